@@ -386,6 +386,44 @@ TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
     w().set_platform_facts(F{});
 }
 
+// The guide's sound settings button that did not open says so in the interface language and in
+// the platform's own terms: pavucontrol on the sound server, Windows' Sound settings on Windows.
+TEST_F(Devices, TheSoundSettingsButtonsFailureReadsInTheInterfaceLanguage) {
+    handlers::register_misc_handlers(w(), misc_ports());
+    using F = ui::PlatformFacts;
+    const F server{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true};
+    const F missing{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, false};
+    const struct {
+        const char* name;
+        F facts;
+        bool english;
+        const char* status;
+    } cases[] = {
+        {"sound server, Chinese", server, false, "无法打开声音设置（pavucontrol）：spawn failed"},
+        {"sound server, English", server, true, "Could not open the sound settings (pavucontrol): spawn failed"},
+        {"pavucontrol missing, English", missing, true,
+         "The sound settings program pavucontrol is not installed. Install it first (for example: sudo apt install "
+         "pavucontrol)."},
+        {"Windows, Chinese", F{}, false, "无法打开 Windows 声音设置：spawn failed"},
+        {"Windows, English", F{}, true, "Could not open Windows Sound settings: spawn failed"},
+    };
+    stand_ins->sound_settings = [] { return Result<void, std::string>(Err(std::string("spawn failed"))); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_platform_facts(c.facts);
+        w().set_english_ui(c.english);
+        w().set_audio_status_text(QString());
+        w().invoke_open_sound_control_panel();
+        EXPECT_EQ(text(prop("audio_status_text")), c.status);
+    }
+    // An opened panel leaves the line as it was.
+    stand_ins->sound_settings = [] { return Result<void, std::string>(); };
+    w().set_audio_status_text(QString());
+    w().invoke_open_sound_control_panel();
+    EXPECT_EQ(text(prop("audio_status_text")), "");
+    w().set_platform_facts(F{});
+}
+
 TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
     using Failure = audio_setup::DriverSetupFailure;
     using Outcome = Result<audio_setup::DriverSetupOutcome, Failure>;

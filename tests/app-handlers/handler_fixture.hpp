@@ -61,6 +61,9 @@ public:
     Result<void, std::string> open_privacy_settings() override {
         return privacy_settings ? privacy_settings() : Result<void, std::string>(Err(std::string("not available")));
     }
+    Result<void, std::string> open_sound_settings() override {
+        return sound_settings ? sound_settings() : Result<void, std::string>(Err(std::string("not available")));
+    }
 
     std::optional<handlers::AccountSnapshot> snapshot() const override { return signed_in; }
     void status_changed(const ui::MainWindow&) const override { ++status_refreshes; }
@@ -74,6 +77,7 @@ public:
 
     bool microphone_follower = true;
     std::function<Result<void, std::string>()> privacy_settings;
+    std::function<Result<void, std::string>()> sound_settings;
     std::optional<handlers::AccountSnapshot> signed_in;
     mutable int status_refreshes = 0;
     std::optional<std::string> base;

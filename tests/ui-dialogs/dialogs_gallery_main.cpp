@@ -8,6 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gallery.hpp"
+#include "vokari/ui/said_text.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("需要升级 Vokari"), QStringLiteral("字幕更稳定"), QStringLiteral("修复耳返音量"),
                                QStringLiteral("<b>不是富文本</b>"), QStringLiteral("此版本更换了连接协议。"),
                                QStringLiteral("Tina · 温柔女声"), QStringLiteral("实时克隆输入声音"), QStringLiteral("我的声音"),
-                               QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效"), QStringLiteral("无法打开 Windows 声音设置")};
+                               QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效")};
     return gallery::run(argc, argv, QStringLiteral("dialogs"), 300, [](const vokari::ui::MainWindow& w) {
         QQuickWindow* root = w.window();
         root->resize(1280, 880);
@@ -150,8 +151,28 @@ int main(int argc, char** argv) {
                  w.set_windows_platform(true);
                  set(w, "hifi_cable_absent", false);
                  set(w, "hifi_cable_detail_text", QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效"));
-                 set(w, "audio_status_text", QStringLiteral("无法打开 Windows 声音设置"));
+                 vokari::ui::say(w, "audio_status_text",
+                                 vokari::ui::SaidText("无法打开 Windows 声音设置：拒绝访问。",
+                                                      "Could not open Windows Sound settings: Access is denied."));
                  w.invoke_open_hifi_guide(0);
+             }},
+            // On the sound server the guide adds the devices by command and draws no vendor page.
+            {QStringLiteral("guide-add-linux"), [&w] {
+                 gallery::show_linux_platform(w);
+                 set(w, "hifi_cable_absent", true);
+                 set(w, "hifi_cable_detail_text", QString());
+                 w.invoke_open_hifi_guide(0);
+             }},
+            {QStringLiteral("guide-detect-linux"), [&w] {
+                 gallery::show_linux_platform(w, false);
+                 set(w, "hifi_cable_absent", false);
+                 set(w, "hifi_cable_detail_text", QString());
+                 vokari::ui::say(w, "audio_status_text",
+                                 vokari::ui::SaidText("未安装声音设置程序 pavucontrol，请先安装（例如 sudo apt install pavucontrol）",
+                                                      "The sound settings program pavucontrol is not installed. Install it first "
+                                                      "(for example: sudo apt install pavucontrol)."));
+                 w.invoke_open_hifi_guide(0);
+                 set(w, "hifi_guide_step", 1);
              }},
             {QStringLiteral("update-optional"), [&w] {
                  w.set_update_title(QStringLiteral("Vokari 1.4 可用"));

@@ -21,7 +21,8 @@ const QStringList kLatinNames = {
     // product, cable and systems
     QStringLiteral("Vokari"), QStringLiteral("Hi"), QStringLiteral("Fi"), QStringLiteral("Cable"), QStringLiteral("VB"),
     QStringLiteral("Windows"), QStringLiteral("Linux"), QStringLiteral("macOS"), QStringLiteral("PulseAudio"),
-    QStringLiteral("Audio"), QStringLiteral("Donationware"),
+    QStringLiteral("Audio"), QStringLiteral("Donationware"), QStringLiteral("PipeWire"), QStringLiteral("pulse"),
+    QStringLiteral("pavucontrol"), QStringLiteral("pactl"),
     // services and meeting apps
     QStringLiteral("Qwen"), QStringLiteral("Live"), QStringLiteral("Doubao"), QStringLiteral("OpenAI"),
     QStringLiteral("Realtime"), QStringLiteral("Translate"), QStringLiteral("Gemini"), QStringLiteral("Google"), QStringLiteral("Zoom"),
@@ -45,7 +46,7 @@ const QStringList kFixedPhrases = {
     QStringLiteral("IP Geolocation by DB-IP"), QStringLiteral("YOUR NEXT CONVERSATION"),
     QStringLiteral("LIVE TRANSLATION"), QStringLiteral("VOICE CONNECTS US"), QStringLiteral("Data URI"),
     QStringLiteral("Hi-Fi Cable Input"), QStringLiteral("Hi-Fi Cable Output"), QStringLiteral("CABLE Output"),
-    QStringLiteral("CABLE Input"), QStringLiteral("ASIO Bridge"), QStringLiteral("API key"),
+    QStringLiteral("CABLE Input"), QStringLiteral("ASIO Bridge"), QStringLiteral("API key"), QStringLiteral("sudo apt install"),
     QStringLiteral("Tina"), QStringLiteral("Cindy"), QStringLiteral("Ethan"), QStringLiteral("Serena"),
     QStringLiteral("Jada"), QStringLiteral("Dylan")};
 
@@ -171,6 +172,8 @@ QStringList latin_texts(const QQuickItem* root, const QStringList& user_data) {
     static const QRegularExpression service_code(QStringLiteral("^[A-Z0-9_]+: "));
     // Model and field names written in lower case with hyphens or underscores, and ids.
     static const QRegularExpression code(QStringLiteral(R"([A-Za-z0-9.]*[a-z0-9][-_][A-Za-z0-9._-]*)"));
+    // A command's settings (name=value) are typed as they stand.
+    static const QRegularExpression setting(QStringLiteral(R"(\S+=\S+)"));
     QStringList found;
     const QStringList data = user_data + kOwnNames + kFixedPhrases;
     each_text(root, [&](const QQuickItem* item, const QString& text) {
@@ -180,6 +183,7 @@ QStringList latin_texts(const QQuickItem* root, const QStringList& user_data) {
         rest.remove(service_code);
         rest.remove(QRegularExpression(QStringLiteral("<[^>]*>|&[a-z]+;")));
         rest.remove(address);
+        rest.remove(setting);
         rest.remove(code);
         QStringList words;
         for (auto m = word.globalMatch(rest); m.hasNext();) {

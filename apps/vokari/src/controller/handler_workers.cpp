@@ -107,6 +107,7 @@ public:
     Result<void, std::string> open_privacy_settings() override {
         return audio_setup::open_microphone_privacy_settings();
     }
+    Result<void, std::string> open_sound_settings() override { return audio_setup::open_sound_control_panel(); }
 
 private:
     // None: start-up had no listen-output worker; an expired one has closed since.

@@ -57,6 +57,8 @@ public:
     virtual Endpoints capture_endpoints() const = 0;
     // The system's microphone privacy settings; the failure's text.
     virtual Result<void, std::string> open_privacy_settings() = 0;
+    // The system's sound settings; the failure's text.
+    virtual Result<void, std::string> open_sound_settings() = 0;
 };
 
 // No worker attached: the commands report it, nothing is listed or opened.
@@ -68,6 +70,7 @@ public:
     void set_listen_volume(std::uint32_t) override {}
     Endpoints capture_endpoints() const override { return {}; }
     Result<void, std::string> open_privacy_settings() override { return Err(std::string("not available")); }
+    Result<void, std::string> open_sound_settings() override { return Err(std::string("not available")); }
 };
 
 // A listen source as the "vokari-source-control" worker gets it.

@@ -107,7 +107,10 @@ QString settings_panel_failure(const ui::PlatformFacts& facts, bool english, con
                         : QStringLiteral("无法打开声音设置（pavucontrol）：")) +
                qs(error);
     }
-    if (!microphone) return qs(error);
+    if (!microphone) {
+        return (english ? QStringLiteral("Could not open Windows Sound settings: ") : QStringLiteral("无法打开 Windows 声音设置：")) +
+               qs(error);
+    }
     return english ? QStringLiteral("Allow desktop apps to access the microphone in Windows Settings")
                    : QStringLiteral("请在 Windows 设置中允许桌面应用访问麦克风");
 }
@@ -142,10 +145,10 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     window.on_quit_app([weak] {
         if (auto w = weak.upgrade(); w && w->window()) w->window()->close();
     });
-    window.on_open_sound_control_panel([weak] {
+    window.on_open_sound_control_panel([weak, workers = ports.audio_workers] {
         auto w = weak.upgrade();
         if (!w) return;
-        if (auto r = audio_setup::open_sound_control_panel(); !r) {
+        if (auto r = workers->open_sound_settings(); !r) {
             ui::say(*w, "audio_status_text", ui::SaidText([facts = w->platform_facts(), error = r.error()](bool english) {
                         return settings_panel_failure(facts, english, error, false);
                     }));
