@@ -358,8 +358,8 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
     } cases[] = {
         {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
          "The translation service did not accept your service settings. Check them as described below, then start again."},
-        {"我听：SESSION_LIMIT", "翻译服务结束了本场翻译。请查看下方原因，然后手动重新开始。",
-         "The translation service ended this session. See the reason below, then start again."},
+        {"我听：SESSION_LIMIT", "本场翻译已达到服务的时长上限。需要继续时，请手动重新开始。",
+         "This session reached the service's duration limit. Start again when you want to go on."},
         {"我说：INSUFFICIENT_BALANCE", "账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
          "Your account does not allow the translation to go on. Follow the note below, then start again."},
         {"我说：RTC_OUTPUT_DEVICE_CHANGED", "音频设备发生异常。请检查音频设备后，手动重新开始。",

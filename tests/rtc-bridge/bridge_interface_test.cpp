@@ -355,16 +355,29 @@ TEST_F(StalledSdk, AStallHandsOverMoreThanThePollKeepsOnce) {
             api_.tick(h_);
         }
     };
-    send_polling(240, 0);
+    send_polling(239, 0);
+    // No poll from the block that ends the stall until the held ones are handed over: a poll
+    // between two of them (a busy machine parks the SDK's thread mid-handover) would make room
+    // that a real stall never leaves.
+    {
+        std::int16_t pcm[480] = {};
+        ASSERT_EQ(api_.send(far, 0, pcm, 480, 48000, 239 * 10), 0);
+    }
     ASSERT_TRUE(eventually([&] {
-        while (api_.poll(h_, 4, &block) == 1) ++polled;
         api_.tick(h_);
         return dropped() > 0;
     })) << polled << " polled; " << ::testing::PrintToString(err.lines());
-    for (int i = 0; i < 3; ++i) {
-        while (api_.poll(h_, 4, &block) == 1) ++polled;
-        api_.tick(h_);
-    }
+    // Every held block handed over (the newest is the 240th the slot received) before the count
+    // of the lost is read.
+    ASSERT_TRUE(eventually([&] {
+        bool newest = false;
+        while (api_.poll(h_, 4, &block) == 1) {
+            ++polled;
+            newest = newest || block.sequence >= 240;
+        }
+        return newest;
+    })) << polled;
+    for (int i = 0; i < 3; ++i) api_.tick(h_);
     EXPECT_LE(polled + dropped(), 240u) << "a lost block is never polled";
     const std::uint64_t lost = dropped();
     polled = 0;

@@ -37,6 +37,15 @@ double opacity_of(const QQuickItem* item) {
     return o;
 }
 
+// Off (disabled), or inside a control that says it takes no input now (a locked field): WCAG
+// asks no contrast of inactive components.
+bool inactive(const QQuickItem* item) {
+    if (!item->isEnabled()) return true;
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        if (i->property("inactive_control").toBool()) return true;
+    return false;
+}
+
 QRectF scene_rect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
 // False where a clipping ancestor cuts the point away.
@@ -181,7 +190,7 @@ void check_texts(const Painted& scene, QStringList& out) {
     for (const QQuickItem* item : scene.items()) {
         if (!item->inherits("QQuickText") && !item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit"))
             continue;
-        if (!item->isEnabled() || item->property("text").toString().trimmed().isEmpty()) continue;
+        if (inactive(item) || item->property("text").toString().trimmed().isEmpty()) continue;
         const QColor colour = item->property("color").value<QColor>();
         const double opacity = opacity_of(item);
         // Controls that are off take no part (as WCAG has it for inactive components), nor does
@@ -224,7 +233,7 @@ void check_marks(const Painted& scene, QStringList& out) {
     };
     for (QQuickItem* item : scene.items()) {
         // Controls drawn faded as off, as the text check has it.
-        if (!item->isEnabled() || opacity_of(item) < 0.5) continue;
+        if (inactive(item) || opacity_of(item) < 0.5) continue;
         const QString name = item->objectName();
         if (is_rectangle(item) && (name.contains(QLatin1String("focus_ring")) || name.endsWith(QLatin1String("_mode_ring")))) {
             const Pen pen = border_of(item);

@@ -145,6 +145,7 @@ struct AccountPeer::Impl {
     asio::io_context io;
     asio::ssl::context tls{asio::ssl::context::tls_server};
     tcp::acceptor acceptor{io};
+    tcp::socket port_holder{io};
     std::thread accept_thread;
     std::atomic<bool> stopping{false};
     // Not listening: connections to the port are refused until listening resumes.
@@ -404,14 +405,29 @@ struct AccountPeer::Impl {
         }
     }
 
+    using reuse_port = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+
     void listen_on(std::uint16_t port) {
         tcp::endpoint ep(asio::ip::address_v4::loopback(), port);
         acceptor.open(ep.protocol());
         // A fixed port is taken again right after an earlier run left it.
         if (port != 0) acceptor.set_option(tcp::acceptor::reuse_address(true));
+        // So that a pause can keep the port bound (see hold_port) while nothing listens.
+        acceptor.set_option(reuse_port(true));
         acceptor.bind(ep);
         acceptor.listen();
         bound_port = acceptor.local_endpoint().port();
+        beast::error_code ec;
+        port_holder.close(ec);
+    }
+
+    // A bound socket that does not listen: connections to the port are refused, and no other
+    // program's socket can take the port before listening resumes on it.
+    void hold_port() {
+        tcp::endpoint ep(asio::ip::address_v4::loopback(), bound_port);
+        port_holder.open(ep.protocol());
+        port_holder.set_option(reuse_port(true));
+        port_holder.bind(ep);
     }
 
     // Wakes the acceptor with a connection of our own.
@@ -471,6 +487,7 @@ std::uint16_t AccountPeer::port() const { return impl_->bound_port; }
 void AccountPeer::set_listening(bool on) {
     if (on == !impl_->pausing) return;
     if (!on) {
+        impl_->hold_port();
         impl_->pausing = true;
         impl_->poke();
         impl_->accept_thread.join();

@@ -25,6 +25,8 @@ Item {
     // Drawn as the card's disabled buttons are, so that a field that takes no typing does not
     // look as if it did.
     opacity: root.editable ? 1 : 0.55
+    // Read by the contrast check: a field that takes no typing is an inactive control.
+    readonly property bool inactive_control: !root.editable
 
     Rectangle {
         objectName: "box"
