@@ -123,8 +123,19 @@ std::string Screen::wheel(const std::string& name, int notches, const std::strin
 }
 
 std::string Screen::scroll_to(const std::string& name, const std::string& on, int most_notches) {
+    // Until it is in view whole: a click lands on the middle of what shows, and a sliver at the
+    // viewport's edge is where a user would not click. One notch past its first showing at most,
+    // for an item taller than the viewport.
+    bool seen = false;
     for (int i = 0; i < most_notches; ++i) {
-        if (shown(name)) return "";
+        const auto items = agent_.ask({{"op", "find"}, {"name", name}}).value("items", Json::array());
+        bool any = false;
+        for (const auto& item : items) {
+            if (item.value("whole", false)) return "";
+            any = any || item.value("shown", false);
+        }
+        if (any && seen) return "";
+        seen = any;
         if (auto why = wheel(on, 1); !why.empty()) return why;
     }
     return shown(name) ? "" : "\"" + name + "\" not reached by the wheel on \"" + on + "\"";

@@ -1,6 +1,7 @@
 // The journey agent: one JSON request per line on a local socket, one JSON answer per line.
 //   {"op":"texts"}                     the texts a user sees now, in reading order
-//   {"op":"find","name":N}             the items named N: shown on screen, enabled, where
+//   {"op":"find","name":N}             the items named N: shown on screen (whole or in part),
+//                                      enabled, where
 //   {"op":"click","name":N}            a left click at the centre of the first shown, enabled N
 //                                      (["within":W]: inside an item named W)
 //   {"op":"click_text","text":T}       a left click on the first shown, enabled text reading T
@@ -306,7 +307,9 @@ private:
                 for (QQuickItem* item : items) {
                     QRectF rect;
                     const bool on_screen = shown(item, window, &rect);
-                    found.push_back(Json{{"shown", on_screen}, {"enabled", enabled(item)},
+                    const QRectF full = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                    const bool whole = on_screen && rect.width() >= full.width() - 1 && rect.height() >= full.height() - 1;
+                    found.push_back(Json{{"shown", on_screen}, {"whole", whole}, {"enabled", enabled(item)},
                                          {"x", static_cast<int>(rect.x())}, {"y", static_cast<int>(rect.y())},
                                          {"w", static_cast<int>(rect.width())}, {"h", static_cast<int>(rect.height())}});
                 }
