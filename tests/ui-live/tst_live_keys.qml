@@ -111,6 +111,33 @@ Item {
             verify(data.check(), data.tag)
         }
 
+        // A mode chosen with the pointer takes the keys along: Tab and Shift+Tab go on from the
+        // entry last clicked, not from where the focus was before.
+        function test_tab_goes_on_from_the_clicked_mode_entry_data() {
+            return [
+                { tag: "venue, then history, Shift+Tab", clicks: ["mode_venue", "mode_history"], back: true,
+                  mode: 1, lands: "mode_venue" },
+                { tag: "history, then venue, Tab", clicks: ["mode_history", "mode_venue"], back: false,
+                  mode: 2, lands: "mode_history" },
+                { tag: "history, then meeting, Tab", clicks: ["mode_history", "mode_meeting"], back: false,
+                  mode: 0, lands: "mode_venue" },
+                { tag: "venue, Shift+Tab", clicks: ["mode_venue"], back: true, mode: 2, lands: "mode_meeting" },
+            ]
+        }
+        function test_tab_goes_on_from_the_clicked_mode_entry(data) {
+            item("status_line").forceActiveFocus(Qt.TabFocusReason)
+            for (const name of data.clicks) {
+                mouseClick(item(name))
+                verify(item(name).activeFocus, name)
+            }
+            compare(win.session.session_mode, data.mode)
+            if (data.back)
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            else
+                keyClick(Qt.Key_Tab)
+            compare(win.activeFocusItem.objectName, data.lands)
+        }
+
         function test_swap_by_keys_writes_the_pair_and_fires_once() {
             const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
             item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)

@@ -31,6 +31,14 @@ Item {
             window.open_archive_session(session_id)
     }
 
+    // A mode chosen with the pointer takes the keys along, so Tab and Shift+Tab go on from the
+    // chosen entry rather than from wherever the focus was before.
+    function choose_mode(entry, chosen_mode) {
+        entry.forceActiveFocus(Qt.MouseFocusReason)
+        if (window)
+            window.session.session_mode = chosen_mode
+    }
+
     // The day the captions on screen began, for the day line.
     Connections {
         target: root.window ? root.window.session : null
@@ -84,28 +92,31 @@ Item {
                 }
             }
             NavIcon {
+                id: meeting_entry
                 objectName: "mode_meeting"
                 width: 232
                 icon: "wave"
                 label: UiText.pick("会议翻译", "Meeting translation")
                 active: root.mode === 0
-                onClicked: if (root.window) root.window.session.session_mode = 0
+                onClicked: root.choose_mode(meeting_entry, 0)
             }
             NavIcon {
+                id: venue_entry
                 objectName: "mode_venue"
                 width: 232
                 icon: "wave"
                 label: UiText.pick("会场口译", "Venue interpretation")
                 active: root.mode === 2
-                onClicked: if (root.window) root.window.session.session_mode = 2
+                onClicked: root.choose_mode(venue_entry, 2)
             }
             NavIcon {
+                id: history_entry
                 objectName: "mode_history"
                 width: 232
                 icon: "clock"
                 label: UiText.pick("历史记录", "History")
                 active: root.mode === 1
-                onClicked: if (root.window) root.window.session.session_mode = 1
+                onClicked: root.choose_mode(history_entry, 1)
             }
             Loader {
                 active: root.window !== null && root.window.history.recent_session_rows.length > 0
