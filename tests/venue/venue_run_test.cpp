@@ -42,13 +42,7 @@ protected:
     std::shared_ptr<VenueController> controller(VenueParts& parts, const peers::QwenPeer& peer) {
         parts.set_venue(two_languages());
         auto deps = parts.deps();
-        providers::ProviderKeys keys;
-        keys.dashscope_api_key = "venue-test-key";
-        deps.keys->set(keys);
-        deps.adjust_config = [url = peer.url()](providers::ProviderSessionConfig& config) {
-            config.endpoint_override = url;
-            config.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
-        };
+        test::on_fake_qwen(deps, peer.url(), "venue-test-key");
         auto created = VenueController::create(std::move(deps));
         EXPECT_TRUE(created);
         auto c = std::move(created).value();

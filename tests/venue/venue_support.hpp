@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "venue/venue_controller.hpp"
+#include "vokari/peers/test_ca.hpp"
 
 namespace vokari::venue::test {
 
@@ -77,6 +78,17 @@ inline VenueSettings two_language_venue(std::string provider) {
     v.multi_output = true;
     v.additional_outputs = {{"uid:headset_b", "ja"}};
     return v;
+}
+
+// Runs on the user's own DashScope `key`, every session sent to the fake service at `url`.
+inline void on_fake_qwen(VenueDeps& d, std::string url, std::string key) {
+    providers::ProviderKeys keys;
+    keys.dashscope_api_key = std::move(key);
+    d.keys->set(keys);
+    d.adjust_config = [url = std::move(url)](providers::ProviderSessionConfig& config) {
+        config.endpoint_override = url;
+        config.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
+    };
 }
 
 // A controller whose device catalogue has been read once; none when it could not start.

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include "controller/settings_controls.hpp"
 #include "venue_support.hpp"
+#include "vokari/peers/qwen_peer.hpp"
+#include "vokari/providers/runtime.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -358,6 +361,50 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
     settle();
     EXPECT_EQ(tone(), QStringLiteral("idle"));
     EXPECT_EQ(window.get_session_phase(), ui::SessionPhase::Idle);
+}
+
+// A run on the user's own key with two outputs in two languages, on the test sound server against
+// the fake Qwen service: every caption of the list shows its own row's time above its bubble,
+// never an output's language and last translation.
+TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTime) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "PULSE_SERVER is not set";
+    providers::runtime::ensure_tls_provider();
+    peers::QwenPeer::Script script;
+    script.captions = {{"你好，欢迎参加今天的会议。", "Hello, welcome to today's meeting."},
+                       {"我们先看上周的进展。", "Let's first look at last week's progress."}};
+    peers::QwenPeer peer(script);
+    auto window = signed_in_window(true);
+    window.set_managed_service(false);
+    venue::test::VenueParts parts;
+    parts.set_venue(venue::test::two_language_venue("qwen"));
+    auto deps = parts.deps();
+    venue::test::on_fake_qwen(deps, peer.url(), "sk-own");
+    auto installed = install_venue(window, std::move(deps));
+    ASSERT_TRUE(installed) << installed.error();
+    register_venue_handlers(window, installed->controller);
+    window.set_session_mode(ui::SessionMode::Venue);
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
+    window.invoke_start_venue();
+
+    // Both outputs' captions: two rows each.
+    const auto rows = [&] { return shown(window, "venue_caption_rows").toList().size(); };
+    ASSERT_TRUE(wait_for([&] { return rows() >= 4; })) << rows() << " rows; " << installed->controller->snapshot().error_text;
+    std::vector<QQuickItem*> blocks;
+    ASSERT_TRUE(wait_for([&] {
+        blocks = all_items(window.window()->contentItem(), QStringLiteral("CaptionBlock"));
+        return blocks.size() >= 2;
+    })) << blocks.size() << " captions shown";
+    // The list makes entries only for the rows in view; the times of all rows are checked too.
+    const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    const QStringList times = shown(window, "venue_caption_text_lines").toStringList();
+    EXPECT_EQ(times.size(), rows()) << "one time per caption row";
+    for (const QString& time : times) EXPECT_TRUE(clock.match(time).hasMatch()) << time.toStdString();
+    for (QQuickItem* block : blocks) {
+        const QString time = block->property("time_text").toString();
+        EXPECT_TRUE(clock.match(time).hasMatch()) << time.toStdString() << " above "
+                                                  << block->property("original").toString().toStdString();
+    }
+    installed->controller->stop();
 }
 
 }  // namespace venue_window_cases

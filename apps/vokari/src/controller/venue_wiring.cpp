@@ -78,19 +78,21 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
     w.set_venue_error_text(qs(s.error_text));
     w.set_venue_session_title(qs(state_text(s.state, english)));
     std::size_t running = 0;
-    QStringList lines;
-    for (const auto& o : s.outputs) {
-        running += o.live ? 1 : 0;
-        const std::string text = o.error.empty() ? o.last_translation : o.error;
-        lines << qs(venue_settings::language_label(o.target_language, english) + ": " + text);
-    }
+    for (const auto& o : s.outputs) running += o.live ? 1 : 0;
     w.set_venue_running_outputs_text(qs(fmt::format("{}/{}", running, s.outputs.size())));
     w.set_venue_status_message(qs(s.status_message(english)));
     w.set_venue_status_text(qs(s.status_message(english)));
-    w.set_venue_caption_text_lines(lines);
     if (with_captions) {
         std::vector<ui::CaptionRow> rows;
         for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
+        // Each caption's time line is its own row's time, whichever output it came from; a row
+        // added since the rows were read waits for the next refresh.
+        QStringList times;
+        for (const auto& t : c.caption_times()) {
+            if (static_cast<std::size_t>(times.size()) == rows.size()) break;
+            times << qs(t);
+        }
+        w.set_venue_caption_text_lines(times);
         w.set_venue_caption_rows(rows);
     }
     // A failed run's error stays shown while "Start again" takes the next run.

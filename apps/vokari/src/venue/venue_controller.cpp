@@ -11,6 +11,7 @@
 #include "session_voice.hpp"
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/engine/companions.hpp"
 #include "vokari/engine/direction_task.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 
@@ -119,6 +120,11 @@ std::uint64_t VenueController::catalog_serial() const { return catalog_ ? catalo
 std::vector<archive::CaptionRow> VenueController::caption_rows() const {
     std::lock_guard lock(mutex_);
     return rows_;
+}
+
+std::vector<std::string> VenueController::caption_times() const {
+    std::lock_guard lock(mutex_);
+    return row_times_;
 }
 
 void VenueController::notify() const {
@@ -333,6 +339,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.error_text.clear();
         state_.failure.clear();
         rows_.clear();
+        row_times_.clear();
         open_rows_.assign(outputs.size(), std::nullopt);
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
         if (!planned) {
@@ -492,6 +499,7 @@ void VenueController::on_caption(std::uint64_t run, std::size_t output, const st
         if (!open || (!translation && !rows_[*open].translation.empty())) {
             rows_.push_back({});
             rows_.back().mine = true;
+            row_times_.push_back(engine::local_time_text());
             open = rows_.size() - 1;
         }
         (translation ? rows_[*open].translation : rows_[*open].original) = text;

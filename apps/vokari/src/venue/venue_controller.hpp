@@ -100,6 +100,8 @@ public:
 
     // The venue's captions, oldest first.
     std::vector<archive::CaptionRow> caption_rows() const;
+    // When each of them first appeared, as "%H:%M:%S", in the same order.
+    std::vector<std::string> caption_times() const;
 
 private:
     explicit VenueController(VenueDeps deps);
@@ -120,6 +122,7 @@ private:
     mutable std::mutex mutex_;
     VenueSnapshot state_;
     std::vector<archive::CaptionRow> rows_;
+    std::vector<std::string> row_times_;  // one per row of rows_
     std::vector<std::optional<std::size_t>> open_rows_;  // per output: its caption row in progress
     std::shared_ptr<engine::StartAdmission> admission_;
     std::unique_ptr<VenueSession> session_;
