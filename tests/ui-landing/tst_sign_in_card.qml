@@ -260,7 +260,7 @@ Item {
         function test_message_line_colour_data() {
             return [
                 { tag: "wrong code zh", english: false, message: "INVALID_CODE: 验证码错误，还可尝试 4 次",
-                  shown: "INVALID_CODE: 验证码错误，还可尝试 4 次", red: true },
+                  shown: "验证码错误，还可尝试 4 次", red: true },
                 { tag: "wrong code en", english: true, message: "INVALID_CODE: 验证码错误，还可尝试 4 次", red: true },
                 { tag: "no code asked for en", english: true, message: "请先获取验证码", red: true },
                 { tag: "bad number zh", english: false, message: "请输入有效的手机号", shown: "请输入有效的手机号", red: true },
