@@ -203,6 +203,32 @@ Item {
             compare(c.card_content_height, empty_height)
         }
 
+        // The panel's sentence, address and buttons are drawn in the card's own face, as the
+        // message line above them.
+        function test_the_link_panel_reads_in_the_cards_face() {
+            win.account_page.google_page_link = "https://127.0.0.1:41234/oauth/authorize?session=s12"
+            win.account.google_sign_in_pending = true
+            win.account.account_notice = "正在等待系统浏览器授权…"
+            const face = item("sign_in_message").text_item.font.family
+            const panel = item("GoogleSignInLinkPanel")
+            const texts = []
+            const walk = node => {
+                for (let i = 0; i < node.children.length; ++i) {
+                    const child = node.children[i]
+                    if (child.font !== undefined && child.text !== undefined && child.visible && child.text !== "")
+                        texts.push(child)
+                    walk(child)
+                }
+            }
+            walk(panel)
+            verify(texts.length >= 4, "the sentence, the address and the two button labels")
+            for (const text of texts)
+                compare(text.font.family, face, text.objectName + " " + text.text)
+            win.account.google_sign_in_pending = false
+            win.account.account_notice = ""
+            win.account_page.google_page_link = ""
+        }
+
         // On a 1280 × 720 screen the card with the link panel is taller than its column: it keeps
         // its type sizes and scrolls, and the control the keyboard reaches comes into view.
         function test_a_card_taller_than_its_column_scrolls_to_the_focused_control() {
@@ -260,7 +286,7 @@ Item {
         function test_message_line_colour_data() {
             return [
                 { tag: "wrong code zh", english: false, message: "INVALID_CODE: 验证码错误，还可尝试 4 次",
-                  shown: "INVALID_CODE: 验证码错误，还可尝试 4 次", red: true },
+                  shown: "验证码错误，还可尝试 4 次", red: true },
                 { tag: "wrong code en", english: true, message: "INVALID_CODE: 验证码错误，还可尝试 4 次", red: true },
                 { tag: "no code asked for en", english: true, message: "请先获取验证码", red: true },
                 { tag: "bad number zh", english: false, message: "请输入有效的手机号", shown: "请输入有效的手机号", red: true },

@@ -71,6 +71,33 @@ Item {
             compare(find("SettingsContentArea").width, data.pw - 202)
         }
 
+        // A focused entry's ring is drawn whole, its right side included: nothing of the panel
+        // covers the entry's right end (the column's corner strip lies beneath it), in both themes.
+        function test_the_focused_entrys_ring_is_drawn_whole_data() {
+            return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+        }
+        function test_the_focused_entrys_ring_is_drawn_whole(data) {
+            Theme.dark_mode = data.dark
+            open_page(2)
+            const entry = find("SettingsNavItem2")
+            entry.forceActiveFocus(Qt.TabFocusReason)
+            const ring = findChild(entry, "focus_ring")
+            verify(ring.visible)
+            waitForRendering(win.contentItem)
+            const image = grabImage(win.contentItem)
+            const p = window_pos(ring)
+            const ring_colour = Qt.color(Theme.focus_ring)
+            const close = (c, what) => {
+                verify(Math.abs(c.r - ring_colour.r) < 0.06 && Math.abs(c.g - ring_colour.g) < 0.06
+                       && Math.abs(c.b - ring_colour.b) < 0.06, what + " " + c + " is not the ring's " + ring_colour)
+            }
+            const mid = Math.round(p.y + ring.height / 2)
+            close(image.pixel(Math.round(p.x) + 1, mid), "left side")
+            close(image.pixel(Math.round(p.x + ring.width) - 2, mid), "right side")
+            // the column's right corners stay square
+            compare(find("navigation_corner_strip").color, Theme.background_sunken)
+        }
+
         function test_navigation_items_sit_at_their_fixed_places() {
             const ys = [66, 104, 142, 194, 232, 270]
             for (let i = 0; i < 6; ++i) {

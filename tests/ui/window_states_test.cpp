@@ -277,6 +277,38 @@ TEST(DerivedStates, TheTranslatedTextsFollowTheBridge) {
     EXPECT_EQ(unbridged.read("account_notice_display").toString(), QStringLiteral("余额不足"));
 }
 
+TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
+    RuntimeTextBridge texts;
+    texts.set_translate_text([](const QString& text, bool english) {
+        return english && text == QStringLiteral("验证码错误，还可尝试 4 次")
+                   ? QStringLiteral("Incorrect verification code. 4 attempts remaining")
+                   : text;
+    });
+    texts.set_enabled(true);
+    const struct {
+        const char* message;
+        bool english;
+        const char* shown;
+    } cases[] = {
+        {"INVALID_CODE: 验证码错误，还可尝试 4 次", false, "验证码错误，还可尝试 4 次"},
+        {"INVALID_CODE: 验证码错误，还可尝试 4 次", true, "Incorrect verification code. 4 attempts remaining"},
+        // nothing but the code: the code is all there is to show
+        {"RATE_LIMITED: ", false, "RATE_LIMITED: "},
+        // a text of our own, with no code, and a colon that is not after a code
+        {"请输入有效的手机号", false, "请输入有效的手机号"},
+        {"Vokari 服务: 不可用", false, "Vokari 服务: 不可用"},
+    };
+    for (const auto& c : cases) {
+        LinkedStates states;
+        states.write("phone_login_message", QString::fromUtf8(c.message));
+        states.link(&texts);
+        texts.set_to_english(c.english);
+        EXPECT_EQ(states.read("phone_login_message_display").toString(), QString::fromUtf8(c.shown)) << c.message;
+        // the decisions still read the whole message
+        EXPECT_EQ(states.read("phone_login_message").toString(), QString::fromUtf8(c.message));
+    }
+}
+
 struct RuleCase {
     const char* what;
     std::vector<std::pair<std::string, QVariant>> inputs;

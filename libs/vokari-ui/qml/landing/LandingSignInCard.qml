@@ -335,6 +335,8 @@ Item {
                 visible: card.unopened_page !== ""
                 link: card.unopened_page
                 link_label: card.english ? "Google sign-in page link" : "Google 登录网页链接"
+                // the landing's own face, as every other text of the card
+                font_family: "Inter Display"
                 onCopy_link: link => card.page.copy_link(link)
                 onReopen_browser: card.page.reopen_link(card.unopened_page)
             }

@@ -114,6 +114,17 @@ ModalPopup {
             anchors.fill: parent
         }
 
+        // Squares the column's two right corners from beneath it: drawn over the column it would
+        // hide the right end of its entries (their focus ring, hover and selection).
+        Rectangle {
+            objectName: "navigation_corner_strip"
+            x: 185
+            y: 1
+            width: 16
+            height: root.inner_height
+            color: Theme.background_sunken
+        }
+
         SettingsNavigation {
             id: navigation
             x: 1
@@ -153,14 +164,7 @@ ModalPopup {
             }
         }
 
-        // Square the two rounded corners where the column meets the content area.
-        Rectangle {
-            x: 185
-            y: 1
-            width: 16
-            height: root.inner_height
-            color: Theme.background_sunken
-        }
+        // Square the two rounded corners where the content area meets the column.
         Rectangle {
             x: 201
             y: 1

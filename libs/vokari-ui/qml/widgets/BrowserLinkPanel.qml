@@ -12,6 +12,8 @@ Item {
                                           "The system browser could not be opened. Copy this link and open it in a browser:")
     property string link_label: UiText.pick("网页链接", "Page link")
     property bool busy: false
+    // The typeface of the host screen; empty keeps the application's.
+    property string font_family: ""
 
     signal copy_link(string link)
     signal reopen_browser()
@@ -28,6 +30,7 @@ Item {
         height: preferred_height
         text: root.message
         font_size: 12
+        font_family: root.font_family
         color: Theme.text_muted
         wrap: Text.Wrap
     }
@@ -43,6 +46,7 @@ Item {
         read_only: true
         elide_at_rest: true
         accessible_label: root.link_label
+        font_family: root.font_family
     }
 
     Button {
@@ -52,6 +56,7 @@ Item {
         width: 96
         height: 30
         kind: "secondary"
+        font_family: root.font_family
         text: UiText.pick("复制链接", "Copy link")
         onClicked: root.copy_link(root.link)
     }
@@ -63,6 +68,7 @@ Item {
         width: 96
         height: 30
         kind: "primary"
+        font_family: root.font_family
         text: UiText.pick("重试打开", "Open again")
         enabled: !root.busy
         onClicked: root.reopen_browser()

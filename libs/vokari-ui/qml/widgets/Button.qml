@@ -21,6 +21,8 @@ Item {
     property bool show_chevron: false
     property real font_size: 13
     property int font_weight: 500
+    // A screen with a typeface of its own names it here; empty keeps the application's.
+    property string font_family: ""
     // Text.AlignLeft puts the plain label 10 px in from the left edge; so does `align_start`.
     property int label_alignment: Text.AlignHCenter
     property bool align_start: false
@@ -155,6 +157,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: root.font_size
             font.weight: root.font_weight
+            font.family: root.font_family !== "" ? root.font_family : Application.font.family
             color: root.content_color
             horizontalAlignment: root.effective_alignment
             verticalAlignment: Text.AlignVCenter

@@ -23,6 +23,9 @@ Item {
     // A read-only line (an address to copy) shows its text from the start, elided at the end
     // while the field has no focus; focused, the whole text is there to select.
     property bool elide_at_rest: false
+    // A screen with a typeface of its own names it here; empty keeps the application's.
+    property string font_family: ""
+    readonly property string resolved_family: font_family !== "" ? font_family : Application.font.family
 
     // The editor's Loader is a focus scope: it has active focus exactly while the editor has.
     readonly property bool has_focus: editor_slot.activeFocus
@@ -96,6 +99,7 @@ Item {
             text: root.placeholder
             textFormat: Text.PlainText
             font.pixelSize: 14
+            font.family: root.resolved_family
             color: Theme.text_muted
             verticalAlignment: root.multi_line ? Text.AlignTop : Text.AlignVCenter
             elide: Text.ElideRight
@@ -113,6 +117,7 @@ Item {
             text: root.text
             textFormat: Text.PlainText
             font.pixelSize: 14
+            font.family: root.resolved_family
             color: Theme.text
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -166,6 +171,7 @@ Item {
         text: root.error_text
         textFormat: Text.PlainText
         font.pixelSize: 12
+        font.family: root.resolved_family
         color: Theme.danger
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
@@ -190,6 +196,7 @@ Item {
             readOnly: root.read_only
             echoMode: root.password ? TextInput.Password : TextInput.Normal
             font.pixelSize: 14
+            font.family: root.resolved_family
             color: Theme.text
             selectByMouse: true
             clip: true
@@ -220,6 +227,7 @@ Item {
             text: root.text
             readOnly: root.read_only
             font.pixelSize: 14
+            font.family: root.resolved_family
             color: Theme.text
             wrapMode: TextEdit.WordWrap
             selectByMouse: true

@@ -5,6 +5,7 @@
 
 #include <QJSValue>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -80,6 +81,13 @@ bool phone_login_failed(const QString& message) {
     if (message.isEmpty() || kNotFailures.contains(message)) return false;
     return std::none_of(kNotFailurePrefixes.begin(), kNotFailurePrefixes.end(),
                         [&message](const QString& prefix) { return message.startsWith(prefix); });
+}
+
+QString phone_login_message_display(const RuntimeTextBridge* texts, const QString& message) {
+    static const QRegularExpression kCodePrefix(QStringLiteral("^[A-Z][A-Z0-9_]*: (?=.)"));
+    QString text = message;
+    text.remove(kCodePrefix);
+    return translated(texts, text);
 }
 
 bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
