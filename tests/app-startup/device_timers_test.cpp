@@ -160,6 +160,9 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     EXPECT_EQ(text("hifi_cable_detail_text"), QStringLiteral("无法连接声音服务（PulseAudio），请确认它正在运行"));
     EXPECT_FALSE(w().state_holder("virtual_driver_ready")->property("virtual_driver_ready").toBool());
     EXPECT_FALSE(w().get_hifi_cable_ready());
+    // Not known to be missing either: the console and the sidebar read not ready, offering no install.
+    const auto unchecked = [] { return w().state_holder("cables_unchecked")->property("cables_unchecked").toBool(); };
+    EXPECT_TRUE(unchecked());
     w().set_english_ui(true);
     EXPECT_EQ(text("audio_refresh_text"),
               QStringLiteral("Detection failed: Cannot reach the sound server (PulseAudio); check that it is running"));
@@ -173,6 +176,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     EXPECT_EQ(text("audio_status_text"), QString());
     EXPECT_EQ(text("session_error_text"), QString());
     EXPECT_EQ(text("hifi_cable_status_text"), QStringLiteral("未安装")) << "what the scan found";
+    EXPECT_FALSE(unchecked());
 }
 
 // The failed scan's line goes with the next scan that works; a line of something else stays.

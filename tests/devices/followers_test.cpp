@@ -246,6 +246,29 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
     EXPECT_EQ(states.front(), "VOKARI_OUTPUT_STATE ready=true device=\"Null Output\" rate=44100 error=None");
 }
 
+// The output's lines are written in the interface language; a device's own name stays as it is.
+TEST_F(SoundServer, ListenOutputLinesFollowTheInterfaceLanguage) {
+    TestSink sink(admin, "out", 44100);
+    ASSERT_TRUE(sink.loaded());
+    auto queue = playback_queue_with_default_buffering(48000);
+    struct Case {
+        bool english;
+        std::string preference;
+        std::string device;
+    };
+    for (const Case& c : {Case{true, "uid:missing", "\"Not found\""}, Case{false, "uid:missing", "\"未找到\""},
+                          Case{true, "uid:" + sink.name(), "\"Null Output\""}}) {
+        set_output_lines_english(c.english);
+        log::Capture lines;
+        auto control = ListenOutputControl::start(c.preference, queue, nullptr);
+        ASSERT_TRUE(control.has_value()) << control.error().message;
+        const auto states = test::lines_of(lines, "VOKARI_OUTPUT_STATE");
+        ASSERT_FALSE(states.empty()) << c.preference;
+        EXPECT_NE(states.front().find(" device=" + c.device + " "), std::string::npos) << states.front();
+    }
+    set_output_lines_english(false);
+}
+
 TEST_F(SoundServer, VirtualMicrophoneFollowsTheSpeakCable) {
     TestSink sink(admin, "speak", 48000);
     ASSERT_TRUE(sink.loaded());

@@ -196,6 +196,29 @@ Item {
             compare(status.elide, Text.ElideRight)
         }
 
+        // No sound server answered the last detection: the row says what the audio page says, and
+        // neither it nor the note offers to install a cable that may well be there.
+        function test_routes_row_while_no_sound_server_answers() {
+            set_state({ windows_platform: true, linux_platform: true, virtual_cable_missing: true })
+            const routes = findChild(page, "AudioRoutesRow")
+            const status = findChild(routes, "routes_status"), note = findChild(page, "MeetingNote")
+            verify(routes.button_shown, "a missing cable offers its install")
+            win.general.english_ui = true
+            compare(note.text, "Install the bundled audio component to send translated speech into calls")
+            set_state({ cables_unchecked: true, virtual_driver_status_text: "Not ready",
+                        virtual_driver_detail_text: "Cannot connect to the sound server (PulseAudio); make sure it is running" })
+            compare(status.text, "Not ready: Cannot connect to the sound server (PulseAudio); make sure it is running")
+            verify(!routes.button_shown)
+            verify(!shown("RoutesRowButton"))
+            compare(routes.routes_ok, false)
+            verify(!note.text.includes("Install"), note.text)
+            win.general.english_ui = false
+            set_state({ virtual_driver_status_text: "待就绪", virtual_driver_detail_text: "无法连接声音服务（PulseAudio），请确认它正在运行" })
+            compare(status.text, "待就绪：无法连接声音服务（PulseAudio），请确认它正在运行")
+            set_state({ cables_unchecked: false })
+            verify(routes.button_shown, "a detection that answers tells again")
+        }
+
         function test_setup_rows() {
             set_state({ speak_input_devices: ["关闭", "USB Mic"], speak_input_index: 0, managed_service: false,
                         service_provider: 1 })

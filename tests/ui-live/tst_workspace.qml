@@ -115,17 +115,27 @@ Item {
                   en: "Virtual devices need attention" },
                 { tag: "missing over attention", windows: false, missing: true, attention: true, zh: "虚拟声卡未安装",
                   en: "Virtual devices missing" },
+                // No sound server answered: a cable last seen missing is not known to be missing now.
+                { tag: "unchecked on linux", windows: true, linux: true, missing: true, unchecked: true,
+                  zh: "音频路由待就绪", en: "Audio routes not ready" },
+                { tag: "missing on linux", windows: true, linux: true, missing: true, zh: "音频路由未配置",
+                  en: "Audio routes not configured" },
+                { tag: "windows unchecked", windows: true, missing: false, unchecked: true, zh: "Windows 音频路由待就绪",
+                  en: "Windows audio routes not ready" },
             ]
         }
         function test_status_line(data) {
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
             win.devices.virtual_cable_attention = data.attention === true
+            win.devices.cables_unchecked = data.unchecked === true
+            win.general.linux_platform = data.linux === true
             const text = findChild(win.contentItem, "status_text")
             compare(text.text, data.zh)
             win.general.english_ui = true
             compare(text.text, data.en)
-            compare(String(findChild(win.contentItem, "status_dot").color), data.missing || data.attention ? "#eab308" : "#17a34a")
+            compare(String(findChild(win.contentItem, "status_dot").color),
+                    data.missing || data.attention || data.unchecked ? "#eab308" : "#17a34a")
             mouseClick(text)
             compare(win.general.settings_page, 1)
             verify(win.general.settings_visible)

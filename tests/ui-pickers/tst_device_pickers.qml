@@ -273,6 +273,27 @@ Item {
             compare(calls, [["select_speak_input", 1]])
         }
 
+        // The settings page's other-side source after the console's meeting-speaker picker: the
+        // page lists and commits the listen sources, not that picker's two routes.
+        function test_settings_listen_source_after_the_meeting_speaker_picker() {
+            win.general.windows_platform = true
+            win.setup.hifi_cable_ready = true
+            win.devices.listen_sources = ["Off", "Meeting speakers · Hi-Fi Cable (recommended)", "System audio (all apps)"]
+            win.devices.listen_source_index = 1
+            win.devices.meeting_bus_selected = true
+            win.open_device_picker(false, WindowEnums.SpeakerRouteRole)
+            compare(win.devices.device_picker_rows.length, 2)
+            win.general.device_picker_open = false
+            win.open_settings_device_picker(false, false)
+            compare(win.devices.device_picker_rows, win.devices.listen_sources)
+            compare(win.devices.device_picker_selected_row, 1)
+            calls = []
+            win.choose_device(2)
+            compare(calls, [["select_listen_source", 2]])
+            compare(win.devices.listen_source_index, 2)
+            verify(!win.general.device_picker_open)
+        }
+
         // The settings picker opens on the current choice of its own list.
         function test_settings_opening_marks_the_current_row() {
             win.devices.voice_output_index = 1

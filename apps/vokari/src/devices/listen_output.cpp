@@ -1,13 +1,18 @@
 #include "devices/listen_output.hpp"
 
+#include <atomic>
+
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/quote.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::devices {
 
 namespace {
+
+std::atomic<bool> output_lines_english{false};
 
 struct OutputThread {
     std::shared_ptr<ListenOutputState> state;
@@ -70,6 +75,8 @@ void output_follow(OutputThread t, ReadySignal ready) {
 
 }  // namespace
 
+void set_output_lines_english(bool english) { output_lines_english = english; }
+
 OutputStatus ListenOutputState::status() const {
     std::lock_guard lock(mutex_);
     return status_;
@@ -82,7 +89,7 @@ void ListenOutputState::publish(OutputStatus record) {
         if (record == status_) return;
         record.revision += 1;
         log::err(std::string("VOKARI_OUTPUT_STATE ready=") + (record.ready ? "true" : "false") +
-                 " device=" + debug_quote(record.label) + " rate=" + std::to_string(record.sample_rate) +
+                 " device=" + debug_quote(runtime_text::translate_runtime_text(record.label, output_lines_english)) + " rate=" + std::to_string(record.sample_rate) +
                  " error=" + debug_option(record.error));
         status_ = std::move(record);
     }

@@ -39,6 +39,10 @@ private:
     OutputStatus status_;
 };
 
+// The interface language the output's lines on standard error are written in, as the window
+// shows them; the follower runs before the window and on its own thread, so it is told.
+void set_output_lines_english(bool english);
+
 namespace audio_devices {
 Result<void, Error> validate_listen_output_preference(const std::string& preference);
 }

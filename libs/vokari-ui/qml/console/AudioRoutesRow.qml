@@ -15,8 +15,11 @@ Item {
 
     readonly property bool venue: session ? session.session_mode === 2 : false
     readonly property bool windows: general ? general.windows_platform : false
-    readonly property bool cable_missing: devices ? devices.virtual_cable_missing : false
-    readonly property bool cable_attention: devices ? devices.virtual_cable_attention : false
+    // No sound server answered the last detection: the cables are not known to be missing, and
+    // the row says what the audio page says (not ready, and why) instead of offering an install.
+    readonly property bool unchecked: !venue && devices ? devices.cables_unchecked : false
+    readonly property bool cable_missing: devices ? devices.virtual_cable_missing && !unchecked : false
+    readonly property bool cable_attention: devices ? devices.virtual_cable_attention || unchecked : false
     readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, general ? general.venue_routes_ready : false, cable_missing,
                                                              cable_attention)
     readonly property bool button_shown: !venue && cable_missing
@@ -53,7 +56,9 @@ Item {
         x: root.cells[4]
         width: root.cells[5]
         height: 51
-        text: ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing, root.cable_attention,
+        text: root.unchecked ? root.devices.virtual_driver_status_text + UiText.pick("：", ": ")
+                               + root.devices.virtual_driver_detail_text
+                             : ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing, root.cable_attention,
                                               root.history ? root.history.source_language_label : "",
                                               root.history ? root.history.target_language_label : "",
                                               root.general ? root.general.linux_platform : false, UiText.english)

@@ -233,7 +233,8 @@ Item {
                     width: note_row.cells[1]
                     height: note_row.height
                     text: ConsoleLogic.meeting_note_text(root.venue, root.windows,
-                                                         root.window ? root.window.devices.virtual_cable_missing : false,
+                                                         root.window ? root.window.devices.virtual_cable_missing
+                                                                       && !root.window.devices.cables_unchecked : false,
                                                          UiText.english)
                     font_size: 12
                     line_height: 18

@@ -152,9 +152,11 @@ Item {
                 objectName: "status_line"
                 width: 232
                 height: 36
-                readonly property bool missing: root.window ? root.window.devices.virtual_cable_missing : false
+                // No sound server answered the last detection: not known to be missing, not ready.
+                readonly property bool unchecked: root.window ? root.window.devices.cables_unchecked : false
+                readonly property bool missing: !unchecked && (root.window ? root.window.devices.virtual_cable_missing : false)
                 // There, but its detection found it unusable as it is (the devices page says why).
-                readonly property bool attention: !missing && (root.window ? root.window.devices.virtual_cable_attention : false)
+                readonly property bool attention: !missing && (unchecked || (root.window ? root.window.devices.virtual_cable_attention : false))
                 readonly property bool windows: root.window ? root.window.general.windows_platform : false
                 // Linux runs the Windows routes on its own sound server: the line names no system.
                 readonly property bool on_linux: root.window ? root.window.general.linux_platform : false
@@ -174,7 +176,11 @@ Item {
                     width: 207
                     height: 36
                     textFormat: Text.PlainText
-                    text: parent.attention
+                    text: parent.unchecked
+                          ? (parent.windows && parent.on_linux ? UiText.pick("音频路由待就绪", "Audio routes not ready")
+                             : parent.windows ? UiText.pick("Windows 音频路由待就绪", "Windows audio routes not ready")
+                             : UiText.pick("虚拟声卡待就绪", "Virtual devices not ready"))
+                          : parent.attention
                           ? (parent.windows && parent.on_linux ? UiText.pick("音频路由需要检查", "Audio routes need attention")
                              : parent.windows ? UiText.pick("Windows 音频路由需要检查", "Windows audio routes need attention")
                              : UiText.pick("虚拟声卡需要检查", "Virtual devices need attention"))

@@ -135,6 +135,7 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     // Cable otherwise (it came back, or went), the line is untrue and goes.
     if (w.get_hifi_cable_detail_text() != detail_before && ui::said_by(w, "audio_refresh_text") == kDetectionLineOrigin)
         ui::say(w, "audio_refresh_text", ui::SaidText("", ""));
+    w.set_cables_unchecked(false);
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
     // The sidebar and the console's routes row agree with the cards' badges: a cable, either of
     // the two, that is there but not usable as it is is not "ready".
@@ -161,6 +162,7 @@ void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
     ui::say(w, "hifi_cable_detail_text", why);
     w.set_hifi_cable_ready(false);
     if (!w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
+    w.set_cables_unchecked(true);
 }
 
 void show_detection_complete(const ui::MainWindow& w) {

@@ -8,6 +8,7 @@
 #include "controller/settings_controls.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/devices/device_window.hpp"
+#include "devices/listen_output.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
 
@@ -88,6 +89,7 @@ void save_api_key_from_dialog(const ui::MainWindow& w, int service, const QStrin
 void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english) {
     auto s = ctx.settings->lock();
     s->ui_language = english ? "en" : "zh";
+    devices::set_output_lines_english(english);
     save_settings_then(ctx, *s, w.as_weak(), report_save_failure("language"));
     // The texts the application built hold names in the old language.
     refresh_device_pickers(w, *ctx.audio);
