@@ -278,7 +278,9 @@ TEST_F(PlatformTexts, TheDriverInstallDialogSaysWhatTheInstallDoes) {
 
 // The wizard's last step says its fixed sentence whatever devices the table beside it names, and
 // how to get the cable while it is missing.
-TEST_F(PlatformTexts, TheWizardsSentenceIsFixedWhateverTheTableNames) {
+// The sentence and the device table below it name the same meeting speaker: telling the user to
+// pick the headphones beside a table that names the Hi-Fi Cable leaves them two answers.
+TEST_F(PlatformTexts, TheWizardsSentenceNamesTheSpeakerItsTableNames) {
     const char* fixed_en = "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the "
                            "meeting app in Vokari to start two-way translation.";
     const struct {
@@ -288,8 +290,13 @@ TEST_F(PlatformTexts, TheWizardsSentenceIsFixedWhateverTheTableNames) {
         bool english;
         const char* says;
     } cases[] = {
-        {"Hi-Fi Cable as the meeting speaker", true, false, true, fixed_en},
-        {"Hi-Fi Cable, Chinese", true, false, false, "会议麦克风选择 CABLE Output，扬声器选择耳机。在 Vokari 中选择会议应用，即可开始双向翻译。"},
+        {"Hi-Fi Cable as the meeting speaker", true, false, true,
+         "In the meeting app, use CABLE Output as the microphone to send your translated voice. Use Hi-Fi Cable Input "
+         "as its speaker to send the original meeting audio into Vokari; you hear the translation through your "
+         "selected headphones."},
+        {"Hi-Fi Cable, Chinese", true, false, false,
+         "会议软件的麦克风选择 CABLE Output，把你的译声发送给对方；扬声器选择 Hi-Fi Cable Input，把会议原声送进 "
+         "Vokari，再由你选择的耳机播放译声。"},
         {"captured meeting app", false, false, true, fixed_en},
         {"no cable", false, true, true,
          "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE "

@@ -184,14 +184,19 @@ Item {
             compare(find("WizardLaterButton"), null)
         }
 
-        // The last step's sentence is fixed while the cable is there, whatever devices the table
-        // names, and tells how to get the cable once it was left for later.
+        // The last step's sentence names the meeting speaker the table below names (the headphones,
+        // or the Hi-Fi Cable while the meeting's audio comes through it), and tells how to get the
+        // cable once it was left for later.
         function test_the_last_step_tells_what_to_pick_data() {
             return [
                 { tag: "cable there", missing: false, hifi: false, english: true,
                   text: "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the meeting app in Vokari to start two-way translation." },
-                { tag: "cable there, hi-fi listening", missing: false, hifi: true, english: false,
+                { tag: "cable there zh", missing: false, hifi: false, english: false,
                   text: "会议麦克风选择 CABLE Output，扬声器选择耳机。在 Vokari 中选择会议应用，即可开始双向翻译。" },
+                { tag: "cable there, hi-fi listening", missing: false, hifi: true, english: true,
+                  text: "In the meeting app, use CABLE Output as the microphone to send your translated voice. Use Hi-Fi Cable Input as its speaker to send the original meeting audio into Vokari; you hear the translation through your selected headphones." },
+                { tag: "cable there, hi-fi listening zh", missing: false, hifi: true, english: false,
+                  text: "会议软件的麦克风选择 CABLE Output，把你的译声发送给对方；扬声器选择 Hi-Fi Cable Input，把会议原声送进 Vokari，再由你选择的耳机播放译声。" },
                 { tag: "cable left for later", missing: true, hifi: false, english: true,
                   text: "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE Output as the meeting microphone and your headphones as its speaker." },
                 { tag: "cable left for later zh", missing: true, hifi: false, english: false,
@@ -210,6 +215,9 @@ Item {
             win.setup.hifi_cable_ready = data.hifi
             win.setup.onboarding_step = 3
             compare(find("step_description").text, data.text)
+            // the sentence and the table name the same meeting speaker
+            compare(find("speaker_row").device_name.indexOf("Hi-Fi Cable Input") >= 0, data.hifi)
+            compare(data.text.indexOf("Hi-Fi Cable Input") >= 0, data.hifi)
         }
 
         // The permissions note names the place where the platform's user checks the microphone.

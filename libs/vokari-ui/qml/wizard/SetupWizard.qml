@@ -20,6 +20,7 @@ ModalPopup {
     // Linux runs the Windows routes on its own sound server: the texts name no system there.
     readonly property bool on_linux: w ? w.general.linux_platform : false
     readonly property bool cable_missing: w ? w.devices.virtual_cable_missing : false
+    readonly property bool meeting_bus_selected: w ? w.devices.meeting_bus_selected : false
     readonly property bool installing: w ? w.devices.cable_installing : false
     readonly property string save_error: w ? w.setup.onboarding_save_error : ""
     readonly property string settings_file_notice: w ? w.setup.settings_file_notice : ""
@@ -74,6 +75,10 @@ ModalPopup {
         if (windows && cable_missing)
             return UiText.pick("CABLE Output 尚未安装：先在主界面的“虚拟声卡”一行点击“安装”，再在会议软件里把麦克风选为 CABLE Output，扬声器选为耳机。",
                                "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE Output as the meeting microphone and your headphones as its speaker.")
+        // The meeting's audio through the Hi-Fi Cable: the table below names it as the meeting's speaker.
+        if (windows && meeting_bus_selected)
+            return UiText.pick("会议软件的麦克风选择 CABLE Output，把你的译声发送给对方；扬声器选择 Hi-Fi Cable Input，把会议原声送进 Vokari，再由你选择的耳机播放译声。",
+                               "In the meeting app, use CABLE Output as the microphone to send your translated voice. Use Hi-Fi Cable Input as its speaker to send the original meeting audio into Vokari; you hear the translation through your selected headphones.")
         return windows ? UiText.pick("会议麦克风选择 CABLE Output，扬声器选择耳机。在 Vokari 中选择会议应用，即可开始双向翻译。",
                                      "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the meeting app in Vokari to start two-way translation.")
                        : UiText.pick("打开 Zoom、腾讯会议或飞书的音频设置，把麦克风和扬声器换成 Vokari 的虚拟音频设备。",
