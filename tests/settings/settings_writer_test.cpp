@@ -2,6 +2,7 @@
 // at the end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "settings/settings.hpp"
 #include "settings/settings_writer.hpp"
+#include "small_disk.hpp"
 #include "test_env.hpp"
 
 using namespace vokari;
@@ -191,6 +193,96 @@ TEST(SettingsWriterFollowers, HearEveryWriteThatLandsAfterItsOwnReports) {
     writer.flush();
     std::lock_guard lock(m);
     EXPECT_EQ(heard, (std::vector<std::string>{"failed", "written", "landed", "landed", "landed"}));
+}
+
+}  // namespace
+
+namespace {
+
+using vokari::testing::SmallDisk;
+
+// A change the full disk refused reaches the file once the disk takes it again, without another
+// change, and with the record as it stands then: a field put back after the failure stays back.
+TEST(SettingsWriterRetry, AFailedSaveLandsOnceTheDiskTakesItAgain) {
+    TempDir tmp;
+    EnvGuard env;
+    env.set("APPDATA", tmp.path().string());
+    SmallDisk disk(tmp.path() / "Vokari");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why();
+    ASSERT_TRUE(settings::save_settings(with_volume(10)));
+
+    auto live = make_shared_settings(with_volume(10));
+    std::mutex m;
+    std::condition_variable heard;
+    int landed = 0;
+    std::vector<Outcome> outcomes;
+    settings::SettingsWriter writer([](const Settings& s) -> Outcome {
+        auto saved = settings::save_settings(s);
+        return saved ? Outcome() : Outcome(saved.error().to_string());
+    });
+    writer.retry_failed(std::chrono::milliseconds(20), [&]() -> std::optional<Settings> {
+        auto guard = live->try_lock();
+        if (!guard) return std::nullopt;
+        return **guard;
+    });
+    writer.follow_landed([&] {
+        std::lock_guard lock(m);
+        ++landed;
+        heard.notify_all();
+    });
+    const auto wait_for = [&](auto done) {
+        std::unique_lock lock(m);
+        return heard.wait_for(lock, std::chrono::seconds(30), done);
+    };
+
+    disk.fill();
+    {
+        auto guard = live->lock();
+        guard->speaker_volume = 55;
+        guard->speak_monitor_volume = 7;
+        writer.submit(*guard, [&](const Outcome& o) {
+            std::lock_guard lock(m);
+            outcomes.push_back(o);
+            heard.notify_all();
+        });
+    }
+    ASSERT_TRUE(wait_for([&] { return !outcomes.empty(); }));
+    ASSERT_TRUE(outcomes[0].has_value());
+    EXPECT_NE(outcomes[0]->find("(os error 28)"), std::string::npos) << *outcomes[0];
+    // The caller takes one of its fields back after the failure; the tries go on meanwhile.
+    live->lock()->speak_monitor_volume = Settings{}.speak_monitor_volume;
+    writer.flush();
+    EXPECT_EQ(settings::load_settings().speaker_volume, 10u) << "the full disk took nothing";
+
+    disk.empty();
+    ASSERT_TRUE(wait_for([&] { return landed == 1; })) << "the save was never tried again";
+    const Settings on_disk = settings::load_settings();
+    EXPECT_EQ(on_disk.speaker_volume, 55u);
+    EXPECT_EQ(on_disk.speak_monitor_volume, Settings{}.speak_monitor_volume);
+    std::lock_guard lock(m);
+    EXPECT_EQ(outcomes.size(), 1u) << "a retry reports to no submit";
+}
+
+// A save still refused when the writer stops gets one last try: the user may have freed the disk
+// just before closing.
+TEST(SettingsWriterRetry, TheStopTriesAFailedSaveOnceMore) {
+    std::mutex m;
+    std::vector<std::uint32_t> tries;
+    bool disk_full = true;
+    {
+        settings::SettingsWriter writer([&](const Settings& s) -> Outcome {
+            std::lock_guard lock(m);
+            tries.push_back(s.speaker_volume);
+            return disk_full ? Outcome("disk full") : Outcome();
+        });
+        // Far beyond the test: only the stop tries again.
+        writer.retry_failed(std::chrono::hours(1), nullptr);
+        writer.submit(with_volume(31));
+        writer.flush();
+        std::lock_guard lock(m);
+        disk_full = false;
+    }
+    EXPECT_EQ(tries, (std::vector<std::uint32_t>{31, 31}));
 }
 
 }  // namespace

@@ -73,11 +73,55 @@ SettingsWriter::Outcome SettingsWriter::save_and_wait(Settings snapshot) {
     return *result;
 }
 
+void SettingsWriter::retry_failed(std::chrono::milliseconds every, std::function<std::optional<Settings>()> current) {
+    std::lock_guard lock(mutex_);
+    retry_every_ = every;
+    retry_current_ = std::move(current);
+}
+
+std::optional<Settings> SettingsWriter::retry_snapshot() {
+    if (retry_current_) {
+        try {
+            return retry_current_();
+        } catch (const std::exception& e) {
+            log::err(std::string("VOKARI_SETTINGS save retry failed: ") + e.what());
+            return std::nullopt;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    return failed_;
+}
+
 void SettingsWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return waiting_ || stopping_; });
-        if (!waiting_) return;
+        const auto ready = [this] { return waiting_.has_value() || stopping_; };
+        if (failed_ && retry_every_) {
+            changed_.wait_for(lock, *retry_every_, ready);
+        } else {
+            changed_.wait(lock, ready);
+        }
+        if (!waiting_) {
+            if (!failed_ || !retry_every_) return;
+            // A failed save is tried again: on time, and once more at the stop.
+            const bool last = stopping_;
+            lock.unlock();
+            if (auto snapshot = retry_snapshot()) {
+                const Outcome outcome = write_now(*snapshot);
+                lock.lock();
+                if (!outcome) {
+                    failed_.reset();
+                } else if (!waiting_) {
+                    failed_ = std::move(*snapshot);
+                }
+                lock.unlock();
+                if (!outcome) log::err("VOKARI_SETTINGS saved after an earlier failure");
+                tell_landed(outcome);
+            }
+            lock.lock();
+            if (last) return;
+            continue;
+        }
         Settings snapshot = std::move(*waiting_);
         waiting_.reset();
         std::vector<Done> done = std::move(waiting_done_);
@@ -91,6 +135,11 @@ void SettingsWriter::run() {
         tell_landed(outcome);
         lock.lock();
         written_ = carried;
+        if (!outcome) {
+            failed_.reset();
+        } else if (!waiting_) {
+            failed_ = std::move(snapshot);
+        }
         changed_.notify_all();
     }
 }

@@ -3,6 +3,7 @@
 // runs replaces any save still waiting, so a burst of changes costs at most two writes and the
 // newest state is always the last one written. Submit under the settings lock: the order of the
 // submits is then the order of the changes.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -41,11 +42,19 @@ public:
     // `landed` runs after every write that lands, whichever flow submitted it, on the thread that
     // wrote it and after that write's own reports.
     void follow_landed(std::function<void()> landed);
+    // After a failed write, nothing newer waiting, the record is written again every `every`
+    // until a write lands, and once more at the stop: a full disk that is freed later must not
+    // cost the change. `current` gives the record as it stands (a caller may have put fields back
+    // since the failure), or nothing when it cannot be had without waiting; then the failed
+    // snapshot waits for the next try. Set before the first submit.
+    void retry_failed(std::chrono::milliseconds every, std::function<std::optional<Settings>()> current);
 
 private:
     void run();
     Outcome write_now(const Settings& snapshot);
     void tell_landed(const Outcome& outcome);
+    // The record a retry writes: the current one when it can be had, else the failed snapshot.
+    std::optional<Settings> retry_snapshot();
 
     Write write_;
     std::mutex mutex_;
@@ -53,6 +62,10 @@ private:
     std::optional<Settings> waiting_;
     std::vector<Done> waiting_done_;
     std::vector<std::function<void()>> landed_;
+    std::optional<std::chrono::milliseconds> retry_every_;
+    std::function<std::optional<Settings>()> retry_current_;
+    // The snapshot of the last failed write, while no later write has landed or been submitted.
+    std::optional<Settings> failed_;
     std::uint64_t submitted_ = 0;
     std::uint64_t written_ = 0;
     bool stopping_ = false;

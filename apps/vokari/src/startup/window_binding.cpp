@@ -163,6 +163,14 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         if (!saved) return saved.error().to_string();
         return std::nullopt;
     });
+    // A save the disk refused is written again once it can be, with the record as it stands then.
+    bound->settings_writer->retry_failed(std::chrono::seconds(2), [weak = std::weak_ptr(shared_settings)]() -> std::optional<Settings> {
+        auto live = weak.lock();
+        if (!live) return std::nullopt;
+        auto guard = live->try_lock();
+        if (!guard) return std::nullopt;
+        return **guard;
+    });
     // A failed save said on the line lasts until any save lands, through whichever flow.
     handlers::end_save_failure_when_saves_land(*bound->settings_writer, window.as_weak());
     // Each control hands its snapshot over and hears the outcome later, on the UI thread.
