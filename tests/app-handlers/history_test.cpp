@@ -155,6 +155,13 @@ TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
     EXPECT_TRUE(first.endsWith(QStringLiteral("…")));
     EXPECT_EQ(text(prop("archive_status_text")), "这条记录很长，只显示前 2000 条字幕；导出可得到全部内容");
 
+    // The long record's note goes with it: the next record opened never shows it, not even
+    // while that record's rows are still being built.
+    w().invoke_open_archive_session(QString::fromStdString(ids[1]));
+    EXPECT_EQ(text(prop("archive_status_text")), "");
+    ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; }));
+    EXPECT_EQ(text(prop("archive_status_text")), "");
+
     // Rows of a record opened before another one never replace the newer one's.
     w().invoke_open_archive_session(QString::fromStdString(long_id));
     w().invoke_open_archive_session(QString::fromStdString(ids[0]));

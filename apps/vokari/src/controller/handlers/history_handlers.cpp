@@ -160,6 +160,8 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
     w.set_archive_exported_file(QString());
     const std::uint64_t revision = ++detail_revision;
     w.set_archive_caption_rows({});
+    // A note on the view (a cut record, a failed read) belongs to the record it was said of.
+    w.set_archive_status_text(QString());
     // The rows are built on a worker: the window goes on while a long record is read.
     controller::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
         std::optional<DetailRows> detail;
