@@ -76,7 +76,7 @@ TEST(SessionErrorMessage, UserTexts) {
         {"INSUFFICIENT_BALANCE", "余额不足，请充值后重试"},
         {"TRANSLATION_DIRECTION_ENDED: closed", "本方向翻译服务已结束，可停止后重新开始"},
         {"会场音频采集已中断", "会场音频采集已中断，请检查麦克风后重新开始"},
-        {"我听：PROVIDER_NO_RESPONSE", "我听：翻译服务长时间没有回应，请停止后重新开始"},
+        {"我听：PROVIDER_NO_RESPONSE", "我听：翻译服务长时间没有回应，请重新开始"},
         {"我说：missing api key for QwenLiveTranslate", "我说：未配置 API Key，请检查服务与密钥"},
         {"selected venue speaker is unavailable", "所选会场扬声器不可用，请重新选择"},
         // a venue device that failed is told by its code and named, never the network
@@ -116,6 +116,33 @@ TEST(SessionErrorMessage, UserTexts) {
         {"Node draining (HTTP 503)", "网络不佳或连接暂时异常，请重试"},
     };
     for (const auto& c : cases) EXPECT_EQ(session_error_message(c.message), c.expected) << c.message;
+}
+
+// What the user can do next depends on whether the session still runs: a stopped one can only be
+// started again, in either language; other texts read the same either way.
+TEST(SessionErrorMessage, ASilentServiceAsksForWhatTheSessionsStateAllows) {
+    using vokari::app::SessionGoesOn;
+    struct Case {
+        const char* message;
+        SessionGoesOn goes_on;
+        const char* chinese;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"我说：PROVIDER_NO_RESPONSE", SessionGoesOn::No, "我说：翻译服务长时间没有回应，请重新开始",
+         "Speaking: The translation service stopped answering. Start again."},
+        {"我说：PROVIDER_NO_RESPONSE", SessionGoesOn::Yes, "我说：翻译服务长时间没有回应，可停止后重新开始",
+         "Speaking: The translation service stopped answering. You can stop and start again."},
+        {"PROVIDER_NO_RESPONSE", SessionGoesOn::No, "翻译服务长时间没有回应，请重新开始",
+         "The translation service stopped answering. Start again."},
+        {"我听：INSUFFICIENT_BALANCE", SessionGoesOn::Yes, "我听：余额不足，请充值后重试",
+         "Listening: Insufficient balance. Recharge and try again."},
+    };
+    for (const auto& c : cases) {
+        const std::string text = session_error_message(c.message, c.goes_on);
+        EXPECT_EQ(text, c.chinese) << c.message;
+        EXPECT_EQ(vokari::runtime_text::translate_runtime_text(text, true), c.english) << c.message;
+    }
 }
 
 TEST(SessionErrorMessage, SecretsAreRedactedBeforeTheTextIsKept) {

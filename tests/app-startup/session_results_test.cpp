@@ -148,6 +148,27 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     EXPECT_TRUE(prop("session_stopped_visible").toBool());
 }
 
+// A silent service, said by the direction it stopped: while the other direction runs the user
+// may stop and start again; once the session has stopped, only a new start is left to ask for.
+TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
+    auto speak = audio::make_generation_cell(3), listen = audio::make_generation_cell(5);
+    engine::FailureUpdate failure;
+    failure.text = "我说：PROVIDER_NO_RESPONSE";
+    failure.direction = engine::kSpeak;
+    failure.stamps = {engine::GenerationStamp{speak, 3}, engine::GenerationStamp{listen, 5}};
+    ui_side.partial_failure(failure);
+    run_posts();
+    EXPECT_TRUE(w().get_session_active());
+    EXPECT_EQ(prop("session_error_text").toString(), QStringLiteral("我说：翻译服务长时间没有回应，可停止后重新开始"));
+
+    failure.text = "我听：PROVIDER_NO_RESPONSE";
+    ui_side.total_failure(failure, nullptr);
+    run_posts();
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(prop("session_error_text").toString(), QStringLiteral("我听：翻译服务长时间没有回应，请重新开始"));
+    EXPECT_EQ(prop("session_stopped_text").toString(), QStringLiteral("我听：翻译服务长时间没有回应，请重新开始"));
+}
+
 TEST_F(SessionResultsTest, AStoredBillRefreshesTheHistoryList) {
     ui_side.usage_saved(history);
     run_posts();

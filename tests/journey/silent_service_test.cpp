@@ -17,7 +17,8 @@ using namespace vokari::journey;
 namespace peers = vokari::peers;
 
 constexpr const char* kFirstAnswer = "早上好各位";
-constexpr const char* kStoppedAnswering = "The translation service stopped answering. Stop and start again.";
+// Said while the other direction runs and once the session has stopped, each with its own ask.
+constexpr const char* kStoppedAnswering = "The translation service stopped answering.";
 
 std::string read_text(const fs::path& p) {
     std::ifstream in(p);

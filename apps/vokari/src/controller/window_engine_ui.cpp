@@ -93,7 +93,7 @@ void WindowEngineUi::microphone_level(engine::MicLevelUpdate update) {
 void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
     const bool speak = update.direction == engine::kSpeak;
     const bool unavailable = update.rtc_unavailable;
-    const std::string message = app::session_error_message(update.text);
+    const std::string message = app::session_error_message(update.text, app::SessionGoesOn::Yes);
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
                         [speak, unavailable, message](const ui::MainWindow& w) {
                             w.invoke_stop_direction(speak);

@@ -68,7 +68,8 @@ const std::array<FixedText, 15> kFixedTexts = {{
      "本方向翻译服务已结束，可停止后重新开始", Advice::Service},
     {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
     {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
-    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请停止后重新开始", Advice::Service},
+    // Said of a session that has stopped; while the other direction goes on, see below.
+    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请重新开始", Advice::Service},
 }};
 
 struct UserPhrase {
@@ -169,7 +170,7 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
     return SessionErrorReport{std::nullopt, Reason::Protocol};
 }
 
-SessionErrorText describe_session_error(std::string_view message) {
+SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on) {
     const std::string redacted = providers::translate::redact_secrets(message);
     std::string_view rest = redacted;
     std::string_view prefix;
@@ -204,6 +205,8 @@ SessionErrorText describe_session_error(std::string_view message) {
         // The service's own reason, in its own words, goes where the text has room for it.
         text = fmt::format(fmt::runtime(fixed->text), detail);
         advice = fixed->advice;
+        // Only a session still running can be stopped.
+        if (goes_on == SessionGoesOn::Yes && code == "PROVIDER_NO_RESPONSE") text = "翻译服务长时间没有回应，可停止后重新开始";
     } else if (rest.starts_with("missing api key for ")) {
         // A start failure stored in a session record before the code stood in front of it.
         text = "未配置 API Key，请检查服务与密钥";
@@ -221,7 +224,9 @@ SessionErrorText describe_session_error(std::string_view message) {
     return {std::string(prefix) + text, advice};
 }
 
-std::string session_error_message(std::string_view message) { return describe_session_error(message).text; }
+std::string session_error_message(std::string_view message, SessionGoesOn goes_on) {
+    return describe_session_error(message, goes_on).text;
+}
 
 std::string_view advice_name(FailureAdvice advice) {
     switch (advice) {

@@ -40,7 +40,10 @@ std::optional<SessionErrorReport> classify_session_error(const providers::Provid
 // The user text of a failure message: secrets redacted, the direction prefix ("我说：" or
 // "我听：") kept, known codes replaced by fixed texts, texts already written for users kept, and
 // anything else shown as the poor-network text.
-std::string session_error_message(std::string_view message);
+// Whether the session the failure is said of goes on (another direction still runs): what the
+// user can do next differs.
+enum class SessionGoesOn { No, Yes };
+std::string session_error_message(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 
 // What the user is asked to look at for a failure, beside its text: the same code or phrase that
 // picks the text picks it.
@@ -56,7 +59,7 @@ struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
-SessionErrorText describe_session_error(std::string_view message);
+SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 // "connection", "devices", "service_settings", "account", "service", "session_limit": the
 // window's names.
 std::string_view advice_name(FailureAdvice advice);
