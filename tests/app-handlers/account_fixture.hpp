@@ -1,6 +1,7 @@
 #pragma once
 // A handler test with a real account client: the fake account service over TLS, and a private
 // home (the token store lives under it) per test.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ protected:
         options.base_url = peer.base_url();
         options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
         options.http.exchange_deadline = 20s;
+        options.now = [ahead = clock_ahead] { return std::chrono::steady_clock::now() + *ahead; };
         auto made = account::AccountClient::create(std::move(options));
         ASSERT_TRUE(made) << made.error();
         client.emplace(std::move(made).value());
@@ -31,6 +33,9 @@ protected:
     }
 
     inline static int counter = 0;
+    // How far the client's clock runs ahead of the real one: the token store's 30 s memory of a
+    // failure passes without a wait.
+    std::shared_ptr<std::chrono::nanoseconds> clock_ahead = std::make_shared<std::chrono::nanoseconds>(0);
     std::filesystem::path home;
     peers::AccountPeer peer;
     std::optional<account::AccountClient> client;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account_fixture.hpp"
+#include "controller/account_timers.hpp"
 #include "vokari/account/token_store.hpp"
 #include "vokari/peers/account_peer.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -221,6 +222,35 @@ TEST_F(AccountHandlerTest, AnUnwritableDataFolderKeepsTheSignInAndSaysSo) {
     EXPECT_EQ(**stored, *client->state().lock()->refresh_token);
 }
 
+// A sign-in kept in memory is saved again once the token store may be tried again, without a
+// refresh or a sync, and the words about the data folder go the moment it is saved.
+TEST_F(AccountHandlerTest, AnUnsavedSignInIsSavedOnceTheFolderTakesItAndTheWarningGoesAtOnce) {
+    std::filesystem::create_directories(home / "appdata");
+    { std::ofstream(home / "appdata" / "Vokari") << "x"; }
+    sign_in_by_sms();
+    const std::string warning = text(prop("session_error_text"));
+    ASSERT_TRUE(warning.starts_with("数据文件夹无法写入：")) << warning;
+    controller::AccountTimers timers(controller::AccountTimers::Deps{w().as_weak(), link, ctx->settings,
+                                                                     ctx->personal_key_mode, {}, flows->follow});
+    std::filesystem::remove(home / "appdata" / "Vokari");
+
+    // Within the 30 s a failure is answered from memory, the file is left alone.
+    timers.follow_unsaved_sign_in();
+    ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text(prop("session_error_text")), warning);
+    EXPECT_FALSE(std::filesystem::exists(account::token_store_path(client->base())));
+
+    *clock_ahead = std::chrono::seconds(31);
+    timers.follow_unsaved_sign_in();
+    ASSERT_TRUE(pump_until([this] { return text(prop("session_error_text")).empty(); }))
+        << text(prop("session_error_text"));
+    EXPECT_EQ(text(prop("account_notice")), "");
+    EXPECT_FALSE(account::unsaved_sign_in_reason(*client));
+    const auto stored = account::load_token_store(client->base());
+    ASSERT_TRUE(stored && *stored);
+    EXPECT_EQ(**stored, *client->state().lock()->refresh_token);
+}
 
 // On a full disk the sign-in warning is said again at every sync; a newer notice stays on the line
 // (a language switch whose save failed, above the warning; a refused start in its place), and the
@@ -345,6 +375,55 @@ TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongHandsTheCardBackAndStillAppli
     ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")).empty(); })) << "the late restore applies";
     EXPECT_TRUE(client->session_snapshot());
     ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+}
+
+// A stored sign-in the service cannot confirm yet (no answer, a server error) is still being
+// restored: the card stays hidden and the restore is tried again until it lands. A refusal of the
+// stored sign-in hands the card back at once.
+TEST_F(AccountHandlerTest, ARestoreTheServiceCannotConfirmYetKeepsTheCardHiddenUntilItLands) {
+    struct Case {
+        const char* name;
+        peers::ScriptedAnswer answer;
+        int times;
+        bool restored;
+        const char* notice;  // once the card is back
+    };
+    const Case cases[] = {
+        {"server error", peers::ScriptedAnswer{500, {}, "oops"}, 3, true, ""},
+        {"connection closed unanswered", peers::ScriptedAnswer{200, {}, "", 0ms, true}, 2, true, ""},
+        {"stored sign-in refused", peers::ScriptedAnswer{401, {}, R"({"code":"UNAUTHORIZED","message":"refresh token rejected"})"},
+         1, false, "登录已失效，请重新登录"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+        const std::size_t before = peer.requests_to("/v1/auth/refresh").size();
+        for (int i = 0; i < c.times; ++i) peer.script("/v1/auth/refresh", c.answer);
+        account::AccountClientOptions options;
+        options.base_url = peer.base_url();
+        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
+        options.http.exchange_deadline = 20s;
+        auto made = account::AccountClient::create(std::move(options));
+        ASSERT_TRUE(made) << made.error();
+        auto fresh = std::make_shared<controller::AccountLink>();
+        controller::AccountStartup startup;
+        startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
+        startup.restore_retry = 10ms;
+        w().set_account_notice(QString());
+        w().set_restoring_sign_in(true);
+        controller::start_account_bootstrap(w().as_weak(), fresh, startup);
+        bool card_shown_early = false;
+        ASSERT_TRUE(pump_until([&] {
+            const bool restoring = prop("restoring_sign_in") == "true";
+            const bool answered = peer.requests_to("/v1/auth/refresh").size() >= before + c.times;
+            if (!restoring && !answered) card_shown_early = true;
+            return !restoring && !fresh->busy();
+        }));
+        EXPECT_FALSE(card_shown_early) << "the card asked for a new sign-in while the stored one was restored";
+        EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), before + c.times + (c.restored ? 1 : 0));
+        EXPECT_EQ(made->session_snapshot().has_value(), c.restored);
+        EXPECT_EQ(text(prop("account_notice")), c.notice);
+    }
 }
 
 TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {

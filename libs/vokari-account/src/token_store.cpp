@@ -217,4 +217,15 @@ std::optional<std::string> unsaved_sign_in_reason(const AccountClient& client) {
     return s.token_store_error.value_or(std::string());
 }
 
+bool token_store_failure_remembered(const AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned()) return true;
+    return guard->token_store_error.has_value() && guard->token_store_error_until > client.now();
+}
+
+Task<TextStatus> save_held_sign_in(AccountClient client) {
+    auto held = co_await client.auth_lock().lock();
+    co_return persist_refresh_token(client);
+}
+
 }  // namespace vokari::account

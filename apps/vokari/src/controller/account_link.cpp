@@ -191,7 +191,13 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
     static const QString kKeyDamaged = QString::fromUtf8(account::kKeyFileDamaged.data(), account::kKeyFileDamaged.size());
     auto reason = account::unsaved_sign_in_reason(client);
     if (!reason) {
-        if (otherwise) w.set_account_notice(*otherwise);
+        if (otherwise) {
+            w.set_account_notice(*otherwise);
+        } else if (const QObject* holder = w.state_holder("account_notice")) {
+            // The word that the sign-in was not saved no longer holds either.
+            const QString shown = holder->property("account_notice").toString();
+            if (shown.startsWith(kUnwritable) || shown == kKeyDamaged) w.set_account_notice(QString());
+        }
         // Saved at last: the error line no longer holds.
         ui::lift_notice(w, notice_keys::kUnsavedSignIn);
         return;
@@ -236,40 +242,79 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
     }
 }
 
+namespace {
+
+// A stored sign-in that the service could not confirm for a passing reason (no answer, a server
+// error) is still being restored: it is neither rejected nor replaced, so the card must not ask
+// for a new sign-in yet.
+bool restore_goes_on(const AccountLink& link, const account::TextResult<account::Profile>& outcome) {
+    if (outcome) return false;
+    const std::string& text = outcome.error();
+    if (text == kSignInFirst || account::is_authorization_failure_text(text)) return false;
+    // An update is no passing reason.
+    if (text.find("版本") != std::string::npos) return false;
+    auto client = link.client();
+    if (!client) return false;
+    auto guard = client->state().lock();
+    if (guard.poisoned()) return false;
+    return !guard->logged_out && !guard->profile && guard->refresh_token.has_value();
+}
+
+// The start-up sync, tried again every `restore_retry` while the stored sign-in is still being
+// restored and the restore's time lasts. UI thread only.
+void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
+                      std::shared_ptr<AccountStartup> startup, std::shared_ptr<bool> delivered,
+                      std::shared_ptr<bool> limit_passed, std::uint64_t generation) {
+    auto client = link->client();
+    if (!client) return;
+    start_worker<account::TextResult<account::Profile>>(
+        window, sync_owned(*client, link->begin_work()),
+        [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
+        [window, link, startup, generation, delivered, limit_passed](const ui::MainWindow& sw,
+                                                                     account::TextResult<account::Profile> outcome) {
+            if (!*limit_passed && startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
+                log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + outcome.error());
+                QTimer::singleShot(startup->restore_retry, sw.window(),
+                                   [window, link, startup, delivered, limit_passed, generation] {
+                                       run_startup_sync(window, link, startup, delivered, limit_passed, generation);
+                                   });
+                return;
+            }
+            *delivered = true;
+            startup_account_update(sw, *link, *startup, generation, outcome);
+        });
+}
+
+}  // namespace
+
 void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, AccountStartup startup,
                              std::function<void(const ui::MainWindow&)> attached) {
     auto shared = std::make_shared<AccountStartup>(std::move(startup));
     // Counted from here: the client's own creation may be what stalls. UI thread only.
     auto delivered = std::make_shared<bool>(false);
+    auto limit_passed = std::make_shared<bool>(false);
     const std::uint64_t started = shared->view_generation->load();
-    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered] {
+    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered, limit_passed] {
+        *limit_passed = true;
         auto sw = window.upgrade();
         if (!sw || *delivered || startup->view_generation->load() != started) return;
         sw->set_restoring_sign_in(false);
         sw->set_account_notice(QString::fromUtf8(kRestoreSlow));
     });
-    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered] {
+    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed] {
         auto made = startup->create ? startup->create() : account::TextResult<account::AccountClient>(account::Fail(""));
         if (made) link->attach(*made);
         link->settle();
         const bool has_client = made.has_value();
-        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered] {
+        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered, limit_passed] {
             auto w = window.upgrade();
             if (!w) return;
             if (!has_client) {
                 *delivered = true;
                 w->set_restoring_sign_in(false);
                 w->set_account_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
-            } else if (auto client = link->client()) {
-                const std::uint64_t generation = startup->view_generation->load();
-                start_worker<account::TextResult<account::Profile>>(
-                    window, sync_owned(*client, link->begin_work()),
-                    [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
-                    [link, startup, generation, delivered](const ui::MainWindow& sw,
-                                                           account::TextResult<account::Profile> outcome) {
-                        *delivered = true;
-                        startup_account_update(sw, *link, *startup, generation, outcome);
-                    });
+            } else if (link->client()) {
+                run_startup_sync(window, link, startup, delivered, limit_passed, startup->view_generation->load());
             }
             if (attached) attached(*w);
         });

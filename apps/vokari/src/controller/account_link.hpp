@@ -85,6 +85,9 @@ struct AccountStartup {
     // A restore still running after this hands the sign-in card back, with a word; its result
     // still applies when it comes.
     std::chrono::milliseconds restore_limit{20000};
+    // A restore the service did not confirm for a passing reason is tried again this often,
+    // within the limit above.
+    std::chrono::milliseconds restore_retry{2000};
 };
 
 // Creates the client on its own thread and attaches it to `link`. On the UI thread afterwards:

@@ -1,6 +1,7 @@
 #include "controller/account_timers.hpp"
 
 #include "vokari/account/client_ops.hpp"
+#include "vokari/account/token_store.hpp"
 #include "controller/ui_worker.hpp"
 #include "session/session_texts.hpp"
 
@@ -21,6 +22,13 @@ account::Task<account::TextResult<account::Profile>> refresh_owned(account::Acco
     const std::optional<account::AccountIdentity> any_account;
     auto fetched = co_await account::fetch_profile(client, any_account, false);
     co_return fetched;
+}
+
+// Held as account work, so that the exit's own save waits its turn.
+account::Task<account::TextStatus> save_owned(account::AccountClient client, std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the save ends
+    auto saved = co_await account::save_held_sign_in(client);
+    co_return saved;
 }
 
 }  // namespace
@@ -107,9 +115,36 @@ void AccountTimers::poll_session_account() {
         });
 }
 
+void AccountTimers::follow_unsaved_sign_in() {
+    auto w = deps_->window.upgrade();
+    auto client = deps_->link->client();
+    if (!w || !client) return;
+    if (!account::unsaved_sign_in_reason(*client)) {
+        if (!unsaved_seen_) return;
+        unsaved_seen_ = false;
+        show_account_saved_state(*w, *client, std::nullopt);
+        return;
+    }
+    unsaved_seen_ = true;
+    if (*unsaved_save_running_ || deps_->link->busy() || account::token_store_failure_remembered(*client)) return;
+    *unsaved_save_running_ = true;
+    account::AccountClient held = *client;
+    std::shared_ptr<void> work = deps_->link->begin_work();
+    start_worker<account::TextStatus>(
+        deps_->window, save_owned(held, work),
+        [](std::string text) { return account::TextStatus(account::Fail(text)); },
+        [running = unsaved_save_running_, held](const ui::MainWindow& sw, const account::TextStatus&) {
+            *running = false;
+            // Saved: the line and the account's word about the data folder go now. Not saved:
+            // the reason may have changed (a full disk made read-only).
+            show_account_saved_state(sw, held, std::nullopt);
+        });
+}
+
 void AccountTimers::poll_account_binding() {
     auto w = deps_->window.upgrade();
     if (!w) return;
+    follow_unsaved_sign_in();
     // The link shown for copying goes once the cached one has expired or is gone.
     if (deps_->recharge_link) {
         const std::int64_t now_ms = deps_->now_ms ? deps_->now_ms() : app::unix_time_ms();

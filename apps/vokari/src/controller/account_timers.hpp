@@ -59,12 +59,18 @@ public:
     // One tick of each timer; the timers call them, and so do the tests.
     void poll_session_account();
     void poll_account_binding();
+    // Each second too: a sign-in held in memory only is saved again as soon as the token store
+    // may be tried again, and once saved, by whichever flow, the line says so no longer.
+    void follow_unsaved_sign_in();
 
     const std::shared_ptr<account::AccountSyncState>& follow() const { return deps_->follow; }
 
 private:
     std::shared_ptr<Deps> deps_;
     std::shared_ptr<std::atomic<bool>> session_refresh_running_ = std::make_shared<std::atomic<bool>>(false);
+    // Whether the last look found the sign-in unsaved, and whether a save of it runs (UI thread).
+    bool unsaved_seen_ = false;
+    std::shared_ptr<bool> unsaved_save_running_ = std::make_shared<bool>(false);
     std::unique_ptr<QTimer> session_timer_;
     std::unique_ptr<QTimer> binding_timer_;
     // Declared last: they stop before the rest goes.

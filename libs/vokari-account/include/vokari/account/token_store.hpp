@@ -37,5 +37,11 @@ Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse token
 // Why the refresh token held in memory is not in the token store yet (the store's failure text);
 // none when there is nothing unsaved.
 std::optional<std::string> unsaved_sign_in_reason(const AccountClient& client);
+// Whether a failure of the token store is still answered from memory (or the state cannot be
+// read): until then, trying the file again would only replay it.
+bool token_store_failure_remembered(const AccountClient& client);
+// The sign-in held in memory, saved once more under the client's auth lock (so that no refresh
+// writes the file at the same time).
+Task<TextStatus> save_held_sign_in(AccountClient client);
 
 }  // namespace vokari::account
