@@ -2,7 +2,8 @@
 // are refused, so nothing on the landing can be used and the card says why; the program asks
 // again on its own, and once the service answers the user signs in by SMS without a restart. A
 // signed-in user's restore that the service holds up hands the sign-in card back with a word,
-// and still signs in when the answer comes.
+// and still signs in when the answer comes; one the service fails at first keeps saying it is
+// restoring until it lands.
 #include "journey_fixture.hpp"
 #include "journey_steps.hpp"
 #include "vokari/peers/account_peer.hpp"
@@ -84,6 +85,39 @@ TEST_F(AccountDownAtStart, ARestoreHeldUpHandsTheCardBackThenSignsIn) {
         << "the card is not usable:\n" << screen->dump();
     screen->shot("held-up");
     ASSERT_TRUE(screen->wait_shown("WorkspacePage", 90s)) << "the late restore never applied:\n" << screen->dump();
+    screen->shot("restored");
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+// The service fails the first refreshes of a signed-in start with HTTP 500: the landing keeps
+// saying that the session is being restored, never offers a new sign-in meanwhile, and the
+// restore lands once the service answers.
+TEST_F(AccountDownAtStart, ARestoreTheServiceFailsAtFirstNeverOffersTheCardThenSignsIn) {
+    peers::AccountPeer account;
+    account.set_user("failing-restore-user", {"sms"});
+    auto screen = start_signed_in(account, "first", "account-restore-failing");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+
+    const std::size_t before = account.requests_to("/v1/auth/refresh").size();
+    for (int i = 0; i < 3; ++i) account.script("/v1/auth/refresh", peers::ScriptedAnswer{500, {}, "down"});
+    screen = start_program(account.base_url(), "second", "account-restore-failing");
+    ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
+    ASSERT_TRUE(account.wait_requests("/v1/auth/refresh", before + 1, 60s));
+    EXPECT_TRUE(screen->wait_text("Restoring your session…", 30s)) << screen->dump();
+    screen->shot("restoring-after-a-failure");
+    bool card_offered = false;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            if (screen->shown_enabled("send_code_button")) card_offered = true;
+            return screen->shown("WorkspacePage");
+        },
+        90s))
+        << "the restore never landed:\n" << screen->dump();
+    EXPECT_FALSE(card_offered) << "the card invited a new sign-in while the stored one was restored";
+    EXPECT_GE(account.requests_to("/v1/auth/refresh").size(), before + 4);
     screen->shot("restored");
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));

@@ -149,6 +149,9 @@ TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     ASSERT_TRUE(remount(false)) << std::strerror(errno);
     EXPECT_TRUE(refresh_until(*screen, [&] { return !screen->shows_text_containing(kCannotWrite) && !token_files().empty(); }))
         << screen->dump();
+    // The settings save the full disk refused is written again by itself, and its words go too.
+    EXPECT_TRUE(wait_for([&] { return !screen->shows_text_containing("Could not save settings"); }, 30s))
+        << screen->dump();
     screen->shot("writable");
     ASSERT_EQ(token_files().size(), 1u);
     EXPECT_TRUE(token_files()[0].ends_with(".dpapi")) << token_files()[0];
