@@ -536,7 +536,13 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
-        const std::string text = app::session_error_message(error.coded_text());
+        // The other outputs that still play decide whether the venue goes on.
+        bool others_play = false;
+        for (std::size_t i = 0; i < state_.outputs.size(); ++i) {
+            if (i != output && state_.outputs[i].error.empty()) others_play = true;
+        }
+        const std::string text = app::session_error_message(
+            error.coded_text(), others_play ? app::SessionGoesOn::Yes : app::SessionGoesOn::No);
         auto& status = state_.outputs[output];
         status.live = false;
         status.error = text;
