@@ -59,7 +59,7 @@ const std::array<FixedText, 15> kFixedTexts = {{
     {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始", Advice::SessionLimit},
     // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
     {{"NODE_CAPACITY", "NODE_DRAINING", "NODE_NOT_READY"}, "所选翻译节点暂不可用，请稍后重试或选择其他节点",
-     Advice::Service},
+     Advice::Unavailable},
     {{"PROVIDER_KEY_REJECTED"}, "API Key 被服务拒绝，请检查服务与密钥", Advice::ServiceSettings},
     {{"QWEN_VOICE_NOT_CONFIRMED"}, "千问未确认所选的音色模式，请在音色中改选系统音色后重试", Advice::ServiceSettings},
     {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, "音频处理暂时繁忙，请稍后重试", Advice::Connection},
@@ -90,7 +90,7 @@ constexpr std::array<UserPhrase, 15> kUserPhrases = {{
     {"不支持", Advice::ServiceSettings},
     {"请更新", Advice::Service},
     {"报价", Advice::Service},
-    {"上一场翻译仍在结算", Advice::Service},
+    {"上一场翻译仍在结算", Advice::Unavailable},
     {"所选翻译节点不可用", Advice::Service},
     {"音色", Advice::ServiceSettings},
 }};
@@ -231,6 +231,7 @@ std::string_view advice_name(FailureAdvice advice) {
         case Advice::Account: return "account";
         case Advice::Service: return "service";
         case Advice::SessionLimit: return "session_limit";
+        case Advice::Unavailable: return "unavailable";
     }
     return "connection";
 }

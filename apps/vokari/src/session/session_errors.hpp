@@ -51,14 +51,15 @@ enum class FailureAdvice {
     Account,          // the sign-in or the balance
     Service,          // the service ended or could not take the session
     SessionLimit,     // the service ended the session at its duration limit
+    Unavailable,      // the service turned the session away for now: a later try may work
 };
 struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
 SessionErrorText describe_session_error(std::string_view message);
-// "connection", "devices", "service_settings", "account", "service", "session_limit": the
-// window's names.
+// "connection", "devices", "service_settings", "account", "service", "session_limit",
+// "unavailable": the window's names.
 std::string_view advice_name(FailureAdvice advice);
 
 // The code in front of a venue's device failure: the microphone or a speaker could not be found
