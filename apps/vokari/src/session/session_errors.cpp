@@ -45,7 +45,7 @@ struct FixedText {
     Advice advice;
 };
 
-const std::array<FixedText, 15> kFixedTexts = {{
+const std::array<FixedText, 17> kFixedTexts = {{
     {{"MISSING_API_KEY"}, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
     {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试", Advice::Account},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_DEVICE_CHANGED"},
@@ -69,6 +69,9 @@ const std::array<FixedText, 15> kFixedTexts = {{
     {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
     {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
     {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请停止后重新开始", Advice::Service},
+    // The window's own lines for a chosen device that is not there, naming it.
+    {{kMicrophoneMissingCode}, "所选麦克风不可用：{}", Advice::Devices},
+    {{kVoiceOutputMissingCode}, "译语输出不可用：{}", Advice::Devices},
 }};
 
 struct UserPhrase {

@@ -66,6 +66,11 @@ std::string_view advice_name(FailureAdvice advice);
 // or opened. What follows names the device.
 inline constexpr std::string_view kAudioDeviceFailedCode = "AUDIO_DEVICE_FAILED";
 
+// The code in front of a failure for a chosen device that is not there or would not open; what
+// follows names the device. The speak side's microphone, the listen side's output.
+inline constexpr std::string_view kMicrophoneMissingCode = "MICROPHONE_UNAVAILABLE";
+inline constexpr std::string_view kVoiceOutputMissingCode = "VOICE_OUTPUT_UNAVAILABLE";
+
 // The code part of a message: the text before the first ": ", or the whole text without one.
 std::string_view message_code_part(std::string_view message);
 
