@@ -323,15 +323,20 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
     const struct {
         const char* name;
         DeviceChoice microphone;
+        const char* saved;
+        const char* lost;
         bool listen_ready;
         bool active_after;
         const char* line;
     } cases[] = {
-        {"gone, the other side translated", DeviceChoice::missing_by_label("Old Mic"), true, true,
+        {"gone, the other side translated", DeviceChoice::missing_by_label("Old Mic"), "device:Old Mic", "", true, true,
          "所选麦克风不可用：设备未连接 · Old Mic"},
-        {"gone, nothing else to translate", DeviceChoice::missing_by_label("Old Mic"), false, false,
+        {"gone, nothing else to translate", DeviceChoice::missing_by_label("Old Mic"), "device:Old Mic", "", false, false,
          "所选麦克风不可用：设备未连接 · Old Mic"},
-        {"turned off", DeviceChoice::off(), true, true, ""},
+        // The automatic choice shows as off once its device went: named as it was.
+        {"automatic choice gone", DeviceChoice::off(), "default", "Desk mic", true, true,
+         "所选麦克风不可用：设备未连接 · Desk mic"},
+        {"turned off", DeviceChoice::off(), "off", "", true, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,7 +345,8 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         ctx->audio->speak_input_index = c.microphone.kind == DeviceChoice::Kind::Off ? 0 : 1;
         ctx->audio->speak_input_ready = false;
         ctx->audio->voice_output_ready = c.listen_ready;
-        ctx->settings->lock()->mic_source = c.microphone.kind == DeviceChoice::Kind::Off ? "off" : "device:Old Mic";
+        ctx->audio->lost_microphone = c.lost;
+        ctx->settings->lock()->mic_source = c.saved;
         w().set_session_stopped_key(QString());
         w().set_session_stopped_visible(false);
         w().set_session_active(true);

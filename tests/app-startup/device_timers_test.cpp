@@ -287,7 +287,12 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
         EXPECT_EQ(w().get_session_error_text(), QStringLiteral("所选麦克风不可用：设备未连接 · Desk mic"));
         EXPECT_EQ(w().get_session_active(), c.active_after);
         EXPECT_EQ(stops, c.active_after ? 0 : 1);
-        if (c.status) EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
+        if (c.status) {
+            EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
+            EXPECT_EQ(w().get_toast_text(), QString::fromUtf8(c.status)) << "no screen shows the status line under a session";
+        }
+        // Named when the session starts again without it.
+        EXPECT_EQ(selection->lost_microphone, "Desk mic");
         EXPECT_EQ(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool(), !c.active_after);
         if (!c.active_after) {
             EXPECT_EQ(w().state_holder("session_stopped_advice")->property("session_stopped_advice").toString(),

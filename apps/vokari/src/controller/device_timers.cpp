@@ -327,6 +327,11 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     // off): said below, once the lists are in.
     const bool microphone_lost = active && microphone_changed && old_choice.kind == devices::DeviceChoice::Kind::Device &&
                                  new_choice.kind != devices::DeviceChoice::Kind::Device;
+    if (microphone_changed) {
+        sel.lost_microphone = old_choice.kind == devices::DeviceChoice::Kind::Device && new_choice.kind != devices::DeviceChoice::Kind::Device
+                                  ? old_choice.name
+                                  : std::string();
+    }
     if (microphone_changed && d_.microphone) {
         auto sent = d_.microphone->send_command(active ? handlers::microphone_request_key(new_choice) : std::nullopt);
         if (!sent) log::err("VOKARI_MIC " + sent.error().message);
@@ -360,8 +365,11 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         const std::string message =
             std::string(app::kMicrophoneMissingCode) + ": " + devices::device_choice_label(devices::DeviceChoice::missing_by_label(old_choice.name));
         if (sel.listen_enabled()) {
-            // The other side goes on being translated; the microphone's return resumes the speak side.
+            // The other side goes on being translated; the microphone's return resumes the speak
+            // side. No screen shows the status line under a session: a toast says it too.
             ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
+            ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
+                           kRecoveryToast);
             w.set_session_error_text(q(app::session_error_message(message)));
         } else {
             handlers::fail_on_missing_device(w, "microphone:" + old_microphone + ":" + std::to_string(serial), message);

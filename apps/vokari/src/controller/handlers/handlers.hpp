@@ -68,7 +68,7 @@ void show_session_error(const ui::MainWindow& window, std::string_view key, std:
 void fail_on_missing_device(const ui::MainWindow& window, std::string_view key, const std::string& message);
 // The failure messages of a chosen output or microphone that is not there, naming the device.
 std::string missing_output_message(const AudioSelection& audio);
-std::string missing_microphone_message(const DeviceChoice& choice);
+std::string missing_microphone_message(const AudioSelection& audio);
 
 // "Doubao AST 2.0 · 个人 API" and the languages label of an archived meeting.
 std::string archive_provider_label(int provider, bool personal);

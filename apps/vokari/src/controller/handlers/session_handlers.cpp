@@ -187,7 +187,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!speak && !listen) {
         if (microphone_missing) {
             const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
-            fail_on_missing_device(w, "microphone:" + std::to_string(g), missing_microphone_message(mic_choice));
+            fail_on_missing_device(w, "microphone:" + std::to_string(g), missing_microphone_message(*ctx.audio));
         }
         return;
     }
@@ -222,7 +222,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
         if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
     }
-    if (microphone_missing) w.set_session_error_text(qs(app::session_error_message(missing_microphone_message(mic_choice))));
+    if (microphone_missing) w.set_session_error_text(qs(app::session_error_message(missing_microphone_message(*ctx.audio))));
 }
 
 void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
@@ -303,10 +303,15 @@ std::string missing_output_message(const AudioSelection& audio) {
     return std::string(app::kVoiceOutputMissingCode) + ": " + label;
 }
 
-std::string missing_microphone_message(const DeviceChoice& choice) {
+std::string missing_microphone_message(const AudioSelection& audio) {
     // An automatic choice whose device went away shows as off: it is named as disconnected.
-    const std::string label = choice.kind == DeviceChoice::Kind::Off ? std::string("设备未连接")
-                                                                     : devices::device_choice_label(choice);
+    const DeviceChoice choice = audio.chosen_microphone();
+    std::string label = devices::device_choice_label(choice);
+    if (choice.kind == DeviceChoice::Kind::Off) {
+        label = audio.lost_microphone.empty()
+                    ? std::string("设备未连接")
+                    : devices::device_choice_label(DeviceChoice::missing_by_label(audio.lost_microphone));
+    }
     return std::string(app::kMicrophoneMissingCode) + ": " + label;
 }
 
