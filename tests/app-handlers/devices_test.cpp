@@ -11,6 +11,7 @@
 
 
 #include <QQuickWindow>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -383,6 +384,25 @@ TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
         w().invoke_open_microphone_privacy_settings();
         EXPECT_EQ(text(prop("toast_text")), c.toast);
     }
+    w().set_platform_facts(F{});
+}
+
+// What to install is two sentences: the toast stays long enough to read them (a copy's "Copied"
+// goes after 2 s), and still goes away by itself. A timer fires no earlier than it was set for,
+// so a slow machine cannot fail the first check.
+TEST_F(Devices, TheSoundSettingsFailureStaysLongEnoughToRead) {
+    handlers::register_misc_handlers(w(), misc_ports());
+    using F = ui::PlatformFacts;
+    w().set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules,
+                             F::SoundSettings::Pavucontrol, false});
+    w().set_english_ui(true);
+    w().set_toast_text(QString());
+    stand_ins->privacy_settings = [] { return Result<void, std::string>(Err(std::string("not installed"))); };
+    w().invoke_open_microphone_privacy_settings();
+    ASSERT_TRUE(text(prop("toast_text")).starts_with("The sound settings program pavucontrol is not installed."));
+    QTest::qWait(4000);
+    EXPECT_TRUE(text(prop("toast_text")).starts_with("The sound settings program pavucontrol is not installed."));
+    QTRY_VERIFY_WITH_TIMEOUT(prop("toast_text").isEmpty(), 60000);
     w().set_platform_facts(F{});
 }
 

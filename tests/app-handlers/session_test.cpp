@@ -4,6 +4,7 @@
 
 #include "controller/window_engine_ui.hpp"
 #include "vokari/archive/history.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace {
 
@@ -265,6 +266,105 @@ TEST_F(StartStop, AMissingMicrophoneWorkerStopsTheSessionAfterArmingTheSpeakSide
     const auto asked = requests();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].source, ListenSource::off());
+}
+
+// The headphones chosen and then gone: the start fails as a device failure that names them,
+// whether the output follower saw it before the click or only after it (the restart poll), and
+// the translated line reads in English too. Nothing is left waiting for the device.
+TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
+    const struct {
+        const char* name;
+        bool seen_before_the_click;
+    } cases[] = {{"seen before the click", true}, {"seen after the click", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ctx->audio = both_routes_ready();
+        ctx->audio->outputs.push_back({"uid:hp", "设备未连接 · Headphones"});
+        ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
+        w().set_session_stopped_key(QString());
+        w().set_session_stopped_visible(false);
+        const auto gone = [&] {
+            ctx->audio->voice_output_ready = false;
+            ctx->audio->voice_output_fault = "selected physical output unavailable: hp";
+        };
+        if (c.seen_before_the_click) gone();
+        workers.outputs.clear();
+        w().set_session_active(true);
+        w().invoke_start_translation();
+        if (!c.seen_before_the_click) {
+            EXPECT_EQ(workers.outputs, (std::vector<std::string>{"uid:hp"})) << "the follower is asked to look again";
+            EXPECT_TRUE(ctx->listen_restart.pending);
+            gone();
+            handlers::consume_restarts(w().as_weak(), *ctx);
+        }
+        drain();
+        EXPECT_FALSE(w().get_session_active());
+        EXPECT_FALSE(ctx->listen_restart.pending);
+        EXPECT_FALSE(ctx->speak_restart.pending);
+        EXPECT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
+        EXPECT_EQ(text(w().state_holder("session_stopped_advice")->property("session_stopped_advice").toString()), "devices");
+        EXPECT_EQ(text(prop("session_stopped_text")), "译语输出不可用：设备未连接 · Headphones");
+        EXPECT_EQ(text(prop("session_error_text")), "译语输出不可用：设备未连接 · Headphones");
+        EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("session_stopped_text")), true),
+                  "Translated-audio output unavailable: Device disconnected · Headphones");
+        // Nothing waits: a later poll starts no direction.
+        ctx->audio->speak_input_ready = true;
+        handlers::consume_restarts(w().as_weak(), *ctx);
+        for (const auto& command : drain()) EXPECT_FALSE(command.start) << "a direction started after the failure";
+        auto guard = archive::lock_history(*ctx->history);
+        for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
+    }
+}
+
+// A microphone the user did not turn off that is not there: with the other side ready the
+// session translates it alone and says why the speak side is missing; with nothing else to
+// translate the start fails as a device failure. A microphone turned off says nothing.
+TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
+    const struct {
+        const char* name;
+        DeviceChoice microphone;
+        const char* saved;
+        const char* lost;
+        bool listen_ready;
+        bool active_after;
+        const char* line;
+    } cases[] = {
+        {"gone, the other side translated", DeviceChoice::missing_by_label("Old Mic"), "device:Old Mic", "", true, true,
+         "所选麦克风不可用：设备未连接 · Old Mic"},
+        {"gone, nothing else to translate", DeviceChoice::missing_by_label("Old Mic"), "device:Old Mic", "", false, false,
+         "所选麦克风不可用：设备未连接 · Old Mic"},
+        // The automatic choice shows as off once its device went: named as it was.
+        {"automatic choice gone", DeviceChoice::off(), "default", "Desk mic", true, true,
+         "所选麦克风不可用：设备未连接 · Desk mic"},
+        {"turned off", DeviceChoice::off(), "off", "", true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ctx->audio = both_routes_ready();
+        ctx->audio->microphones = {DeviceChoice::off(), c.microphone};
+        ctx->audio->speak_input_index = c.microphone.kind == DeviceChoice::Kind::Off ? 0 : 1;
+        ctx->audio->speak_input_ready = false;
+        ctx->audio->voice_output_ready = c.listen_ready;
+        ctx->audio->lost_microphone = c.lost;
+        ctx->settings->lock()->mic_source = c.saved;
+        w().set_session_stopped_key(QString());
+        w().set_session_stopped_visible(false);
+        w().set_session_active(true);
+        w().invoke_start_translation();
+        drain();
+        EXPECT_EQ(w().get_session_active(), c.active_after);
+        EXPECT_EQ(text(prop("session_error_text")), c.line);
+        EXPECT_TRUE(workers.microphone.empty() || !workers.microphone.back()) << "no device was asked for";
+        EXPECT_EQ(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool(), !c.active_after);
+        if (!c.active_after) {
+            EXPECT_EQ(text(w().state_holder("session_stopped_advice")->property("session_stopped_advice").toString()),
+                      "devices");
+        }
+        w().invoke_stop_translation();
+        drain();
+    }
+    EXPECT_EQ(runtime_text::translate_runtime_text("所选麦克风不可用：设备未连接 · Old Mic", true),
+              "Selected microphone unavailable: Device disconnected · Old Mic");
 }
 
 TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {

@@ -250,6 +250,60 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
     w().set_session_active(false);
 }
 
+// The microphone a session speaks through goes away (the automatic choice falls to off): the user
+// is told. With the other side translated the session goes on for it with a notice; with
+// nothing left to translate it ends as a device failure naming the microphone.
+TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
+    auto sources = fake_devices(false);
+    sources.microphones = [] {
+        return Result<std::vector<devices::DeviceChoice>, Error>(std::vector{devices::DeviceChoice::off()});
+    };
+    sources.default_capture = [] { return std::optional<std::string>(); };
+    catalog = *controller::AudioCatalog::spawn(sources);
+    controller::DeviceTimers timers(deps());
+    const struct {
+        const char* name;
+        bool listen_running;
+        bool active_after;
+        const char* status;
+    } cases[] = {
+        {"the other side goes on", true, true, "部分翻译不可用，另一方向继续运行"},
+        {"nothing left to translate", false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *selection = handlers::AudioSelection{};
+        selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("mic-1", "Desk mic")};
+        selection->speak_input_index = 1;
+        selection->listen_source_ready = selection->voice_output_ready = c.listen_running;
+        stops = 0;
+        w().set_session_stopped_key(QString());
+        w().set_session_stopped_visible(false);
+        w().set_session_active(true);
+        vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Live);
+        w().set_speak_input_devices({});
+        catalog->request();
+        ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+        EXPECT_EQ(w().get_session_error_text(), QStringLiteral("所选麦克风不可用：设备未连接 · Desk mic"));
+        EXPECT_EQ(w().get_session_active(), c.active_after);
+        EXPECT_EQ(stops, c.active_after ? 0 : 1);
+        if (c.status) {
+            EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
+            EXPECT_EQ(w().get_toast_text(), QString::fromUtf8(c.status)) << "no screen shows the status line under a session";
+        }
+        // Named when the session starts again without it.
+        EXPECT_EQ(selection->lost_microphone, "Desk mic");
+        EXPECT_EQ(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool(), !c.active_after);
+        if (!c.active_after) {
+            EXPECT_EQ(w().state_holder("session_stopped_advice")->property("session_stopped_advice").toString(),
+                      QStringLiteral("devices"));
+        }
+    }
+    EXPECT_EQ(runtime_text::translate_runtime_text("所选麦克风不可用：设备未连接 · Desk mic", true),
+              "Selected microphone unavailable: Device disconnected · Desk mic");
+    w().set_session_active(false);
+}
+
 // Every start click runs a scan: the meeting bus a scan found stays capturable through the next.
 TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
     struct Case {

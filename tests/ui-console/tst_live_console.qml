@@ -287,6 +287,9 @@ Item {
                 { tag: "settings", kind: "service_settings", zh: "{} 未接受当前设置", en: "{} didn't accept your settings",
                   button: "Check service and key", page: WindowEnums.ServicePage },
                 { tag: "limit", kind: "session_limit", zh: "本场翻译已结束", en: "This session has ended", button: "" },
+                // A node that drains or is full turns the session away for now: no key is wrong.
+                { tag: "unavailable", kind: "unavailable", zh: "{} 暂时无法接受本场翻译",
+                  en: "{} can't take this session right now", button: "" },
             ]
         }
         function test_the_notice_says_what_kind_of_failure_it_was(data) {
@@ -299,6 +302,7 @@ Item {
                 const name = win.history.active_service_name
                 compare(findChild(notice, "title").text, (english ? data.en : data.zh).replace("{}", name))
             }
+            compare(findChild(notice, "retry_button").visible, true)
             const button = findChild(notice, "service_button")
             compare(button.visible, data.button !== "")
             if (data.button === "") {

@@ -62,6 +62,27 @@ Item {
             win.general.english_ui = false
         }
 
+        // The message asks for what the failure's kind needs: a service busy for now asks for a
+        // later start, not for the network or the key.
+        function test_stopped_dialog_message_follows_the_failure_kind_data() {
+            return [
+                { tag: "connection", kind: "connection", en: "Something went wrong with the connection or while running. Check your network and audio devices, then start again." },
+                { tag: "devices", kind: "devices", en: "An audio device stopped working. Check your audio devices, then start again." },
+                { tag: "unavailable", kind: "unavailable", zh: "翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
+                  en: "The translation service can't take this session right now. Start again in a little while." },
+            ]
+        }
+        function test_stopped_dialog_message_follows_the_failure_kind(data) {
+            win.session.session_stopped_advice = data.kind
+            win.session.session_stopped_visible = true
+            win.general.english_ui = true
+            compare(part("TranslationStoppedDialog", "message").text, data.en)
+            win.general.english_ui = false
+            if (data.zh) compare(part("TranslationStoppedDialog", "message").text, data.zh)
+            win.session.session_stopped_visible = false
+            win.session.session_stopped_advice = ""
+        }
+
         function test_stopped_dialog_card_width_data() {
             return [
                 { tag: "narrow", width: 500, card: 452 },

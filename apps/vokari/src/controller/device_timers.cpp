@@ -13,6 +13,8 @@
 #include "cables/audio_setup.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "session/session_errors.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/cables/cable_names.hpp"
 #include "vokari/cables/resolve.hpp"
@@ -305,13 +307,31 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     std::optional<std::string> default_output;
     if (catalog.default_output) default_output = *catalog.default_output;
     auto outputs = devices::output_device_options(catalog.outputs, default_output);
+    for (const auto& o : catalog.outputs) {
+        if (!o.id.empty() && !o.name.empty()) sel.device_names.insert_or_assign(o.id, o.name);
+    }
+    const std::size_t listed_outputs = outputs.size();
     const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
+    // A saved output that went away is named as it was while it was there, not by its id.
+    if (outputs.size() > listed_outputs && sel.device_names.contains(outputs[output].id.substr(4))) {
+        outputs[output].label = handlers::endpoint_label(outputs[output].id.substr(4), {}, false, sel.device_names);
+    }
 
     // A microphone choice that changed goes to the follower: the device during a session, else a
     // release (the start opens it).
-    const auto old_microphone = devices::device_choice_key(sel.chosen_microphone());
+    const devices::DeviceChoice old_choice = sel.chosen_microphone();
+    const auto old_microphone = devices::device_choice_key(old_choice);
     const auto& new_choice = microphones[microphone];
     const bool microphone_changed = devices::device_choice_key(new_choice) != old_microphone;
+    // The microphone a running session speaks through went away (an automatic choice falls to
+    // off): said below, once the lists are in.
+    const bool microphone_lost = active && microphone_changed && old_choice.kind == devices::DeviceChoice::Kind::Device &&
+                                 new_choice.kind != devices::DeviceChoice::Kind::Device;
+    if (microphone_changed) {
+        sel.lost_microphone = old_choice.kind == devices::DeviceChoice::Kind::Device && new_choice.kind != devices::DeviceChoice::Kind::Device
+                                  ? old_choice.name
+                                  : std::string();
+    }
     if (microphone_changed && d_.microphone) {
         auto sent = d_.microphone->send_command(active ? handlers::microphone_request_key(new_choice) : std::nullopt);
         if (!sent) log::err("VOKARI_MIC " + sent.error().message);
@@ -341,7 +361,20 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     show_cable_presence(w);
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
-    if (active) {
+    if (microphone_lost) {
+        const std::string message =
+            std::string(app::kMicrophoneMissingCode) + ": " + devices::device_choice_label(devices::DeviceChoice::missing_by_label(old_choice.name));
+        if (sel.listen_enabled()) {
+            // The other side goes on being translated; the microphone's return resumes the speak
+            // side. No screen shows the status line under a session: a toast says it too.
+            ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
+            ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
+                           kRecoveryToast);
+            w.set_session_error_text(q(app::session_error_message(message)));
+        } else {
+            handlers::fail_on_missing_device(w, "microphone:" + old_microphone + ":" + std::to_string(serial), message);
+        }
+    } else if (active) {
         using Kind = devices::ListenSource::Kind;
         const auto kind = sel.chosen_listen_source().kind;
         if (microphone_changed && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device &&

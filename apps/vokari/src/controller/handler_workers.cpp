@@ -31,6 +31,7 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
     if (workers.output) {
         const auto status = workers.output->status();
         audio.voice_output_ready = status.ready && status.preference == listen_output;
+        audio.voice_output_fault = status.preference == listen_output ? status.error : std::nullopt;
     }
 }
 

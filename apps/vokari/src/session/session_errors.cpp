@@ -45,7 +45,7 @@ struct FixedText {
     Advice advice;
 };
 
-const std::array<FixedText, 15> kFixedTexts = {{
+const std::array<FixedText, 17> kFixedTexts = {{
     {{"MISSING_API_KEY"}, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
     {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试", Advice::Account},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_DEVICE_CHANGED"},
@@ -59,7 +59,7 @@ const std::array<FixedText, 15> kFixedTexts = {{
     {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始", Advice::SessionLimit},
     // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
     {{"NODE_CAPACITY", "NODE_DRAINING", "NODE_NOT_READY"}, "所选翻译节点暂不可用，请稍后重试或选择其他节点",
-     Advice::Service},
+     Advice::Unavailable},
     {{"PROVIDER_KEY_REJECTED"}, "API Key 被服务拒绝，请检查服务与密钥", Advice::ServiceSettings},
     {{"QWEN_VOICE_NOT_CONFIRMED"}, "千问未确认所选的音色模式，请在音色中改选系统音色后重试", Advice::ServiceSettings},
     {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, "音频处理暂时繁忙，请稍后重试", Advice::Connection},
@@ -70,6 +70,9 @@ const std::array<FixedText, 15> kFixedTexts = {{
     {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
     // Said of a session that has stopped; while the other direction goes on, see below.
     {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请重新开始", Advice::Service},
+    // The window's own lines for a chosen device that is not there, naming it.
+    {{kMicrophoneMissingCode}, "所选麦克风不可用：{}", Advice::Devices},
+    {{kVoiceOutputMissingCode}, "译语输出不可用：{}", Advice::Devices},
 }};
 
 struct UserPhrase {
@@ -91,7 +94,7 @@ constexpr std::array<UserPhrase, 15> kUserPhrases = {{
     {"不支持", Advice::ServiceSettings},
     {"请更新", Advice::Service},
     {"报价", Advice::Service},
-    {"上一场翻译仍在结算", Advice::Service},
+    {"上一场翻译仍在结算", Advice::Unavailable},
     {"所选翻译节点不可用", Advice::Service},
     {"音色", Advice::ServiceSettings},
 }};
@@ -236,6 +239,7 @@ std::string_view advice_name(FailureAdvice advice) {
         case Advice::Account: return "account";
         case Advice::Service: return "service";
         case Advice::SessionLimit: return "session_limit";
+        case Advice::Unavailable: return "unavailable";
     }
     return "connection";
 }

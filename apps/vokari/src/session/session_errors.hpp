@@ -54,19 +54,25 @@ enum class FailureAdvice {
     Account,          // the sign-in or the balance
     Service,          // the service ended or could not take the session
     SessionLimit,     // the service ended the session at its duration limit
+    Unavailable,      // the service turned the session away for now: a later try may work
 };
 struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
-// "connection", "devices", "service_settings", "account", "service", "session_limit": the
-// window's names.
+// "connection", "devices", "service_settings", "account", "service", "session_limit",
+// "unavailable": the window's names.
 std::string_view advice_name(FailureAdvice advice);
 
 // The code in front of a venue's device failure: the microphone or a speaker could not be found
 // or opened. What follows names the device.
 inline constexpr std::string_view kAudioDeviceFailedCode = "AUDIO_DEVICE_FAILED";
+
+// The code in front of a failure for a chosen device that is not there or would not open; what
+// follows names the device. The speak side's microphone, the listen side's output.
+inline constexpr std::string_view kMicrophoneMissingCode = "MICROPHONE_UNAVAILABLE";
+inline constexpr std::string_view kVoiceOutputMissingCode = "VOICE_OUTPUT_UNAVAILABLE";
 
 // The code part of a message: the text before the first ": ", or the whole text without one.
 std::string_view message_code_part(std::string_view message);

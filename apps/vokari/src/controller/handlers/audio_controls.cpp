@@ -1,4 +1,5 @@
 #include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/handlers.hpp"
 #include "controller/line_notice_keys.hpp"
 #include "controller/qt_text.hpp"
 
@@ -199,6 +200,15 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
         const auto& counter = ctx.commands->counters()[side.direction == engine::kSpeak ? 0 : 1];
         if (counter->load() != side.restart.generation) {
             side.restart.pending = false;
+            continue;
+        }
+        // A start that waits for an output that is gone fails now, as a device failure.
+        if (side.direction == engine::kListen && ctx.audio->voice_output_fault) {
+            side.restart.pending = false;
+            if (auto w = window.upgrade()) {
+                fail_on_missing_device(*w, "output:" + std::to_string(side.restart.generation),
+                                       missing_output_message(*ctx.audio));
+            }
             continue;
         }
         if (!side.enabled) continue;

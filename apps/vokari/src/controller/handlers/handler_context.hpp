@@ -57,6 +57,12 @@ struct AudioSelection {
     bool listen_source_ready = false;
     bool virtual_mic_ready = false;
     bool voice_output_ready = false;
+    // The listen output's fault for the chosen output (gone, or would not open): a start that
+    // needs it fails on it rather than waiting for a device that is not there.
+    std::optional<std::string> voice_output_fault;
+    // The name of the microphone an automatic choice held until its device went away (the
+    // choice shows as off then); empty once a device is chosen again.
+    std::string lost_microphone;
     // The cables the window's texts last described, and whether the refresh line shows a finished
     // detection: a language switch writes them again.
     std::optional<cables::CableDetection> shown_cables;

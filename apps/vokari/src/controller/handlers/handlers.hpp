@@ -63,6 +63,13 @@ void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
 // Shows a failure notice once per key ("meeting:{speak}:{listen}" for a meeting).
 void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message);
 
+// Ends a meeting for a chosen device that is not there, as a device failure: the notice and the
+// error line name the device (the message is one of the missing-device codes and its label).
+void fail_on_missing_device(const ui::MainWindow& window, std::string_view key, const std::string& message);
+// The failure messages of a chosen output or microphone that is not there, naming the device.
+std::string missing_output_message(const AudioSelection& audio);
+std::string missing_microphone_message(const AudioSelection& audio);
+
 // "Doubao AST 2.0 · 个人 API" and the languages label of an archived meeting.
 std::string archive_provider_label(int provider, bool personal);
 std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english);

@@ -117,6 +117,9 @@ QString settings_panel_failure(const ui::PlatformFacts& facts, bool english, con
 
 }  // namespace
 
+// Long enough to read the two sentences of what to install, which a "Copied" toast's 2 s is not.
+constexpr std::chrono::milliseconds kSettingsFailureToast{8000};
+
 void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& workers) {
     const auto opened = workers.open_privacy_settings();
     if (opened) return;
@@ -124,7 +127,7 @@ void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& wor
     ui::show_toast(w, ui::SaidText([facts = w.platform_facts(), error = opened.error()](bool english) {
                        return settings_panel_failure(facts, english, error, true);
                    }),
-                   std::chrono::milliseconds(2000));
+                   kSettingsFailureToast);
 }
 
 void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {

@@ -168,11 +168,29 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     // there.
     const bool speak = ctx.audio->virtual_mic_ready &&
                        (ctx.audio->speak_input_ready || microphone_choice_ready(mic_choice, false, std::nullopt, false));
-    const bool listen = ctx.audio->voice_output_ready &&
-                        listen_choice_ready(source_request, false, true, ctx.audio->listen_source_ready);
+    const bool listen_wanted = listen_choice_ready(source_request, false, true, ctx.audio->listen_source_ready);
+    const bool listen = ctx.audio->voice_output_ready && listen_wanted;
+    // A chosen output that is gone fails the start at once, whether the device scan or the click
+    // came first: waiting for it would only end in a timeout that reads as network trouble.
+    if (listen_wanted && ctx.audio->voice_output_fault) {
+        const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
+        ctx.commands->set_directions({false, false});
+        return fail_on_missing_device(w, "output:" + std::to_string(g), missing_output_message(*ctx.audio));
+    }
+    // A microphone the user did not turn off that is not there: the other side is still
+    // translated, and the user is told why they are not.
+    bool microphone_wanted = mic_choice.kind != DeviceChoice::Kind::Off;
+    if (!microphone_wanted) microphone_wanted = ctx.settings->lock()->mic_source != "off";
+    const bool microphone_missing = microphone_wanted && ctx.audio->virtual_mic_ready && !speak;
 
     ctx.commands->set_directions({speak, listen});
-    if (!speak && !listen) return;
+    if (!speak && !listen) {
+        if (microphone_missing) {
+            const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
+            fail_on_missing_device(w, "microphone:" + std::to_string(g), missing_microphone_message(*ctx.audio));
+        }
+        return;
+    }
 
     begin_archive(w, ctx, provider, personal, direction);
     w.clear_live_captions();
@@ -198,9 +216,13 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
         ctx.listen_restart = {true, g};
         ctx.audio->listen_source_ready = false;
+        // The output follower looks again now: a device gone since its last round fails this
+        // start at once (the restart poll) instead of after the meeting's wait for it.
+        (void)ctx.audio_workers->follow_listen_output(ctx.audio->chosen_output_id().value_or("default"));
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
         if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
     }
+    if (microphone_missing) w.set_session_error_text(qs(app::session_error_message(missing_microphone_message(*ctx.audio))));
 }
 
 void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
@@ -264,6 +286,33 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     w.set_session_stopped_text(qs(described.text));
     w.set_session_stopped_advice(qs(std::string(app::advice_name(described.advice))));
     w.set_session_stopped_visible(true);
+}
+
+void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const std::string& message) {
+    w.invoke_stop_translation();
+    w.set_session_active(false);
+    ui::show_session_phase(w, ui::SessionPhase::Failed);
+    show_session_error(w, key, message);
+    w.set_session_error_text(qs(app::session_error_message(message)));
+}
+
+std::string missing_output_message(const AudioSelection& audio) {
+    const auto i = static_cast<std::size_t>(audio.voice_output_index);
+    std::string label = audio.voice_output_index >= 0 && i < audio.outputs.size() ? audio.outputs[i].label : "";
+    if (label.empty() && audio.voice_output_fault) label = device_fault_line(*audio.voice_output_fault, audio.device_names);
+    return std::string(app::kVoiceOutputMissingCode) + ": " + label;
+}
+
+std::string missing_microphone_message(const AudioSelection& audio) {
+    // An automatic choice whose device went away shows as off: it is named as disconnected.
+    const DeviceChoice choice = audio.chosen_microphone();
+    std::string label = devices::device_choice_label(choice);
+    if (choice.kind == DeviceChoice::Kind::Off) {
+        label = audio.lost_microphone.empty()
+                    ? std::string("设备未连接")
+                    : devices::device_choice_label(DeviceChoice::missing_by_label(audio.lost_microphone));
+    }
+    return std::string(app::kMicrophoneMissingCode) + ": " + label;
 }
 
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
