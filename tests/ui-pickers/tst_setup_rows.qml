@@ -260,11 +260,11 @@ Item {
             compare(win.setup.setup_tip_index, 0)
         }
 
-        // The accent blue, and legible as small text on the card it sits on in both themes: the
-        // plain accent on the dark card reads under 4.5:1.
+        // The accent blue, and legible as small text on the card it sits on and on the window in both
+        // themes: the plain accent reads under 4.5:1 on the dark card and on the light window.
         function test_hint_data() {
             return [
-                { tag: "light", dark: false, colour: "#2f6feb" },
+                { tag: "light", dark: false, colour: "#255ac0" },
                 { tag: "dark", dark: true, colour: "#7fa6f4" },
             ]
         }
@@ -274,8 +274,8 @@ Item {
             compare(item.height, 52)
             Theme.dark_mode = data.dark
             compare(String(item.color), data.colour)
-            verify(Layout.contrast(item.color, Theme.input_background) >= 4.5,
-                   "contrast " + Layout.contrast(item.color, Theme.input_background))
+            for (const under of [Theme.input_background, Theme.window_background])
+                verify(Layout.contrast(item.color, under) >= 4.5, "contrast " + Layout.contrast(item.color, under))
         }
 
         // Tested with the Windows flag cleared, where the copy rows show.
