@@ -458,8 +458,8 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
     } cases[] = {
         {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
          "The translation service did not accept your service settings. Check them as described below, then start again."},
-        {"我听：SESSION_LIMIT", "本场翻译已达到服务的时长上限。需要继续时，请手动重新开始。",
-         "This session reached the service's duration limit. Start again when you want to go on."},
+        // The limit is said once, in the failure's own words under the message.
+        {"我听：SESSION_LIMIT", "本场翻译已结束。", "This session has ended."},
         {"我说：INSUFFICIENT_BALANCE", "账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
          "Your account does not allow the translation to go on. Follow the note below, then start again."},
         {"我说：RTC_OUTPUT_DEVICE_CHANGED", "音频设备发生异常。请检查音频设备后，手动重新开始。",
@@ -487,6 +487,26 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         ASSERT_TRUE(pump_until([&] { return dialog_message().isEmpty(); }));
     }
     w().set_english_ui(false);
+}
+
+// A session ended at its duration limit says so in one wording wherever the window says it: every
+// text that names the limit holds the failure's own sentence, none another phrasing of it.
+TEST_F(StartStop, TheDurationLimitIsSaidInOneWording) {
+    handlers::show_session_error(w(), "meeting:9:0", "我听：SESSION_LIMIT");
+    const auto texts_naming_the_limit = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList found;
+        for (QObject* o : w().window()->findChildren<QObject*>()) {
+            const QString t = o->property("text").toString();
+            if (t.contains(QStringLiteral("时长上限"))) found << t;
+        }
+        return found;
+    };
+    ASSERT_TRUE(pump_until([&] { return !texts_naming_the_limit().isEmpty(); }));
+    for (const QString& t : texts_naming_the_limit()) {
+        EXPECT_TRUE(t.contains(QStringLiteral("本次翻译已达到时长上限，请重新开始"))) << t.toStdString();
+    }
+    w().set_session_stopped_visible(false);
 }
 
 }  // namespace

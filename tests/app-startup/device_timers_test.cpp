@@ -187,7 +187,7 @@ TEST_F(DeviceTimersTest, AScanThatWorksClearsOnlyTheFailedScansLine) {
         QString after;
     } cases[] = {
         {"the failed scan's line", QStringLiteral("刷新音频来源失败，保留原选择：audio host exited with status 3"), QString()},
-        {"another device's line", QStringLiteral("虚拟麦克风不可用：设备未连接"), QStringLiteral("虚拟麦克风不可用：设备未连接")},
+        {"another device's line", QStringLiteral("译语输出不可用：设备未连接"), QStringLiteral("译语输出不可用：设备未连接")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,6 +689,42 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecove
         }
         catalog.reset();
     }
+}
+
+// A virtual microphone gone with its cable, which the scan finds not installed: the line says what
+// the console's routes row says, in either order of the fault and the scan, and in English too.
+TEST_F(DeviceTimersTest, AVirtualMicrophoneGoneWithItsCableSaysTheCableIsNotInstalled) {
+    const struct {
+        const char* name;
+        bool scan_first;
+    } cases[] = {{"the scan first", true}, {"the fault first", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        selection->device_names = {{"vb_cable_input", "CABLE Input (VB-Audio Virtual Cable)"}};
+        w().set_session_error_text(QString());
+        selection->shown_cables.reset();
+        if (c.scan_first) selection->shown_cables = cables::CableDetection{};
+        audio::VirtualMicStatus status{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false};
+        auto d = deps();
+        d.virtual_mic = [&status] { return status; };
+        controller::DeviceTimers timers(d);
+        timers.poll_audio_followers();
+        if (!c.scan_first) {
+            EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：设备未连接 · CABLE Input (VB-Audio Virtual Cable)"));
+            selection->shown_cables = cables::CableDetection{};
+            timers.poll_audio_followers();
+        }
+        const QString line = text("session_error_text");
+        EXPECT_EQ(line, QStringLiteral("虚拟麦克风不可用：内置音频组件尚未安装"));
+        EXPECT_EQ(runtime_text::translate_runtime_text(line.toStdString(), true),
+                  "Virtual microphone unavailable: Bundled audio component is not installed");
+        EXPECT_TRUE(w().get_virtual_cable_missing()) << "the routes row reads the same state";
+        // Another device's line is left alone.
+        w().set_session_error_text(QStringLiteral("译语输出不可用：设备未连接"));
+        timers.poll_audio_followers();
+        EXPECT_EQ(text("session_error_text"), QStringLiteral("译语输出不可用：设备未连接"));
+    }
+    selection->shown_cables.reset();
 }
 
 // No speak route yet (the cable missing at start): the reason is the interface's own text and

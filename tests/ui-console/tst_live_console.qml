@@ -352,6 +352,21 @@ Item {
             compare(view.contentY, 0)
         }
 
+        // A wheel notch moves the console one 48 px step, not the few pixels of the toolkit's flick,
+        // and the card rectangle the tour points at follows the move.
+        function test_wheel_notch_moves_the_console_one_step() {
+            page.height = 300
+            const view = findChild(page, "console_view")
+            waitForRendering(page)
+            verify(view.contentHeight > 400)
+            const card_y = win.history.devices_card_rect.y
+            mouseWheel(view, 500, 150, 0, -120)
+            compare(view.contentY, 48)
+            compare(win.history.devices_card_rect.y, card_y - 48)
+            mouseWheel(view, 500, 150, 0, 240)
+            compare(view.contentY, 0)
+        }
+
         function test_windows_uses_its_own_scroll_bar() {
             page.height = 300
             waitForRendering(page)

@@ -120,6 +120,22 @@ Item {
             fuzzyCompare(after_drop.y - list.contentY, offset, 1)
         }
 
+        // A wheel notch moves the captions one 48 px step; the reader moved them, so a new caption
+        // leaves the place alone.
+        function test_a_wheel_notch_moves_one_step_and_keeps_the_place() {
+            win.session.caption_rows = rows(40)
+            const s = stream()
+            const list = s.list
+            settle(list)
+            const bottom = list.contentY
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+            fuzzyCompare(list.contentY, bottom - 48, 1)
+            verify(!s.pinned)
+            win.session.caption_rows = rows(41)
+            settle(list)
+            fuzzyCompare(list.contentY, bottom - 48, 1)
+        }
+
         function test_one_pixel_above_the_bottom_still_follows() {
             win.session.caption_rows = rows(30)
             const list = stream().list

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Toolkit
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The workspace page on the real window: the sidebar, the content switching and the history view.
 Item {
@@ -194,6 +195,27 @@ Item {
             if (data.tip)
                 compare(tip.mapToItem(column, 0, 0).y, 52 + (data.notice ? notice.height : 0))
             compare(body.mapToItem(column, 0, 0).y, column.height - bar.height - body.height)
+        }
+
+        // The tip is the accent blue on its strip, legible as small text in both themes: the plain
+        // accent on the light strip reads under 4.5:1.
+        function test_headphones_tip_colours_data() {
+            return [
+                { tag: "light Chinese", dark: false, english: false, text: "建议使用耳机", colour: "#255ac0", strip: "#fafafa" },
+                { tag: "dark English", dark: true, english: true, text: "Use headphones", colour: "#5a8cf0", strip: "#1f1f1f" },
+            ]
+        }
+        function test_headphones_tip_colours(data) {
+            win.session.session_active = true
+            Theme.dark_mode = data.dark
+            UiText.english = data.english
+            const tip = findChild(findChild(win.contentItem, "LiveSessionHeader"), "HeadphonesTip")
+            const text = findChild(tip, "tip_text")
+            compare(text.text, data.text)
+            compare(String(tip.color), data.strip)
+            compare(String(text.color), data.colour)
+            verify(Layout.contrast(text.color, tip.color) >= 4.5, "contrast " + Layout.contrast(text.color, tip.color))
+            compare(tip.height, 26)
         }
 
         function test_rows_that_go_give_their_room_back() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The console's audio setup rows inside the real window: texts, conditions, what they publish and
 // what their activation reaches.
@@ -259,13 +260,22 @@ Item {
             compare(win.setup.setup_tip_index, 0)
         }
 
-        function test_hint() {
+        // The accent blue, and legible as small text on the card it sits on and on the window in both
+        // themes: the plain accent reads under 4.5:1 on the dark card and on the light window.
+        function test_hint_data() {
+            return [
+                { tag: "light", dark: false, colour: "#255ac0" },
+                { tag: "dark", dark: true, colour: "#7fa6f4" },
+            ]
+        }
+        function test_hint(data) {
             const item = make(hint)
             compare(item.text, "建议使用耳机")
             compare(item.height, 52)
-            compare(item.color, "#6b6b6b")
-            Theme.dark_mode = true
-            compare(item.color, "#a1a1a1")
+            Theme.dark_mode = data.dark
+            compare(String(item.color), data.colour)
+            for (const under of [Theme.input_background, Theme.window_background])
+                verify(Layout.contrast(item.color, under) >= 4.5, "contrast " + Layout.contrast(item.color, under))
         }
 
         // Tested with the Windows flag cleared, where the copy rows show.

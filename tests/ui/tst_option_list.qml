@@ -324,6 +324,20 @@ Item {
             compare(l.scroll_offset, -280)
         }
 
+        // A wheel notch moves the list one 48 px step (the host's offset with it), and stops at its end.
+        function test_list_wheel_notch_moves_one_step() {
+            const model = []
+            for (let i = 0; i < 10; ++i)
+                model.push("Row " + i)
+            const l = make_list({ model: model })
+            const viewport = findChild(l, "viewport")
+            mouseWheel(viewport, 100, 60, 0, -120)
+            compare(viewport.contentY, 48)
+            compare(l.scroll_offset, -48)
+            mouseWheel(viewport, 100, 60, 0, -1200)
+            compare(l.scroll_offset, -280)
+        }
+
         function test_list_clamps_when_the_model_shrinks() {
             const l = make_list({ model: ["0", "1", "2", "3", "4", "5", "6", "7", "8", "9"], current_index: 9 })
             compare(l.scroll_offset, -280)

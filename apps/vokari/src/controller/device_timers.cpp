@@ -54,7 +54,17 @@ handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
 
 // The virtual microphone's fault as the window says it: with no speak route the reason is worded
 // for where the cables live (the sound server's modules off Windows), in the table's Chinese.
-std::string virtual_mic_fault(const ui::MainWindow& w, const std::string& fault, const handlers::DeviceNames& known) {
+// The console's routes row says this while the scan finds the cable not installed; the line says
+// the same, not that a device of it was disconnected.
+constexpr const char* kCableNotInstalled = "内置音频组件尚未安装";
+
+bool speak_cable_not_installed(const handlers::AudioSelection& sel) {
+    return sel.shown_cables && sel.shown_cables->vbcable.kind == cables::CableState::Kind::NotInstalled;
+}
+
+std::string virtual_mic_fault(const ui::MainWindow& w, const std::string& fault, const handlers::AudioSelection& sel) {
+    if (speak_cable_not_installed(sel)) return kCableNotInstalled;
+    const handlers::DeviceNames& known = sel.device_names;
     if (fault != cables::kSpeakCableUnconfigured) return handlers::device_fault_line(fault, known);
     return w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules
                ? "声音服务器中还没有我说方向的虚拟线缆"
@@ -438,7 +448,7 @@ void DeviceTimers::poll_audio_followers() {
                 // not from the one made while it was half gone.
                 if (d_.catalog) d_.catalog->request();
             } else if (status.error) {
-                w->set_session_error_text(q("虚拟麦克风不可用：" + virtual_mic_fault(*w, *status.error, sel.device_names)));
+                w->set_session_error_text(q("虚拟麦克风不可用：" + virtual_mic_fault(*w, *status.error, sel)));
                 // A cable missing since the start counts no loss, yet its return must end this line.
                 virtual_mic_lost_ = true;
             }
@@ -505,6 +515,13 @@ void DeviceTimers::poll_audio_followers() {
 void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {
     auto& sel = *d_.selection;
     w.set_virtual_cable_missing(!sel.virtual_mic_ready);
+    // The scan that finds the cable gone may come after the microphone's fault was told.
+    const QString lost_prefix = QStringLiteral("虚拟麦克风不可用：");
+    const QString not_installed = lost_prefix + QString::fromUtf8(kCableNotInstalled);
+    if (!sel.virtual_mic_ready && speak_cable_not_installed(sel) && w.get_session_error_text().startsWith(lost_prefix) &&
+        w.get_session_error_text() != not_installed) {
+        w.set_session_error_text(not_installed);
+    }
     // A failed install's line says nothing true once the cable is there.
     if (sel.virtual_mic_ready && sel.cable_install_failed) {
         sel.cable_install_failed = false;

@@ -93,6 +93,8 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         onContentYChanged: root.publish_devices_card()
+        // A notch moves the console one step, as the window's other pages do.
+        WheelStep { view: view }
 
         Basic.ScrollBar.vertical: Basic.ScrollBar {
             objectName: "toolkit_scroll_bar"

@@ -73,8 +73,9 @@ ModalPopup {
                         return UiText.pick("翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
                                            "The translation service can't take this session right now. Start again in a little while.")
                     case "session_limit":
-                        return UiText.pick("本场翻译已达到服务的时长上限。需要继续时，请手动重新开始。",
-                                           "This session reached the service's duration limit. Start again when you want to go on.")
+                        // The limit itself is said below in the failure's own words, as the console's
+                        // card and status line say it; here only what the card's title says.
+                        return UiText.pick("本场翻译已结束。", "This session has ended.")
                     default:
                         return UiText.pick("连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
                                            "Something went wrong with the connection or while running. Check your network and audio devices, then start again.")

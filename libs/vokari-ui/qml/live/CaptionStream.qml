@@ -174,6 +174,14 @@ Item {
         // The list has no highlight to show, but the view still moves its empty stand-in after the
         // current row at every frame while rows come and go: a frame drawn for nothing each time.
         highlightFollowsCurrentItem: false
+        // A notch moves the captions one step; the reader moved them, as a flick does.
+        WheelStep {
+            view: list
+            onStepped: {
+                root.note_reader_position()
+                root.scroll_bar_moved()
+            }
+        }
         Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
             id: vertical_bar
             onPressedChanged: if (!pressed) root.note_reader_position()

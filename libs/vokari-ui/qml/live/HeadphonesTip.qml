@@ -1,8 +1,8 @@
 import QtQuick
 import Vokari.Ui
 
-// Advice to wear headphones while a personal session runs. Grey: in the accent colour it read as a
-// link that did nothing.
+// Advice to wear headphones while a personal session runs, in the accent colour. On the light strip
+// the accent reads 4.4:1, under what small text needs, so the light theme takes its darker text shade.
 Rectangle {
     objectName: "HeadphonesTip"
     height: 26
@@ -17,7 +17,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: 700
-        color: Theme.text_muted
+        color: Theme.dark_mode ? Theme.accent : Theme.accent_text
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text

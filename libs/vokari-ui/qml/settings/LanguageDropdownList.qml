@@ -40,6 +40,10 @@ Item {
         contentHeight: root.content_height
         boundsBehavior: Flickable.StopAtBounds
         onMovementEnded: root.scrolled()
+        WheelStep {
+            view: viewport
+            onStepped: root.scrolled()
+        }
         Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
             policy: root.windows ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
         }

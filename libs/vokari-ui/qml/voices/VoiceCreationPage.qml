@@ -160,6 +160,9 @@ ModalPopup {
                     width: body.availableWidth - 16
                     spacing: 12
 
+                    // A notch moves the form one step, as the window's other pages do.
+                    WheelStep { view: body.contentItem as Flickable }
+
                     ParagraphText {
                         objectName: "recording_advice"
                         Layout.fillWidth: true

@@ -87,6 +87,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         contentY: -root.scroll_offset
         onContentYChanged: root.set_offset(-contentY)
+        WheelStep { view: viewport }
         Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
             policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
         }
