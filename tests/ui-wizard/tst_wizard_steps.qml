@@ -229,6 +229,9 @@ Item {
                   text: "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE Output as the meeting microphone and your headphones as its speaker." },
                 { tag: "cable left for later zh", missing: true, hifi: false, english: false,
                   text: "CABLE Output 尚未安装：先在主界面的“虚拟声卡”一行点击“安装”，再在会议软件里把麦克风选为 CABLE Output，扬声器选为耳机。" },
+                // No sound server answered: not known to be missing, and the main window offers no install.
+                { tag: "no sound server", missing: true, unchecked: true, hifi: false, english: true,
+                  text: "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the meeting app in Vokari to start two-way translation." },
             ]
         }
         function test_the_last_step_tells_what_to_pick(data) {
@@ -237,6 +240,7 @@ Item {
             win.general.english_ui = data.english
             UiText.english = data.english
             win.devices.virtual_cable_missing = data.missing
+            win.devices.cables_unchecked = data.unchecked === true
             win.devices.meeting_microphone_label = data.missing ? "Not configured" : "CABLE Output (VB-Audio Virtual Cable)"
             win.devices.listen_source_label = data.hifi ? "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" : "System audio"
             win.devices.meeting_bus_selected = data.hifi
