@@ -148,11 +148,20 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
         return cables::CableDetection{};
     };
     catalog = *controller::AudioCatalog::spawn(sources);
-    controller::DeviceTimers timers(deps());
+    // The meeting's microphone as the last scan that worked found it.
+    Settings routed;
+    routed.windows_audio.speak_capture_id = "cable-out";
+    selection->device_names["cable-out"] = "CABLE Output (VB-Audio Virtual Cable)";
+    auto with_routes = deps();
+    const auto shared = make_shared_settings(routed);
+    with_routes.settings = shared;
+    controller::DeviceTimers timers(with_routes);
+    w().set_speak_input_label(QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"));
     w().set_audio_refresh_requested(true);
     w().set_audio_refreshing(true);
     catalog->request();
     ASSERT_TRUE(poll_until(timers, [] { return !text("audio_refresh_text").isEmpty(); }));
+    EXPECT_EQ(text("speak_input_label"), QStringLiteral("设备未连接 · CABLE Output (VB-Audio Virtual Cable)"));
     EXPECT_EQ(text("audio_refresh_text"), QStringLiteral("检测失败: 无法连接声音服务（PulseAudio），请确认它正在运行"));
     EXPECT_EQ(text("audio_status_text"), QStringLiteral("无法连接声音服务（PulseAudio），请确认它正在运行"));
     // Neither cable can be called ready while nothing could be asked.
@@ -171,6 +180,8 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     w().set_english_ui(false);
 
     *failing = false;
+    // The scan that works finds no cable: the routes that named one would be an error of their own.
+    audio_setup::lock_settings(shared)->windows_audio = {};
     const auto serial = catalog->request();
     ASSERT_TRUE(poll_until(timers, [&] { return catalog->serial() == serial && text("audio_refresh_text").isEmpty(); }));
     EXPECT_EQ(text("audio_status_text"), QString());

@@ -78,11 +78,12 @@ TEST(EarMonitorPanel, CardPlacement) {
 }
 
 // The routes line names Windows only on Windows; Linux runs the same routes on its sound server.
-// A cable that is there but needs attention is never "ready".
+// Only the virtual microphone's cable decides it; while no sound server answered, the row is never
+// "ready" (its text is then the audio page's state and reason, not one of these).
 TEST(AudioRoutesRow, StatusTextByPlatform) {
     struct Case {
-        bool venue, windows, missing, attention, on_linux, english;
-        const char* text;
+        bool venue, windows, missing, unchecked, on_linux, english;
+        const char* text;  // none: the row shows the cards' state instead
         bool secondary, ok;
     };
     const Case cases[] = {
@@ -90,22 +91,24 @@ TEST(AudioRoutesRow, StatusTextByPlatform) {
         {false, true, false, false, true, true, "Two-way audio routes ready", false, true},
         {false, true, false, false, true, false, "双向音频路由已就绪", false, true},
         {false, true, true, false, true, true, "Bundled audio component is not installed", true, false},
+        {false, true, true, false, true, false, "内置音频组件尚未安装", true, false},
         {false, false, false, false, false, true, "VokariVirtualMic · VokariMeetingBus", false, true},
+        {false, false, true, false, false, true, "Not installed; the meeting can't hear translations", true, false},
         {true, true, false, false, true, true, "中文 → English", false, true},
-        {false, true, false, true, true, true, "Virtual devices need attention; see Audio devices settings", true, false},
-        {false, true, false, true, true, false, "虚拟声卡需要检查，请查看音频设备设置", true, false},
-        {false, false, false, true, false, true, "Virtual devices need attention; see Audio devices settings", true, false},
-        {false, true, true, true, true, true, "Bundled audio component is not installed", true, false},
-        {true, true, false, true, true, false, "中文 → English", false, true},  // a venue has no cable
+        {false, true, false, true, true, true, nullptr, true, false},
+        {false, false, false, true, false, false, nullptr, true, false},
+        {true, true, true, true, true, false, "中文 → English", false, true},  // a venue has no cable
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(cl::routes_status_text(c.venue, c.windows, c.missing, c.attention, QStringLiteral("中文"),
-                                         QStringLiteral("English"), c.on_linux, c.english)
-                      .toStdString(),
-                  c.text)
-            << c.venue << c.windows << c.missing << c.attention << c.on_linux << c.english;
-        EXPECT_EQ(cl::routes_status_secondary(c.venue, c.missing, c.attention), c.secondary) << c.text;
-        EXPECT_EQ(cl::routes_ok(c.venue, true, c.missing, c.attention), c.ok) << c.text;
+        if (c.text)
+            EXPECT_EQ(cl::routes_status_text(c.venue, c.windows, c.missing, QStringLiteral("中文"), QStringLiteral("English"),
+                                             c.on_linux, c.english)
+                          .toStdString(),
+                      c.text)
+                << c.venue << c.windows << c.missing << c.on_linux << c.english;
+        const std::string what = c.text ? c.text : "unchecked";
+        EXPECT_EQ(cl::routes_status_secondary(c.venue, c.missing, c.unchecked), c.secondary) << what;
+        EXPECT_EQ(cl::routes_ok(c.venue, true, c.missing, c.unchecked), c.ok) << what;
     }
 }
 

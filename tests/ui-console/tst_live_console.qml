@@ -165,9 +165,9 @@ Item {
                 { tag: "other missing", set: { virtual_cable_missing: true }, zh_title: "虚拟声卡", en_title: "Virtual devices",
                   zh: "未安装，会议里无法听到译声", en: "Not installed; the meeting can't hear translations", secondary: true,
                   ready: false },
-                { tag: "windows attention", set: { windows_platform: true, virtual_cable_attention: true },
-                  zh_title: "虚拟声卡", en_title: "Virtual devices", zh: "虚拟声卡需要检查，请查看音频设备设置",
-                  en: "Virtual devices need attention; see Audio devices settings", secondary: true, ready: false }
+                { tag: "linux ready", set: { windows_platform: true, linux_platform: true }, zh_title: "虚拟声卡",
+                  en_title: "Virtual devices", zh: "双向音频路由已就绪", en: "Two-way audio routes ready", secondary: false,
+                  ready: true }
             ]
         }
         function test_routes_row(row) {

@@ -110,12 +110,8 @@ Item {
                 { tag: "windows ready", windows: true, missing: false, zh: "Windows 音频路由已就绪", en: "Windows audio routes ready" },
                 { tag: "missing", windows: false, missing: true, zh: "虚拟声卡未安装", en: "Virtual devices missing" },
                 { tag: "ready", windows: false, missing: false, zh: "虚拟声卡已就绪", en: "Virtual devices ready" },
-                { tag: "windows attention", windows: true, missing: false, attention: true, zh: "Windows 音频路由需要检查",
-                  en: "Windows audio routes need attention" },
-                { tag: "attention", windows: false, missing: false, attention: true, zh: "虚拟声卡需要检查",
-                  en: "Virtual devices need attention" },
-                { tag: "missing over attention", windows: false, missing: true, attention: true, zh: "虚拟声卡未安装",
-                  en: "Virtual devices missing" },
+                { tag: "ready on linux", windows: true, linux: true, missing: false, zh: "音频路由已就绪",
+                  en: "Audio routes ready" },
                 // No sound server answered: a cable last seen missing is not known to be missing now.
                 { tag: "unchecked on linux", windows: true, linux: true, missing: true, unchecked: true,
                   zh: "音频路由待就绪", en: "Audio routes not ready" },
@@ -128,7 +124,6 @@ Item {
         function test_status_line(data) {
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
-            win.devices.virtual_cable_attention = data.attention === true
             win.devices.cables_unchecked = data.unchecked === true
             win.general.linux_platform = data.linux === true
             const text = findChild(win.contentItem, "status_text")
@@ -136,7 +131,7 @@ Item {
             win.general.english_ui = true
             compare(text.text, data.en)
             compare(String(findChild(win.contentItem, "status_dot").color),
-                    data.missing || data.attention || data.unchecked ? "#eab308" : "#17a34a")
+                    data.missing || data.unchecked ? "#eab308" : "#17a34a")
             mouseClick(text)
             compare(win.general.settings_page, 1)
             verify(win.general.settings_visible)

@@ -168,6 +168,34 @@ Item {
             compare(win.setup.onboarding_step, 3)
         }
 
+        // No sound server answered: the step offers no install (it could not reach the server
+        // either) and reads what the audio page reads; once a detection answers, the offer is back.
+        function test_the_cable_step_offers_no_install_while_no_sound_server_answers() {
+            win.general.windows_platform = true
+            win.devices.virtual_cable_missing = true
+            win.devices.virtual_driver_status_text = "Not ready"
+            win.devices.virtual_driver_detail_text = "Cannot reach the sound server (PulseAudio); check that it is running"
+            win.devices.cables_unchecked = true
+            UiText.english = true
+            win.setup.onboarding_step = 2
+            waitForRendering(win.contentItem)
+            const install = find("install_button"), reason = find("install_unavailable_text")
+            verify(install && reason)
+            compare(install.visible, false)
+            compare(reason.visible, true)
+            compare(reason.text, "Not ready: Cannot reach the sound server (PulseAudio); check that it is running")
+            const card = find("virtual_microphone_card")
+            compare(card.status_text, "Not ready")
+            compare(card.status_ok, false)
+            // Leaving it for later still works; going on as if the cable were there does not.
+            verify(find("WizardLaterButton"))
+            compare(primary().enabled, false)
+            win.devices.cables_unchecked = false
+            compare(install.visible, true)
+            compare(reason.visible, false)
+            compare(card.status_text, "Not configured")
+        }
+
         function test_later_skips_the_cable_but_not_during_an_installation() {
             win.devices.virtual_cable_missing = true
             win.devices.cable_installing = true
@@ -201,6 +229,9 @@ Item {
                   text: "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE Output as the meeting microphone and your headphones as its speaker." },
                 { tag: "cable left for later zh", missing: true, hifi: false, english: false,
                   text: "CABLE Output 尚未安装：先在主界面的“虚拟声卡”一行点击“安装”，再在会议软件里把麦克风选为 CABLE Output，扬声器选为耳机。" },
+                // No sound server answered: not known to be missing, and the main window offers no install.
+                { tag: "no sound server", missing: true, unchecked: true, hifi: false, english: true,
+                  text: "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the meeting app in Vokari to start two-way translation." },
             ]
         }
         function test_the_last_step_tells_what_to_pick(data) {
@@ -209,6 +240,7 @@ Item {
             win.general.english_ui = data.english
             UiText.english = data.english
             win.devices.virtual_cable_missing = data.missing
+            win.devices.cables_unchecked = data.unchecked === true
             win.devices.meeting_microphone_label = data.missing ? "Not configured" : "CABLE Output (VB-Audio Virtual Cable)"
             win.devices.listen_source_label = data.hifi ? "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" : "System audio"
             win.devices.meeting_bus_selected = data.hifi

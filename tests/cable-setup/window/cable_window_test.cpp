@@ -152,32 +152,36 @@ TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
     EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
 }
 
-// The sidebar's and the routes row's "ready" reads the same flag: it holds only while neither
-// cable's badge says that the cable is there but unusable.
-TEST_F(CableWindow, TheRoutesAreNotReadyWhileEitherCableNeedsAttention) {
+// The sidebar and the routes row speak of the virtual microphone alone; each card's badge tells
+// its own cable. A detection that answers again ends the "no sound server" state whatever it found.
+TEST_F(CableWindow, ADetectionAfterNoSoundServerSetsEachBadgeFromItsOwnCable) {
     const auto& w = win();
     Settings s;
     const struct {
         const char* name;
         CableState vb;
         CableState hifi;
-        bool attention;
     } cases[] = {
-        {"both ready", CableState::of(Kind::Ready), CableState::of(Kind::Ready), false},
-        {"no Hi-Fi Cable", CableState::of(Kind::Ready), CableState::of(Kind::NotInstalled), false},
-        {"no VB-CABLE", CableState::of(Kind::NotInstalled), CableState::of(Kind::Ready), false},
-        {"VB-CABLE faulty", CableState::attention("Duplicate driver devices"), CableState::of(Kind::Ready), true},
-        {"Hi-Fi faulty", CableState::of(Kind::Ready), CableState::attention("different sample rates"), true},
-        {"Hi-Fi not ready", CableState::of(Kind::Ready), CableState::of(Kind::NotReady), true},
-        {"Hi-Fi waits for a restart", CableState::of(Kind::Ready), CableState::of(Kind::RestartRequired), true},
+        {"both ready", CableState::of(Kind::Ready), CableState::of(Kind::Ready)},
+        {"no Hi-Fi Cable", CableState::of(Kind::Ready), CableState::of(Kind::NotInstalled)},
+        {"no VB-CABLE", CableState::of(Kind::NotInstalled), CableState::of(Kind::Ready)},
+        {"VB-CABLE faulty", CableState::attention("Duplicate driver devices"), CableState::of(Kind::Ready)},
+        {"Hi-Fi not ready", CableState::of(Kind::Ready), CableState::of(Kind::NotReady)},
+        {"Hi-Fi waits for a restart", CableState::of(Kind::Ready), CableState::of(Kind::RestartRequired)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        show_cables_unchecked(w, "Cannot reach the sound server (PulseAudio); check that it is running");
+        ASSERT_TRUE(flag(w, "cables_unchecked"));
         CableDetection d = detection(Kind::Ready, Kind::Ready);
         d.vbcable = c.vb;
         d.hifi = c.hifi;
         show_driver_status(w, s, d);
-        EXPECT_EQ(flag(w, "virtual_cable_attention"), c.attention);
+        EXPECT_FALSE(flag(w, "cables_unchecked"));
+        EXPECT_EQ(flag(w, "virtual_driver_ready"), c.vb.kind == Kind::Ready);
+        EXPECT_EQ(flag(w, "hifi_cable_ready"), c.hifi.kind == Kind::Ready);
+        EXPECT_EQ(text(w, "hifi_cable_status_text").toStdString(),
+                  audio_setup::cable_state_label(flag(w, "english_ui"), c.hifi));
     }
 }
 

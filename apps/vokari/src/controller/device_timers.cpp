@@ -241,8 +241,13 @@ void DeviceTimers::poll_audio_catalog() {
             d_.selection->refresh_completed_shown = false;
         }
         // No sound server to ask: what the last scan found of the cables is not known now.
-        if (error == cables::kSoundServerUnreachable || error == cables::kSoundServerUnlisted)
+        if (error == cables::kSoundServerUnreachable || error == cables::kSoundServerUnlisted) {
             device_window::show_cables_unchecked(*w, error);
+            // The meeting's devices live on that server: the meeting rows name them as not
+            // connected, as the cards say not ready (and as a language switch would name them).
+            const auto routes = [&] { return audio_setup::lock_settings(d_.settings)->windows_audio; }();
+            handlers::apply_listen_output_label(*w, routes, w->get_english_ui(), {}, d_.selection->device_names);
+        }
         w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
         w->invoke_cancel_audio_preparation();
         return;

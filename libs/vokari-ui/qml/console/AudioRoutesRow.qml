@@ -19,9 +19,8 @@ Item {
     // the row says what the audio page says (not ready, and why) instead of offering an install.
     readonly property bool unchecked: !venue && devices ? devices.cables_unchecked : false
     readonly property bool cable_missing: devices ? devices.virtual_cable_missing && !unchecked : false
-    readonly property bool cable_attention: devices ? devices.virtual_cable_attention || unchecked : false
     readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, general ? general.venue_routes_ready : false, cable_missing,
-                                                             cable_attention)
+                                                             unchecked)
     readonly property bool button_shown: !venue && cable_missing
     readonly property var cells: {
         const c = [[18, 18, 18, 0], [112, 112, 112, 0], [0, status.implicitWidth, -1, 1]]
@@ -58,14 +57,14 @@ Item {
         height: 51
         text: root.unchecked ? root.devices.virtual_driver_status_text + UiText.pick("：", ": ")
                                + root.devices.virtual_driver_detail_text
-                             : ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing, root.cable_attention,
+                             : ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing,
                                               root.history ? root.history.source_language_label : "",
                                               root.history ? root.history.target_language_label : "",
                                               root.general ? root.general.linux_platform : false, UiText.english)
         textFormat: Text.PlainText
         font.pixelSize: 14
-        color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing, root.cable_attention) ? root.secondary
-                                                                                                         : root.primary
+        color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing, root.unchecked) ? root.secondary
+                                                                                                   : root.primary
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText

@@ -155,8 +155,6 @@ Item {
                 // No sound server answered the last detection: not known to be missing, not ready.
                 readonly property bool unchecked: root.window ? root.window.devices.cables_unchecked : false
                 readonly property bool missing: !unchecked && (root.window ? root.window.devices.virtual_cable_missing : false)
-                // There, but its detection found it unusable as it is (the devices page says why).
-                readonly property bool attention: !missing && (unchecked || (root.window ? root.window.devices.virtual_cable_attention : false))
                 readonly property bool windows: root.window ? root.window.general.windows_platform : false
                 // Linux runs the Windows routes on its own sound server: the line names no system.
                 readonly property bool on_linux: root.window ? root.window.general.linux_platform : false
@@ -167,7 +165,7 @@ Item {
                     width: 7
                     height: 7
                     radius: 4
-                    color: parent.missing || parent.attention ? (Theme.warning) : (Theme.success)
+                    color: parent.missing || parent.unchecked ? (Theme.warning) : (Theme.success)
                 }
                 Text {
                     id: status_text
@@ -180,10 +178,6 @@ Item {
                           ? (parent.windows && parent.on_linux ? UiText.pick("音频路由待就绪", "Audio routes not ready")
                              : parent.windows ? UiText.pick("Windows 音频路由待就绪", "Windows audio routes not ready")
                              : UiText.pick("虚拟声卡待就绪", "Virtual devices not ready"))
-                          : parent.attention
-                          ? (parent.windows && parent.on_linux ? UiText.pick("音频路由需要检查", "Audio routes need attention")
-                             : parent.windows ? UiText.pick("Windows 音频路由需要检查", "Windows audio routes need attention")
-                             : UiText.pick("虚拟声卡需要检查", "Virtual devices need attention"))
                           : parent.windows && parent.on_linux
                           ? (parent.missing ? UiText.pick("音频路由未配置", "Audio routes not configured")
                                             : UiText.pick("音频路由已就绪", "Audio routes ready"))

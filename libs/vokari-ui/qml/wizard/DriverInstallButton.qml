@@ -28,8 +28,34 @@ Item {
         Accessible.ignored: true
     }
 
+    // No sound server answered the last detection: an install could not reach it either, and the
+    // cable may well be there. The strip says what the audio page says instead.
+    readonly property bool unchecked: w ? w.devices.cables_unchecked : false
+
+    Text {
+        objectName: "install_unavailable_text"
+        visible: root.unchecked
+        x: 0
+        y: 16
+        width: root.width
+        height: 39
+        text: root.w ? root.w.devices.virtual_driver_status_text + UiText.pick("：", ": ")
+                       + root.w.devices.virtual_driver_detail_text : ""
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: Theme.text_muted
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     Button {
         objectName: "install_button"
+        visible: !root.unchecked
         kind: "dark"
         x: (root.width - width) / 2
         y: 16

@@ -12,6 +12,8 @@ WizardStepFrame {
     readonly property bool windows: w ? w.general.windows_platform : false
     readonly property bool missing: w ? w.devices.virtual_cable_missing : false
     readonly property bool installing: w ? w.devices.cable_installing : false
+    // No sound server answered: the cable is not known to be missing, only not ready.
+    readonly property bool unchecked: w ? w.devices.cables_unchecked : false
 
     objectName: "MeetingMicStep"
 
@@ -24,11 +26,12 @@ WizardStepFrame {
         title_monospace: true
         description: UiText.pick("会议软件里的麦克风", "Microphone in meeting apps")
         status_text: root.installing ? UiText.pick("安装中", "Installing")
+                   : root.unchecked && root.w ? root.w.devices.virtual_driver_status_text
                    : root.missing && root.windows ? UiText.pick("未配置", "Not configured")
                    : root.missing ? UiText.pick("未安装", "Not installed")
                    : root.windows ? UiText.pick("已就绪", "Ready")
                    : UiText.pick("已安装", "Installed")
-        status_ok: !root.missing
+        status_ok: !root.missing && !root.unchecked
     }
     Loader {
         active: root.windows

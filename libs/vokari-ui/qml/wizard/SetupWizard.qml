@@ -20,6 +20,8 @@ ModalPopup {
     // Linux runs the Windows routes on its own sound server: the texts name no system there.
     readonly property bool on_linux: w ? w.general.linux_platform : false
     readonly property bool cable_missing: w ? w.devices.virtual_cable_missing : false
+    // No sound server answered: the cable is not known to be missing, and no install is offered.
+    readonly property bool cables_unchecked: w ? w.devices.cables_unchecked : false
     readonly property bool meeting_bus_selected: w ? w.devices.meeting_bus_selected : false
     readonly property bool installing: w ? w.devices.cable_installing : false
     readonly property string save_error: w ? w.setup.onboarding_save_error : ""
@@ -72,7 +74,7 @@ ModalPopup {
                            : UiText.pick("会议软件通过它们和 Vokari 交换声音：一个当麦克风，把你的译声送进会议；一个当扬声器，把对方的声音交给 Vokari。",
                                          "Meeting apps exchange audio with Vokari through them: one acts as a microphone that sends your translated voice into the meeting, the other as a speaker that hands their audio to Vokari.")
         // Without the cable (set up later) the fixed sentence would name a device that is not there.
-        if (windows && cable_missing)
+        if (windows && cable_missing && !cables_unchecked)
             return UiText.pick("CABLE Output 尚未安装：先在主界面的“虚拟声卡”一行点击“安装”，再在会议软件里把麦克风选为 CABLE Output，扬声器选为耳机。",
                                "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE Output as the meeting microphone and your headphones as its speaker.")
         // The meeting's audio through the Hi-Fi Cable: the table below names it as the meeting's speaker.

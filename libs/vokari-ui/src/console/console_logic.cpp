@@ -191,14 +191,10 @@ QString routes_title(bool venue, bool english) {
     return venue ? pick(english, "口译方向", "Direction") : pick(english, "虚拟声卡", "Virtual devices");
 }
 
-QString routes_status_text(bool venue, bool windows, bool cable_missing, bool cable_attention, const QString& source,
-                           const QString& target, bool on_linux, bool english) {
+QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source, const QString& target,
+                           bool on_linux, bool english) {
     if (venue) return source + QStringLiteral(" → ") + target;
     if (windows && cable_missing) return pick(english, "内置音频组件尚未安装", "Bundled audio component is not installed");
-    // The cable is there but its detection found it unusable as it is: the devices page says why.
-    if (cable_attention && !cable_missing) {
-        return pick(english, "虚拟声卡需要检查，请查看音频设备设置", "Virtual devices need attention; see Audio devices settings");
-    }
     // Linux runs the Windows routes on its own sound server: the text names no system there.
     if (windows && on_linux) return pick(english, "双向音频路由已就绪", "Two-way audio routes ready");
     if (windows) return pick(english, "双向 Windows 音频路由已就绪", "Two-way Windows audio routes ready");
@@ -206,12 +202,12 @@ QString routes_status_text(bool venue, bool windows, bool cable_missing, bool ca
     return QStringLiteral("VokariVirtualMic · VokariMeetingBus");
 }
 
-bool routes_status_secondary(bool venue, bool cable_missing, bool cable_attention) {
-    return !venue && (cable_missing || cable_attention);
+bool routes_status_secondary(bool venue, bool cable_missing, bool cables_unchecked) {
+    return !venue && (cable_missing || cables_unchecked);
 }
 
-bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing, bool cable_attention) {
-    return venue ? venue_routes_ready : !cable_missing && !cable_attention;
+bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing, bool cables_unchecked) {
+    return venue ? venue_routes_ready : !cable_missing && !cables_unchecked;
 }
 
 QString intro_text(bool venue, bool several_outputs, bool english) {

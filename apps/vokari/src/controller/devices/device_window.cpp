@@ -137,10 +137,6 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
         ui::say(w, "audio_refresh_text", ui::SaidText("", ""));
     w.set_cables_unchecked(false);
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
-    // The sidebar and the console's routes row agree with the cards' badges: a cable, either of
-    // the two, that is there but not usable as it is is not "ready".
-    const bool hifi_unusable = hifi == Kind::NotReady || hifi == Kind::RestartRequired || hifi == Kind::NeedsAttention;
-    w.set_virtual_cable_attention(vb_detail || hifi_unusable);
     // The badge's colour comes from the same state as its text.
     w.set_virtual_driver_ready(vb == Kind::Ready);
     w.set_hifi_cable_ready(hifi == Kind::Ready);

@@ -71,11 +71,13 @@ double ear_card_y(double anchor_y, double card_height);
 
 // The audio routes row of the setup card.
 QString routes_title(bool venue, bool english);
-// `cable_attention`: the cable is there but its detection found it unusable as it is.
-QString routes_status_text(bool venue, bool windows, bool cable_missing, bool cable_attention, const QString& source,
-                           const QString& target, bool on_linux, bool english);
-bool routes_status_secondary(bool venue, bool cable_missing, bool cable_attention);
-bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing, bool cable_attention);
+// The row speaks of the virtual microphone's cable alone (the Hi-Fi Cable is optional: the audio
+// page tells its state). `cables_unchecked`: no sound server answered the last detection, so the
+// cables are neither known missing nor ready.
+QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source, const QString& target,
+                           bool on_linux, bool english);
+bool routes_status_secondary(bool venue, bool cable_missing, bool cables_unchecked);
+bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing, bool cables_unchecked);
 
 // The console's heading area and the meeting devices card.
 QString intro_text(bool venue, bool several_outputs, bool english);
@@ -144,17 +146,15 @@ public:
     }
 
     Q_INVOKABLE QString routes_title(bool venue, bool english) const { return console_logic::routes_title(venue, english); }
-    Q_INVOKABLE QString routes_status_text(bool venue, bool windows, bool cable_missing, bool cable_attention,
-                                           const QString& source, const QString& target, bool on_linux,
-                                           bool english) const {
-        return console_logic::routes_status_text(venue, windows, cable_missing, cable_attention, source, target,
-                                                 on_linux, english);
+    Q_INVOKABLE QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source,
+                                           const QString& target, bool on_linux, bool english) const {
+        return console_logic::routes_status_text(venue, windows, cable_missing, source, target, on_linux, english);
     }
-    Q_INVOKABLE bool routes_status_secondary(bool venue, bool cable_missing, bool cable_attention) const {
-        return console_logic::routes_status_secondary(venue, cable_missing, cable_attention);
+    Q_INVOKABLE bool routes_status_secondary(bool venue, bool cable_missing, bool cables_unchecked) const {
+        return console_logic::routes_status_secondary(venue, cable_missing, cables_unchecked);
     }
-    Q_INVOKABLE bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing, bool cable_attention) const {
-        return console_logic::routes_ok(venue, venue_routes_ready, cable_missing, cable_attention);
+    Q_INVOKABLE bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing, bool cables_unchecked) const {
+        return console_logic::routes_ok(venue, venue_routes_ready, cable_missing, cables_unchecked);
     }
     Q_INVOKABLE QString intro_text(bool venue, bool several_outputs, bool english) const {
         return console_logic::intro_text(venue, several_outputs, english);
