@@ -15,7 +15,7 @@
 # channel S seconds after the run's creation, and VOKARI_LOCAL_RTC_STALL=S has the simulated SDK hold
 # what each connection receives S seconds after it joined and hand it over at once (the bridge's
 # dropped_blocks lines). The node's runs (each with its venue session id, target languages and
-# voice) and the voice of each Doubao session are listed when the program ends.
+# voice) and the voice of each Doubao and each Qwen session are listed when the program ends.
 # VOKARI_LOCAL_CLIENT_UPDATE=optional (or required) has the account service announce a newer
 # client, which the program offers in its update dialog (or requires before any translation).
 # The services' own refusals, with or without RTC: VOKARI_LOCAL_REFUSE_KEYS=1 has the four
@@ -79,7 +79,7 @@ fi
 "$build/bin/vokari-local-services" "${services_args[@]}" >"$run_dir/services.out" 2>&1 &
 services=$!
 cleanup() {
-  grep -E '^VOKARI_LOCAL_(RTC|DOUBAO|ACCOUNT)_' "$run_dir/services.out" 2>/dev/null || true
+  grep -E '^VOKARI_LOCAL_(RTC|DOUBAO|QWEN|ACCOUNT)_' "$run_dir/services.out" 2>/dev/null || true
   kill "$services" 2>/dev/null || true
   wait "$services" 2>/dev/null || true
   rm -rf "$run_dir"
