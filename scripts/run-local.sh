@@ -5,7 +5,9 @@
 # with a test CA of their own, then the program against them. Several runs work side by side.
 # Sign in by SMS with any phone number and the code 123456; every translation service takes any
 # key, and the voice pages create Qwen voices and train the Doubao slots S_local01 and S_local02
-# with any key. VOKARI_LOCAL_RTC=1 runs the product's meetings and venues on Doubao and Qwen over
+# with any key, or a postpaid Doubao voice under any custom name (made by its first training, as
+# the real service makes one; its first use then asks to confirm the charge). VOKARI_LOCAL_RTC=1
+# runs the product's meetings and venues on Doubao and Qwen over
 # RTC (a local RTC node and media hub, the simulated RTC SDK) instead of the relay; with it,
 # VOKARI_LOCAL_RTC_REFUSE=CODE has the node refuse every meeting creation with HTTP 503 and that
 # code (NODE_DRAINING, NODE_CAPACITY), VOKARI_LOCAL_RTC_SESSION_LIMIT=S has the service end every
