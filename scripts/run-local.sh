@@ -5,7 +5,9 @@
 # with a test CA of their own, then the program against them. Several runs work side by side.
 # Sign in by SMS with any phone number and the code 123456; every translation service takes any
 # key, and the voice pages create Qwen voices and train the Doubao slots S_local01 and S_local02
-# with any key. VOKARI_LOCAL_RTC=1 runs the product's meetings and venues on Doubao and Qwen over
+# with any key, or a postpaid Doubao voice under any custom name (made by its first training, as
+# the real service makes one; its first use then asks to confirm the charge). VOKARI_LOCAL_RTC=1
+# runs the product's meetings and venues on Doubao and Qwen over
 # RTC (a local RTC node and media hub, the simulated RTC SDK) instead of the relay; with it,
 # VOKARI_LOCAL_RTC_REFUSE=CODE has the node refuse every meeting creation with HTTP 503 and that
 # code (NODE_DRAINING, NODE_CAPACITY), VOKARI_LOCAL_RTC_SESSION_LIMIT=S has the service end every
@@ -15,7 +17,7 @@
 # channel S seconds after the run's creation, and VOKARI_LOCAL_RTC_STALL=S has the simulated SDK hold
 # what each connection receives S seconds after it joined and hand it over at once (the bridge's
 # dropped_blocks lines). The node's runs (each with its venue session id, target languages and
-# voice) and the voice of each Doubao session are listed when the program ends.
+# voice) and the voice of each Doubao and each Qwen session are listed when the program ends.
 # VOKARI_LOCAL_CLIENT_UPDATE=optional (or required) has the account service announce a newer
 # client, which the program offers in its update dialog (or requires before any translation).
 # The services' own refusals, with or without RTC: VOKARI_LOCAL_REFUSE_KEYS=1 has the four
@@ -79,7 +81,7 @@ fi
 "$build/bin/vokari-local-services" "${services_args[@]}" >"$run_dir/services.out" 2>&1 &
 services=$!
 cleanup() {
-  grep -E '^VOKARI_LOCAL_(RTC|DOUBAO|ACCOUNT)_' "$run_dir/services.out" 2>/dev/null || true
+  grep -E '^VOKARI_LOCAL_(RTC|DOUBAO|QWEN|ACCOUNT)_' "$run_dir/services.out" 2>/dev/null || true
   kill "$services" 2>/dev/null || true
   wait "$services" 2>/dev/null || true
   rm -rf "$run_dir"

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "sink_recording.hpp"
+#include "venue/venue_options.hpp"
 #include "venue_support.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/engine/services.hpp"
@@ -168,6 +169,50 @@ TEST_F(VenueRun, OnTheManagedServiceEveryOutputGoesThroughTheRelay) {
     EXPECT_EQ(node.relayed("qwen"), 2u) << "one relayed session per output";
     ASSERT_TRUE(c->finish_on_exit());
     EXPECT_EQ(c->snapshot().state, VenueState::Stopped);
+}
+
+// The voice chosen in the venue's voice list is the one every output's session asks the service
+// for: a built-in voice by its name, a saved voice by its id, the real-time clone by its switch.
+TEST_F(VenueRun, EveryOutputSpeaksWithTheChosenVoice) {
+    const SavedQwenVoice team{"Team voice", providers::QwenClonedVoice{"vcTeam0001", "qwen3.8-livetranslate-flash-realtime",
+                                                                        {providers::QwenRegion::Beijing, ""}, std::nullopt}};
+    struct Case {
+        std::string chosen;  // the code of the row picked in the voice list
+        peers::QwenPeer::SessionVoice asked;
+    };
+    const std::vector<Case> cases = {
+        {"Cindy", {"Cindy", false}},
+        {"vcTeam0001", {"vcTeam0001", false}},
+        {"@realtime", {"default", true}},  // the real-time clone
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chosen);
+        peers::QwenPeer peer;
+        VenueParts parts;
+        parts.settings->lock()->qwen_clones = {team};
+        auto c = controller(parts, peer);
+        // Picked as the window's list picks it.
+        VenueSettings v = parts.venue();
+        const auto options = voice_options(*parts.settings->lock(), v, true);
+        const int row = option_row(options, k.chosen);
+        ASSERT_GE(row, 0) << "the list offers it";
+        ASSERT_TRUE(apply_option(VenueField::Voice, options[static_cast<std::size_t>(row)], v));
+        parts.set_venue(v);
+
+        ASSERT_FALSE(c->start(false));
+        ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << c->snapshot().error_text;
+        ASSERT_TRUE(test::wait_until([&] {
+            const auto s = c->snapshot();
+            return s.outputs.size() == 2 && s.outputs[0].live && s.outputs[1].live;
+        }));
+        const auto asked = peer.session_voices();
+        ASSERT_EQ(asked.size(), 2u) << "one session per output";
+        for (const auto& a : asked) {
+            EXPECT_EQ(a.voice, k.asked.voice);
+            EXPECT_EQ(a.realtime_clone, k.asked.realtime_clone);
+        }
+        ASSERT_TRUE(c->finish_on_exit());
+    }
 }
 
 }  // namespace

@@ -255,5 +255,28 @@ TEST(SavedVoices, SessionAcceptsTheVoiceItsWorkspaceAddressNames) {
     EXPECT_FALSE(other);
 }
 
+// A saved voice chosen from the window's voice list is the one the next session speaks with,
+// whichever Qwen voice was chosen before it (the real-time clone among them).
+TEST(SavedVoices, SavedQwenVoiceChosenInTheVoiceListIsTheSessionsVoice) {
+    const auto ok = [](const Settings&) -> Result<void, std::string> { return {}; };
+    for (const bool realtime_before : {true, false}) {
+        SCOPED_TRACE(realtime_before ? "after the real-time clone" : "after a system voice");
+        Settings s;
+        s.qwen_clones = {choice_cases::qwen_voice("vc-team", "")};
+        s.qwen_realtime_clone = realtime_before;
+        s.qwen_voice = "Cindy";
+        auto shared = make_shared_settings(s);
+        ASSERT_EQ(save_qwen_voice_choice(shared, providers::ProviderKeys{}, "vc-team", false, ok), "");
+        const Settings chosen = *shared->lock();
+        EXPECT_EQ(chosen.selected_qwen_clone, "vc-team");
+        EXPECT_FALSE(chosen.qwen_realtime_clone);
+        auto config = session_voice::resolve_session_voice(api::ProviderKind::Qwen, chosen, "");
+        ASSERT_TRUE(config) << config.error();
+        ASSERT_TRUE(config->qwen_saved_voice);
+        EXPECT_EQ(config->qwen_saved_voice->voice_id, "vc-team");
+        EXPECT_FALSE(config->qwen_realtime_clone);
+    }
+}
+
 }  // namespace session_cases
 }  // namespace vokari::voices

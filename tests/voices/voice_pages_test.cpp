@@ -4,6 +4,7 @@
 // approval; an imported WAV becomes a Qwen voice through the training page; the training page
 // shows each outcome code.
 #include "voice_pages_fixture.hpp"
+#include "voices/voice_library.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -1146,6 +1147,51 @@ TEST_F(VoicePages, SecondDoubaoVoiceOfARunTrainsItsOwnSlot) {
     EXPECT_EQ(state(*window, "voice_creation_result").toInt(), static_cast<int>(ui::VoiceCreationResult::VoiceReady));
     ASSERT_EQ(settings->lock()->doubao_clones.size(), 2u);
     EXPECT_EQ(settings->lock()->doubao_clones[1].name, "Second voice");
+}
+
+// A postpaid voice comes to exist as the service makes one: trained under a custom name the user
+// picks, with no slot in the account beforehand. It is saved unapproved, so its first use asks.
+TEST_F(VoicePages, PostpaidVoiceTrainedUnderACustomNameAsksBeforeItsFirstUse) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    doubao.status_after_training = 2;
+    window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
+    QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") && !text_of(*window, "reading_script").isEmpty(); }));
+    const auto take = tone_file("postpaid", 24000, 5);
+    window->invoke_import_reference_audio(QString::fromStdString(take.string()));
+    ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool(); }));
+    QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
+    window->settle_reactions();
+    EXPECT_TRUE(window->get_voice_query_postpaid()) << "a new form names a postpaid custom name";
+    window->set_voice_form_display_name(QStringLiteral("Paid voice"));
+    QMetaObject::invokeMethod(find(*window, "voice_id_field"), "edited", Q_ARG(QString, QStringLiteral("VokariVoice07")));
+    ASSERT_TRUE(wait_for([&] { return find(*window, "train_button")->isEnabled(); }));
+    QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_result").toInt() ==
+                                      static_cast<int>(ui::VoiceCreationResult::VoiceReady); }, 60))
+        << "code " << state(*window, "voice_creation_code").toInt();
+
+    const Settings trained = *settings->lock();
+    ASSERT_EQ(trained.doubao_clones.size(), 1u);
+    const auto& v = trained.doubao_clones[0];
+    EXPECT_EQ(v.name, "Paid voice");
+    EXPECT_EQ(v.voice.slot, DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"VokariVoice07"}});
+    EXPECT_EQ(v.voice.state, DoubaoVoiceState::Ready);
+    EXPECT_FALSE(v.usage_approved) << "nobody said yes to the charge yet";
+    EXPECT_EQ(voices::doubao_clone_for_use(trained, v.voice.speaker_id).error(), voices::kConfirmPostpaid);
+
+    // Its row in the library asks before it is used.
+    window->set_voice_training_open(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") == nullptr; }));
+    window->invoke_refresh_voice_library();
+    ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
+    QMetaObject::invokeMethod(find_in(find(*window, "voice_row_0"), QStringLiteral("use_button")), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "postpaid_cancel") != nullptr; }));
+    EXPECT_EQ(text_of(*window, "postpaid_voice_name"), QStringLiteral("Paid voice"));
+    EXPECT_TRUE(settings->lock()->selected_doubao_clone.empty());
 }
 
 }  // namespace vokari::controller::page_cases

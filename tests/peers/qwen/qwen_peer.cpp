@@ -23,8 +23,19 @@ struct QwenPeer::Impl {
     Script script;
     ConnectionStates<Connection> conns;
     int responses = 0;
+    std::vector<SessionVoice> voices;  // under conns.lock
 
     void send(WsConnection& c, const Json& j) { c.send_text(j.dump()); }
+
+    // The voice a "session.update" names, when it is a text.
+    static const Json* asked_voice(const Json& session) {
+        const auto audio = session.find("audio");
+        if (audio == session.end() || !audio->is_object()) return nullptr;
+        const auto output = audio->find("output");
+        if (output == audio->end() || !output->is_object()) return nullptr;
+        const auto voice = output->find("voice");
+        return voice != output->end() && voice->is_string() ? &*voice : nullptr;
+    }
 
     // The asked-for settings as the public reference echoes them: one flat session object.
     static Json flat_session(const Json& asked) {
@@ -78,6 +89,10 @@ struct QwenPeer::Impl {
                 return;
             }
             Json session = j.value("session", Json::object());
+            const Json* asked = asked_voice(session);
+            const auto clone = session.find("enable_voice_clone");
+            voices.push_back({asked ? asked->get<std::string>() : std::string(),
+                              clone != session.end() && clone->is_boolean() && clone->get<bool>()});
             const auto language = session.value("translation", Json::object()).value("language", std::string());
             conns.of(c).chinese_target = language.starts_with("zh");
             if (auto pitch = script.tone_hz_by_language.find(language); pitch != script.tone_hz_by_language.end()) {
@@ -138,6 +153,11 @@ QwenPeer::QwenPeer(Script script) : FakeService("/api-ws/v1/realtime?model=qwen3
 QwenPeer::QwenPeer() : QwenPeer(Script{}) {}
 
 QwenPeer::~QwenPeer() { stop(); }
+
+std::vector<QwenPeer::SessionVoice> QwenPeer::session_voices() const {
+    std::lock_guard guard(impl_->conns.lock);
+    return impl_->voices;
+}
 
 
 

@@ -21,7 +21,8 @@
 // the program's connections receives S seconds after it joined and hand 3 s of it over at once (more
 // than the bridge keeps between two polls). Each created run is told on standard output
 // ("VOKARI_LOCAL_RTC_RUN run=... venue_session_id=... targets=... voice=..."), and so is the voice
-// each Doubao session asked for ("VOKARI_LOCAL_DOUBAO_SESSION speaker=... cloned=...").
+// each Doubao session asked for ("VOKARI_LOCAL_DOUBAO_SESSION speaker=... cloned=...") and each
+// Qwen session ("VOKARI_LOCAL_QWEN_SESSION voice=... realtime_clone=...").
 // With --client-update optional (or required) the account service announces a newer client: in
 // its answer to the client-update query and in the signed-in profile, a release the program must
 // offer (or that it requires before any translation).
@@ -372,6 +373,7 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     const auto started = std::chrono::steady_clock::now();
     bool account_faulty = !refusals.account_fault.empty();
     std::size_t doubao_sessions = 0;
+    std::size_t qwen_sessions = 0;
     while (!g_stop) {
         if (rtc_side) watch.poll(*rtc_side->node, *rtc_side->hub);
         if (account_faulty && refusals.account_fault_for &&
@@ -387,6 +389,14 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
             const auto& v = voices[doubao_sessions];
             std::cout << "VOKARI_LOCAL_DOUBAO_SESSION speaker=" << (v.speaker.empty() ? "none" : v.speaker)
                       << " cloned=" << (v.cloned ? "true" : "false") << std::endl;
+        }
+        // And which voice each Qwen session asked for: a built-in one, a saved clone's id, or the
+        // real-time clone.
+        const auto qwen_voices = qwen.session_voices();
+        for (; qwen_sessions < qwen_voices.size(); ++qwen_sessions) {
+            const auto& v = qwen_voices[qwen_sessions];
+            std::cout << "VOKARI_LOCAL_QWEN_SESSION voice=" << (v.voice.empty() ? "none" : v.voice)
+                      << " realtime_clone=" << (v.realtime_clone ? "true" : "false") << std::endl;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -204,6 +204,8 @@ std::string save_qwen_voice_choice(const SharedSettings& settings, const provide
         return std::string(kScopeMismatch);
     }
     copy.selected_qwen_clone = std::string(voice_id);
+    // The saved voice takes the real-time clone's place: a session cannot run both.
+    copy.qwen_realtime_clone = false;
     if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
         return std::string(kVoiceSaveFailed);
     }

@@ -60,6 +60,15 @@ public:
     explicit QwenPeer(Script script);
     ~QwenPeer();
 
+    // The voice each "session.update" asked for, in arrival order: its "audio.output.voice"
+    // (empty: none) and whether it switched the real-time clone on ("enable_voice_clone").
+    struct SessionVoice {
+        std::string voice;
+        bool realtime_clone = false;
+        bool operator==(const SessionVoice&) const = default;
+    };
+    std::vector<SessionVoice> session_voices() const;
+
     struct Impl;
 
 private:
