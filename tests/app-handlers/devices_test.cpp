@@ -522,12 +522,6 @@ TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
     EXPECT_EQ(receiver.try_recv().value(), 1u);
     EXPECT_EQ(receiver.try_recv().value(), 2u);
 
-    // Only the result that answers the newest request is applied.
-    auto [results_in, results] = make_channel<std::pair<std::uint64_t, std::string>>();
-    for (std::uint64_t serial : {1, 3, 2}) results_in.send({serial, "result " + std::to_string(serial)});
-    EXPECT_EQ(handlers::take_newest_result(results, 3), std::optional<std::string>("result 3"));
-    EXPECT_EQ(handlers::take_newest_result(results, 3), std::nullopt);
-
     { auto gone = std::move(receiver); }
     w().invoke_refresh_audio_devices();
     EXPECT_FALSE(w().get_audio_refreshing());

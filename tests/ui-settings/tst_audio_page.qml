@@ -135,6 +135,26 @@ Item {
             compare(meter.active, data.live)
         }
 
+        // The meter keeps its own box and sits 16 px before the button, centred above the rule,
+        // whatever height the description gives the row.
+        function test_the_level_meter_sits_before_the_button_data() {
+            return [
+                { tag: "short description", description: "" },
+                { tag: "wrapped description", description: "一段很长的说明文字，".repeat(12) },
+            ]
+        }
+        function test_the_level_meter_sits_before_the_button(data) {
+            win.session.session_active = true
+            win.devices.speak_input_index = 1
+            const row = find("MicrophoneChoiceRow")
+            row.description = data.description
+            const slot = findChild(row, "level_meter_slot")
+            const button = findChild(row, "DeviceChoiceButton")
+            compare([slot.item.width, slot.item.height], [23, 14])
+            compare(slot.x + slot.item.width, button.x - 16)
+            compare(slot.y, Math.fround((row.height - 1 - 14) / 2))
+        }
+
         function test_each_box_opens_the_picker_on_its_list_data() {
             return [
                 { tag: "microphone", row: "MicrophoneChoiceRow", capture: true, output: false },

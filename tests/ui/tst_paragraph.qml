@@ -33,24 +33,9 @@ Item {
         }
     }
 
-    Component {
-        id: info_row
-        InfoRow {
-            x: 10
-            y: 10
-            width: 400
-            title: "登录 Vokari"
-            action_text: "登录"
-            action_kind: "primary"
-            action_width: 76
-        }
-    }
-
     TestCase {
         name: "Paragraph"
         when: windowShown
-
-        SignalSpy { id: row_clicks; signalName: "clicked" }
 
         function make(component, props) {
             const item = createTemporaryObject(component, stage, props || {})
@@ -179,56 +164,6 @@ Item {
             compare(text.color, Qt.color("#111111"))
             Theme.dark_mode = true
             compare(text.color, Qt.color("#ECECEC"))
-        }
-
-        function test_info_row_height_data() {
-            return [
-                { tag: "no note", note: "", divider: false, height: 54, button_y: 12 },
-                { tag: "no note, divider", note: "", divider: true, height: 55, button_y: 12.5 },
-                { tag: "three lines", note: "one\ntwo\nthree", divider: false, height: 101, button_y: 35.5 },
-                { tag: "one line", note: "one", divider: false, height: 65, button_y: 17.5 },
-            ]
-        }
-
-        function test_info_row_height(row) {
-            const r = make(info_row, { note: row.note, show_divider: row.divider })
-            compare(r.height, row.height)
-            const button = findChild(r, "action")
-            compare([button.x, button.y, button.width, button.height], [324, row.button_y, 76, 30])
-            const title = findChild(r, "title")
-            compare([title.x, title.y, title.width, title.height], [0, 12, 300, 21])
-            const note = findChild(r, "note")
-            compare(note.visible, row.note !== "")
-            compare([note.x, note.y, note.width], [0, 35, 300])
-            compare(findChild(r, "divider").visible, row.divider)
-            if (row.divider)
-                compare(findChild(r, "divider").y, row.height - 1)
-        }
-
-        function test_info_row_action() {
-            const r = make(info_row, {})
-            const spy = row_clicks
-            spy.clear()
-            spy.target = r
-            const button = findChild(r, "action")
-            mouseClick(button, 38, 15)
-            compare(spy.count, 1)
-            compare(button.Accessible.name, "登录")
-            r.action_enabled = false
-            mouseClick(button, 38, 15)
-            compare(spy.count, 1)
-            compare(button.opacity, 0.45)
-            compare(findChild(r, "title").opacity, 1)
-        }
-
-        function test_info_row_theme() {
-            const r = make(info_row, { note: "n", show_divider: true })
-            compare(findChild(r, "divider").color, Qt.color("#E5E5E5"))
-            compare(findChild(r, "note").color, Qt.color("#6B6B6B"))
-            Theme.dark_mode = true
-            compare(findChild(r, "divider").color, Qt.color("#363636"))
-            compare(findChild(r, "note").color, Qt.color("#A1A1A1"))
-            compare(findChild(r, "title").color, Qt.color("#ECECEC"))
         }
     }
 }

@@ -309,41 +309,6 @@ Item {
             compare(w.general.service_picker_open, !row.closed)
         }
 
-        function test_scroll_row_into_view_data() {
-            return [
-                { tag: "row 0 while scrolled", row: 0, y: -200, h: 300, after: 0 },
-                { tag: "visible row", row: 3, y: 0, h: 300, after: 0 },
-                { tag: "above the view", row: 2, y: -200, h: 300, after: -80 },
-                // Bottom edge: 300 - 14 - 280 - 40 = -34.
-                { tag: "below the view", row: 7, y: 0, h: 300, after: -34 },
-                { tag: "viewport shorter than a row", row: 0, y: 0, h: 10, after: -44 },
-            ]
-        }
-
-        function test_scroll_row_into_view(row) {
-            const w = make({ language_picker_selected_row: row.row, language_list_scroll_y: row.y, language_list_viewport_height: row.h })
-            WindowFunctions.scroll_row_into_view(w)
-            compare(w.devices.language_list_scroll_y, row.after)
-        }
-
-        function test_scroll_row_into_view_measured_data() {
-            return [
-                { tag: "not measured", props: { language_catalogue_mode: false }, row: 10, y: 0, after: 0 },
-                { tag: "above", props: {}, row: 1, y: -200, after: -55 },
-                // 520 - 535 - 55 = -70.
-                { tag: "below", props: {}, row: 10, y: 0, after: -70 },
-                { tag: "visible", props: {}, row: 3, y: 0, after: 0 },
-                { tag: "missing row counts as 0", props: {}, row: 20, y: -100, after: 0 },
-                { tag: "empty model", props: { language_row_offsets: [] }, row: 2, y: -100, after: 0 },
-            ]
-        }
-
-        function test_scroll_row_into_view_measured(row) {
-            const w = make(Object.assign({ language_picker_selected_row: row.row, language_list_scroll_y: row.y }, row.props))
-            WindowFunctions.scroll_row_into_view_measured(w)
-            compare(w.devices.language_list_scroll_y, row.after)
-        }
-
         function test_open_device_picker_refusals_data() {
             return [
                 { tag: "venue running, role 1", props: { session_mode: 2, venue_live: true }, role: 1 },

@@ -27,15 +27,6 @@ void VenueForwarder::forward(CaptureBlock block) {
     offer(sender_, block, dropped_, "VOKARI_VENUE");
 }
 
-namespace capture {
-
-void pump_venue_capture(CaptureChunker& chunker, const CaptureChunk& chunk, const RunningFlag& running,
-                        VenueForwarder& forwarder) {
-    chunker.push(chunk, running, [&forwarder](CaptureBlock block) { forwarder.forward(std::move(block)); });
-}
-
-}  // namespace capture
-
 Result<AudioStream, Error> start_venue_capture(const AudioController& controller, DeviceSelection selection,
                                                async::Sender<CaptureBlock> sender) {
     auto forwarder = std::make_shared<VenueForwarder>(std::move(sender));

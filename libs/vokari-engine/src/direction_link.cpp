@@ -39,8 +39,4 @@ Task<providers::ProviderStatus> DirectionLink::send_audio(PcmPacket packet) {
 
 void DirectionLink::close() { parts_.transport->stop_now(); }
 
-void DirectionLink::publish_status(StatusKind kind, std::uint8_t attempt, std::uint8_t total) {
-    if (parts_.status) parts_.status->send(StatusReport{parts_.generation, kind, attempt, total});
-}
-
 }  // namespace vokari::engine

@@ -181,17 +181,6 @@ Rectangle {
                 width: 280
                 spacing: 6
                 SettingsSection { width: 280; title: root.t("登录方式", "Sign-in methods"); compact: true }
-                InfoRow {
-                    width: 280
-                    title: root.t("登录 Vokari", "Sign in to Vokari")
-                    note: root.t("登录后查看余额、绑定登录方式和使用记录。", "Sign in to view your balance, link sign-in methods and review usage.")
-                    action_text: root.t("登录", "Sign in"); action_kind: "primary"; action_width: 76; show_divider: true
-                }
-                InfoRow {
-                    width: 280
-                    title: root.t("手机号", "Phone number")
-                    action_text: root.t("绑定", "Link"); action_kind: "secondary"; action_width: 76; action_enabled: false
-                }
                 SettingsSection { width: 280; title: root.t("余额与权益", "Balance and benefits") }
             }
         }

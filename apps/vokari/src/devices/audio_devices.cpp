@@ -80,7 +80,6 @@ std::vector<AudioDevice> filter_devices(const std::vector<AudioDevice>& devices)
 
 Result<std::vector<DeviceEntry>, Error> list_input_devices() { return filtered_entries(audio::DeviceDirection::Input); }
 Result<std::vector<DeviceEntry>, Error> list_output_devices() { return filtered_entries(audio::DeviceDirection::Output); }
-std::vector<DeviceEntry> input_devices_or_empty() { return or_empty(list_input_devices()); }
 std::vector<DeviceEntry> output_devices_or_empty() { return or_empty(list_output_devices()); }
 
 std::optional<AudioDevice> default_input_device() {

@@ -31,7 +31,6 @@ std::vector<AudioDevice> filter_devices(const std::vector<AudioDevice>& devices)
 Result<std::vector<DeviceEntry>, Error> list_input_devices();
 Result<std::vector<DeviceEntry>, Error> list_output_devices();
 // As above; an error is logged ("VOKARI_DEVICES ...") and gives an empty list.
-std::vector<DeviceEntry> input_devices_or_empty();
 std::vector<DeviceEntry> output_devices_or_empty();
 std::optional<AudioDevice> default_input_device();
 std::optional<std::string> default_input_device_id();

@@ -53,19 +53,6 @@ CableLookup registered_cables() {
     return out;
 }
 
-CableLookup no_cables() {
-    CableLookup out;
-    out.is_cable_endpoint = [](const audio::AudioDevice&) { return false; };
-    out.listen_cable_ready = [] { return false; };
-    out.open_speak_cable_output = [](const std::shared_ptr<audio::PlaybackQueue>&) -> Result<audio::OpenedOutput, Error> {
-        return Err(kDevicesError, cables::kSpeakCableUnconfigured);
-    };
-    out.resolve_listen_cable = []() -> Result<ListenCableEndpoints, Error> {
-        return Err(kDevicesError, std::string(kHifiNotReady));
-    };
-    return out;
-}
-
 void install_cable_lookup(CableLookup lookup) {
     std::lock_guard lock(lookup_mutex());
     CableLookup& current = installed();

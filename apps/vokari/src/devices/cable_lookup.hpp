@@ -30,8 +30,6 @@ struct CableLookup {
 
 // The cable code's lookups over the route registry; what the program uses.
 CableLookup registered_cables();
-// A machine without cables: no cable endpoint, listen cable not ready, no speak cable configured.
-CableLookup no_cables();
 
 // Replaces the process-wide lookups (missing members keep the ones in place).
 void install_cable_lookup(CableLookup lookup);

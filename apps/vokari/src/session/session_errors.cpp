@@ -116,24 +116,6 @@ bool contains(std::initializer_list<std::string_view> list, std::string_view val
 
 }  // namespace
 
-std::string_view reason_name(ClientEventReason reason) {
-    switch (reason) {
-        case Reason::Timeout: return "timeout";
-        case Reason::Network: return "network";
-        case Reason::PeerClosed: return "peer_closed";
-        case Reason::Authentication: return "authentication";
-        case Reason::Permission: return "permission";
-        case Reason::Provider: return "provider";
-        case Reason::RtcSdk: return "rtc_sdk";
-        case Reason::Device: return "device";
-        case Reason::Buffer: return "buffer";
-        case Reason::Protocol: return "protocol";
-        case Reason::UserStop: return "user_stop";
-        case Reason::Unknown: return "unknown";
-    }
-    return "unknown";
-}
-
 bool is_error_code(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

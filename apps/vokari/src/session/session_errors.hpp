@@ -24,9 +24,6 @@ enum class ClientEventReason {
     Unknown,
 };
 
-// "timeout", "network", "peer_closed", ...: the names the service stores.
-std::string_view reason_name(ClientEventReason reason);
-
 struct SessionErrorReport {
     std::optional<std::string> code;
     ClientEventReason reason = ClientEventReason::Unknown;

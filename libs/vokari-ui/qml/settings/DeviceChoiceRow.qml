@@ -79,11 +79,10 @@ Item {
     Loader {
         objectName: "level_meter_slot"
         active: root.show_meter
+        // The meter's own 23 x 14 box, 16 px before the button, centred above the bottom rule.
         x: root.width - 299
-        y: (root.height - 1 - 8) / 2
+        y: Math.fround((root.height - 1 - 14) / 2)
         sourceComponent: LevelMeter {
-            width: 28
-            height: 8
             active: root.level_active
             level: root.level
         }

@@ -58,10 +58,6 @@ Item {
         }
         set_offset(offset)
     }
-    function keep_highlight_visible() {
-        scroll_current_into_view()
-    }
-
     onVisible_heightChanged: {
         scroll_current_into_view()
         update_overflow()

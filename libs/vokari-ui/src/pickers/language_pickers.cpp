@@ -68,11 +68,6 @@ void set_private(const MainWindow& window, const char* name, const QVariant& val
     if (QQuickWindow* w = window.window()) w->setProperty(name, value);
 }
 
-QString native_name_of(const std::vector<SpeechLanguage>& list, int index) {
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)].native_name
-                                                              : QString();
-}
-
 }  // namespace
 
 void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
@@ -112,21 +107,17 @@ void apply_qwen_language_pickers(const MainWindow& window, const std::vector<Spe
     for (const auto& l : output_list) output_names.push_back(l.native_name);
     // Slots 0 and 2 take inputs, 1 and 3 outputs; a code outside its list has no row.
     QList<double> indexes;
-    QStringList codes, labels;
+    QStringList codes;
     for (size_t slot = 0; slot < routes.size(); ++slot) {
         const auto& list = slot % 2 == 0 ? inputs : output_list;
         const int index = index_of(list, routes[slot]);
         indexes.push_back(index);
         codes.push_back(routes[slot]);
-        labels.push_back(native_name_of(list, index));
     }
-    const QString arrow = QStringLiteral(" → ");
     window.set_slot_input_language_rows(input_names);
     window.set_slot_output_language_rows(output_names);
     window.set_slot_language_indexes(indexes);
     window.set_slot_language_codes(codes);
-    window.set_slot_language_labels(labels);
-    window.set_slot_language_summaries({labels[0] + arrow + labels[1], labels[2] + arrow + labels[3]});
     window.set_source_language_code(routes[0]);
     window.set_target_language_code(routes[1]);
     window.set_slot_languages_active(true);

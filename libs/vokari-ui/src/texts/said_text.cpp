@@ -70,7 +70,6 @@ public:
     }
 
     void forget(std::string_view name) { kept_.erase(std::string(name)); }
-    std::size_t count() const { return kept_.size(); }
 
 private:
     struct Kept {
@@ -145,7 +144,5 @@ void show_toast(const MainWindow& window, SaidText text, std::chrono::millisecon
         if (auto w = weak.upgrade()) unsay(*w, "toast_text", mark);
     });
 }
-
-std::size_t said_count(const MainWindow& window) { return SaidTexts::of(window).count(); }
 
 }  // namespace vokari::ui

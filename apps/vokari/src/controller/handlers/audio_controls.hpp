@@ -107,16 +107,5 @@ void show_setup_save_failure(const ui::MainWindow& w, const CommandResult& faile
 // Runs a settings save with that report.
 void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window);
 
-// The newest result answering the current request, others dropped.
-template <class T>
-std::optional<T> take_newest_result(Receiver<std::pair<std::uint64_t, T>>& results, std::uint64_t current) {
-    std::optional<T> kept;
-    for (auto r = results.try_recv(); r; r = results.try_recv()) {
-        auto value = std::move(r).value();
-        if (value.first == current) kept = std::move(value.second);
-    }
-    return kept;
-}
-
 
 }  // namespace vokari::handlers

@@ -40,12 +40,6 @@ private:
     std::uint64_t dropped_ = 0;
 };
 
-namespace capture {
-// The venue session's own worker calls this with each chunk it pops.
-void pump_venue_capture(CaptureChunker& chunker, const CaptureChunk& chunk, const RunningFlag& running,
-                        VenueForwarder& forwarder);
-}  // namespace capture
-
 // Opens the venue's input device with a VenueForwarder as its sink.
 Result<AudioStream, Error> start_venue_capture(const AudioController& controller, DeviceSelection selection,
                                                async::Sender<CaptureBlock> sender);

@@ -116,7 +116,6 @@ private:
     void reset_queue(bool detach);
     std::uint64_t write_step(ProducerSide& producer, std::span<const float> samples);
     void recompute_targets();
-    bool generation_is(std::uint64_t g) const { return generation() == g; }
     void wake_if_armed();
 
     const std::uint64_t capacity_;

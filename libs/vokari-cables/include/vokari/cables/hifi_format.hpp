@@ -36,8 +36,5 @@ platform::WaveFormat retarget_to_48k(platform::WaveFormat format);
 Result<CableDetection, Error> configure_hifi_format(const std::optional<CableRoutes>& routes,
                                                    const HifiFormatSteps& steps = {});
 inline Result<CableDetection, Error> configure_hifi_cable() { return configure_hifi_format(std::nullopt); }
-inline Result<CableDetection, Error> configure_hifi_cable_for_routes(const CableRoutes& routes) {
-    return configure_hifi_format(routes);
-}
 
 }  // namespace vokari::cables

@@ -345,8 +345,6 @@ public:
         std::lock_guard lock(state_->mutex);
         return state_->closed;
     }
-    bool same_channel(const Sender& o) const { return state_ == o.state_; }
-
     // How much more audio the receiver waits for before it wants waking: zero when it wants
     // every item, the longest duration when nobody receives.
     Clock::duration wake_shortfall() const

@@ -47,8 +47,6 @@ public:
     bool send_may_wait() const override { return parts_.transport->send_may_wait(); }
     void close() override;
 
-    void publish_status(StatusKind kind, std::uint8_t attempt, std::uint8_t total);
-
 private:
     void announce_ready();
     Parts parts_;

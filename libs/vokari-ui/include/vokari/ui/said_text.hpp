@@ -50,7 +50,4 @@ void forget_said(const MainWindow& window, std::string_view name);
 // A toast in the interface language, cleared after `shown_for` unless a newer toast took its place.
 void show_toast(const MainWindow& window, SaidText text, std::chrono::milliseconds shown_for);
 
-// The texts kept for `window` now (for tests).
-std::size_t said_count(const MainWindow& window);
-
 }  // namespace vokari::ui
