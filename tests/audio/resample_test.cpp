@@ -207,9 +207,24 @@ TEST(Downmix, AveragesFramesIncludingAPartialLastFrame) {
 }
 
 TEST(F32ToI16, ClampsScalesAndTruncates) {
-    const std::vector<float> in = {1.5f, -1.5f, 1.0f, -1.0f, 0.99999f, -0.99999f, 0.0f, NAN, 0.5f, -0.00001f};
-    const std::vector<std::int16_t> want = {32767, -32767, 32767, -32767, 32766, -32766, 0, 0, 16383, 0};
+    const std::vector<float> in = {1.5f, -1.5f, 1.0f, -1.0f, 0.99999f, -0.99999f, 0.0f, NAN, 0.5f, -0.00001f,
+                                   INFINITY, -INFINITY, -NAN, 0.25f, -0.5f};
+    const std::vector<std::int16_t> want = {32767, -32767, 32767, -32767, 32766, -32766, 0, 0, 16383, 0,
+                                            32767, -32767, 0, 8191, -16383};
     EXPECT_EQ(f32_to_i16(in), want);
+    // Long inputs go through the vector loop and its tail: every position keeps its own value,
+    // and appending keeps what the output held.
+    for (const std::size_t copies : {1u, 3u, 7u, 20u}) {
+        std::vector<float> many;
+        std::vector<std::int16_t> expected = {7};
+        for (std::size_t k = 0; k < copies; ++k) {
+            many.insert(many.end(), in.begin(), in.end() - static_cast<std::ptrdiff_t>(k % 4));
+            expected.insert(expected.end(), want.begin(), want.end() - static_cast<std::ptrdiff_t>(k % 4));
+        }
+        std::vector<std::int16_t> out = {7};
+        f32_to_i16_into(many, out);
+        EXPECT_EQ(out, expected) << copies;
+    }
 }
 
 }  // namespace
