@@ -204,6 +204,17 @@ TEST(Downmix, AveragesFramesIncludingAPartialLastFrame) {
     EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 2, 3}, 1), (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 2, 3}, 0), (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(downmix_to_mono(std::vector<float>{3, 3, 3, 6, 6, 6}, 3), (std::vector<float>{3, 6}));
+    // Stereo runs of any length, each frame the mean of its own two samples.
+    for (const std::size_t frames : {3u, 4u, 5u, 8u, 11u, 960u}) {
+        std::vector<float> stereo(2 * frames);
+        std::vector<float> want(frames);
+        for (std::size_t f = 0; f < frames; ++f) {
+            stereo[2 * f] = static_cast<float>(f) * 0.25f - 1.0f;
+            stereo[2 * f + 1] = static_cast<float>(f % 7) * -0.125f;
+            want[f] = (stereo[2 * f] + stereo[2 * f + 1]) / 2.0f;
+        }
+        EXPECT_EQ(downmix_to_mono(stereo, 2), want) << frames;
+    }
 }
 
 TEST(F32ToI16, ClampsScalesAndTruncates) {
