@@ -204,12 +204,38 @@ TEST(Downmix, AveragesFramesIncludingAPartialLastFrame) {
     EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 2, 3}, 1), (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 2, 3}, 0), (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(downmix_to_mono(std::vector<float>{3, 3, 3, 6, 6, 6}, 3), (std::vector<float>{3, 6}));
+    // Stereo runs of any length, each frame the mean of its own two samples.
+    for (const std::size_t frames : {3u, 4u, 5u, 8u, 11u, 960u}) {
+        std::vector<float> stereo(2 * frames);
+        std::vector<float> want(frames);
+        for (std::size_t f = 0; f < frames; ++f) {
+            stereo[2 * f] = static_cast<float>(f) * 0.25f - 1.0f;
+            stereo[2 * f + 1] = static_cast<float>(f % 7) * -0.125f;
+            want[f] = (stereo[2 * f] + stereo[2 * f + 1]) / 2.0f;
+        }
+        EXPECT_EQ(downmix_to_mono(stereo, 2), want) << frames;
+    }
 }
 
 TEST(F32ToI16, ClampsScalesAndTruncates) {
-    const std::vector<float> in = {1.5f, -1.5f, 1.0f, -1.0f, 0.99999f, -0.99999f, 0.0f, NAN, 0.5f, -0.00001f};
-    const std::vector<std::int16_t> want = {32767, -32767, 32767, -32767, 32766, -32766, 0, 0, 16383, 0};
+    const std::vector<float> in = {1.5f, -1.5f, 1.0f, -1.0f, 0.99999f, -0.99999f, 0.0f, NAN, 0.5f, -0.00001f,
+                                   INFINITY, -INFINITY, -NAN, 0.25f, -0.5f};
+    const std::vector<std::int16_t> want = {32767, -32767, 32767, -32767, 32766, -32766, 0, 0, 16383, 0,
+                                            32767, -32767, 0, 8191, -16383};
     EXPECT_EQ(f32_to_i16(in), want);
+    // Long inputs go through the vector loop and its tail: every position keeps its own value,
+    // and appending keeps what the output held.
+    for (const std::size_t copies : {1u, 3u, 7u, 20u}) {
+        std::vector<float> many;
+        std::vector<std::int16_t> expected = {7};
+        for (std::size_t k = 0; k < copies; ++k) {
+            many.insert(many.end(), in.begin(), in.end() - static_cast<std::ptrdiff_t>(k % 4));
+            expected.insert(expected.end(), want.begin(), want.end() - static_cast<std::ptrdiff_t>(k % 4));
+        }
+        std::vector<std::int16_t> out = {7};
+        f32_to_i16_into(many, out);
+        EXPECT_EQ(out, expected) << copies;
+    }
 }
 
 }  // namespace

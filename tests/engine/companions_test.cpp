@@ -1,5 +1,6 @@
 #include "vokari/engine/companions.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <random>
 
@@ -44,6 +45,31 @@ TEST(MicLevel, LevelsAndTexts) {
         ASSERT_TRUE(text);
         EXPECT_EQ(*text, c.text) << c.amplitude;
         EXPECT_NEAR(state.level, c.level, 1e-4) << c.amplitude;
+    }
+}
+
+// Blocks of any length and any spread of their energy over the samples: the level is the RMS of
+// every sample, the tail after the last group of four included.
+TEST(MicLevel, CountsEverySampleOfBlocksOfAnyLength) {
+    struct Case {
+        std::size_t size;
+        std::size_t every;   // one loud sample in each run of this many
+        std::size_t offset;  // its place in the run
+    };
+    for (const auto& c : {Case{7, 1, 0}, Case{963, 4, 3}, Case{963, 4, 1}, Case{960, 5, 2}, Case{3, 3, 2}, Case{1922, 7, 6}}) {
+        std::vector<float> block(c.size, 0.0f);
+        double sum = 0.0;
+        for (std::size_t i = c.offset; i < block.size(); i += c.every) {
+            block[i] = (i % 3 == 0) ? -0.3f : 0.2f;
+            sum += static_cast<double>(block[i]) * static_cast<double>(block[i]);
+        }
+        const double rms = std::sqrt(sum / static_cast<double>(block.size()));
+        MicLevelState state;
+        const auto text = mic_level_text(state, block, Clock::time_point(1h));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, "麦克风输入 " + std::to_string(static_cast<int>(std::round(20.0 * std::log10(rms)))) + " dBFS")
+            << c.size << " " << c.every << " " << c.offset;
+        EXPECT_NEAR(state.level, (20.0 * std::log10(rms) + 60.0) / 60.0, 1e-6) << c.size << " " << c.every << " " << c.offset;
     }
 }
 

@@ -104,6 +104,28 @@ TEST(PcmChunkerTest, CutsEqualChunksAndKeepsTheRest) {
     EXPECT_EQ(d.pending(), 600u);
 }
 
+// Pieces of any size taken as they come: every byte goes out once, in order, in whole chunks,
+// and what is short of a chunk waits for the next piece.
+TEST(PcmChunkerTest, TakesWholeChunksOfPiecesOfAnySize) {
+    for (const std::size_t piece : {1u, 999u, 3200u, 3201u, 7000u, 9600u}) {
+        runtime::PcmChunker c(3200);
+        std::vector<std::uint8_t> sent;
+        std::size_t fed = 0;
+        for (int round = 0; round < 12; ++round) {
+            std::vector<std::uint8_t> bytes(piece);
+            for (auto& b : bytes) b = static_cast<std::uint8_t>(fed++ * 7 % 251);
+            c.append(bytes);
+            while (auto chunk = c.next()) {
+                ASSERT_EQ(chunk->size(), 3200u) << piece;
+                sent.insert(sent.end(), chunk->begin(), chunk->end());
+            }
+            EXPECT_LT(c.pending(), 3200u) << piece;
+            EXPECT_EQ(sent.size() + c.pending(), fed) << piece;
+        }
+        for (std::size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(sent[i], static_cast<std::uint8_t>(i * 7 % 251)) << piece << " at " << i;
+    }
+}
+
 TEST(PacingTest, ChosenFromTheCloseMessage) {
     auto p = runtime::pacing_for(R"({"type":"session.close"})");
     EXPECT_EQ(p.chunk_size, 9600u);

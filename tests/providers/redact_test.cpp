@@ -105,6 +105,33 @@ TEST(Base64, EncodeTable) {
     EXPECT_EQ(base64::encode(std::vector<std::uint8_t>(3200, 1)).size(), 4268u);
 }
 
+// Every byte value at every place of a group, against the definition read bit by bit: six bits a
+// character, zero bits to fill the last one, "=" up to a multiple of four.
+TEST(Base64, EncodesEveryByteAtEveryPlaceAsItsBitsSay) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto by_bits = [&](const std::vector<std::uint8_t>& bytes) {
+        std::string out;
+        const std::size_t bits = bytes.size() * 8;
+        for (std::size_t at = 0; at < bits; at += 6) {
+            unsigned v = 0;
+            for (std::size_t k = at; k < at + 6; ++k) v = v << 1 | (k < bits ? (bytes[k / 8] >> (7 - k % 8)) & 1u : 0u);
+            out += alphabet[v];
+        }
+        while (out.size() % 4 != 0) out += '=';
+        return out;
+    };
+    for (const std::size_t shift : {0u, 1u, 2u}) {
+        for (const std::size_t tail : {0u, 1u, 2u}) {
+            std::vector<std::uint8_t> bytes(shift, 0x5a);
+            for (int v = 0; v < 256; ++v) bytes.push_back(static_cast<std::uint8_t>(v));
+            bytes.insert(bytes.end(), tail, 0xa5);
+            const std::string text = base64::encode(bytes);
+            EXPECT_EQ(text, by_bits(bytes)) << shift << " " << tail;
+            EXPECT_EQ(base64::decode(text), bytes) << shift << " " << tail;
+        }
+    }
+}
+
 TEST(Base64, DecodeRefusesNonCanonicalTable) {
     const char* refused[] = {
         "Zg",        // padding missing

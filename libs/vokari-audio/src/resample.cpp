@@ -9,6 +9,10 @@
 #include <numbers>
 #include <numeric>
 
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "vokari/audio/error.hpp"
 
 namespace vokari::audio::resample {
@@ -65,6 +69,26 @@ __attribute__((target("avx"))) float dot64_wide(const float* x, const float* h) 
     const Lanes a2{w1[0], w1[1], w1[2], w1[3]}, a3{w1[4], w1[5], w1[6], w1[7]};
     const Lanes s = (a0 + a1) + (a2 + a3);
     return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+// Where the processor fuses multiply and add (nearly every x86 machine since 2013): the same 64
+// products in eight lanes, each added with one rounding instead of two, and the filter read
+// straight from memory. Half the instructions of the plain wide loop again; the sums differ from
+// it only in their last bits.
+__attribute__((target("avx2,fma"))) float dot64_fused(const float* x, const float* h) {
+    __m256 a0 = _mm256_mul_ps(_mm256_loadu_ps(x), _mm256_loadu_ps(h));
+    __m256 a1 = _mm256_mul_ps(_mm256_loadu_ps(x + 8), _mm256_loadu_ps(h + 8));
+    a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x + 16), _mm256_loadu_ps(h + 16), a0);
+    a1 = _mm256_fmadd_ps(_mm256_loadu_ps(x + 24), _mm256_loadu_ps(h + 24), a1);
+    a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x + 32), _mm256_loadu_ps(h + 32), a0);
+    a1 = _mm256_fmadd_ps(_mm256_loadu_ps(x + 40), _mm256_loadu_ps(h + 40), a1);
+    a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x + 48), _mm256_loadu_ps(h + 48), a0);
+    a1 = _mm256_fmadd_ps(_mm256_loadu_ps(x + 56), _mm256_loadu_ps(h + 56), a1);
+    const __m256 s8 = _mm256_add_ps(a0, a1);
+    __m128 s4 = _mm_add_ps(_mm256_castps256_ps128(s8), _mm256_extractf128_ps(s8, 1));
+    s4 = _mm_add_ps(s4, _mm_movehl_ps(s4, s4));
+    s4 = _mm_add_ss(s4, _mm_movehdup_ps(s4));
+    return _mm_cvtss_f32(s4);
 }
 #endif
 
@@ -208,37 +232,60 @@ inline void resample_frames(State& s, const float* buf, std::uint64_t frames, fl
     const std::size_t stride = s.stride();
     const bool exact = !s.filters->exact.empty();
     const double phase_scale = static_cast<double>(kOversample) / static_cast<double>(s.out_step);
-    for (std::uint64_t f = 0; f < frames; ++f) {
-        // The newest frame read is the one at pos_int; the filter's centre lies 32 frames back.
-        const float* x = buf + s.pos_int + 1;
-        if (exact) {
-            const float* h = s.filters->exact.data() + s.pos_num * kTaps;
-            for (std::size_t c = 0; c < ch; ++c) *dst++ = Dot(x + c * stride, h);
-        } else {
-            const double at = static_cast<double>(s.pos_num) * phase_scale;
-            const auto p = static_cast<std::size_t>(at);
-            const float a = static_cast<float>(at - static_cast<double>(p));
-            const float* h0 = s.filters->phases.data() + p * kTaps;
-            const float* h1 = h0 + kTaps;
-            for (std::size_t c = 0; c < ch; ++c) {
-                const float y0 = Dot(x + c * stride, h0);
-                const float y1 = Dot(x + c * stride, h1);
-                *dst++ = y0 + a * (y1 - y0);
-            }
+    // The read position lives in registers for the block: the output's stores could otherwise
+    // be taken to change it.
+    const std::uint64_t out_step = s.out_step, step_whole = s.step_whole, step_rem = s.step_rem;
+    std::uint64_t pos_int = s.pos_int, pos_num = s.pos_num;
+    auto advance = [&] {
+        pos_int += step_whole;
+        pos_num += step_rem;
+        if (pos_num >= out_step) {
+            pos_num -= out_step;
+            ++pos_int;
         }
-        s.pos_int += s.step_whole;
-        s.pos_num += s.step_rem;
-        if (s.pos_num >= s.out_step) {
-            s.pos_num -= s.out_step;
-            ++s.pos_int;
+    };
+    if (exact && ch == 1) {
+        // Every stream the engine resamples: mono, with one filter per phase.
+        const float* filters = s.filters->exact.data();
+        for (std::uint64_t f = 0; f < frames; ++f) {
+            *dst++ = Dot(buf + pos_int + 1, filters + pos_num * kTaps);
+            advance();
+        }
+    } else {
+        for (std::uint64_t f = 0; f < frames; ++f) {
+            // The newest frame read is the one at pos_int; the filter's centre lies 32 frames back.
+            const float* x = buf + pos_int + 1;
+            if (exact) {
+                const float* h = s.filters->exact.data() + pos_num * kTaps;
+                for (std::size_t c = 0; c < ch; ++c) *dst++ = Dot(x + c * stride, h);
+            } else {
+                const double at = static_cast<double>(pos_num) * phase_scale;
+                const auto p = static_cast<std::size_t>(at);
+                const float a = static_cast<float>(at - static_cast<double>(p));
+                const float* h0 = s.filters->phases.data() + p * kTaps;
+                const float* h1 = h0 + kTaps;
+                for (std::size_t c = 0; c < ch; ++c) {
+                    const float y0 = Dot(x + c * stride, h0);
+                    const float y1 = Dot(x + c * stride, h1);
+                    *dst++ = y0 + a * (y1 - y0);
+                }
+            }
+            advance();
         }
     }
+    s.pos_int = pos_int;
+    s.pos_num = pos_num;
 }
 
 #ifdef VOKARI_RESAMPLE_WIDE
 template <class State>
 __attribute__((target("avx"), flatten)) void wide_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
     resample_frames<dot64_wide>(s, buf, frames, dst);
+}
+
+template <class State>
+__attribute__((target("avx2,fma"), flatten)) void fused_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
+    resample_frames<dot64_fused>(s, buf, frames, dst);
 }
 #endif
 
@@ -278,8 +325,11 @@ Result<std::size_t, Error> Resampler::process_into(std::span<const float> block,
     float* dst = out.data() + first;
 
 #ifdef VOKARI_RESAMPLE_WIDE
+    static const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     static const bool wide = __builtin_cpu_supports("avx");
-    if (wide) {
+    if (fused) {
+        fused_frames(s, buf, frames, dst);
+    } else if (wide) {
         wide_frames(s, buf, frames, dst);
     } else {
         resample_frames<dot64>(s, buf, frames, dst);
@@ -377,11 +427,29 @@ void f32_to_i16_into(std::span<const float> samples, std::vector<std::int16_t>& 
     const std::size_t first = out.size();
     out.resize(first + samples.size());
     std::int16_t* dst = out.data() + first;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float v = samples[i];
-        // NaN fails both comparisons and lands on 0.
-        const float c = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : (v == v ? v : 0.0f));
-        dst[i] = static_cast<std::int16_t>(c * 32767.0f);
+    const float* src = samples.data();
+    const std::size_t n = samples.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight samples a step; the same values as the loop below, which takes the rest.
+    const __m128 one = _mm_set1_ps(1.0f), minus_one = _mm_set1_ps(-1.0f), full = _mm_set1_ps(32767.0f);
+    auto scaled = [&](const float* at) {
+        __m128 v = _mm_loadu_ps(at);
+        v = _mm_and_ps(v, _mm_cmpord_ps(v, v));  // NaN -> 0
+        v = _mm_max_ps(_mm_min_ps(v, one), minus_one);
+        return _mm_cvttps_epi32(_mm_mul_ps(v, full));
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i packed = _mm_packs_epi32(scaled(src + i), scaled(src + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), packed);
+    }
+#endif
+    // NaN lands on 0, the rest is clamped to [-1, 1].
+    for (; i < n; ++i) {
+        float c = src[i] == src[i] ? src[i] : 0.0f;
+        c = c > 1.0f ? 1.0f : c;
+        c = c < -1.0f ? -1.0f : c;
+        dst[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(c * 32767.0f));
     }
 }
 

@@ -1,6 +1,9 @@
 #include "vokari/engine/companions.hpp"
 
 #include <cmath>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <ctime>
 
 #include <fmt/format.h>
@@ -56,14 +59,43 @@ void archive_usage(const archive::SharedHistory& history, PendingUsageMap& pendi
     }
 }
 
+namespace {
+
+void add_squares(const float* x, std::size_t whole, double sums[4]) {
+    for (std::size_t i = 0; i < whole; i += 4) {
+        for (std::size_t k = 0; k < 4; ++k) sums[k] += static_cast<double>(x[i + k]) * static_cast<double>(x[i + k]);
+    }
+}
+
+#if defined(__x86_64__) && !defined(__AVX__)
+// The four sums as the four lanes of one vector: the same products added in the same order.
+__attribute__((target("avx"))) void add_squares_wide(const float* x, std::size_t whole, double sums[4]) {
+    __m256d acc = _mm256_loadu_pd(sums);
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(x + i));
+        acc = _mm256_add_pd(acc, _mm256_mul_pd(v, v));
+    }
+    _mm256_storeu_pd(sums, acc);
+}
+#endif
+
+}  // namespace
+
 std::optional<std::string> mic_level_text(MicLevelState& state, std::span<const float> samples, Clock::time_point now) {
     // Four running sums instead of one: the additions do not wait on each other, and a 48 kHz
     // stereo microphone costs a quarter of the time. The order only moves the last bits.
     double sums[4] = {0.0, 0.0, 0.0, 0.0};
     const std::size_t whole = samples.size() / 4 * 4;
-    for (std::size_t i = 0; i < whole; i += 4) {
-        for (std::size_t k = 0; k < 4; ++k) sums[k] += static_cast<double>(samples[i + k]) * static_cast<double>(samples[i + k]);
+#if defined(__x86_64__) && !defined(__AVX__)
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide) {
+        add_squares_wide(samples.data(), whole, sums);
+    } else {
+        add_squares(samples.data(), whole, sums);
     }
+#else
+    add_squares(samples.data(), whole, sums);
+#endif
     for (std::size_t i = whole; i < samples.size(); ++i) sums[0] += static_cast<double>(samples[i]) * static_cast<double>(samples[i]);
     state.sum_squares += (sums[0] + sums[1]) + (sums[2] + sums[3]);
     state.count += samples.size();

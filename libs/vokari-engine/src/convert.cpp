@@ -1,6 +1,8 @@
 #include "vokari/engine/convert.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace vokari::engine {
 namespace {
@@ -133,10 +135,15 @@ std::vector<PcmBuffer> convert_input(InputConverter& c, Direction direction, std
     c.i16_scratch.clear();
     audio::resample::f32_to_i16_into(c.resampled_scratch, c.i16_scratch);
     c.bytes_scratch.resize(c.i16_scratch.size() * 2);
-    for (std::size_t i = 0; i < c.i16_scratch.size(); ++i) {
-        const auto v = static_cast<std::uint16_t>(c.i16_scratch[i]);
-        c.bytes_scratch[2 * i] = static_cast<std::uint8_t>(v & 0xff);
-        c.bytes_scratch[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The samples' own bytes are already little-endian.
+        if (!c.i16_scratch.empty()) std::memcpy(c.bytes_scratch.data(), c.i16_scratch.data(), c.bytes_scratch.size());
+    } else {
+        for (std::size_t i = 0; i < c.i16_scratch.size(); ++i) {
+            const auto v = static_cast<std::uint16_t>(c.i16_scratch[i]);
+            c.bytes_scratch[2 * i] = static_cast<std::uint8_t>(v & 0xff);
+            c.bytes_scratch[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
     }
     std::vector<PcmBuffer> out;
     for (auto& packet : c.packetizer.push(c.bytes_scratch)) out.push_back(providers::make_pcm(std::move(packet)));
@@ -145,6 +152,10 @@ std::vector<PcmBuffer> convert_input(InputConverter& c, Direction direction, std
 
 std::vector<std::int16_t> i16_from_le_bytes(std::span<const std::uint8_t> bytes) {
     std::vector<std::int16_t> out(bytes.size() / 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * 2);
+        return out;
+    }
     for (std::size_t i = 0; i < out.size(); ++i) {
         out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[2 * i]) |
                                            static_cast<std::uint16_t>(bytes[2 * i + 1]) << 8);

@@ -220,9 +220,9 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
     std::minstd_rand rng(std::random_device{}());
     Unanswered unanswered;
 
-    auto on_capture = [&](CaptureInput block) -> Task<Step> {
-        auto packets = conv.convert_block(block);
-        if (conv.sent_since_tick) last_accepted = accepted_at(block.audio);
+    // The packets of a block that completed some; the blocks in between complete none and take
+    // no coroutine frame.
+    auto send_captured = [&](const CaptureInput& block, std::vector<PcmBuffer> packets) -> Task<Step> {
         for (auto& packet : packets) {
             if (stop.borrow()) co_return Step::go();
             if (block.gated && !token_is_valid(block.audio.gate)) co_return Step::go();
@@ -339,7 +339,16 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                     if (!capture_open) break;
                     std::optional<CaptureInput> block;
                     const Poll p = in.capture.poll(block);
-                    if (p == Poll::Item) step = co_await on_capture(std::move(*block));
+                    if (p == Poll::Item) {
+                        auto packets = conv.convert_block(*block);
+                        if (conv.sent_since_tick) last_accepted = accepted_at(block->audio);
+                        if (packets.empty()) {
+                            if (in.provider) unanswered.sent(block->audio, in.timings);
+                            step = Step::go();
+                        } else {
+                            step = co_await send_captured(*block, std::move(packets));
+                        }
+                    }
                     if (p == Poll::Closed) capture_open = false;
                     break;
                 }

@@ -1,6 +1,8 @@
 #include "vokari/providers/base64.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace vokari::providers::base64 {
 namespace {
@@ -15,6 +17,20 @@ constexpr std::array<std::int8_t, 256> make_values() {
 }
 constexpr auto kValues = make_values();
 
+// The two characters of every 12 bits, in memory order: a group of three bytes is two lookups
+// and one store.
+constexpr std::array<std::uint16_t, 4096> make_pairs() {
+    constexpr bool little = std::endian::native == std::endian::little;
+    std::array<std::uint16_t, 4096> p{};
+    for (std::size_t v = 0; v < p.size(); ++v) {
+        const unsigned first = static_cast<unsigned char>(kAlphabet[v >> 6]);
+        const unsigned second = static_cast<unsigned char>(kAlphabet[v & 63]);
+        p[v] = static_cast<std::uint16_t>(little ? (first | second << 8) : (first << 8 | second));
+    }
+    return p;
+}
+constexpr auto kPairs = make_pairs();
+
 }  // namespace
 
 std::string encode(std::span<const std::uint8_t> bytes) {
@@ -28,12 +44,13 @@ void append_encoded(std::string& out, std::span<const std::uint8_t> bytes) {
     out.resize(first + (bytes.size() + 2) / 3 * 4);
     char* dst = out.data() + first;
     std::size_t i = 0;
+    const std::uint8_t* src = bytes.data();
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
-        dst[0] = kAlphabet[n >> 18];
-        dst[1] = kAlphabet[(n >> 12) & 63];
-        dst[2] = kAlphabet[(n >> 6) & 63];
-        dst[3] = kAlphabet[n & 63];
+        const std::uint32_t n = std::uint32_t{src[i]} << 16 | std::uint32_t{src[i + 1]} << 8 | src[i + 2];
+        // The four characters go out in one store: a store through a char pointer may alias the
+        // input, and four of them would make every group read its input again.
+        const std::uint16_t group[2] = {kPairs[n >> 12], kPairs[n & 0xfff]};
+        std::memcpy(dst, group, 4);
         dst += 4;
     }
     const std::size_t rest = bytes.size() - i;
@@ -63,9 +80,9 @@ std::optional<std::vector<std::uint8_t>> decode(std::string_view text) {
         const std::int32_t d = kValues[static_cast<unsigned char>(at[3])];
         if ((a | b | c | d) < 0) return std::nullopt;
         const auto n = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
-        dst[0] = static_cast<std::uint8_t>(n >> 16);
-        dst[1] = static_cast<std::uint8_t>(n >> 8);
-        dst[2] = static_cast<std::uint8_t>(n);
+        const std::uint8_t group[3] = {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
+                                       static_cast<std::uint8_t>(n)};
+        std::memcpy(dst, group, 3);
         dst += 3;
     }
     if (whole == groups) return out;

@@ -85,8 +85,9 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
         if (packet) {
             audio_since_tick = true;
             if (!*packet) continue;
-            for (auto& chunk : chunker.push(**packet)) {
-                std::string frame = audio_frame(chunk);
+            chunker.append(**packet);
+            while (auto chunk = chunker.next()) {
+                std::string frame = audio_frame(*chunk);
                 if (!co_await runtime::send_with_deadline(frames, std::move(frame), closed)) co_return;
             }
             continue;

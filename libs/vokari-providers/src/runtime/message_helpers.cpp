@@ -39,16 +39,26 @@ std::optional<std::string> read_request_id(const nlohmann::json* value, std::str
 std::string utf8_lossy(std::string_view bytes) { return utf8::replace_invalid(bytes); }
 
 std::vector<std::vector<std::uint8_t>> PcmChunker::push(std::span<const std::uint8_t> bytes) {
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    append(bytes);
     std::vector<std::vector<std::uint8_t>> chunks;
-    std::size_t off = 0;
-    while (pending_.size() - off >= chunk_size_) {
-        chunks.emplace_back(pending_.begin() + static_cast<std::ptrdiff_t>(off),
-                            pending_.begin() + static_cast<std::ptrdiff_t>(off + chunk_size_));
-        off += chunk_size_;
-    }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(off));
+    while (auto chunk = next()) chunks.emplace_back(chunk->begin(), chunk->end());
     return chunks;
+}
+
+void PcmChunker::append(std::span<const std::uint8_t> bytes) {
+    // The chunks handed out are gone: their bytes make room before the new ones go in.
+    if (taken_ != 0) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken_));
+        taken_ = 0;
+    }
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+}
+
+std::optional<std::span<const std::uint8_t>> PcmChunker::next() {
+    if (pending_.size() - taken_ < chunk_size_) return std::nullopt;
+    const std::span<const std::uint8_t> chunk(pending_.data() + taken_, chunk_size_);
+    taken_ += chunk_size_;
+    return chunk;
 }
 
 Pacing pacing_for(std::string_view close_message) {

@@ -235,8 +235,9 @@ asio::awaitable<void> write_task(WriterInputs in) {
         if (buffer) {
             audio_seen = true;
             if (*buffer) {
-                for (auto& chunk : chunker.push(**buffer)) {
-                    bool sent = co_await send_chunk(chunk);
+                chunker.append(**buffer);
+                while (auto chunk = chunker.next()) {
+                    bool sent = co_await send_chunk(*chunk);
                     if (!sent) break;
                 }
             }

@@ -97,12 +97,19 @@ class PcmChunker {
 public:
     explicit PcmChunker(std::size_t chunk_size) : chunk_size_(chunk_size == 0 ? 1 : chunk_size) {}
     std::vector<std::vector<std::uint8_t>> push(std::span<const std::uint8_t> bytes);
+    // The same cut without a copy per chunk: append, then take the whole chunks one by one. A
+    // chunk stays valid until the next call; the storage is reused, so a steady stream allocates
+    // nothing.
+    void append(std::span<const std::uint8_t> bytes);
+    std::optional<std::span<const std::uint8_t>> next();
     std::vector<std::uint8_t> silence() const { return std::vector<std::uint8_t>(chunk_size_, 0); }
-    std::size_t pending() const { return pending_.size(); }
+    std::size_t pending() const { return pending_.size() - taken_; }
     std::size_t chunk_size() const { return chunk_size_; }
 
 private:
     std::vector<std::uint8_t> pending_;
+    // Bytes at the front of pending_ already handed out as chunks.
+    std::size_t taken_ = 0;
     std::size_t chunk_size_;
 };
 
