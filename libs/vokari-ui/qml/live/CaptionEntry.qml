@@ -12,6 +12,9 @@ Item {
     property string row_original: ""
     property string row_translation: ""
     property bool row_mine: false
+    // The row's own time when the list has it; otherwise the stream's times say it.
+    property string row_time: ""
+    property bool row_timed: false
 
     readonly property bool first: Math.abs(row_index) < 1e-6
     readonly property bool last: stream !== null && Math.abs(row_index - (stream.rows.count - 1)) < 1e-6
@@ -94,6 +97,8 @@ Item {
         translation: root.row_translation
         speaker_label: root.stream ? root.stream.venue_label : ""
         time_text: {
+            if (root.row_timed)
+                return root.row_time
             const times = root.stream ? root.stream.row_times : []
             return times && root.row_index >= 0 && root.row_index < times.length ? String(times[root.row_index]) : ""
         }

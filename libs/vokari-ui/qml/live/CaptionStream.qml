@@ -184,11 +184,15 @@ Item {
             required property string original
             required property string translation
             required property bool mine
+            required property string time
+            required property bool timed
             stream: root
             row_index: index
             row_original: original
             row_translation: translation
             row_mine: mine
+            row_time: time
+            row_timed: timed
         }
         // Only the reader's moves decide whether the view is at the bottom: the list's own layout
         // passes shift its estimated origin and height without anyone scrolling.
