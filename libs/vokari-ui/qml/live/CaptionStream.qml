@@ -166,14 +166,20 @@ Item {
         width: root.width
         height: root.height
         model: caption_model
-        // The rows laid out past the list's edges (its cache) stay inside it, off the header.
+        // The rows laid out past the list's edges stay inside it, off the header.
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
-        cacheBuffer: 400
+        // No rows made ahead past the edges: they would be hidden, yet the software renderer walks
+        // and measures every row the view holds at each frame a session draws (the level meter's
+        // steps, the queue lines), a few hundred items more for nothing.
+        cacheBuffer: 0
         // The list has no highlight to show, but the view still moves its empty stand-in after the
         // current row at every frame while rows come and go: a frame drawn for nothing each time.
         highlightFollowsCurrentItem: false
+        // Nor a current row: the view would keep its entry made wherever it is, the first caption
+        // by default, thousands of pixels out of sight.
+        currentIndex: -1
         Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
             id: vertical_bar
             onPressedChanged: if (!pressed) root.note_reader_position()
