@@ -160,9 +160,9 @@ TEST_F(LiveWindowTest, PastTheRowLimitTheListFollowsTheNewestCaption) {
     }
 }
 
-// The list holds only the entries in sight, at the newest caption and scrolled back alike (rows
-// made ahead would be hidden, yet drawn over at every frame of a session), and each entry shows
-// its own row's time.
+// The list holds only the entries in sight besides its current one, at the newest caption and
+// scrolled back alike (rows made ahead would be hidden, yet drawn over at every frame of a
+// session), and each entry shows its own row's time.
 TEST_F(LiveWindowTest, TheListHoldsOnlyTheEntriesInSight) {
     win().set_session_active(true);
     vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
@@ -188,6 +188,7 @@ TEST_F(LiveWindowTest, TheListHoldsOnlyTheEntriesInSight) {
         for (QQuickItem* item : list->property("contentItem").value<QQuickItem*>()->childItems()) {
             if (item->objectName() != QStringLiteral("CaptionEntry") || !item->isVisible()) continue;
             ++held;
+            if (item == list->property("currentItem").value<QQuickItem*>()) continue;
             EXPECT_LT(item->y(), shown_top + list->height()) << "an entry below the view at " << share;
             EXPECT_GT(item->y() + item->height(), shown_top) << "an entry above the view at " << share;
             const int index = item->property("row_index").toInt();

@@ -50,40 +50,45 @@ Item {
     width: entry_width
     height: Math.fround(block.height + notice_height + (last ? 12 : 0))
 
-    Column {
+    // Only the first entry carries the notices: the others make none of their items, which would
+    // stay hidden in the scene the renderer walks at every frame.
+    Loader {
         id: notices
         objectName: "notice_column"
-        visible: root.first
+        active: root.first
         x: root.content_x
         y: 20
         width: root.content_width
+        sourceComponent: Column {
+            width: root.content_width
 
-        Loader {
-            active: root.first && root.lost
-            visible: active
-            width: parent.width
-            sourceComponent: CaptionConnectionNotice { stream: root.stream; entry_width: root.entry_width }
-        }
-        Loader {
-            active: root.first && root.lost
-            visible: active
-            sourceComponent: NoticeGap { gap: 20; width: root.content_width }
-        }
-        Loader {
-            active: root.first && root.titled
-            visible: active
-            sourceComponent: NoticeGap { gap: 4; width: root.content_width }
-        }
-        Loader {
-            active: root.first && root.titled
-            visible: active
-            width: parent.width
-            sourceComponent: CaptionDayLine { stream: root.stream; width: root.content_width }
-        }
-        Loader {
-            active: root.first && root.titled
-            visible: active
-            sourceComponent: NoticeGap { gap: 20; width: root.content_width }
+            Loader {
+                active: root.first && root.lost
+                visible: active
+                width: parent.width
+                sourceComponent: CaptionConnectionNotice { stream: root.stream; entry_width: root.entry_width }
+            }
+            Loader {
+                active: root.first && root.lost
+                visible: active
+                sourceComponent: NoticeGap { gap: 20; width: root.content_width }
+            }
+            Loader {
+                active: root.first && root.titled
+                visible: active
+                sourceComponent: NoticeGap { gap: 4; width: root.content_width }
+            }
+            Loader {
+                active: root.first && root.titled
+                visible: active
+                width: parent.width
+                sourceComponent: CaptionDayLine { stream: root.stream; width: root.content_width }
+            }
+            Loader {
+                active: root.first && root.titled
+                visible: active
+                sourceComponent: NoticeGap { gap: 20; width: root.content_width }
+            }
         }
     }
 

@@ -177,9 +177,6 @@ Item {
         // The list has no highlight to show, but the view still moves its empty stand-in after the
         // current row at every frame while rows come and go: a frame drawn for nothing each time.
         highlightFollowsCurrentItem: false
-        // Nor a current row: the view would keep its entry made wherever it is, the first caption
-        // by default, thousands of pixels out of sight.
-        currentIndex: -1
         Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
             id: vertical_bar
             onPressedChanged: if (!pressed) root.note_reader_position()
