@@ -337,6 +337,43 @@ Item {
             compare(cell.x + cell.width, bar.bar_width - 9)
         }
 
+        // The queue lines change width with their figures ten times a second while the hint before
+        // them stays the same: a hint that fits keeps its own width (no new layout of its lines),
+        // stays on one line and apart from the lines, whose row still ends at the bar's right end.
+        function test_queue_lines_leave_the_hint_alone_data() {
+            return [
+                { tag: "short hint", error: "", lines: 1 },
+                { tag: "hint of several lines", lines: 2,
+                  error: "我说：输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试，或者在设置里换一个输出设备再开始翻译" },
+            ]
+        }
+        function test_queue_lines_leave_the_hint_alone(row) {
+            bar.width = 728
+            set_state({ speak_input_ready: true, listen_source_ready: true, session_active: true, session_phase: WindowEnums.Live,
+                        session_status_text: "会话已开始", session_error_text: row.error,
+                        virtual_cable_status_text: "我说待播：0.00 秒", voice_output_status_text: "我听待播：0.00 秒" })
+            const hint = item("mode_hint"), slot = item("voice_output_slot")
+            verify(slot.item)
+            const lines = hint.lineCount
+            verify(row.lines === 1 ? lines === 1 : lines > 1, "lines " + lines)
+            const width = hint.width
+            let relaid = 0
+            const count = () => ++relaid
+            hint.lineLaidOut.connect(count)
+            for (const figures of [["1.58", "0.02"], ["11.40", "1.11"], ["0.00", "0.00"], ["7.77", "10.48"]]) {
+                win.devices.virtual_cable_status_text = "我说待播：" + figures[0] + " 秒"
+                win.devices.voice_output_status_text = "我听待播：" + figures[1] + " 秒"
+                compare(hint.lineCount, lines)
+                verify(hint.x + hint.width + 12 <= slot.x, figures[0] + ": the hint ends before the queue lines")
+                compare(slot.x + slot.width, bar.bar_width - 8, figures[0] + ": the lines end at the bar's right end")
+                if (row.lines === 1)
+                    compare(hint.width, width, figures[0])
+            }
+            hint.lineLaidOut.disconnect(count)
+            if (row.lines === 1)
+                compare(relaid, 0, "the one-line hint was laid out again")
+        }
+
         function test_venue_removes_the_ear_monitor_button() {
             verify(item("ear_monitor_slot").item)
             const before = item("session_cell").x

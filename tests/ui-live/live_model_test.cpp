@@ -123,6 +123,16 @@ TEST(CaptionListModel, FollowsItsFeedInPlace) {
     ASSERT_EQ(model.count(), 200);
     EXPECT_EQ(model.data(model.index(0), CaptionListModel::OriginalRole).toString(), QStringLiteral("grown"));
     EXPECT_EQ(model.data(model.index(199), CaptionListModel::MineRole).toBool(), 259 % 3 == 0);
+    // Each row carries its own time, the oldest shown included.
+    EXPECT_EQ(model.data(model.index(0), CaptionListModel::TimeRole).toString(), QStringLiteral("10:60"));
+    EXPECT_EQ(model.data(model.index(199), CaptionListModel::TimeRole).toString(), QStringLiteral("10:259"));
+    EXPECT_TRUE(model.data(model.index(0), CaptionListModel::TimedRole).toBool());
+    // A time that changes alone changes its row alone.
+    changed.clear();
+    feed.apply(CaptionChanges{{{250, QStringLiteral("grown"), QStringLiteral("t"), QStringLiteral("11:00"), 250 % 3 == 0, false}}, 260, 1});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 250 - 60);
+    EXPECT_EQ(model.data(model.index(250 - 60), CaptionListModel::TimeRole).toString(), QStringLiteral("11:00"));
 
     // The captions hidden, then a new start: the list empties and the feed's next session shows.
     model.set_rows(QVariantList{});
@@ -144,9 +154,11 @@ TEST(CaptionListModel, ALateListShowsWhatTheFeedHolds) {
     model.set_feed(&feed);
     ASSERT_EQ(model.count(), 200);
     EXPECT_EQ(model.data(model.index(0), CaptionListModel::OriginalRole).toString(), QStringLiteral("30"));
-    // Without a feed the snapshot is what it shows.
+    // Without a feed the snapshot is what it shows, and its rows have no times of their own.
     model.set_feed(nullptr);
     EXPECT_EQ(model.count(), 1);
+    EXPECT_FALSE(model.data(model.index(0), CaptionListModel::TimedRole).toBool());
+    EXPECT_EQ(model.data(model.index(0), CaptionListModel::TimeRole).toString(), QString());
 }
 
 TEST(CaptionSnapshots, ContinueTheRowsShownOrStartAfresh) {

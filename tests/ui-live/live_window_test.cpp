@@ -160,6 +160,50 @@ TEST_F(LiveWindowTest, PastTheRowLimitTheListFollowsTheNewestCaption) {
     }
 }
 
+// The list holds only the entries in sight besides its current one, at the newest caption and
+// scrolled back alike (rows made ahead would be hidden, yet drawn over at every frame of a
+// session), and each entry shows its own row's time.
+TEST_F(LiveWindowTest, TheListHoldsOnlyTheEntriesInSight) {
+    win().set_session_active(true);
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
+    win().clear_live_captions();
+    auto time_of = [](std::size_t row) { return QStringLiteral("10:%1:%2").arg(row / 60 % 60, 2, 10, QChar('0')).arg(row % 60, 2, 10, QChar('0')); };
+    for (std::size_t row = 0; row < 230; ++row) {
+        win().apply_caption_changes(CaptionChanges{{{row, QStringLiteral("caption %1 as said").arg(row), QStringLiteral("译文 %1").arg(row),
+                                                     time_of(row), row % 3 == 0, true}},
+                                                   row + 1, 7003});
+    }
+    settle();
+    QQuickItem* list = find("caption_list");
+    ASSERT_NE(list, nullptr);
+    const double content_height = list->property("contentHeight").toDouble();
+    ASSERT_GT(content_height, 3 * list->height());
+    const double origin = list->property("originY").toDouble();
+    for (const double share : {1.0, 0.5, 0.0}) {
+        const double top = origin + share * (content_height - list->height());
+        list->setProperty("contentY", top);
+        settle();
+        const double shown_top = list->property("contentY").toDouble();
+        int held = 0;
+        for (QQuickItem* item : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+            if (item->objectName() != QStringLiteral("CaptionEntry") || !item->isVisible()) continue;
+            ++held;
+            if (item == list->property("currentItem").value<QQuickItem*>()) continue;
+            EXPECT_LT(item->y(), shown_top + list->height()) << "an entry below the view at " << share;
+            EXPECT_GT(item->y() + item->height(), shown_top) << "an entry above the view at " << share;
+            const int index = item->property("row_index").toInt();
+            const std::size_t said = 230 - 200 + static_cast<std::size_t>(index);
+            QQuickItem* block = nullptr;
+            for (QQuickItem* child : item->childItems()) {
+                if (child->objectName() == QStringLiteral("CaptionBlock")) block = child;
+            }
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(block->property("time_text").toString(), time_of(said)) << "row " << said;
+        }
+        EXPECT_GT(held, 1) << share;
+    }
+}
+
 // The header at the smallest window: every chip inside the column, none under another, and the
 // status pill's label whole, in both languages. Route languages that do not fit beside the chips
 // take a second line rather than pushing the account chip and the status out of sight.

@@ -310,6 +310,44 @@ Item {
             compare(bar.y, 0)
         }
 
+        // The second bar (10 px at full level) from one settled level through the next ones: where
+        // it settles, and whether the last change set the meter's clock going (each tick a frame).
+        function test_level_meter_moves_data() {
+            return [
+                { tag: "a wobble in the fourth digit", active: true, levels: [0.7457, 0.7454], height: 11.457, ticks: false },
+                { tag: "a change of a pixel", active: true, levels: [0.5, 0.6], height: 10, ticks: true },
+                { tag: "small steps that add up", active: true, levels: [0.5, 0.54, 0.58], height: 9.8, ticks: true },
+                { tag: "small steps that do not", active: true, levels: [0.5, 0.52, 0.54], height: 9, ticks: false },
+                { tag: "a faint level falling silent", active: true, levels: [0.02, 0], height: 4, ticks: true },
+                { tag: "a faint level switched off", active: false, levels: [0.02, 0.02], height: 4, ticks: false },
+            ]
+        }
+
+        function test_level_meter_moves(row) {
+            const m = make(meter, { active: true, level: row.levels[0] })
+            let bar = null
+            for (let i = 0; i < m.children.length; ++i)
+                if (m.children[i].index === 1)
+                    bar = m.children[i]
+            const clock = findChild(m, "move_clock")
+            verify(clock !== null)
+            tryCompare(clock, "running", false, 1000)
+            m.active = row.active
+            tryCompare(clock, "running", false, 1000)
+            for (let i = 1; i < row.levels.length; ++i) {
+                const before = m.move_tick
+                m.level = row.levels[i]
+                const moved = clock.running
+                tryCompare(clock, "running", false, 1000)
+                if (i + 1 === row.levels.length) {
+                    compare(moved, row.ticks)
+                    compare(m.move_tick > before, row.ticks)
+                }
+            }
+            fuzzyCompare(bar.height, row.height, 1e-4)
+            compare(bar.y, 14 - bar.height)
+        }
+
         // Points of the mark's 1024-unit canvas and the colour each shows at 128 px: the page outside
         // the tile's rounded corner, the tile, the transcript bubble and a text bar on it, the
         // voice bubble's outline over the transcript (drawn after it, under the voice's fill), the

@@ -361,12 +361,14 @@ Rectangle {
         width: root.bar_width
         height: root.hint_height
 
-        // Lines of 18 px, as the row's single line; a text past the last one is cut there.
+        // Lines of 18 px, as the row's single line; a text past the last one is cut there. A hint
+        // that fits keeps its own width: the queue lines after it change width ten times a second,
+        // and the hint would be laid out again each time for the same line.
         Text {
             id: mode_hint
             objectName: "mode_hint"
             x: root.hint_layout[0]
-            width: root.hint_layout[1]
+            width: Math.min(root.hint_layout[1], implicitWidth)
             height: Math.max(18, implicitHeight)
             font.pixelSize: 12
             lineHeight: 18

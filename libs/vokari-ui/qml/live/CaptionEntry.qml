@@ -12,6 +12,9 @@ Item {
     property string row_original: ""
     property string row_translation: ""
     property bool row_mine: false
+    // The row's own time when the list has it; otherwise the stream's times say it.
+    property string row_time: ""
+    property bool row_timed: false
 
     readonly property bool first: Math.abs(row_index) < 1e-6
     readonly property bool last: stream !== null && Math.abs(row_index - (stream.rows.count - 1)) < 1e-6
@@ -47,40 +50,45 @@ Item {
     width: entry_width
     height: Math.fround(block.height + notice_height + (last ? 12 : 0))
 
-    Column {
+    // Only the first entry carries the notices: the others make none of their items, which would
+    // stay hidden in the scene the renderer walks at every frame.
+    Loader {
         id: notices
         objectName: "notice_column"
-        visible: root.first
+        active: root.first
         x: root.content_x
         y: 20
         width: root.content_width
+        sourceComponent: Column {
+            width: root.content_width
 
-        Loader {
-            active: root.first && root.lost
-            visible: active
-            width: parent.width
-            sourceComponent: CaptionConnectionNotice { stream: root.stream; entry_width: root.entry_width }
-        }
-        Loader {
-            active: root.first && root.lost
-            visible: active
-            sourceComponent: NoticeGap { gap: 20; width: root.content_width }
-        }
-        Loader {
-            active: root.first && root.titled
-            visible: active
-            sourceComponent: NoticeGap { gap: 4; width: root.content_width }
-        }
-        Loader {
-            active: root.first && root.titled
-            visible: active
-            width: parent.width
-            sourceComponent: CaptionDayLine { stream: root.stream; width: root.content_width }
-        }
-        Loader {
-            active: root.first && root.titled
-            visible: active
-            sourceComponent: NoticeGap { gap: 20; width: root.content_width }
+            Loader {
+                active: root.first && root.lost
+                visible: active
+                width: parent.width
+                sourceComponent: CaptionConnectionNotice { stream: root.stream; entry_width: root.entry_width }
+            }
+            Loader {
+                active: root.first && root.lost
+                visible: active
+                sourceComponent: NoticeGap { gap: 20; width: root.content_width }
+            }
+            Loader {
+                active: root.first && root.titled
+                visible: active
+                sourceComponent: NoticeGap { gap: 4; width: root.content_width }
+            }
+            Loader {
+                active: root.first && root.titled
+                visible: active
+                width: parent.width
+                sourceComponent: CaptionDayLine { stream: root.stream; width: root.content_width }
+            }
+            Loader {
+                active: root.first && root.titled
+                visible: active
+                sourceComponent: NoticeGap { gap: 20; width: root.content_width }
+            }
         }
     }
 
@@ -94,6 +102,8 @@ Item {
         translation: root.row_translation
         speaker_label: root.stream ? root.stream.venue_label : ""
         time_text: {
+            if (root.row_timed)
+                return root.row_time
             const times = root.stream ? root.stream.row_times : []
             return times && root.row_index >= 0 && root.row_index < times.length ? String(times[root.row_index]) : ""
         }

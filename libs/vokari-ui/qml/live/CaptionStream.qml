@@ -166,11 +166,14 @@ Item {
         width: root.width
         height: root.height
         model: caption_model
-        // The rows laid out past the list's edges (its cache) stay inside it, off the header.
+        // The rows laid out past the list's edges stay inside it, off the header.
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
-        cacheBuffer: 400
+        // No rows made ahead past the edges: they would be hidden, yet the software renderer walks
+        // and measures every row the view holds at each frame a session draws (the level meter's
+        // steps, the queue lines), a few hundred items more for nothing.
+        cacheBuffer: 0
         // The list has no highlight to show, but the view still moves its empty stand-in after the
         // current row at every frame while rows come and go: a frame drawn for nothing each time.
         highlightFollowsCurrentItem: false
@@ -192,11 +195,15 @@ Item {
             required property string original
             required property string translation
             required property bool mine
+            required property string time
+            required property bool timed
             stream: root
             row_index: index
             row_original: original
             row_translation: translation
             row_mine: mine
+            row_time: time
+            row_timed: timed
         }
         // Only the reader's moves decide whether the view is at the bottom: the list's own layout
         // passes shift its estimated origin and height without anyone scrolling.

@@ -19,10 +19,10 @@ Item {
     readonly property bool swap_focused: swap_focus_scope.activeFocus
     readonly property string swap_label: UiText.pick("互换语言", "Swap languages")
     // The chips are as wide as copies that are enabled exactly while nothing runs.
-    readonly property real self_chip_width: self_copy.preferred_width
-    readonly property real other_chip_width: other_copy.preferred_width
+    readonly property real self_chip_width: root.self_copy.preferred_width
+    readonly property real other_chip_width: root.other_copy.preferred_width
     // The width with both captions, whichever way it is drawn: what the header weighs its room by.
-    readonly property real full_width: self_full.preferred_width + 40 + other_full.preferred_width
+    readonly property real full_width: root.self_full.preferred_width + 40 + root.other_full.preferred_width
     readonly property string self_caption: venue ? UiText.pick("输入", "Input") : UiText.pick("我说", "I speak")
     readonly property string other_caption: venue ? UiText.pick("输出", "Output") : UiText.pick("对方说", "They speak")
     readonly property string self_name: window ? window.history.source_language_label : ""
@@ -59,32 +59,26 @@ Item {
     Binding { target: root.window ? root.window.general : null; when: root.window !== null; property: "source_chip_width"; value: root.self_chip_width }
     Binding { target: root.window ? root.window.general : null; when: root.window !== null; property: "target_chip_width"; value: root.other_chip_width }
 
-    SwapChipContent {
-        id: self_copy
-        visible: false
+    // The chips measured at their own widths, held outside the item tree: hidden copies in the
+    // scene would be walked by the software renderer at every frame.
+    readonly property SwapChipContent self_copy: SwapChipContent {
         label: root.self_caption
         value: root.self_name
         enabled_state: !root.running
         caption_shown: root.self_caption_shown
     }
-    SwapChipContent {
-        id: other_copy
-        visible: false
+    readonly property SwapChipContent other_copy: SwapChipContent {
         label: root.other_caption
         value: root.other_value
         enabled_state: !root.running
         caption_shown: !root.compact
     }
-    SwapChipContent {
-        id: self_full
-        visible: false
+    readonly property SwapChipContent self_full: SwapChipContent {
         label: root.self_caption
         value: root.self_name
         enabled_state: !root.running
     }
-    SwapChipContent {
-        id: other_full
-        visible: false
+    readonly property SwapChipContent other_full: SwapChipContent {
         label: root.other_caption
         value: root.other_value
         enabled_state: !root.running

@@ -22,6 +22,7 @@ Item {
     }
     Timer {
         id: move_clock
+        objectName: "move_clock"
         interval: 30
         repeat: true
         property int left: 0

@@ -20,19 +20,29 @@ Rectangle {
     property int move_tick: 0
     readonly property int move_steps: 3
     property real from_height: 4
+    property real to_height: 4
     property int move_start: 0
     signal move_started()
 
+    // A level that moves the bar by less than half a pixel leaves it where it is drawn: the steady
+    // level of a voice wobbles in its fourth digit, and each wobble would draw three frames that
+    // look the same. A bar going back to its stub always gets there.
     onBar_heightChanged: {
+        if (Math.abs(bar_height - height) < 0.5 && bar_height !== 4 && height === to_height)
+            return
         from_height = height
+        to_height = bar_height
         move_start = move_tick
         move_started()
     }
     onMove_tickChanged: {
         const share = Math.min(1, (move_tick - move_start) / move_steps)
-        height = share >= 1 ? bar_height : from_height + (bar_height - from_height) * share
+        height = share >= 1 ? to_height : from_height + (to_height - from_height) * share
     }
-    Component.onCompleted: height = bar_height
+    Component.onCompleted: {
+        to_height = bar_height
+        height = bar_height
+    }
 
     x: index * 5
     width: 3

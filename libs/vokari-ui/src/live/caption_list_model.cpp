@@ -189,12 +189,14 @@ QVariant CaptionListModel::data(const QModelIndex& index, int role) const {
     case OriginalRole: return row.original;
     case TranslationRole: return row.translation;
     case MineRole: return row.mine;
+    case TimeRole: return mirroring_ ? mirror_.times.value(index.row()) : QString();
+    case TimedRole: return mirroring_;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> CaptionListModel::roleNames() const {
-    return {{OriginalRole, "original"}, {TranslationRole, "translation"}, {MineRole, "mine"}};
+    return {{OriginalRole, "original"}, {TranslationRole, "translation"}, {MineRole, "mine"}, {TimeRole, "time"}, {TimedRole, "timed"}};
 }
 
 void CaptionListModel::set_rows(const QVariant& rows) {

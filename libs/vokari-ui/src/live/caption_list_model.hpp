@@ -104,7 +104,9 @@ class CaptionListModel : public QAbstractListModel, private LiveRowsObserver {
     Q_PROPERTY(vokari::ui::CaptionFeed* feed READ feed WRITE set_feed NOTIFY feed_changed)
 
 public:
-    enum Role { OriginalRole = Qt::UserRole + 1, TranslationRole, MineRole };
+    // A row's time comes with it while the list shows the feed (`timed`), so that a new row does
+    // not send every row shown back to the whole list of times; a snapshot's rows have none.
+    enum Role { OriginalRole = Qt::UserRole + 1, TranslationRole, MineRole, TimeRole, TimedRole };
 
     explicit CaptionListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
