@@ -32,6 +32,10 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
         const auto status = workers.output->status();
         audio.voice_output_ready = status.ready && status.preference == listen_output;
     }
+    if (audio.sound_server_lost) {
+        audio.speak_input_ready = false;
+        audio.voice_output_ready = false;
+    }
 }
 
 namespace {
