@@ -160,6 +160,9 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     selection->speak_input_index = 1;
     selection->speak_input_ready = true;
     selection->voice_output_ready = true;
+    selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+    selection->listen_source_index = 1;
+    selection->meeting_bus_available = true;
     w().set_speak_input_ready(true);
     w().set_voice_output_ready(true);
     controller::DeviceTimers timers(with_routes);
@@ -175,6 +178,8 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     const auto ready = [](const char* name) { return w().state_holder(name)->property(name).toBool(); };
     for (const char* name : {"speak_input_ready", "voice_output_ready", "active_speak_input_ready", "active_voice_output_ready"})
         EXPECT_FALSE(ready(name)) << name;
+    EXPECT_EQ(rows("listen_sources"), (QStringList{QStringLiteral("关闭"), QStringLiteral("会议扬声器 · Hi-Fi Cable（未就绪）")}));
+    EXPECT_EQ(rows("speak_input_devices"), (QStringList{QStringLiteral("关闭"), QStringLiteral("Desk mic")}));
     EXPECT_EQ(text("audio_refresh_text"), QStringLiteral("检测失败: 无法连接声音服务（PulseAudio），请确认它正在运行"));
     EXPECT_EQ(text("audio_status_text"), QStringLiteral("无法连接声音服务（PulseAudio），请确认它正在运行"));
     // Neither cable can be called ready while nothing could be asked.

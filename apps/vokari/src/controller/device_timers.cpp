@@ -235,8 +235,11 @@ void DeviceTimers::poll_audio_catalog() {
             // connected, as the cards say not ready (and as a language switch would name them).
             const auto routes = [&] { return audio_setup::lock_settings(d_.settings)->windows_audio; }();
             handlers::apply_listen_output_label(*w, routes, w->get_english_ui(), {}, d_.selection->device_names);
-            // Nor can the microphone and the speakers be reached: their rows read not ready too.
+            // Nor can the microphone, the speakers and the meeting bus be reached: their rows
+            // read not ready too, in the lists as they were.
             d_.selection->sound_server_lost = true;
+            d_.selection->meeting_bus_available = false;
+            handlers::refresh_device_pickers(*w, *d_.selection);
             poll_audio_followers();
         }
         w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
