@@ -155,6 +155,16 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     auto with_routes = deps();
     const auto shared = make_shared_settings(routed);
     with_routes.settings = shared;
+    // The user's microphone and speakers as ready as the last scan left them.
+    selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("mic-1", "Desk mic")};
+    selection->speak_input_index = 1;
+    selection->speak_input_ready = true;
+    selection->voice_output_ready = true;
+    selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+    selection->listen_source_index = 1;
+    selection->meeting_bus_available = true;
+    w().set_speak_input_ready(true);
+    w().set_voice_output_ready(true);
     controller::DeviceTimers timers(with_routes);
     w().set_speak_input_label(QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"));
     w().set_audio_refresh_requested(true);
@@ -162,6 +172,14 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     catalog->request();
     ASSERT_TRUE(poll_until(timers, [] { return !text("audio_refresh_text").isEmpty(); }));
     EXPECT_EQ(text("speak_input_label"), QStringLiteral("设备未连接 · CABLE Output (VB-Audio Virtual Cable)"));
+    // The lists stay, but no device on the server is ready: the rows' marks agree with the meeting rows.
+    ASSERT_EQ(selection->microphones.size(), 2u);
+    EXPECT_EQ(selection->speak_input_index, 1);
+    const auto ready = [](const char* name) { return w().state_holder(name)->property(name).toBool(); };
+    for (const char* name : {"speak_input_ready", "voice_output_ready", "active_speak_input_ready", "active_voice_output_ready"})
+        EXPECT_FALSE(ready(name)) << name;
+    EXPECT_EQ(rows("listen_sources"), (QStringList{QStringLiteral("关闭"), QStringLiteral("会议扬声器 · Hi-Fi Cable（未就绪）")}));
+    EXPECT_EQ(rows("speak_input_devices"), (QStringList{QStringLiteral("关闭"), QStringLiteral("Desk mic")}));
     EXPECT_EQ(text("audio_refresh_text"), QStringLiteral("检测失败: 无法连接声音服务（PulseAudio），请确认它正在运行"));
     EXPECT_EQ(text("audio_status_text"), QStringLiteral("无法连接声音服务（PulseAudio），请确认它正在运行"));
     // Neither cable can be called ready while nothing could be asked.
@@ -188,6 +206,10 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     EXPECT_EQ(text("session_error_text"), QString());
     EXPECT_EQ(text("hifi_cable_status_text"), QStringLiteral("未安装")) << "what the scan found";
     EXPECT_FALSE(unchecked());
+    // The server's microphone is there again, and ready.
+    EXPECT_EQ(selection->speak_input_index, 1);
+    EXPECT_TRUE(ready("speak_input_ready"));
+    EXPECT_TRUE(ready("active_speak_input_ready"));
 }
 
 // The failed scan's line goes with the next scan that works; a line of something else stays.

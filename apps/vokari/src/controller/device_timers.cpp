@@ -247,6 +247,12 @@ void DeviceTimers::poll_audio_catalog() {
             // connected, as the cards say not ready (and as a language switch would name them).
             const auto routes = [&] { return audio_setup::lock_settings(d_.settings)->windows_audio; }();
             handlers::apply_listen_output_label(*w, routes, w->get_english_ui(), {}, d_.selection->device_names);
+            // Nor can the microphone, the speakers and the meeting bus be reached: their rows
+            // read not ready too, in the lists as they were.
+            d_.selection->sound_server_lost = true;
+            d_.selection->meeting_bus_available = false;
+            handlers::refresh_device_pickers(*w, *d_.selection);
+            poll_audio_followers();
         }
         w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
         w->invoke_cancel_audio_preparation();
@@ -369,6 +375,13 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     sel.listen_source_index = static_cast<int>(source);
     sel.voice_output_index = static_cast<int>(output);
 
+    if (sel.sound_server_lost) {
+        // The server answers again: the chosen microphone can be opened as after a choice, and
+        // the followers say the rest.
+        sel.sound_server_lost = false;
+        sel.speak_input_ready = !active && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device;
+        poll_audio_followers();
+    }
     handlers::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
     handlers::refresh_device_pickers(w, sel);
     handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables),

@@ -33,6 +33,10 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
         audio.voice_output_ready = status.ready && status.preference == listen_output;
         audio.voice_output_fault = status.preference == listen_output ? status.error : std::nullopt;
     }
+    if (audio.sound_server_lost) {
+        audio.speak_input_ready = false;
+        audio.voice_output_ready = false;
+    }
 }
 
 namespace {

@@ -41,7 +41,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         error = std::string(kNoMicrophoneWorker);
     }
     audio.speak_input_index = index;
-    audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && attached;
+    audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && attached && !audio.sound_server_lost;
     {
         auto s = ctx.settings->lock();
         s->mic_source = devices::device_choice_key(choice);

@@ -69,6 +69,9 @@ struct AudioSelection {
     bool refresh_completed_shown = false;
     // The window shows a failed cable install; the line goes once the cable is there.
     bool cable_install_failed = false;
+    // The last scan found no sound server: the devices in the lists cannot be reached now, so
+    // none of them is ready until a scan works again.
+    bool sound_server_lost = false;
     // The names of the devices seen during this run, by id: a device that went away is still
     // named by them, never by its id.
     DeviceNames device_names;
