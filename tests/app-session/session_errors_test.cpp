@@ -32,7 +32,9 @@ TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
         {"AUDIO_DEVICE_FAILED: cubeb stream could not be opened", A::Devices},
         {"NODE_DRAINING (HTTP 503)", A::Service},
         {"TRANSLATION_DIRECTION_ENDED: closed", A::Service},
-        {"我听：PROVIDER_NO_RESPONSE", A::Service},
+        // The program ended it after the service went silent: no key or setting is to blame.
+        {"我听：PROVIDER_NO_RESPONSE", A::NoAnswer},
+        {"PROVIDER_NO_RESPONSE", A::NoAnswer},
         {"我说：RTC_OUTPUT_REQUIRES_48K: 44100", A::Devices},
         {"会场音频采集已中断", A::Devices},
         {"selected venue speaker is unavailable", A::Devices},

@@ -287,6 +287,8 @@ Item {
                 { tag: "settings", kind: "service_settings", zh: "{} 未接受当前设置", en: "{} didn't accept your settings",
                   button: "Check service and key", page: WindowEnums.ServicePage },
                 { tag: "limit", kind: "session_limit", zh: "本场翻译已结束", en: "This session has ended", button: "" },
+                // The service went silent and the program ended the session: Retry, no key check.
+                { tag: "no answer", kind: "no_answer", zh: "{} 没有回应", en: "{} stopped answering", button: "" },
             ]
         }
         function test_the_notice_says_what_kind_of_failure_it_was(data) {

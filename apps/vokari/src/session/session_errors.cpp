@@ -69,7 +69,7 @@ const std::array<FixedText, 15> kFixedTexts = {{
     {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
     {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
     // Said of a session that has stopped; while the other direction goes on, see below.
-    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请重新开始", Advice::Service},
+    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请重新开始", Advice::NoAnswer},
 }};
 
 struct UserPhrase {
@@ -236,6 +236,7 @@ std::string_view advice_name(FailureAdvice advice) {
         case Advice::Account: return "account";
         case Advice::Service: return "service";
         case Advice::SessionLimit: return "session_limit";
+        case Advice::NoAnswer: return "no_answer";
     }
     return "connection";
 }

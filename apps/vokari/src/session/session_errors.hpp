@@ -54,14 +54,15 @@ enum class FailureAdvice {
     Account,          // the sign-in or the balance
     Service,          // the service ended or could not take the session
     SessionLimit,     // the service ended the session at its duration limit
+    NoAnswer,         // the service stopped answering and the program ended the session: no key is to blame
 };
 struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
-// "connection", "devices", "service_settings", "account", "service", "session_limit": the
-// window's names.
+// "connection", "devices", "service_settings", "account", "service", "session_limit",
+// "no_answer": the window's names.
 std::string_view advice_name(FailureAdvice advice);
 
 // The code in front of a venue's device failure: the microphone or a speaker could not be found

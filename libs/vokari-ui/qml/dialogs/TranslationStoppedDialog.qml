@@ -69,6 +69,9 @@ ModalPopup {
                     case "service":
                         return UiText.pick("翻译服务结束了本场翻译。请查看下方原因，然后手动重新开始。",
                                            "The translation service ended this session. See the reason below, then start again.")
+                    case "no_answer":
+                        return UiText.pick("翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。",
+                                           "The translation service stopped answering, so Vokari stopped this session. Start again.")
                     case "session_limit":
                         return UiText.pick("本场翻译已达到服务的时长上限。需要继续时，请手动重新开始。",
                                            "This session reached the service's duration limit. Start again when you want to go on.")

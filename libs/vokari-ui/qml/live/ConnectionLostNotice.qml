@@ -12,7 +12,8 @@ Rectangle {
     property string service_name: ""
     property string message: ""
     // The failure's kind as the window names it (session_stopped_advice): "devices",
-    // "service_settings", "account", "service", "session_limit"; anything else is the connection.
+    // "service_settings", "account", "service", "session_limit", "no_answer"; anything else is
+    // the connection.
     property string kind: ""
 
     signal retry()
@@ -25,13 +26,15 @@ Rectangle {
         case "account": return UiText.pick("账号暂时无法继续翻译", "Your account can't continue translating")
         case "service": return UiText.pick("{} 结束了本场翻译", "{} ended this session").replace("{}", service_name)
         case "session_limit": return UiText.pick("本场翻译已结束", "This session has ended")
+        case "no_answer": return UiText.pick("{} 没有回应", "{} stopped answering").replace("{}", service_name)
         default: return UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
         }
     }
-    // Where the second button leads; a reached limit needs nothing but a new start.
+    // Where the second button leads; a reached limit, or a service that went silent (the program
+    // ended the session, no key is to blame), needs nothing but a new start.
     readonly property int settings_page: kind === "devices" ? WindowEnums.AudioDevicesPage
                                          : kind === "account" ? WindowEnums.AccountPage : WindowEnums.ServicePage
-    readonly property bool settings_button_shown: kind !== "session_limit"
+    readonly property bool settings_button_shown: kind !== "session_limit" && kind !== "no_answer"
     readonly property string body_text: message !== "" ? message
         : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
                       "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")
