@@ -14,6 +14,9 @@ using namespace vokari::journey;
 namespace peers = vokari::peers;
 
 constexpr const char* kRetrying = "Can't reach the sign-in service right now. Retrying…";
+// The service answered, with an error: it is named, not called unreachable.
+constexpr const char* kFailedRetrying =
+    "Could not get the sign-in options: Service request failed: 500 Internal Server Error. Retrying…";
 constexpr const char* kRestoreSlow = "The Vokari service has not answered yet. Still restoring your session…";
 
 using AccountDownAtStart = JourneyFixture;
@@ -43,14 +46,14 @@ TEST_F(AccountDownAtStart, SmsSignInWorksOnceTheServiceAnswersWithoutARestart) {
     auto screen = start_program(account.base_url(), "first", "account-down-at-start");
     ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
     ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
-    ASSERT_TRUE(screen->wait_text(kRetrying, 60s)) << "the empty card does not say why:\n" << screen->dump();
+    ASSERT_TRUE(screen->wait_text(kFailedRetrying, 60s)) << "the empty card does not say why:\n" << screen->dump();
     EXPECT_FALSE(screen->shown_enabled("send_code_button")) << screen->dump();
     screen->shot("refused");
 
     // The program asks again by itself; the third ask is answered.
     ASSERT_TRUE(account.wait_requests("/v1/auth/capabilities", 3, 120s)) << "the options were never asked again";
     ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 30s)) << screen->dump();
-    EXPECT_FALSE(screen->shows_text(kRetrying)) << "the retry notice stays after the options came:\n" << screen->dump();
+    EXPECT_FALSE(screen->shows_text(kFailedRetrying)) << "the retry notice stays after the options came:\n" << screen->dump();
     screen->shot("answered");
     sign_in_on_landing(*screen, account);
     ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
