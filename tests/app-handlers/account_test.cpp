@@ -307,12 +307,59 @@ TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInT
     w().set_sms_sign_in_available(false);
     w().set_google_sign_in_available(false);
     handlers::load_sign_in_options(w(), flows);
-    ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")) == "暂时无法获取登录方式，正在重试…"; }));
+    ASSERT_TRUE(pump_until([this] {
+        return text(prop("account_notice")) == "无法获取登录方式：服务请求失败：500 Internal Server Error，正在重试…";
+    }));
     ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
     EXPECT_EQ(peer.requests_to("/v1/auth/capabilities").size(), 4u);
     EXPECT_EQ(text(prop("account_notice")), "") << "the retry notice goes with the options' arrival";
     EXPECT_EQ(prop("google_sign_in_available"), "true");
     sign_in_by_sms();
+}
+
+TEST_F(AccountHandlerTest, SignInOptionsTheServiceAnsweredBadlyNameItsFailureNotAnUnreachableService) {
+    struct Case {
+        peers::ScriptedAnswer answer;
+        const char* notice;
+        const char* english;
+    };
+    const Case cases[] = {
+        {{200, {}, "<html>not json</html>"}, "无法获取登录方式：服务返回的数据无效，正在重试…",
+         "Could not get the sign-in options: The service returned invalid data. Retrying…"},
+        {{500, {}, "down"}, "无法获取登录方式：服务请求失败：500 Internal Server Error，正在重试…",
+         "Could not get the sign-in options: Service request failed: 500 Internal Server Error. Retrying…"},
+        {{0, {}, "", 0ms, true}, "暂时无法获取登录方式，正在重试…", "Can't reach the sign-in service right now. Retrying…"},
+    };
+    flows->options_retry = 100ms;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        w().set_account_notice(QString());
+        w().set_sms_sign_in_available(false);
+        flows->options_known = false;
+        // Twice, and the resend of an unanswered request as well.
+        for (int i = 0; i < 4; ++i) peer.script("/v1/auth/capabilities", c.answer);
+        handlers::load_sign_in_options(w(), flows);
+        ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) == c.notice; })) << text(prop("account_notice"));
+        EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true), c.english);
+        ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
+        EXPECT_EQ(text(prop("account_notice")), "");
+    }
+}
+
+TEST_F(AccountHandlerTest, AGooglePressWhileTheOptionsAreRetriedKeepsItsResultOnTheLine) {
+    flows->options_retry = 50ms;
+    for (int i = 0; i < 6; ++i) peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{200, {}, "garbage"});
+    peer.script("/v1/auth/google/start", peers::ScriptedAnswer{200, {}, "garbage"});
+    w().set_sms_sign_in_available(false);
+    handlers::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return peer.requests_to("/v1/auth/capabilities").size() >= 1; }));
+    handlers::sign_in_with_google(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("account_notice")), "服务返回的数据无效");
+    // Later retries, and the options' arrival, leave the press's result where it is.
+    ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
+    EXPECT_GE(peer.requests_to("/v1/auth/capabilities").size(), 7u);
+    EXPECT_EQ(text(prop("account_notice")), "服务返回的数据无效");
 }
 
 TEST_F(AccountHandlerTest, SignInOptionsThatGetNoAnswerAreSaidAndAskedAgainAndSmsSignInThenWorks) {
@@ -361,20 +408,56 @@ TEST_F(AccountHandlerTest, SendingACodeThatGetsNoAnswerTimesOutWithAWord) {
     EXPECT_EQ(text(prop("phone_login_message")), "验证码已发送至 +86*******1234，5 分钟内有效");
 }
 
-TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongHandsTheCardBackAndStillApplies) {
-    ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
-    peer.set_delay("/v1/auth/refresh", 1s);
-    auto fresh = std::make_shared<controller::AccountLink>();
-    controller::AccountStartup startup;
-    startup.create = [made = *client] { return account::TextResult<account::AccountClient>(made); };
-    startup.restore_limit = 50ms;
-    w().set_restoring_sign_in(true);
-    controller::start_account_bootstrap(w().as_weak(), fresh, startup);
-    ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")) == "恢复登录状态超时，可以重新登录；Vokari 仍在后台恢复"; }));
-    EXPECT_EQ(prop("restoring_sign_in"), "false") << "the sign-in card is usable again";
-    ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")).empty(); })) << "the late restore applies";
-    EXPECT_TRUE(client->session_snapshot());
-    ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+// Past the restore's limit the stored sign-in still stands: the restoring notice stays, with why
+// it takes long (the service's own failure when it answered), and no new sign-in is offered
+// until the restore lands.
+TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongSaysWhyAndKeepsTheCardAwayUntilItApplies) {
+    struct Case {
+        const char* name;
+        std::function<void()> hold_up;
+        std::function<void()> release;
+        const char* notice;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"connections refused", [this] { peer.set_listening(false); }, [this] { peer.set_listening(true); },
+         "Vokari 服务暂未回应，正在继续恢复登录状态…",
+         "The Vokari service has not answered yet. Still restoring your session…"},
+        {"server errors", [this] { peer.set_failure_status(500); }, [this] { peer.set_failure_status(std::nullopt); },
+         "暂时无法恢复登录状态：服务请求失败：500 Internal Server Error，正在重试…",
+         "Could not restore your session yet: Service request failed: 500 Internal Server Error. Retrying…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+        account::AccountClientOptions options;
+        options.base_url = peer.base_url();
+        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
+        auto made = account::AccountClient::create(std::move(options));
+        ASSERT_TRUE(made) << made.error();
+        c.hold_up();
+        auto fresh = std::make_shared<controller::AccountLink>();
+        controller::AccountStartup startup;
+        startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
+        startup.restore_limit = 50ms;
+        startup.restore_retry = 10ms;
+        w().set_account_notice(QString());
+        w().set_restoring_sign_in(true);
+        controller::start_account_bootstrap(w().as_weak(), fresh, startup);
+        bool card_offered = false;
+        ASSERT_TRUE(pump_until([&] {
+            if (prop("restoring_sign_in") != "true") card_offered = true;
+            return text(prop("account_notice")) == c.notice;
+        })) << text(prop("account_notice"));
+        EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true), c.english);
+        EXPECT_FALSE(card_offered);
+        c.release();
+        ASSERT_TRUE(pump_until([&] { return prop("restoring_sign_in") != "true"; }));
+        EXPECT_FALSE(card_offered) << "the card invited a new sign-in while the stored one was restored";
+        EXPECT_TRUE(made->session_snapshot()) << "the late restore applies";
+        EXPECT_EQ(text(prop("account_notice")), "");
+        ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
+    }
 }
 
 // A stored sign-in the service cannot confirm yet (no answer, a server error) is still being

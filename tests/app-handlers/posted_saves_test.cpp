@@ -2,6 +2,7 @@
 // the venue hand their saves to the background writer: the choice stands in memory at once, the UI thread goes on while the
 // write is held, and a write that fails puts the old value back and says so.
 #include "controller/devices/device_window.hpp"
+#include "controller/handlers/audio_controls.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "handler_fixture.hpp"
@@ -209,7 +210,10 @@ TEST_F(PostedLanguageSaves, AStartReadsTheCorrectedLanguagesWhileTheirWriteIsHel
     EXPECT_EQ(prop("session_error_text"), "");
 }
 
-TEST_F(PostedLanguageSaves, AFailedRouteLanguageWriteShowsItsTextAndPutsTheOldLanguagesBack) {
+// The text lasts until a later write lands (the writer's own retry, or any other save), and
+// nothing brings it back.
+TEST_F(PostedLanguageSaves, AFailedRouteLanguageWriteShowsItsTextUntilALaterWriteLandsAndPutsTheOldLanguagesBack) {
+    handlers::end_save_failure_when_saves_land(*writer, w().as_weak());
     ctx->settings->lock()->provider = "qwen";
     const auto before = meeting_languages::resolved_qwen_languages(live());
     auto m = languages();
@@ -226,6 +230,21 @@ TEST_F(PostedLanguageSaves, AFailedRouteLanguageWriteShowsItsTextAndPutsTheOldLa
     gate.release();
     EXPECT_TRUE(pump_until([&] { return prop("session_error_text") == QStringLiteral("语言设置保存失败，请重试"); }));
     EXPECT_EQ(meeting_languages::resolved_qwen_languages(live()), before);
+
+    // Another write on the full disk keeps it.
+    writer->submit(live());
+    writer->flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prop("session_error_text"), QStringLiteral("语言设置保存失败，请重试"));
+
+    workers.save_error.reset();
+    writer->submit(live());
+    writer->flush();
+    EXPECT_TRUE(pump_until([&] { return prop("session_error_text").isEmpty(); })) << prop("session_error_text").toStdString();
+    w().set_session_error_text(QStringLiteral("连接中断"));
+    w().set_session_error_text(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prop("session_error_text"), "");
 }
 
 TEST_F(PostedSaves, AVenueEditStandsWhileItsWriteIsHeldAndAFailedWritePutsTheOldVenueBack) {

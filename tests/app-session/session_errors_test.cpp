@@ -34,7 +34,9 @@ TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
         {"我说：NODE_CAPACITY (HTTP 503)", A::Unavailable},
         {"上一场翻译仍在结算，请稍后重新开始", A::Unavailable},
         {"TRANSLATION_DIRECTION_ENDED: closed", A::Service},
-        {"我听：PROVIDER_NO_RESPONSE", A::Service},
+        // The program ended it after the service went silent: no key or setting is to blame.
+        {"我听：PROVIDER_NO_RESPONSE", A::NoAnswer},
+        {"PROVIDER_NO_RESPONSE", A::NoAnswer},
         {"我说：RTC_OUTPUT_REQUIRES_48K: 44100", A::Devices},
         {"会场音频采集已中断", A::Devices},
         {"selected venue speaker is unavailable", A::Devices},

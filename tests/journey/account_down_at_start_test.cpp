@@ -1,9 +1,9 @@
 // The program users run while the account service is failing at its start. The sign-in options
 // are refused, so nothing on the landing can be used and the card says why; the program asks
 // again on its own, and once the service answers the user signs in by SMS without a restart. A
-// signed-in user's restore that the service holds up hands the sign-in card back with a word,
-// and still signs in when the answer comes; one the service fails at first keeps saying it is
-// restoring until it lands.
+// signed-in user's restore that the service holds up says so beneath the restoring notice,
+// without offering a new sign-in, and still signs in when the answer comes; one the service fails
+// at first keeps saying it is restoring until it lands.
 #include "journey_fixture.hpp"
 #include "journey_steps.hpp"
 #include "vokari/peers/account_peer.hpp"
@@ -14,10 +14,25 @@ using namespace vokari::journey;
 namespace peers = vokari::peers;
 
 constexpr const char* kRetrying = "Can't reach the sign-in service right now. Retrying…";
-constexpr const char* kRestoreSlow =
-    "Restoring your session is taking too long. You can sign in again; Vokari keeps trying in the background.";
+// The service answered, with an error: it is named, not called unreachable.
+constexpr const char* kFailedRetrying =
+    "Could not get the sign-in options: Service request failed: 500 Internal Server Error. Retrying…";
+constexpr const char* kRestoreSlow = "The Vokari service has not answered yet. Still restoring your session…";
 
 using AccountDownAtStart = JourneyFixture;
+
+// Whether the sign-in card was usable at any time before the restored workspace showed.
+template <class Screen>
+bool card_offered_until_restored(Screen& screen) {
+    bool offered = false;
+    (void)wait_for(
+        [&] {
+            if (screen.shown_enabled("send_code_button")) offered = true;
+            return screen.shown("WorkspacePage");
+        },
+        90s);
+    return offered;
+}
 
 TEST_F(AccountDownAtStart, SmsSignInWorksOnceTheServiceAnswersWithoutARestart) {
     peers::AccountPeer account;
@@ -31,14 +46,14 @@ TEST_F(AccountDownAtStart, SmsSignInWorksOnceTheServiceAnswersWithoutARestart) {
     auto screen = start_program(account.base_url(), "first", "account-down-at-start");
     ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
     ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
-    ASSERT_TRUE(screen->wait_text(kRetrying, 60s)) << "the empty card does not say why:\n" << screen->dump();
+    ASSERT_TRUE(screen->wait_text(kFailedRetrying, 60s)) << "the empty card does not say why:\n" << screen->dump();
     EXPECT_FALSE(screen->shown_enabled("send_code_button")) << screen->dump();
     screen->shot("refused");
 
     // The program asks again by itself; the third ask is answered.
     ASSERT_TRUE(account.wait_requests("/v1/auth/capabilities", 3, 120s)) << "the options were never asked again";
     ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 30s)) << screen->dump();
-    EXPECT_FALSE(screen->shows_text(kRetrying)) << "the retry notice stays after the options came:\n" << screen->dump();
+    EXPECT_FALSE(screen->shows_text(kFailedRetrying)) << "the retry notice stays after the options came:\n" << screen->dump();
     screen->shot("answered");
     sign_in_on_landing(*screen, account);
     ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
@@ -68,7 +83,7 @@ TEST_F(AccountDownAtStart, OptionsThatGetNoAnswerAreSaidWellBeforeTheServiceGive
     EXPECT_EQ(program.wait_exit(60s), std::optional<int>(0));
 }
 
-TEST_F(AccountDownAtStart, ARestoreHeldUpHandsTheCardBackThenSignsIn) {
+TEST_F(AccountDownAtStart, ARestoreHeldUpSaysSoWithoutOfferingTheCardThenSignsIn) {
     peers::AccountPeer account;
     account.set_user("held-up-user", {"sms"});
     auto screen = start_signed_in(account, "first", "account-restore-held-up");
@@ -76,15 +91,16 @@ TEST_F(AccountDownAtStart, ARestoreHeldUpHandsTheCardBackThenSignsIn) {
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 
-    // Longer than the program waits for a restore before it hands the card back.
+    // Longer than the program waits for a restore before it says why it still waits.
     account.set_delay("/v1/auth/refresh", 40s);
     screen = start_program(account.base_url(), "second", "account-restore-held-up");
     ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
     ASSERT_TRUE(screen->wait_text(kRestoreSlow, 60s)) << screen->dump();
-    EXPECT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 30s))
-        << "the card is not usable:\n" << screen->dump();
+    EXPECT_TRUE(screen->wait_text("Restoring your session…", 5s)) << screen->dump();
     screen->shot("held-up");
-    ASSERT_TRUE(screen->wait_shown("WorkspacePage", 90s)) << "the late restore never applied:\n" << screen->dump();
+    EXPECT_FALSE(card_offered_until_restored(*screen)) << "the card invited a new sign-in while the stored one was restored:\n"
+                                                      << screen->dump();
+    ASSERT_TRUE(screen->shown("WorkspacePage")) << "the late restore never applied:\n" << screen->dump();
     screen->shot("restored");
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
@@ -108,15 +124,9 @@ TEST_F(AccountDownAtStart, ARestoreTheServiceFailsAtFirstNeverOffersTheCardThenS
     ASSERT_TRUE(account.wait_requests("/v1/auth/refresh", before + 1, 60s));
     EXPECT_TRUE(screen->wait_text("Restoring your session…", 30s)) << screen->dump();
     screen->shot("restoring-after-a-failure");
-    bool card_offered = false;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            if (screen->shown_enabled("send_code_button")) card_offered = true;
-            return screen->shown("WorkspacePage");
-        },
-        90s))
-        << "the restore never landed:\n" << screen->dump();
-    EXPECT_FALSE(card_offered) << "the card invited a new sign-in while the stored one was restored";
+    EXPECT_FALSE(card_offered_until_restored(*screen)) << "the card invited a new sign-in while the stored one was restored:\n"
+                                                      << screen->dump();
+    ASSERT_TRUE(screen->shown("WorkspacePage")) << "the restore never landed:\n" << screen->dump();
     EXPECT_GE(account.requests_to("/v1/auth/refresh").size(), before + 4);
     screen->shot("restored");
     EXPECT_EQ(screen->close_window(), "");

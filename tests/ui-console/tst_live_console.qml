@@ -290,6 +290,8 @@ Item {
                 // A node that drains or is full turns the session away for now: no key is wrong.
                 { tag: "unavailable", kind: "unavailable", zh: "{} 暂时无法接受本场翻译",
                   en: "{} can't take this session right now", button: "" },
+                // The service went silent and the program ended the session: Retry, no key check.
+                { tag: "no answer", kind: "no_answer", zh: "{} 没有回应", en: "{} stopped answering", button: "" },
             ]
         }
         function test_the_notice_says_what_kind_of_failure_it_was(data) {

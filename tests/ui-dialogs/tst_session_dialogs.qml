@@ -83,6 +83,20 @@ Item {
             win.session.session_stopped_advice = ""
         }
 
+        // A service that went silent did not end the session itself: the program stopped it.
+        function test_stopped_dialog_says_the_service_stopped_answering() {
+            win.session.session_stopped_advice = "no_answer"
+            win.session.session_stopped_visible = true
+            compare(part("TranslationStoppedDialog", "message").text,
+                    "翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。")
+            win.general.english_ui = true
+            compare(part("TranslationStoppedDialog", "message").text,
+                    "The translation service stopped answering, so Vokari stopped this session. Start again.")
+            win.general.english_ui = false
+            win.session.session_stopped_visible = false
+            win.session.session_stopped_advice = ""
+        }
+
         function test_stopped_dialog_card_width_data() {
             return [
                 { tag: "narrow", width: 500, card: 452 },

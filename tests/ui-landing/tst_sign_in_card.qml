@@ -419,5 +419,21 @@ Item {
             compare(findChild(win.contentItem, "SessionRestoringNotice"), null)
             compare(card().visible, true)
         }
+
+        // A restore that takes long says why beneath the notice; the card stays away meanwhile.
+        function test_restoring_notice_says_why_it_takes_long() {
+            win.account.restoring_sign_in = true
+            const notice = findChild(win.contentItem, "SessionRestoringNotice")
+            const reason = findChild(notice, "restoring_reason")
+            compare(reason.visible, false)
+            win.account.account_notice = "Vokari 服务暂未回应，正在继续恢复登录状态…"
+            compare(reason.visible, true)
+            compare(reason.text, "Vokari 服务暂未回应，正在继续恢复登录状态…")
+            verify(reason.y >= notice.implicitHeight, "below the notice's line")
+            compare(card().visible, false)
+            compare(item("send_code_button").enabled, false)
+            win.account.account_notice = ""
+            win.account.restoring_sign_in = false
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "controller/account_link.hpp"
 
 #include "vokari/account/client_ops.hpp"
+#include "vokari/account/requests.hpp"
 #include "vokari/account/session.hpp"
 #include "vokari/account/token_store.hpp"
 
@@ -222,7 +223,10 @@ void save_unsaved_sign_in(const AccountLink& link) {
 }
 
 namespace {
-constexpr const char* kRestoreSlow = "恢复登录状态超时，可以重新登录；Vokari 仍在后台恢复";
+// Said beneath the restoring notice once the restore takes longer than a user waits without a
+// word; the stored sign-in still stands, so nothing invites a new one meanwhile.
+constexpr const char* kRestoreSlow = "Vokari 服务暂未回应，正在继续恢复登录状态…";
+constexpr const char* kRestoreSlowBecause = "暂时无法恢复登录状态：{}，正在重试…";
 }  // namespace
 
 void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,
@@ -272,8 +276,16 @@ void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> li
         [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
         [window, link, startup, generation, delivered, limit_passed](const ui::MainWindow& sw,
                                                                      account::TextResult<account::Profile> outcome) {
-            if (!*limit_passed && startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
+            if (startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
                 log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + outcome.error());
+                // Past the limit the notice says why it still waits, in the service's own words
+                // when it answered.
+                if (*limit_passed) {
+                    const bool answered = outcome.error() != account::kUnreachable;
+                    sw.set_account_notice(answered ? QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause),
+                                                                                        outcome.error()))
+                                                   : QString::fromUtf8(kRestoreSlow));
+                }
                 QTimer::singleShot(startup->restore_retry, sw.window(),
                                    [window, link, startup, delivered, limit_passed, generation] {
                                        run_startup_sync(window, link, startup, delivered, limit_passed, generation);
@@ -298,7 +310,6 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
         *limit_passed = true;
         auto sw = window.upgrade();
         if (!sw || *delivered || startup->view_generation->load() != started) return;
-        sw->set_restoring_sign_in(false);
         sw->set_account_notice(QString::fromUtf8(kRestoreSlow));
     });
     auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed] {

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "settings/languages.hpp"
+#include "controller/line_notice_keys.hpp"
 #include "vokari/ui/language_pickers.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "settings/meeting_languages.hpp"
 #include "vokari/ui/state_watch.hpp"
 
@@ -19,6 +21,12 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("语言设置保存失败，请重试");
 
+// Held as a settings save that failed: the write that lands later, the writer's own retry or any
+// other save, takes it off the line.
+void show_save_failed(const ui::MainWindow& w) {
+    ui::hold_notice(w, notice_keys::kSettingsSave, kSaveFailed, ui::NoticeNews::News);
+}
+
 }  // namespace
 
 bool MeetingLanguages::commit(const ui::MainWindow& w, SettingsLock::Guard live, Settings changed) const {
@@ -28,11 +36,14 @@ bool MeetingLanguages::commit(const ui::MainWindow& w, SettingsLock::Guard live,
         d_.settings, std::move(live), std::move(changed), d_.save,
         [window = d_.window](const settings::SettingsSave::Failure& failure) {
             if (!failure) return;
-            if (auto shown = window.upgrade()) shown->set_session_error_text(kSaveFailed);
+            // The write's report may come from the writer's thread; the line is the window's.
+            (void)ui::post_to_ui([window] {
+                if (auto shown = window.upgrade()) show_save_failed(*shown);
+            });
         },
         &Settings::direction, &Settings::qwen_meeting_languages);
     if (!progress.failed()) return true;
-    w.set_session_error_text(kSaveFailed);
+    show_save_failed(w);
     return false;
 }
 

@@ -69,7 +69,7 @@ const std::array<FixedText, 17> kFixedTexts = {{
     {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
     {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
     // Said of a session that has stopped; while the other direction goes on, see below.
-    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请重新开始", Advice::Service},
+    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请重新开始", Advice::NoAnswer},
     // The window's own lines for a chosen device that is not there, naming it.
     {{kMicrophoneMissingCode}, "所选麦克风不可用：{}", Advice::Devices},
     {{kVoiceOutputMissingCode}, "译语输出不可用：{}", Advice::Devices},
@@ -222,6 +222,7 @@ std::string_view advice_name(FailureAdvice advice) {
         case Advice::Service: return "service";
         case Advice::SessionLimit: return "session_limit";
         case Advice::Unavailable: return "unavailable";
+        case Advice::NoAnswer: return "no_answer";
     }
     return "connection";
 }

@@ -52,6 +52,7 @@ enum class FailureAdvice {
     Service,          // the service ended or could not take the session
     SessionLimit,     // the service ended the session at its duration limit
     Unavailable,      // the service turned the session away for now: a later try may work
+    NoAnswer,         // the service stopped answering and the program ended the session: no key is to blame
 };
 struct SessionErrorText {
     std::string text;
@@ -59,7 +60,7 @@ struct SessionErrorText {
 };
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 // "connection", "devices", "service_settings", "account", "service", "session_limit",
-// "unavailable": the window's names.
+// "unavailable", "no_answer": the window's names.
 std::string_view advice_name(FailureAdvice advice);
 
 // The code in front of a venue's device failure: the microphone or a speaker could not be found

@@ -72,6 +72,9 @@ ModalPopup {
                     case "unavailable":
                         return UiText.pick("翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
                                            "The translation service can't take this session right now. Start again in a little while.")
+                    case "no_answer":
+                        return UiText.pick("翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。",
+                                           "The translation service stopped answering, so Vokari stopped this session. Start again.")
                     case "session_limit":
                         // The limit itself is said below in the failure's own words, as the console's
                         // card and status line say it; here only what the card's title says.

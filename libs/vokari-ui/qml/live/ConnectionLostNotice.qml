@@ -12,8 +12,8 @@ Rectangle {
     property string service_name: ""
     property string message: ""
     // The failure's kind as the window names it (session_stopped_advice): "devices",
-    // "service_settings", "account", "service", "session_limit", "unavailable"; anything else is
-    // the connection.
+    // "service_settings", "account", "service", "session_limit", "unavailable", "no_answer";
+    // anything else is the connection.
     property string kind: ""
 
     signal retry()
@@ -27,14 +27,15 @@ Rectangle {
         case "service": return UiText.pick("{} 结束了本场翻译", "{} ended this session").replace("{}", service_name)
         case "session_limit": return UiText.pick("本场翻译已结束", "This session has ended")
         case "unavailable": return UiText.pick("{} 暂时无法接受本场翻译", "{} can't take this session right now").replace("{}", service_name)
+        case "no_answer": return UiText.pick("{} 没有回应", "{} stopped answering").replace("{}", service_name)
         default: return UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
         }
     }
-    // Where the second button leads; a reached limit or a service that is busy for now needs
-    // nothing but a new start, and no key is to blame.
+    // Where the second button leads; a reached limit, a service that is busy for now or one that
+    // went silent (the program ended the session) needs nothing but a new start, and no key is to blame.
     readonly property int settings_page: kind === "devices" ? WindowEnums.AudioDevicesPage
                                          : kind === "account" ? WindowEnums.AccountPage : WindowEnums.ServicePage
-    readonly property bool settings_button_shown: kind !== "session_limit" && kind !== "unavailable"
+    readonly property bool settings_button_shown: kind !== "session_limit" && kind !== "unavailable" && kind !== "no_answer"
     readonly property string body_text: message !== "" ? message
         : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
                       "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")

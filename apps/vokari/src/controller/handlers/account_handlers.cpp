@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "vokari/account/client_ops.hpp"
+#include "vokari/account/requests.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/core/utf8.hpp"
@@ -32,6 +33,7 @@ constexpr const char* kCodeFirst = "请先获取验证码";
 constexpr const char* kSendingCode = "正在发送验证码…";
 constexpr const char* kCodeSendTimedOut = "发送验证码超时，请检查网络后重试";
 constexpr const char* kOptionsRetrying = "暂时无法获取登录方式，正在重试…";
+constexpr const char* kOptionsAnswerRetrying = "无法获取登录方式：{}，正在重试…";
 
 std::string str(const QString& s) { return s.toStdString(); }
 
@@ -473,11 +475,21 @@ namespace {
 
 void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt);
 
-// The options did not come: the empty card says why, and they are asked for again later.
-void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt) {
-    if (!flows->options_known && !w.get_signed_in()) {
-        w.set_account_notice(QString::fromUtf8(kOptionsRetrying));
-        flows->options_notice_shown = true;
+// The options did not come: the empty card says why, and they are asked for again later. A
+// service that answered is not called unreachable: its own failure is named. What a press of the
+// card put on the line (its progress, its result) stays: the retry's word never covers it.
+void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt,
+                       const std::string& failure) {
+    // While a stored sign-in is restored, the line beneath the restoring notice is the restore's.
+    const QObject* restoring = w.state_holder("restoring_sign_in");
+    if (!flows->options_known && !w.get_signed_in() && !(restoring && restoring->property("restoring_sign_in").toBool())) {
+        const auto shown = shown_account_notice(w);
+        if (shown.isEmpty() || shown == flows->options_notice) {
+            const bool answered = !failure.empty() && failure != account::kUnreachable;
+            flows->options_notice = answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), failure))
+                                             : QString::fromUtf8(kOptionsRetrying);
+            w.set_account_notice(flows->options_notice);
+        }
     }
     flows->options_delay = flows->options_delay.count() == 0 ? flows->options_retry
                                                              : std::min(flows->options_delay * 2, flows->options_retry * 8);
@@ -501,7 +513,10 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
             if (caps) {
                 // A late answer still counts; what waits for this round has nothing left to do.
                 ++flows->options_attempt;
-                if (std::exchange(flows->options_notice_shown, false)) sw.set_account_notice(QString());
+                if (const auto ours = std::exchange(flows->options_notice, QString());
+                    !ours.isEmpty() && shown_account_notice(sw) == ours) {
+                    sw.set_account_notice(QString());
+                }
                 if (flows->generation->load() != generation) return;
                 flows->options_known = true;
                 sw.set_google_sign_in_available(caps->google);
@@ -510,13 +525,13 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
             }
             // Given up on by its time-out, which has asked again already.
             if (flows->options_ask != ask) return;
-            ask_options_later(sw, flows, attempt);
+            ask_options_later(sw, flows, attempt, caps.error());
         });
     QTimer::singleShot(flows->options_limit, [weak = w.as_weak(), flows, attempt, ask] {
         auto sw = weak.upgrade();
         if (!sw || flows->options_attempt != attempt || flows->options_ask != ask) return;
         ++flows->options_ask;
-        ask_options_later(*sw, flows, attempt);
+        ask_options_later(*sw, flows, attempt, std::string());
     });
 }
 

@@ -89,7 +89,7 @@ struct AccountFlows {
     std::uint64_t options_attempt = 0;
     std::uint64_t options_ask = 0;  // each request of it, so a time-out drops its late failure
     std::chrono::milliseconds options_delay{0};
-    bool options_notice_shown = false;
+    QString options_notice;  // the retry's word while it is on the line
     bool options_known = false;  // the service has answered them once
     std::uint64_t code_send_attempt = 0;
 };
