@@ -117,13 +117,18 @@ TEST(Labels, EndpointLabels) {
 // A follower's fault reaches the window by its code: a missing device by the name it had, in the
 // window's words; a reconnect in the window's words; a library's text inside a line of the window's.
 TEST(Labels, DeviceFaultLines) {
-    const handlers::DeviceNames seen{{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"}};
+    const handlers::DeviceNames seen{{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
+                                     {"headset_b", "Headset B"}};
     struct Case {
         const char* fault;
         const char* line;
     } cases[] = {
         {"DEVICE_MISSING: hifi_cable_input", "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
         {"DEVICE_MISSING: never_seen", "设备未连接"},
+        // The output follower's own text for gone headphones: named as the picker names them.
+        {"selected physical output unavailable: headset_b", "设备未连接 · Headset B"},
+        {"selected physical output unavailable: never_seen", "设备未连接"},
+        {"selected physical output unavailable: ", "音频设备出错（selected physical output unavailable: ）"},
         {"DEVICE_MISSINGhifi_cable_input", "音频设备出错（DEVICE_MISSINGhifi_cable_input）"},
         {"meeting bus endpoint lost; reconnecting", "连接中断，正在重新连接"},
         {"virtual microphone endpoint lost; reconnecting", "连接中断，正在重新连接"},

@@ -312,6 +312,20 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         handlers::consume_restarts(w().as_weak(), *ctx);
         for (const auto& command : drain()) EXPECT_FALSE(command.start) << "a direction started after the failure";
         auto guard = archive::lock_history(*ctx->history);
+        // The failed start keeps a closed, listed record that says why, as a refused key's does.
+        EXPECT_FALSE(guard->open_session());
+        ASSERT_EQ(guard->list_rows("", false).size(), 1u);
+        const struct {
+            bool english;
+            const char* why;
+        } languages[] = {{false, " · 未能开始：译语输出不可用：设备未连接 · Headphones"},
+                         {true, " · Did not start: Translated-audio output unavailable: Device disconnected · Headphones"}};
+        for (const auto& l : languages) {
+            w().set_english_ui(l.english);
+            handlers::show_archive_session(w(), *guard, guard->sessions.front().id);
+            EXPECT_TRUE(text(prop("archive_time_text")).ends_with(l.why)) << text(prop("archive_time_text"));
+        }
+        w().set_english_ui(false);
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
     }
 }
@@ -362,6 +376,16 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         }
         w().invoke_stop_translation();
         drain();
+        // Only the start that failed is listed, saying why; a session that went on has no bill.
+        auto guard = archive::lock_history(*ctx->history);
+        const auto listed = guard->list_rows("", false);
+        ASSERT_EQ(listed.size(), c.active_after ? 0u : 1u);
+        if (!c.active_after) {
+            handlers::show_archive_session(w(), *guard, listed.front().id);
+            EXPECT_TRUE(text(prop("archive_time_text")).ends_with(std::string(" · 未能开始：") + c.line))
+                << text(prop("archive_time_text"));
+        }
+        for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
     }
     EXPECT_EQ(runtime_text::translate_runtime_text("所选麦克风不可用：设备未连接 · Old Mic", true),
               "Selected microphone unavailable: Device disconnected · Old Mic");

@@ -337,6 +337,52 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
     w().set_session_active(false);
 }
 
+// A chosen microphone that goes away stays chosen and is named as it was, as a gone output is: by
+// its name, not its id, in the window's language; one never seen is named by its id.
+TEST_F(DeviceTimersTest, AChosenMicrophoneThatWentAwayIsListedByTheNameItHad) {
+    auto present = std::make_shared<std::atomic<bool>>(true);
+    auto sources = fake_devices(false);
+    sources.microphones = [present] {
+        std::vector<devices::DeviceChoice> list{devices::DeviceChoice::off()};
+        if (*present) list.push_back(devices::DeviceChoice::device("mic-1", "Desk mic"));
+        return Result<std::vector<devices::DeviceChoice>, Error>(std::move(list));
+    };
+    sources.default_capture = [] { return std::optional<std::string>(); };
+    catalog = *controller::AudioCatalog::spawn(sources);
+    auto settings = make_shared_settings(Settings{});
+    settings->lock()->mic_source = "uid:mic-1";
+    auto d = deps();
+    d.settings = settings;
+    controller::DeviceTimers timers(d);
+    const auto scan = [&](bool english) {
+        w().set_english_ui(english);
+        w().set_speak_input_devices({});
+        catalog->request();
+        return poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); });
+    };
+    ASSERT_TRUE(scan(false));
+    EXPECT_EQ(rows("speak_input_devices"), (QStringList{QStringLiteral("关闭"), QStringLiteral("Desk mic")}));
+    *present = false;
+    const struct {
+        const char* mic_source;
+        bool english;
+        QStringList shown;
+    } cases[] = {
+        {"uid:mic-1", false, {QStringLiteral("关闭"), QStringLiteral("设备未连接 · Desk mic")}},
+        {"uid:mic-1", true, {QStringLiteral("Off"), QStringLiteral("Device disconnected · Desk mic")}},
+        {"uid:mic-9", false, {QStringLiteral("关闭"), QStringLiteral("设备未连接 · mic-9")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mic_source) + (c.english ? " en" : " zh"));
+        settings->lock()->mic_source = c.mic_source;
+        ASSERT_TRUE(scan(c.english));
+        EXPECT_EQ(rows("speak_input_devices"), c.shown);
+        EXPECT_EQ(selection->speak_input_index, 1) << "the gone microphone stays chosen";
+        EXPECT_EQ(devices::device_choice_key(selection->chosen_microphone()), c.mic_source);
+    }
+    w().set_english_ui(false);
+}
+
 // Every start click runs a scan: the meeting bus a scan found stays capturable through the next.
 TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
     struct Case {

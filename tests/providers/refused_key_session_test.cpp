@@ -9,11 +9,13 @@
 #include "session_fixture.hpp"
 #include "vokari/peers/doubao_peer.hpp"
 #include "vokari/peers/gemini_peer.hpp"
+#include "vokari/peers/connect_proxy.hpp"
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/doubao/doubao_provider.hpp"
 #include "vokari/providers/gemini/gemini_provider.hpp"
 #include "vokari/providers/openai/openai_provider.hpp"
+#include "vokari/providers/provider_hosts.hpp"
 #include "vokari/providers/qwen/qwen_provider.hpp"
 
 using namespace vokari::providers;
@@ -109,4 +111,29 @@ TEST_F(RefusedKey, TheAcceptedKeyStarts) {
         EXPECT_TRUE(started) << started.error().to_string();
         provider->close();
     }
+}
+
+// A workspace's own host turns the key away as the service's main host does: the start reads a
+// refused key there too, and a key it takes starts, through a proxy that alone resolves the host.
+TEST_F(RefusedKey, QwenBehindAWorkspaceAddressReadsTheRefusalAsTheKeys) {
+    const std::string domain(hosts::kQwenBeijingWorkspaceDomain);
+    QwenPeer::Script script;
+    script.accepted_key = kRight;
+    script.cert_hosts = {"*" + domain};
+    QwenPeer fake(script);
+    ConnectProxy proxy;
+    proxy.map_domain(domain, "127.0.0.1", fake.server().port());
+    const char* const proxy_vars[] = {"HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy", "NO_PROXY", "no_proxy"};
+    for (const char* v : proxy_vars) ::unsetenv(v);
+    ::setenv("HTTPS_PROXY", proxy.address().c_str(), 1);
+    QwenProvider::Settings settings;
+    settings.region = QwenRegion::Beijing;
+    QwenProvider refused(kWrong, "ws-local", std::nullopt, settings, timings());
+    expect_refused(refused, "qwen workspace");
+    QwenProvider taken(kRight, "ws-local", std::nullopt, settings, timings());
+    auto started = rt.run(taken.start({"en", "zh", false}, log.sender()));
+    EXPECT_TRUE(started) << started.error().to_string();
+    taken.close();
+    ::unsetenv("HTTPS_PROXY");
+    EXPECT_FALSE(proxy.requests().empty()) << "the sessions went to the workspace's host";
 }

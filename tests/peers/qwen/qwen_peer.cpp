@@ -134,7 +134,7 @@ struct QwenPeer::Impl {
     }
 };
 
-QwenPeer::QwenPeer(Script script) : FakeService("/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime", script.port), impl_(std::make_unique<Impl>()) {
+QwenPeer::QwenPeer(Script script) : FakeService("/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime", script.port, script.cert_hosts), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();

@@ -305,7 +305,11 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     const std::optional<std::string> only_key = refusals.keys ? std::optional(unguessable_key()) : std::nullopt;
     peers::DoubaoPeer doubao(personal_script<peers::DoubaoPeer>(captions_again, only_key));
     peers::OpenAiPeer openai(personal_script<peers::OpenAiPeer>(captions_again, only_key));
-    peers::QwenPeer qwen(personal_script<peers::QwenPeer>(captions_again, only_key));
+    // A Qwen workspace has a host of its own, its id before the workspace domain of its region:
+    // the proxy sends every such host to the same service, whose certificate names them all.
+    auto qwen_script = personal_script<peers::QwenPeer>(captions_again, only_key);
+    qwen_script.cert_hosts = {"*" VOKARI_QWEN_BEIJING_WORKSPACE_DOMAIN, "*" VOKARI_QWEN_INTL_WORKSPACE_DOMAIN};
+    peers::QwenPeer qwen(std::move(qwen_script));
     peers::GeminiPeer gemini(personal_script<peers::GeminiPeer>(captions_again, only_key));
     std::optional<ManagedServices> managed;
     if (refusals.keys) managed.emplace(captions_again);
@@ -326,13 +330,9 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     doubao_clones.status_after_training = 2;  // ready at once: a query after the training finds the voice
     // The voice pages' clone requests, on the host of the translation service they belong to.
     peers::serve_clones_on(qwen.server(), qwen_clones);
-    // A Qwen workspace has a host of its own, its id before the workspace domain of its region:
-    // the proxy sends every such host here, whose certificate names them all.
-    peers::WsServer workspaces(peers::WsServer::Options{
-        .cert_hosts = {"*" VOKARI_QWEN_BEIJING_WORKSPACE_DOMAIN, "*" VOKARI_QWEN_INTL_WORKSPACE_DOMAIN}});
-    peers::serve_clones_on(workspaces, qwen_clones);
+    // Sessions and clone requests on a workspace's host reach the same Qwen service.
     for (const std::string domain : {VOKARI_QWEN_BEIJING_WORKSPACE_DOMAIN, VOKARI_QWEN_INTL_WORKSPACE_DOMAIN})
-        proxy.map_domain(domain, "127.0.0.1", workspaces.port());
+        proxy.map_domain(domain, "127.0.0.1", qwen.server().port());
     peers::serve_clones_on(doubao.server(), doubao_clones);
     std::optional<RtcSide> rtc_side;
     if (rtc) {

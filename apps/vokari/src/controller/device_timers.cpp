@@ -312,6 +312,14 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     auto microphones = std::move(catalog.microphones);
     if (microphones.empty()) microphones.push_back(devices::DeviceChoice::off());
     const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
+    for (const auto& m : microphones) {
+        if (m.kind == devices::DeviceChoice::Kind::Device && !m.id.empty() && !m.name.empty())
+            sel.device_names.insert_or_assign(m.id, m.name);
+    }
+    // A saved microphone that went away is named as it was while it was there, as the output is.
+    if (auto& saved = microphones[microphone]; saved.kind == devices::DeviceChoice::Kind::MissingById) {
+        if (const auto seen = sel.device_names.find(saved.id); seen != sel.device_names.end()) saved.label = seen->second;
+    }
     auto sources = std::move(catalog.processes);
     if (sources.empty()) sources.push_back(devices::ListenSource::off());
     bool meeting_bus = std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {

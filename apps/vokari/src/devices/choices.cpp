@@ -30,7 +30,7 @@ std::string device_choice_label(const DeviceChoice& choice) {
         case DeviceChoice::Kind::Device:
             return choice.name;
         case DeviceChoice::Kind::MissingById:
-            return kMissingDevice + choice.id;
+            return kMissingDevice + (choice.label.empty() ? choice.id : choice.label);
     }
     return "关闭";
 }

@@ -17,7 +17,7 @@ struct DeviceChoice {
     Kind kind = Kind::Off;
     std::string id;     // Device, MissingById
     std::string name;   // Device
-    std::string label;  // MissingByLabel
+    std::string label;  // MissingByLabel; MissingById: the name it had while it was there, when known
 
     static DeviceChoice off() { return {}; }
     static DeviceChoice device(std::string id, std::string name) { return {Kind::Device, std::move(id), std::move(name), {}}; }

@@ -128,6 +128,11 @@ std::string device_fault_line(std::string_view fault, const DeviceNames& known) 
     const std::string_view code = audio::kDeviceMissingCode;
     if (fault.starts_with(code) && fault.substr(code.size(), 2) == ": ")
         return endpoint_label(fault.substr(code.size() + 2), {}, false, known);
+    // The output follower names the gone headphones by their id: the line names them as the
+    // picker does.
+    constexpr std::string_view kOutputGone = "selected physical output unavailable: ";
+    if (fault.starts_with(kOutputGone) && fault.size() > kOutputGone.size())
+        return endpoint_label(fault.substr(kOutputGone.size()), {}, false, known);
     // The followers' own reconnect faults, in the window's words (the line names the device).
     static constexpr std::string_view kReconnecting[] = {
         "virtual microphone endpoint lost; reconnecting",
@@ -207,7 +212,7 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
             side.restart.pending = false;
             if (auto w = window.upgrade()) {
                 fail_on_missing_device(*w, "output:" + std::to_string(side.restart.generation),
-                                       missing_output_message(*ctx.audio));
+                                       missing_output_message(*ctx.audio), ctx.history);
             }
             continue;
         }

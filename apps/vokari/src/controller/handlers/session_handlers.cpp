@@ -3,6 +3,8 @@
 // once the direction's route reports ready again.
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "vokari/account/admission.hpp"
 #include "controller/qt_text.hpp"
 #include "controller/handlers/audio_controls.hpp"
@@ -90,6 +92,25 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, b
     refresh_archive_list(w, history, w.get_session_search_text().toStdString());
 }
 
+// A refused key or node leaves the engine's bill with its reason on the record; a device that is
+// not there fails the start before any connection does, so its bill is written here, with no usage
+// and no key charged. A session that already has captions did start and gets none.
+void record_device_failure(archive::ArchiveHistory& history, const std::string& message) {
+    const archive::Session* open = history.open_session();
+    if (!open || open->mode == "venue" || open->caption_count() != 0) return;
+    archive::ArchivedBill bill;
+    bill.id = "device";
+    bill.direction = message.starts_with(app::kVoiceOutputMissingCode) ? "listen" : "speak";
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    bill.started_at_ms = bill.ended_at_ms = static_cast<std::uint64_t>(now.count());
+    bill.error = message;
+    const std::string id = open->id;
+    if (auto put = history.put_bill(id, std::move(bill), false); !put) {
+        log::err("VOKARI_ARCHIVE bill write failed: " + put.error().message);
+    }
+}
+
 }  // namespace
 
 void close_meeting_archive(archive::ArchiveHistory& history, const std::function<void(const std::string&)>& on_error) {
@@ -175,7 +196,9 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (listen_wanted && ctx.audio->voice_output_fault) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
         ctx.commands->set_directions({false, false});
-        return fail_on_missing_device(w, "output:" + std::to_string(g), missing_output_message(*ctx.audio));
+        begin_archive(w, ctx, provider, personal, direction);
+        return fail_on_missing_device(w, "output:" + std::to_string(g), missing_output_message(*ctx.audio),
+                                      ctx.history);
     }
     // A microphone the user did not turn off that is not there: the other side is still
     // translated, and the user is told why they are not.
@@ -187,7 +210,9 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!speak && !listen) {
         if (microphone_missing) {
             const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
-            fail_on_missing_device(w, "microphone:" + std::to_string(g), missing_microphone_message(*ctx.audio));
+            begin_archive(w, ctx, provider, personal, direction);
+            fail_on_missing_device(w, "microphone:" + std::to_string(g), missing_microphone_message(*ctx.audio),
+                                   ctx.history);
         }
         return;
     }
@@ -288,7 +313,9 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     w.set_session_stopped_visible(true);
 }
 
-void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const std::string& message) {
+void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const std::string& message,
+                            const archive::SharedHistory& history) {
+    if (history) record_device_failure(*archive::lock_history(*history), message);
     w.invoke_stop_translation();
     w.set_session_active(false);
     ui::show_session_phase(w, ui::SessionPhase::Failed);

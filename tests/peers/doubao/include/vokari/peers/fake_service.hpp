@@ -24,8 +24,9 @@ public:
 
 protected:
     // `port` 0: any free port.
-    explicit FakeService(std::string path, std::uint16_t port = 0)
-        : path_(std::move(path)), server_(std::make_unique<WsServer>(server_options(port))) {}
+    // `extra_hosts`: names its certificate holds besides the loopback ones.
+    explicit FakeService(std::string path, std::uint16_t port = 0, const std::vector<std::string>& extra_hosts = {})
+        : path_(std::move(path)), server_(std::make_unique<WsServer>(server_options(port, extra_hosts))) {}
     ~FakeService() = default;
     // Derived services call this first in their destructor: no hook or delayed reply runs once
     // it returns.
@@ -53,9 +54,10 @@ protected:
     }
 
 private:
-    static WsServer::Options server_options(std::uint16_t port) {
+    static WsServer::Options server_options(std::uint16_t port, const std::vector<std::string>& extra_hosts) {
         WsServer::Options options;
         options.port = port;
+        options.cert_hosts.insert(options.cert_hosts.end(), extra_hosts.begin(), extra_hosts.end());
         return options;
     }
     std::string path_;

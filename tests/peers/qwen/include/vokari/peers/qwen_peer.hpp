@@ -54,6 +54,8 @@ public:
         bool drop_with_close = false;  // the connection ends at once, without waiting for the reply
         bool finish_answers = true;           // "session.finish" gets a last response and "session.finished"
         std::uint16_t port = 0;  // the port to listen on; 0: any free one
+        // Hosts it also answers as, such as a workspace's ("*.<workspace domain>").
+        std::vector<std::string> cert_hosts;
     };
 
     QwenPeer();
