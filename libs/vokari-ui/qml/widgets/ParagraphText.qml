@@ -23,11 +23,11 @@ Item {
     property bool show_caret: false
 
     // One line of "Mg" in this font at its natural spacing.
-    readonly property real natural_line_height: root.measure.implicitHeight
+    readonly property real natural_line_height: measure.implicitHeight
     // The text on one line; the caret stands after it.
-    readonly property real preferred_width: Math.max(paragraph.implicitWidth, root.measure.implicitWidth)
+    readonly property real preferred_width: Math.max(paragraph.implicitWidth, measure.implicitWidth)
     // The text wrapped at the current width. An empty text counts no line of its own.
-    readonly property real preferred_height: Math.max(text === "" ? 0 : paragraph.implicitHeight, root.measure.implicitHeight)
+    readonly property real preferred_height: Math.max(text === "" ? 0 : paragraph.implicitHeight, measure.implicitHeight)
 
     implicitWidth: preferred_width
     implicitHeight: preferred_height
@@ -60,9 +60,9 @@ Item {
         Accessible.ignored: true
     }
 
-    // Measures only: held outside the item tree, so that it is no hidden text in the scene that
-    // the software renderer walks at every frame.
-    readonly property Text measure: Text {
+    Text {
+        id: measure
+        visible: false
         text: "Mg"
         textFormat: Text.PlainText
         font: paragraph.font
