@@ -757,6 +757,33 @@ Item {
             verify(!combo.popup.opened)
         }
 
+        // The input language list of sixty rows opens beside its field, within the window, not
+        // stretched over the window from its top.
+        function test_a_long_route_language_list_opens_at_its_field() {
+            const rows = []
+            for (let i = 0; i < 60; ++i)
+                rows.push("Language " + i)
+            win.devices.slot_input_language_rows = rows
+            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_language_indexes = [0, 1, 1, 0]
+            win.devices.slot_languages_active = true
+            wait(0)
+            const combo = findChild(find("LanguageRouteSelector_0"), "route_language_combo")
+            mouseClick(show(combo))
+            tryVerify(() => combo.popup.opened)
+            const list = combo.popup.contentItem
+            tryVerify(() => list.itemAtIndex(0) !== null && !isPolishScheduled(list))
+            const field = combo.mapToItem(win.contentItem, 0, 0)
+            const top = list.mapToItem(win.contentItem, 0, 0).y
+            const bottom = top + list.height
+            const below = top >= field.y + combo.height && top <= field.y + combo.height + 8
+            const above = bottom <= field.y && bottom >= field.y - 8
+            verify(below || above, "field " + field.y + "–" + (field.y + combo.height) + ", list " + top + "–" + bottom)
+            verify(top >= 0 && bottom <= win.contentItem.height, top + "–" + bottom)
+            verify(list.contentHeight > list.height + 96)
+            combo.popup.close()
+        }
+
         function test_english_texts() {
             UiText.english = true
             win.account.service_provider = 3
