@@ -758,8 +758,9 @@ Item {
         }
 
         // The input language list of sixty rows opens beside its field, within the window, not
-        // stretched over the window from its top.
-        function test_a_long_route_language_list_opens_at_its_field() {
+        // stretched over the window from its top, and a wheel notch moves it one 48 px step, both
+        // ways, as Up and Down do.
+        function test_a_long_route_language_list_opens_at_its_field_and_takes_the_wheel() {
             const rows = []
             for (let i = 0; i < 60; ++i)
                 rows.push("Language " + i)
@@ -781,7 +782,17 @@ Item {
             verify(below || above, "field " + field.y + "–" + (field.y + combo.height) + ", list " + top + "–" + bottom)
             verify(top >= 0 && bottom <= win.contentItem.height, top + "–" + bottom)
             verify(list.contentHeight > list.height + 96)
+            const start = list.contentY
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+            fuzzyCompare(list.contentY, start + 48, 0.5)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+            fuzzyCompare(list.contentY, start, 0.5)
+            verify(combo.popup.opened, "the wheel leaves the list open")
+            const settings = find("SettingsWindow").dialog_popup
+            verify(!settings.modal, "the list holds the pointer while it is up")
             combo.popup.close()
+            tryVerify(() => !combo.popup.visible)
+            verify(settings.modal, "the settings hold the pointer again")
         }
 
         function test_english_texts() {

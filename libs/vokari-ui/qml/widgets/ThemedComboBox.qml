@@ -26,12 +26,35 @@ Toolkit.ComboBox {
         readonly property bool drops_below: natural_height <= room_below || room_below >= room_above
 
         z: control.list_stacking
+        // Modal without a scrim: the window's wheel turns reach the list only while it is the one
+        // modal popup; the dialog it opens over lets go meanwhile. A press beside it closes it.
+        modal: true
+        dim: false
+        // The dialog frame the list opens over, while it is up.
+        property Item frame: null
+        function release_frame() {
+            if (frame)
+                frame.open_lists -= 1
+            frame = null
+        }
         width: control.width
         height: Math.max(0, Math.min(natural_height, drops_below ? room_below : room_above))
         y: drops_below ? control.height + 4 : -height - 4
         padding: 1
         margins: 0
-        onAboutToShow: field_y = control.mapToItem(null, 0, 0).y
+        onAboutToShow: {
+            field_y = control.mapToItem(null, 0, 0).y
+            release_frame()
+            for (let item = control.parent; item; item = item.parent) {
+                if (typeof item.open_lists === "number") {
+                    frame = item
+                    frame.open_lists += 1
+                    break
+                }
+            }
+        }
+        onClosed: release_frame()
+        Component.onDestruction: release_frame()
 
         contentItem: ListView {
             id: list_view
