@@ -240,6 +240,25 @@ Item {
             tryVerify(() => find("ApiKeyDialog") !== null)
         }
 
+        // A key saved in the dialog leaves the settings page where it was: the dialog closes and the
+        // keyboard comes back to the key button without moving the page.
+        function test_saving_a_key_keeps_the_page_in_place() {
+            const button = find("ServiceKeyButton")
+            const viewport = findChild(page(), "settings_page_viewport")
+            mouseClick(show(button))
+            tryVerify(() => find("ApiKeyDialog") !== null)
+            const dialog = find("ApiKeyDialog")
+            tryVerify(() => dialog.dialog_popup.opened)
+            const place = viewport.contentY
+            verify(place > 0, "the page was scrolled to the key row")
+            win.account.provider_flags = [true, true, true, true, true, true]
+            win.account.key_message_text = "Key saved"
+            dialog.close()
+            tryVerify(() => find("ApiKeyDialog") === null)
+            waitForRendering(win.contentItem)
+            compare(viewport.contentY, place)
+        }
+
         // No handler here: the state a handler writes when it takes an entry and saves it later.
         function type_workspace(field, letters) {
             win.account.workspace_save_state = WindowEnums.SavePending
