@@ -183,11 +183,18 @@ Item {
             compare(panel.visible, false, "no sign-in waits")
             compare(c.link_height, 0)
             const empty_height = c.card_content_height
+            win.account_page.google_page_link = ""
             win.account.google_sign_in_pending = true
             win.account.account_notice = "正在等待系统浏览器授权…"
+            const message = item("sign_in_message")
+            compare(message.visible, true, "the browser is still being opened")
+            compare(message.text, "正在等待系统浏览器授权…")
+            win.account_page.google_page_link = link
             compare(panel.visible, true)
             compare(findChild(panel, "link_field").text, link)
-            const message = item("sign_in_message")
+            // The panel says the browser could not be opened; nothing above it still waits for one.
+            compare(message.visible, false)
+            compare(c.message_height, 0)
             compare(panel.y, message.y + message.height)
             compare(item("cancel_sign_in_button").y, panel.y + panel.height + 8)
             verify(c.card_content_height >= item("cancel_sign_in_button").y + item("cancel_sign_in_button").height)

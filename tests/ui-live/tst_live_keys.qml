@@ -129,6 +129,8 @@ Item {
             for (const name of data.clicks) {
                 mouseClick(item(name))
                 verify(item(name).activeFocus, name)
+                // The ring is for keyboard focus: a click leaves none.
+                compare(findChild(item(name), "focus_ring").visible, false, name)
             }
             compare(win.session.session_mode, data.mode)
             if (data.back)
@@ -136,6 +138,18 @@ Item {
             else
                 keyClick(Qt.Key_Tab)
             compare(win.activeFocusItem.objectName, data.lands)
+            // Reached by the keyboard, the next entry shows its ring, and so does the clicked one
+            // when Tab comes back to it.
+            const landed = findChild(item(data.lands), "focus_ring")
+            if (landed)
+                compare(landed.visible, true, data.lands)
+            if (data.back)
+                keyClick(Qt.Key_Tab)
+            else
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            const last = data.clicks[data.clicks.length - 1]
+            compare(win.activeFocusItem.objectName, last)
+            compare(findChild(item(last), "focus_ring").visible, true, last)
         }
 
         function test_swap_by_keys_writes_the_pair_and_fires_once() {

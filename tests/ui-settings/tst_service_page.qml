@@ -240,6 +240,25 @@ Item {
             tryVerify(() => find("ApiKeyDialog") !== null)
         }
 
+        // A key saved in the dialog leaves the settings page where it was: the dialog closes and the
+        // keyboard comes back to the key button without moving the page.
+        function test_saving_a_key_keeps_the_page_in_place() {
+            const button = find("ServiceKeyButton")
+            const viewport = findChild(page(), "settings_page_viewport")
+            mouseClick(show(button))
+            tryVerify(() => find("ApiKeyDialog") !== null)
+            const dialog = find("ApiKeyDialog")
+            tryVerify(() => dialog.dialog_popup.opened)
+            const place = viewport.contentY
+            verify(place > 0, "the page was scrolled to the key row")
+            win.account.provider_flags = [true, true, true, true, true, true]
+            win.account.key_message_text = "Key saved"
+            dialog.close()
+            tryVerify(() => find("ApiKeyDialog") === null)
+            waitForRendering(win.contentItem)
+            compare(viewport.contentY, place)
+        }
+
         // No handler here: the state a handler writes when it takes an entry and saves it later.
         function type_workspace(field, letters) {
             win.account.workspace_save_state = WindowEnums.SavePending
@@ -755,6 +774,44 @@ Item {
             compare(selections.signalArguments[0][0], 2)
             compare(selections.signalArguments[0][1], 2)
             verify(!combo.popup.opened)
+        }
+
+        // The input language list of sixty rows opens beside its field, within the window, not
+        // stretched over the window from its top, and a wheel notch moves it one 48 px step, both
+        // ways, as Up and Down do.
+        function test_a_long_route_language_list_opens_at_its_field_and_takes_the_wheel() {
+            const rows = []
+            for (let i = 0; i < 60; ++i)
+                rows.push("Language " + i)
+            win.devices.slot_input_language_rows = rows
+            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_language_indexes = [0, 1, 1, 0]
+            win.devices.slot_languages_active = true
+            wait(0)
+            const combo = findChild(find("LanguageRouteSelector_0"), "route_language_combo")
+            mouseClick(show(combo))
+            tryVerify(() => combo.popup.opened)
+            const list = combo.popup.contentItem
+            tryVerify(() => list.itemAtIndex(0) !== null && !isPolishScheduled(list))
+            const field = combo.mapToItem(win.contentItem, 0, 0)
+            const top = list.mapToItem(win.contentItem, 0, 0).y
+            const bottom = top + list.height
+            const below = top >= field.y + combo.height && top <= field.y + combo.height + 8
+            const above = bottom <= field.y && bottom >= field.y - 8
+            verify(below || above, "field " + field.y + "–" + (field.y + combo.height) + ", list " + top + "–" + bottom)
+            verify(top >= 0 && bottom <= win.contentItem.height, top + "–" + bottom)
+            verify(list.contentHeight > list.height + 96)
+            const start = list.contentY
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+            fuzzyCompare(list.contentY, start + 48, 0.5)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+            fuzzyCompare(list.contentY, start, 0.5)
+            verify(combo.popup.opened, "the wheel leaves the list open")
+            const settings = find("SettingsWindow").dialog_popup
+            verify(!settings.modal, "the list holds the pointer while it is up")
+            combo.popup.close()
+            tryVerify(() => !combo.popup.visible)
+            verify(settings.modal, "the settings hold the pointer again")
         }
 
         function test_english_texts() {

@@ -82,6 +82,34 @@ Item {
             compare(find("device_name", mic).width, mic.row_width - 156 - button.width - 12)
         }
 
+        // The headphones case names no meeting speaker: its phrase has no copy button, takes the
+        // row's width and reads in the interface face, while a device name keeps both.
+        function test_device_table_copies_only_device_names_data() {
+            return [
+                { tag: "headphones, english", english: true, speaker: "Your headphones · capture meeting app in Vokari", device: false },
+                { tag: "headphones", english: false, speaker: "你的耳机 · 在 Vokari 中采集会议应用", device: false },
+                { tag: "meeting bus, english", english: true, speaker: "VokariMeetingBus", device: true },
+                { tag: "meeting bus", english: false, speaker: "VokariMeetingBus", device: true },
+            ]
+        }
+        function test_device_table_copies_only_device_names(data) {
+            win.general.windows_platform = true
+            win.general.linux_platform = true
+            win.general.english_ui = data.english
+            win.devices.speak_input_label = "Hi-Fi Cable Output"
+            win.devices.listen_source_label = data.speaker
+            go(3)
+            const table = find("MeetingAppDeviceTable")
+            const mic = find("microphone_row", table)
+            const speaker = find("speaker_row", table)
+            const name = find("device_name", speaker)
+            compare(name.text, data.speaker)
+            compare(find("copy_button", mic).visible, true)
+            compare(find("copy_button", speaker).visible, data.device)
+            compare(find("paragraph", name).font.family === "monospace", data.device)
+            compare(name.width, data.device ? find("device_name", mic).width : speaker.row_width - name.x - 16)
+        }
+
         function test_device_table_labels_data() {
             return [
                 { tag: "windows, english_ui", windows: true, english: true, mic: "Meeting microphone", speaker: "Meeting speaker" },

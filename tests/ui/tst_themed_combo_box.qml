@@ -77,6 +77,32 @@ Item {
             Theme.dark_mode = false
         }
 
+        // A list longer than the window below its field opens beside the field, within the window,
+        // and a wheel notch moves it one 48 px step.
+        function test_a_long_list_opens_at_its_field_and_takes_the_wheel() {
+            const rows = []
+            for (let i = 0; i < 60; ++i)
+                rows.push("Language " + i)
+            for (const field_y of [20, 330]) {
+                const combo = createTemporaryObject(combo_component, scene, { model: rows, currentIndex: 0, y: field_y })
+                combo.popup.open()
+                tryVerify(() => combo.popup.opened)
+                const list = combo.popup.contentItem
+                tryVerify(() => list.itemAtIndex(0) !== null && !isPolishScheduled(list))
+                const top = list.mapToItem(scene, 0, 0).y
+                const bottom = top + list.height
+                const below = top >= field_y + combo.height && top <= field_y + combo.height + 8
+                const above = bottom <= field_y && bottom >= field_y - 8
+                verify(below || above, "field at " + field_y + ", list " + top + "–" + bottom)
+                verify(top >= 0 && bottom <= scene.height, top + "–" + bottom)
+                verify(list.contentHeight > list.height + 96)
+                const start = list.contentY
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                fuzzyCompare(list.contentY, start + 48, 0.5)
+                combo.popup.close()
+            }
+        }
+
         // The field shows it opens a list below: a down chevron at its right end, in a colour that
         // stands out from the field, and the value's text clear of it.
         function test_the_field_marks_a_list_below() {

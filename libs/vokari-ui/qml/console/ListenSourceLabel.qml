@@ -2,13 +2,11 @@ import QtQuick
 import Vokari.Ui
 
 // The source captured for the listen direction, as the meeting speaker row names it.
-Text {
+DeviceNameText {
     // The session whose listen source is named; null before a host hands it in.
     required property SessionState session
 
     text: session ? session.active_listen_source_label : ""
-    textFormat: Text.PlainText
-    font.family: "monospace"
     font.pixelSize: 13
     color: Theme.text
     verticalAlignment: Text.AlignVCenter

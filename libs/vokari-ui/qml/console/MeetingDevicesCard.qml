@@ -56,15 +56,13 @@ Rectangle {
                 height: 52
                 text: ConsoleLogic.meeting_mic_title(root.venue, root.windows, root.english_ui, UiText.english)
             }
-            Text {
+            DeviceNameText {
                 id: device_name
                 objectName: "meeting_device_name"
                 x: mic_row.cells[4]
                 width: mic_row.cells[5]
                 height: 52
                 text: root.window ? root.window.session.active_speak_input_label : ""
-                textFormat: Text.PlainText
-                font.family: "monospace"
                 font.pixelSize: 13
                 color: root.primary
                 verticalAlignment: Text.AlignVCenter

@@ -21,6 +21,10 @@ FocusScope {
     property bool scrim_shown: true
     // False for a dialog that must leave the keyboard where it is when it appears.
     property bool takes_focus: true
+    // Drop-down lists open over the dialog. The toolkit's overlay gives a wheel turn to the first
+    // modal popup it lists, so while one is up the dialog stops being modal and the list, modal
+    // itself, holds the pointer.
+    property int open_lists: 0
 
     // A press on the scrim beside the dialog; most dialogs leave it unanswered.
     signal backdrop_clicked()

@@ -116,7 +116,7 @@ Item {
         height: host.blocks_pointer ? host.height : 0
         padding: 0
         background: null
-        modal: host.holds_window_shortcuts && !host.covered && !host.covered_by_layer
+        modal: host.holds_window_shortcuts && !host.covered && !host.covered_by_layer && frame.open_lists === 0
         // The frame draws the scrim itself, in the theme's colour.
         dim: false
         focus: host.takes_focus

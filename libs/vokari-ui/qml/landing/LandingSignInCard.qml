@@ -26,8 +26,11 @@ Item {
                                                                   : (english ? "Sign in" : "登录")
     readonly property string cancel_label: english ? "Cancel sign-in" : "取消登录"
     readonly property real cancel_height: page.google_sign_in_pending || page.phone_login_busy ? 44 : 0
+    // While the browser could not open the Google page, the link panel says so: the notice that
+    // waits for the browser would contradict it.
     readonly property string message_text: page.phone_login_message_text !== "" ? page.phone_login_message_text
-                                                                                : page.account_notice_text
+                                           : unopened_page !== "" ? ""
+                                                                   : page.account_notice_text
     // A refused code or number reads as an error; anything else (progress, a sent code, "signed
     // out") is a status, in the card's secondary text and not in a link's blue.
     readonly property bool message_failed: page.phone_login_message_text !== "" && page.phone_login_failed

@@ -10,7 +10,71 @@ Toolkit.ComboBox {
     // the layer that holds the drop-down.
     property real list_stacking: 0
 
-    popup.z: list_stacking
+    // The list opens beside its field: below it where it fits, else above it where there is more
+    // room, scrolling within that room. The toolkit's own list stretches a long list over the whole
+    // window from its top.
+    popup: Toolkit.Popup {
+        id: list_popup
+        objectName: "combo_list_popup"
+
+        // The field's top in the window, taken as the list opens.
+        property real field_y: 0
+        readonly property real window_height: control.Window.height
+        readonly property real natural_height: Math.min(list_view.contentHeight + topPadding + bottomPadding, 420)
+        readonly property real room_below: window_height - (field_y + control.height + 4) - 8
+        readonly property real room_above: field_y - 4 - 8
+        readonly property bool drops_below: natural_height <= room_below || room_below >= room_above
+
+        z: control.list_stacking
+        // Modal without a scrim: the window's wheel turns reach the list only while it is the one
+        // modal popup; the dialog it opens over lets go meanwhile. A press beside it closes it.
+        modal: true
+        dim: false
+        // The dialog frame the list opens over, while it is up.
+        property Item frame: null
+        function release_frame() {
+            if (frame)
+                frame.open_lists -= 1
+            frame = null
+        }
+        width: control.width
+        height: Math.max(0, Math.min(natural_height, drops_below ? room_below : room_above))
+        y: drops_below ? control.height + 4 : -height - 4
+        padding: 1
+        margins: 0
+        onAboutToShow: {
+            field_y = control.mapToItem(null, 0, 0).y
+            release_frame()
+            for (let item = control.parent; item; item = item.parent) {
+                if (typeof item.open_lists === "number") {
+                    frame = item
+                    frame.open_lists += 1
+                    break
+                }
+            }
+        }
+        onClosed: release_frame()
+        Component.onDestruction: release_frame()
+
+        contentItem: ListView {
+            id: list_view
+            objectName: "combo_list"
+            clip: true
+            implicitHeight: contentHeight
+            model: control.delegateModel
+            currentIndex: control.highlightedIndex
+            highlightMoveDuration: 0
+            boundsBehavior: Flickable.StopAtBounds
+            WheelStep { view: list_view }
+            Toolkit.ScrollIndicator.vertical: Toolkit.ScrollIndicator { }
+        }
+        background: Rectangle {
+            color: Theme.input_background
+            border.width: 1
+            border.color: Theme.border
+            radius: 4
+        }
+    }
     background: Rectangle {
         implicitWidth: 140
         implicitHeight: 34

@@ -10,6 +10,10 @@ Item {
     property string device_name: ""
     property bool show_divider: true
     property bool show_copy_button: true
+    // False when the row reads a phrase instead of a device (the headphones case): nothing to copy
+    // and, not being a name, drawn in the interface face.
+    property bool names_device: true
+    readonly property bool copy_shown: show_copy_button && names_device
     property real row_width: 0
 
     signal copy_clicked()
@@ -20,7 +24,7 @@ Item {
     readonly property real label_needed: Math.max(112, Math.ceil(label_measure.implicitWidth))
     property real label_width: label_needed
     readonly property real name_x: 16 + label_width + 12
-    readonly property real name_width: row_width - name_x - 16 - (show_copy_button ? button_width + 12 : 0)
+    readonly property real name_width: row_width - name_x - 16 - (copy_shown ? button_width + 12 : 0)
 
     width: row_width
     height: 52
@@ -51,7 +55,7 @@ Item {
         height: 52
         text: root.device_name
         font_size: 14
-        font_family: "monospace"
+        font_family: root.names_device ? "monospace" : ""
         overflow: Text.ElideRight
         vertical_alignment: Text.AlignVCenter
     }
@@ -74,8 +78,8 @@ Item {
     }
     Button {
         objectName: "copy_button"
-        visible: root.show_copy_button
-        enabled: root.show_copy_button
+        visible: root.copy_shown
+        enabled: root.copy_shown
         kind: "ghost"
         x: root.row_width - root.button_width - 16
         y: 11

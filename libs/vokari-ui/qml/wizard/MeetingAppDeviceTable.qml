@@ -37,6 +37,7 @@ WizardStepFrame {
         device_name: root.speaker_name
         show_divider: false
         show_copy_button: root.copyable
+        names_device: root.speaker_name !== "" && (!root.w || root.speaker_name !== root.w.devices.headphones_capture_label)
         onCopy_clicked: if (root.w) root.w.copy_text(root.speaker_name)
     }
 }
