@@ -34,7 +34,13 @@ protected:
     void choose(Screen& screen, const std::string& selector, const std::string& entry) {
         EXPECT_EQ(screen.click(selector, "OutputRouteRow"), "") << screen.dump();
         EXPECT_TRUE(screen.wait_shown("combo_entry", 10s)) << selector << " opens no list:\n" << screen.dump();
-        EXPECT_EQ(screen.click_text(entry, "combo_entry"), "") << screen.dump();
+        // The list shows a window of its entries: turn the wheel over it until the entry shows.
+        std::string why = screen.click_text(entry, "combo_entry");
+        for (int notch = 0; !why.empty() && notch < 40; ++notch) {
+            if (!screen.wheel("combo_list", 1).empty()) break;
+            why = screen.click_text(entry, "combo_entry");
+        }
+        EXPECT_EQ(why, "") << screen.dump();
         EXPECT_TRUE(screen.wait_gone("combo_entry", 10s)) << screen.dump();
     }
 };

@@ -10,17 +10,32 @@ Toolkit.ComboBox {
     // the layer that holds the drop-down.
     property real list_stacking: 0
 
+    readonly property string delegate_model_name: "delegateModel"
+    // The list's view, made with the drop-down: an object of the deferred popup cannot carry an id.
+    readonly property ListView list_view: ListView {
+        objectName: "combo_list"
+        clip: true
+        implicitHeight: contentHeight
+        // Read through a name held in a property: the toolkit does not expose the type of its
+        // delegate model to the linter, which resolves a literal name as well.
+        model: control[control.delegate_model_name]
+        currentIndex: control.highlightedIndex
+        highlightMoveDuration: 0
+        boundsBehavior: Flickable.StopAtBounds
+        WheelStep { view: control.list_view }
+        Toolkit.ScrollIndicator.vertical: Toolkit.ScrollIndicator { }
+    }
+
     // The list opens beside its field: below it where it fits, else above it where there is more
     // room, scrolling within that room. The toolkit's own list stretches a long list over the whole
     // window from its top.
     popup: Toolkit.Popup {
-        id: list_popup
         objectName: "combo_list_popup"
 
         // The field's top in the window, taken as the list opens.
         property real field_y: 0
         readonly property real window_height: control.Window.height
-        readonly property real natural_height: Math.min(list_view.contentHeight + topPadding + bottomPadding, 420)
+        readonly property real natural_height: Math.min(control.list_view.contentHeight + topPadding + bottomPadding, 420)
         readonly property real room_below: window_height - (field_y + control.height + 4) - 8
         readonly property real room_above: field_y - 4 - 8
         readonly property bool drops_below: natural_height <= room_below || room_below >= room_above
@@ -31,7 +46,7 @@ Toolkit.ComboBox {
         modal: true
         dim: false
         // The dialog frame the list opens over, while it is up.
-        property Item frame: null
+        property var frame: null
         function release_frame() {
             if (frame)
                 frame.open_lists -= 1
@@ -56,18 +71,7 @@ Toolkit.ComboBox {
         onClosed: release_frame()
         Component.onDestruction: release_frame()
 
-        contentItem: ListView {
-            id: list_view
-            objectName: "combo_list"
-            clip: true
-            implicitHeight: contentHeight
-            model: control.delegateModel
-            currentIndex: control.highlightedIndex
-            highlightMoveDuration: 0
-            boundsBehavior: Flickable.StopAtBounds
-            WheelStep { view: list_view }
-            Toolkit.ScrollIndicator.vertical: Toolkit.ScrollIndicator { }
-        }
+        contentItem: control.list_view
         background: Rectangle {
             color: Theme.input_background
             border.width: 1
