@@ -363,15 +363,42 @@ Item {
             verify(!picker("OutputDevicePicker"))
         }
 
+        // Done keeps its own width at the panel's left inset in every mode and language, while
+        // Refresh stays at the right end of the header.
+        function test_output_picker_done_placement_data() {
+            const modes = [
+                { tag: "microphone", capture: true, output: false },
+                { tag: "translated output", capture: false, output: true },
+                { tag: "other-side audio", capture: false, output: false },
+            ]
+            const rows = []
+            for (const m of modes)
+                for (const english of [false, true])
+                    rows.push({ tag: m.tag + (english ? " en" : " zh"), capture: m.capture,
+                                output: m.output, english: english })
+            return rows
+        }
+        function test_output_picker_done_placement(data) {
+            win.general.english_ui = data.english
+            win.open_settings_device_picker(data.capture, data.output)
+            const p = picker("OutputDevicePicker")
+            const panel = findChild(p, "panel")
+            const done = findChild(p, "done")
+            const at = done.mapToItem(panel, 0, 0)
+            compare(done.text, data.english ? "Done" : "完成")
+            compare(at.x, 24)
+            compare(done.width, 74)
+            compare(at.y + done.height, panel.height - 24)
+            const refresh = findChild(p, "refresh")
+            compare(refresh.mapToItem(panel, 0, 0).x + refresh.width, 480 - 24)
+        }
+
         function test_output_picker_buttons() {
             win.open_settings_device_picker(false, false)
             const p = picker("OutputDevicePicker")
             compare(findChild(p, "refresh").width, 60)
             compare(findChild(p, "done").width, 74)
             compare(findChild(p, "done").height, 36)
-            // Both buttons keep to the panel's right inset: 480 - 2 * 24 - 74 in the column.
-            compare(findChild(p, "done").x, 358)
-            compare(findChild(p, "refresh").x + 60, findChild(p, "done").x + 74)
             calls = []
             mouseClick(findChild(p, "refresh"))
             compare(calls, [["refresh_audio_devices"]])

@@ -120,9 +120,8 @@ ModalPopup {
                 Layout.minimumHeight: 36
                 Layout.maximumHeight: 36
                 Layout.fillWidth: false
-                // At the right, under Refresh, where a dialog's closing button is looked for: at the
-                // left it sat alone under the list's empty rows.
-                Layout.alignment: Qt.AlignRight
+                // Keeps its own width at the panel's left inset, under the list's first column.
+                Layout.alignment: Qt.AlignLeft
                 implicitWidth: 74
                 text: UiText.pick("完成", "Done")
                 font_size: 14
