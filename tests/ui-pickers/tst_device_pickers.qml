@@ -363,6 +363,106 @@ Item {
             verify(!picker("OutputDevicePicker"))
         }
 
+        // The pickers leave the keyboard on the window's picker keys; Tab and Shift+Tab walk their
+        // buttons only (the output picker over the settings page, the console's picker over the
+        // workspace), the focused button shows its ring, and the window's picker keys still act.
+        function open_for_keys(data) {
+            if (data.settings_row) {
+                win.general.settings_page = WindowEnums.AudioDevicesPage
+                win.general.settings_visible = true
+                wait(0)
+                const row = findChild(win.contentItem, data.settings_row)
+                verify(row, data.settings_row)
+                mouseClick(findChild(row, "DeviceChoiceButton"))
+            } else {
+                publish_all()
+                win.open_device_picker(data.capture, data.role)
+            }
+            wait(0)
+            verify(win.general.device_picker_open)
+            const p = picker(data.name)
+            verify(p)
+            return p
+        }
+        function test_tab_stays_in_the_picker_data() {
+            return [
+                { tag: "settings microphone", name: "OutputDevicePicker", settings_row: "MicrophoneChoiceRow",
+                  chain: ["refresh", "done"] },
+                { tag: "settings speakers", name: "OutputDevicePicker", settings_row: "SpeakerChoiceRow",
+                  chain: ["refresh", "done"] },
+                { tag: "settings other-side audio", name: "OutputDevicePicker", settings_row: "ListenSourceRow",
+                  chain: ["refresh", "done"] },
+                { tag: "console microphone", name: "CaptureSourcePicker", role: 1, capture: true, chain: ["refresh"] },
+                { tag: "console speakers", name: "CaptureSourcePicker", role: 2, capture: false, chain: ["refresh"] },
+            ]
+        }
+        function test_tab_stays_in_the_picker(data) {
+            const p = open_for_keys(data)
+            const chain = data.chain.map((name) => findChild(p, name))
+            const n = chain.length
+            for (const button of chain)
+                verify(!findChild(button, "focus_ring").visible)
+            // Forwards twice round the chain and onto its first control, then backwards past it.
+            for (let step = 0; step <= 2 * n; ++step) {
+                keyClick(Qt.Key_Tab)
+                const expected = chain[step % n]
+                compare(win.activeFocusItem, expected, "Tab " + (step + 1))
+                verify(findChild(expected, "focus_ring").visible)
+                for (const other of chain)
+                    if (other !== expected)
+                        verify(!findChild(other, "focus_ring").visible)
+            }
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            compare(win.activeFocusItem, chain[n - 1])
+            verify(win.general.device_picker_open)
+        }
+
+        // Shift+Tab as the picker opens lands on its last button.
+        function test_backtab_first_reaches_the_last_button() {
+            const p = open_for_keys({ name: "OutputDevicePicker", settings_row: "MicrophoneChoiceRow" })
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            compare(win.activeFocusItem, findChild(p, "done"))
+        }
+
+        // With a button focused the arrows still move the highlight and Escape still closes; Return
+        // and Space are the focused button's.
+        function test_window_keys_with_a_focused_button_data() {
+            return [
+                { tag: "output picker: Return on refresh", name: "OutputDevicePicker", settings_row: "MicrophoneChoiceRow",
+                  tabs: 1, key: Qt.Key_Return, refreshes: 1, stays_open: true },
+                { tag: "output picker: Space on done", name: "OutputDevicePicker", settings_row: "MicrophoneChoiceRow",
+                  tabs: 2, key: Qt.Key_Space, refreshes: 0, stays_open: false },
+                { tag: "output picker: Escape", name: "OutputDevicePicker", settings_row: "SpeakerChoiceRow",
+                  tabs: 2, key: Qt.Key_Escape, refreshes: 0, stays_open: false },
+                { tag: "console picker: Return on refresh", name: "CaptureSourcePicker", role: 1, capture: true,
+                  tabs: 1, key: Qt.Key_Return, refreshes: 1, stays_open: true },
+                { tag: "console picker: Escape", name: "CaptureSourcePicker", role: 2, capture: false,
+                  tabs: 1, key: Qt.Key_Escape, refreshes: 0, stays_open: false },
+            ]
+        }
+        function test_window_keys_with_a_focused_button(data) {
+            const p = open_for_keys(data)
+            for (let i = 0; i < data.tabs; ++i)
+                keyClick(Qt.Key_Tab)
+            const focused = win.activeFocusItem
+            verify(focused.objectName === "refresh" || focused.objectName === "done")
+            const rows = win.devices.device_picker_rows.length
+            verify(rows > 1)
+            const start = win.devices.device_picker_highlight
+            keyClick(Qt.Key_Down)
+            compare(win.devices.device_picker_highlight, (start + 1) % rows)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(win.devices.device_picker_highlight, (start + rows - 1) % rows)
+            compare(win.activeFocusItem, focused)
+            calls = []
+            keyClick(data.key)
+            compare(calls.filter((c) => c[0].startsWith("refresh")).length, data.refreshes)
+            // No row was committed by the key.
+            compare(calls.filter((c) => c[0].startsWith("select")), [])
+            compare(win.general.device_picker_open, data.stays_open)
+        }
+
         // Done keeps its own width at the panel's left inset in every mode and language, while
         // Refresh stays at the right end of the header.
         function test_output_picker_done_placement_data() {

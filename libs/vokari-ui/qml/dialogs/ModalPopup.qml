@@ -75,6 +75,12 @@ Item {
             last_in_popup.step(false)
     }
 
+    // Moves the keyboard focus along `focus_chain` (1 forwards, -1 backwards), wrapping; from
+    // outside the chain it lands on its first or last control.
+    function cycle_focus(step) {
+        frame.cycle_focus(step)
+    }
+
     // The keyboard to the dialog again: the frame, a focus scope, gives it to the control that
     // had it last inside, or keeps it itself.
     function take_focus() {

@@ -6,7 +6,8 @@ import Vokari.Ui
 // opened it (roles 3 to 6 grow upward from it), with the role's title, a refresh button, the
 // device list and a note. The selectors stay clickable through hotspots above the backdrop.
 // Its popup stands above the wizard's layer and below the output picker's; it takes no keyboard
-// focus (the window's keys move the highlight) and leaves the window's shortcuts acting.
+// focus (the window's keys move the highlight) and leaves the window's shortcuts acting. Tab
+// reaches its refresh button and stays there; the arrows still move the highlight then.
 ModalPopup {
     id: root
 
@@ -56,6 +57,7 @@ ModalPopup {
     scrim_shown: false
     takes_focus: false
     holds_window_shortcuts: false
+    focus_chain: [refresh]
 
     function publish() {
         if (!w)
@@ -170,6 +172,8 @@ ModalPopup {
         color: Theme.input_background
         border.width: 1
         border.color: Theme.border
+        // What the focused refresh button does not take is the window's picker keys'.
+        Keys.onPressed: (event) => event.accepted = !!root.w && PickerFunctions.device_key(root.w, event)
 
         ColumnLayout {
             anchors.fill: parent
@@ -205,6 +209,8 @@ ModalPopup {
                     id: refresh
                     objectName: "refresh"
                     kind: "ghost"
+                    intercept_tab: true
+                    onTab_pressed: (backward) => root.cycle_focus(backward ? -1 : 1)
                     x: 320 - width - 10
                     y: 6
                     width: root.button_width

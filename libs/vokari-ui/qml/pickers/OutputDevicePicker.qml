@@ -7,6 +7,7 @@ import Vokari.Ui
 // panel: title and refresh button, a hint, the device list and a done button. Its popup stands
 // above the settings' layer and below the voice list's; it takes no keyboard focus (the window's
 // keys move the highlight) and leaves the window's shortcuts acting, so Escape keeps the window's order.
+// Tab reaches its two buttons and cycles between them; the arrows still move the highlight then.
 ModalPopup {
     id: root
 
@@ -24,6 +25,7 @@ ModalPopup {
     stacking: 9
     takes_focus: false
     holds_window_shortcuts: false
+    focus_chain: [refresh, done_button]
     onBackdrop_clicked: root.done()
 
     function done() {
@@ -40,6 +42,8 @@ ModalPopup {
         height: root.panel_height
         radius: 16
         color: Theme.input_background
+        // What a focused button does not take is the window's picker keys'.
+        Keys.onPressed: (event) => event.accepted = !!root.w && PickerFunctions.device_key(root.w, event)
 
         ColumnLayout {
             anchors.fill: parent
@@ -67,8 +71,11 @@ ModalPopup {
                 }
 
                 Button {
+                    id: refresh
                     objectName: "refresh"
                     kind: "secondary"
+                    intercept_tab: true
+                    onTab_pressed: (backward) => root.cycle_focus(backward ? -1 : 1)
                     Layout.minimumWidth: 60
                     Layout.maximumWidth: 60
                     Layout.preferredHeight: 30
@@ -112,8 +119,11 @@ ModalPopup {
             }
 
             Button {
+                id: done_button
                 objectName: "done"
                 kind: "secondary"
+                intercept_tab: true
+                onTab_pressed: (backward) => root.cycle_focus(backward ? -1 : 1)
                 Layout.minimumWidth: 74
                 Layout.maximumWidth: 74
                 Layout.preferredHeight: 36

@@ -149,6 +149,24 @@ QtObject {
     }
 
     // Commits row `index` of the device list the picker shows; closes the picker unless refused.
+    // The window's keys of an open device picker: the arrows move the highlight, Return and Space
+    // commit it, Escape closes. The picker's own buttons hand on the keys they do not take.
+    function device_key(win, event) {
+        if (event.key === Qt.Key_Escape) {
+            win.general.device_picker_open = false
+        } else if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            const n = count(win.devices.device_picker_rows)
+            if (n > 0)
+                win.devices.device_picker_highlight = WindowMath.wrap_row(n, event.key === Qt.Key_Down ? 1 : -1,
+                                                                          win.devices.device_picker_highlight)
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            choose_device(win, win.devices.device_picker_highlight)
+        } else {
+            return false
+        }
+        return true
+    }
+
     function choose_device(win, index) {
         if (index < 0 || index >= count(win.devices.device_picker_rows))
             return

@@ -80,6 +80,18 @@ MainWindowInterface {
         PickerFunctions.open_settings_device_picker(root, capture, output)
     }
     function choose_device(index) { PickerFunctions.choose_device(root, index) }
+    // The device pickers leave the keyboard on the window's picker keys as they open; Tab and
+    // Shift+Tab from there go on to the open picker's buttons, never to the window behind it.
+    function tab_into_device_picker(event) {
+        if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
+            return false
+        const picker = (capture_picker_layer.item ?? output_picker_layer.item) as ModalPopup
+        if (!picker)
+            return false
+        picker.cycle_focus(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) ? -1 : 1)
+        event.accepted = true
+        return true
+    }
 
     // ---- public functions of the interface
 
@@ -133,7 +145,10 @@ MainWindowInterface {
         width: 0
         height: root.height
         enabled: root.general.device_picker_open
-        Keys.onPressed: (event) => derived.handle_key("device", event)
+        Keys.onPressed: (event) => {
+            if (!root.tab_into_device_picker(event))
+                derived.handle_key("device", event)
+        }
     }
     FocusScope {
         objectName: "list_overlay_keys"
@@ -218,11 +233,13 @@ MainWindowInterface {
             sourceComponent: SetupWizard { window: root }
         }
         WindowLayer {
+            id: capture_picker_layer
             slot: 8
             active: root.general.device_picker_open && root.devices.device_picker_has_role
             sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
         }
         WindowLayer {
+            id: output_picker_layer
             slot: 9
             active: root.general.device_picker_open && !root.devices.device_picker_has_role
             sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }

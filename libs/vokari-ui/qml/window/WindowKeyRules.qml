@@ -59,18 +59,7 @@ QtObject {
     }
 
     function device_key(event) {
-        if (event.key === Qt.Key_Escape) {
-            w.general.device_picker_open = false
-        } else if (is_up(event) || is_down(event)) {
-            const n = WindowLogic.list_count(w.devices.device_picker_rows)
-            if (n > 0)
-                w.devices.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.device_picker_highlight)
-        } else if (is_commit(event)) {
-            PickerFunctions.choose_device(w, w.devices.device_picker_highlight)
-        } else {
-            return false
-        }
-        return true
+        return PickerFunctions.device_key(w, event)
     }
 
     function voice_key(event) {
