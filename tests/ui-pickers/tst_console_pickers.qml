@@ -101,20 +101,22 @@ Item {
         }
 
         // The meeting speaker's row names the route and opens its own picker, whose headphones row
-        // leaves the meeting bus for the system audio.
+        // leaves the meeting bus for the system audio. With the chosen meeting bus's cable gone the
+        // row names the cable as not connected, as the window names it for the meeting app.
         function test_meeting_speaker_row_opens_its_route_picker_data() {
+            const gone = "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"
             return [
                 { tag: "hi-fi cable is the listen source", ready: true, bus: true, label: "Hi-Fi Cable",
                   rows: ["Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
                 { tag: "cable ready, another source", ready: true, bus: false, label: "你的耳机 · 在 Vokari 中采集会议应用",
                   rows: ["Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"], current: 1 },
-                { tag: "no cable", ready: false, bus: true, label: "你的耳机 · 在 Vokari 中采集会议应用",
+                { tag: "no cable", ready: false, bus: true, said: gone, label: gone,
                   rows: ["你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
             ]
         }
         function test_meeting_speaker_row_opens_its_route_picker(data) {
             set_state({ windows_platform: true, hifi_cable_ready: data.ready, hifi_cable_absent: !data.ready,
-                        meeting_bus_selected: data.bus })
+                        meeting_bus_selected: data.bus, listen_source_label: data.said || "VokariMeetingBus" })
             const host = findChild(console_page(), "HifiCableRow")
             verify(host)
             verify(!findChild(host, "InstallHifiButton"), "the speaker row offers no install")

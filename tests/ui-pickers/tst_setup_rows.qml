@@ -123,6 +123,46 @@ Item {
             verify(!row.enabled)
         }
 
+        // The console's meeting-speaker line and the wizard's device table name the same meeting
+        // speaker: while the chosen meeting bus cannot be reached (no sound server answering, the
+        // window holding what the application says of it) and again once it answers.
+        function test_meeting_speaker_agrees_with_the_wizard_data() {
+            return [
+                { tag: "no server", english: true, selected: true, ready: false,
+                  said: "Device disconnected · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)",
+                  console: "Device disconnected · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" },
+                { tag: "no server, Chinese", english: false, selected: true, ready: false,
+                  said: "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)",
+                  console: "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" },
+                { tag: "the server back", english: true, selected: true, ready: true,
+                  said: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", console: "Hi-Fi Cable" },
+                { tag: "headphones chosen, no server", english: true, selected: false, ready: false,
+                  said: "Your headphones · capture meeting app in Vokari",
+                  console: "Your headphones · capture meeting app in Vokari" },
+                { tag: "headphones chosen, Chinese", english: false, selected: false, ready: true,
+                  said: "你的耳机 · 在 Vokari 中采集会议应用", console: "你的耳机 · 在 Vokari 中采集会议应用" },
+            ]
+        }
+        function test_meeting_speaker_agrees_with_the_wizard(data) {
+            win.account.startup_state_loaded = true
+            win.account.signed_in = true
+            win.general.windows_platform = true
+            win.general.english_ui = data.english
+            win.devices.meeting_bus_selected = data.selected
+            win.setup.hifi_cable_ready = data.ready
+            win.devices.listen_source_label = data.said
+            wait(0)
+            const hosted = findChild(win.contentItem, "HifiCableRow")
+            verify(hosted)
+            compare(findChild(hosted, "row").label, data.console)
+            win.setup.first_run_wizard_open = true
+            win.setup.onboarding_step = 3
+            wait(0)
+            const table = findChild(win.contentItem, "MeetingAppDeviceTable")
+            verify(table)
+            compare(findChild(findChild(table, "speaker_row"), "device_name").text, data.said)
+        }
+
         function test_incoming_audio_line() {
             win.general.windows_platform = true
             win.devices.listen_sources = ["关闭", "Zoom"]

@@ -3,7 +3,10 @@ import Vokari.Ui
 
 // The console's meeting-speaker line (Windows, personal translation): "Hi-Fi Cable" while the
 // meeting bus is the listen source, else the headphones route; opens the device picker for the
-// meeting speaker (role 6), anchored where the row last reported itself.
+// meeting speaker (role 6), anchored where the row last reported itself. While the chosen meeting
+// bus cannot be reached (its cable gone, or no sound server answering) the line names the meeting
+// speaker as the window does for the meeting app's settings ("Device disconnected · …"): nothing
+// captures the meeting from the headphones meanwhile.
 Item {
     id: root
 
@@ -21,8 +24,10 @@ Item {
         x: -8
         y: 9.5
         width: Math.min(root.width + 8, natural_width)
-        label: root.window && root.window.setup.hifi_cable_ready && root.window.devices.meeting_bus_selected ? "Hi-Fi Cable"
-                                                                                : (root.window ? root.window.devices.headphones_capture_label : "")
+        label: !root.window ? ""
+               : !root.window.devices.meeting_bus_selected ? root.window.devices.headphones_capture_label
+               : root.window.setup.hifi_cable_ready ? "Hi-Fi Cable"
+               : root.window.devices.listen_source_label
         enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
         expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
         onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 6)
