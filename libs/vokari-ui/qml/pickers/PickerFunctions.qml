@@ -148,7 +148,6 @@ QtObject {
         win.general.language_picker_open = false
     }
 
-    // Commits row `index` of the device list the picker shows; closes the picker unless refused.
     // The window's keys of an open device picker: the arrows move the highlight, Return and Space
     // commit it, Escape closes. The picker's own buttons hand on the keys they do not take.
     function device_key(win, event) {
@@ -167,6 +166,7 @@ QtObject {
         return true
     }
 
+    // Commits row `index` of the device list the picker shows; closes the picker unless refused.
     function choose_device(win, index) {
         if (index < 0 || index >= count(win.devices.device_picker_rows))
             return
