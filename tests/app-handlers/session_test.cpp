@@ -330,6 +330,76 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
     }
 }
 
+// The failure is over once its notice is read, the missing device is not: its line stays through
+// the notice's close and any clearing of the line, and goes only when another device is chosen.
+TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChosen) {
+    const struct {
+        const char* name;
+        std::function<void()> lose;
+        const char* line;
+        const char* english;
+        std::function<void()> choose_another;
+    } cases[] = {
+        {"output",
+         [&] {
+             ctx->audio->outputs.push_back({"uid:hp", "设备未连接 · Headset B"});
+             ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
+             ctx->audio->voice_output_ready = false;
+             ctx->audio->voice_output_fault = "selected physical output unavailable: hp";
+         },
+         "译语输出不可用：设备未连接 · Headset B", "Translated-audio output unavailable: Device disconnected · Headset B",
+         [&] {
+             ctx->audio->outputs.insert(ctx->audio->outputs.begin(), {"default", "系统默认"});
+             ++ctx->audio->voice_output_index;
+             handlers::select_voice_output_device(w(), *ctx, 0);
+         }},
+        {"microphone",
+         [&] {
+             ctx->audio->microphones = {DeviceChoice::off(), DeviceChoice::missing_by_label("Old Mic"),
+                                        DeviceChoice::device("mic-2", "Desk mic")};
+             ctx->audio->speak_input_ready = false;
+             ctx->audio->voice_output_ready = false;
+             ctx->settings->lock()->mic_source = "device:Old Mic";
+         },
+         "所选麦克风不可用：设备未连接 · Old Mic", "Selected microphone unavailable: Device disconnected · Old Mic",
+         [&] { handlers::select_speak_input(w(), *ctx, 2); }},
+    };
+    const auto line = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return text(prop("session_error_text"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ctx->audio = both_routes_ready();
+        c.lose();
+        w().set_session_stopped_key(QString());
+        w().set_session_active(true);
+        w().invoke_start_translation();
+        drain();
+        ASSERT_FALSE(w().get_session_active());
+        ASSERT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
+        EXPECT_EQ(line(), c.line);
+        // The notice read: the header says the session is idle again, the line still names the device.
+        w().set_session_stopped_visible(false);
+        EXPECT_EQ(line(), c.line);
+        EXPECT_EQ(w().get_session_phase(), ui::SessionPhase::Idle);
+        // A language switch, a new click or another screen may clear the line: it comes back, and
+        // reads in the interface language.
+        w().set_english_ui(true);
+        w().set_session_error_text(QString());
+        EXPECT_EQ(line(), c.line);
+        EXPECT_EQ(runtime_text::translate_runtime_text(line(), true), c.english);
+        w().set_english_ui(false);
+        c.choose_another();
+        EXPECT_EQ(line(), "");
+        w().set_session_error_text(QString());
+        EXPECT_EQ(line(), "") << "a device no longer chosen came back";
+        auto guard = archive::lock_history(*ctx->history);
+        for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
+    }
+}
+
 // A microphone the user did not turn off that is not there: with the other side ready the
 // session translates it alone and says why the speak side is missing; with nothing else to
 // translate the start fails as a device failure. A microphone turned off says nothing.

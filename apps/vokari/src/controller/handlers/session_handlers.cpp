@@ -9,10 +9,12 @@
 #include "controller/qt_text.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/line_notice_keys.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/api/languages.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -320,7 +322,10 @@ void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const
     w.set_session_active(false);
     ui::show_session_phase(w, ui::SessionPhase::Failed);
     show_session_error(w, key, message);
-    w.set_session_error_text(qs(app::session_error_message(message)));
+    // The failure is read and over, the missing device is not: its line outlasts the notice.
+    const std::string_view notice = message.starts_with(app::kVoiceOutputMissingCode) ? controller::notice_keys::kMissingOutput
+                                                                                       : controller::notice_keys::kMissingMicrophone;
+    ui::hold_notice(w, notice, qs(app::session_error_message(message)), ui::NoticeNews::News);
 }
 
 std::string missing_output_message(const AudioSelection& audio) {
