@@ -546,21 +546,40 @@ TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
 // The dialog's message above the failure's own words asks for what that failure needs, in the
 // interface language; only a failure not known better blames the network.
 TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
+    enum Route { OwnKey, ManagedNeverLive, ManagedAfterLive };
     const struct {
         const char* message;
         const char *zh, *en;
+        Route route;
+        const char* kind;
     } cases[] = {
         {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
-         "The translation service did not accept your service settings. Check them as described below, then start again."},
+         "The translation service did not accept your service settings. Check them as described below, then start again.",
+         OwnKey, "service_settings"},
         // The limit is said once, in the failure's own words under the message.
-        {"我听：SESSION_LIMIT", "本场翻译已结束。", "This session has ended."},
+        {"我听：SESSION_LIMIT", "本场翻译已结束。", "This session has ended.", ManagedAfterLive, "session_limit"},
         {"我说：INSUFFICIENT_BALANCE", "账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
-         "Your account does not allow the translation to go on. Follow the note below, then start again."},
+         "Your account does not allow the translation to go on. Follow the note below, then start again.",
+         ManagedAfterLive, "account"},
         {"我说：RTC_OUTPUT_DEVICE_CHANGED", "音频设备发生异常。请检查音频设备后，手动重新开始。",
-         "An audio device stopped working. Check your audio devices, then start again."},
+         "An audio device stopped working. Check your audio devices, then start again.", ManagedAfterLive, "devices"},
         {"我听：RTC_JOIN_TIMEOUT: x", "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
          "Something went wrong with the connection or while running. Check your network and audio devices, then "
-         "start again."},
+         "start again.",
+         OwnKey, "connection"},
+        // On the Vokari service no key of the user's can be at fault: the connection was lost, or
+        // never made.
+        {"翻译服务连接已中断", "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
+         "The connection to the translation service was lost, so translation stopped. Check your network, then start "
+         "again.",
+         ManagedAfterLive, "connection_lost"},
+        {"我听：RTC_JOIN_TIMEOUT: x", "无法连接到翻译服务。请检查网络后，手动重新开始。",
+         "Vokari couldn't connect to the translation service. Check your network, then start again.", ManagedNeverLive,
+         "no_connection"},
+        {"翻译服务连接已中断", "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
+         "Something went wrong with the connection or while running. Check your network and audio devices, then "
+         "start again.",
+         OwnKey, "connection"},
     };
     const auto dialog_message = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -568,11 +587,15 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         QObject* message = dialog ? dialog->findChild<QObject*>(QStringLiteral("message")) : nullptr;
         return message ? message->property("text").toString() : QString();
     };
+    const bool was_managed = w().get_managed_service();
     int key = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         w().set_english_ui(false);
+        w().set_managed_service(c.route != OwnKey);
+        w().set_session_started(c.route == ManagedAfterLive);
         handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message);
+        EXPECT_EQ(text(prop("session_stopped_advice")), c.kind);
         ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));
         EXPECT_EQ(dialog_message(), QString::fromUtf8(c.zh));
         w().set_english_ui(true);
@@ -581,6 +604,8 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         ASSERT_TRUE(pump_until([&] { return dialog_message().isEmpty(); }));
     }
     w().set_english_ui(false);
+    w().set_session_started(false);
+    w().set_managed_service(was_managed);
 }
 
 // A session ended at its duration limit says so in one wording wherever the window says it: every

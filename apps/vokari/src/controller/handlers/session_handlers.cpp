@@ -311,7 +311,13 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
     const app::SessionErrorText described = app::describe_session_error(message);
     w.set_session_stopped_text(qs(described.text));
-    w.set_session_stopped_advice(qs(std::string(app::advice_name(described.advice))));
+    std::string advice(app::advice_name(described.advice));
+    // On the Vokari service no key of the user's is in use: a connection failure is the
+    // connection's alone, lost if the session had run, never reached if it had not.
+    const bool meeting = !key.starts_with("venue:");
+    if (described.advice == app::FailureAdvice::Connection && meeting && w.get_managed_service())
+        advice = w.get_session_started() ? "connection_lost" : "no_connection";
+    w.set_session_stopped_advice(qs(advice));
     w.set_session_stopped_visible(true);
 }
 
