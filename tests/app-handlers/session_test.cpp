@@ -330,6 +330,76 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
     }
 }
 
+// The failure is over once its notice is read, the missing device is not: its line stays through
+// the notice's close and any clearing of the line, and goes only when another device is chosen.
+TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChosen) {
+    const struct {
+        const char* name;
+        std::function<void()> lose;
+        const char* line;
+        const char* english;
+        std::function<void()> choose_another;
+    } cases[] = {
+        {"output",
+         [&] {
+             ctx->audio->outputs.push_back({"uid:hp", "设备未连接 · Headset B"});
+             ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
+             ctx->audio->voice_output_ready = false;
+             ctx->audio->voice_output_fault = "selected physical output unavailable: hp";
+         },
+         "译语输出不可用：设备未连接 · Headset B", "Translated-audio output unavailable: Device disconnected · Headset B",
+         [&] {
+             ctx->audio->outputs.insert(ctx->audio->outputs.begin(), {"default", "系统默认"});
+             ++ctx->audio->voice_output_index;
+             handlers::select_voice_output_device(w(), *ctx, 0);
+         }},
+        {"microphone",
+         [&] {
+             ctx->audio->microphones = {DeviceChoice::off(), DeviceChoice::missing_by_label("Old Mic"),
+                                        DeviceChoice::device("mic-2", "Desk mic")};
+             ctx->audio->speak_input_ready = false;
+             ctx->audio->voice_output_ready = false;
+             ctx->settings->lock()->mic_source = "device:Old Mic";
+         },
+         "所选麦克风不可用：设备未连接 · Old Mic", "Selected microphone unavailable: Device disconnected · Old Mic",
+         [&] { handlers::select_speak_input(w(), *ctx, 2); }},
+    };
+    const auto line = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return text(prop("session_error_text"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ctx->audio = both_routes_ready();
+        c.lose();
+        w().set_session_stopped_key(QString());
+        w().set_session_active(true);
+        w().invoke_start_translation();
+        drain();
+        ASSERT_FALSE(w().get_session_active());
+        ASSERT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
+        EXPECT_EQ(line(), c.line);
+        // The notice read: the header says the session is idle again, the line still names the device.
+        w().set_session_stopped_visible(false);
+        EXPECT_EQ(line(), c.line);
+        EXPECT_EQ(w().get_session_phase(), ui::SessionPhase::Idle);
+        // A language switch, a new click or another screen may clear the line: it comes back, and
+        // reads in the interface language.
+        w().set_english_ui(true);
+        w().set_session_error_text(QString());
+        EXPECT_EQ(line(), c.line);
+        EXPECT_EQ(runtime_text::translate_runtime_text(line(), true), c.english);
+        w().set_english_ui(false);
+        c.choose_another();
+        EXPECT_EQ(line(), "");
+        w().set_session_error_text(QString());
+        EXPECT_EQ(line(), "") << "a device no longer chosen came back";
+        auto guard = archive::lock_history(*ctx->history);
+        for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
+    }
+}
+
 // A microphone the user did not turn off that is not there: with the other side ready the
 // session translates it alone and says why the speak side is missing; with nothing else to
 // translate the start fails as a device failure. A microphone turned off says nothing.
@@ -476,21 +546,40 @@ TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
 // The dialog's message above the failure's own words asks for what that failure needs, in the
 // interface language; only a failure not known better blames the network.
 TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
+    enum Route { OwnKey, ManagedNeverLive, ManagedAfterLive };
     const struct {
         const char* message;
         const char *zh, *en;
+        Route route;
+        const char* kind;
     } cases[] = {
         {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
-         "The translation service did not accept your service settings. Check them as described below, then start again."},
+         "The translation service did not accept your service settings. Check them as described below, then start again.",
+         OwnKey, "service_settings"},
         // The limit is said once, in the failure's own words under the message.
-        {"我听：SESSION_LIMIT", "本场翻译已结束。", "This session has ended."},
+        {"我听：SESSION_LIMIT", "本场翻译已结束。", "This session has ended.", ManagedAfterLive, "session_limit"},
         {"我说：INSUFFICIENT_BALANCE", "账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
-         "Your account does not allow the translation to go on. Follow the note below, then start again."},
+         "Your account does not allow the translation to go on. Follow the note below, then start again.",
+         ManagedAfterLive, "account"},
         {"我说：RTC_OUTPUT_DEVICE_CHANGED", "音频设备发生异常。请检查音频设备后，手动重新开始。",
-         "An audio device stopped working. Check your audio devices, then start again."},
+         "An audio device stopped working. Check your audio devices, then start again.", ManagedAfterLive, "devices"},
         {"我听：RTC_JOIN_TIMEOUT: x", "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
          "Something went wrong with the connection or while running. Check your network and audio devices, then "
-         "start again."},
+         "start again.",
+         OwnKey, "connection"},
+        // On the Vokari service no key of the user's can be at fault: the connection was lost, or
+        // never made.
+        {"翻译服务连接已中断", "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
+         "The connection to the translation service was lost, so translation stopped. Check your network, then start "
+         "again.",
+         ManagedAfterLive, "connection_lost"},
+        {"我听：RTC_JOIN_TIMEOUT: x", "无法连接到翻译服务。请检查网络后，手动重新开始。",
+         "Vokari couldn't connect to the translation service. Check your network, then start again.", ManagedNeverLive,
+         "no_connection"},
+        {"翻译服务连接已中断", "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
+         "Something went wrong with the connection or while running. Check your network and audio devices, then "
+         "start again.",
+         OwnKey, "connection"},
     };
     const auto dialog_message = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -498,11 +587,15 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         QObject* message = dialog ? dialog->findChild<QObject*>(QStringLiteral("message")) : nullptr;
         return message ? message->property("text").toString() : QString();
     };
+    const bool was_managed = w().get_managed_service();
     int key = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         w().set_english_ui(false);
+        w().set_managed_service(c.route != OwnKey);
+        w().set_session_started(c.route == ManagedAfterLive);
         handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message);
+        EXPECT_EQ(text(prop("session_stopped_advice")), c.kind);
         ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));
         EXPECT_EQ(dialog_message(), QString::fromUtf8(c.zh));
         w().set_english_ui(true);
@@ -511,6 +604,8 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         ASSERT_TRUE(pump_until([&] { return dialog_message().isEmpty(); }));
     }
     w().set_english_ui(false);
+    w().set_session_started(false);
+    w().set_managed_service(was_managed);
 }
 
 // A session ended at its duration limit says so in one wording wherever the window says it: every

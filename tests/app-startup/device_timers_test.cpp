@@ -383,6 +383,60 @@ TEST_F(DeviceTimersTest, AChosenMicrophoneThatWentAwayIsListedByTheNameItHad) {
     w().set_english_ui(false);
 }
 
+// A chosen device the scan no longer finds keeps its key: its ready mark still goes in the same
+// round as its label turns to "disconnected", and the microphone's comes back with it.
+TEST_F(DeviceTimersTest, AGoneDevicesMarkChangesWithItsLabel) {
+    auto present = std::make_shared<std::atomic<bool>>(true);
+    auto sources = fake_devices(false);
+    sources.microphones = [present] {
+        std::vector<devices::DeviceChoice> list{devices::DeviceChoice::off()};
+        if (*present) list.push_back(devices::DeviceChoice::device("mic-1", "Test Microphone"));
+        return Result<std::vector<devices::DeviceChoice>, Error>(std::move(list));
+    };
+    sources.default_capture = [] { return std::optional<std::string>(); };
+    sources.outputs = [present] {
+        std::vector<devices::DeviceEntry> list;
+        if (*present) list.push_back(devices::DeviceEntry{"hp", "Headset B", "hp", 48000});
+        return Result<std::vector<devices::DeviceEntry>, Error>(std::move(list));
+    };
+    catalog = *controller::AudioCatalog::spawn(sources);
+    auto settings = make_shared_settings(Settings{});
+    settings->lock()->mic_source = "uid:mic-1";
+    settings->lock()->listen_output = "uid:hp";
+    auto d = deps();
+    d.settings = settings;
+    controller::DeviceTimers timers(d);
+    const auto shown = [](const char* list, const char* index) {
+        const QStringList rows = w().state_holder(list)->property(list).toStringList();
+        const int i = w().state_holder(index)->property(index).toInt();
+        return i >= 0 && i < rows.size() ? rows[i] : QString();
+    };
+    const struct {
+        const char* name;
+        bool present;
+        const char* microphone;
+        bool microphone_ready;
+        const char* output;
+    } steps[] = {
+        {"both there", true, "Test Microphone", true, "Headset B"},
+        {"both gone", false, "设备未连接 · Test Microphone", false, "设备未连接 · Headset B"},
+        {"both back", true, "Test Microphone", true, "Headset B"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        *present = step.present;
+        // The output follower would say it is ready: only the scan may take that back.
+        selection->voice_output_ready = true;
+        w().set_speak_input_devices({});
+        catalog->request();
+        ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+        EXPECT_EQ(shown("speak_input_devices", "speak_input_index"), QString::fromUtf8(step.microphone));
+        EXPECT_EQ(prop("speak_input_ready").toBool(), step.microphone_ready);
+        EXPECT_EQ(shown("voice_output_devices", "voice_output_index"), QString::fromUtf8(step.output));
+        if (!step.present) EXPECT_FALSE(prop("voice_output_ready").toBool()) << "a ready mark beside a gone output";
+    }
+}
+
 // Every start click runs a scan: the meeting bus a scan found stays capturable through the next.
 TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
     struct Case {

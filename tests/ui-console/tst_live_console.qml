@@ -292,6 +292,11 @@ Item {
                   en: "{} can't take this session right now", button: "" },
                 // The service went silent and the program ended the session: Retry, no key check.
                 { tag: "no answer", kind: "no_answer", zh: "{} 没有回应", en: "{} stopped answering", button: "" },
+                // On the Vokari service no key is the user's: Retry alone, the title says what happened.
+                { tag: "managed, lost", kind: "connection_lost", zh: "与 {} 的连接已中断", en: "The connection to {} was lost",
+                  button: "" },
+                { tag: "managed, never reached", kind: "no_connection", zh: "无法连接到 {}", en: "Couldn't connect to {}",
+                  button: "" },
             ]
         }
         function test_the_notice_says_what_kind_of_failure_it_was(data) {

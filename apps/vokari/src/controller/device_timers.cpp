@@ -14,12 +14,14 @@
 #include "controller/devices/device_window.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/line_notice_keys.hpp"
 #include "session/session_errors.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/cables/cable_names.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -341,6 +343,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     }
     const std::size_t listed_outputs = outputs.size();
     const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
+    const bool output_missing = output >= listed_outputs;
     // A saved output that went away is named as it was while it was there, not by its id.
     if (outputs.size() > listed_outputs && sel.device_names.contains(outputs[output].id.substr(4))) {
         outputs[output].label = handlers::endpoint_label(outputs[output].id.substr(4), {}, false, sel.device_names);
@@ -382,6 +385,15 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     sel.speak_input_index = static_cast<int>(microphone);
     sel.listen_source_index = static_cast<int>(source);
     sel.voice_output_index = static_cast<int>(output);
+    // A device gone or back keeps its key, so no choice changed above: its mark still changes
+    // with its label here, not at the follower's next word, which an idle device never sends.
+    if (sel.chosen_microphone().kind != devices::DeviceChoice::Kind::Device) {
+        sel.speak_input_ready = false;
+    } else if (!active && !sel.sound_server_lost) {
+        sel.speak_input_ready = true;
+    }
+    if (output_missing) sel.voice_output_ready = false;
+    if (sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device) ui::lift_notice(w, notice_keys::kMissingMicrophone);
 
     if (sel.sound_server_lost) {
         // The server answers again: the chosen microphone can be opened as after a choice, and
@@ -457,6 +469,7 @@ void DeviceTimers::poll_audio_followers() {
                 w->set_session_error_text(q("译语输出不可用：" + fault_line(*status.error)));
             } else if (status.ready) {
                 clear_stale_error(*w, QStringLiteral("译语输出不可用："));
+                ui::lift_notice(*w, notice_keys::kMissingOutput);
             }
         }
     }

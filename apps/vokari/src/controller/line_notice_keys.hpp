@@ -12,5 +12,8 @@ inline constexpr std::string_view kCredentialsFile = "credentials-file";
 // file lags behind.
 inline constexpr std::string_view kSessionRecordsOff = "session-records-off";
 inline constexpr std::string_view kSessionRecord = "session-record";
+// A start failed on a chosen device that is not there: told until it is back or another is chosen.
+inline constexpr std::string_view kMissingMicrophone = "missing-microphone";
+inline constexpr std::string_view kMissingOutput = "missing-output";
 
 }  // namespace vokari::controller::notice_keys

@@ -75,6 +75,12 @@ ModalPopup {
                     case "no_answer":
                         return UiText.pick("翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。",
                                            "The translation service stopped answering, so Vokari stopped this session. Start again.")
+                    case "connection_lost":
+                        return UiText.pick("与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
+                                           "The connection to the translation service was lost, so translation stopped. Check your network, then start again.")
+                    case "no_connection":
+                        return UiText.pick("无法连接到翻译服务。请检查网络后，手动重新开始。",
+                                           "Vokari couldn't connect to the translation service. Check your network, then start again.")
                     case "session_limit":
                         // The limit itself is said below in the failure's own words, as the console's
                         // card and status line say it; here only what the card's title says.

@@ -12,7 +12,8 @@ Rectangle {
     property string service_name: ""
     property string message: ""
     // The failure's kind as the window names it (session_stopped_advice): "devices",
-    // "service_settings", "account", "service", "session_limit", "unavailable", "no_answer";
+    // "service_settings", "account", "service", "session_limit", "unavailable", "no_answer",
+    // "connection_lost" and "no_connection" (on the Vokari service, where no key is the user's);
     // anything else is the connection.
     property string kind: ""
 
@@ -28,6 +29,7 @@ Rectangle {
         case "session_limit": return UiText.pick("本场翻译已结束", "This session has ended")
         case "unavailable": return UiText.pick("{} 暂时无法接受本场翻译", "{} can't take this session right now").replace("{}", service_name)
         case "no_answer": return UiText.pick("{} 没有回应", "{} stopped answering").replace("{}", service_name)
+        case "connection_lost": return UiText.pick("与 {} 的连接已中断", "The connection to {} was lost").replace("{}", service_name)
         default: return UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
         }
     }
@@ -36,6 +38,7 @@ Rectangle {
     readonly property int settings_page: kind === "devices" ? WindowEnums.AudioDevicesPage
                                          : kind === "account" ? WindowEnums.AccountPage : WindowEnums.ServicePage
     readonly property bool settings_button_shown: kind !== "session_limit" && kind !== "unavailable" && kind !== "no_answer"
+                                                  && kind !== "connection_lost" && kind !== "no_connection"
     readonly property string body_text: message !== "" ? message
         : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
                       "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")

@@ -7,8 +7,10 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/line_notice_keys.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -41,6 +43,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         error = std::string(kNoMicrophoneWorker);
     }
     audio.speak_input_index = index;
+    ui::lift_notice(w, controller::notice_keys::kMissingMicrophone);
     audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && attached && !audio.sound_server_lost;
     {
         auto s = ctx.settings->lock();
@@ -67,6 +70,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     const CommandResult error = ctx.audio_workers->follow_listen_output(choice.id);
     audio.voice_output_index = index;
     audio.voice_output_ready = false;
+    ui::lift_notice(w, controller::notice_keys::kMissingOutput);
     auto s = ctx.settings->lock();
     s->listen_output = choice.id;
     save_or_report(ctx, *s, w.as_weak());

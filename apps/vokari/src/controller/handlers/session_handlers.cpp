@@ -9,10 +9,12 @@
 #include "controller/qt_text.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/line_notice_keys.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/api/languages.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -309,7 +311,13 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
     const app::SessionErrorText described = app::describe_session_error(message);
     w.set_session_stopped_text(qs(described.text));
-    w.set_session_stopped_advice(qs(std::string(app::advice_name(described.advice))));
+    std::string advice(app::advice_name(described.advice));
+    // On the Vokari service no key of the user's is in use: a connection failure is the
+    // connection's alone, lost if the session had run, never reached if it had not.
+    const bool meeting = !key.starts_with("venue:");
+    if (described.advice == app::FailureAdvice::Connection && meeting && w.get_managed_service())
+        advice = w.get_session_started() ? "connection_lost" : "no_connection";
+    w.set_session_stopped_advice(qs(advice));
     w.set_session_stopped_visible(true);
 }
 
@@ -320,7 +328,10 @@ void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const
     w.set_session_active(false);
     ui::show_session_phase(w, ui::SessionPhase::Failed);
     show_session_error(w, key, message);
-    w.set_session_error_text(qs(app::session_error_message(message)));
+    // The failure is read and over, the missing device is not: its line outlasts the notice.
+    const std::string_view notice = message.starts_with(app::kVoiceOutputMissingCode) ? controller::notice_keys::kMissingOutput
+                                                                                       : controller::notice_keys::kMissingMicrophone;
+    ui::hold_notice(w, notice, qs(app::session_error_message(message)), ui::NoticeNews::News);
 }
 
 std::string missing_output_message(const AudioSelection& audio) {
