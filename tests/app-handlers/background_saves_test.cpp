@@ -107,8 +107,16 @@ TEST_F(BackgroundSaves, AFailedSaveOfASettingThatStaysForTheRunIsSaid) {
         w().set_session_error_text(QString());
         change();
         EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == said; })) << text(prop("session_error_text"));
+        // The landing, where a language is changed before sign-in, shows no session line.
+        EXPECT_EQ(text(prop("settings_save_notice")), said);
     }
     EXPECT_EQ(ctx->settings->lock()->ui_language, "en") << "the change stays in effect for the run";
+    // Space is back: the next save lands and both words go.
+    set_save_error(std::nullopt);
+    w().invoke_set_ui_language(false);
+    EXPECT_TRUE(pump_until([&] { return text(prop("settings_save_notice")).empty(); }));
+    EXPECT_EQ(text(prop("session_error_text")), "");
+    EXPECT_EQ(workers.saves.back().ui_language, "zh");
 }
 
 TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsTheOldOneBack) {
