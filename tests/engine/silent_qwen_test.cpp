@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support.hpp"
+#include "qwen_drive.hpp"
 #include "vokari/engine/direction_task.hpp"
-#include "vokari/peers/qwen_peer.hpp"
-#include "vokari/peers/test_ca.hpp"
-#include "vokari/providers/runtime.hpp"
 
 namespace vokari::engine::drive {
 namespace {
@@ -27,33 +24,17 @@ CaptureInput speech(std::size_t packets) {
 }
 
 TEST(SilentQwen, AnOpenConnectionThatAnswersNoMoreSpeechEndsTheSession) {
-    providers::runtime::ensure_tls_provider();
     peers::QwenPeer::Script script;
     script.captions = {{"早上好", "Good morning"}};  // answered once per connection
     peers::QwenPeer peer(script);
 
     test::Runtime rt;
-    StopSender stop(false);
-    auto capture = make_channel<CaptureInput>(8);
-    auto usage = make_channel<UsageRecord>(0);
+    test_qwen::QwenDrive drive;
     auto captions = make_channel<CaptionEvent>(64);
-    auto placeholder = providers::make_event_channel(1);
-    providers::ProviderKeys keys;
-    keys.dashscope_api_key = "own-key";
-    providers::ProviderSessionConfig config;
-    config.endpoint_override = peer.url();
-    config.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
-    auto provider = providers::runtime::build_provider(ProviderKind::Qwen, keys, config);
-    ASSERT_TRUE(provider);
-
-    DriveInputs in;
-    in.converter = InputConverter::for_provider(ProviderKind::Qwen, kSpeak);
-    in.capture = std::move(capture.second);
-    in.placeholder_events = std::move(placeholder.second);
-    in.stop = stop.subscribe();
-    in.request.target_language = "en";
-    in.request.source_language = "zh";
-    in.provider = std::move(provider).value();
+    DriveInputs in = drive.inputs(peer);
+    ASSERT_TRUE(in.provider);
+    auto& capture = drive.capture;
+    auto& usage = drive.usage;
     in.caption_target = captions.first;
     in.timings.unanswered_limit = 1s;
     in.timings.unanswered_speech = 1s;
