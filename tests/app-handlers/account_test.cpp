@@ -328,7 +328,7 @@ TEST_F(AccountHandlerTest, SignInOptionsTheServiceAnsweredBadlyNameItsFailureNot
          "Could not get the sign-in options: The service returned invalid data. Retrying…"},
         {{500, {}, "down"}, "无法获取登录方式：服务请求失败：500 Internal Server Error，正在重试…",
          "Could not get the sign-in options: Service request failed: 500 Internal Server Error. Retrying…"},
-        {{0, {}, "", 0ms, true}, "暂时无法获取登录方式，正在重试…", "Can't reach the sign-in service right now. Retrying…"},
+        {{0, {}, "", 0ms, true}, "暂时无法获取登录方式，正在重试…", "Could not get the sign-in options right now. Retrying…"},
     };
     flows->options_retry = 100ms;
     for (const auto& c : cases) {
@@ -372,7 +372,7 @@ TEST_F(AccountHandlerTest, SignInOptionsThatGetNoAnswerAreSaidAndAskedAgainAndSm
     handlers::load_sign_in_options(w(), flows);
     ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")) == "暂时无法获取登录方式，正在重试…"; }));
     EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true),
-              "Can't reach the sign-in service right now. Retrying…");
+              "Could not get the sign-in options right now. Retrying…");
     flows->options_limit = 20s;  // the next asks get their answers
     ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
     EXPECT_TRUE(link->busy()) << "the next ask does not wait behind the stalled one";

@@ -107,8 +107,30 @@ TEST_F(BackgroundSaves, AFailedSaveOfASettingThatStaysForTheRunIsSaid) {
         w().set_session_error_text(QString());
         change();
         EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == said; })) << text(prop("session_error_text"));
+        // The landing, where a language is changed before sign-in, shows no session line.
+        EXPECT_EQ(text(prop("settings_save_notice")), said);
     }
     EXPECT_EQ(ctx->settings->lock()->ui_language, "en") << "the change stays in effect for the run";
+}
+
+// Space is back: the first write that lands takes the landing's word and the line's away, whether
+// the user's next change made it or another flow (the writer's own retry, a cable test).
+TEST_F(BackgroundSaves, AFailedSaveIsSaidUntilAWriteLands) {
+    handlers::end_save_failure_when_saves_land(*ctx->settings_writer, w().as_weak());
+    const std::pair<const char*, std::function<void()>> landings[] = {
+        {"the next change", [this] { w().invoke_set_ui_language(false); }},
+        {"another write", [this] { ctx->settings_writer->submit(*ctx->settings->lock()); }},
+    };
+    for (const auto& [what, land] : landings) {
+        SCOPED_TRACE(what);
+        set_save_error("No space left on device (os error 28)");
+        w().invoke_set_ui_language(true);
+        ASSERT_TRUE(pump_until([&] { return !text(prop("settings_save_notice")).empty(); }));
+        set_save_error(std::nullopt);
+        land();
+        EXPECT_TRUE(pump_until([&] { return text(prop("settings_save_notice")).empty(); }));
+        EXPECT_EQ(text(prop("session_error_text")), "");
+    }
 }
 
 TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsTheOldOneBack) {

@@ -127,12 +127,15 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     EXPECT_FALSE(prop("session_stopped_text").toString().isEmpty());
     EXPECT_EQ(rows_of("recent_session_rows"), 1) << "the failed session is in the list";
 
-    // Closing the notice leaves the window idle: the header and the hint row no longer say the failure.
+    // Closing the notice leaves the failure said, with the console's card to retry from, until
+    // the user retries or starts.
+    const QString said = prop("session_error_text").toString();
+    EXPECT_FALSE(said.isEmpty());
     w().set_session_stopped_visible(false);
     run_posts();
-    EXPECT_EQ(w().get_session_phase(), ui::SessionPhase::Idle);
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
-    EXPECT_TRUE(prop("session_error_text").toString().isEmpty());
+    EXPECT_EQ(w().get_session_phase(), ui::SessionPhase::Failed);
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
+    EXPECT_EQ(prop("session_error_text").toString(), said);
 
     // The same failure again is not shown again, even after the dialog was closed.
     ui_side.total_failure(failure, history);

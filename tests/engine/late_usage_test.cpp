@@ -8,10 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support.hpp"
-#include "vokari/peers/qwen_peer.hpp"
-#include "vokari/peers/test_ca.hpp"
-#include "vokari/providers/runtime.hpp"
+#include "qwen_drive.hpp"
 
 namespace vokari::engine::drive {
 namespace {
@@ -28,33 +25,17 @@ bool has_type(const peers::WsConnection& c, const std::string& type) {
 }
 
 TEST(LateUsage, AConfirmationAfterTheReadersDrainButWithinTheWaitFeedsTheBill) {
-    providers::runtime::ensure_tls_provider();
     peers::QwenPeer::Script script;
     script.captions.clear();
     script.finish_answers = false;  // answered below, late
     peers::QwenPeer peer(script);
 
     test::Runtime rt;
-    StopSender stop(false);
-    auto capture = make_channel<CaptureInput>(8);
-    auto usage = make_channel<UsageRecord>(0);
-    auto placeholder = providers::make_event_channel(1);
-    providers::ProviderKeys keys;
-    keys.dashscope_api_key = "test-key";
-    providers::ProviderSessionConfig config;
-    config.endpoint_override = peer.url();
-    config.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
-    auto provider = providers::runtime::build_provider(ProviderKind::Qwen, keys, config);
-    ASSERT_TRUE(provider);
-
-    DriveInputs in;
-    in.converter = InputConverter::for_provider(ProviderKind::Qwen, kSpeak);
-    in.capture = std::move(capture.second);
-    in.placeholder_events = std::move(placeholder.second);
-    in.stop = stop.subscribe();
-    in.request.target_language = "en";
-    in.request.source_language = "zh";
-    in.provider = std::move(provider).value();
+    test_qwen::QwenDrive drive;
+    DriveInputs in = drive.inputs(peer);
+    ASSERT_TRUE(in.provider);
+    auto& stop = drive.stop;
+    auto& usage = drive.usage;
     // The product waits 5 s; a wait far past the late answer keeps a slow machine from failing the
     // test, while a reader that ends the event stream at its own 2 s still fails it.
     in.timings.usage_wait = 60s;

@@ -13,7 +13,7 @@ namespace {
 using namespace vokari::journey;
 namespace peers = vokari::peers;
 
-constexpr const char* kRetrying = "Can't reach the sign-in service right now. Retrying…";
+constexpr const char* kRetrying = "Could not get the sign-in options right now. Retrying…";
 // The service answered, with an error: it is named, not called unreachable.
 constexpr const char* kFailedRetrying =
     "Could not get the sign-in options: Service request failed: 500 Internal Server Error. Retrying…";

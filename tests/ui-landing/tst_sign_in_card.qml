@@ -287,6 +287,30 @@ Item {
             compare(c.card_content_height, empty_height)
         }
 
+        // A choice made on the landing that could not be saved (a full disk) is said there in red,
+        // each condition on its own line, until the save lands.
+        function test_settings_save_failure_is_said_until_a_save_lands() {
+            const c = card()
+            const empty_height = c.card_content_height
+            const notice = item("settings_file_notice")
+            const failed = "保存设置失败：No space left on device (os error 28)"
+            win.setup.settings_save_notice = failed
+            compare(notice.visible, true)
+            compare(notice.text, failed)
+            compare(notice.color, Theme.danger_text)
+            const one_line = c.card_content_height
+            verify(one_line > empty_height)
+            const reset = "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type"
+            win.setup.settings_file_notice = reset
+            compare(notice.text, failed + "\n" + reset)
+            verify(c.card_content_height > one_line)
+            win.setup.settings_save_notice = ""
+            compare(notice.text, reset)
+            win.setup.settings_file_notice = ""
+            compare(notice.visible, false)
+            compare(c.card_content_height, empty_height)
+        }
+
         // Refusals read in red, progress, sent codes and a sign-out in the card's secondary text (a
         // status, not a link), in either language: the colour follows the application's text, not
         // its translation (none is installed here).

@@ -203,11 +203,12 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) { g.session.set_session_active(false); },
          {"finish_archive_session"},
          nullptr},
-        {"acknowledging a failed translation leaves the header and the hint row idle",
+        // The failure card beneath the notice, with its Retry, stays until the user retries or starts.
+        {"acknowledging a failed translation leaves the failure and its card to retry from",
          [](Groups& g) { open_notice(g, false, SessionPhase::Failed, "连接失败", "我说：无法连接到服务"); },
          close_notice,
          {},
-         [](Groups& g) { expect_session(g, SessionPhase::Idle, "空闲", ""); }},
+         [](Groups& g) { expect_session(g, SessionPhase::Failed, "连接失败", "我说：无法连接到服务"); }},
         // One direction failed and the other goes on: what is running is still said as it is.
         {"acknowledging while a session still runs changes nothing",
          [](Groups& g) { open_notice(g, true, SessionPhase::Live, "部分翻译不可用，另一方向继续运行", "我听：无法连接到服务"); },

@@ -4,7 +4,6 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
-#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_math.hpp"
@@ -286,17 +285,6 @@ void WindowReactions::install() {
         if (session->session_active() && devices->language_picker_slot_mode()) general->set_language_picker_open(false);
         if (!session->session_active()) port->finish_archive_session();
     });
-    // The user has read why the translation stopped: the header and the hint row say what stands
-    // now, as a mode switch would, instead of repeating the failure until the next start.
-    react<SessionState, bool>(session, &SessionState::session_stopped_visible_changed,
-                              &SessionState::session_stopped_visible, [=](bool now) {
-                                  if (now || session->session_active() || session->audio_preparing()) return;
-                                  if (session->session_phase() != SessionPhase::Failed) return;
-                                  session->set_session_phase(SessionPhase::Idle);
-                                  session->set_session_status_text(
-                                      session_phase_text(SessionPhase::Idle, general->english_ui()));
-                                  session->set_session_error_text(QString());
-                              });
     react<GeneralState, bool>(general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible,
                               [=](bool now) {
                                   devices->set_monitor_volume_dragging(false);

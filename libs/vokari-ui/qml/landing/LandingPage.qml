@@ -25,6 +25,7 @@ Item {
     readonly property string account_notice_text: window ? window.general.account_notice_display : ""
     readonly property string phone_login_message_text: window ? window.general.phone_login_message_display : ""
     readonly property string settings_file_notice_text: window ? window.setup.settings_file_notice : ""
+    readonly property string settings_save_notice_text: window ? window.setup.settings_save_notice : ""
     readonly property bool phone_login_failed: window ? window.general.phone_login_failed : false
     readonly property string google_page_link: window ? window.account_page.google_page_link : ""
 

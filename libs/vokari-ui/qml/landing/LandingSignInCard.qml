@@ -40,7 +40,10 @@ Item {
     readonly property real carrier_y: google_note.height + 498.4
     readonly property real message_height: message_text === "" ? 0 : message.implicitHeight
     // The settings of an earlier run were set aside: said before the sign-in leads to the setup.
-    readonly property string settings_notice_text: page.settings_file_notice_text
+    // A choice made here that could not be saved (the language) is said too, until a save lands:
+    // the session line that says it elsewhere is not on the landing.
+    readonly property string settings_notice_text: [page.settings_save_notice_text, page.settings_file_notice_text]
+        .filter(t => t !== "").map(t => RuntimeTextBridge.translate(t, RuntimeTextBridge.revision)).join("\n")
     readonly property real settings_notice_height: settings_notice_text === "" ? 0 : settings_notice.implicitHeight + 12
     // The Google page that the browser could not open, to copy or to open again while the sign-in waits.
     readonly property string unopened_page: page.google_sign_in_pending ? page.google_page_link : ""
@@ -312,7 +315,7 @@ Item {
                 width: card.card_width
                 height: implicitHeight
                 visible: card.settings_notice_text !== ""
-                text: RuntimeTextBridge.translate(card.settings_notice_text, RuntimeTextBridge.revision)
+                text: card.settings_notice_text
                 font_size: 14
                 color: Theme.danger_text
                 wrap: Text.WordWrap

@@ -257,7 +257,7 @@ void submit_settings_save(const HandlerContext& ctx, const Settings& settings, s
 namespace {
 // Any save that lands ends an earlier failure to save.
 void report_saved(const ui::MainWindow& w, const SaveReport& report, const CommandResult& outcome) {
-    if (!outcome) ui::lift_notice(w, controller::notice_keys::kSettingsSave);
+    if (!outcome) lift_save_failure(w);
     report(w, outcome);
 }
 }  // namespace
@@ -272,6 +272,12 @@ SaveReport report_save_failure(std::string what) {
 
 void hold_save_failure(const ui::MainWindow& w, const QString& text) {
     ui::hold_notice(w, controller::notice_keys::kSettingsSave, text, ui::NoticeNews::News);
+    w.set_settings_save_notice(text);
+}
+
+void lift_save_failure(const ui::MainWindow& w) {
+    ui::lift_notice(w, controller::notice_keys::kSettingsSave);
+    w.set_settings_save_notice(QString());
 }
 
 void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui::MainWindowWeak& window) {
@@ -279,7 +285,7 @@ void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui
         // Posted after the reports of the write that landed, so a failure said by an older write
         // never outlasts it.
         (void)ui::post_to_ui([window] {
-            if (auto w = window.upgrade()) ui::lift_notice(*w, controller::notice_keys::kSettingsSave);
+            if (auto w = window.upgrade()) lift_save_failure(*w);
         });
     });
 }

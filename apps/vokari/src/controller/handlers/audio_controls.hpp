@@ -98,6 +98,8 @@ SaveReport report_save_failure(std::string what);
 // Says a failed settings save (`text`, the line's Chinese) on the window's error line as the
 // lasting condition: it comes back when a newer text clears, until a save lands.
 void hold_save_failure(const ui::MainWindow& w, const QString& text);
+// Ends it: a save landed.
+void lift_save_failure(const ui::MainWindow& w);
 // Ends that condition at every write of `writer` that lands, whichever flow submitted it (a cable
 // test, a start, a voice page), not only at the controls' own saves.
 void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui::MainWindowWeak& window);
