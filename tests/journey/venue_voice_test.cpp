@@ -3,7 +3,8 @@
 // on Headset B, started from the window on the product's service. Each output's
 // translation goes through the node's relay and is heard on its own headset only, by the tone the
 // fake service plays for that output's language. On the user's own key, output 2 in Arabic: its
-// session asks the service for Arabic and the window shows what that session answered.
+// session asks the service for Arabic and the window shows what that session answered, marked
+// as Arabic.
 #include <algorithm>
 #include <optional>
 
@@ -147,11 +148,12 @@ TEST_F(Venue, OnTheOwnKeyOutputTwoAsksForItsLanguageAndShowsItsAnswer) {
     EXPECT_EQ(screen->click("session_touch"), "");
 
     // One session per output, output 1's into English and output 2's into Arabic, and the window
-    // shows output 2's answer beside output 1's.
+    // shows output 2's answer beside output 1's, each under its own language's badge.
     const bool answered = speak_until(
         [&] {
             return qwen.session_voices().size() >= 2 && screen->shows_text_containing("[ar] Hello, the meeting starts now.") &&
-                   screen->shows_text("Hello, the meeting starts now.");
+                   screen->shows_text("Hello, the meeting starts now.") && screen->shows_text("AR") &&
+                   screen->shows_text("EN");
         },
         120s, false);
     screen->shot("venue-own-key-live");
