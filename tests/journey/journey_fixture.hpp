@@ -145,6 +145,20 @@ protected:
             limit, 250ms);
     }
 
+    // The user's own Qwen key, saved in Settings; the settings window stays open.
+    void save_qwen_key(Screen& screen, const std::string& key) {
+        EXPECT_EQ(screen.click("settings_entry"), "");
+        ASSERT_TRUE(screen.wait_shown("SettingsWindow", 10s)) << screen.dump();
+        EXPECT_EQ(screen.click("card_touch", "ServiceCard_3"), "") << screen.dump();
+        EXPECT_EQ(screen.scroll_to("ServiceKeyButton", "settings_page_viewport"), "") << screen.dump();
+        EXPECT_EQ(screen.click("ServiceKeyButton"), "");
+        ASSERT_TRUE(screen.wait_shown("ApiKeyDialog", 10s)) << screen.dump();
+        EXPECT_EQ(screen.click("key_field", "ApiKeyDialog"), "");
+        EXPECT_EQ(screen.type(key), "");
+        EXPECT_EQ(screen.click("save_button", "ApiKeyDialog"), "");
+        EXPECT_TRUE(screen.wait_gone("ApiKeyDialog", 10s)) << screen.dump();
+        EXPECT_TRUE(screen.wait_text("Key configured", 10s)) << screen.dump();
+    }
 
     fs::path dir, speech, meeting;
     Process program;

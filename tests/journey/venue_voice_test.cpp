@@ -2,12 +2,16 @@
 // Qwen service, the test microphone, output 1 in English on Headset A and output 2 in Japanese
 // on Headset B, started from the window on the product's service. Each output's
 // translation goes through the node's relay and is heard on its own headset only, by the tone the
-// fake service plays for that output's language.
+// fake service plays for that output's language. On the user's own key, output 2 in Arabic: its
+// session asks the service for Arabic and the window shows what that session answered, marked
+// as Arabic.
+#include <algorithm>
 #include <optional>
 
 #include "journey_fixture.hpp"
 #include "journey_steps.hpp"
 #include "vokari/peers/account_peer.hpp"
+#include "vokari/peers/connect_proxy.hpp"
 #include "vokari/peers/node_relay.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 
@@ -43,6 +47,23 @@ protected:
         EXPECT_EQ(why, "") << screen.dump();
         EXPECT_TRUE(screen.wait_gone("combo_entry", 10s)) << screen.dump();
     }
+
+    // The venue page with Qwen, the test microphone on Headset A, and output 2 in `language` on
+    // Headset B.
+    void two_outputs(Screen& screen, const std::string& language) {
+        EXPECT_EQ(screen.click("mode_venue"), "");
+        ASSERT_TRUE(screen.wait_shown("RoutingPanel")) << screen.dump();
+        EXPECT_EQ(screen.click("service_chip"), "");
+        ASSERT_TRUE(screen.wait_shown("ServicePickerDialog", 10s)) << screen.dump();
+        EXPECT_EQ(screen.click("service_row_3"), "") << screen.dump();
+        EXPECT_TRUE(screen.wait_gone("ServicePickerDialog", 10s)) << screen.dump();
+        pick(screen, "mic_chip", "CaptureSourcePicker", "Test Microphone");
+        pick(screen, "speaker_chip", "CaptureSourcePicker", "Headset A");
+        EXPECT_EQ(screen.click("multi_output_button"), "");
+        ASSERT_TRUE(screen.wait_shown("OutputRouteRow", 10s)) << screen.dump();
+        choose(screen, "language_selector", language);
+        choose(screen, "speaker_selector", "Headset B");
+    }
 };
 
 TEST_F(Venue, TwoOutputsOnTheRelayEachHeardInItsLanguageOnItsOwnHeadset) {
@@ -61,24 +82,10 @@ TEST_F(Venue, TwoOutputsOnTheRelayEachHeardInItsLanguageOnItsOwnHeadset) {
 
     auto screen = start_signed_in(account, "venue", "venue-two-outputs");
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->click("mode_venue"), "");
-    ASSERT_TRUE(screen->wait_shown("RoutingPanel")) << screen->dump();
-    screen->shot("venue-page");
-
-    EXPECT_EQ(screen->click("service_chip"), "");
-    ASSERT_TRUE(screen->wait_shown("ServicePickerDialog", 10s)) << screen->dump();
-    EXPECT_EQ(screen->click("service_row_3"), "") << screen->dump();
-    EXPECT_TRUE(screen->wait_gone("ServicePickerDialog", 10s)) << screen->dump();
-    pick(*screen, "mic_chip", "CaptureSourcePicker", "Test Microphone");
-    pick(*screen, "speaker_chip", "CaptureSourcePicker", "Headset A");
-    screen->shot("service-and-devices");
-
     // Several outputs bring output 2's card along.
-    EXPECT_EQ(screen->click("multi_output_button"), "");
-    ASSERT_TRUE(screen->wait_shown("OutputRouteRow", 10s)) << screen->dump();
+    two_outputs(*screen, "日本語");
+    if (HasFatalFailure()) return;
     EXPECT_EQ(screen->shown_count("OutputRouteRow"), 1u) << screen->dump();
-    choose(*screen, "language_selector", "日本語");
-    choose(*screen, "speaker_selector", "Headset B");
     screen->shot("two-outputs");
 
     ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("session_touch"); }, 30s)) << screen->dump();
@@ -104,6 +111,60 @@ TEST_F(Venue, TwoOutputsOnTheRelayEachHeardInItsLanguageOnItsOwnHeadset) {
     EXPECT_EQ(screen->click("session_touch"), "");
     EXPECT_TRUE(wait_for([&] { return screen->shown_enabled("add_output_button"); }, 60s)) << screen->dump();
     screen->shot("venue-stopped");
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+TEST_F(Venue, OnTheOwnKeyOutputTwoAsksForItsLanguageAndShowsItsAnswer) {
+    constexpr const char* kKey = "sk-journey-venue";
+    peers::AccountPeer account;
+    account.set_user("venue-user", {"sms"});
+    peers::QwenPeer::Script script;
+    script.accepted_key = kKey;
+    script.captions = {{"你好，今天的会议现在开始。", "Hello, the meeting starts now."}};
+    script.answer_in_session_languages = true;  // Arabic's answer comes marked "[ar]"
+    script.answer_again_after = 2s;
+    peers::QwenPeer qwen(script);
+    // Qwen's host is a name only the proxy knows, as on the program's own road to it.
+    peers::ConnectProxy proxy;
+    proxy.map_host(std::string(peers::kTestHost));
+
+    auto screen = start_signed_in(
+        account, "venue-own-key", "venue-own-key", "ui_language = \"en\"\n",
+        {{"VOKARI_DEV_QWEN_HOST", std::string(peers::kTestHost) + ":" + std::to_string(qwen.server().port())},
+         {"HTTPS_PROXY", proxy.address()}});
+    ASSERT_TRUE(screen);
+    save_qwen_key(*screen, kKey);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(screen->click("SettingsCloseButton"), "");
+    EXPECT_TRUE(screen->wait_gone("SettingsWindow", 10s)) << screen->dump();
+
+    EXPECT_EQ(screen->click("own_keys_button"), "");
+    EXPECT_TRUE(screen->wait_text("Personal API · direct", 10s)) << screen->dump();
+    two_outputs(*screen, "العربية");
+    if (HasFatalFailure()) return;
+    screen->shot("arabic-output");
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("session_touch"); }, 30s)) << screen->dump();
+    EXPECT_EQ(screen->click("session_touch"), "");
+
+    // One session per output, output 1's into English and output 2's into Arabic, and the window
+    // shows output 2's answer beside output 1's, each under its own language's badge.
+    const bool answered = speak_until(
+        [&] {
+            return qwen.session_voices().size() >= 2 && screen->shows_text_containing("[ar] Hello, the meeting starts now.") &&
+                   screen->shows_text("Hello, the meeting starts now.") && screen->shows_text("AR") &&
+                   screen->shows_text("EN");
+        },
+        120s, false);
+    screen->shot("venue-own-key-live");
+    EXPECT_TRUE(answered) << screen->dump();
+    std::vector<std::string> asked;
+    for (const auto& v : qwen.session_voices()) asked.push_back(v.language);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"ar", "en"}));
+
+    EXPECT_EQ(screen->click("session_touch"), "");
+    EXPECT_TRUE(wait_for([&] { return screen->shown_enabled("add_output_button"); }, 60s)) << screen->dump();
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 }

@@ -102,17 +102,8 @@ TEST_F(VoiceCreation, ARecordedReferenceMakesAQwenVoiceThatTheSessionAsksFor) {
     EXPECT_EQ(agent->ask({{"op", "type"}, {"text", 5}}).value("error", ""), "bad request");
 
     // The user's own Qwen key, in Settings.
-    EXPECT_EQ(screen->click("settings_entry"), "");
-    ASSERT_TRUE(screen->wait_shown("SettingsWindow", 10s)) << screen->dump();
-    EXPECT_EQ(screen->click("card_touch", "ServiceCard_3"), "") << screen->dump();
-    EXPECT_EQ(screen->scroll_to("ServiceKeyButton", "settings_page_viewport"), "") << screen->dump();
-    EXPECT_EQ(screen->click("ServiceKeyButton"), "");
-    ASSERT_TRUE(screen->wait_shown("ApiKeyDialog", 10s)) << screen->dump();
-    EXPECT_EQ(screen->click("key_field", "ApiKeyDialog"), "");
-    EXPECT_EQ(screen->type(kKey), "");
-    EXPECT_EQ(screen->click("save_button", "ApiKeyDialog"), "");
-    EXPECT_TRUE(screen->wait_gone("ApiKeyDialog", 10s)) << screen->dump();
-    EXPECT_TRUE(screen->wait_text("Key configured", 10s)) << screen->dump();
+    save_qwen_key(*screen, kKey);
+    if (HasFatalFailure()) return;
     screen->shot("own-key");
 
     // Audio devices, down to the Qwen voices, and from their library to the creation page.

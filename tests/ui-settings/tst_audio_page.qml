@@ -249,7 +249,13 @@ Item {
                 // Linux as the program sets it: the Windows layout, the copy buttons of a system
                 // that is not Windows.
                 { tag: "linux in the windows layout", windows: true, linux: true, english: true, mic: "Meeting microphone",
-                  speaker: "Meeting speaker", copy: true }
+                  speaker: "Meeting speaker", copy: true },
+                // Opened from the venue: the meeting app still takes the cables, not the venue's
+                // capture device and speaker.
+                { tag: "linux from the venue", windows: true, linux: true, english: true, venue: true,
+                  mic: "Meeting microphone", speaker: "Meeting speaker", copy: true },
+                { tag: "linux zh from the venue", windows: false, english: false, venue: true, mic: "麦克风",
+                  speaker: "扬声器", copy: true }
             ]
         }
         function test_meeting_rows_and_copy(data) {
@@ -258,6 +264,9 @@ Item {
             win.general.english_ui = data.english
             const vb_cable = data.windows && !data.linux
             win.devices.speak_input_label = vb_cable ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic"
+            win.general.venue_speak_input_label = "System default"
+            win.general.venue_listen_source_label = "Headset A"
+            win.session.session_mode = data.venue ? 2 : 0
             wait(0)
             const mic = find("MeetingMicrophoneDeviceRow")
             const speaker = find("MeetingSpeakerDeviceRow")

@@ -2,6 +2,7 @@
 // two languages, each language heard on its own speaker; a failing service; the finish at exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -56,6 +57,7 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     peers::QwenPeer::Script script;
     script.tone_ms = 600;
     script.tone_hz_by_language = {{"en", kEnglishHz}, {"ja", kJapaneseHz}};
+    script.answer_in_session_languages = true;
     peers::QwenPeer peer(script);
     VenueParts parts;
     auto c = controller(parts, peer);
@@ -73,11 +75,16 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     EXPECT_LT(speaker_a.tone(kJapaneseHz).share, 0.1) << "the Japanese speech stays off the English speaker";
     EXPECT_LT(speaker_b.tone(kEnglishHz).share, 0.1) << "and the English off the Japanese one";
 
+    // Each output's session asks for its own language, and its captions are that session's.
+    std::vector<std::string> asked;
+    for (const auto& v : peer.session_voices()) asked.push_back(v.language);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"en", "ja"}));
     const auto s = c->snapshot();
     ASSERT_EQ(s.outputs.size(), 2u);
     for (const auto& o : s.outputs) {
         EXPECT_TRUE(o.live) << o.target_language;
-        EXPECT_EQ(o.last_translation, "Hello") << o.target_language;
+        EXPECT_EQ(o.last_translation, o.target_language == "ja" ? "[ja] Hello" : "Hello") << o.target_language;
     }
     ASSERT_TRUE(s.record_id);
 
@@ -90,7 +97,7 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->mode, "venue");
     std::size_t translated = 0;
-    for (const auto& caption : record->captions) translated += caption.translation == "Hello" ? 1 : 0;
+    for (const auto& caption : record->captions) translated += caption.translation.ends_with("Hello") ? 1 : 0;
     EXPECT_EQ(translated, 2u) << "one caption per output";
     EXPECT_TRUE(std::filesystem::exists(parts.folder.path / "sessions" / (*s.record_id + ".json")));
 }
@@ -178,12 +185,13 @@ TEST_F(VenueRun, EveryOutputSpeaksWithTheChosenVoice) {
                                                                         {providers::QwenRegion::Beijing, ""}, std::nullopt}};
     struct Case {
         std::string chosen;  // the code of the row picked in the voice list
-        peers::QwenPeer::SessionVoice asked;
+        std::string voice;   // what each session then asks for
+        bool realtime_clone;
     };
     const std::vector<Case> cases = {
-        {"Cindy", {"Cindy", false}},
-        {"vcTeam0001", {"vcTeam0001", false}},
-        {"@realtime", {"default", true}},  // the real-time clone
+        {"Cindy", "Cindy", false},
+        {"vcTeam0001", "vcTeam0001", false},
+        {"@realtime", "default", true},  // the real-time clone
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.chosen);
@@ -208,8 +216,8 @@ TEST_F(VenueRun, EveryOutputSpeaksWithTheChosenVoice) {
         const auto asked = peer.session_voices();
         ASSERT_EQ(asked.size(), 2u) << "one session per output";
         for (const auto& a : asked) {
-            EXPECT_EQ(a.voice, k.asked.voice);
-            EXPECT_EQ(a.realtime_clone, k.asked.realtime_clone);
+            EXPECT_EQ(a.voice, k.voice);
+            EXPECT_EQ(a.realtime_clone, k.realtime_clone);
         }
         ASSERT_TRUE(c->finish_on_exit());
     }

@@ -365,13 +365,14 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
 
 // A run on the user's own key with two outputs in two languages, on the test sound server against
 // the fake Qwen service: every caption of the list shows its own row's time above its bubble,
-// never an output's language and last translation.
-TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTime) {
+// never an output's language and last translation, and the badge of its own output's language.
+TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "PULSE_SERVER is not set";
     providers::runtime::ensure_tls_provider();
     peers::QwenPeer::Script script;
     script.captions = {{"你好，欢迎参加今天的会议。", "Hello, welcome to today's meeting."},
                        {"我们先看上周的进展。", "Let's first look at last week's progress."}};
+    script.answer_in_session_languages = true;  // output 2's Japanese comes marked "[ja]"
     peers::QwenPeer peer(script);
     auto window = signed_in_window(true);
     window.set_managed_service(false);
@@ -399,10 +400,14 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTime) {
     const QStringList times = shown(window, "venue_caption_text_lines").toStringList();
     EXPECT_EQ(times.size(), rows()) << "one time per caption row";
     for (const QString& time : times) EXPECT_TRUE(clock.match(time).hasMatch()) << time.toStdString();
+    EXPECT_EQ(shown(window, "venue_caption_languages").toStringList().size(), rows()) << "one language per caption row";
     for (QQuickItem* block : blocks) {
         const QString time = block->property("time_text").toString();
         EXPECT_TRUE(clock.match(time).hasMatch()) << time.toStdString() << " above "
                                                   << block->property("original").toString().toStdString();
+        const QString translation = block->property("translation").toString();
+        EXPECT_EQ(block->property("badge").toString(), translation.startsWith(QStringLiteral("[ja]")) ? "JA" : "EN")
+            << translation.toStdString();
     }
     installed->controller->stop();
 }

@@ -17,7 +17,7 @@ struct QwenPeer::Impl {
     struct Connection {
         AnswerPace pace;
         double tone_hz = 440.0;
-        bool chinese_target = false;  // the session translates into Chinese
+        std::string target;  // the language the session translates into
     };
     QwenPeer* owner = nullptr;
     Script script;
@@ -91,10 +91,12 @@ struct QwenPeer::Impl {
             Json session = j.value("session", Json::object());
             const Json* asked = asked_voice(session);
             const auto clone = session.find("enable_voice_clone");
+            const Json translation = session.value("translation", Json::object());
+            const auto target = translation.find("language");
+            const std::string language = target != translation.end() && target->is_string() ? target->get<std::string>() : "";
             voices.push_back({asked ? asked->get<std::string>() : std::string(),
-                              clone != session.end() && clone->is_boolean() && clone->get<bool>()});
-            const auto language = session.value("translation", Json::object()).value("language", std::string());
-            conns.of(c).chinese_target = language.starts_with("zh");
+                              clone != session.end() && clone->is_boolean() && clone->get<bool>(), language});
+            conns.of(c).target = language;
             if (auto pitch = script.tone_hz_by_language.find(language); pitch != script.tone_hz_by_language.end()) {
                 conns.of(c).tone_hz = pitch->second;
             }
@@ -115,9 +117,12 @@ struct QwenPeer::Impl {
             if (!state.pace.answer(script.audio_before_captions, script.answer_again_after, script.repeat_after_audio)) return;
             send(c, {{"type", "input_audio_buffer.speech_started"}});
             send(c, {{"type", "input_audio_buffer.speech_stopped"}});
-            const bool swap = script.answer_in_session_languages && state.chinese_target;
+            const bool own_languages = script.answer_in_session_languages;
+            const bool swap = own_languages && state.target.starts_with("zh");
+            const bool marked = own_languages && !swap && !state.target.empty() && !state.target.starts_with("en");
             for (const auto& caption : script.captions) {
-                const Caption answered = swap ? Caption{caption.translation, caption.source} : caption;
+                Caption answered = swap ? Caption{caption.translation, caption.source} : caption;
+                if (marked) answered.translation = "[" + state.target + "] " + answered.translation;
                 respond(c, &answered);
             }
             if (!state.pace.first()) return;

@@ -22,7 +22,7 @@
 // than the bridge keeps between two polls). Each created run is told on standard output
 // ("VOKARI_LOCAL_RTC_RUN run=... venue_session_id=... targets=... voice=..."), and so is the voice
 // each Doubao session asked for ("VOKARI_LOCAL_DOUBAO_SESSION speaker=... cloned=...") and each
-// Qwen session ("VOKARI_LOCAL_QWEN_SESSION voice=... realtime_clone=...").
+// Qwen session ("VOKARI_LOCAL_QWEN_SESSION voice=... realtime_clone=... target=...").
 // With --client-update optional (or required) the account service announces a newer client: in
 // its answer to the client-update query and in the signed-in profile, a release the program must
 // offer (or that it requires before any translation).
@@ -396,7 +396,8 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
         for (; qwen_sessions < qwen_voices.size(); ++qwen_sessions) {
             const auto& v = qwen_voices[qwen_sessions];
             std::cout << "VOKARI_LOCAL_QWEN_SESSION voice=" << (v.voice.empty() ? "none" : v.voice)
-                      << " realtime_clone=" << (v.realtime_clone ? "true" : "false") << std::endl;
+                      << " realtime_clone=" << (v.realtime_clone ? "true" : "false")
+                      << " target=" << (v.language.empty() ? "none" : v.language) << std::endl;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -93,6 +93,13 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
             times << qs(t);
         }
         w.set_venue_caption_text_lines(times);
+        // Each row's badge names its own output's language: output 2's need not be output 1's.
+        QStringList languages;
+        for (const auto& code : c.caption_languages()) {
+            if (static_cast<std::size_t>(languages.size()) == rows.size()) break;
+            languages << qs(code);
+        }
+        w.set_venue_caption_languages(languages);
         w.set_venue_caption_rows(rows);
     }
     // A failed run's error stays shown while "Start again" takes the next run.

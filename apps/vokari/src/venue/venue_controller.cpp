@@ -127,6 +127,11 @@ std::vector<std::string> VenueController::caption_times() const {
     return row_times_;
 }
 
+std::vector<std::string> VenueController::caption_languages() const {
+    std::lock_guard lock(mutex_);
+    return row_languages_;
+}
+
 void VenueController::notify() const {
     if (deps_.changed) deps_.changed();
 }
@@ -340,6 +345,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.failure.clear();
         rows_.clear();
         row_times_.clear();
+        row_languages_.clear();
         open_rows_.assign(outputs.size(), std::nullopt);
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
         if (!planned) {
@@ -500,6 +506,7 @@ void VenueController::on_caption(std::uint64_t run, std::size_t output, const st
             rows_.push_back({});
             rows_.back().mine = true;
             row_times_.push_back(engine::local_time_text());
+            row_languages_.push_back(state_.outputs[output].target_language);
             open = rows_.size() - 1;
         }
         (translation ? rows_[*open].translation : rows_[*open].original) = text;

@@ -102,6 +102,8 @@ public:
     std::vector<archive::CaptionRow> caption_rows() const;
     // When each of them first appeared, as "%H:%M:%S", in the same order.
     std::vector<std::string> caption_times() const;
+    // The language each of them was translated into (its output's), in the same order.
+    std::vector<std::string> caption_languages() const;
 
 private:
     explicit VenueController(VenueDeps deps);
@@ -123,6 +125,7 @@ private:
     VenueSnapshot state_;
     std::vector<archive::CaptionRow> rows_;
     std::vector<std::string> row_times_;  // one per row of rows_
+    std::vector<std::string> row_languages_;  // one per row of rows_
     std::vector<std::optional<std::size_t>> open_rows_;  // per output: its caption row in progress
     std::shared_ptr<engine::StartAdmission> admission_;
     std::unique_ptr<VenueSession> session_;

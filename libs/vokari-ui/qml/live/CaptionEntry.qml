@@ -31,6 +31,9 @@ Item {
     readonly property string own_code: {
         if (!stream)
             return "ZH"
+        const row_language = row_index < stream.row_languages.length ? String(stream.row_languages[row_index]) : ""
+        if (row_language !== "")
+            return row_language
         if (stream.listen_language_code !== "")
             return stream.listen_language_code
         return stream.language_pair_index === WindowEnums.ChineseToEnglish ? "EN" : "ZH"

@@ -26,6 +26,8 @@ Item {
     readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode
     readonly property string speak_language_code: venue ? (window ? window.general.venue_speak_language_code : "") : pair_code(0)
     readonly property string listen_language_code: venue ? (window ? window.general.venue_listen_language_code : "") : pair_code(1)
+    // A venue's outputs translate into languages of their own: each row's, by its index.
+    readonly property var row_languages: venue && window ? window.general.venue_caption_languages : []
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
     readonly property string session_title: window ? window.session.active_session_title : ""
     readonly property string session_day: window ? window.session.session_day : ""

@@ -14,12 +14,11 @@ Item {
     property bool show_rule: !listen
 
     // The microphone line names the virtual microphone, never the physical one: the meeting would
-    // get untranslated speech.
+    // get untranslated speech. The venue's own capture and playback devices are not the meeting
+    // app's, so the page shows the same devices whichever screen opened it.
     // What the shared copy button copies, so the row shows what lands on the clipboard.
-    readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property string value: !window ? ""
-        : listen ? (venue ? window.general.venue_listen_source_label : window.devices.listen_source_label)
-        : (venue ? window.general.venue_speak_input_label : window.devices.meeting_microphone_label)
+        : listen ? window.devices.listen_source_label : window.devices.meeting_microphone_label
     readonly property bool show_copy: !window || !window.general.windows_platform || window.general.linux_platform
     readonly property real button_width: caption_measure.implicitWidth + 50
     readonly property real button_gap: show_copy ? button_width + 16 : 0
@@ -81,6 +80,7 @@ Item {
         sourceComponent: DeviceCopyRow {
             window: root.window
             listen: root.listen
+            venue_devices: false
         }
     }
 

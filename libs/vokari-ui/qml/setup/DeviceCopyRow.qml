@@ -14,12 +14,16 @@ Item {
     property MainWindowInterface window: null
     // The listen-source row instead of the microphone row.
     property bool listen: false
+    // In venue mode the venue's capture and output devices (the console's lines); off, always
+    // the meeting app's devices (the audio page).
+    property bool venue_devices: true
+    readonly property bool venue: venue_devices && window !== null && window.session.session_mode === 2
 
     readonly property real caption_width: measure.implicitWidth
     readonly property bool button_shown: !window || window.session.session_mode === 2 || !window.general.windows_platform || !window.devices.virtual_cable_missing
     readonly property string copy_value: !window ? ""
-        : listen ? (window.session.session_mode === 2 ? window.general.venue_listen_source_label : window.devices.listen_source_label)
-        : (window.session.session_mode === 2 ? window.general.venue_speak_input_label : window.devices.meeting_microphone_label)
+        : listen ? (venue ? window.general.venue_listen_source_label : window.devices.listen_source_label)
+        : (venue ? window.general.venue_speak_input_label : window.devices.meeting_microphone_label)
 
     objectName: listen ? "ListenSourceCopyRow" : "MicrophoneCopyRow"
     width: caption_width + 50

@@ -42,7 +42,9 @@ public:
         // Or answered again each time this many more appends have arrived (0: not by count).
         std::size_t repeat_after_audio = 0;
         std::vector<Caption> captions{{"你好", "Hello"}};
-        // A session that translates into Chinese gets each caption the other way round.
+        // A session that translates into Chinese gets each caption the other way round; one
+        // into another language than Chinese or English gets the English marked with that
+        // language's code ("[ar] Hello"), so that whoever reads it sees what was asked for.
         bool answer_in_session_languages = false;
         int tone_ms = 100;                    // translated speech per response, 24 kHz
         // The tone's pitch for a session translating into a listed language; others get 440 Hz.
@@ -63,10 +65,12 @@ public:
     ~QwenPeer();
 
     // The voice each "session.update" asked for, in arrival order: its "audio.output.voice"
-    // (empty: none) and whether it switched the real-time clone on ("enable_voice_clone").
+    // (empty: none), whether it switched the real-time clone on ("enable_voice_clone") and the
+    // language it translates into ("translation.language"; empty: none).
     struct SessionVoice {
         std::string voice;
         bool realtime_clone = false;
+        std::string language;
         bool operator==(const SessionVoice&) const = default;
     };
     std::vector<SessionVoice> session_voices() const;
