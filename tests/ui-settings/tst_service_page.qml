@@ -180,6 +180,9 @@ Item {
             compare(chosen.count, 1)
             compare(chosen.signalArguments[0][0], 3)
             compare(win.account.service_provider, 3)
+            // A click takes no keyboard focus and shows no ring.
+            verify(!findChild(card(3), "card_keys").activeFocus)
+            compare(findChild(card(3), "focus_ring").visible, false)
             const keys = findChild(card(0), "card_keys")
             keys.forceActiveFocus(Qt.TabFocusReason)
             verify(findChild(card(0), "focus_ring").visible)
@@ -188,6 +191,15 @@ Item {
             compare(chosen.signalArguments[1][0], 0)
             keyClick(Qt.Key_A)
             compare(chosen.count, 2)
+            // Another card clicked while this one holds the keyboard: no ring stays behind on it,
+            // and the clicked one shows none; the next key shows the ring where the keys are.
+            mouseClick(show(card(3)))
+            compare(chosen.count, 3)
+            verify(keys.activeFocus)
+            compare(findChild(card(0), "focus_ring").visible, false)
+            compare(findChild(card(3), "focus_ring").visible, false)
+            keyClick(Qt.Key_A)
+            verify(findChild(card(0), "focus_ring").visible)
         }
 
         function test_a_session_disables_the_cards_and_shows_the_busy_note() {
