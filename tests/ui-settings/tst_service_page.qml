@@ -180,6 +180,9 @@ Item {
             compare(chosen.count, 1)
             compare(chosen.signalArguments[0][0], 3)
             compare(win.account.service_provider, 3)
+            // A click takes no keyboard focus and shows no ring.
+            verify(!findChild(card(3), "card_keys").activeFocus)
+            compare(findChild(card(3), "focus_ring").visible, false)
             const keys = findChild(card(0), "card_keys")
             keys.forceActiveFocus(Qt.TabFocusReason)
             verify(findChild(card(0), "focus_ring").visible)
@@ -188,6 +191,15 @@ Item {
             compare(chosen.signalArguments[1][0], 0)
             keyClick(Qt.Key_A)
             compare(chosen.count, 2)
+            // Another card clicked while this one holds the keyboard: no ring stays behind on it,
+            // and the clicked one shows none; the next key shows the ring where the keys are.
+            mouseClick(show(card(3)))
+            compare(chosen.count, 3)
+            verify(keys.activeFocus)
+            compare(findChild(card(0), "focus_ring").visible, false)
+            compare(findChild(card(3), "focus_ring").visible, false)
+            keyClick(Qt.Key_A)
+            verify(findChild(card(0), "focus_ring").visible)
         }
 
         function test_a_session_disables_the_cards_and_shows_the_busy_note() {
@@ -257,6 +269,58 @@ Item {
             tryVerify(() => find("ApiKeyDialog") === null)
             waitForRendering(win.contentItem)
             compare(viewport.contentY, place)
+        }
+
+        // The keyboard comes back from the key dialog to the drop-down last chosen with the pointer,
+        // high up the page: the page stays where the wheel took it. Tab still brings a control out
+        // of sight into view.
+        function test_focus_back_from_the_key_dialog_keeps_the_scrolled_page_data() {
+            return [{ tag: "Cancel clicked", escape: false }, { tag: "Escape", escape: true }]
+        }
+        function test_focus_back_from_the_key_dialog_keeps_the_scrolled_page(data) {
+            win.devices.slot_input_language_rows = ["中文", "English", "日本語", "Deutsch"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_language_indexes = [0, 1, 1, 0]
+            win.devices.slot_languages_active = true
+            tryVerify(() => find("LanguageRouteSelector_0") !== null)
+            const viewport = findChild(page(), "settings_page_viewport")
+            const combo = findChild(find("LanguageRouteSelector_0"), "route_language_combo")
+            mouseClick(Layout.laid_out(this, combo))
+            tryVerify(() => combo.popup.opened)
+            const list = combo.popup.contentItem
+            tryVerify(() => list.itemAtIndex(3) !== null && !isPolishScheduled(list))
+            mouseClick(list.itemAtIndex(3))
+            tryVerify(() => !combo.popup.opened)
+            verify(combo.activeFocus, "the drop-down chosen with the pointer holds the keyboard")
+            const button = find("ServiceKeyButton")
+            const in_view = () => {
+                const r = button.mapToItem(viewport, 0, 0, button.width, button.height)
+                return r.y >= 0 && r.y + r.height <= viewport.height
+            }
+            for (let i = 0; i < 60 && !in_view(); ++i)
+                mouseWheel(viewport, viewport.width / 2, viewport.height / 2, 0, -120)
+            verify(in_view(), "the wheel brought the key button into view")
+            const place = viewport.contentY
+            verify(place > 0)
+            mouseClick(button)
+            tryVerify(() => find("ApiKeyDialog") !== null)
+            const dialog = find("ApiKeyDialog")
+            tryVerify(() => dialog.dialog_popup.opened)
+            keyClick("k")
+            if (data.escape)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(findChild(dialog, "cancel_button"))
+            tryVerify(() => find("ApiKeyDialog") === null)
+            waitForRendering(win.contentItem)
+            compare(viewport.contentY, place)
+            // Tab from the drop-down reaches the next one, far above the view, and shows it.
+            keyClick(Qt.Key_Tab)
+            const reached = win.activeFocusItem
+            verify(reached !== combo)
+            const r = reached.mapToItem(viewport, 0, 0, reached.width, reached.height)
+            verify(r.y >= 0 && r.y + r.height <= viewport.height, "Tab reached " + reached + " at " + r.y)
+            verify(viewport.contentY < place)
         }
 
         // No handler here: the state a handler writes when it takes an entry and saves it later.

@@ -192,6 +192,32 @@ Item {
             }
         }
 
+        // An entry the keys reached keeps the keyboard when the pointer is pressed where nothing
+        // takes it, but its ring goes: rings mark the keys' place only while the keys are in use.
+        // Tab brings the ring back on the next entry.
+        function test_a_press_elsewhere_leaves_no_ring_on_the_focused_entry_data() {
+            return [
+                { tag: "navigation column", target: "settings_navigation", x: 100, y: 400 },
+                { tag: "page area", target: "SettingsContentArea", x: 300, y: 10 },
+            ]
+        }
+        function test_a_press_elsewhere_leaves_no_ring_on_the_focused_entry(data) {
+            open_page(2)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            const entry = find("SettingsNavItem0")
+            compare(entry.activeFocus, true)
+            verify(findChild(entry, "focus_ring").visible)
+            mouseClick(find(data.target), data.x, data.y)
+            compare(win.general.settings_visible, true)
+            compare(entry.activeFocus, true)
+            compare(findChild(entry, "focus_ring").visible, false)
+            keyClick(Qt.Key_Tab)
+            const next = find("SettingsNavItem1")
+            compare(next.activeFocus, true)
+            verify(findChild(next, "focus_ring").visible)
+        }
+
         function test_backdrop_closes_and_panel_does_not() {
             mouseClick(find("settings_navigation"), 100, 400)
             mouseClick(find("SettingsContentArea"), 300, 10)

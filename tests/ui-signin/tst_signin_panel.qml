@@ -51,6 +51,7 @@ Item {
         }
         function cleanup() {
             Theme.dark_mode = false
+            UiText.english = false
         }
 
         function block(name) {
@@ -103,11 +104,13 @@ Item {
             compare(cancel.width, 80)
         }
 
-        // Linking Google with no browser to start: the page to copy or to open again, under the
-        // note, while the link waits; the sign-in shows it only while a Google sign-in waits, the
-        // phone link never.
+        // Linking Google with no browser to start: the page to copy or to open again, in place of
+        // the note that still waits for the browser, while the link waits; the sign-in shows it
+        // only while a Google sign-in waits, the phone link never.
         function test_google_link_page_when_no_browser_opens() {
             const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
+            const waiting = "正在等待系统浏览器授权…"
+            win.account.account_notice = waiting
             win.account_page.google_page_link = link
             for (const mode of [0, 2]) {
                 win.account.login_method = mode
@@ -123,8 +126,15 @@ Item {
             settle()
             const slot = block("GoogleLinkPanel")
             verify(slot.active)
-            const notice = block("GoogleSignInNotice")
-            compare(slot.mapToItem(panel, 0, 0).y, notice.mapToItem(panel, 0, 0).y + notice.height + 11)
+            compare(present(), ["GoogleSignInButton", "SignInCancelButton"])
+            const button = block("GoogleSignInButton")
+            compare(slot.mapToItem(panel, 0, 0).y, button.mapToItem(panel, 0, 0).y + button.height + 11)
+            for (const language of [false, true]) {
+                UiText.english = language
+                for (const text of texts_shown(panel))
+                    verify(text.indexOf(waiting) < 0 && text.indexOf("Waiting for authorization") < 0, text)
+            }
+            UiText.english = false
             verify(slot.mapToItem(panel, 0, 0).y + slot.height + 11 <= block("SignInCancelButton").mapToItem(panel, 0, 0).y)
             compare(findChild(slot.item, "link_field").text, link)
             verify(findChild(slot.item, "rest_text").truncated)
@@ -136,6 +146,18 @@ Item {
             compare(reopen.signalArguments[0][0], link)
             win.account_page.google_page_link = ""
             verify(!slot.active)
+            // With the page gone (the browser answered, or the link ended) the note is back.
+            compare(content("GoogleSignInNotice").text, waiting)
+        }
+        function texts_shown(item) {
+            let found = []
+            if (!item.visible)
+                return found
+            if (item.text !== undefined && typeof item.text === "string" && item.text !== "")
+                found.push(item.text)
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(texts_shown(item.children[i]))
+            return found
         }
 
         function test_phone_heading_follows_the_subtitle_directly() {

@@ -292,7 +292,7 @@ Rectangle {
                         color: "transparent"
                         border.width: 3
                         border.color: Theme.focus_ring
-                        visible: root.session_focus_visible
+                        visible: root.session_focus_visible && FocusRings.keyboard
                     }
 
                     Text {

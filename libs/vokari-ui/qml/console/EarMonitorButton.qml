@@ -54,7 +54,7 @@ Item {
         Accessible.onPressAction: root.clicked()
 
         Item {
-            visible: root.keyboard_focused
+            visible: root.keyboard_focused && FocusRings.keyboard
             Rectangle {
                 objectName: "monitor_focus_ring"
                 x: -3

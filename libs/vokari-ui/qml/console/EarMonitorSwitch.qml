@@ -27,7 +27,7 @@ Rectangle {
     Accessible.onToggleAction: flip()
 
     Item {
-        visible: root.keyboard_focused
+        visible: root.keyboard_focused && FocusRings.keyboard
         Rectangle {
             objectName: "switch_focus_ring"
             x: -3

@@ -40,7 +40,7 @@ Item {
         color: "transparent"
         border.width: 3
         border.color: Theme.focus_ring
-        visible: root.focused
+        visible: root.focused && FocusRings.keyboard
     }
     Loader {
         active: root.icon_name !== ""

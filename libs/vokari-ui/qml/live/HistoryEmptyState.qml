@@ -104,7 +104,7 @@ Rectangle {
                     color: "transparent"
                     border.width: 3
                     border.color: Theme.focus_ring
-                    visible: root.focused
+                    visible: root.focused && FocusRings.keyboard
                 }
                 StartButtonContent {
                     icon_name: "wave"

@@ -127,7 +127,7 @@ Item {
                 color: "transparent"
                 border.width: 3
                 border.color: Theme.focus_ring
-                visible: root.swap_focused
+                visible: root.swap_focused && FocusRings.keyboard
             }
             VectorPath {
                 objectName: "swap_icon"

@@ -155,7 +155,7 @@ Rectangle {
                     color: "transparent"
                     border.width: 3
                     border.color: Theme.focus_ring
-                    visible: root.service_chip_focused
+                    visible: root.service_chip_focused && FocusRings.keyboard
                 }
                 Text {
                     objectName: "service_chip_label"
@@ -266,7 +266,7 @@ Rectangle {
                 HeaderChipFocusRing {
                     objectName: "account_chip_focus_ring"
                     chip_width: parent.width
-                    visible: account_focus.activeFocus
+                    visible: account_focus.activeFocus && FocusRings.keyboard
                 }
                 // Zero wide: a click never focuses the chip, Tab does.
                 Item {
@@ -314,7 +314,7 @@ Rectangle {
                 HeaderChipFocusRing {
                     objectName: "status_pill_focus_ring"
                     chip_width: pill.width
-                    visible: pill.activeFocus
+                    visible: pill.activeFocus && FocusRings.keyboard
                 }
             }
         }

@@ -40,7 +40,7 @@ Item {
         color: "transparent"
         border.width: 3
         border.color: Theme.focus_ring
-        visible: focus_scope.activeFocus
+        visible: focus_scope.activeFocus && FocusRings.keyboard
     }
     Text {
         objectName: "label"

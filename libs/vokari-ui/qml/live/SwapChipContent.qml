@@ -51,7 +51,7 @@ Rectangle {
         color: "transparent"
         border.width: 3
         border.color: Theme.focus_ring
-        visible: focus_scope.activeFocus
+        visible: focus_scope.activeFocus && FocusRings.keyboard
     }
     Text {
         id: label_text

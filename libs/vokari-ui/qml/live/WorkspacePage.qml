@@ -211,7 +211,7 @@ Item {
                     color: "transparent"
                     border.width: 2
                     border.color: Theme.focus_ring
-                    visible: parent.activeFocus
+                    visible: parent.activeFocus && FocusRings.keyboard
                 }
                 MouseArea {
                     anchors.fill: parent

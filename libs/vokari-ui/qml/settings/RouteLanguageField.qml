@@ -116,7 +116,7 @@ Item {
 
         Rectangle {
             objectName: "focus_ring"
-            visible: root.focused
+            visible: root.focused && FocusRings.keyboard
             x: -3
             y: -3
             width: 266

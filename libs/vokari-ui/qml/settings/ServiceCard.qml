@@ -69,7 +69,7 @@ Item {
 
         Rectangle {
             objectName: "focus_ring"
-            visible: root.focused
+            visible: root.focused && FocusRings.keyboard
             width: root.width
             height: root.height
             color: "transparent"
@@ -166,7 +166,6 @@ Item {
             height: root.height
             hoverEnabled: true
             enabled: root.card_enabled
-            onPressed: key_scope.forceActiveFocus(Qt.MouseFocusReason)
             onClicked: root.select()
         }
 

@@ -29,9 +29,10 @@ Item {
 
     // Tab and Shift+Tab can reach a control outside the view: the view moves just enough to show
     // it whole with a margin round it, so the label above a field shows too (its top first, where
-    // it is taller than the view).
+    // it is taller than the view). Focus that comes back on its own (a dialog or a list closed, a
+    // click) leaves the view where the user scrolled it.
     readonly property Item focused_control: Window.activeFocusItem
-    onFocused_controlChanged: reveal(focused_control)
+    onFocused_controlChanged: if (FocusRings.tab_moving) reveal(focused_control)
     function reveal(item) {
         let up = item
         while (up && up !== column)

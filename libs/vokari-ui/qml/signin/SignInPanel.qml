@@ -15,6 +15,10 @@ Rectangle {
     readonly property int mode: window ? window.account.login_method : 0
     readonly property bool google_blocks: mode !== WindowEnums.LinkPhone
     readonly property bool phone_blocks: mode !== WindowEnums.LinkGoogle
+    // The page of the Google flow that waits, shown while no browser could open it: the link, or
+    // a sign-in started here.
+    readonly property bool google_page_shown: window !== null && window.account_page.google_page_link !== ""
+        && (mode === WindowEnums.LinkGoogle || (mode === WindowEnums.AnyMethod && window.account.google_sign_in_pending))
 
     readonly property real host_width: window ? window.width : (parent ? parent.width : 450)
     readonly property real host_height: window ? window.height : (parent ? parent.height : 620)
@@ -109,15 +113,14 @@ Rectangle {
         }
         SignInBlock {
             objectName: "GoogleSignInNotice"
-            active: root.google_blocks
+            // The link panel says that the browser could not be opened: a line that still waits
+            // for the browser would contradict it.
+            active: root.google_blocks && !root.google_page_shown
             sourceComponent: SignInNotice { window: root.window; phone: false }
         }
         SignInBlock {
             objectName: "GoogleLinkPanel"
-            // The page of the Google flow that waits: the link, or a sign-in started here.
-            active: root.window !== null && root.window.account_page.google_page_link !== ""
-                    && (root.mode === WindowEnums.LinkGoogle
-                        || (root.mode === WindowEnums.AnyMethod && root.window.account.google_sign_in_pending))
+            active: root.google_page_shown
             sourceComponent: BrowserLinkPanel {
                 link: root.window.account_page.google_page_link
                 link_label: UiText.pick("Google 授权网页链接", "Google authorization page link")

@@ -72,7 +72,7 @@ FocusScope {
         height: 68
         radius: 8
         color: "transparent"
-        border.width: row.activeFocus && !action.activeFocus ? 2 : 0
+        border.width: row.activeFocus && !action.activeFocus && FocusRings.keyboard ? 2 : 0
         border.color: Theme.focus_ring
     }
 

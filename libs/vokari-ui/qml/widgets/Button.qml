@@ -130,7 +130,9 @@ Item {
             color: "transparent"
             border.width: 3
             border.color: Theme.focus_ring
-            visible: root.focused
+            // Keyboard focus only: a button that keeps the focus while the pointer is used
+            // elsewhere shows no ring until a key is pressed.
+            visible: root.focused && FocusRings.keyboard
 
             // A 1 px gap between the ring and the body: on a filled button of the ring's own hue
             // (primary, danger) the ring read as the button grown by 3 px, not as focus.

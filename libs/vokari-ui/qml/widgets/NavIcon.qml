@@ -16,11 +16,6 @@ Item {
 
     signal clicked()
 
-    // Set while the focus came with a press of the pointer: the ring marks keyboard focus only.
-    // The keys still go on from the clicked entry, and any key shows the ring again.
-    property bool pointer_focus: false
-    onActiveFocusChanged: if (!activeFocus) pointer_focus = false
-
     function activate() {
         clicked()
     }
@@ -34,10 +29,7 @@ Item {
     Accessible.focusable: true
     Accessible.onPressAction: activate()
 
-    Keys.onPressed: (event) => {
-        root.pointer_focus = false
-        Activation.handle(event, root.activate)
-    }
+    Keys.onPressed: (event) => Activation.handle(event, root.activate)
 
     Rectangle {
         objectName: "background"
@@ -53,7 +45,9 @@ Item {
         color: "transparent"
         border.width: 2
         border.color: Theme.focus_ring
-        visible: root.activeFocus && !root.pointer_focus
+        // Keyboard focus only: the keys still go on from an entry chosen with the pointer, and any
+        // key shows its ring again.
+        visible: root.activeFocus && FocusRings.keyboard
     }
 
     LineIcon {
@@ -95,7 +89,6 @@ Item {
         id: pointer
         anchors.fill: parent
         hoverEnabled: true
-        onPressed: root.pointer_focus = true
         onClicked: root.activate()
     }
 }

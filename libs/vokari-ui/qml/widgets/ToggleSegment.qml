@@ -62,7 +62,7 @@ Item {
         color: "transparent"
         border.width: 3
         border.color: Theme.focus_ring
-        visible: root.activeFocus
+        visible: root.activeFocus && FocusRings.keyboard
     }
 
     Text {
