@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 namespace handler_test {
 
@@ -219,7 +220,16 @@ protected:
         auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
         ctx->source_control = std::make_shared<SourceControlSender>(std::move(sender));
         source_requests = std::make_unique<Receiver<handlers::ListenSourceRequest>>(std::move(receiver));
+        timers_before = w().window()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
     }
+    // The window outlives each test; a timer a test's registration hung on it would otherwise fire
+    // in a later test against this test's freed members.
+    void TearDown() override {
+        for (QTimer* t : w().window()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+            if (!timers_before.contains(t)) delete t;
+        }
+    }
+    QList<QTimer*> timers_before;
 
     static const ui::MainWindow& w() { return *window_; }
     // What the context's settings file does: records the save and answers the set error.

@@ -35,7 +35,10 @@ protected:
         *ctx->audio = both_routes_ready();
         handlers::register_session_handlers(w(), ctx);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override {
+        HandlerTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
     std::optional<archive::Session> open_session() {
         auto guard = archive::lock_history(*ctx->history);
         if (const auto* s = guard->open_session()) return *s;
