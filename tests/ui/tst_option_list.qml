@@ -109,24 +109,6 @@ Item {
             compare([detail.x, detail.y, detail.height], [10, 29, 18])
         }
 
-        // A name in a right-to-left script (the language lists' العربية, اردو, עברית) starts at the
-        // left edge under the other names, not at the row's right end.
-        function test_row_texts_start_at_the_left_in_every_script_data() {
-            return [
-                { tag: "latin", label: "English", detail: "英语" },
-                { tag: "arabic", label: "العربية", detail: "Arabic" },
-                { tag: "urdu under latin", label: "اردو", detail: "Urdu" },
-                { tag: "hebrew detail", label: "Hebrew", detail: "עברית" },
-            ]
-        }
-        function test_row_texts_start_at_the_left_in_every_script(row) {
-            const r = make_row({ fill_width: true, label: row.label, detail: row.detail })
-            for (const name of ["label", "detail"]) {
-                const text = findChild(r, name)
-                compare(text.effectiveHorizontalAlignment, Text.AlignLeft, name)
-            }
-        }
-
         function test_row_widths_data() {
             return [
                 { tag: "fill 280", width: 280, key: false, label: 232, detail: 232 },

@@ -91,8 +91,6 @@ Item {
         font.pixelSize: 14
         font.weight: root.selected ? 500 : 400
         color: root.enabled && !root.muted ? Theme.text : Theme.text_muted
-        // Set, not left to the text: a right-to-left name (العربية) would otherwise sit at the right end.
-        horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText
@@ -111,7 +109,6 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: Theme.text_muted
-        horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText
