@@ -326,6 +326,31 @@ Item {
 
         // "Setup tips" ends at the card's right edge in both languages, as wide as its title
         // and a margin; the heading keeps the rest of the row.
+        // The one-line rows above and below the cards start at the cards' left edge and end at their
+        // right edge (their page x 32 is the column's own margin, not one more inside it).
+        function test_setup_lines_span_the_cards_data() {
+            return [
+                { tag: "windows at 1000", width: 1000, set: { windows_platform: true, audio_status_text: "检查中", hifi_cable_absent: true },
+                  lines: ["WindowsAudioCheckPanel", "HifiCableSuggestion"] },
+                { tag: "windows at 500", width: 500, set: { windows_platform: true, audio_status_text: "检查中", hifi_cable_absent: true },
+                  lines: ["WindowsAudioCheckPanel", "HifiCableSuggestion"] },
+                { tag: "other platforms at 1000", width: 1000, set: {}, lines: ["HeadphonesAdvice"] },
+                { tag: "other platforms at 500", width: 500, set: {}, lines: ["HeadphonesAdvice"] },
+            ]
+        }
+        function test_setup_lines_span_the_cards(row) {
+            page.width = row.width
+            set_state(row.set)
+            const card = findChild(page, "SessionSetupCard")
+            for (const name of row.lines) {
+                const slot = findChild(page, name)
+                tryVerify(() => slot.item !== null, 5000, name)
+                const line = slot.item
+                compare(line.mapToItem(card, 0, 0).x, 0, name)
+                compare(line.width, card.width, name)
+            }
+        }
+
         function test_setup_tips_sit_at_the_cards_right_edge() {
             for (const english of [false, true]) {
                 UiText.english = english

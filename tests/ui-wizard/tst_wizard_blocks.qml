@@ -82,8 +82,9 @@ Item {
             compare(find("device_name", mic).width, mic.row_width - 156 - button.width - 12)
         }
 
-        // The headphones case names no meeting speaker: its phrase has no copy button, takes the
-        // row's width and reads in the interface face, while a device name keeps both.
+        // The headphones case names no meeting speaker: its phrase has no copy button and takes the
+        // row's width, while a device name keeps both. Either is drawn in the names' face, the one
+        // the route box above draws it in.
         function test_device_table_copies_only_device_names_data() {
             return [
                 { tag: "headphones, english", english: true, speaker: "Your headphones · capture meeting app in Vokari", device: false },
@@ -106,8 +107,44 @@ Item {
             compare(name.text, data.speaker)
             compare(find("copy_button", mic).visible, true)
             compare(find("copy_button", speaker).visible, data.device)
-            compare(find("paragraph", name).font.family === "monospace", data.device)
+            compare(find("paragraph", name).font.family, find("paragraph", find("label", find("left_box", find("ListenRouteCard")))).font.family)
             compare(name.width, data.device ? find("device_name", mic).width : speaker.row_width - name.x - 16)
+        }
+
+        // Each line of the step's device names (the table's names, the meeting app's boxes with
+        // their captions) is one monospaced face in both languages: a line holding Chinese takes a
+        // monospaced face that writes both scripts instead of Latin monospace beside a proportional
+        // Han fallback.
+        function test_name_lines_are_one_monospaced_face_data() {
+            return [
+                { tag: "english, headphones", english: true, speaker: "Your headphones · capture meeting app in Vokari" },
+                { tag: "chinese, headphones", english: false, speaker: "你的耳机 · 在 Vokari 中采集会议应用" },
+                { tag: "chinese, hi-fi cable", english: false, speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" },
+                { tag: "english, hi-fi cable", english: true, speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" },
+            ]
+        }
+        function test_name_lines_are_one_monospaced_face(data) {
+            const han_monospace = "Noto Sans Mono CJK SC"
+            if (Qt.fontFamilies().indexOf(han_monospace) < 0)
+                skip("no monospaced Chinese face installed")
+            win.general.windows_platform = true
+            win.general.linux_platform = true
+            win.general.english_ui = data.english
+            UiText.english = data.english
+            win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
+            win.devices.listen_source_label = data.speaker
+            go(3)
+            const speak = find("right_box", find("SpeakRouteCard"))
+            const listen = find("left_box", find("ListenRouteCard"))
+            const table = find("MeetingAppDeviceTable")
+            const lines = [find("device_name", find("microphone_row", table)), find("device_name", find("speaker_row", table)),
+                           find("label", speak), find("caption", speak), find("label", listen), find("caption", listen)]
+            for (const line of lines) {
+                const text = find("paragraph", line)
+                verify(text.text !== "", line.objectName)
+                const han = /[\u3400-\u9fff]/.test(text.text)
+                compare(text.font.family, han ? han_monospace : "monospace", text.text)
+            }
         }
 
         function test_device_table_labels_data() {

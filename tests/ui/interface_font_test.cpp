@@ -1,5 +1,7 @@
 #include "vokari/ui/interface_font.hpp"
 
+#include "vokari/api/languages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +97,38 @@ TEST(InterfaceFont, ALatinFaceTakesNoLead) {
     if (!QFontDatabase::hasFamily(latin)) GTEST_SKIP() << "no DejaVu Sans installed";
     EXPECT_TRUE(latin_lead_family(latin).isEmpty());
     EXPECT_EQ(interface_families(latin), QStringList{latin});
+}
+
+// Every language list names each language in its own script: each of those names draws in the
+// window's font without a missing glyph (an empty box), whichever installed face writes it.
+TEST(InterfaceFont, EveryLanguageNameDrawsWithoutAMissingGlyph) {
+    offscreen_app();
+    const QString family = interface_font_family(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    QFont font;
+    font.setFamilies(interface_families(family));
+    font.setPixelSize(14);
+    for (const vokari::api::SpeechLanguage& language : vokari::api::speech_languages()) {
+        const QString name = QString::fromUtf8(language.native_name.data(), qsizetype(language.native_name.size()));
+        SCOPED_TRACE(name.toStdString());
+        QTextLayout layout(name, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        // Where no installed face writes a script Qt lays its run out in boxes, a stand-in with no
+        // character map; glyph 0 is a real face's own missing-glyph box.
+        QStringList boxed;
+        for (const QGlyphRun& run : runs) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            if (run.rawFont().fontTable("cmap").isEmpty()) {
+                boxed.push_back(QStringLiteral("boxes, no face"));
+            } else if (std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()) {
+                boxed.push_back(run.rawFont().familyName());
+            }
+        }
+        EXPECT_TRUE(boxed.isEmpty()) << language.code << " boxed in " << boxed.join(u", ").toStdString();
+    }
 }
 
 TEST(InterfaceFont, AFaceThatWritesBothIsKept) {

@@ -62,7 +62,7 @@ Item {
         text: root.value
         textFormat: Text.PlainText
         font.pixelSize: 14
-        font.family: "monospace"
+        font.family: DeviceFont.family(root.value)
         color: Theme.text
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter

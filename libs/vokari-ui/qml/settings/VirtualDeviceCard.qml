@@ -43,7 +43,7 @@ Item {
         height: 21
         text: root.title
         font_size: 14
-        font_family: "monospace"
+        font_family: DeviceFont.family(root.title)
         color: Theme.text
         overflow: Text.ElideRight
         Accessible.role: Accessible.StaticText

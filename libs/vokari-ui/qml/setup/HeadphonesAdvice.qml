@@ -14,7 +14,6 @@ Item {
         "Use headphones to prevent your microphone from picking up speaker audio and causing echoes.")
 
     objectName: "HeadphonesAdvice"
-    x: 32
     width: Math.min(page_width, 760) - 64
     height: Math.max(advice.implicitHeight, 18)
     Layout.minimumHeight: height

@@ -15,7 +15,6 @@ Button {
 
     objectName: "HifiCableSuggestion"
     kind: "link"
-    x: 32
     width: SetupFunctions.column_width(page_width, 80)
     height: 36
     implicitWidth: 80

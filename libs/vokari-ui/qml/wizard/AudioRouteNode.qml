@@ -28,7 +28,7 @@ Rectangle {
         text: root.label
         font_size: 13
         font_weight: root.highlighted ? 500 : 400
-        font_family: root.highlighted ? "monospace" : ""
+        font_family: root.highlighted ? DeviceFont.family(root.label) : ""
         wrap: Text.WordWrap
         horizontal_alignment: Text.AlignHCenter
     }
@@ -41,7 +41,7 @@ Rectangle {
         height: preferred_height
         text: root.caption
         font_size: 11
-        font_family: root.highlighted ? "monospace" : ""
+        font_family: root.highlighted ? DeviceFont.family(root.caption) : ""
         color: Theme.text_muted
         wrap: Text.WordWrap
         horizontal_alignment: Text.AlignHCenter

@@ -10,8 +10,8 @@ Item {
     property string device_name: ""
     property bool show_divider: true
     property bool show_copy_button: true
-    // False when the row reads a phrase instead of a device (the headphones case): nothing to copy
-    // and, not being a name, drawn in the interface face.
+    // False when the row reads a phrase instead of a device (the headphones case): nothing to copy.
+    // It is still drawn in the names' face, as the route box above it draws it.
     property bool names_device: true
     readonly property bool copy_shown: show_copy_button && names_device
     property real row_width: 0
@@ -55,7 +55,7 @@ Item {
         height: 52
         text: root.device_name
         font_size: 14
-        font_family: root.names_device ? "monospace" : ""
+        font_family: DeviceFont.family(root.device_name)
         overflow: Text.ElideRight
         vertical_alignment: Text.AlignVCenter
     }

@@ -56,7 +56,7 @@ Item {
         height: 21
         text: root.title
         font_size: 14
-        font_family: root.title_monospace ? "monospace" : ""
+        font_family: root.title_monospace ? DeviceFont.family(root.title) : ""
         overflow: Text.ElideRight
         vertical_alignment: Text.AlignVCenter
     }
