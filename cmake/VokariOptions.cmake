@@ -1,5 +1,10 @@
 # Warnings and sanitizers shared by every target of the project.
 add_library(vokari_options INTERFACE)
+# Asio keeps two freed blocks per kind per thread for reuse; the engine's thread frees several
+# coroutine frames and handlers per message, so with two most of them went back to malloc (about
+# half of its allocations). The value sizes a member of Asio's per-thread state, so it must be the
+# same in every file of the program: set for the whole build here, before any target is made.
+add_compile_definitions(BOOST_ASIO_RECYCLING_ALLOCATOR_CACHE_SIZE=8)
 target_compile_options(vokari_options INTERFACE -Wall -Wextra)
 if(VOKARI_SANITIZE)
   target_compile_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE} -fno-omit-frame-pointer)

@@ -173,6 +173,56 @@ TEST_F(DriveFixture, EventsReachTheirSinksAndAFinishedProviderEndsTheSession) {
     EXPECT_EQ(b.tokens->total_tokens, 42.0);
 }
 
+// The audio worker's queue full: the session holds the speech that has no room and the events
+// after it until the worker takes a block, then goes on in order; a stop ends such a wait.
+TEST_F(DriveFixture, SpeechWithoutRoomWaitsForTheAudioWorkerInOrder) {
+    auto in = inputs(ProviderKind::OpenAI);
+    auto [playback_tx, playback_rx] = make_channel<audio::TranslatedAudio>(1);
+    auto [caption_tx, caption_rx] = make_channel<CaptionEvent>(64);
+    in.playback = playback_tx;
+    in.caption_target = caption_tx;
+    start(std::move(in));
+    ASSERT_TRUE(started());
+    send(E::Audio{providers::make_pcm({0x01, 0x00}), 24000, 1});
+    send(E::Audio{providers::make_pcm({0x02, 0x00}), 24000, 1});
+    send(E::Transcript{"after", true, providers::TranscriptStage::Final});
+    ASSERT_TRUE(rt.run_until([&] { return playback_rx.size() == 1; }));
+    EXPECT_FALSE(caption_rx.try_receive()) << "the caption waits behind the speech";
+    for (const std::int16_t expected : {1, 2}) {
+        auto played = rt.run(playback_rx.receive());
+        ASSERT_TRUE(played);
+        EXPECT_EQ(played->samples, std::vector<std::int16_t>{expected});
+    }
+    auto caption = rt.run(caption_rx.receive());
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text, "after");
+
+    send(E::Audio{providers::make_pcm({0x03, 0x00}), 24000, 1});
+    send(E::Audio{providers::make_pcm({0x04, 0x00}), 24000, 1});
+    ASSERT_TRUE(rt.run_until([&] { return playback_rx.size() == 1; }));
+    stop.send(true);
+    auto r = finish();
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_TRUE(r->closed) << "the stop ended the wait";
+    auto held = playback_rx.try_receive();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->samples, std::vector<std::int16_t>{3});
+    EXPECT_FALSE(playback_rx.try_receive()) << "the block without room went with the stop";
+}
+
+TEST_F(DriveFixture, AnAudioWorkerThatIsGoneEndsTheSession) {
+    auto in = inputs(ProviderKind::OpenAI);
+    auto [playback_tx, playback_rx] = make_channel<audio::TranslatedAudio>(1);
+    in.playback = playback_tx;
+    playback_rx.reset();
+    start(std::move(in));
+    ASSERT_TRUE(started());
+    send(E::Audio{providers::make_pcm({0x01, 0x00}), 24000, 1});
+    auto r = finish();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, "playback worker closed");
+}
+
 TEST_F(DriveFixture, TheEventChannelClosingIsAnErrorOnlyWithoutAStop) {
     start();
     ASSERT_TRUE(started());

@@ -22,9 +22,18 @@ async::Sender<TranslatedAudio> spawn_audio_worker(const boost::asio::any_io_exec
 boost::asio::awaitable<void> audio_worker(async::Receiver<TranslatedAudio> input, GenerationCell counter,
                                           std::uint64_t generation, std::optional<SpeakMonitorFeed> feed,
                                           async::Sender<PlaybackCommand> writer) {
-    // One waker for the whole loop: a wait allocates nothing.
+    // One waker for the whole loop, attached once: a block already queued is taken without a
+    // wait, and a wait allocates nothing.
     auto waker = async::Waker::make(co_await boost::asio::this_coro::executor);
-    while (auto block = co_await input.receive(waker)) {
+    input.set_waker(waker);
+    for (;;) {
+        std::optional<TranslatedAudio> block;
+        const async::Poll polled = input.poll(block);
+        if (polled == async::Poll::Closed) break;
+        if (polled == async::Poll::Empty) {
+            co_await waker->wait();
+            continue;
+        }
         if (!holds(counter, generation)) continue;
         if (feed) feed->send_samples(generation, block->rate, block->samples);
         auto samples = PlaybackCommand::make_samples(std::move(block->samples), generation, block->rate);
@@ -61,9 +70,18 @@ boost::asio::awaitable<void> playback_writer(async::Receiver<PlaybackCommand> co
     std::optional<ClockSlot> slot;
     // Each block's output at the queue's rate, kept across blocks.
     std::vector<float> block;
-    // One waker for the whole loop: a wait allocates nothing.
+    // One waker for the whole loop, attached once: a command already queued is taken without a
+    // wait, and a wait allocates nothing.
     auto waker = async::Waker::make(co_await boost::asio::this_coro::executor);
-    while (auto command = co_await commands.receive(waker)) {
+    commands.set_waker(waker);
+    for (;;) {
+        std::optional<PlaybackCommand> command;
+        const async::Poll polled = commands.poll(command);
+        if (polled == async::Poll::Closed) break;
+        if (polled == async::Poll::Empty) {
+            co_await waker->wait();
+            continue;
+        }
         const std::uint64_t g = command->generation;
         if (command->kind == PlaybackCommand::Kind::End) {
             if (!slot || slot->generation != g) continue;

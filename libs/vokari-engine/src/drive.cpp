@@ -24,6 +24,8 @@ EventFeed feed_events(providers::EventReceiver source, const WakerPtr& waker) {
     return EventFeed{std::move(source)};
 }
 
+constexpr std::string_view kPlaybackClosed = "playback worker closed";
+
 // Queued capture goes unsent after a (re)start: at most 256 blocks, without waiting.
 void discard_queued_capture(Receiver<CaptureInput>& capture) {
     for (std::size_t i = 0; i < kMaxDrainedBlocks; ++i) {
@@ -160,12 +162,12 @@ Task<DeliveryResult> forward_playback(std::vector<std::int16_t> samples, std::ui
     audio::TranslatedAudio block{sample_rate, std::move(samples)};
     switch (playback.try_send(block)) {
         case TrySend::Sent: co_return Delivery::Delivered;
-        case TrySend::Closed: co_return Err(ProviderError::message("playback worker closed"));
+        case TrySend::Closed: co_return Err(ProviderError::message(std::string(kPlaybackClosed)));
         case TrySend::Full: break;
     }
     auto sent = co_await (playback.send(std::move(block)) || stop_changed(stop));
     if (sent.index() == 1) co_return Delivery::Stopped;
-    if (!std::get<0>(sent)) co_return Err(ProviderError::message("playback worker closed"));
+    if (!std::get<0>(sent)) co_return Err(ProviderError::message(std::string(kPlaybackClosed)));
     co_return Delivery::Delivered;
 }
 
@@ -233,24 +235,28 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                 requested_stop();
                 co_return Step::leave();
             }
-            co_await yield_once();
+            // Between packets, and before more queued capture, the other tasks get their turn; the
+            // last packet of a drained queue goes on to the loop's other sources without a hop.
+            if (&packet != &packets.back() || in.capture.size() != 0) co_await yield_once();
         }
         if (in.provider) unanswered.sent(block.audio, in.timings);
         co_return Step::go();
     };
 
-    auto on_event = [&](ProviderEvent event) -> Task<Step> {
-        if (bill) bill->apply_event(event);
-        if (is_answer(event)) unanswered.answered();
-        if (const auto* audio = event.get_if<ProviderEvent::Audio>(); audio && in.playback && audio->pcm) {
-            std::vector<std::int16_t> samples = i16_from_le_bytes(*audio->pcm);
-            auto delivered = co_await forward_playback(std::move(samples), audio->sample_rate, *in.playback, stop);
-            if (!delivered) co_return Step::fail(std::move(delivered).error());
-            if (*delivered == Delivery::Stopped) {
-                requested_stop();
-                co_return Step::leave();
-            }
+    // An event's speech goes to the audio worker here, without a coroutine frame, while the
+    // worker's queue has room; only a full queue makes the session wait (on_full_playback).
+    auto on_full_playback = [&](audio::TranslatedAudio block) -> Task<Step> {
+        auto delivered = co_await forward_playback(std::move(block.samples), block.rate, *in.playback, stop);
+        if (!delivered) co_return Step::fail(std::move(delivered).error());
+        if (*delivered == Delivery::Stopped) {
+            requested_stop();
+            co_return Step::leave();
         }
+        co_return Step::go();
+    };
+
+    // What follows an event once its speech, if any, is with the audio worker.
+    auto after_event = [&](const ProviderEvent& event) -> Step {
         if (const auto* t = event.get_if<ProviderEvent::Transcript>(); t && forwarder) {
             forwarder->forward(conv.direction, CaptionEvent{conv.direction, t->text, t->is_output, t->stage});
         }
@@ -260,12 +266,12 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             case EventAction::Reconnect: reconnect = true; break;
             case EventAction::End:
                 if (in.provider) in.provider->close();
-                co_return Step::leave();
+                return Step::leave();
             case EventAction::Fail:
                 if (in.provider) in.provider->close();
-                co_return Step::fail(ProviderError::message(step.text).because(step.cause, step.reason));
+                return Step::fail(ProviderError::message(step.text).because(step.cause, step.reason));
         }
-        co_return Step::go();
+        return Step::go();
     };
 
     auto on_tick_packet = [&](PcmBuffer silence) -> Task<Step> {
@@ -355,7 +361,21 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                 case EventBranch: {
                     std::optional<ProviderEvent> event;
                     const Poll p = events.rx.poll(event);
-                    if (p == Poll::Item) step = co_await on_event(std::move(*event));
+                    if (p == Poll::Item) {
+                        if (bill) bill->apply_event(*event);
+                        if (is_answer(*event)) unanswered.answered();
+                        const auto* audio = event->get_if<ProviderEvent::Audio>();
+                        if (audio && in.playback && audio->pcm) {
+                            audio::TranslatedAudio block{audio->sample_rate, i16_from_le_bytes(*audio->pcm)};
+                            const TrySend handed = in.playback->try_send(block);
+                            if (handed == TrySend::Closed) step = Step::fail(ProviderError::message(std::string(kPlaybackClosed)));
+                            if (handed == TrySend::Full) {
+                                Step waited = co_await on_full_playback(std::move(block));
+                                if (waited.kind != Step::Go) step = std::move(waited);
+                            }
+                        }
+                        if (!step) step = after_event(*event);
+                    }
                     if (p == Poll::Closed) {
                         if (stop.borrow()) {
                             conv.closed = true;

@@ -202,7 +202,9 @@ asio::awaitable<void> read_task(WebSocket ws, EventSender events, ClosedFlag clo
                 break;
             default: break;
         }
-        if (outcome.event) (void)co_await runtime::send_event(events, std::move(*outcome.event));
+        if (outcome.event && !runtime::handed_at_once(events, *outcome.event)) {
+            (void)co_await runtime::send_event(events, std::move(*outcome.event));
+        }
         if (outcome.end) co_return;
     }
 }

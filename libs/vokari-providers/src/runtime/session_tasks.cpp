@@ -339,7 +339,7 @@ asio::awaitable<void> read_task(ReaderInputs in) {
                 },
                 message.value);
             // An event the engine no longer takes is dropped; the reader carries on.
-            if (event) {
+            if (event && !handed_at_once(in.events, *event)) {
                 bool delivered = co_await send_event(in.events, std::move(*event));
                 (void)delivered;
             }

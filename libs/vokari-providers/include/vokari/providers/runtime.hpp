@@ -186,6 +186,9 @@ void watch_closed_writes(const WebSocket& writer, const ClosedFlag& closed);
 
 // Waits without limit for room; false when the engine has dropped its receiver.
 boost::asio::awaitable<bool> send_event(EventSender& events, ProviderEvent event);
+// Hands the event on when its queue has room (or drops it when the engine is gone), without a
+// coroutine frame per message; false when the queue is full and only send_event can deliver it.
+inline bool handed_at_once(EventSender& events, ProviderEvent& event) { return events.try_send(event) != TrySend::Full; }
 
 struct WriterInputs {
     WebSocket websocket;
