@@ -12,14 +12,30 @@ Item {
     required property bool venue
 
     readonly property color text_color: Theme.text_muted
-    readonly property real status_width: status_loader.item ? (status_loader.item as Item).implicitWidth : 0
+    // The queue lines' figures change ten times a second: each line takes the room of its text with
+    // every digit drawn as 0, so the row and the hint before it stay put while only the figures
+    // change, and move when a line gets another word or one more digit.
+    readonly property real route_width: route_room.advanceWidth
+    readonly property real status_width: status_loader.item ? status_room.advanceWidth : 0
     readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 12, status_loader.item
-        ? [[route_label.implicitWidth, route_label.implicitWidth, -1, 0], [status_width, status_width, -1, 0]]
-        : [[route_label.implicitWidth, route_label.implicitWidth, -1, 0]])
+        ? [[route_width, route_width, -1, 0], [status_width, status_width, -1, 0]]
+        : [[route_width, route_width, -1, 0]])
 
-    implicitWidth: route_label.implicitWidth + (status_loader.item ? 12 + status_width : 0)
+    implicitWidth: route_width + (status_loader.item ? 12 + status_width : 0)
     implicitHeight: 18
     height: 18
+
+    TextMetrics {
+        id: route_room
+        font: route_label.font
+        text: route_label.text.replace(/[0-9]/g, "0")
+    }
+
+    TextMetrics {
+        id: status_room
+        font: route_label.font
+        text: status_loader.item ? (status_loader.item as Text).text.replace(/[0-9]/g, "0") : ""
+    }
 
     Text {
         id: route_label
