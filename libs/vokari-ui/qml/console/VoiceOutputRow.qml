@@ -43,9 +43,10 @@ Item {
         x: root.cells[0]
         width: root.cells[1]
         height: 18
+        // The queue lines come in the interface language (a language switch writes them again):
+        // looked up in the run-time texts, each new figure was one more walk of the whole table.
         text: root.venue ? UiText.pick("直接播报译声", "Direct speech playback")
-                         : RuntimeTextBridge.translate(root.devices ? root.devices.virtual_cable_status_text : "",
-                                                       RuntimeTextBridge.revision)
+                         : (root.devices ? root.devices.virtual_cable_status_text : "")
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: root.text_color
@@ -61,8 +62,7 @@ Item {
             objectName: "voice_output_status_label"
             width: status_loader.x >= 0 && root.cells.length > 3 ? root.cells[3] : implicitWidth
             height: 18
-            text: RuntimeTextBridge.translate(root.devices ? root.devices.voice_output_status_text : "",
-                                              RuntimeTextBridge.revision)
+            text: root.devices ? root.devices.voice_output_status_text : ""
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: root.text_color
