@@ -961,6 +961,31 @@ TEST_F(DeviceTimersTest, AtRestNoTimerRunsAndEachRunsOnlyWhileItsStateLasts) {
     EXPECT_EQ(running_after_turn(), Running{});
 }
 
+// The queue lines are written in the interface language and shown as written: a language
+// switch writes them again in the next turn, whatever the session is doing.
+TEST_F(DeviceTimersTest, TheQueueLinesAreWrittenAgainInTheNewLanguage) {
+    selection->virtual_mic_ready = true;
+    selection->voice_output_ready = false;
+    w().set_english_ui(false);
+    controller::DeviceTimers timers(deps());
+    const auto lines = [] {
+        QCoreApplication::processEvents();
+        const auto line = [](const char* name) { return w().state_holder(name)->property(name).toString().toStdString(); };
+        return std::pair{line("virtual_cable_status_text"), line("voice_output_status_text")};
+    };
+    using Lines = std::pair<std::string, std::string>;
+    EXPECT_EQ(lines(), (Lines{"我说待播：切换中", "我听待播：未连接"}));
+    for (const bool session : {false, true}) {
+        SCOPED_TRACE(session ? "during a session" : "at rest");
+        w().set_session_active(session);
+        w().set_english_ui(true);
+        EXPECT_EQ(lines(), (Lines{"Speak queued: switching", "Listen queued: disconnected"}));
+        w().set_english_ui(false);
+        EXPECT_EQ(lines(), (Lines{"我说待播：切换中", "我听待播：未连接"}));
+    }
+    w().set_session_active(false);
+}
+
 TEST_F(DeviceTimersTest, TheSmsCooldownStopsAtZero) {
     controller::DeviceTimers timers(deps());
     w().set_sms_cooldown(1);

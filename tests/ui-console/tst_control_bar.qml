@@ -374,6 +374,46 @@ Item {
                 compare(relaid, 0, "the one-line hint was laid out again")
         }
 
+        // Ten times a second the figures change, and digits are not all as wide: the row keeps
+        // its place and its lines' places for figures of as many digits (no line moves left and
+        // right under the eye, nothing after them is laid out again), each line still ends before
+        // the next begins, and a figure with one more digit, or another word, makes room.
+        function test_queue_lines_keep_their_places_data() {
+            return [
+                { tag: "Chinese", english: false, speak: "我说待播：", listen: "我听待播：", unit: " 秒", other: "我听待播：未连接" },
+                { tag: "English", english: true, speak: "Speak queued: ", listen: "Listen queued: ", unit: " s", other: "Listen queued: disconnected" },
+            ]
+        }
+        function test_queue_lines_keep_their_places(row) {
+            bar.width = 900
+            set_state({ english_ui: row.english, speak_input_ready: true, listen_source_ready: true, session_active: true,
+                        session_phase: WindowEnums.Live, session_status_text: "会话已开始" })
+            const slot = item("voice_output_slot")
+            verify(slot.item)
+            const route = findChild(slot.item, "route_label"), status = findChild(slot.item, "voice_output_status_label")
+            // A face whose digits are not all as wide, as the interface's Latin face.
+            route.font.family = status.font.family = "Inter"
+            const show = (speak, listen) => {
+                win.devices.virtual_cable_status_text = row.speak + speak + row.unit
+                win.devices.voice_output_status_text = row.listen + listen + row.unit
+            }
+            show("0.00", "0.00")
+            const places = () => [slot.x, slot.width, route.x, status.parent.x].join(" ")
+            const kept = places()
+            for (const figures of [["1.11", "4.44"], ["7.47", "1.01"], ["9.86", "2.35"], ["0.00", "0.00"]]) {
+                show(figures[0], figures[1])
+                compare(places(), kept, figures.join(" "))
+                verify(route.x + route.implicitWidth < status.parent.x, figures[0] + ": the speak line ends before the listen line")
+                verify(status.parent.x + status.implicitWidth <= slot.x + slot.width + 1, figures[1] + ": the listen line ends in the row")
+            }
+            show("10.00", "0.00")
+            verify(slot.x < Number(kept.split(" ")[0]), "one more digit makes room")
+            verify(route.x + route.implicitWidth < status.parent.x)
+            win.devices.voice_output_status_text = row.other
+            verify(status.parent.x + status.implicitWidth <= slot.x + slot.width + 1, "a word in place of the figure fits")
+            compare(slot.x + slot.width, bar.bar_width - 8)
+        }
+
         function test_venue_removes_the_ear_monitor_button() {
             verify(item("ear_monitor_slot").item)
             const before = item("session_cell").x
