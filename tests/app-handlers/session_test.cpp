@@ -383,10 +383,10 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
         ASSERT_FALSE(w().get_session_active());
         ASSERT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
         EXPECT_EQ(line(), c.line);
-        // The notice read: the header says the session is idle again, the line still names the device.
+        // The notice read: the header still says the session failed, the line still names the device.
         w().set_session_stopped_visible(false);
         EXPECT_EQ(line(), c.line);
-        EXPECT_EQ(w().get_session_phase(), ui::SessionPhase::Idle);
+        EXPECT_EQ(w().get_session_phase(), ui::SessionPhase::Failed);
         // A language switch, a new click or another screen may clear the line: it comes back, and
         // reads in the interface language.
         w().set_english_ui(true);
