@@ -848,6 +848,36 @@ TEST_F(AccountHandlerTest, ProfileRefreshRunsOneAtATime) {
     EXPECT_EQ(text(prop("account_notice")), "INTERNAL: down");
 }
 
+// The account service gone or failing while one's own key is in use: the refresh says the check
+// failed, and the stored key stays ready, never shown as missing.
+TEST_F(AccountHandlerTest, AFailedRefreshLeavesAStoredOwnKeyReady) {
+    sign_in_by_sms();
+    flows->personal_key_mode = std::make_shared<engine::Shared<bool>>(true);
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+    } cases[] = {
+        {"service gone", [&] { peer.set_listening(false); }},
+        {"service answers 500", [&] { peer.script("/v1/me", {500, {}, R"({"code":"INTERNAL","message":"down"})"}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_provider_flags({true, false, false, false});
+        w().set_personal_key_ready(true);
+        w().set_low_balance(true);
+        w().set_start_blocker_text(QString());
+        c.fail();
+        handlers::refresh_account_profile(w(), flows);
+        ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
+        EXPECT_EQ(text(prop("start_blocker_text")), "账户校验失败，请重试");
+        EXPECT_EQ(prop("low_balance"), "false");
+        EXPECT_EQ(prop("personal_key_ready"), "true") << "a stored key looks lost";
+        EXPECT_EQ(w().state_holder("provider_flags")->property("provider_flags").toList(),
+                  (QVariantList{true, false, false, false}));
+        peer.set_listening(true);
+    }
+}
+
 // A stored sign-in the service refuses reads as the lost sign-in on the landing, whichever request
 // met the refusal first: the background refresh or the sync button.
 TEST_F(AccountHandlerTest, ARefusedSignInReadsAsExpiredNotAsTheServiceCode) {

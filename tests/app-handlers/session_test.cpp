@@ -549,7 +549,7 @@ TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
 // The dialog's message above the failure's own words asks for what that failure needs, in the
 // interface language; only a failure not known better blames the network.
 TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
-    enum Route { OwnKey, ManagedNeverLive, ManagedAfterLive };
+    enum Route { OwnKey, OwnKeyAfterLive, ManagedNeverLive, ManagedAfterLive };
     const struct {
         const char* message;
         const char *zh, *en;
@@ -583,6 +583,14 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
          "Something went wrong with the connection or while running. Check your network and audio devices, then "
          "start again.",
          OwnKey, "connection"},
+        // On one's own key a connection that had run was lost all the same, not "couldn't connect".
+        {"翻译服务连接已中断", "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
+         "The connection to the translation service was lost, so translation stopped. Check your network, then start "
+         "again.",
+         OwnKeyAfterLive, "own_key_connection_lost"},
+        {"我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
+         "The translation service did not accept your service settings. Check them as described below, then start again.",
+         OwnKeyAfterLive, "service_settings"},
     };
     const auto dialog_message = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -595,8 +603,8 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         w().set_english_ui(false);
-        w().set_managed_service(c.route != OwnKey);
-        w().set_session_started(c.route == ManagedAfterLive);
+        w().set_managed_service(c.route == ManagedNeverLive || c.route == ManagedAfterLive);
+        w().set_session_started(c.route == ManagedAfterLive || c.route == OwnKeyAfterLive);
         handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message);
         EXPECT_EQ(text(prop("session_stopped_advice")), c.kind);
         ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));

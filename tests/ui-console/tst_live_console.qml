@@ -297,6 +297,9 @@ Item {
                   button: "" },
                 { tag: "managed, never reached", kind: "no_connection", zh: "无法连接到 {}", en: "Couldn't connect to {}",
                   button: "" },
+                // One's own key: a connection that ran was lost, and the key stays worth a look.
+                { tag: "own key, lost", kind: "own_key_connection_lost", zh: "与 {} 的连接已中断",
+                  en: "The connection to {} was lost", button: "Check service and key", page: WindowEnums.ServicePage },
             ]
         }
         function test_the_notice_says_what_kind_of_failure_it_was(data) {

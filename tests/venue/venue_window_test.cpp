@@ -309,6 +309,100 @@ TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
     }
 }
 
+// The chosen capture device follows the scans: gone, it is listed as disconnected under the name
+// it had and loses its ready mark; back, it is itself again. A run that failed on it keeps its
+// line after the notice is read and a language switch, until the device is back or another is
+// chosen.
+TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChosen) {
+    auto window = signed_in_window(false);
+    venue::test::VenueParts parts;
+    window.set_managed_service(false);
+    VenueSettings v;
+    v.provider = "qwen";
+    v.input = "uid:mic";
+    parts.set_venue(v);
+    auto deps = parts.deps();
+    deps.keys->set(providers::ProviderKeys{.dashscope_api_key = "sk-own"});
+    auto present = std::make_shared<std::atomic<bool>>(true);
+    deps.scan = [present] {
+        auto d = two_speakers();
+        if (!*present) d.inputs.clear();
+        return Result<venue::VenueDevices, std::string>(d);
+    };
+    auto installed = install_venue(window, std::move(deps));
+    ASSERT_TRUE(installed) << installed.error();
+    register_venue_handlers(window, installed->controller);
+    window.set_session_mode(ui::SessionMode::Venue);
+    const auto row = [&] {
+        const QStringList rows = shown(window, "venue_speak_input_devices").toStringList();
+        const int i = shown(window, "venue_speak_input_index").toInt();
+        return i >= 0 && i < rows.size() ? rows[i] : QStringLiteral("no row");
+    };
+    const auto line = [&] {
+        settle();
+        return shown(window, "venue_error_text").toString();
+    };
+    const auto scan = [&](bool there) {
+        *present = there;
+        const auto before = installed->controller->catalog_serial();
+        window.invoke_refresh_venue_catalog();
+        return wait_for([&] { return installed->controller->catalog_serial() > before; }) && (settle(), true);
+    };
+    const QString missing_line = QStringLiteral("所选会场麦克风不可用，请重新选择");
+
+    const struct {
+        const char* name;
+        bool there;
+        const char *zh, *en;
+        bool ready;
+    } steps[] = {
+        {"there", true, "Desk Microphone", "Desk Microphone", true},
+        {"gone", false, "设备未连接 · Desk Microphone", "Device disconnected · Desk Microphone", false},
+        {"back", true, "Desk Microphone", "Desk Microphone", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(scan(step.there));
+        ASSERT_TRUE(wait_for([&] { return row() == QString::fromUtf8(step.zh); }));
+        EXPECT_EQ(shown(window, "venue_speak_input_label").toString(), QString::fromUtf8(step.zh));
+        EXPECT_EQ(shown(window, "venue_speak_input_ready").toBool(), step.ready) << "the mark goes with the label";
+        window.set_english_ui(true);
+        ASSERT_TRUE(wait_for([&] { return row() == QString::fromUtf8(step.en); }));
+        EXPECT_EQ(shown(window, "venue_speak_input_ready").toBool(), step.ready);
+        window.set_english_ui(false);
+        ASSERT_TRUE(wait_for([&] { return row() == QString::fromUtf8(step.zh); }));
+    }
+
+    // The sound server has no such microphone, so each run fails on it; the scan decides when it is back.
+    const struct {
+        const char* name;
+        std::function<void()> mend;
+    } mends[] = {
+        {"the device comes back", [&] { ASSERT_TRUE(scan(true)); }},
+        {"another is chosen", [&] { window.invoke_save_venue_settings(0, 0); }},
+    };
+    for (const auto& mend : mends) {
+        SCOPED_TRACE(mend.name);
+        ASSERT_TRUE(scan(false));
+        window.set_session_stopped_key(QString());
+        window.invoke_start_venue();
+        ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
+        EXPECT_EQ(line(), missing_line);
+        window.set_session_stopped_visible(false);
+        ASSERT_TRUE(wait_for([&] { return shown(window, "venue_state").toInt() == 4; }));
+        EXPECT_EQ(line(), missing_line) << "the notice was read, the device is still missing";
+        window.set_english_ui(true);
+        EXPECT_EQ(line(), missing_line);
+        window.set_english_ui(false);
+        ASSERT_TRUE(scan(false));
+        EXPECT_EQ(line(), missing_line) << "a scan that still misses it";
+        mend.mend();
+        ASSERT_TRUE(wait_for([&] { return shown(window, "venue_error_text").toString().isEmpty(); }));
+        EXPECT_TRUE(shown(window, "venue_speak_input_ready").toBool());
+        parts.set_venue(v);
+    }
+}
+
 // On the user's own key a failed run keeps its error on screen, and the session button offers
 // "Start again", enabled, which starts the next run.
 TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {

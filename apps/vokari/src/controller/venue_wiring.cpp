@@ -129,7 +129,8 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
     w.set_venue_speak_input_devices(labels(inputs));
     w.set_venue_speak_input_index(input_row);
     w.set_venue_speak_input_label(input_row >= 0 ? qs(inputs[static_cast<std::size_t>(input_row)].label) : QString());
-    w.set_venue_speak_input_ready(input_row >= 0);
+    // A chosen device that went away is listed as disconnected, and is not ready.
+    w.set_venue_speak_input_ready(input_row >= 0 && venue::input_listed(v.input, d));
     const auto outputs = options(VenueField::Output);
     const int output_row = row(VenueField::Output, outputs);
     w.set_venue_voice_output_devices(labels(outputs));
@@ -311,7 +312,14 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
         window.set_venue_error_text(qs(installed.error()));
         return {};
     }
-    return std::move(installed).value();
+    VenueInstall install = std::move(installed).value();
+    // A device plugged in or taken away shows on the venue page as it does on the meeting's.
+    if (parts.watch_devices) {
+        install.device_watch = parts.watch_devices([controller = std::weak_ptr(install.controller)] {
+            if (auto c = controller.lock()) c->refresh_catalog();
+        });
+    }
+    return install;
 }
 
 void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueController>& c, int mode) {

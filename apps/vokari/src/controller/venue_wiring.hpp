@@ -3,6 +3,7 @@
 // gives the venue's callbacks their handlers, and the window's venue properties are written from
 // the controller's state: after each change it reports, and every 150 ms while a run goes on.
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "venue/venue_controller.hpp"
@@ -22,6 +23,8 @@ struct VenueInstall {
 
     std::shared_ptr<venue::VenueController> controller;
     std::shared_ptr<VenueStatus> status;
+    // Asks the catalogue for a scan whenever the sound server's devices change; goes first.
+    std::shared_ptr<void> device_watch;
 };
 
 // Creates the venue controller (its catalogue thread starts with it), writes the venue panel once
@@ -40,6 +43,8 @@ struct VenueProgramParts {
     std::shared_ptr<engine::Shared<bool>> personal_mode;
     std::shared_ptr<AccountLink> account;
     std::uint32_t buffering_ms = 1000;
+    // Tells of each change of the sound server's devices until the answer goes; may be empty.
+    std::function<std::shared_ptr<void>(std::function<void()>)> watch_devices;
 };
 
 // Start-up's venue: on failure the window shows why and the program goes on without one.

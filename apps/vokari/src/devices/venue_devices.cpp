@@ -41,7 +41,7 @@ Result<void, Error> validate_devices(const std::string& input, const std::vector
     for (const auto& d : *inputs) {
         found = found || (input.starts_with("uid:") ? d.id == input.substr(4) : d.name == input);
     }
-    if (!found) return Err(kDevicesError, "所选会场麦克风不可用，请重新选择");
+    if (!found) return Err(kDevicesError, std::string(kVenueMicrophoneMissing));
     auto speakers = list_output_devices();
     if (!speakers) return Err(std::move(speakers).error());
     for (std::size_t i = 0; i < outputs.size(); ++i) {

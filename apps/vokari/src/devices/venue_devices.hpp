@@ -7,12 +7,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "devices/audio_devices.hpp"
 
 namespace vokari::devices {
+
+// The device check's answer for a venue microphone that is not listed.
+inline constexpr std::string_view kVenueMicrophoneMissing = "所选会场麦克风不可用，请重新选择";
 
 struct VenueOutput {
     std::string speaker_id;  // a bare endpoint id

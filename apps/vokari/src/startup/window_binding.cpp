@@ -349,14 +349,16 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     if (const auto& follower = services.virtual_mic.follower) {
         on_virtual_mic_change = [follower](std::function<void()> told) { follower->on_change(std::move(told)); };
     }
+    const auto watch_sound_server = [](std::function<void()> told) -> std::shared_ptr<void> {
+        return platform::SoundServerWatch::start(std::move(told));
+    };
     bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
-        std::move(on_virtual_mic_change), settings_changes,
-        [](std::function<void()> told) -> std::shared_ptr<void> { return platform::SoundServerWatch::start(std::move(told)); }});
+        std::move(on_virtual_mic_change), settings_changes, watch_sound_server});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
-                                                    account_link, services.playback_buffering_ms});
+                                                    account_link, services.playback_buffering_ms, watch_sound_server});
     app_handles.venue = bound->venue.controller;
     bound->registered_handlers = controller::register_handlers(window, app_handles);
     handlers::apply_ui_font(window);

@@ -75,7 +75,11 @@ void VenueCatalog::run() {
         {
             std::lock_guard lock(mutex_);
             if (scanned) {
+                auto names = std::move(devices_.input_names);
                 devices_ = std::move(scanned).value();
+                for (const auto& d : devices_.inputs) names[d.id] = d.name;
+                devices_.input_names = std::move(names);
+                devices_.scanned = true;
             } else {
                 log::err("VOKARI_VENUE devices: " + scanned.error());
             }

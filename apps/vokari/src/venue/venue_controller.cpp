@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/admission.hpp"
+#include "devices/venue_devices.hpp"
 #include "session/managed_account.hpp"
 #include "session/session_errors.hpp"
 #include "session_voice.hpp"
@@ -78,7 +79,10 @@ Result<std::shared_ptr<VenueController>, std::string> VenueController::create(Ve
     std::shared_ptr<VenueController> controller(new VenueController(std::move(deps)));
     std::weak_ptr<VenueController> weak = controller;
     auto catalog = VenueCatalog::spawn(controller->deps_.scan, [weak] {
-        if (auto c = weak.lock()) c->notify();
+        auto c = weak.lock();
+        if (!c) return;
+        c->settle_missing_input();
+        c->notify();
     });
     if (!catalog) return Err(std::move(catalog).error());
     controller->catalog_ = std::move(catalog).value();
@@ -173,6 +177,7 @@ bool VenueController::save_setting(int field, int index, bool english) {
         apply_option(which, options[static_cast<std::size_t>(index)], venue);
     }
     save_venue(venue);
+    settle_missing_input();
     return true;
 }
 
@@ -343,6 +348,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.mic_level = 0;
         state_.error_text.clear();
         state_.failure.clear();
+        missing_input_held_ = false;
         rows_.clear();
         row_times_.clear();
         row_languages_.clear();
@@ -452,8 +458,25 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
         state_.state = VenueState::Stopped;
         state_.error_text.clear();
         state_.failure.clear();
+        missing_input_held_ = true;
     }
+    settle_missing_input();
     notify();
+}
+
+void VenueController::settle_missing_input() {
+    const VenueSettings venue = venue_settings();
+    const VenueDevices known = devices();
+    const std::string line = app::session_error_message(std::string(app::kAudioDeviceFailedCode) + ": " +
+                                                        std::string(devices::kVenueMicrophoneMissing));
+    std::lock_guard lock(mutex_);
+    if (!missing_input_held_ || !known.scanned || is_live(state_.state) || state_.state == VenueState::Failed) return;
+    if (input_listed(venue.input, known)) {
+        missing_input_held_ = false;
+        if (state_.error_text == line) state_.error_text.clear();
+    } else {
+        state_.error_text = line;
+    }
 }
 
 Result<void, std::string> VenueController::finish_on_exit() {

@@ -88,7 +88,8 @@ public:
     std::optional<StartRefusal> start(bool english);
     // Stops the run and closes its archive session.
     void stop();
-    // The user has read why run `run` failed: the venue no longer says it failed, nor why.
+    // The user has read why run `run` failed: the venue no longer says it failed, nor why, unless
+    // the chosen microphone is missing: that is said until it is back or another is chosen.
     void acknowledge_failure(std::uint64_t run);
     // Stops the run, waits for its thread and closes the venue's archive session.
     Result<void, std::string> finish_on_exit();
@@ -110,6 +111,8 @@ private:
     void save_venue(const VenueSettings& venue);
     void set_status_from_save(const settings::SettingsSave::Failure& failure);
     void notify() const;
+    // After a scan or a choice: a held missing-microphone line goes once the input is listed.
+    void settle_missing_input();
     void close_archive();
     void on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation, bool final);
     void on_output_live(std::uint64_t run, std::size_t output);
@@ -129,6 +132,8 @@ private:
     std::vector<std::optional<std::size_t>> open_rows_;  // per output: its caption row in progress
     std::shared_ptr<engine::StartAdmission> admission_;
     std::unique_ptr<VenueSession> session_;
+    // A failure was read while no run goes on: a missing chosen microphone is said until it is listed.
+    bool missing_input_held_ = false;
 };
 
 }  // namespace vokari::venue

@@ -57,6 +57,36 @@ int venue_provider_index(const VenueSettings& venue) {
     return 0;
 }
 
+namespace {
+
+std::string_view named_input(std::string_view key) {
+    return key.starts_with("device:") ? key.substr(7) : key;
+}
+
+// The chosen input's row when the list has none under its key: a device chosen by its name, or
+// one that went away.
+std::optional<VenueOption> unlisted_input(const std::string& key, const VenueDevices& devices, bool english) {
+    if (key == "default" || !devices.scanned) return std::nullopt;
+    const bool by_id = key.size() > 4 && key.starts_with("uid:");
+    if (by_id && input_listed(key, devices)) return std::nullopt;
+    if (!by_id && input_listed(key, devices)) return VenueOption{key, std::string(named_input(key))};
+    std::string name(by_id ? key.substr(4) : named_input(key));
+    if (const auto seen = by_id ? devices.input_names.find(name) : devices.input_names.end(); seen != devices.input_names.end())
+        name = seen->second;
+    std::string label = "设备未连接 · " + name;
+    return VenueOption{key, english ? runtime_text::translate_runtime_text(label, true) : std::move(label)};
+}
+
+}  // namespace
+
+bool input_listed(const std::string& key, const VenueDevices& devices) {
+    if (key == "default") return true;
+    const bool by_id = key.size() > 4 && key.starts_with("uid:");
+    return std::any_of(devices.inputs.begin(), devices.inputs.end(), [&](const devices::DeviceEntry& d) {
+        return by_id ? d.id == key.substr(4) : d.name == named_input(key);
+    });
+}
+
 std::vector<VenueOption> field_options(VenueField field, const VenueSettings& venue, const VenueDevices& devices,
                                        bool english) {
     std::vector<VenueOption> out;
@@ -65,6 +95,7 @@ std::vector<VenueOption> field_options(VenueField field, const VenueSettings& ve
             std::string label = english ? "System default" : "系统默认";
             out.push_back({"default", std::move(label)});
             for (const auto& d : devices.inputs) out.push_back({"uid:" + d.id, d.name});
+            if (auto chosen = unlisted_input(venue.input, devices, english)) out.push_back(std::move(*chosen));
             return out;
         }
         case VenueField::Output:

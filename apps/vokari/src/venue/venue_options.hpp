@@ -1,6 +1,7 @@
 #pragma once
 // The choices the venue panel offers for each venue setting, as codes with their labels, and the
 // outputs a venue run plays to. Pure functions of the venue record and the device lists.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct VenueDevices {
     std::vector<devices::DeviceEntry> outputs;
     std::optional<std::string> default_input;   // bare id
     std::optional<std::string> default_output;  // bare id
+    // The name of every input listed since start, by bare id: a gone one is named as it was.
+    std::map<std::string, std::string> input_names;
+    // False until the catalogue's first scan lands: nothing is known to be gone before it.
+    bool scanned = false;
     bool operator==(const VenueDevices&) const = default;
 };
 
@@ -39,7 +44,12 @@ int venue_provider_index(const VenueSettings& venue);
 // The settings' name of a service by its window number ("doubao" for any other number).
 std::string provider_name(int index);
 
-// The list a field chooses from; the current row is the code's position. The voice field's list
+// Whether the input the key names is listed: "default" always is, "uid:<id>" by its id, any
+// other key ("device:" and a name, or a bare name) by the device's name.
+bool input_listed(const std::string& key, const VenueDevices& devices);
+
+// The list a field chooses from; the current row is the code's position. A chosen input that is
+// not listed is the input list's last row, "设备未连接 · " and the name it had. The voice field's list
 // needs the saved voices: voice_options gives it, this gives none.
 std::vector<VenueOption> field_options(VenueField field, const VenueSettings& venue, const VenueDevices& devices,
                                        bool english);

@@ -76,6 +76,7 @@ ModalPopup {
                         return UiText.pick("翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。",
                                            "The translation service stopped answering, so Vokari stopped this session. Start again.")
                     case "connection_lost":
+                    case "own_key_connection_lost":
                         return UiText.pick("与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
                                            "The connection to the translation service was lost, so translation stopped. Check your network, then start again.")
                     case "no_connection":

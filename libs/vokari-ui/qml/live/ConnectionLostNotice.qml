@@ -13,8 +13,9 @@ Rectangle {
     property string message: ""
     // The failure's kind as the window names it (session_stopped_advice): "devices",
     // "service_settings", "account", "service", "session_limit", "unavailable", "no_answer",
-    // "connection_lost" and "no_connection" (on the Vokari service, where no key is the user's);
-    // anything else is the connection.
+    // "connection_lost" and "no_connection" (on the Vokari service, where no key is the user's),
+    // "own_key_connection_lost" (a session on one's own key that ran, then lost its connection);
+    // anything else is a connection that was never made.
     property string kind: ""
 
     signal retry()
@@ -29,7 +30,8 @@ Rectangle {
         case "session_limit": return UiText.pick("本场翻译已结束", "This session has ended")
         case "unavailable": return UiText.pick("{} 暂时无法接受本场翻译", "{} can't take this session right now").replace("{}", service_name)
         case "no_answer": return UiText.pick("{} 没有回应", "{} stopped answering").replace("{}", service_name)
-        case "connection_lost": return UiText.pick("与 {} 的连接已中断", "The connection to {} was lost").replace("{}", service_name)
+        case "connection_lost":
+        case "own_key_connection_lost": return UiText.pick("与 {} 的连接已中断", "The connection to {} was lost").replace("{}", service_name)
         default: return UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
         }
     }

@@ -296,7 +296,7 @@ Rectangle {
                     readonly property string failure_kind: root.window !== null ? root.window.session.session_stopped_advice : ""
                     label: failed ? (failure_kind === "devices" ? UiText.pick("设备异常", "Device error")
                                      : failure_kind === "session_limit" ? UiText.pick("已结束", "Ended")
-                                     : failure_kind === "connection_lost" ? UiText.pick("连接中断", "Connection lost")
+                                     : failure_kind === "connection_lost" || failure_kind === "own_key_connection_lost" ? UiText.pick("连接中断", "Connection lost")
                                      : failure_kind === "" || failure_kind === "connection" || failure_kind === "no_connection"
                                        ? UiText.pick("连接失败", "Connection failed")
                                      : UiText.pick("已停止", "Stopped"))

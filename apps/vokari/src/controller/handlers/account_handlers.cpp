@@ -639,10 +639,9 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
             flows->profile_refresh_busy.store(false);
             if (flows->generation->load() != generation) return;
             if (!outcome) {
-                if (flows->personal_key_mode && flows->personal_key_mode->get()) {
-                    sw.set_personal_key_ready(false);
-                    sw.set_low_balance(false);
-                }
+                // A check that failed says so; a key stored for one's own service is still there
+                // and still the user's to use: its mark does not turn into "Set key".
+                if (flows->personal_key_mode && flows->personal_key_mode->get()) sw.set_low_balance(false);
                 sw.set_start_blocker_text(QStringLiteral("账户校验失败，请重试"));
                 flows->refresh_notice = qs(account::account_failure_notice(outcome.error()));
                 sw.set_account_notice(flows->refresh_notice);

@@ -313,10 +313,15 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     w.set_session_stopped_text(qs(described.text));
     std::string advice(app::advice_name(described.advice));
     // On the Vokari service no key of the user's is in use: a connection failure is the
-    // connection's alone, lost if the session had run, never reached if it had not.
+    // connection's alone, lost if the session had run, never reached if it had not. On one's own
+    // key a connection that had run was lost too, though the key stays worth a look.
     const bool meeting = !key.starts_with("venue:");
-    if (described.advice == app::FailureAdvice::Connection && meeting && w.get_managed_service())
-        advice = w.get_session_started() ? "connection_lost" : "no_connection";
+    if (described.advice == app::FailureAdvice::Connection && meeting) {
+        if (w.get_managed_service())
+            advice = w.get_session_started() ? "connection_lost" : "no_connection";
+        else if (w.get_session_started())
+            advice = "own_key_connection_lost";
+    }
     w.set_session_stopped_advice(qs(advice));
     w.set_session_stopped_visible(true);
 }
