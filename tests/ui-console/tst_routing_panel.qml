@@ -163,6 +163,45 @@ Item {
             compare(multi.kind, "primary")
         }
 
+        // A new output takes the keyboard onto its language when the add came from the keys; a
+        // click leaves the focus where it was, and no ring appears in the new card.
+        function test_the_keyboard_goes_to_a_new_output_only_after_a_key_data() {
+            return [{ tag: "click", by_key: false }, { tag: "Space", by_key: true }, { tag: "Return", by_key: true, key: Qt.Key_Return }]
+        }
+        function test_the_keyboard_goes_to_a_new_output_only_after_a_key(data) {
+            win.general.venue_several_outputs = true
+            win.general.venue_voice_rows = rows(1)
+            win.general.venue_target_language_options = ["English", "日本語"]
+            win.add_venue_output.connect(() => win.general.venue_voice_rows = rows(win.general.venue_voice_rows.length + 1))
+            const add = findChild(panel, "add_output_button")
+            const list = findChild(panel, "MultiOutputRoutingList")
+            // The keys were used last and the add button holds them, as after a walk with Tab.
+            add.forceActiveFocus(Qt.TabFocusReason)
+            verify(FocusRings.keyboard)
+            if (data.by_key)
+                keyClick(data.key !== undefined ? data.key : Qt.Key_Space)
+            else
+                mouseClick(add)
+            compare(sent, ["add"])
+            tryCompare(list, "row_count", 2)
+            // The move, if any, happens once the new card is there.
+            tryVerify(() => list.focus_after < 0)
+            const cards = () => {
+                const out = []
+                for (let i = 0; i < list.children.length; ++i) {
+                    if (list.children[i].objectName === "OutputRouteRow")
+                        out.push(list.children[i])
+                }
+                return out
+            }
+            tryVerify(() => cards().length === 2)
+            const selector = findChild(cards()[1], "language_selector")
+            compare(selector.activeFocus, data.by_key)
+            compare(selector.visualFocus, data.by_key)
+            const ring = findChild(add, "focus_ring")
+            compare(ring.visible, false, "the add button shows no ring")
+        }
+
         function test_a_running_venue_locks_every_control() {
             win.general.venue_several_outputs = true
             win.general.venue_voice_rows = rows(1)

@@ -45,13 +45,21 @@ Item {
             return step === 0 ? win.history.devices_card_rect : step === 1 ? win.setup.setup_tips_target : win.history.ear_monitor_anchor
         }
 
-        // The card takes the keyboard onto its buttons and Tab stays there, never reaching the
-        // controls it covers; the pointer beside it is still the window's.
-        function test_the_card_keeps_tab_and_leaves_the_pointer() {
+        // The card takes the keyboard, with neither button focused, and Tab stays on its buttons,
+        // never reaching the controls it covers; the pointer beside it is still the window's.
+        function test_the_card_keeps_tab_and_leaves_the_pointer_data() {
+            return [{ tag: "Tab first", key: Qt.Key_Tab, modifiers: Qt.NoModifier, first: "skip_button" },
+                    { tag: "Shift+Tab first", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, first: "next_button" }]
+        }
+        function test_the_card_keeps_tab_and_leaves_the_pointer(data) {
             open()
             const name = () => win.activeFocusItem ? win.activeFocusItem.objectName : ""
             const walk = (key, modifiers) => { keyClick(key, modifiers); return name() }
-            compare(name(), "next_button")
+            compare(walk(data.key, data.modifiers), data.first)
+            verify(part(data.first).activeFocus)
+            verify(findChild(part(data.first), "focus_ring").visible, "Tab shows the ring")
+            if (data.first === "skip_button")
+                compare(walk(Qt.Key_Tab), "next_button")
             compare(walk(Qt.Key_Tab), "skip_button")
             compare(walk(Qt.Key_Tab), "next_button")
             compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "skip_button")
@@ -176,6 +184,43 @@ Item {
             compare(finished, 1)
             compare(win.setup.setup_tip_index, 0)
             verify(!tour())
+        }
+
+        // However the tour opens, first offered by the window after the set-up or from the
+        // console's "Setup tips" with the pointer, no button of it holds the focus or a ring, and
+        // Return or Space pressed at once presses nothing.
+        function test_tour_opens_with_no_button_focused_data() {
+            return [{ tag: "offered by the window", english: false, by_pointer: false },
+                    { tag: "offered by the window, English", english: true, by_pointer: false },
+                    { tag: "from Setup tips with the pointer", english: false, by_pointer: true },
+                    { tag: "from Setup tips with the pointer, English", english: true, by_pointer: true }]
+        }
+        function test_tour_opens_with_no_button_focused(data) {
+            win.general.english_ui = data.english
+            // A key pressed before: the window shows rings until the pointer is used.
+            keyClick(Qt.Key_Shift)
+            verify(FocusRings.keyboard)
+            if (data.by_pointer) {
+                const tips = findChild(win.contentItem, "SetupTipsButton")
+                verify(tips)
+                tryVerify(() => tips.visible && tips.width > 0)
+                mouseClick(tips)
+                tryVerify(() => tour() !== null)
+            } else {
+                open()
+            }
+            for (const name of ["skip_button", "next_button"]) {
+                verify(!part(name).activeFocus, name)
+                verify(!findChild(part(name), "focus_ring").visible, name)
+            }
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Space)
+            compare(part("counter").text, "1 / 3")
+            compare(finished, 0)
+            // The keys stay with the tour: Tab reaches its first button, with its ring.
+            keyClick(Qt.Key_Tab)
+            verify(part("skip_button").activeFocus)
+            verify(findChild(part("skip_button"), "focus_ring").visible)
         }
 
         function test_tour_takes_no_focus_and_blocks_nothing() {

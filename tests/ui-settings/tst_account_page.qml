@@ -322,6 +322,47 @@ Item {
                 compare(fired.signalArguments[0][0], data.argument)
         }
 
+        // The Link button opens its card over the page with a click; once the card is closed
+        // (Cancel, or Escape with the pointer moved off the button) the button is drawn at rest,
+        // not in the hover tint it had under the pointer before, and hovering it again tints it.
+        function test_link_button_rests_after_its_card_closes_data() {
+            return [{ tag: "Cancel", escape: false, english: false },
+                    { tag: "Cancel, English", escape: false, english: true },
+                    { tag: "Escape", escape: true, english: false }]
+        }
+        function test_link_button_rests_after_its_card_closes(data) {
+            win.general.english_ui = data.english
+            win.bind_google.connect(() => {
+                win.account.login_method = WindowEnums.LinkGoogle
+                win.account.sign_in_dialog_open = true
+            })
+            const link = button("GoogleLinkCard")
+            const body = findChild(link, "body")
+            const rest = Qt.color(body.color)
+            mouseMove(link, link.width / 2, link.height / 2)
+            tryVerify(() => link.hovered)
+            verify(!Qt.colorEqual(body.color, rest), "the pointer tints it")
+            mouseClick(link)
+            tryVerify(() => find("SignInCancelButton") !== null)
+            const cancel = findChild(find("SignInCancelButton"), "cancel_button")
+            verify(cancel)
+            tryVerify(() => cancel.visible && cancel.width > 0)
+            mouseMove(cancel, cancel.width / 2, cancel.height / 2)
+            if (data.escape)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(cancel)
+            tryVerify(() => !win.account.sign_in_dialog_open)
+            tryVerify(() => find("SignInCancelButton") === null)
+            tryVerify(() => !link.hovered)
+            verify(Qt.colorEqual(body.color, rest), body.color + " vs " + rest)
+            // Moved about elsewhere, it stays at rest; over it again, it is tinted.
+            mouseMove(win.contentItem, 10, 10)
+            verify(!link.hovered)
+            mouseMove(link, link.width / 2, link.height / 2)
+            tryVerify(() => link.hovered)
+        }
+
         function test_a_real_click_reaches_the_callback() {
             const fired = spy("bind_google")
             mouseClick(button("GoogleLinkCard"))

@@ -7,8 +7,8 @@ import Vokari.Ui
 // towards it. Nothing is dimmed or blocked: the window stays usable while the card is shown.
 // Next walks the steps; skipping or finishing closes the tour and records it as done. Its popup
 // stands above the region picker's layer and below the service picker's; it leaves the pointer
-// beside the card to the window, takes the keyboard onto its buttons, and the window's shortcuts
-// keep acting.
+// beside the card to the window, holds the keyboard with neither button focused (Tab reaches
+// them), and the window's shortcuts keep acting.
 ModalPopup {
     id: root
     objectName: "GuideTour"
@@ -32,10 +32,12 @@ ModalPopup {
     stacking: 2
     scrim_shown: false
     // The card takes the keyboard as it appears and Tab stays on its two buttons: in the window's
-    // chain Tab walked on into the controls the card covers. Escape skips it (the window's order).
+    // chain Tab walked on into the controls the card covers. Neither button holds the focus at
+    // first, so no ring shows and a stray Space or Return presses nothing; the first Tab reaches
+    // "skip", Shift+Tab "next". Escape skips it (the window's order).
     takes_focus: true
     focus_chain: [skip_button, next_button]
-    initial_focus: next_button
+    opens_on_control: false
     holds_window_shortcuts: false
     blocks_pointer: false
     // The window keeps its own copy of the inset, taken at once and on every change.

@@ -10,8 +10,9 @@ Item {
     property var panel: null
 
     readonly property int row_count: panel && panel.rows ? panel.rows.length : 0
-    // Set by the add button until the new card arrives: the keyboard then goes on to the new
-    // output's language, the first thing it asks for (its remove button would undo the add).
+    // Set by the add button, pressed with the keys, until the new card arrives: the keyboard then
+    // goes on to the new output's language, the first thing it asks for (its remove button would
+    // undo the add). A click leaves the focus where it was, so no ring appears under the pointer.
     property int focus_after: -1
 
     implicitHeight: 120 * row_count + 36
@@ -57,7 +58,7 @@ Item {
         onClicked: {
             if (!root.panel)
                 return
-            root.focus_after = root.row_count
+            root.focus_after = FocusRings.keyboard ? root.row_count : -1
             root.panel.add_output()
         }
     }

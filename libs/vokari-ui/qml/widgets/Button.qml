@@ -39,7 +39,7 @@ Item {
     readonly property bool focused: activeFocus
     readonly property bool has_focus: activeFocus
     readonly property int effective_alignment: align_start ? Text.AlignLeft : label_alignment
-    readonly property bool hovered: pointer.containsMouse
+    readonly property bool hovered: hover.hovered
     readonly property bool pressed: pointer.pressed
     readonly property bool label_visible: !show_swap && glyph === "" && icon === ""
 
@@ -212,10 +212,17 @@ Item {
         MouseArea {
             id: pointer
             anchors.fill: parent
-            hoverEnabled: true
             enabled: root.enabled
             onPressed: if (root.focus_on_click) root.forceActiveFocus(Qt.MouseFocusReason)
             onClicked: root.activate()
+        }
+        // The hover comes from a handler: a mouse area covered by a modal dialog opened from its
+        // own click kept reporting the pointer after the dialog closed, until the pointer passed
+        // over it again.
+        HoverHandler {
+            id: hover
+            objectName: "hover"
+            enabled: root.enabled
         }
     }
 }
