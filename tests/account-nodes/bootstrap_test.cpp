@@ -1,7 +1,11 @@
 // The account client of start-up: the service address from the environment or the region probe.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "vokari/account/bootstrap.hpp"
+#include "vokari/account/token_store.hpp"
 #include "nodes_fixture.hpp"
 
 namespace vokari::account {
@@ -91,6 +95,44 @@ TEST_F(Bootstrap, OtherAddressesAreRefused) {
         EXPECT_EQ(err, "") << given;
     }
     EXPECT_EQ(region_probes(), 0u);
+}
+
+// The window asks before the client exists, to know whether the landing restores a sign-in or
+// offers the card at once: only a store of the service the client will reach counts.
+TEST_F(Bootstrap, AStoredSignInIsLookedForAtTheServiceTheClientWillReach) {
+    const auto cn_base = parse_url(official(kRegionCn)).value();
+    const auto sg_base = parse_url(official(kRegionSg)).value();
+    const auto local_base = parse_url("https://127.0.0.1:9").value();
+    struct Case {
+        const char* name;
+        std::optional<std::string> server_url;  // none: unset
+        std::optional<Url> stored;
+        bool found;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, false},
+        {"stored while the other region was faster", std::nullopt, cn_base, true},
+        {"stored for the official address given", official(kRegionCn), sg_base, true},
+        {"stored for another service only", std::nullopt, local_base, false},
+        {"an address no client is made for", "not a url", sg_base, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempHome own;
+        if (c.server_url) {
+            ::setenv("VOKARI_SERVER_URL", c.server_url->c_str(), 1);
+        } else {
+            ::unsetenv("VOKARI_SERVER_URL");
+        }
+        if (c.stored) ASSERT_TRUE(save_token_store(*c.stored, "rt-1"));
+        EXPECT_EQ(stored_sign_in_found(), c.found);
+    }
+    // A data folder that is a file holds no store.
+    testing::TempHome blocked;
+    ::unsetenv("VOKARI_SERVER_URL");
+    std::filesystem::create_directories(blocked.data_dir().parent_path());
+    { std::ofstream(blocked.data_dir()) << "x"; }
+    EXPECT_FALSE(stored_sign_in_found());
 }
 
 TEST(AccountNodeAnswer, Validation) {

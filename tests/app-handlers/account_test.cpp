@@ -73,6 +73,14 @@ protected:
         return pump_until([this] { return !unopened_page.empty() && text(prop("google_page_link")) == unopened_page; });
     }
 
+    // A client of the same service as the next start makes it, finding what this one stored.
+    account::TextResult<account::AccountClient> next_start_client() const {
+        account::AccountClientOptions options;
+        options.base_url = peer.base_url();
+        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
+        return account::AccountClient::create(std::move(options));
+    }
+
     peers::FakeBrowser browser;
     std::string unopened_page;
     std::vector<std::optional<account::Profile>> shown;
@@ -430,10 +438,7 @@ TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongSaysWhyAndKeepsTheCardAwayUnt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
-        account::AccountClientOptions options;
-        options.base_url = peer.base_url();
-        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
-        auto made = account::AccountClient::create(std::move(options));
+        auto made = next_start_client();
         ASSERT_TRUE(made) << made.error();
         c.hold_up();
         auto fresh = std::make_shared<controller::AccountLink>();
@@ -507,6 +512,50 @@ TEST_F(AccountHandlerTest, ARestoreTheServiceCannotConfirmYetKeepsTheCardHiddenU
         EXPECT_EQ(made->session_snapshot().has_value(), c.restored);
         EXPECT_EQ(text(prop("account_notice")), c.notice);
     }
+}
+
+// While a stored sign-in is retried, the landing's line belongs to the restore, which says why it
+// waits once that takes long: the account follow neither asks on its own nor puts a bare failure
+// ("服务请求失败：500 …") there, nor marks the start as refused.
+TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
+    ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+    auto made = next_start_client();
+    ASSERT_TRUE(made) << made.error();
+    peer.set_failure_status(500);
+    controller::AccountStartup startup;
+    startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
+    startup.restore_retry = 10ms;
+    w().set_account_notice(QString());
+    w().set_start_blocker_text(QStringLiteral("登录后开始翻译"));
+    w().set_restoring_sign_in(true);
+    controller::start_account_bootstrap(w().as_weak(), link, startup);
+    const auto refreshes = [this] { return peer.requests_to("/v1/auth/refresh").size(); };
+    ASSERT_TRUE(pump_until([&] { return refreshes() >= 2; }));
+
+    int follows = 0;
+    w().on_refresh_account_profile([&] {
+        ++follows;
+        handlers::refresh_account_profile(w(), flows);
+    });
+    {
+        controller::AccountTimers timers(controller::AccountTimers::Deps{w().as_weak(), link, ctx->settings,
+                                                                         ctx->personal_key_mode, {}, flows->follow});
+        timers.poll_account_binding();
+        ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
+        // A few more failed rounds of the restore, for any other answer to land meanwhile.
+        const auto seen = refreshes();
+        ASSERT_TRUE(pump_until([&] { return refreshes() >= seen + 3; }));
+        EXPECT_EQ(follows, 0) << "the follow asked beside the restore";
+        EXPECT_EQ(text(prop("account_notice")), "");
+        EXPECT_EQ(text(prop("start_blocker_text")), "登录后开始翻译");
+        EXPECT_EQ(prop("restoring_sign_in"), "true");
+
+        peer.set_failure_status(std::nullopt);
+        ASSERT_TRUE(pump_until([&] { return prop("restoring_sign_in") != "true" && !link->busy(); }));
+        EXPECT_TRUE(made->session_snapshot()) << "the restore lands once the service answers";
+        EXPECT_EQ(text(prop("account_notice")), "");
+    }
+    w().on_refresh_account_profile(nullptr);
 }
 
 TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {

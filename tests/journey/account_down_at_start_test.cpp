@@ -21,13 +21,18 @@ constexpr const char* kRestoreSlow = "The Vokari service has not answered yet. S
 
 using AccountDownAtStart = JourneyFixture;
 
-// Whether the sign-in card was usable at any time before the restored workspace showed.
+// The service's bare failure, said without the restore's "Retrying…".
+constexpr const char* kBareFailure = "Service request failed: 500 Internal Server Error";
+
+// Whether the sign-in card was usable at any time before the restored workspace showed; and, into
+// `bare_failure`, whether the landing meanwhile showed the service's failure on its own.
 template <class Screen>
-bool card_offered_until_restored(Screen& screen) {
+bool card_offered_until_restored(Screen& screen, bool* bare_failure = nullptr) {
     bool offered = false;
     (void)wait_for(
         [&] {
             if (screen.shown_enabled("send_code_button")) offered = true;
+            if (bare_failure && screen.shows_text(kBareFailure)) *bare_failure = true;
             return screen.shown("WorkspacePage");
         },
         90s);
@@ -124,8 +129,12 @@ TEST_F(AccountDownAtStart, ARestoreTheServiceFailsAtFirstNeverOffersTheCardThenS
     ASSERT_TRUE(account.wait_requests("/v1/auth/refresh", before + 1, 60s));
     EXPECT_TRUE(screen->wait_text("Restoring your session…", 30s)) << screen->dump();
     screen->shot("restoring-after-a-failure");
-    EXPECT_FALSE(card_offered_until_restored(*screen)) << "the card invited a new sign-in while the stored one was restored:\n"
-                                                      << screen->dump();
+    // Before its limit the restore says nothing of the failures; nothing else may say them bare.
+    bool bare_failure = screen->shows_text(kBareFailure);
+    EXPECT_FALSE(card_offered_until_restored(*screen, &bare_failure))
+        << "the card invited a new sign-in while the stored one was restored:\n"
+        << screen->dump();
+    EXPECT_FALSE(bare_failure) << "the landing said the service's failure without the restore's word";
     ASSERT_TRUE(screen->shown("WorkspacePage")) << "the restore never landed:\n" << screen->dump();
     EXPECT_GE(account.requests_to("/v1/auth/refresh").size(), before + 4);
     screen->shot("restored");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 
 #include <boost/asio/co_spawn.hpp>
@@ -11,6 +12,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include "vokari/account/requests.hpp"
+#include "vokari/account/token_store.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/core/async_channel.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -183,7 +185,14 @@ std::optional<Url> resolve_account_region(const HttpClientOptions& http) {
     }
 }
 
-TextResult<AccountClient> create_account_client(BootstrapOptions options) {
+namespace {
+
+struct ServiceAddress {
+    Url base;
+    bool given = false;  // named by VOKARI_SERVER_URL; else the official one, its region not probed yet
+};
+
+TextResult<ServiceAddress> configured_service_address() {
     const char* raw = std::getenv("VOKARI_SERVER_URL");
     std::string text = raw && utf8::valid(raw) ? trim_unicode_space(raw) : std::string();
     const bool given = !text.empty();
@@ -196,7 +205,27 @@ TextResult<AccountClient> create_account_client(BootstrapOptions options) {
     accepted = accepted || parsed->scheme == "https" || (parsed->scheme == "http" && loopback);
 #endif
     if (!accepted) return Fail("正式客户端仅信任官方 Vokari 服务；自定义地址仅限开发构建");
-    Url base = *parsed;
+    return ServiceAddress{std::move(*parsed), given};
+}
+
+}  // namespace
+
+bool stored_sign_in_found() {
+    auto address = configured_service_address();
+    if (!address) return false;
+    // Every official region shares one store, so the region need not be known yet.
+    std::error_code ec;
+    const auto status = std::filesystem::status(token_store_path(address->base), ec);
+    // A store that cannot even be looked at is still a stored sign-in: its restore says why it fails.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) return true;
+    return std::filesystem::exists(status);
+}
+
+TextResult<AccountClient> create_account_client(BootstrapOptions options) {
+    auto address = configured_service_address();
+    if (!address) return Fail(address.error());
+    const bool given = address->given;
+    Url base = std::move(address->base);
     if (!given) {
         if (auto region = resolve_account_region(options.http)) base = std::move(*region);
     }

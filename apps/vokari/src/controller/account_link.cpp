@@ -310,6 +310,9 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
         *limit_passed = true;
         auto sw = window.upgrade();
         if (!sw || *delivered || startup->view_generation->load() != started) return;
+        // With nothing stored the card is out already: there is no restore to speak of.
+        const QObject* restoring = sw->state_holder("restoring_sign_in");
+        if (!restoring || !restoring->property("restoring_sign_in").toBool()) return;
         sw->set_account_notice(QString::fromUtf8(kRestoreSlow));
     });
     auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed] {

@@ -218,7 +218,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // The one writer of the account area; bound to the service choice once the handlers exist.
     bound->account_area = std::make_shared<controller::AccountArea>(account_link);
     const auto& account_area = bound->account_area;
-    window.set_restoring_sign_in(true);
+    // Nothing stored, nothing to restore: the sign-in card shows at once.
+    if (account::stored_sign_in_found()) window.set_restoring_sign_in(true);
     // Sign-out raises it, so start-up's sync and every account action drop what they started before.
     const auto account_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
     controller::start_account_bootstrap(

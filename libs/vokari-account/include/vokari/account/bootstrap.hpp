@@ -34,6 +34,9 @@ struct BootstrapOptions {
 bool is_official_service_address(const Url& url);
 bool is_valid_account_node(std::string_view region, std::string_view origin, const AccountNodeProbe& answer);
 
+// Whether a sign-in is stored for the service that create_account_client will reach; only looks
+// for the file, so the window may ask before the client exists.
+bool stored_sign_in_found();
 // Blocks while the region probe runs (at most about 8 s).
 TextResult<AccountClient> create_account_client(BootstrapOptions options = {});
 // The faster region's origin, or none (thread "vokari-account-node").
