@@ -24,11 +24,10 @@ Result<VenueDevices, std::string> scan_sound_server() {
 
 Result<std::unique_ptr<VenueCatalog>, std::string> VenueCatalog::spawn(Scan scan, std::function<void()> scanned) {
     std::unique_ptr<VenueCatalog> catalog(new VenueCatalog());
-    catalog->scan_ = scan ? std::move(scan) : Scan(scan_sound_server);
-    catalog->scanned_ = std::move(scanned);
+    catalog->shared_->scan = scan ? std::move(scan) : Scan(scan_sound_server);
+    catalog->shared_->scanned = std::move(scanned);
     try {
-        VenueCatalog* self = catalog.get();
-        catalog->thread_ = spawn_guarded("vokari-venue-catalog", [self] { self->run(); },
+        catalog->thread_ = spawn_guarded("vokari-venue-catalog", [shared = catalog->shared_] { run(shared); },
                                          [](const std::string& text) { log::err("VOKARI_VENUE catalog failed: " + text); });
     } catch (const std::system_error& e) {
         return Err(std::string("venue catalogue thread: ") + e.what());
@@ -38,54 +37,59 @@ Result<std::unique_ptr<VenueCatalog>, std::string> VenueCatalog::spawn(Scan scan
 
 VenueCatalog::~VenueCatalog() {
     {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+        std::lock_guard lock(shared_->mutex);
+        shared_->stop = true;
     }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    shared_->wake.notify_all();
+    if (!thread_.joinable()) return;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();  // it ends by itself on the stop once this call returns to it
+    } else {
+        thread_.join();
+    }
 }
 
 void VenueCatalog::request() {
     {
-        std::lock_guard lock(mutex_);
-        pending_ = true;
+        std::lock_guard lock(shared_->mutex);
+        shared_->pending = true;
     }
-    wake_.notify_all();
+    shared_->wake.notify_all();
 }
 
 VenueDevices VenueCatalog::devices() const {
-    std::lock_guard lock(mutex_);
-    return devices_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->devices;
 }
 
 std::uint64_t VenueCatalog::serial() const {
-    std::lock_guard lock(mutex_);
-    return serial_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->serial;
 }
 
-void VenueCatalog::run() {
+void VenueCatalog::run(const std::shared_ptr<Shared>& shared) {
     for (;;) {
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return pending_ || stop_; });
-            if (stop_) return;
-            pending_ = false;
+            std::unique_lock lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->pending || shared->stop; });
+            if (shared->stop) return;
+            shared->pending = false;
         }
-        auto scanned = scan_();
+        auto scanned = shared->scan();
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(shared->mutex);
             if (scanned) {
-                auto names = std::move(devices_.input_names);
-                devices_ = std::move(scanned).value();
-                for (const auto& d : devices_.inputs) names[d.id] = d.name;
-                devices_.input_names = std::move(names);
-                devices_.scanned = true;
+                auto names = std::move(shared->devices.input_names);
+                shared->devices = std::move(scanned).value();
+                for (const auto& d : shared->devices.inputs) names[d.id] = d.name;
+                shared->devices.input_names = std::move(names);
+                shared->devices.scanned = true;
             } else {
                 log::err("VOKARI_VENUE devices: " + scanned.error());
             }
-            ++serial_;
+            ++shared->serial;
         }
-        if (scanned_) scanned_();
+        if (shared->scanned) shared->scanned();
     }
 }
 

@@ -30,17 +30,23 @@ public:
     std::uint64_t serial() const;
 
 private:
-    VenueCatalog() = default;
-    void run();
+    // Held by the thread too: the last owner of what `scanned` reaches may let the catalogue go
+    // from inside that call, on the catalogue's own thread, which then must not join itself.
+    struct Shared {
+        Scan scan;
+        std::function<void()> scanned;
+        mutable std::mutex mutex;
+        std::condition_variable wake;
+        bool pending = true;
+        bool stop = false;
+        VenueDevices devices;
+        std::uint64_t serial = 0;
+    };
 
-    Scan scan_;
-    std::function<void()> scanned_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool pending_ = true;
-    bool stop_ = false;
-    VenueDevices devices_;
-    std::uint64_t serial_ = 0;
+    VenueCatalog() = default;
+    static void run(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::thread thread_;
 };
 
