@@ -310,6 +310,35 @@ Item {
             compare(bar.y, 0)
         }
 
+        // Each tick of a move is a frame the window draws: a move from a settled level gets there
+        // in two, through the halfway height, and the clock then stops.
+        function test_level_meter_move_frames_data() {
+            return [
+                { tag: "growing to full", from: 0, to: 1, heights: [9, 14] },
+                { tag: "falling silent", from: 1, to: 0, heights: [9, 4] },
+                { tag: "half to full", from: 0.5, to: 1, heights: [11.5, 14] },
+            ]
+        }
+
+        function test_level_meter_move_frames(row) {
+            const m = make(meter, { active: true, level: row.from })
+            let bar = null
+            for (let i = 0; i < m.children.length; ++i)
+                if (m.children[i].index === 1)
+                    bar = m.children[i]
+            const clock = findChild(m, "move_clock")
+            tryCompare(clock, "running", false, 1000)
+            const seen = []
+            const note = () => seen.push(bar.height)
+            bar.heightChanged.connect(note)
+            const before = m.move_tick
+            m.level = row.to
+            tryCompare(clock, "running", false, 1000)
+            bar.heightChanged.disconnect(note)
+            compare(m.move_tick - before, 2)
+            compare(seen, row.heights)
+        }
+
         // The second bar (10 px at full level) from one settled level through the next ones: where
         // it settles, and whether the last change set the meter's clock going (each tick a frame).
         function test_level_meter_moves_data() {

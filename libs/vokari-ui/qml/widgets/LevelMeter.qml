@@ -13,17 +13,17 @@ Item {
     height: 14
     Accessible.ignored: true
 
-    // The clock of the bars' moves (LevelMeterFill): 30 ms apart, it ticks only while a bar is on
-    // its way, and the five bars move on the same ticks.
+    // The clock of the bars' moves (LevelMeterFill): 45 ms apart, halfway and there, it ticks only
+    // while a bar is on its way, and the five bars move on the same ticks.
     property int move_tick: 0
     function move_bars() {
-        move_clock.left = 3
+        move_clock.left = 2
         move_clock.restart()
     }
     Timer {
         id: move_clock
         objectName: "move_clock"
-        interval: 30
+        interval: 45
         repeat: true
         property int left: 0
         onTriggered: {

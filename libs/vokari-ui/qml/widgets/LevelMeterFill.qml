@@ -14,11 +14,11 @@ Rectangle {
 
     readonly property real bar_height: active ? 4 + Math.min(Math.max(level, 0), 1) * extra : 4
 
-    // A height change moves linearly over 90 ms, shown at the meter's three ticks (LevelMeter)
+    // A height change moves linearly over 90 ms, shown at the meter's two ticks (LevelMeter)
     // rather than at every frame: a session's level changes four times a second, and the software
-    // renderer then draws three frames a change instead of six.
+    // renderer then draws two frames a change instead of six, a third of a session's frames.
     property int move_tick: 0
-    readonly property int move_steps: 3
+    readonly property int move_steps: 2
     property real from_height: 4
     property real to_height: 4
     property int move_start: 0
