@@ -264,31 +264,35 @@ bool restore_goes_on(const AccountLink& link, const account::TextResult<account:
     return !guard->logged_out && !guard->profile && guard->refresh_token.has_value();
 }
 
+// Why a restore past its time still waits: the service's own words when it answered.
+QString restore_slow_notice(const std::string& last_reason) {
+    if (last_reason.empty() || last_reason == account::kUnreachable) return QString::fromUtf8(kRestoreSlow);
+    return QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause), last_reason));
+}
+
 // The start-up sync, tried again every `restore_retry` while the stored sign-in is still being
 // restored and the restore's time lasts. UI thread only.
 void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
                       std::shared_ptr<AccountStartup> startup, std::shared_ptr<bool> delivered,
-                      std::shared_ptr<bool> limit_passed, std::uint64_t generation) {
+                      std::shared_ptr<bool> limit_passed, std::shared_ptr<std::string> last_reason,
+                      std::uint64_t generation) {
     auto client = link->client();
     if (!client) return;
     start_worker<account::TextResult<account::Profile>>(
         window, sync_owned(*client, link->begin_work()),
         [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
-        [window, link, startup, generation, delivered, limit_passed](const ui::MainWindow& sw,
-                                                                     account::TextResult<account::Profile> outcome) {
+        [window, link, startup, generation, delivered, limit_passed, last_reason](
+            const ui::MainWindow& sw, account::TextResult<account::Profile> outcome) {
             if (startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
                 log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + outcome.error());
                 // Past the limit the notice says why it still waits, in the service's own words
                 // when it answered.
-                if (*limit_passed) {
-                    const bool answered = outcome.error() != account::kUnreachable;
-                    sw.set_account_notice(answered ? QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause),
-                                                                                        outcome.error()))
-                                                   : QString::fromUtf8(kRestoreSlow));
-                }
+                *last_reason = outcome.error();
+                if (*limit_passed) sw.set_account_notice(restore_slow_notice(*last_reason));
                 QTimer::singleShot(startup->restore_retry, sw.window(),
-                                   [window, link, startup, delivered, limit_passed, generation] {
-                                       run_startup_sync(window, link, startup, delivered, limit_passed, generation);
+                                   [window, link, startup, delivered, limit_passed, last_reason, generation] {
+                                       run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
+                                                        generation);
                                    });
                 return;
             }
@@ -305,22 +309,24 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
     // Counted from here: the client's own creation may be what stalls. UI thread only.
     auto delivered = std::make_shared<bool>(false);
     auto limit_passed = std::make_shared<bool>(false);
+    auto last_reason = std::make_shared<std::string>();
     const std::uint64_t started = shared->view_generation->load();
-    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered, limit_passed] {
+    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered, limit_passed, last_reason] {
         *limit_passed = true;
         auto sw = window.upgrade();
         if (!sw || *delivered || startup->view_generation->load() != started) return;
         // With nothing stored the card is out already: there is no restore to speak of.
         const QObject* restoring = sw->state_holder("restoring_sign_in");
         if (!restoring || !restoring->property("restoring_sign_in").toBool()) return;
-        sw->set_account_notice(QString::fromUtf8(kRestoreSlow));
+        sw->set_account_notice(restore_slow_notice(*last_reason));
     });
-    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed] {
+    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed,
+                 last_reason] {
         auto made = startup->create ? startup->create() : account::TextResult<account::AccountClient>(account::Fail(""));
         if (made) link->attach(*made);
         link->settle();
         const bool has_client = made.has_value();
-        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered, limit_passed] {
+        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered, limit_passed, last_reason] {
             auto w = window.upgrade();
             if (!w) return;
             if (!has_client) {
@@ -328,7 +334,8 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
                 w->set_restoring_sign_in(false);
                 w->set_account_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
             } else if (link->client()) {
-                run_startup_sync(window, link, startup, delivered, limit_passed, startup->view_generation->load());
+                run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
+                                 startup->view_generation->load());
             }
             if (attached) attached(*w);
         });
