@@ -417,6 +417,36 @@ Item {
             verify(win.general.device_picker_open)
         }
 
+        // The pickers' buttons carry the floating cards' ring: 3 px of the accent at alpha 77,
+        // 3 px outside the button, with no inner gap, in either theme.
+        function test_button_ring_of_the_pickers_data() {
+            const light = "#4D2F6FEB", dark = "#4D5A8CF0"
+            return [
+                { tag: "output picker refresh, light", name: "OutputDevicePicker", settings_row: "MicrophoneChoiceRow",
+                  tabs: 1, button: "refresh", dark: false, colour: light },
+                { tag: "output picker done, dark", name: "OutputDevicePicker", settings_row: "SpeakerChoiceRow",
+                  tabs: 2, button: "done", dark: true, colour: dark },
+                { tag: "console picker refresh, light", name: "CaptureSourcePicker", role: 1, capture: true,
+                  tabs: 1, button: "refresh", dark: false, colour: light },
+                { tag: "console picker refresh, dark", name: "CaptureSourcePicker", role: 2, capture: false,
+                  tabs: 1, button: "refresh", dark: true, colour: dark },
+            ]
+        }
+        function test_button_ring_of_the_pickers(data) {
+            Theme.dark_mode = data.dark
+            const p = open_for_keys(data)
+            for (let i = 0; i < data.tabs; ++i)
+                keyClick(Qt.Key_Tab)
+            const button = findChild(p, data.button)
+            compare(win.activeFocusItem, button)
+            const ring = findChild(button, "focus_ring")
+            verify(ring.visible)
+            compare(ring.border.width, 3)
+            verify(Qt.colorEqual(ring.border.color, data.colour), String(ring.border.color))
+            verify(!findChild(ring, "ring_gap").visible)
+            compare([ring.x, ring.y, ring.width, ring.height], [-3, -3, button.width + 6, button.height + 6])
+        }
+
         // Shift+Tab as the picker opens lands on its last button.
         function test_backtab_first_reaches_the_last_button() {
             const p = open_for_keys({ name: "OutputDevicePicker", settings_row: "MicrophoneChoiceRow" })
