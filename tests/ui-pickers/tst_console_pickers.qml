@@ -102,7 +102,8 @@ Item {
 
         // The meeting speaker's row names the route and opens its own picker, whose headphones row
         // leaves the meeting bus for the system audio. With the chosen meeting bus's cable gone the
-        // row names the cable as not connected, as the window names it for the meeting app.
+        // row names the cable as not connected, as the window names it for the meeting app, and
+        // its picker keeps the bus as the current entry, not ready; choosing it keeps the choice.
         function test_meeting_speaker_row_opens_its_route_picker_data() {
             const gone = "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"
             return [
@@ -110,7 +111,9 @@ Item {
                   rows: ["Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
                 { tag: "cable ready, another source", ready: true, bus: false, label: "你的耳机 · 在 Vokari 中采集会议应用",
                   rows: ["Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"], current: 1 },
-                { tag: "no cable", ready: false, bus: true, said: gone, label: gone,
+                { tag: "no cable, meeting bus chosen", ready: false, bus: true, said: gone, label: gone,
+                  rows: ["Hi-Fi Cable（未就绪）", "你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
+                { tag: "no cable, headphones chosen", ready: false, bus: false, label: "你的耳机 · 在 Vokari 中采集会议应用",
                   rows: ["你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
             ]
         }
@@ -131,6 +134,16 @@ Item {
             compare(row.expanded, true)
             compare(Array.from(win.devices.device_picker_rows), data.rows)
             compare(win.devices.device_picker_highlight, data.current)
+            if (data.rows.length > 1) {
+                // The first row asks for the meeting bus only while its cable is ready.
+                let bus = 0
+                win.use_meeting_bus_source.connect(() => ++bus)
+                win.choose_device(0)
+                compare([bus, fired], [data.ready ? 1 : 0, 0])
+                verify(!win.general.device_picker_open)
+                mouseClick(row)
+                verify(win.general.device_picker_open)
+            }
             win.choose_device(data.rows.length - 1)
             compare(fired, 1)
         }

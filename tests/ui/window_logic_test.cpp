@@ -211,8 +211,19 @@ TEST(WindowLogicDevicePicker, ListsRowsAndPlacement) {
     EXPECT_EQ(wl::device_picker_list(true, 2, false, false, true), L::Outputs);
     EXPECT_EQ(wl::device_picker_list(true, 5, false, false, false), L::ListenSources);
 
-    EXPECT_EQ(wl::cable_route_rows(false, true), QStringList{"Your headphones · capture meeting app in Vokari"});
-    EXPECT_EQ(wl::cable_route_rows(true, false), (QStringList{"Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"}));
+    // The meeting bus stays listed while it is the choice, whatever its cable's state.
+    const QString en_headphones = "Your headphones · capture meeting app in Vokari";
+    const QString zh_headphones = "你的耳机 · 在 Vokari 中采集会议应用";
+    struct RouteCase {
+        bool cable, bus, english;
+        QStringList want;
+    } routes[] = {{false, false, true, {en_headphones}},
+                  {false, true, true, {"Hi-Fi Cable (not ready)", en_headphones}},
+                  {false, true, false, {"Hi-Fi Cable（未就绪）", zh_headphones}},
+                  {true, false, false, {"Hi-Fi Cable", zh_headphones}},
+                  {true, true, true, {"Hi-Fi Cable", en_headphones}}};
+    for (const auto& r : routes)
+        EXPECT_EQ(wl::cable_route_rows(r.cable, r.bus, r.english), r.want) << r.cable << r.bus << r.english;
 
     wl::DeviceIndexes ix{1, 2, 3, 4, 5};
     struct Case {

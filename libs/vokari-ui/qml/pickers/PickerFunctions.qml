@@ -175,10 +175,12 @@ QtObject {
         if (role > 4 && busy)
             return
         if (role === WindowEnums.SpeakerRouteRole) {
-            if (index === 0 && win.setup.hifi_cable_ready)
-                win.use_meeting_bus_source()
-            else
+            // The headphones row is the last; the first names the meeting bus, which stays the
+            // choice as it is while its cable is not ready.
+            if (index === count(win.devices.device_picker_rows) - 1)
                 win.use_system_audio_source()
+            else if (win.setup.hifi_cable_ready)
+                win.use_meeting_bus_source()
         } else if (win.devices.device_picker_venue) {
             if (win.general.venue_live)
                 return

@@ -140,11 +140,11 @@ bool venue_swap_available(int venue_language_index, int venue_target_language_in
     return venue_language_index >= 0 && venue_target_language_index >= 0 && venue_language_options.size() >= 2;
 }
 
-QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool english, const QStringList& venue_inputs,
+QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, bool english, const QStringList& venue_inputs,
                                const QStringList& venue_outputs, const QStringList& inputs,
                                const QStringList& outputs, const QStringList& listen_sources) {
     switch (list) {
-        case DeviceList::CableRoute: return window_logic::cable_route_rows(hifi_cable_ready, english);
+        case DeviceList::CableRoute: return window_logic::cable_route_rows(hifi_cable_ready, meeting_bus_selected, english);
         case DeviceList::VenueInputs: return venue_inputs;
         case DeviceList::VenueOutputs: return venue_outputs;
         case DeviceList::Inputs: return inputs;

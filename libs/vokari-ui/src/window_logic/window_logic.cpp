@@ -207,8 +207,12 @@ QString headphones_capture_label(bool english) {
     return pick(english, "你的耳机 · 在 Vokari 中采集会议应用", "Your headphones · capture meeting app in Vokari");
 }
 
-QStringList cable_route_rows(bool hifi_cable_ready, bool english) {
+QStringList cable_route_rows(bool hifi_cable_ready, bool meeting_bus_selected, bool english) {
     if (hifi_cable_ready) return {QStringLiteral("Hi-Fi Cable"), headphones_capture_label(english)};
+    // The meeting bus stays the choice while its cable is away: the list names it, not ready, as
+    // the rows that show the choice do.
+    if (meeting_bus_selected)
+        return {pick(english, "Hi-Fi Cable（未就绪）", "Hi-Fi Cable (not ready)"), headphones_capture_label(english)};
     return {headphones_capture_label(english)};
 }
 

@@ -92,7 +92,7 @@ bool venue_swap_available(int venue_language_index, int venue_target_language_in
                           const QStringList& venue_language_options);
 
 using window_logic::device_picker_list;
-QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool english, const QStringList& venue_inputs,
+QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, bool english, const QStringList& venue_inputs,
                                const QStringList& venue_outputs, const QStringList& inputs,
                                const QStringList& outputs, const QStringList& listen_sources);
 // The anchor rectangle of the chip with role 1 to 6, in that order; an empty one for any other role.

@@ -90,7 +90,7 @@ QString target_language_label(SessionMode mode, const LanguageChoice& choice, bo
 // Device picker
 DeviceList device_picker_list(bool armed, int role, bool venue, bool input, bool output);
 QString headphones_capture_label(bool english);
-QStringList cable_route_rows(bool hifi_cable_ready, bool english);
+QStringList cable_route_rows(bool hifi_cable_ready, bool meeting_bus_selected, bool english);
 struct DeviceIndexes {
     int speak_input = 0;
     int voice_output = 0;

@@ -95,8 +95,8 @@ public:
         return static_cast<int>(window_logic::device_picker_list(armed, role, venue, input, output));
     }
     Q_INVOKABLE QString headphones_capture_label(bool en) const { return window_logic::headphones_capture_label(en); }
-    Q_INVOKABLE QStringList cable_route_rows(bool cable_ready, bool en) const {
-        return window_logic::cable_route_rows(cable_ready, en);
+    Q_INVOKABLE QStringList cable_route_rows(bool cable_ready, bool bus, bool en) const {
+        return window_logic::cable_route_rows(cable_ready, bus, en);
     }
     Q_INVOKABLE int device_picker_selected_row(int list, bool cable_ready, bool bus, int speak, int output, int listen,
                                               int venue_speak, int venue_output) const {
