@@ -28,6 +28,10 @@ Item {
             win.devices.voice_output_devices = ["Speakers", "Headphones"]
             win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
         }
+        function cleanup() {
+            UiText.english = false
+            Theme.dark_mode = false
+        }
         function set_state(state) {
             for (const key in state)
                 win.state_holder(key)[key] = state[key]
@@ -183,5 +187,51 @@ Item {
             compare(p.x, Math.min(Math.max(r.x, 10), win.width - panel.width - 10))
             compare(p.y, r.y + 32 + 4)
         }
-    }
+    
+        // The option row of the open device picker that reads `label`.
+        function option_row(label) {
+            const list = findChild(findChild(win.contentItem, "CaptureSourcePicker"), "list")
+            const walk = (item) => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.label === label && child.selected !== undefined)
+                        return child
+                    const found = walk(child)
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            return walk(list)
+        }
+
+        // A choice made with the mouse hands the focus back to its row without a ring; a key
+        // press shows it, and a later press on empty space hides it again.
+        function test_mouse_choice_leaves_no_ring_data() {
+            return [
+                { tag: "my microphone", name: "microphone_picker", choice: "USB Mic", english: false, dark: true },
+                { tag: "my speakers", name: "speaker_picker", choice: "Headphones", english: true, dark: false },
+            ]
+        }
+        function test_mouse_choice_leaves_no_ring(data) {
+            UiText.english = data.english
+            Theme.dark_mode = data.dark
+            const row = row_in(data.name)
+            waitForRendering(row)
+            mouseClick(row)
+            verify(win.general.device_picker_open)
+            const option = option_row(data.choice)
+            verify(option, data.choice)
+            mouseClick(option)
+            verify(!win.general.device_picker_open)
+            const keys = findChild(row, "keys")
+            const ring = findChild(row, "focus_ring")
+            tryVerify(() => keys.activeFocus, 5000, "the row has the focus back")
+            verify(!ring.visible, "no ring after a mouse choice")
+            keyClick(Qt.Key_Shift)
+            verify(ring.visible, "a key press shows the ring")
+            mouseClick(win.contentItem, win.width - 4, win.height - 4)
+            verify(!ring.visible, "a press elsewhere hides it")
+        }
+}
 }

@@ -83,9 +83,12 @@ Item {
             mouseClick(row)
             compare(clicked, 1)
             verify(!findChild(row, "focus_ring").visible)
+            // Focus handed back after the mouse was used shows no ring until a key is pressed.
             row.focus_request = true
-            verify(findChild(row, "focus_ring").visible)
             verify(findChild(row, "keys").activeFocus)
+            verify(!findChild(row, "focus_ring").visible)
+            keyClick(Qt.Key_Shift)
+            verify(findChild(row, "focus_ring").visible)
             row.enabled = false
             mouseClick(row)
             compare(clicked, 1)

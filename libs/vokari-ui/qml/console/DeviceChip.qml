@@ -64,7 +64,7 @@ Rectangle {
         color: "transparent"
         border.width: 3
         border.color: Theme.focus_ring
-        visible: root.focus_visible
+        visible: root.focus_visible && FocusRings.keyboard
     }
 
     CardIcon {

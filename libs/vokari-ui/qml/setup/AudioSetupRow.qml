@@ -59,7 +59,8 @@ Item {
         color: "transparent"
         border.width: 3
         border.color: Theme.focus_ring
-        visible: root.focused
+        // Keyboard focus only: focus handed back after a mouse choice shows no ring.
+        visible: root.focused && FocusRings.keyboard
     }
 
     Text {

@@ -26,7 +26,7 @@ Item {
 
     signal clicked()
 
-    readonly property bool keyboard_focused: activeFocus
+    readonly property bool keyboard_focused: activeFocus && FocusRings.keyboard
     readonly property real icon_y: detail === "" ? 11 : 18.5
     readonly property real label_x: show_key_icon ? 38 : 10
     readonly property real content_width: fill_width ? 0
