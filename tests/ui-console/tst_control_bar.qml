@@ -453,6 +453,11 @@ Item {
             // Closing the picker hands the keyboard back to the chip that opened it.
             compare(mic.focus_return, true)
             compare(mic.focus_visible, true)
+            // Handed back after mouse use, it shows its ring only once a key is pressed.
+            const ring = findChild(mic, "focus_ring")
+            compare(ring.visible, false)
+            keyClick(Qt.Key_Shift)
+            compare(ring.visible, true)
             // The chips' rectangles are where the picker opens.
             const p = mic.mapToItem(null, 0, 0)
             compare(win.devices.controls_mic_chip_rect.x, p.x)
