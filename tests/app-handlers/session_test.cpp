@@ -566,9 +566,9 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
          ManagedAfterLive, "account"},
         {"我说：RTC_OUTPUT_DEVICE_CHANGED", "音频设备发生异常。请检查音频设备后，手动重新开始。",
          "An audio device stopped working. Check your audio devices, then start again.", ManagedAfterLive, "devices"},
-        {"我听：RTC_JOIN_TIMEOUT: x", "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
-         "Something went wrong with the connection or while running. Check your network and audio devices, then "
-         "start again.",
+        // One's own key that never connected: the key and service are worth a look, as the card says.
+        {"我听：RTC_JOIN_TIMEOUT: x", "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
+         "Vokari couldn't connect to the translation service. Check your network, service and key, then start again.",
          OwnKey, "connection"},
         // On the Vokari service no key of the user's can be at fault: the connection was lost, or
         // never made.
@@ -579,9 +579,8 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         {"我听：RTC_JOIN_TIMEOUT: x", "无法连接到翻译服务。请检查网络后，手动重新开始。",
          "Vokari couldn't connect to the translation service. Check your network, then start again.", ManagedNeverLive,
          "no_connection"},
-        {"翻译服务连接已中断", "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
-         "Something went wrong with the connection or while running. Check your network and audio devices, then "
-         "start again.",
+        {"翻译服务连接已中断", "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
+         "Vokari couldn't connect to the translation service. Check your network, service and key, then start again.",
          OwnKey, "connection"},
         // On one's own key a connection that had run was lost all the same, not "couldn't connect".
         {"翻译服务连接已中断", "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",

@@ -293,18 +293,27 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
     };
     sources.default_capture = [] { return std::optional<std::string>(); };
     catalog = *controller::AudioCatalog::spawn(sources);
-    controller::DeviceTimers timers(deps());
+    auto settings = make_shared_settings(Settings{});
+    auto d = deps();
+    d.settings = settings;
+    controller::DeviceTimers timers(d);
+    // A hand-chosen microphone stays chosen as a disconnected entry with the same key: it is
+    // lost all the same.
     const struct {
         const char* name;
+        const char* mic_source;
         bool listen_running;
         bool active_after;
         const char* status;
     } cases[] = {
-        {"the other side goes on", true, true, "部分翻译不可用，另一方向继续运行"},
-        {"nothing left to translate", false, false, nullptr},
+        {"the other side goes on", "default", true, true, "部分翻译不可用，另一方向继续运行"},
+        {"nothing left to translate", "default", false, false, nullptr},
+        {"chosen, the other side goes on", "uid:mic-1", true, true, "部分翻译不可用，另一方向继续运行"},
+        {"chosen, nothing left to translate", "uid:mic-1", false, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        settings->lock()->mic_source = c.mic_source;
         *selection = handlers::AudioSelection{};
         selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("mic-1", "Desk mic")};
         selection->speak_input_index = 1;

@@ -327,6 +327,34 @@ Item {
             compare(win.general.settings_visible, true)
         }
 
+        // With its line cleared (the device came back), the card's body still fits its title; a
+        // line that stands is shown as it is.
+        function test_the_notice_body_fits_the_failure_data() {
+            return [
+                { tag: "devices, line cleared", kind: "devices", error: "",
+                  zh: "所需的音频设备不可用", en: "An audio device the session needs wasn't available" },
+                { tag: "connection, line cleared", kind: "connection", error: "",
+                  zh: "网络中断或服务暂时不可用", en: "The network dropped or the service is unavailable" },
+                { tag: "devices, line stands", kind: "devices", error: "扬声器不可用",
+                  zh: "扬声器不可用", en: "扬声器不可用" },
+            ]
+        }
+        function test_the_notice_body_fits_the_failure(data) {
+            set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_error_text: data.error })
+            win.session.session_stopped_advice = data.kind
+            const notice = findChild(page, "ConnectionLostNoticeHost").item
+            for (const english of [false, true]) {
+                UiText.english = english
+                win.general.english_ui = english
+                const body = findChild(notice, "body").text
+                verify(body.startsWith(english ? data.en : data.zh), body)
+                if (data.kind === "devices")
+                    verify(!body.includes(english ? "network" : "网络"), body)
+            }
+            UiText.english = false
+            win.general.english_ui = false
+        }
+
         // "Setup tips" ends at the card's right edge in both languages, as wide as its title
         // and a margin; the heading keeps the rest of the row.
         // The one-line rows above and below the cards start at the cards' left edge and end at their

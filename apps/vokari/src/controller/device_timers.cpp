@@ -355,14 +355,13 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     const auto old_microphone = devices::device_choice_key(old_choice);
     const auto& new_choice = microphones[microphone];
     const bool microphone_changed = devices::device_choice_key(new_choice) != old_microphone;
-    // The microphone a running session speaks through went away (an automatic choice falls to
-    // off): said below, once the lists are in.
-    const bool microphone_lost = active && microphone_changed && old_choice.kind == devices::DeviceChoice::Kind::Device &&
+    // The microphone a running session speaks through went away: said below, once the lists are
+    // in. An automatic choice falls to off; a chosen one keeps its key as a disconnected entry.
+    const bool microphone_gone = old_choice.kind == devices::DeviceChoice::Kind::Device &&
                                  new_choice.kind != devices::DeviceChoice::Kind::Device;
-    if (microphone_changed) {
-        sel.lost_microphone = old_choice.kind == devices::DeviceChoice::Kind::Device && new_choice.kind != devices::DeviceChoice::Kind::Device
-                                  ? old_choice.name
-                                  : std::string();
+    const bool microphone_lost = active && microphone_gone;
+    if (microphone_changed || old_choice.kind != new_choice.kind) {
+        sel.lost_microphone = microphone_gone ? old_choice.name : std::string();
     }
     if (microphone_changed && d_.microphone) {
         auto sent = d_.microphone->send_command(active ? handlers::microphone_request_key(new_choice) : std::nullopt);

@@ -82,6 +82,11 @@ ModalPopup {
                     case "no_connection":
                         return UiText.pick("无法连接到翻译服务。请检查网络后，手动重新开始。",
                                            "Vokari couldn't connect to the translation service. Check your network, then start again.")
+                    case "connection":
+                        // On one's own key a session that never connected: the key and the
+                        // service settings are as likely as the network, as the card's button says.
+                        return UiText.pick("无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
+                                           "Vokari couldn't connect to the translation service. Check your network, service and key, then start again.")
                     case "session_limit":
                         // The limit itself is said below in the failure's own words, as the console's
                         // card and status line say it; here only what the card's title says.

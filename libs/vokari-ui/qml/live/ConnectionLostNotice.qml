@@ -41,7 +41,11 @@ Rectangle {
                                          : kind === "account" ? WindowEnums.AccountPage : WindowEnums.ServicePage
     readonly property bool settings_button_shown: kind !== "session_limit" && kind !== "unavailable" && kind !== "no_answer"
                                                   && kind !== "connection_lost" && kind !== "no_connection"
+    // A device failure whose line was cleared (the device came back) keeps saying what stopped it;
+    // the network sentence would contradict the title.
     readonly property string body_text: message !== "" ? message
+        : kind === "devices" ? UiText.pick("所需的音频设备不可用，翻译已停止，已出现的字幕会保留。检查音频设备后可重试。",
+                                           "An audio device the session needs wasn't available. Translation stopped; captions so far are kept. Check your audio devices, then retry.")
         : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
                       "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")
     readonly property real column_height: title.preferred_height + 2 + body.preferred_height + 10 + 30
