@@ -80,7 +80,8 @@ Item {
             mouseClick(b)
             compare(clicks.count, 1)
             compare(b.has_focus, data.focused)
-            compare(findChild(b, "focus_ring").visible, data.focused)
+            // Focus taken by a click shows no ring: rings mark keyboard focus only.
+            compare(findChild(b, "focus_ring").visible, false)
             // A disabled button takes neither the click nor the focus.
             b.focus = false
             b.enabled = false

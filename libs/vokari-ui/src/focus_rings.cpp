@@ -6,7 +6,26 @@
 
 namespace vokari::ui {
 
+namespace {
+
+// Watches the input from the application's start. An engine makes its singleton only when a binding
+// first reads it, and the first binding to read it may be a ring that a click has just focused:
+// the new instance then takes over what has happened so far instead of assuming the keys.
+FocusRings* first_watch = nullptr;
+
+void watch_from_start() {
+    first_watch = new FocusRings(QCoreApplication::instance());
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watch_from_start)
+
 FocusRings::FocusRings(QObject* parent) : QObject(parent) {
+    if (first_watch) {
+        keyboard_ = first_watch->keyboard_;
+        tab_moving_ = first_watch->tab_moving_;
+    }
     // Every input reaches the application before any window or item sees it.
     if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
