@@ -219,7 +219,13 @@ Item {
                 { tag: "venue output limit", set: { session_mode: 2, venue_status_message: "最多支持 32 路输出" },
                   zh: "最多支持 32 路输出", en: "最多支持 32 路输出", red: true },
                 { tag: "venue error before the status", set: { session_mode: 2, venue_error_text: "连接中断",
-                  venue_status_message: "会场配置保存失败：disk full" }, zh: "连接中断", en: "Connection lost", red: true }
+                  venue_status_message: "会场配置保存失败：disk full" }, zh: "连接中断", en: "Connection lost", red: true },
+                // A setting the disk refused (the interface language) is said on the venue page too;
+                // the run-time table that gives its English is not loaded here.
+                { tag: "venue, a settings save refused", set: { session_mode: 2, settings_save_notice: "保存设置失败：disk full" },
+                  zh: "保存设置失败：disk full", red: true, zh_only: true },
+                { tag: "venue status before a refused settings save", set: { session_mode: 2, settings_save_notice: "保存设置失败：disk full",
+                  venue_status_message: "最多支持 32 路输出" }, zh: "最多支持 32 路输出", en: "最多支持 32 路输出", red: true }
             ]
         }
         function test_mode_hint(row) {
@@ -228,6 +234,8 @@ Item {
             const hint = item("mode_hint")
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
+                    if (english && row.zh_only)
+                        continue
                     Theme.dark_mode = dark
                     win.general.english_ui = english
                     TestHooks.set_english(english)

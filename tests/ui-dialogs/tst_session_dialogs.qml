@@ -66,7 +66,8 @@ Item {
         // later start, not for the network or the key.
         function test_stopped_dialog_message_follows_the_failure_kind_data() {
             return [
-                { tag: "connection", kind: "connection", en: "Something went wrong with the connection or while running. Check your network and audio devices, then start again." },
+                { tag: "connection", kind: "connection", zh: "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
+                  en: "Vokari couldn't connect to the translation service. Check your network, service and key, then start again." },
                 { tag: "devices", kind: "devices", en: "An audio device stopped working. Check your audio devices, then start again." },
                 { tag: "unavailable", kind: "unavailable", zh: "翻译服务暂时无法接受本场翻译。请稍后手动重新开始。",
                   en: "The translation service can't take this session right now. Start again in a little while." },

@@ -13,6 +13,11 @@ Rectangle {
 
     // ---- what the window says (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === 2 : false
+    // The venue's own line, else a settings save the disk refused: the meeting's line that says
+    // it is not on the venue page.
+    readonly property string venue_status: !window ? ""
+        : window.general.venue_status_message !== "" ? window.general.venue_status_message
+        : RuntimeTextBridge.translate(window.setup.settings_save_notice, RuntimeTextBridge.revision)
     readonly property bool engaged: window ? window.general.session_busy : false
     readonly property bool connecting: window ? window.session.live_connecting : false
     readonly property var session_state: ({
@@ -384,13 +389,13 @@ Rectangle {
                 // The error as the caption area's notice says it: a key in it is hidden there and here.
                 const error = LiveText.redact(w.session.live_error_text, w.account.api_key_input, w.account.api_key_extra_input)
                 return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, error,
-                                                   w.general.venue_status_message, w.session.session_error_text,
+                                                   root.venue_status, w.session.session_error_text,
                                                    error, w.session.active_speak_input_ready, w.devices.listen_source_ready,
                                                    UiText.english)
             }
             color: {
                 const w = root.window
-                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.general.venue_error_text, w.general.venue_status_message,
+                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.general.venue_error_text, root.venue_status,
                                                                  w.session.session_error_text) : false
                 return alert ? (Theme.danger) : (Theme.text_muted)
             }
