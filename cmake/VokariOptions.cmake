@@ -255,10 +255,11 @@ endfunction()
 
 # vokari_gallery(NAME SOURCES... [QML file] [ENGLISH_CHECK]): renders screens for people to look at.
 # Left out of the default build with VOKARI_BUILD_GALLERIES=OFF, but still built when named. With
-# ENGLISH_CHECK it is always built, the test NAME_texts shows every scene at the smallest window
-# in both themes and both languages and fails on cut texts, on Chinese text in the English interface
-# outside the user's data and on English words in the Chinese one outside names and codes, and
-# NAME_contrast fails on text and controls drawn under WCAG contrast.
+# ENGLISH_CHECK it is always built, and the test NAME_checks shows every scene at the smallest
+# window in both themes and both languages and fails on cut texts, on Chinese text in the English
+# interface outside the user's data and on English words in the Chinese one outside names and
+# codes, and on text and controls drawn under WCAG contrast. Both checks read each settled look:
+# apart, the two runs spent most of their time waiting for the same screens to settle.
 function(vokari_gallery name)
   cmake_parse_arguments(ARG "ENGLISH_CHECK" "QML" "SOURCES" ${ARGN})
   if(VOKARI_BUILD_GALLERIES OR ARG_ENGLISH_CHECK)
@@ -278,10 +279,8 @@ function(vokari_gallery name)
   endif()
   target_link_libraries(${name} PRIVATE vokari_options vokari_ui vokari_uiplugin vokari_gallery_support)
   if(ARG_ENGLISH_CHECK)
-    add_test(NAME ${name}_texts COMMAND ${name} --check-texts)
-    set_tests_properties(${name}_texts PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    add_test(NAME ${name}_contrast COMMAND ${name} --check-contrast)
-    set_tests_properties(${name}_contrast PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_test(NAME ${name}_checks COMMAND ${name} --check-texts --check-contrast)
+    set_tests_properties(${name}_checks PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
 

@@ -51,7 +51,10 @@ if(LABELS)
   string(APPEND _props " LABELS [==[${LABELS}]==]")
 endif()
 if(RESOURCE_LOCK)
-  string(APPEND _props " RESOURCE_LOCK [==[${RESOURCE_LOCK}]==]")
+  # The tests that share a lock run one after another, and together they take most of a parallel
+  # run's time: a high cost starts each of them as soon as the lock is free, ahead of tests that
+  # can run beside them (a fresh clone has no measured costs to order by).
+  string(APPEND _props " RESOURCE_LOCK [==[${RESOURCE_LOCK}]==] COST 1000")
 endif()
 
 set(_text "# Written by VokariSuiteTests.cmake from the cases of ${PROGRAM}\n")

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -341,24 +342,41 @@ QStringList contrast_failures(QQuickWindow* window) {
     return out;
 }
 
+int contrast_look(const MainWindow& w, const QString& prefix, const Scene& scene, const QString& look, int settle_ms,
+                  QSize smallest, bool settled) {
+    QQuickWindow* window = w.window();
+    const QSize size = window->size();
+    if (smallest.width() > 0 && smallest.height() > 0) window->resize(size.boundedTo(smallest));
+    window->requestActivate();
+    if (settled && window->size() == size) {
+        QCoreApplication::processEvents();
+    } else {
+        settle(settle_ms);
+    }
+    // The focus the look had before the Tab chain, so that whatever runs next on the same screen
+    // sees it as it was.
+    QPointer<QQuickItem> focused = window->activeFocusItem();
+    const QStringList found = contrast_failures(window);
+    if (settled && focused) focused->forceActiveFocus();
+    for (const QString& f : found) std::printf("%s-%s-%s: %s\n", qPrintable(prefix), qPrintable(scene.name), qPrintable(look), qPrintable(f));
+    return int(found.size());
+}
+
 int check_contrast(const MainWindow& w, const QString& prefix, const std::vector<Scene>& scenes, int settle_ms,
                    QSize smallest) {
-    QQuickWindow* window = w.window();
     int failures = 0;
     for (const auto& scene : scenes) {
         each_look(w, scene, [&](const QString& look) {
-            const QSize size = window->size();
-            if (smallest.width() > 0 && smallest.height() > 0) window->resize(size.boundedTo(smallest));
-            window->requestActivate();
-            settle(settle_ms);
-            const QStringList found = contrast_failures(window);
-            for (const QString& f : found) std::printf("%s-%s-%s: %s\n", qPrintable(prefix), qPrintable(scene.name), qPrintable(look), qPrintable(f));
-            failures += int(found.size());
+            failures += contrast_look(w, prefix, scene, look, settle_ms, smallest, false);
             return true;
         });
     }
-    std::printf("%d contrast failures over %zu scenes\n", failures, scenes.size());
+    print_contrast_total(failures, scenes.size());
     return failures == 0 ? 0 : 1;
+}
+
+void print_contrast_total(int failures, std::size_t scenes) {
+    std::printf("%d contrast failures over %zu scenes\n", failures, scenes);
 }
 
 }  // namespace vokari::ui::gallery

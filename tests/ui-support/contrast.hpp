@@ -27,4 +27,11 @@ QStringList contrast_failures(QQuickWindow* window);
 int check_contrast(const MainWindow& w, const QString& prefix, const std::vector<Scene>& scenes, int settle_ms,
                    QSize smallest);
 
+// One look of `scene` as check_contrast checks it, on the window as it stands; prints each failure
+// and returns how many. `settled`: the screen has just settled at this look, so it settles again
+// only if the window must shrink, and the focus goes back where it was after the Tab chain.
+int contrast_look(const MainWindow& w, const QString& prefix, const Scene& scene, const QString& look, int settle_ms,
+                  QSize smallest, bool settled);
+void print_contrast_total(int failures, std::size_t scenes);
+
 }  // namespace vokari::ui::gallery

@@ -93,6 +93,17 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
     // Before the gallery's own set-up, which may let the window shrink below it for a shot.
     const QSize smallest = w.window()->minimumSize();
     const std::vector<Scene> scenes = prepare(w);
+    if (check_all && check_colours) {
+        // Both on one pass: each look settles once and both checks read it.
+        int contrast = 0;
+        w.window()->requestActivate();
+        const int texts = check_texts(w, prefix, scenes, settle_ms, user_data, smallest,
+                                      [&](const Scene& scene, const QString& look) {
+                                          contrast += contrast_look(w, prefix, scene, look, settle_ms, smallest, true);
+                                      });
+        print_contrast_total(contrast, scenes.size());
+        return texts == 0 && contrast == 0 ? 0 : 1;
+    }
     if (check_all) return check_texts(w, prefix, scenes, settle_ms, user_data, smallest);
     if (check_colours) return check_contrast(w, prefix, scenes, settle_ms, smallest);
     if (check) {

@@ -37,6 +37,8 @@ bool each_look(const MainWindow& w, const Scene& scene, const std::function<bool
 // and fails on every text on screen that holds a Han character outside the scene's user data.
 // With --check-contrast it writes no pictures either: it fails on every text, focus ring or control
 // mark drawn under WCAG contrast, in both themes and both languages at the smallest window.
+// With both --check-texts and --check-contrast it runs the two on one pass: each look is built
+// and settled once, and both checks read it.
 // Returns the program's exit code.
 // `user_data` adds to every scene's: the texts the gallery hands the window as a user's data would be.
 int run(int argc, char** argv, const QString& prefix, int settle_ms,

@@ -207,12 +207,14 @@ QStringList clipped_texts(const QQuickItem* root) {
 }
 
 int check_texts(const MainWindow& w, const QString& prefix, const std::vector<Scene>& scenes, int settle_ms,
-                const QStringList& user_data, QSize smallest) {
+                const QStringList& user_data, QSize smallest,
+                const std::function<void(const Scene&, const QString&)>& also) {
     QQuickWindow* window = w.window();
     int failures = 0;
     for (const auto& scene : scenes) {
         for (bool dark : {false, true}) {
-            const QString where = QStringLiteral("%1-%2-%3").arg(prefix, scene.name, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const QString where = QStringLiteral("%1-%2-%3").arg(prefix, scene.name, theme);
             const QStringList data = scene.user_data + user_data;
             const auto report = [&](const QString& lang, const QStringList& found) {
                 for (const QString& f : found) {
@@ -231,6 +233,7 @@ int check_texts(const MainWindow& w, const QString& prefix, const std::vector<Sc
                 return below ? QStringList() : clipped_texts(window->contentItem());
             };
             report(QStringLiteral("zh"), latin_texts(window->contentItem(), data) + cuts());
+            if (also) also(scene, theme + QStringLiteral("-zh"));
             // Switched as a user switches, then written again as the program writes at the switch:
             // what does not follow the switch shows.
             w.set_english_ui(true);
@@ -238,6 +241,7 @@ int check_texts(const MainWindow& w, const QString& prefix, const std::vector<Sc
             scene.apply();
             settle(settle_ms);
             report(QStringLiteral("en"), han_texts(window->contentItem(), data) + cuts());
+            if (also) also(scene, theme + QStringLiteral("-en"));
         }
     }
     std::printf("%d cut or wrong-language texts over %zu scenes\n", failures, scenes.size());

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "gallery.hpp"
@@ -26,8 +27,10 @@ QStringList latin_texts(const QQuickItem* root, const QStringList& user_data);
 QStringList clipped_texts(const QQuickItem* root);
 
 // Runs every scene at the window's smallest size `smallest` in both themes, built in Chinese and
-// then switched to English, and prints each finding; returns the program's exit code.
+// then switched to English, and prints each finding; returns the program's exit code. `also`, when
+// set, runs after each look's checks on the same settled screen, named as each_look names it.
 int check_texts(const MainWindow& w, const QString& prefix, const std::vector<Scene>& scenes, int settle_ms,
-                const QStringList& user_data, QSize smallest);
+                const QStringList& user_data, QSize smallest,
+                const std::function<void(const Scene&, const QString&)>& also = {});
 
 }  // namespace vokari::ui::gallery
