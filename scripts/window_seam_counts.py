@@ -34,7 +34,7 @@ FLOORS = [
     {"main.cpp", "startup"},
     {"controller/startup"},
     {"controller"},
-    {"controller/handlers", "controller/devices"},
+    {"controller/handlers", "controller/devices", "history"},
     {"venue", "voices", "."},
     {"session"},
     {"meeting", "devices", "cables"},

@@ -170,6 +170,23 @@ Item {
             win.history.archive_session_id = ""
         }
 
+        function test_list_stays_where_it_was_when_a_record_goes() {
+            win.history.session_list_rows = rows(40, 3)
+            const list = findChild(page(), "session_list")
+            list.positionViewAtIndex(20, ListView.Beginning)
+            const place = list.contentY
+            verify(place > 0)
+            const shown = () => items().find(i => i.session_id === "s20")
+            const item = shown()
+            verify(item)
+            // The record at the end goes, as after its delete; the rows read are the same others.
+            win.history.session_list_rows = rows(40, 3).slice(0, 39)
+            compare(list.count, 39)
+            compare(list.contentY, place)
+            compare(shown(), item)
+            compare(item.title, "t20")
+        }
+
         function test_windows_scroll_bar_only_when_the_list_overflows() {
             PlatformInfo.windows_platform = true
             win.history.session_list_rows = rows(3, 3)

@@ -12,8 +12,7 @@ Item {
     // The window whose history the page shows and whose callbacks run the search.
     required property MainWindowInterface window
 
-    readonly property var rows: window ? window.history.session_list_rows : []
-    readonly property int row_count: rows ? rows.length : 0
+    readonly property int row_count: session_model.count
     readonly property string open_id: window ? window.history.archive_session_id : ""
     // Whether the list's content is taller than its visible area: written only by the watchers
     // below, so it changes after the list has laid out its rows, never in the middle of it.
@@ -31,6 +30,12 @@ Item {
     }
 
     implicitWidth: 300
+
+    // Follows the window's rows in place: a search or a delete moves no item that stays.
+    SessionListModel {
+        id: session_model
+        rows: root.window ? root.window.history.session_list_rows : []
+    }
 
     Rectangle {
         objectName: "left_pane"
@@ -98,7 +103,7 @@ Item {
                 width: 283
                 height: list_box.height
                 clip: true
-                model: root.rows
+                model: session_model
                 boundsBehavior: Flickable.StopAtBounds
                 flickableDirection: Flickable.VerticalFlick
                 reuseItems: true
@@ -108,9 +113,10 @@ Item {
                     policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
                 }
                 delegate: ArchiveSessionItem {
-                    required property var modelData
+                    required property var model
                     window: root.window
-                    row: modelData
+                    row: ({ id: model.session_id, title: model.title, detail: model.detail, day_label: model.day_label,
+                            first_of_day: model.first_of_day })
                     width: root.list_row_width
                 }
                 onContentHeightChanged: root.check_list_overflow()

@@ -1,6 +1,6 @@
 #pragma once
-// The window's handlers of a meeting translation, its devices and its session history. The
-// meeting's handlers share one context; the other groups take the few parts they use.
+// The window's handlers of a meeting translation and its devices, with the session history's
+// (history/). The meeting's handlers share one context; the other groups take the few parts they use.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,19 +8,10 @@
 #include <string_view>
 
 #include "controller/handlers/handler_context.hpp"
+#include "history/history_handlers.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::handlers {
-
-// The session history: the meeting's record of it (finishing a session also releases the
-// meeting's inputs) and the folder exports go to.
-struct HistoryPorts {
-    std::shared_ptr<HandlerContext> meeting;
-    std::filesystem::path downloads_dir;
-    // Shows a folder in the desktop's file manager; false when it could not. Runs on a worker.
-    // None: the system's opener.
-    std::function<bool(const std::filesystem::path&)> open_folder;
-};
 
 // The clipboard, the guides, the driver install and the privacy settings.
 struct MiscPorts {
@@ -42,8 +33,6 @@ struct PreferencePorts {
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
 // Microphone, output, volume, direction, listen source, refresh and cable actions.
 void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
-// Open, search, delete, export and finish of archived sessions; fills the lists once.
-void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports);
 // Clipboard copy, the API-key guide, the driver install and the privacy settings.
 void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports);
 
@@ -89,17 +78,6 @@ void use_meeting_bus_source(const ui::MainWindow& window, const std::shared_ptr<
 // Leaves the meeting bus for the first system-audio source, through select_listen_source.
 void use_system_audio_source(const ui::MainWindow& window, HandlerContext& ctx);
 void refresh_audio_devices(const ui::MainWindow& window, HandlerContext& ctx);
-
-// Fills the usage, recent and filtered session lists (history locked by the caller).
-void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history,
-                          std::string_view search);
-void show_archive_session(const ui::MainWindow& window, const archive::ArchiveHistory& history, std::string_view id);
-void open_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
-void search_sessions(const ui::MainWindow& window, HandlerContext& ctx, std::string_view text);
-void delete_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
-void export_archive_session(const ui::MainWindow& window, HandlerContext& ctx, const std::filesystem::path& folder,
-                            std::string_view id);
-void finish_archive_session(const ui::MainWindow& window, HandlerContext& ctx);
 
 void copy_text(const ui::MainWindow& window, const QString& text);
 // Opens the system's microphone privacy settings; a toast when they cannot be opened.

@@ -3,9 +3,10 @@
 // history's lock until the window shows the result; a search waits for the typing to pause and
 // builds its rows on a worker, and a record's captions are built on a worker too.
 
+#include "history/history_handlers.hpp"
+
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/qt_text.hpp"
-#include "controller/handlers/handlers.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "controller/ui_worker.hpp"

@@ -1,0 +1,38 @@
+#pragma once
+// The session history's handlers: the lists, the detail view of one session, delete, export and
+// the finish of the open session.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "controller/handlers/handler_context.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+// The session history: the meeting's record of it (finishing a session also releases the
+// meeting's inputs) and the folder exports go to.
+struct HistoryPorts {
+    std::shared_ptr<HandlerContext> meeting;
+    std::filesystem::path downloads_dir;
+    // Shows a folder in the desktop's file manager; false when it could not. Runs on a worker.
+    // None: the system's opener.
+    std::function<bool(const std::filesystem::path&)> open_folder;
+};
+
+// Open, search, delete, export and finish of archived sessions; fills the lists once.
+void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports);
+
+// Fills the usage, recent and filtered session lists (history locked by the caller).
+void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history,
+                          std::string_view search);
+void show_archive_session(const ui::MainWindow& window, const archive::ArchiveHistory& history, std::string_view id);
+void open_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
+void search_sessions(const ui::MainWindow& window, HandlerContext& ctx, std::string_view text);
+void delete_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
+void export_archive_session(const ui::MainWindow& window, HandlerContext& ctx, const std::filesystem::path& folder,
+                            std::string_view id);
+void finish_archive_session(const ui::MainWindow& window, HandlerContext& ctx);
+
+}  // namespace vokari::handlers

@@ -1,0 +1,64 @@
+#pragma once
+// The history's session list as a model that changes in place: a search, a delete or a new session
+// touches only the rows that come, go or change, so the list keeps its place and its items.
+#include <QAbstractListModel>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace vokari::ui {
+
+struct ListedSession {
+    QString day_label;
+    QString id;
+    QString detail;
+    QString title;
+    bool first_of_day = false;
+    bool operator==(const ListedSession&) const = default;
+};
+
+// The rows as the window's list of maps holds them (day_label, id, detail, title, first_of_day).
+std::vector<ListedSession> listed_sessions(const QVariant& rows);
+
+class SessionListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant rows READ rows WRITE set_rows NOTIFY rows_changed)
+    Q_PROPERTY(int count READ count NOTIFY count_changed)
+
+public:
+    // The session's id is `session_id`: `id` is a word of QML's own.
+    enum Role { DayLabelRole = Qt::UserRole + 1, SessionIdRole, DetailRole, TitleRole, FirstOfDayRole };
+
+    explicit SessionListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QVariant rows() const { return source_; }
+    void set_rows(const QVariant& rows);
+    int count() const { return static_cast<int>(rows_.size()); }
+
+    // Makes the shown rows `next`. Both lists are cut from one history in its order, so the
+    // sessions they share keep their order and only removals, insertions and changed rows are
+    // told; rows that do not follow that (a session twice, a new order) start the list over.
+    void show(std::vector<ListedSession> next);
+    const std::vector<ListedSession>& shown() const { return rows_; }
+
+    // How many times the list was rebuilt as a whole.
+    Q_INVOKABLE int resets() const { return resets_; }
+
+signals:
+    void rows_changed();
+    void count_changed();
+
+private:
+    std::vector<ListedSession> rows_;
+    QVariant source_;
+    int resets_ = 0;
+};
+
+}  // namespace vokari::ui

@@ -1,0 +1,130 @@
+// The history's session list follows each new list of rows in place.
+#include "session_list_model.hpp"
+
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vokari::ui::ListedSession;
+using vokari::ui::SessionListModel;
+
+namespace {
+
+// Sessions named by one letter each; an upper-case letter is the first of its day, a letter
+// followed by '*' has another title.
+std::vector<ListedSession> sessions(const std::string& names) {
+    std::vector<ListedSession> out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == '*') continue;
+        const QChar letter = QChar(names[i]).toLower();
+        const bool retitled = i + 1 < names.size() && names[i + 1] == '*';
+        out.push_back({QStringLiteral("Day"), QString(letter), QStringLiteral("10:00 · 5 min"),
+                       retitled ? QStringLiteral("new title") : QStringLiteral("t") + letter,
+                       QChar(names[i]).isUpper()});
+    }
+    return out;
+}
+
+std::vector<QString> ids(const SessionListModel& model) {
+    std::vector<QString> out;
+    for (int r = 0; r < model.rowCount(); ++r)
+        out.push_back(model.data(model.index(r), SessionListModel::SessionIdRole).toString());
+    return out;
+}
+
+struct Step {
+    const char* name;
+    std::string from;
+    std::string to;
+    int removed;   // rows told as removed
+    int inserted;  // rows told as inserted
+    int changed;   // rows told as changed
+    bool reset;
+};
+
+}  // namespace
+
+TEST(SessionListModel, BecomesEachNextListTellingOnlyWhatChanged) {
+    const std::vector<Step> steps = {
+        {"first rows", "", "Abc", 0, 3, 0, false},
+        {"search narrows", "AbcDef", "Acf", 3, 0, 0, false},
+        {"search widens again", "Acf", "AbcDef", 0, 3, 0, false},
+        {"nothing matches", "AbcD", "", 4, 0, 0, false},
+        {"a new session on top", "Abc", "ZaBc", 0, 1, 2, false},
+        {"the first of a day deleted", "AbDe", "BDe", 1, 0, 1, false},
+        {"one retitled", "Abc", "Ab*c", 0, 0, 1, false},
+        {"same rows again", "Abc", "Abc", 0, 0, 0, false},
+        {"runs come and go in the middle", "AbcdeFg", "AxyeFzg", 3, 3, 0, false},
+        {"a new order starts over", "Abc", "Cba", 0, 0, 0, true},
+        {"a session twice starts over", "Ab", "Abb", 0, 0, 0, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        SessionListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.show(sessions(step.from));
+        const int resets_before = model.resets();
+        // A kept row's persistent index follows it to its new place.
+        std::vector<std::pair<QPersistentModelIndex, QString>> kept;
+        for (int r = 0; r < model.rowCount(); ++r)
+            kept.emplace_back(model.index(r), ids(model)[static_cast<std::size_t>(r)]);
+
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.show(sessions(step.to));
+
+        EXPECT_EQ(model.shown(), sessions(step.to));
+        EXPECT_EQ(model.resets() - resets_before, step.reset ? 1 : 0);
+        const auto rows_told = [](const QSignalSpy& spy) {
+            int n = 0;
+            for (const auto& args : spy) n += args.at(2).toInt() - args.at(1).toInt() + 1;
+            return n;
+        };
+        const auto data_told = [](const QSignalSpy& spy) {
+            int n = 0;
+            for (const auto& args : spy)
+                n += args.at(1).value<QModelIndex>().row() - args.at(0).value<QModelIndex>().row() + 1;
+            return n;
+        };
+        EXPECT_EQ(rows_told(removed), step.removed);
+        EXPECT_EQ(rows_told(inserted), step.inserted);
+        EXPECT_EQ(data_told(changed), step.changed);
+        if (step.reset) continue;
+        for (const auto& [index, id] : kept) {
+            if (!index.isValid()) continue;
+            EXPECT_EQ(index.data(SessionListModel::SessionIdRole).toString(), id);
+        }
+    }
+}
+
+TEST(SessionListModel, ReadsTheWindowsRowsWithEveryField) {
+    SessionListModel model;
+    QSignalSpy counted(&model, &SessionListModel::count_changed);
+    const QVariantList rows = {
+        QVariantMap{{"day_label", "Today"}, {"id", "s1"}, {"detail", "10:00 · 5 min · Qwen"}, {"title", "Standup"},
+                    {"first_of_day", true}},
+        QVariantMap{{"day_label", "Today"}, {"id", "s2"}, {"detail", "09:00"}, {"title", "会议"}, {"first_of_day", false}},
+    };
+    model.set_rows(rows);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(counted.count(), 1);
+    const QModelIndex first = model.index(0);
+    EXPECT_EQ(first.data(SessionListModel::DayLabelRole).toString(), QStringLiteral("Today"));
+    EXPECT_EQ(first.data(SessionListModel::SessionIdRole).toString(), QStringLiteral("s1"));
+    EXPECT_EQ(first.data(SessionListModel::DetailRole).toString(), QStringLiteral("10:00 · 5 min · Qwen"));
+    EXPECT_EQ(first.data(SessionListModel::TitleRole).toString(), QStringLiteral("Standup"));
+    EXPECT_TRUE(first.data(SessionListModel::FirstOfDayRole).toBool());
+    EXPECT_EQ(model.index(1).data(SessionListModel::TitleRole).toString(), QStringLiteral("会议"));
+    EXPECT_FALSE(model.index(1).data(SessionListModel::FirstOfDayRole).toBool());
+    // The same count again tells no change of it.
+    model.set_rows(QVariantList{rows[1], rows[0]});
+    EXPECT_EQ(counted.count(), 1);
+    EXPECT_EQ(model.rows().toList().size(), 2);
+}
