@@ -33,7 +33,6 @@ protected:
         w().set_session_active(false);
         w().set_session_error_text(QString());
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
-        w().on_start_translation([this] { ++starts; });
         w().on_stop_translation([this] { ++stops; });
     }
 
@@ -52,8 +51,10 @@ protected:
     }
 
     controller::DeviceTimers::Deps deps() {
-        return {w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source, {nullptr, nullptr},
-                nullptr, nullptr};
+        controller::DeviceTimers::Deps d{w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source,
+                                         {nullptr, nullptr}, nullptr, nullptr};
+        d.start_translation = [this] { ++starts; };
+        return d;
     }
 
     // The meeting bus as the listen source, whose capture reports what `report` tells it.

@@ -71,7 +71,6 @@ protected:
         w.set_session_mode(ui::SessionMode::Meeting);
         w.set_session_error_text(QString());
         w.set_audio_status_text(QString());
-        w.on_start_translation([this] { ++starts; });
         w.on_refresh_audio_devices([this] { ++refreshes; });
         Settings s;
         s.listen_source = "meeting-bus";
@@ -80,7 +79,6 @@ protected:
     }
     void TearDown() override {
         const auto& w = win();
-        w.on_start_translation([] {});
         w.on_refresh_audio_devices([] {});
         fs::remove_all(dir);
     }
@@ -108,6 +106,7 @@ protected:
             ++admissions;
             return std::make_shared<engine::StartAdmission>();
         };
+        d->start_translation = [this] { ++starts; };
         return d;
     }
 

@@ -445,7 +445,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
             if (q(audio_setup::describe_audio_preferences(settings)) == w.get_start_snapshot_route()) {
                 ui::show_session_phase(w, ui::SessionPhase::Connecting);
                 w.set_session_active(true);
-                w.invoke_start_translation();
+                if (d_.start_translation) d_.start_translation();
             } else {
                 ui::show_session_notice(w, QStringLiteral("声音设置已更改，请重新开始"));
                 ui::say(w, "session_status_text", ui::SaidText("声音设置已更改，请重新开始", "Audio settings changed; start again"));

@@ -52,6 +52,9 @@ public:
         // Starts the news of the sound server's devices coming and going (empty: none); each
         // piece of news asks for a scan, so the window follows a cable added or removed by hand.
         std::function<std::shared_ptr<void>(std::function<void()>)> watch_devices;
+        // The meeting's start that a preparation waited for: the session's own start step
+        // (empty: none).
+        std::function<void()> start_translation;
     };
     // Follows the workers and the window's states as long as this lives.
     explicit DeviceTimers(Deps deps);

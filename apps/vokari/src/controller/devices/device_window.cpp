@@ -236,7 +236,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
                        std::chrono::milliseconds(4000));
     }
     if (copy.listen_source != "meeting-bus" || !w.get_signed_in() || w.get_pricing_pending()) {
-        w.invoke_start_translation();
+        if (deps->start_translation) deps->start_translation();
         return;
     }
 

@@ -41,6 +41,9 @@ struct DeviceWindowDeps {
     // How the settings file is written (empty: at once); start-up passes the background writer's,
     // whose outcome comes back on the UI thread.
     audio_setup::QueuedSettingsSave save;
+    // The meeting's start once the audio needs no preparation: the session's own start step
+    // (empty: none).
+    std::function<void()> start_translation;
 };
 
 // The writer's saves as the device window hands them over: its outcome is posted to the UI
