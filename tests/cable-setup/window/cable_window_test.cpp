@@ -294,7 +294,7 @@ TEST_F(CableWindow, PreflightStoresTheRoutesAndHandsOverToTheDetection) {
     EXPECT_TRUE(w.get_start_pending());
     EXPECT_TRUE(w.get_audio_preparing());
     EXPECT_EQ(w.get_audio_prepare_seq(), seq + 1);
-    EXPECT_EQ(w.get_start_snapshot_route(), QString::fromStdString(audio_setup::describe_audio_preferences(saved_copy())));
+    EXPECT_EQ(d->attempt->route, audio_setup::describe_audio_preferences(saved_copy()));
     EXPECT_EQ(starts, 0);
 
     pump_until([&] { return refreshes == 1; });

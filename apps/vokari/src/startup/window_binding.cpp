@@ -298,6 +298,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // The handlers' shared records, then every handler of the window in one registration. The
     // meeting's start step is called directly by the steps that lead up to it.
     std::function<void()> start_meeting;
+    const auto start_attempt = std::make_shared<controller::StartAttempt>();
     {
         auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio, bound->settings_writer});
         handler_context->personal_key_mode = inputs.personal_mode;
@@ -335,6 +336,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
         device_deps.start_translation = start_meeting;
+        device_deps.attempt = start_attempt;
         if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
         // Registration shows the cables' state: the detection start-up made a moment ago, not a
         // second round of questions to the sound server before the first frame.
@@ -360,7 +362,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
         std::move(on_virtual_mic_change), settings_changes,
         [](std::function<void()> told) -> std::shared_ptr<void> { return platform::SoundServerWatch::start(std::move(told)); },
-        start_meeting});
+        start_meeting, start_attempt});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms});
