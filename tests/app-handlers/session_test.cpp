@@ -60,7 +60,7 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
         w().set_session_mode(ui::SessionMode::Archive);
         w().state_holder("session_search_text")->setProperty("session_search_text", QString::fromUtf8(c.search));
         w().set_session_active(true);
-        w().invoke_start_translation();
+        handlers::start_translation(w(), *ctx);
         ASSERT_TRUE(open_session());
         EXPECT_EQ(count("session_list_rows"), 0) << "no caption yet";
         {
@@ -83,7 +83,7 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
 TEST_F(StartStop, StartArmsBothDirectionsAndTheRestartPollStartsThemWhenReady) {
     ctx->language_direction->set(api::LanguageDirection::en_zh());
     w().set_session_active(true);  // as the start button leaves it
-    w().invoke_start_translation();
+    handlers::start_translation(w(), *ctx);
 
     const auto stops = drain();
     ASSERT_EQ(stops.size(), 2u);
@@ -126,7 +126,7 @@ TEST_F(StartStop, StartArmsBothDirectionsAndTheRestartPollStartsThemWhenReady) {
 // A deferred start the engine can no longer take ends the session and says why, once.
 TEST_F(StartStop, ADeferredStartToAGoneEngineEndsTheSessionWithItsLine) {
     w().set_session_active(true);
-    w().invoke_start_translation();
+    handlers::start_translation(w(), *ctx);
     ASSERT_TRUE(ctx->speak_restart.pending);
     ctx->audio->speak_input_ready = true;
     engine_commands.close_and_discard();
@@ -155,7 +155,7 @@ TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
         c.arrange();
         w().set_session_active(true);
         const auto before = generation(engine::kSpeak);
-        w().invoke_start_translation();
+        handlers::start_translation(w(), *ctx);
         EXPECT_FALSE(w().get_session_active());
         EXPECT_EQ(text(prop("session_error_text")), c.error ? c.error : "");
         EXPECT_TRUE(drain().empty());
@@ -202,7 +202,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         keys[static_cast<std::size_t>(c.provider)] = c.key;
         ctx->provider_keys->set(keys);
         w().set_session_active(true);
-        w().invoke_start_translation();
+        handlers::start_translation(w(), *ctx);
         if (c.error) {
             EXPECT_EQ(text(prop("session_error_text")), c.error);
             EXPECT_EQ(text(prop("session_status_text")), "准备就绪");
@@ -229,7 +229,7 @@ TEST_F(StartStop, NeitherDirectionEnabledStoresThePairAndCommandsNothing) {
     ctx->audio->virtual_mic_ready = false;
     ctx->audio->voice_output_ready = false;
     w().set_session_elapsed_text(QStringLiteral("03:10"));
-    w().invoke_start_translation();
+    handlers::start_translation(w(), *ctx);
     EXPECT_TRUE(drain().empty());
     EXPECT_FALSE(open_session());
     EXPECT_EQ(text(prop("session_elapsed_text")), "00:00");
@@ -243,7 +243,7 @@ TEST_F(StartStop, NeitherDirectionEnabledStoresThePairAndCommandsNothing) {
 TEST_F(StartStop, OnlyListenLeavesTheSpeakSideUntouched) {
     ctx->audio->virtual_mic_ready = false;
     ctx->speak_restart = {false, 77};
-    w().invoke_start_translation();
+    handlers::start_translation(w(), *ctx);
     const auto stops = drain();
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].direction, engine::kListen);
@@ -255,7 +255,7 @@ TEST_F(StartStop, OnlyListenLeavesTheSpeakSideUntouched) {
 TEST_F(StartStop, AMissingMicrophoneWorkerStopsTheSessionAfterArmingTheSpeakSide) {
     stand_ins->microphone_follower = false;
     w().set_session_active(true);
-    w().invoke_start_translation();
+    handlers::start_translation(w(), *ctx);
     const auto commands = drain();
     // The speak stop of the start, then the stop handler's two stops; listen was never armed.
     ASSERT_EQ(commands.size(), 3u);
@@ -293,7 +293,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         if (c.seen_before_the_click) gone();
         workers.outputs.clear();
         w().set_session_active(true);
-        w().invoke_start_translation();
+        handlers::start_translation(w(), *ctx);
         if (!c.seen_before_the_click) {
             EXPECT_EQ(workers.outputs, (std::vector<std::string>{"uid:hp"})) << "the follower is asked to look again";
             EXPECT_TRUE(ctx->listen_restart.pending);
@@ -378,7 +378,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
         c.lose();
         w().set_session_stopped_key(QString());
         w().set_session_active(true);
-        w().invoke_start_translation();
+        handlers::start_translation(w(), *ctx);
         drain();
         ASSERT_FALSE(w().get_session_active());
         ASSERT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
@@ -437,7 +437,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         w().set_session_stopped_key(QString());
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
-        w().invoke_start_translation();
+        handlers::start_translation(w(), *ctx);
         drain();
         EXPECT_EQ(w().get_session_active(), c.active_after);
         EXPECT_EQ(text(prop("session_error_text")), c.line);
@@ -469,7 +469,7 @@ TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
     ctx->settings->lock()->access_mode = "managed";
     ctx->language_direction->set(*api::LanguageDirection::from_split("zh", "en", "ja", "zh"));
     w().set_english_ui(true);
-    w().invoke_start_translation();
+    handlers::start_translation(w(), *ctx);
     const auto open = open_session();
     ASSERT_TRUE(open);
     EXPECT_EQ(open->provider, "qwen3.8-livetranslate-flash-realtime · Vokari 服务");
@@ -480,7 +480,7 @@ TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
 
 TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) {
     w().set_session_active(true);
-    w().invoke_start_translation();
+    handlers::start_translation(w(), *ctx);
     const auto armed = drain();
     ASSERT_TRUE(open_session());
     workers.microphone.clear();
@@ -655,7 +655,7 @@ TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
     handlers::register_session_handlers(w(), ctx);
     handlers::register_device_handlers(w(), ctx);
     w().set_session_active(true);
-    w().invoke_start_translation();
+    handlers::start_translation(w(), *ctx);
     ASSERT_TRUE(archive::lock_history(*ctx->history)->open_session());
     ASSERT_TRUE(ctx->speak_restart.pending);
 

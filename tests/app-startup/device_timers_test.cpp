@@ -33,7 +33,6 @@ protected:
         w().set_session_active(false);
         w().set_session_error_text(QString());
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
-        w().on_start_translation([this] { ++starts; });
         w().on_stop_translation([this] { ++stops; });
     }
 
@@ -52,8 +51,11 @@ protected:
     }
 
     controller::DeviceTimers::Deps deps() {
-        return {w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source, {nullptr, nullptr},
-                nullptr, nullptr};
+        controller::DeviceTimers::Deps d{w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source,
+                                         {nullptr, nullptr}, nullptr, nullptr};
+        d.start_translation = [this] { ++starts; };
+        d.attempt = attempt;
+        return d;
     }
 
     // The meeting bus as the listen source, whose capture reports what `report` tells it.
@@ -86,6 +88,7 @@ protected:
     std::shared_ptr<handlers::AudioSelection> selection = std::make_shared<handlers::AudioSelection>();
     std::shared_ptr<controller::AudioCatalog> catalog;
     std::shared_ptr<controller::ListenSourceControl> source;
+    std::shared_ptr<controller::StartAttempt> attempt = std::make_shared<controller::StartAttempt>();
     int starts = 0;
     int stops = 0;
 };
@@ -630,9 +633,7 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
         w().set_session_active(false);
         w().set_signed_in(true);
         w().set_session_mode(ui::SessionMode::Meeting);
-        w().set_start_snapshot_provider(static_cast<int>(w().get_service_provider()));
-        w().set_start_snapshot_managed(w().get_managed_service());
-        w().set_start_snapshot_route(c.route);
+        *attempt = {static_cast<int>(w().get_service_provider()), w().get_managed_service(), c.route.toStdString()};
         w().set_audio_retry_pending(true);
         w().set_audio_preparing(true);
         const auto serial = catalog->request();

@@ -24,7 +24,9 @@ Item {
                 device_picker_capture: true
                 window_height: 330
             }
+            // The meeting's audio routes are in place, as on a window whose devices are there.
             readonly property DevicesState devices: DevicesState {
+                routes_ready: true
                 language_picker_selected_row: 0
                 language_list_scroll_y: 0
                 language_catalogue_mode: true
@@ -143,7 +145,7 @@ Item {
             return [w.general.service_picker_open, w.general.region_picker_open, w.general.language_picker_open, w.general.device_picker_open, w.general.list_overlay_open]
         }
 
-        function test_toggle_cancels_a_preparation_data() {
+        function test_session_button_cancels_a_preparation_data() {
             return [
                 { tag: "meeting", mode: 0, setup: false, pending_after: false },
                 { tag: "venue", mode: 2, setup: false, pending_after: false },
@@ -151,9 +153,9 @@ Item {
             ]
         }
 
-        function test_toggle_cancels_a_preparation(row) {
+        function test_session_button_cancels_a_preparation(row) {
             const w = make({ session_mode: row.mode, audio_preparing: true, start_pending: true, audio_setup_running: row.setup })
-            WindowActions.toggle_translation(w)
+            WindowActions.press_session_button(w)
             compare(w.session.audio_prepare_seq, 8)
             compare(w.session.audio_preparing, false)
             compare(w.session.start_pending, row.pending_after)
@@ -162,24 +164,24 @@ Item {
             compare(overlays(w), [true, true, true, false, true])
         }
 
-        function test_toggle_refused_while_busy_data() {
+        function test_session_button_refused_while_busy_data() {
             return [
                 { tag: "start pending", props: { start_pending: true } },
                 { tag: "Hi-Fi guide open", props: { hifi_guide_open: true } },
             ]
         }
 
-        function test_toggle_refused_while_busy(row) {
+        function test_session_button_refused_while_busy(row) {
             const w = make(row.props)
-            WindowActions.toggle_translation(w)
+            WindowActions.press_session_button(w)
             compare(w.calls, [])
             compare(overlays(w), [true, true, true, false, true])
             compare(w.session.session_active, false)
         }
 
-        function test_toggle_starts_and_stops_a_meeting() {
+        function test_session_button_starts_and_stops_a_meeting() {
             const w = make({ device_picker_open: true })
-            WindowActions.toggle_translation(w)
+            WindowActions.press_session_button(w)
             compare(overlays(w), [false, false, false, false, false])
             compare(w.session.session_active, true)
             compare(w.session.session_status_text, "正在连接")
@@ -187,29 +189,29 @@ Item {
             compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked"])
             w.session.session_error_text = "失败"
-            WindowActions.toggle_translation(w)
+            WindowActions.press_session_button(w)
             compare(w.session.session_active, false)
             compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked", "stop_translation"])
         }
 
-        function test_toggle_in_a_meeting_that_may_not_start_data() {
+        function test_session_button_in_a_meeting_that_may_not_start_data() {
             return [
                 { tag: "signed in", signed_in: true, calls: [], dialog: true },
                 { tag: "signed out", signed_in: false, calls: ["load_sign_in_options"], dialog: false },
             ]
         }
 
-        function test_toggle_in_a_meeting_that_may_not_start(row) {
+        function test_session_button_in_a_meeting_that_may_not_start(row) {
             const w = make({ service_ready: false, signed_in: row.signed_in })
-            WindowActions.toggle_translation(w)
+            WindowActions.press_session_button(w)
             compare(w.session.session_active, false)
             compare(w.calls, row.calls)
             compare(w.account.low_balance, row.dialog)
             compare(w.account.sign_in_dialog_open, !row.dialog)
         }
 
-        function test_toggle_in_venue_mode_data() {
+        function test_session_button_in_venue_mode_data() {
             return [
                 { tag: "venue running", props: { venue_live: true }, calls: ["stop_venue"], dialog: false },
                 { tag: "signed out", props: { signed_in: false }, calls: [], dialog: false },
@@ -218,9 +220,9 @@ Item {
             ]
         }
 
-        function test_toggle_in_venue_mode(row) {
+        function test_session_button_in_venue_mode(row) {
             const w = make(Object.assign({ session_mode: 2 }, row.props))
-            WindowActions.toggle_translation(w)
+            WindowActions.press_session_button(w)
             compare(overlays(w), [false, false, false, false, false])
             compare(w.calls, row.calls)
             compare(w.account.low_balance, row.dialog)

@@ -5,14 +5,17 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_actions.hpp"
 
 #include <QMetaProperty>
 #include <QObject>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -64,6 +67,7 @@ public:
     explicit RecordingPort(Log& log) : log_(log) {}
 
     bool ready = true;
+    bool routes = true;
     bool key_missing = false;
     QList<bool> selectable{true, false, false, true};
     std::function<void()> on_start_clicked;
@@ -71,6 +75,7 @@ public:
     bool service_ready() const override { return ready; }
     bool api_key_missing() const override { return key_missing; }
     QList<bool> service_selectable_rows() const override { return selectable; }
+    bool live_routes_ready() const override { return routes; }
 
     void start_clicked() override {
         log_.push_back("start_clicked");
@@ -106,6 +111,7 @@ struct Window {
     RecordingPort port{log};
     ChangeLog changes{log};
     WindowActions actions{WindowActionStates{&session, &account, &general, &setup, &devices}, port};
+    SessionController controller{WindowActionStates{&session, &account, &general, &setup, &devices}, port};
 
     Window() {
         account.set_signed_in(true);
@@ -141,21 +147,25 @@ struct Case {
     Log expected;
 };
 
-void run_cases(const std::vector<Case>& cases, const std::function<void(WindowActions&)>& act) {
+void run_cases_on(const std::vector<Case>& cases, const std::function<void(Window&)>& act) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
         if (c.arrange) c.arrange(w);
         w.log.clear();
-        act(w.actions);
+        act(w);
         EXPECT_EQ(w.log, c.expected);
     }
 }
 
-TEST(WindowActions, ToggleStartsStopsOrAsksFirst) {
+void run_cases(const std::vector<Case>& cases, const std::function<void(WindowActions&)>& act) {
+    run_cases_on(cases, [&act](Window& w) { act(w.actions); });
+}
+
+TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
     const Log key_dialog{"account.key_dialog_workspace_text=ws-1", "account.low_balance=true"};
     const Log sign_in{"account.login_method=AnyMethod", "account.sign_in_dialog_open=true", "load_sign_in_options"};
-    run_cases(
+    run_cases_on(
         {
             {"meeting, service ready: the states first, then the start",
              nullptr,
@@ -209,18 +219,151 @@ TEST(WindowActions, ToggleStartsStopsOrAsksFirst) {
             {"the Hi-Fi guide open: refused",
              [](Window& w) { w.setup.set_hifi_guide_open(true); },
              {}},
+            {"meeting, routes not ready: says so and starts nothing",
+             [](Window& w) { w.port.routes = false; },
+             joined(overlays_closed, {"session.session_error_text=请检查音频设备"})},
+            {"meeting, routes not ready, English: says so in English",
+             [](Window& w) {
+                 w.port.routes = false;
+                 w.general.set_english_ui(true);
+             },
+             joined(overlays_closed, {"session.session_error_text=Check audio devices"})},
+            {"meeting running, routes gone: still stops it",
+             [](Window& w) {
+                 w.port.routes = false;
+                 w.session.set_session_active(true);
+             },
+             joined(overlays_closed, {"session.session_active=false", "session.session_error_text=", "stop_translation"})},
+            {"venue idle, routes not ready: the venue decides for itself",
+             [](Window& w) {
+                 w.port.routes = false;
+                 w.session.set_session_mode(SessionMode::Venue);
+             },
+             joined(overlays_closed, {"start_venue"})},
         },
-        [](WindowActions& a) { a.toggle_translation(); });
+        [](Window& w) { w.controller.press_session_button(); });
 }
 
-TEST(WindowActions, ASecondStartWhileTheFirstIsPendingDoesNothing) {
+// A start that the handler refuses at once leaves what the screen showed, not "connecting".
+TEST(SessionController, AStartRefusedAtOnceRestoresTheScreen) {
+    const struct {
+        const char* name;
+        std::function<void(Window&)> refuse;
+        QString error_after;
+    } cases[] = {
+        {"blocked until the account changes", [](Window& w) { w.session.set_start_blocked(true); }, "old error"},
+        {"unmarked by the handler", [](Window& w) { w.session.set_session_active(false); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.session.set_session_phase(SessionPhase::Idle);
+        w.session.set_session_status_text(QStringLiteral("准备就绪"));
+        w.port.on_start_clicked = [&w, &c] { c.refuse(w); };
+        QSignalSpy active(&w.session, &SessionState::session_active_changed);
+        w.controller.press_session_button();
+        EXPECT_FALSE(w.session.session_active());
+        EXPECT_EQ(active.count(), 2);
+        EXPECT_EQ(w.session.session_phase(), SessionPhase::Idle);
+        EXPECT_EQ(w.session.session_status_text(), QStringLiteral("准备就绪"));
+        EXPECT_EQ(w.session.session_error_text(), c.error_after);
+        EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "start_clicked"), 1);
+    }
+}
+
+// A start the handler takes on (an audio preparation) keeps the handler's screen.
+TEST(SessionController, AStartTheHandlerTakesOnKeepsItsScreen) {
+    Window w;
+    w.session.set_session_phase(SessionPhase::Idle);
+    w.port.on_start_clicked = [&w] {
+        w.session.set_session_active(false);
+        w.session.set_session_phase(SessionPhase::PreparingAudio);
+        w.session.set_session_status_text(QStringLiteral("正在准备音频…"));
+    };
+    w.controller.press_session_button();
+    EXPECT_EQ(w.session.session_phase(), SessionPhase::PreparingAudio);
+    EXPECT_EQ(w.session.session_status_text(), QStringLiteral("正在准备音频…"));
+}
+
+const Log meeting_start{"session.session_active=true", "session.session_phase=Connecting",
+                        "session.session_status_text=正在连接", "session.session_error_text=", "start_clicked"};
+
+// The key acts on the session the way the button does, and leaves a list or picker that is up
+// where it is.
+TEST(SessionController, TheKeyKeepsThePickersUp) {
+    run_cases_on(
+        {
+            {"at rest: starts", nullptr, meeting_start},
+            {"running: stops", [](Window& w) { w.session.set_session_active(true); },
+             {"session.session_active=false", "session.session_error_text=", "stop_translation"}},
+            {"routes not ready: says so", [](Window& w) { w.port.routes = false; },
+             {"session.session_error_text=请检查音频设备"}},
+            {"service not ready: the key dialog", [](Window& w) { w.port.ready = false; },
+             {"account.key_dialog_workspace_text=ws-1", "account.low_balance=true"}},
+            {"a start pending: nothing", [](Window& w) { w.session.set_start_pending(true); }, {}},
+        },
+        [](Window& w) { w.controller.start_or_stop(); });
+}
+
+TEST(SessionController, StartStopAndTheRetries) {
+    const Log start = joined(overlays_closed, meeting_start);
+    const auto running = [](Window& w) { w.session.set_session_active(true); };
+    const auto venue_live = [](Window& w) {
+        w.session.set_session_mode(SessionMode::Venue);
+        w.general.set_venue_live(true);
+    };
+    const auto preparing = [](Window& w) { w.session.set_audio_preparing(true); };
+    const auto pending = [](Window& w) { w.session.set_start_pending(true); };
+    const struct {
+        const char* action;
+        void (SessionController::*call)();
+        std::vector<Case> cases;
+    } actions[] = {
+        {"start",
+         &SessionController::start,
+         {{"at rest: starts, the pickers left up", nullptr, meeting_start},
+          {"running: nothing", running, {}},
+          {"venue live: nothing", venue_live, {}},
+          {"preparing: nothing", preparing, {}}}},
+        {"stop",
+         &SessionController::stop,
+         {{"at rest: nothing", nullptr, {}},
+          {"running: stops", running, {"session.session_active=false", "session.session_error_text=", "stop_translation"}},
+          {"venue live: stops the venue", venue_live, {"stop_venue"}},
+          {"preparing: cancels it", preparing,
+           {"session.audio_prepare_seq=8", "session.audio_preparing=false", "stop_translation"}}}},
+        {"retry",
+         &SessionController::retry,
+         {{"at rest: starts", nullptr, start},
+          {"still marked running: ended, then started", running,
+           joined({"session.session_active=false", "stop_translation"}, start)},
+          {"venue live: ended, then started", venue_live,
+           joined({"stop_venue", "general.venue_live=false"}, joined(overlays_closed, {"start_venue"}))},
+          {"a start pending: nothing", pending, {}},
+          {"routes not ready: starts all the same", [](Window& w) { w.port.routes = false; }, start}}},
+        {"reconnect",
+         &SessionController::reconnect,
+         {{"at rest: starts", nullptr, start},
+          {"still marked running: unmarked, never stopped, then started", running,
+           joined({"session.session_active=false"}, start)},
+          {"venue live: nothing", venue_live, {}},
+          {"preparing: nothing", preparing, {}},
+          {"routes not ready: starts all the same", [](Window& w) { w.port.routes = false; }, start}}},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.action);
+        run_cases_on(a.cases, [call = a.call](Window& w) { (w.controller.*call)(); });
+    }
+}
+
+TEST(SessionController, ASecondStartWhileTheFirstIsPendingDoesNothing) {
     Window w;
     // The start handler marks the start pending, as the application's does.
     w.port.on_start_clicked = [&w] { w.session.set_start_pending(true); };
-    w.actions.toggle_translation();
+    w.controller.press_session_button();
     w.log.clear();
-    w.actions.toggle_translation();
-    w.actions.toggle_translation();
+    w.controller.press_session_button();
+    w.controller.start_or_stop();
     EXPECT_TRUE(w.log.empty());
     EXPECT_TRUE(w.session.session_active());
 }
@@ -562,7 +705,7 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
         }
         w.log.clear();
         WindowActions actions(&stand_in);
-        actions.toggle_translation();
+        SessionController(&stand_in).start_or_stop();
         actions.request_start();
         actions.cancel_audio_preparation();
         actions.select_translation_service(0);

@@ -4,10 +4,12 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_math.hpp"
+#include "window_action_port.hpp"
 #include "window_core.hpp"
 
 #include <QQmlProperty>
@@ -22,13 +24,7 @@ namespace vokari::ui {
 
 namespace {
 
-// Writes as the window's scripts do: a binding the state still has from its start is replaced for
-// good (a typed setter would leave it to overwrite the value at its next change).
-template <class T>
-void assign(QObject* holder, const char* name, const T& value) {
-    QQmlProperty property(holder, QString::fromLatin1(name));
-    if (!property.write(QVariant::fromValue(value))) qWarning("The window refused a value for %s", name);
-}
+using detail::assign;
 
 // The window object's derived values (read where the window's interface keeps them) and its
 // signals, which reach the application's handlers and anything else that listens.
@@ -41,6 +37,7 @@ public:
     QList<bool> service_selectable_rows() const override {
         return detail::value_from<QList<bool>>(derived("service_selectable_rows"));
     }
+    bool live_routes_ready() const override { return derived("live_routes_ready").toBool(); }
 
     void start_clicked() override { emit_signal("start_clicked"); }
     void stop_translation() override { emit_signal("stop_translation"); }
@@ -92,14 +89,24 @@ State* state_group(QObject* window, const char* group) {
 
 }  // namespace
 
-WindowActions::WindowActions(QObject* window)
-    : states_{state_group<SessionState>(window, "session"), state_group<AccountState>(window, "account"),
-              state_group<GeneralState>(window, "general"), state_group<SetupState>(window, "setup"), state_group<DevicesState>(window, "devices")} {
+WindowActionStates detail::window_action_states(QObject* window) {
+    return {state_group<SessionState>(window, "session"), state_group<AccountState>(window, "account"),
+            state_group<GeneralState>(window, "general"), state_group<SetupState>(window, "setup"),
+            state_group<DevicesState>(window, "devices")};
+}
+
+std::unique_ptr<WindowActionPort> detail::window_action_port(QObject* window) {
+    return std::make_unique<WindowObjectPort>(window);
+}
+
+bool WindowActionStates::complete() const { return session && account && general && setup && devices; }
+
+WindowActions::WindowActions(QObject* window) : states_(detail::window_action_states(window)) {
     if (!bound()) {
         qWarning("The window object lacks the state groups of its actions");
         return;
     }
-    owned_port_ = std::make_unique<WindowObjectPort>(window);
+    owned_port_ = detail::window_action_port(window);
     port_ = owned_port_.get();
 }
 
@@ -112,54 +119,10 @@ WindowActions::~WindowActions() = default;
 WindowActions::WindowActions(WindowActions&&) noexcept = default;
 WindowActions& WindowActions::operator=(WindowActions&&) noexcept = default;
 
-bool WindowActions::bound() const {
-    return states_.session && states_.account && states_.general && states_.setup && states_.devices;
-}
+bool WindowActions::bound() const { return states_.complete(); }
 
 bool WindowActions::venue_mode() const {
     return states_.session->session_mode() == SessionMode::Venue;
-}
-
-void WindowActions::toggle_translation() {
-    if (!port_ || !bound()) return;
-    SessionState* session = states_.session;
-    GeneralState* general = states_.general;
-    if (session->audio_preparing()) {
-        cancel_audio_preparation();
-        port_->stop_translation();
-        return;
-    }
-    if (session->start_pending() || states_.setup->hifi_guide_open()) return;
-    for (const char* overlay : {"service_picker_open", "region_picker_open", "language_picker_open",
-                                "device_picker_open", "list_overlay_open"}) {
-        assign(general, overlay, false);
-    }
-    if (venue_mode()) {
-        if (general->venue_live()) {
-            port_->stop_venue();
-            return;
-        }
-        if (!states_.account->signed_in()) return;
-        if (port_->service_ready())
-            port_->start_venue();
-        else
-            request_start();
-        return;
-    }
-    if (session->session_active()) {
-        assign(session, "session_active", false);
-        assign(session, "session_error_text", QString());
-        port_->stop_translation();
-        return;
-    }
-    if (!port_->service_ready()) {
-        request_start();
-        return;
-    }
-    assign(session, "session_active", true);
-    show_session_phase(SessionPhase::Connecting);
-    assign(session, "session_error_text", QString());
-    port_->start_clicked();
 }
 
 void WindowActions::show_session_phase(SessionPhase phase) {
@@ -368,6 +331,13 @@ void WindowActions::report_anchor(int number, double x, double y) {
 void WindowActions::focus_window_keys() {
     if (port_) port_->focus_window_keys();
 }
+
+void WindowActionsObject::start_or_stop(QObject* window) const { SessionController(window).start_or_stop(); }
+void WindowActionsObject::press_session_button(QObject* window) const {
+    SessionController(window).press_session_button();
+}
+void WindowActionsObject::retry(QObject* window) const { SessionController(window).retry(); }
+void WindowActionsObject::reconnect(QObject* window) const { SessionController(window).reconnect(); }
 
 void WindowActionsObject::choose_service_node(QObject* window, double index) const {
     if (!std::isfinite(index) || std::floor(index) != index || index < 0 || index > 2) return;

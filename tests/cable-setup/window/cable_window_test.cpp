@@ -71,7 +71,6 @@ protected:
         w.set_session_mode(ui::SessionMode::Meeting);
         w.set_session_error_text(QString());
         w.set_audio_status_text(QString());
-        w.on_start_translation([this] { ++starts; });
         w.on_refresh_audio_devices([this] { ++refreshes; });
         Settings s;
         s.listen_source = "meeting-bus";
@@ -80,7 +79,6 @@ protected:
     }
     void TearDown() override {
         const auto& w = win();
-        w.on_start_translation([] {});
         w.on_refresh_audio_devices([] {});
         fs::remove_all(dir);
     }
@@ -108,6 +106,7 @@ protected:
             ++admissions;
             return std::make_shared<engine::StartAdmission>();
         };
+        d->start_translation = [this] { ++starts; };
         return d;
     }
 
@@ -295,7 +294,7 @@ TEST_F(CableWindow, PreflightStoresTheRoutesAndHandsOverToTheDetection) {
     EXPECT_TRUE(w.get_start_pending());
     EXPECT_TRUE(w.get_audio_preparing());
     EXPECT_EQ(w.get_audio_prepare_seq(), seq + 1);
-    EXPECT_EQ(w.get_start_snapshot_route(), QString::fromStdString(audio_setup::describe_audio_preferences(saved_copy())));
+    EXPECT_EQ(d->attempt->route, audio_setup::describe_audio_preferences(saved_copy()));
     EXPECT_EQ(starts, 0);
 
     pump_until([&] { return refreshes == 1; });

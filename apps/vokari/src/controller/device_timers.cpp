@@ -438,13 +438,14 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         w.set_audio_retry_pending(false);
         w.set_audio_preparing(false);
         w.set_start_pending(false);
-        if (w.get_signed_in() && static_cast<int>(w.get_session_mode()) == 0 &&
-            static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
-            w.get_managed_service() == w.get_start_snapshot_managed()) {
-            if (q(audio_setup::describe_audio_preferences(settings)) == w.get_start_snapshot_route()) {
+        const StartAttempt* attempt = d_.attempt.get();
+        if (attempt && w.get_signed_in() && static_cast<int>(w.get_session_mode()) == 0 &&
+            static_cast<int>(w.get_service_provider()) == attempt->provider &&
+            w.get_managed_service() == attempt->managed) {
+            if (audio_setup::describe_audio_preferences(settings) == attempt->route) {
                 ui::show_session_phase(w, ui::SessionPhase::Connecting);
                 w.set_session_active(true);
-                w.invoke_start_translation();
+                if (d_.start_translation) d_.start_translation();
             } else {
                 ui::show_session_notice(w, QStringLiteral("声音设置已更改，请重新开始"));
                 ui::say(w, "session_status_text", ui::SaidText("声音设置已更改，请重新开始", "Audio settings changed; start again"));

@@ -14,6 +14,7 @@
 #include "cables/audio_setup.hpp"
 #include "controller/audio_catalog.hpp"
 #include "controller/change_news.hpp"
+#include "controller/devices/start_attempt.hpp"
 #include "controller/handler_workers.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
@@ -52,6 +53,11 @@ public:
         // Starts the news of the sound server's devices coming and going (empty: none); each
         // piece of news asks for a scan, so the window follows a cable added or removed by hand.
         std::function<std::shared_ptr<void>(std::function<void()>)> watch_devices;
+        // The meeting's start that a preparation waited for: the session's own start step
+        // (empty: none).
+        std::function<void()> start_translation;
+        // What the click's audio preparation was based on (empty: the deferred start is given up).
+        std::shared_ptr<const StartAttempt> attempt;
     };
     // Follows the workers and the window's states as long as this lives.
     explicit DeviceTimers(Deps deps);

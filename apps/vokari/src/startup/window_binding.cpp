@@ -296,7 +296,10 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.as_weak(), account_link, shared_settings, inputs.personal_mode,
         account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
         account_area->recharge_link(), nullptr, settings_changes});
-    // The handlers' shared records, then every handler of the window in one registration.
+    // The handlers' shared records, then every handler of the window in one registration. The
+    // meeting's start step is called directly by the steps that lead up to it.
+    std::function<void()> start_meeting;
+    const auto start_attempt = std::make_shared<controller::StartAttempt>();
     {
         auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio, bound->settings_writer});
         handler_context->personal_key_mode = inputs.personal_mode;
@@ -309,6 +312,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         controller::attach_handler_workers(*handler_context, workers);
         handler_context->meeting_languages = meeting_languages;
         app_handles.context = handler_context;
+        start_meeting = [weak = window.as_weak(), ctx = handler_context] {
+            if (auto w = weak.upgrade()) handlers::start_translation(*w, *ctx);
+        };
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         app_handles.web_pages = bound->service_wiring.web_pages;
@@ -330,6 +336,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         };
         device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
+        device_deps.start_translation = start_meeting;
+        device_deps.attempt = start_attempt;
         if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
         // Registration shows the cables' state: the detection start-up made a moment ago, not a
         // second round of questions to the sound server before the first frame.
@@ -356,7 +364,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
-        std::move(on_virtual_mic_change), settings_changes, watch_sound_server});
+        std::move(on_virtual_mic_change), settings_changes, watch_sound_server, start_meeting, start_attempt});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms, watch_sound_server});

@@ -11,15 +11,9 @@ Item {
     implicitHeight: notice.item ? Math.max((notice.item as Item).implicitHeight, (notice.item as Item).height) : 0
     height: implicitHeight
 
-    // Retry starts again; it never stops a session that is still marked active.
     function retry() {
-        const w = window
-        if (!w || w.session.audio_preparing || w.general.venue_live)
-            return
-        // A failed session may still be marked active: clear the mark so the action starts.
-        if (w.session.session_active)
-            w.session.session_active = false
-        WindowActions.toggle_translation(w)
+        if (window)
+            WindowActions.reconnect(window)
     }
     function check_service(page) {
         const w = window

@@ -82,24 +82,9 @@ Rectangle {
         if (session_enabled)
             session_clicked()
     }
-    // A refused start puts back what was on screen before it, instead of leaving "connecting".
     onSession_clicked: {
-        const w = window
-        if (!w)
-            return
-        const was_active = w.session.session_active, phase = w.session.session_phase, status = w.session.session_status_text
-        const error = w.session.session_error_text
-        const connecting = WindowEnums.Connecting
-        WindowActions.toggle_translation(w)
-        if (!was_active && w.session.session_active && w.session.start_blocked) {
-            w.session.session_active = false
-            w.session.session_phase = phase
-            w.session.session_status_text = status
-            w.session.session_error_text = error
-        } else if (!was_active && !w.session.session_active && w.session.session_phase === connecting && phase !== connecting) {
-            w.session.session_phase = phase
-            w.session.session_status_text = status
-        }
+        if (window)
+            WindowActions.press_session_button(window)
     }
 
     function open_picker(input, role) {

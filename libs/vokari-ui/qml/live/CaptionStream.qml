@@ -127,22 +127,9 @@ Item {
         moving = false
     }
 
-    // Retry starts the session again; a session still marked running is ended first, so the
-    // button never merely stops it.
     function retry() {
-        const w = window
-        if (!w || w.session.start_pending)
-            return
-        if (w.session.session_mode === 2) {
-            if (w.general.venue_live) {
-                w.stop_venue()
-                w.general.venue_live = false
-            }
-        } else if (w.session.session_active) {
-            w.session.session_active = false
-            w.stop_translation()
-        }
-        WindowActions.toggle_translation(w)
+        if (window)
+            WindowActions.retry(window)
     }
 
     function check_service_and_key(page) {

@@ -109,29 +109,8 @@ QtObject {
         || w.general.delete_record_dialog_open
 
     function start_or_stop() {
-        switch (WindowLogic.start_stop_action(w.session.session_mode, w.session.audio_preparing, w.session.session_active,
-                                              w.session.live_routes_ready, w.session.service_ready)) {
-        case WindowEnums.Toggle:
-            WindowActions.toggle_translation(w)
-            break
-        case WindowEnums.Stop:
-            w.session.session_active = false
-            w.session.session_error_text = ""
-            w.stop_translation()
-            break
-        case WindowEnums.CheckDevices:
-            w.session.session_error_text = UiText.pick("请检查音频设备", "Check audio devices")
-            break
-        case WindowEnums.RequestStart:
-            WindowActions.request_start(w)
-            break
-        case WindowEnums.Start:
-            w.session.session_active = true
-            WindowActions.show_session_phase(w, WindowEnums.Connecting)
-            w.session.session_error_text = ""
-            w.start_clicked()
-            break
-        }
+        if (w)
+            WindowActions.start_or_stop(w)
     }
 
     // A shortcut is matched before the key press reaches the focused element, and text fields do

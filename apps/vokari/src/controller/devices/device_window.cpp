@@ -236,7 +236,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
                        std::chrono::milliseconds(4000));
     }
     if (copy.listen_source != "meeting-bus" || !w.get_signed_in() || w.get_pricing_pending()) {
-        w.invoke_start_translation();
+        if (deps->start_translation) deps->start_translation();
         return;
     }
 
@@ -245,15 +245,14 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     const std::int32_t next = seq == INT32_MAX ? seq : seq + 1;
     w.set_audio_prepare_seq(next);
     w.set_audio_preparing(true);
-    w.set_start_snapshot_provider(static_cast<int>(w.get_service_provider()));
-    w.set_start_snapshot_managed(w.get_managed_service());
-    w.set_start_snapshot_route(q(audio_setup::describe_audio_preferences(copy)));
+    *deps->attempt = {static_cast<int>(w.get_service_provider()), w.get_managed_service(),
+                      audio_setup::describe_audio_preferences(copy)};
     w.set_start_pending(true);
     w.set_audio_setup_running(true);
     w.set_audio_status_text(QString());
     ui::show_session_phase(w, ui::SessionPhase::PreparingAudio);
 
-    AudioPreflightJob job{copy.windows_audio, window, deps->settings, next, deps->save};
+    AudioPreflightJob job{copy.windows_audio, window, deps->settings, next, deps->save, deps->attempt};
     auto preflight = deps->preflight ? deps->preflight : default_preflight;
     spawn_worker([job = std::move(job), preflight = std::move(preflight)] {
         DetectionResult result = preflight(job.routes);
@@ -275,8 +274,8 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
         return;
     }
     const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
-                                  static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
-                                  w.get_managed_service() == w.get_start_snapshot_managed();
+                                  static_cast<int>(w.get_service_provider()) == job.attempt->provider &&
+                                  w.get_managed_service() == job.attempt->managed;
     std::optional<SettingsLock::Guard> guard(audio_setup::lock_settings(job.settings));
     if (auto taken = audio_setup::take_audio_preflight(**guard, job.routes, window_unchanged, *result); !taken) {
         guard.reset();

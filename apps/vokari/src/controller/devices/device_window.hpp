@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cables/cable_check.hpp"
+#include "controller/devices/start_attempt.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/cables/detection.hpp"
@@ -41,6 +42,12 @@ struct DeviceWindowDeps {
     // How the settings file is written (empty: at once); start-up passes the background writer's,
     // whose outcome comes back on the UI thread.
     audio_setup::QueuedSettingsSave save;
+    // The meeting's start once the audio needs no preparation: the session's own start step
+    // (empty: none).
+    std::function<void()> start_translation;
+    // What the click's audio preparation was based on; shared with the device catalogue's
+    // deferred start.
+    std::shared_ptr<StartAttempt> attempt = std::make_shared<StartAttempt>();
 };
 
 // The writer's saves as the device window hands them over: its outcome is posted to the UI
@@ -73,6 +80,7 @@ struct AudioPreflightJob {
     SharedSettings settings;
     std::int32_t sequence = 0;  // the preparation's audio_prepare_seq
     audio_setup::QueuedSettingsSave save;
+    std::shared_ptr<const StartAttempt> attempt;  // what the start was based on at the click
 };
 void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result);
 

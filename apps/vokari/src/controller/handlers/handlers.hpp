@@ -29,7 +29,7 @@ struct PreferencePorts {
     std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
 };
 
-// start_translation, stop_translation, stop_direction and the restart poll (250 ms).
+// stop_translation, stop_direction and the restart poll (250 ms).
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
 // Microphone, output, volume, direction, listen source, refresh and cable actions.
 void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
@@ -40,8 +40,10 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports);
 // appearance and the end of the first-run setup.
 void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports);
 
-// The handlers' bodies, for the registration above and the tests.
+// The meeting's start once its audio is ready, after the admission check: the start click and the
+// device catalogue's deferred start call it directly.
 void start_translation(const ui::MainWindow& window, HandlerContext& ctx);
+// The handlers' bodies, for the registration above and the tests.
 void stop_translation(const ui::MainWindowWeak& window, HandlerContext& ctx);
 void stop_direction(const ui::MainWindowWeak& window, HandlerContext& ctx, bool speak);
 

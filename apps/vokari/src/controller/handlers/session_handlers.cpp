@@ -360,9 +360,6 @@ std::string missing_microphone_message(const AudioSelection& audio) {
 
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
     const ui::MainWindowWeak weak = window.as_weak();
-    window.on_start_translation([weak, ctx] {
-        if (auto w = weak.upgrade()) start_translation(*w, *ctx);
-    });
     window.on_stop_translation([weak, ctx] { stop_translation(weak, *ctx); });
     window.on_stop_direction([weak, ctx](bool speak) { stop_direction(weak, *ctx, speak); });
     // The restart poll lives as long as the window's root object; the device timers keep the

@@ -1,5 +1,5 @@
 #pragma once
-// The actions that several screens share (the start/stop button, the start requests, the service
+// The actions that several screens share (the start requests, the service
 // and node choices, the Hi-Fi guide's and the device picker's opening, the cancel of an audio
 // preparation, the cable detection, the setup tips' offer, the pickers' highlight moves and the
 // panels' anchor reports), written once in C++.
@@ -32,6 +32,9 @@ struct WindowActionStates {
     GeneralState* general = nullptr;
     SetupState* setup = nullptr;
     DevicesState* devices = nullptr;
+
+    // Every group is there: an action on fewer touches nothing.
+    bool complete() const;
 };
 
 // The window's side of the actions: the derived values they decide on and the callbacks they fire.
@@ -43,6 +46,8 @@ public:
     virtual bool api_key_missing() const = 0;
     // Per service index: whether the service may be chosen.
     virtual QList<bool> service_selectable_rows() const = 0;
+    // The audio routes of the current mode are in place.
+    virtual bool live_routes_ready() const = 0;
 
     virtual void start_clicked() = 0;
     virtual void stop_translation() = 0;
@@ -72,9 +77,6 @@ public:
     WindowActions(WindowActions&&) noexcept;
     WindowActions& operator=(WindowActions&&) noexcept;
 
-    // The primary start/stop action: cancels a running audio preparation, stops what runs, or
-    // starts a meeting or the venue when the service is ready (else asks for sign-in or the key).
-    void toggle_translation();
     // Moves the meeting translation to `phase` and shows its status line.
     void show_session_phase(SessionPhase phase);
     // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
@@ -128,7 +130,11 @@ class WindowActionsObject : public QObject {
 public:
     explicit WindowActionsObject(QObject* parent = nullptr) : QObject(parent) {}
 
-    Q_INVOKABLE void toggle_translation(QObject* window) const { WindowActions(window).toggle_translation(); }
+    // The session's start and stop, decided by the window's session controller.
+    Q_INVOKABLE void start_or_stop(QObject* window) const;
+    Q_INVOKABLE void press_session_button(QObject* window) const;
+    Q_INVOKABLE void retry(QObject* window) const;
+    Q_INVOKABLE void reconnect(QObject* window) const;
     Q_INVOKABLE void show_session_phase(QObject* window, int phase) const {
         WindowActions(window).show_session_phase(static_cast<SessionPhase>(phase));
     }
