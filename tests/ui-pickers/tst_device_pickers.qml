@@ -417,10 +417,10 @@ Item {
             verify(win.general.device_picker_open)
         }
 
-        // The pickers' buttons carry the floating cards' ring: 3 px of the accent at alpha 77,
-        // 3 px outside the button, with no inner gap, in either theme.
+        // The pickers' buttons carry a 3 px ring 3 px outside the button, with no inner gap,
+        // in the window's ring colour (at least 3:1 against the card) in either theme.
         function test_button_ring_of_the_pickers_data() {
-            const light = "#4D2F6FEB", dark = "#4D5A8CF0"
+            const light = "#2F6FEB", dark = "#5A8CF0"
             return [
                 { tag: "output picker refresh, light", name: "OutputDevicePicker", settings_row: "MicrophoneChoiceRow",
                   tabs: 1, button: "refresh", dark: false, colour: light },

@@ -210,7 +210,7 @@ ModalPopup {
                     objectName: "refresh"
                     kind: "ghost"
                     intercept_tab: true
-                    soft_ring: true
+                    gapless_ring: true
                     onTab_pressed: (backward) => root.cycle_focus(backward ? -1 : 1)
                     x: 320 - width - 10
                     y: 6

@@ -75,7 +75,7 @@ ModalPopup {
                     objectName: "refresh"
                     kind: "secondary"
                     intercept_tab: true
-                    soft_ring: true
+                    gapless_ring: true
                     onTab_pressed: (backward) => root.cycle_focus(backward ? -1 : 1)
                     Layout.minimumWidth: 60
                     Layout.maximumWidth: 60
@@ -124,7 +124,7 @@ ModalPopup {
                 objectName: "done"
                 kind: "secondary"
                 intercept_tab: true
-                soft_ring: true
+                gapless_ring: true
                 onTab_pressed: (backward) => root.cycle_focus(backward ? -1 : 1)
                 Layout.minimumWidth: 74
                 Layout.maximumWidth: 74

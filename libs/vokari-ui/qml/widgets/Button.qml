@@ -32,8 +32,9 @@ Item {
     property bool focus_on_click: false
     // Tab and Shift+Tab fire tab_pressed instead of moving the focus (for a dialog's own cycle).
     property bool intercept_tab: false
-    // The floating pickers' ring: the accent at alpha 77 over its full 3 px, with no gap.
-    property bool soft_ring: false
+    // The floating pickers' ring: the full 3 px with no gap. Its colour stays the window's
+    // ring colour, whose contrast against the card is at least 3:1 in either theme.
+    property bool gapless_ring: false
 
     signal clicked()
     signal tab_pressed(bool backward)
@@ -131,8 +132,7 @@ Item {
             radius: 12
             color: "transparent"
             border.width: 3
-            border.color: root.soft_ring ? Qt.rgba(Theme.focus_ring.r, Theme.focus_ring.g, Theme.focus_ring.b, 77 / 255)
-                                         : Theme.focus_ring
+            border.color: Theme.focus_ring
             // Keyboard focus only: a button that keeps the focus while the pointer is used
             // elsewhere shows no ring until a key is pressed.
             visible: root.focused && FocusRings.keyboard
@@ -141,7 +141,7 @@ Item {
             // (primary, danger) the ring read as the button grown by 3 px, not as focus.
             Rectangle {
                 objectName: "ring_gap"
-                visible: !root.soft_ring
+                visible: !root.gapless_ring
                 x: 2
                 y: 2
                 width: parent.width - 4
