@@ -66,11 +66,13 @@ ModalPopup {
     }
     function step_focus(back) {
         const n = focus_stop_count
-        focus_stop(n > 0 ? (focus_index + (back ? n - 1 : 1)) % n : 0)
+        focus_stop(n > 0 ? (focus_index + (back ? n - 1 : 1)) % n : 0, true)
     }
-    function focus_stop(n) {
+    // Only a key's move gives the Tab reason: a step changed by a click must not turn the
+    // window's rings on.
+    function focus_stop(n, by_key) {
         focus_index = n
-        control_at(n).forceActiveFocus(Qt.TabFocusReason)
+        control_at(n).forceActiveFocus(by_key ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
     onCurrent_stepChanged: focus_stop(0)

@@ -43,7 +43,7 @@ ModalPopup {
     // Once the training page has been opened and closed again, the focus comes back here.
     property bool continued_once: false
     readonly property bool came_back: continued_once && !training_open
-    onCame_backChanged: if (came_back && continue_enabled) continue_button.forceActiveFocus(Qt.TabFocusReason)
+    onCame_backChanged: if (came_back && continue_enabled) continue_button.forceActiveFocus(Qt.OtherFocusReason)
     onTraining_openChanged: if (training_open) continued_once = true
 
     // Tab and Shift+Tab among the card's buttons, skipping the disabled ones: 0 return, 1 choose,
