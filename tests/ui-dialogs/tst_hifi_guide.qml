@@ -139,17 +139,22 @@ Item {
             compare(dismissed, 0)
         }
 
-        // A step changed with the mouse hands the focus on without a ring; Tab then shows it.
+        // A step changed with the mouse hands the focus on without turning the rings on; a key
+        // then shows the ring where the focus is.
         function test_a_clicked_step_shows_no_ring_until_a_key() {
             open(true)
-            mouseClick(part("next_button"))
+            tryVerify(() => focused() === "next_button")
+            keyClick(Qt.Key_Tab)
+            compare(focused(), "skip_button")
+            mouseClick(win.contentItem, 5, 5)
+            verify(!FocusRings.keyboard)
+            part("next_button").clicked()
             compare(win.setup.hifi_guide_step, 1)
             compare(focused(), "next_button")
             verify(!FocusRings.keyboard)
             verify(!findChild(part("next_button"), "focus_ring").visible)
-            keyClick(Qt.Key_Tab)
-            verify(FocusRings.keyboard)
-            verify(findChild(win.activeFocusItem, "focus_ring").visible)
+            keyClick(Qt.Key_Shift)
+            verify(findChild(part("next_button"), "focus_ring").visible)
         }
 
         function test_ways_out_that_dismiss_data() {
