@@ -245,6 +245,23 @@ Item {
             compare([r.label, r.detail, r.muted, r.fill_width], ["English", "en", true, true])
         }
 
+        // Right-to-left names start at the row's left edge like every other name.
+        function test_row_right_to_left_names_start_left_data() {
+            return [
+                { tag: "Arabic", label: "العربية", detail: "Arabic" },
+                { tag: "Urdu under a Latin detail", label: "اردو", detail: "乌尔都语" },
+                { tag: "Hebrew detail", label: "Hebrew", detail: "עברית" },
+            ]
+        }
+        function test_row_right_to_left_names_start_left(row) {
+            const r = make_row({ label: row.label, detail: row.detail, fill_width: true })
+            for (const name of ["label", "detail"]) {
+                const t = findChild(r, name)
+                compare(t.effectiveHorizontalAlignment, Text.AlignLeft, name)
+                verify(t.contentWidth < t.width - 40, name)
+            }
+        }
+
         function test_list_overflow_data() {
             return [
                 { tag: "empty", count: 0, windows: true, bar: false },

@@ -88,6 +88,8 @@ Item {
         height: 21
         text: root.label
         textFormat: Text.PlainText
+        // Set, not left to the text's direction: a right-to-left name starts where the others do.
+        horizontalAlignment: Text.AlignLeft
         font.pixelSize: 14
         font.weight: root.selected ? 500 : 400
         color: root.enabled && !root.muted ? Theme.text : Theme.text_muted
@@ -107,6 +109,7 @@ Item {
         height: 18
         text: root.detail
         textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
         font.pixelSize: 12
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
