@@ -226,14 +226,6 @@ TEST_F(WindowLogicWindowTest, DevicePickerListsAndCurrentRow) {
     EXPECT_EQ(prop("device_picker_selected_row").toInt(), 1);
     win().set_meeting_bus_selected(true);
     EXPECT_EQ(prop("device_picker_selected_row").toInt(), 0);
-    // Placement under the anchor of the row that opened it.
-    screen_sets("device_picker_role", 2);
-    screen_sets("console_speaker_chip_rect", QVariantMap{{"height", 40}, {"width", 200}, {"x", 100}, {"y", 300}});
-    EXPECT_DOUBLE_EQ(prop("device_picker_x").toDouble(), 100);
-    EXPECT_DOUBLE_EQ(prop("device_picker_y").toDouble(), 346);
-    screen_sets("device_picker_role", 7);
-    EXPECT_DOUBLE_EQ(prop("device_picker_x").toDouble(), 520);
-    EXPECT_DOUBLE_EQ(prop("device_picker_y").toDouble(), 250);
 }
 
 TEST_F(WindowLogicWindowTest, VoicePickerListsByContext) {

@@ -91,6 +91,10 @@ Rectangle {
         if (window)
             WindowActions.open_device_picker(window, input, role)
     }
+    function register_chip(name, item) {
+        if (window)
+            window.anchor_items.put(name, item, 40)
+    }
     function store_anchor(name, x, y, w, h) {
         if (window)
             window.state_holder(name)[name] = { height: h, width: w, x: x, y: y }
@@ -164,7 +168,7 @@ Rectangle {
                 focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
                 onClicked: root.open_picker(true, 3)
-                onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_mic_chip_rect", x, y, w, h)
+                onAnchor_changed: root.register_chip("controls_mic_chip", mic_chip)
             }
         }
 
@@ -196,7 +200,7 @@ Rectangle {
                 focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 4 : false
                 onClicked: root.open_picker(false, 4)
-                onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_speaker_chip_rect", x, y, w, h)
+                onAnchor_changed: root.register_chip("controls_speaker_chip", speaker_chip)
             }
         }
 

@@ -58,6 +58,10 @@ Rectangle {
         if (window)
             WindowActions.configure_api_key(window)
     }
+    function register_row(name, row) {
+        if (window)
+            window.anchor_items.put(name, row, 32)
+    }
     function store(name, rect) {
         if (window)
             window.state_holder(name)[name] = { height: rect.height, width: rect.width, x: rect.x, y: rect.y }
@@ -104,6 +108,7 @@ Rectangle {
                 text: root.window ? root.window.history.microphone_role_label : ""
             }
             HostedAudioSetupRow {
+                id: microphone_picker
                 objectName: "microphone_picker"
                 x: microphone_row.cells[4] - 8
                 y: 10
@@ -115,7 +120,7 @@ Rectangle {
                 detail: root.window && root.window.session.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
                 focus_requested: root.focus_request(1)
                 onClicked: root.picker(true, 1)
-                onAnchor_changed: rect => root.store("console_mic_chip_rect", rect)
+                onAnchor_changed: root.register_row("console_mic_chip", microphone_picker)
             }
             Item {
                 x: microphone_row.cells[6]
@@ -146,6 +151,7 @@ Rectangle {
                 text: root.window ? root.window.history.speaker_role_label : ""
             }
             HostedAudioSetupRow {
+                id: speaker_picker
                 objectName: "speaker_picker"
                 x: speaker_row.cells[4] - 8
                 y: 10
@@ -156,7 +162,7 @@ Rectangle {
                                                           root.window.session.active_voice_output_index) : ""
                 focus_requested: root.focus_request(2)
                 onClicked: root.picker(false, 2)
-                onAnchor_changed: rect => root.store("console_speaker_chip_rect", rect)
+                onAnchor_changed: root.register_row("console_speaker_chip", speaker_picker)
             }
             HostedPanel {
                 id: hint_loader
