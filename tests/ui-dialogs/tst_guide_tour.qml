@@ -42,7 +42,8 @@ Item {
             verify(tour())
         }
         function anchor(step) {
-            return step === 0 ? win.history.devices_card_rect : step === 1 ? win.setup.setup_tips_target : win.history.ear_monitor_anchor
+            return step === 0 ? win.anchor_items.rect("devices_card") : step === 1 ? win.setup.setup_tips_target
+                                                                       : win.anchor_items.rect("ear_monitor_button")
         }
 
         // The card takes the keyboard, with neither button focused, and Tab stays on its buttons,

@@ -91,13 +91,10 @@ Rectangle {
         if (window)
             WindowActions.open_device_picker(window, input, role)
     }
+    // The pickers, the ear-monitor panel and the tour open beside these; their boxes are 40 and 42 px.
     function register_chip(name, item) {
         if (window)
             window.anchor_items.put(name, item, 40)
-    }
-    function store_anchor(name, x, y, w, h) {
-        if (window)
-            window.state_holder(name)[name] = { height: h, width: w, x: x, y: y }
     }
     // Ancestors' moves are not seen by the items themselves.
     function report_anchors() {
@@ -223,7 +220,7 @@ Rectangle {
                     w.general.list_overlay_open = false
                     w.general.ear_monitor_panel_open = !w.general.ear_monitor_panel_open
                 }
-                onAnchor_changed: (x, y, width, height) => root.store_anchor("ear_monitor_anchor", x, y, width, height)
+                onAnchor_changed: if (root.window) root.window.anchor_items.put("ear_monitor_button", ear_loader.item, 42)
             }
         }
 

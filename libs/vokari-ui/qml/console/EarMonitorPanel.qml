@@ -10,8 +10,7 @@ ModalPopup {
 
     required property MainWindowInterface window
 
-    readonly property var anchor: window && window.history.ear_monitor_anchor ? window.history.ear_monitor_anchor
-                                                                      : ({ height: 0, width: 0, x: 0, y: 0 })
+    readonly property rect anchor: window ? window.anchor_items.rect("ear_monitor_button") : Qt.rect(0, 0, 0, 0)
     readonly property real card_width: ConsoleLogic.ear_card_width(width)
     readonly property real card_height: monitor_card.implicitHeight
     readonly property real card_x: ConsoleLogic.ear_card_x(width, card_width, anchor.x, anchor.width)
