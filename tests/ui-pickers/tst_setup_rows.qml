@@ -282,10 +282,6 @@ Item {
             win.general.english_ui = true
             compare(button.width, 156)
             compare(button.text, "Configuration reference")
-            // The anchor follows the button's new width.
-            tryVerify(() => win.setup.setup_popover_anchor.width === 156)
-            const anchor = win.setup.setup_popover_anchor
-            compare([anchor.height, anchor.width, anchor.x, anchor.y], [24, 156, 40, 300])
             mouseClick(button)
             verify(win.general.meeting_app_example_open)
             win.general.windows_platform = false

@@ -567,7 +567,14 @@ TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     win().on_select_service_node([&](int row) { chosen = row; });
     show();
     root()->resize(600, 400);
-    screen_sets("node_picker_anchor", QVariantMap{{"height", 30}, {"width", 80}, {"x", 500}, {"y", 346}});
+    // The row that opens it, near the window's bottom right corner.
+    QQuickItem opener(root()->contentItem());
+    opener.setPosition({500, 346});
+    opener.setSize({80, 30});
+    auto* anchors = root()->property("anchor_items").value<QObject*>();
+    ASSERT_NE(anchors, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(anchors, "put", Q_ARG(QString, QStringLiteral("node_picker_opener")),
+                                          Q_ARG(QQuickItem*, &opener), Q_ARG(double, -1)));
     screen_sets("region_picker_open", true);
     settle();
     QQuickItem* card = child(layer(1), "card");

@@ -58,13 +58,10 @@ Rectangle {
         if (window)
             WindowActions.configure_api_key(window)
     }
+    // The pickers open beside these rows.
     function register_row(name, row) {
         if (window)
             window.anchor_items.put(name, row, 32)
-    }
-    function store(name, rect) {
-        if (window)
-            window.state_holder(name)[name] = { height: rect.height, width: rect.width, x: rect.x, y: rect.y }
     }
     function focus_request(role) {
         const w = window
@@ -197,6 +194,7 @@ Rectangle {
                 text: UiText.pick("翻译服务", "Service")
             }
             HostedAudioSetupRow {
+                id: route_picker
                 objectName: "route_picker"
                 x: service_row.cells[4]
                 y: 9.5
@@ -213,7 +211,7 @@ Rectangle {
                     w.account.node_picker_highlight = w.account.service_node_index
                     w.general.region_picker_open = !w.general.region_picker_open
                 }
-                onAnchor_changed: rect => root.store("node_picker_anchor", rect)
+                onAnchor_changed: root.register_row("node_picker_opener", route_picker)
             }
             HostedAudioSetupRow {
                 id: voice_picker_row
@@ -234,7 +232,7 @@ Rectangle {
                     w.devices.list_overlay_kind = root.venue ? WindowEnums.VenueVoices : WindowEnums.HostedPanel
                     w.general.list_overlay_open = !w.general.list_overlay_open
                 }
-                onAnchor_changed: rect => root.store("hosted_voice_picker_anchor", rect)
+                onAnchor_changed: root.register_row("hosted_voice_chip", voice_picker_row)
             }
             HostedPanel {
                 active: root.show_set_key
