@@ -38,14 +38,17 @@ Item {
         function cleanup() {
             Theme.dark_mode = false
         }
-        // Waits until entry `entry` of the guide's highlight targets holds `item`'s rectangle in the
-        // window (with `height`): the rows report theirs once per frame.
+        // The rectangle of the guide's opener from entry `entry`, as the guide finds it.
+        function guide_entry(entry) {
+            return win.anchor_items.rect("hifi_guide_entry_" + entry)
+        }
+        // Waits until the guide's opener from entry `entry` is `item`, at its rectangle in the
+        // window (with `height`): the rows register once they are placed.
         function wait_published(entry, item, height) {
-            const d = win.devices
             tryVerify(() => {
                 const p = item.mapToItem(null, 0, 0)
-                return d.highlight_target_x[entry] === p.x && d.highlight_target_y[entry] === p.y
-                    && d.highlight_target_width[entry] === item.width && d.highlight_target_height[entry] === height
+                const r = guide_entry(entry)
+                return r.x === p.x && r.y === p.y && r.width === item.width && r.height === height
             }, 5000, "entry " + entry)
         }
         // A row placed in the window at (x, y).
@@ -188,8 +191,8 @@ Item {
             win.setup.hifi_cable_absent = false
             verify(!findChild(line, "install_hifi").item)
             compare(findChild(line, "row_cell").width, 508)
-            // The last rectangle stays.
-            compare(win.devices.highlight_target_height[4], 51)
+            // The guide has no opener from entry 4 while the button is gone.
+            tryVerify(() => guide_entry(4).height === 0)
         }
 
         function test_audio_check_width_data() {
@@ -241,12 +244,12 @@ Item {
             const install = findChild(win.contentItem, "InstallHifiButton")
             if (install)
                 wait_published(4, install, 51)
-            const entry_4 = win.devices.highlight_target_x[4]
+            const entry_4 = guide_entry(4).x
             const button = make(suggestion, { page_width: 1000 })
             wait_published(3, button, 36)
-            compare(win.devices.highlight_target_width[3], 696)
-            compare(win.devices.highlight_target_x[3], 40)
-            compare(win.devices.highlight_target_x[4], entry_4)
+            compare(guide_entry(3).width, 696)
+            compare(guide_entry(3).x, 40)
+            compare(guide_entry(4).x, entry_4)
             win.session.start_pending = true
             mouseClick(button)
             verify(win.setup.hifi_guide_open)

@@ -9,7 +9,8 @@ QtObject {
     // One opener; its item turns null when the item is destroyed.
     component Entry: QtObject {
         property Item item: null
-        // The height the opener counts as its own (its box without a ring), or -1 for its own.
+        // The size the opener counts as its own (its box without a ring), or -1 for the item's own.
+        property real width: -1
         property real height: -1
     }
 
@@ -22,13 +23,17 @@ QtObject {
     }
 
     function put(name: string, item: Item, height: real) {
+        put_sized(name, item, -1, height)
+    }
+    function put_sized(name: string, item: Item, width: real, height: real) {
         const entry = entries[name]
         if (entry) {
             entry.item = item
+            entry.width = width
             entry.height = height
         } else {
             const next = Object.assign({}, entries)
-            next[name] = entry_component.createObject(root, { item: item, height: height })
+            next[name] = entry_component.createObject(root, { item: item, width: width, height: height })
             entries = next
         }
         revision += 1
@@ -47,6 +52,7 @@ QtObject {
         if (!entry || !entry.item)
             return Qt.rect(0, 0, 0, 0)
         const p = entry.item.mapToItem(null, 0, 0)
-        return Qt.rect(p.x, p.y, entry.item.width, entry.height >= 0 ? entry.height : entry.item.height)
+        return Qt.rect(p.x, p.y, entry.width >= 0 ? entry.width : entry.item.width,
+                       entry.height >= 0 ? entry.height : entry.item.height)
     }
 }
