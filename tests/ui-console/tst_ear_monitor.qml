@@ -106,9 +106,8 @@ Item {
             compare(c.y, 16)
         }
 
-        // The card's centre reaches the window as anchor 1, again when the card moves, and stays
-        // there once the panel is gone.
-        function test_the_panel_reports_its_card_centre_as_anchor_one() {
+        // The card is where the window finds it, and follows when the panel moves it.
+        function test_the_panel_registers_its_card() {
             // The window's own layer is the panel here: the test's second one goes first.
             panel.destroy()
             panel = null
@@ -119,15 +118,18 @@ Item {
                 const p = c.mapToItem(null, 0, 0)
                 return [p.x + c.width / 2, p.y + c.height / 2]
             }
-            tryVerify(() => win.general.anchor_x_rows.length > 1 && Math.abs(win.general.anchor_x_rows[1] - centre()[0]) < 1e-3)
-            fuzzyCompare(win.general.anchor_y_rows[1], centre()[1], 1e-3)
+            const registered = () => {
+                const r = win.anchor_items.rect("ear_monitor_card")
+                return [r.x + r.width / 2, r.y + r.height / 2]
+            }
+            tryVerify(() => registered()[0] > 0 && Math.abs(registered()[0] - centre()[0]) < 1e-3)
+            fuzzyCompare(registered()[1], centre()[1], 1e-3)
+            const before = registered()
             place_button(200, 400, 60, 42)
-            tryVerify(() => Math.abs(win.general.anchor_x_rows[1] - centre()[0]) < 1e-3)
-            fuzzyCompare(win.general.anchor_y_rows[1], centre()[1], 1e-3)
-            const kept = [win.general.anchor_x_rows[1], win.general.anchor_y_rows[1]]
+            tryVerify(() => registered()[0] !== before[0] && Math.abs(registered()[0] - centre()[0]) < 1e-3)
+            fuzzyCompare(registered()[1], centre()[1], 1e-3)
             win.general.ear_monitor_panel_open = false
-            wait(0)
-            compare([win.general.anchor_x_rows[1], win.general.anchor_y_rows[1]], kept)
+            tryVerify(() => !win.anchor_items.has("ear_monitor_card"))
         }
 
         function test_a_failed_switch_ends_in_the_state_in_force() {
