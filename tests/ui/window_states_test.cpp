@@ -9,7 +9,6 @@
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
-#include "vokari/ui/service_panel_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
@@ -57,7 +56,6 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"SettingsState", [] { return std::make_unique<SettingsState>(); }},
         {"VoicesState", [] { return std::make_unique<VoicesState>(); }},
         {"ContactState", [] { return std::make_unique<ContactState>(); }},
-        {"ServicePanelState", [] { return std::make_unique<ServicePanelState>(); }},
         {"ServicePageState", [] { return std::make_unique<ServicePageState>(); }},
         {"AccountPageState", [] { return std::make_unique<AccountPageState>(); }},
     };

@@ -13,7 +13,6 @@ Rectangle {
     readonly property GeneralState general: window ? window.general : null
     readonly property DevicesState devices: window ? window.devices : null
     readonly property HistoryState history: window ? window.history : null
-    readonly property ServicePanelState service_panel: window ? window.service_panel : null
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color title_color: Theme.text_muted
@@ -305,7 +304,7 @@ Rectangle {
             sourceComponent: PricingPanel {
                 account: root.account
                 session: root.session
-                positions: root.service_panel
+                anchor_items: root.window ? root.window.anchor_items : null
             }
             width: root.row_width
             height: active ? 51 : 0
