@@ -161,8 +161,8 @@ Item {
 
         function test_next_walks_the_steps_and_finishes_once() {
             open()
-            // The window keeps the card's inset below its content: 16 px.
-            tryCompare(win.setup, "setup_tips_bottom_inset", 16)
+            // The card keeps an inset of 16 px below its content.
+            tryCompare(tour(), "bottom_inset", 16)
             const next = part("next_button")
             compare(next.text, "下一步")
             next.clicked()

@@ -40,9 +40,6 @@ ModalPopup {
     opens_on_control: false
     holds_window_shortcuts: false
     blocks_pointer: false
-    // The window keeps its own copy of the inset, taken at once and on every change.
-    Component.onCompleted: window.setup.setup_tips_bottom_inset = bottom_inset
-    onBottom_insetChanged: window.setup.setup_tips_bottom_inset = bottom_inset
 
     function finish() {
         window.setup.setup_tips_open = false
