@@ -468,9 +468,10 @@ Item {
             compare(ring.visible, true)
             // The chips' rectangles are where the picker opens.
             const p = mic.mapToItem(null, 0, 0)
-            compare(win.devices.controls_mic_chip_rect.x, p.x)
-            compare(win.devices.controls_mic_chip_rect.height, 40)
-            compare(win.devices.controls_mic_chip_rect.width, mic.width)
+            const anchor = win.anchor_items.rect("controls_mic_chip")
+            compare(anchor.x, p.x)
+            compare(anchor.height, 40)
+            compare(anchor.width, mic.width)
         }
 
         // A host that moves the bar after it was laid out (as the workspace does when it first
@@ -483,8 +484,8 @@ Item {
             host.y = 11
             mouseClick(findChild(mic, "chip_pointer"))
             compare(win.general.device_picker_open, true)
-            compare(win.devices.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
-            compare(win.devices.controls_mic_chip_rect.y, mic.mapToItem(null, 0, 0).y)
+            compare(win.anchor_items.rect("controls_mic_chip").x, mic.mapToItem(null, 0, 0).x)
+            compare(win.anchor_items.rect("controls_mic_chip").y, mic.mapToItem(null, 0, 0).y)
         }
 
         function test_chips_are_disabled_while_a_venue_runs() {
@@ -500,10 +501,10 @@ Item {
         function test_chip_anchor_follows_a_resize() {
             const mic = item("mic_chip")
             bar.width = 600
-            compare(win.devices.controls_mic_chip_rect.width, mic.width)
+            compare(win.anchor_items.rect("controls_mic_chip").width, mic.width)
             verify(mic.width < 210, "the chips give way")
             compare(mic.width, item("speaker_chip").width)
-            compare(win.devices.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
+            compare(win.anchor_items.rect("controls_mic_chip").x, mic.mapToItem(null, 0, 0).x)
         }
 
         function test_level_meter_follows_the_session() {

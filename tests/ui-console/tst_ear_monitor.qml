@@ -17,6 +17,11 @@ Item {
         id: panel_component
         EarMonitorPanel {}
     }
+    // The ear-monitor button as the window finds it: an item at a known place.
+    Component {
+        id: button_stand_in
+        Item {}
+    }
     Component {
         id: workspace_component
         MainWindow {
@@ -60,7 +65,7 @@ Item {
                 }
             })
             win.general.ear_monitor_panel_open = true
-            win.history.ear_monitor_anchor = { height: 42, width: 60, x: 300, y: 500 }
+            place_button(300, 500, 60, 42)
             panel = createTemporaryObject(panel_component, scene, { window: win })
             // The window destroys the panel when its flag goes false.
             win.general.ear_monitor_panel_open_changed.connect(() => { if (!win.general.ear_monitor_panel_open && panel) panel.destroy() })
@@ -69,6 +74,10 @@ Item {
         }
         function cleanup() {
             Theme.dark_mode = false
+        }
+        function place_button(x, y, w, h) {
+            const button = createTemporaryObject(button_stand_in, win.contentItem, { x: x, y: y, width: w, height: h })
+            win.anchor_items.put("ear_monitor_button", button, h)
         }
         function card() {
             return findChild(panel, "monitor_card")
@@ -92,14 +101,13 @@ Item {
             compare(error.y, speaker.y + speaker.height + 10)
             Theme.dark_mode = true
             compare(speaker.item.color.toString(), "#f06363")
-            win.history.ear_monitor_anchor = { height: 0, width: 0, x: 0, y: 0 }
+            place_button(0, 0, 0, 0)
             compare(c.x, 16)
             compare(c.y, 16)
         }
 
-        // The card's centre reaches the window as anchor 1, again when the card moves, and stays
-        // there once the panel is gone.
-        function test_the_panel_reports_its_card_centre_as_anchor_one() {
+        // The card is where the window finds it, and follows when the panel moves it.
+        function test_the_panel_registers_its_card() {
             // The window's own layer is the panel here: the test's second one goes first.
             panel.destroy()
             panel = null
@@ -110,15 +118,18 @@ Item {
                 const p = c.mapToItem(null, 0, 0)
                 return [p.x + c.width / 2, p.y + c.height / 2]
             }
-            tryVerify(() => win.general.anchor_x_rows.length > 1 && Math.abs(win.general.anchor_x_rows[1] - centre()[0]) < 1e-3)
-            fuzzyCompare(win.general.anchor_y_rows[1], centre()[1], 1e-3)
-            win.history.ear_monitor_anchor = { height: 42, width: 60, x: 200, y: 400 }
-            tryVerify(() => Math.abs(win.general.anchor_x_rows[1] - centre()[0]) < 1e-3)
-            fuzzyCompare(win.general.anchor_y_rows[1], centre()[1], 1e-3)
-            const kept = [win.general.anchor_x_rows[1], win.general.anchor_y_rows[1]]
+            const registered = () => {
+                const r = win.anchor_items.rect("ear_monitor_card")
+                return [r.x + r.width / 2, r.y + r.height / 2]
+            }
+            tryVerify(() => registered()[0] > 0 && Math.abs(registered()[0] - centre()[0]) < 1e-3)
+            fuzzyCompare(registered()[1], centre()[1], 1e-3)
+            const before = registered()
+            place_button(200, 400, 60, 42)
+            tryVerify(() => registered()[0] !== before[0] && Math.abs(registered()[0] - centre()[0]) < 1e-3)
+            fuzzyCompare(registered()[1], centre()[1], 1e-3)
             win.general.ear_monitor_panel_open = false
-            wait(0)
-            compare([win.general.anchor_x_rows[1], win.general.anchor_y_rows[1]], kept)
+            tryVerify(() => !win.anchor_items.has("ear_monitor_card"))
         }
 
         function test_a_failed_switch_ends_in_the_state_in_force() {
@@ -261,8 +272,8 @@ Item {
             compare(win.general.ear_monitor_panel_open, true)
             compare(win.general.language_picker_open, false)
             const p = ear.mapToItem(null, 0, 0)
-            compare(win.history.ear_monitor_anchor.x, p.x)
-            compare(win.history.ear_monitor_anchor.height, 42)
+            compare(win.anchor_items.rect("ear_monitor_button").x, p.x)
+            compare(win.anchor_items.rect("ear_monitor_button").height, 42)
             // In venue interpretation an activation changes nothing.
             win.general.ear_monitor_panel_open = false
             win.session.session_mode = 2

@@ -422,10 +422,10 @@ Item {
             const view = findChild(page, "console_view")
             waitForRendering(page)
             verify(view.contentHeight > 400)
-            const card_y = win.history.devices_card_rect.y
+            const card_y = win.anchor_items.rect("devices_card").y
             mouseWheel(view, 500, 150, 0, -120)
             compare(view.contentY, 48)
-            compare(win.history.devices_card_rect.y, card_y - 48)
+            compare(win.anchor_items.rect("devices_card").y, card_y - 48)
             mouseWheel(view, 500, 150, 0, 240)
             compare(view.contentY, 0)
         }
@@ -449,10 +449,11 @@ Item {
             waitForRendering(page)
             const card = findChild(page, "SessionSetupCard")
             const p = card.mapToItem(null, 0, 0)
-            compare(win.history.devices_card_rect.x, p.x)
-            compare(win.history.devices_card_rect.y, p.y)
-            compare(win.history.devices_card_rect.width, 696)
-            compare(win.history.devices_card_rect.height, 211)
+            const r = win.anchor_items.rect("devices_card")
+            compare(r.x, p.x)
+            compare(r.y, p.y)
+            compare(r.width, 696)
+            compare(r.height, 211)
         }
 
         // At the window's smallest width (980 px less the 252 px sidebar) the meeting-speaker row

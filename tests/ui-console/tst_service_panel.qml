@@ -267,24 +267,24 @@ Item {
         }
 
         function test_pricing_positions_follow_the_figures() {
-            win.service_panel.pricing_value_x = [0, 0, 0]
             set_state({ signed_in: true, managed_service: true, speak_input_ready: true, price_summary_text: "9.0" })
             const strip = panel("PricingPanel")
             const value = findChild(strip, "duration_value")
-            tryVerify(() => win.service_panel.pricing_value_x[2] > 0)
+            const figure = (name) => win.anchor_items.rect(name)
+            tryVerify(() => figure("pricing_value_2").x > 0)
             const at = value.mapToItem(null, 0, 0)
-            compare(win.service_panel.pricing_value_x[2], at.x)
-            compare(win.service_panel.pricing_value_right_x[2], at.x + value.width)
-            compare(win.service_panel.pricing_value_center_y[2], at.y + 25.5)
+            compare(figure("pricing_value_2").x, at.x)
+            compare(figure("pricing_value_2").x + figure("pricing_value_2").width, at.x + value.width)
+            compare(figure("pricing_value_2").y + figure("pricing_value_2").height / 2, at.y + 25.5)
             const balance_title = findChild(strip, "balance_title")
-            compare(win.service_panel.pricing_label_x[0], balance_title.mapToItem(null, 0, 0).x)
-            compare(win.service_panel.pricing_label_center_y[0], balance_title.mapToItem(null, 0, 0).y + 25.5)
+            compare(figure("pricing_label_0").x, balance_title.mapToItem(null, 0, 0).x)
+            compare(figure("pricing_label_0").y + figure("pricing_label_0").height / 2, balance_title.mapToItem(null, 0, 0).y + 25.5)
             // A longer price moves the time group right by as much as the price grew.
             const rate = findChild(strip, "rate_value")
-            const before = win.service_panel.pricing_value_x[2], rate_before = rate.width
+            const before = figure("pricing_value_2").x, rate_before = rate.width
             win.account.price_model_text = "$12345.678"
-            tryVerify(() => win.service_panel.pricing_value_x[2] !== before)
-            compare(win.service_panel.pricing_value_x[2] - before, rate.width - rate_before)
+            tryVerify(() => figure("pricing_value_2").x !== before)
+            compare(figure("pricing_value_2").x - before, rate.width - rate_before)
         }
 
         function test_pricing_strip_shows_service_texts_plainly() {

@@ -42,7 +42,8 @@ Item {
             verify(tour())
         }
         function anchor(step) {
-            return step === 0 ? win.history.devices_card_rect : step === 1 ? win.setup.setup_tips_target : win.history.ear_monitor_anchor
+            return step === 0 ? win.anchor_items.rect("devices_card") : step === 1 ? win.setup.setup_tips_target
+                                                                       : win.anchor_items.rect("ear_monitor_button")
         }
 
         // The card takes the keyboard, with neither button focused, and Tab stays on its buttons,
@@ -160,8 +161,8 @@ Item {
 
         function test_next_walks_the_steps_and_finishes_once() {
             open()
-            // The window keeps the card's inset below its content: 16 px.
-            tryCompare(win.setup, "setup_tips_bottom_inset", 16)
+            // The card keeps an inset of 16 px below its content.
+            tryCompare(tour(), "bottom_inset", 16)
             const next = part("next_button")
             compare(next.text, "下一步")
             next.clicked()

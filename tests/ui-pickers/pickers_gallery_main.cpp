@@ -41,10 +41,6 @@ void call(const MainWindow& w, const char* function, QVariant a = {}, QVariant b
         QMetaObject::invokeMethod(w.window(), function, Q_ARG(QVariant, a));
 }
 
-QVariantMap rect(double x, double y, double width, double height) {
-    return {{"x", x}, {"y", y}, {"width", width}, {"height", height}};
-}
-
 std::vector<languages::SpeechLanguage> openai_list() {
     return {{"en", "英语", "English", "English"}, {"zh", "中文", "Chinese", "中文"}, {"es", "西班牙语", "Spanish", "Español"},
             {"pt", "葡萄牙语", "Portuguese", "Português"}, {"fr", "法语", "French", "Français"},
@@ -136,8 +132,6 @@ int main(int argc, char** argv) {
     w.set_listen_sources({"关闭", "系统声音（所有应用）", "Zoom"});
     w.set_speak_input_index(1);
     w.set_listen_source_index(2);
-    set(w, "console_mic_chip_rect", rect(300, 180, 180, 32));
-    set(w, "meeting_speaker_chip_rect", rect(560, 600, 240, 32));
     set(w, "source_chip_width", 110);
     set(w, "target_chip_width", 110);
     set(w, "slot_chip_centers_x", QVariantList{400, 520, 640, 760});

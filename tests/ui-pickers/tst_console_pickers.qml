@@ -101,7 +101,7 @@ Item {
             const after = window_rect(row).y
             verify(after > before, before + " -> " + after)
             mouseClick(row)
-            compare(win.devices.device_picker_y, after + 32 + 6)
+            compare(findChild(win.contentItem, "CaptureSourcePicker").anchor_y, after + 32 + 6)
         }
 
         // The meeting speaker's row names the route and opens its own picker, whose headphones row

@@ -13,6 +13,11 @@ Item {
         id: window_component
         MainWindow { width: 1280; height: 880 }
     }
+    // An opener at a known place in the window.
+    Component {
+        id: opener_component
+        Item {}
+    }
 
     TestCase {
         name: "DevicePickers"
@@ -46,16 +51,18 @@ Item {
         function picker(name) {
             return findChild(win.contentItem, name)
         }
-        function rect(x, y, w, h) {
-            return { x: x, y: y, width: w, height: h }
+        function place(name, x, y, w, h) {
+            const opener = createTemporaryObject(opener_component, win.contentItem, { x: x, y: y, width: w, height: h })
+            win.anchor_items.put(name, opener, -1)
+            return opener
         }
         function publish_all() {
-            win.devices.console_mic_chip_rect = rect(300, 200, 120, 32)
-            win.devices.console_speaker_chip_rect = rect(440, 200, 120, 32)
-            win.devices.controls_mic_chip_rect = rect(500, 800, 100, 40)
-            win.devices.controls_speaker_chip_rect = rect(620, 800, 100, 40)
-            win.devices.incoming_audio_chip_rect = rect(700, 500, 200, 32)
-            win.devices.meeting_speaker_chip_rect = rect(900, 600, 200, 32)
+            place("console_mic_chip", 300, 200, 120, 32)
+            place("console_speaker_chip", 440, 200, 120, 32)
+            place("controls_mic_chip", 500, 800, 100, 40)
+            place("controls_speaker_chip", 620, 800, 100, 40)
+            place("incoming_audio_chip", 700, 500, 200, 32)
+            place("meeting_speaker_chip", 900, 600, 200, 32)
         }
 
         // Anchors of the roles: below the console chips, the live controls' chips 50 px up from
@@ -75,8 +82,8 @@ Item {
             win.open_device_picker(data.capture, data.role)
             const p = picker("CaptureSourcePicker")
             verify(p)
-            compare(win.devices.device_picker_x, data.ax)
-            compare(win.devices.device_picker_y, data.ay)
+            compare(p.anchor_x, data.ax)
+            compare(p.anchor_y, data.ay)
             const panel = findChild(p, "panel")
             compare(panel.width, 334)
             compare(panel.x, Math.max(Math.min(data.ax, 1280 - 344), 262))
@@ -84,9 +91,26 @@ Item {
             const h = Math.min(p.note_height + 10 + 40 * data.rows + 44 + 14, room, 580)
             compare(panel.height, h)
             compare(panel.y, data.up ? data.ay - h : data.ay)
-            compare(win.devices.device_picker_panel_y, panel.y)
-            compare(win.devices.device_picker_panel_height, h)
             compare(findChild(p, "list").count, data.rows)
+        }
+
+        // The open picker follows its opener as the opener tells it moved; with its opener gone
+        // the picker stands at the default place, not at the window's corner.
+        function test_picker_follows_its_opener() {
+            // The meeting speaker's row is not on this window's console: the test's opener stands alone.
+            const opener = place("meeting_speaker_chip", 900, 600, 200, 32)
+            win.open_device_picker(false, 6)
+            const p = picker("CaptureSourcePicker")
+            const panel = findChild(p, "panel")
+            compare(panel.y + panel.height, 594)
+            opener.x = 700
+            opener.y = 500
+            win.anchor_items.put("meeting_speaker_chip", opener, -1)
+            compare(p.anchor_x, 700)
+            compare(panel.y + panel.height, 494)
+            opener.destroy()
+            tryCompare(p, "anchor_x", 520)
+            compare(p.anchor_y, 250)
         }
 
         // The picker's list measurements reach the window at creation and on each change.
@@ -109,7 +133,7 @@ Item {
         }
         function test_panel_x_clamps(data) {
             win.width = data.ww
-            win.devices.console_mic_chip_rect = rect(data.ax, 100, 50, 30)
+            place("console_mic_chip", data.ax, 100, 50, 30)
             win.open_device_picker(true, 1)
             compare(findChild(picker("CaptureSourcePicker"), "panel").x, data.x)
         }

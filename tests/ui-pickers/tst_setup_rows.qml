@@ -38,14 +38,17 @@ Item {
         function cleanup() {
             Theme.dark_mode = false
         }
-        // Waits until entry `entry` of the guide's highlight targets holds `item`'s rectangle in the
-        // window (with `height`): the rows report theirs once per frame.
+        // The rectangle of the guide's opener from entry `entry`, as the guide finds it.
+        function guide_entry(entry) {
+            return win.anchor_items.rect("hifi_guide_entry_" + entry)
+        }
+        // Waits until the guide's opener from entry `entry` is `item`, at its rectangle in the
+        // window (with `height`): the rows register once they are placed.
         function wait_published(entry, item, height) {
-            const d = win.devices
             tryVerify(() => {
                 const p = item.mapToItem(null, 0, 0)
-                return d.highlight_target_x[entry] === p.x && d.highlight_target_y[entry] === p.y
-                    && d.highlight_target_width[entry] === item.width && d.highlight_target_height[entry] === height
+                const r = guide_entry(entry)
+                return r.x === p.x && r.y === p.y && r.width === item.width && r.height === height
             }, 5000, "entry " + entry)
         }
         // A row placed in the window at (x, y).
@@ -114,11 +117,11 @@ Item {
             compare(row.x, -8)
             compare(row.y, 9.5)
             // The anchor is the row in the window; the picker opens 6 px above it.
-            compare(win.devices.meeting_speaker_chip_rect.y, 309.5)
+            compare(win.anchor_items.rect("meeting_speaker_chip").y, 309.5)
             mouseClick(row)
             verify(win.general.device_picker_open)
             compare(win.devices.device_picker_role, 6)
-            compare(win.devices.device_picker_y, 303.5)
+            compare(findChild(win.contentItem, "CaptureSourcePicker").anchor_y, 303.5)
             // The keyboard goes to the open picker.
             verify(findChild(win.contentItem, "device_picker_keys").activeFocus)
             verify(row.expanded)
@@ -188,8 +191,8 @@ Item {
             win.setup.hifi_cable_absent = false
             verify(!findChild(line, "install_hifi").item)
             compare(findChild(line, "row_cell").width, 508)
-            // The last rectangle stays.
-            compare(win.devices.highlight_target_height[4], 51)
+            // The guide has no opener from entry 4 while the button is gone.
+            tryVerify(() => guide_entry(4).height === 0)
         }
 
         function test_audio_check_width_data() {
@@ -241,12 +244,12 @@ Item {
             const install = findChild(win.contentItem, "InstallHifiButton")
             if (install)
                 wait_published(4, install, 51)
-            const entry_4 = win.devices.highlight_target_x[4]
+            const entry_4 = guide_entry(4).x
             const button = make(suggestion, { page_width: 1000 })
             wait_published(3, button, 36)
-            compare(win.devices.highlight_target_width[3], 696)
-            compare(win.devices.highlight_target_x[3], 40)
-            compare(win.devices.highlight_target_x[4], entry_4)
+            compare(guide_entry(3).width, 696)
+            compare(guide_entry(3).x, 40)
+            compare(guide_entry(4).x, entry_4)
             win.session.start_pending = true
             mouseClick(button)
             verify(win.setup.hifi_guide_open)
@@ -282,10 +285,6 @@ Item {
             win.general.english_ui = true
             compare(button.width, 156)
             compare(button.text, "Configuration reference")
-            // The anchor follows the button's new width.
-            tryVerify(() => win.setup.setup_popover_anchor.width === 156)
-            const anchor = win.setup.setup_popover_anchor
-            compare([anchor.height, anchor.width, anchor.x, anchor.y], [24, 156, 40, 300])
             mouseClick(button)
             verify(win.general.meeting_app_example_open)
             win.general.windows_platform = false

@@ -123,9 +123,8 @@ Item {
             const button = find("HifiGuideButton")
             function published() {
                 const p = button.mapToItem(null, 0, 0)
-                const xs = win.devices.highlight_target_x, ys = win.devices.highlight_target_y
-                return xs.length > 2 && xs[2] === p.x && ys[2] === p.y && win.devices.highlight_target_width[2] === button.width
-                       && win.devices.highlight_target_height[2] === 30
+                const r = win.anchor_items.rect("hifi_guide_entry_2")
+                return r.x === p.x && r.y === p.y && r.width === button.width && r.height === 30
             }
             tryVerify(published)
             show(button)

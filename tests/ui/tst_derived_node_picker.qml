@@ -18,7 +18,6 @@ Item {
         general.region_picker_open: true
         general.english_ui: false
         general.venue_live: false
-        account.node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
         account.node_picker_highlight: 0
         account.service_node_index: WindowEnums.Automatic
         account.managed_service: true
@@ -28,6 +27,11 @@ Item {
         onSelect_service_node: (index) => chosen.push(index)
     }
     FocusScope { id: window_keys }
+    // The row that opens the picker, in the host window.
+    Component {
+        id: opener_component
+        Item {}
+    }
 
     Component {
         id: picker_component
@@ -42,12 +46,17 @@ Item {
             host.width = 600
             host.height = 400
             host.general.region_picker_open = true
-            host.account.node_picker_anchor = { height: 30, width: 120, x: 40, y: 60 }
+            place_opener(Qt.rect(40, 60, 120, 30))
             host.account.node_picker_highlight = 0
             host.account.service_node_index = 0
             host.general.english_ui = false
             host.session.session_active = false
             host.chosen = []
+        }
+
+        function place_opener(r) {
+            const opener = createTemporaryObject(opener_component, host.contentItem, { x: r.x, y: r.y, width: r.width, height: r.height })
+            host.anchor_items.put("node_picker_opener", opener, -1)
         }
 
         function make() {
@@ -73,7 +82,7 @@ Item {
         function test_placement(data) {
             host.width = data.w
             host.height = data.h
-            host.account.node_picker_anchor = { height: data.anchor.height, width: data.anchor.width, x: data.anchor.x, y: data.anchor.y }
+            place_opener(data.anchor)
             const c = card(make())
             compare(c.x, data.x)
             compare(c.y, data.y)

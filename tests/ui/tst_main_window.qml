@@ -12,6 +12,11 @@ Item {
         id: window_component
         MainWindow {}
     }
+    // An item that opens a picker, at a known place in the window.
+    Component {
+        id: opener_component
+        Item {}
+    }
 
     Component {
         id: chip_row
@@ -128,7 +133,8 @@ Item {
             win.requestActivate()
             tryVerify(() => win.active)
             const open = () => {
-                win.account.node_picker_anchor = { height: 30, width: 80, x: 500, y: 46 }
+                win.anchor_items.put("node_picker_opener", createTemporaryObject(opener_component, win.contentItem,
+                                                                                 { x: 500, y: 46, width: 80, height: 30 }), -1)
                 win.general.region_picker_open = true
                 tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "card")
             }

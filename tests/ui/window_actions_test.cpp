@@ -537,16 +537,6 @@ TEST(WindowActions, ServiceHighlightStepsOverWhatMayBeChosen) {
     run_cases(cases, [](WindowActions& a) { a.move_service_highlight(true); });
 }
 
-TEST(WindowActions, AnchorReportsGrowTheRowsAndKeepTheOthers) {
-    Window w;
-    w.actions.report_anchor(1, 12.5, 40);
-    w.actions.report_anchor(3, 7, 8);
-    EXPECT_EQ(w.general.anchor_x_rows(), (QVariantList{0.0, 12.5, 0.0, 7.0}));
-    EXPECT_EQ(w.general.anchor_y_rows(), (QVariantList{0.0, 40.0, 0.0, 8.0}));
-    w.actions.report_anchor(-1, 1, 1);
-    EXPECT_EQ(w.general.anchor_x_rows().size(), 4);
-}
-
 TEST(WindowActions, VoiceListKeepsItsHighlightInView) {
     Window w;
     w.general.set_window_height(300);  // a viewport of 246 px
@@ -715,7 +705,6 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
         actions.move_language_highlight(1);
         actions.move_service_highlight(true);
         actions.scroll_list_overlay_row_into_view();
-        actions.report_anchor(1, 2, 3);
         actions.focus_window_keys();
         EXPECT_EQ(w.log, Log{}) << "without " << (missing < 5 ? groups[missing] : "any group");
     }

@@ -25,7 +25,6 @@ Rectangle {
         general.english_ui: root.english
         general.windows_platform: true
         general.region_picker_open: true
-        account.node_picker_anchor: ({ height: 32, width: 150, x: 380, y: 120 })
         account.node_picker_highlight: 1
         account.service_node_index: WindowEnums.Automatic
         account.signed_in: true
@@ -56,10 +55,12 @@ Rectangle {
             }
         }
         Rectangle {
-            x: host.account.node_picker_anchor.x
-            y: host.account.node_picker_anchor.y
-            width: host.account.node_picker_anchor.width
-            height: host.account.node_picker_anchor.height
+            id: node_chip
+            x: 380
+            y: 120
+            width: 150
+            height: 32
+            Component.onCompleted: host_window.anchor_items.put("node_picker_opener", node_chip, -1)
             radius: Theme.radius_small
             color: Theme.input_background
             border.color: Theme.border

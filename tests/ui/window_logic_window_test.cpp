@@ -226,14 +226,6 @@ TEST_F(WindowLogicWindowTest, DevicePickerListsAndCurrentRow) {
     EXPECT_EQ(prop("device_picker_selected_row").toInt(), 1);
     win().set_meeting_bus_selected(true);
     EXPECT_EQ(prop("device_picker_selected_row").toInt(), 0);
-    // Placement under the anchor of the row that opened it.
-    screen_sets("device_picker_role", 2);
-    screen_sets("console_speaker_chip_rect", QVariantMap{{"height", 40}, {"width", 200}, {"x", 100}, {"y", 300}});
-    EXPECT_DOUBLE_EQ(prop("device_picker_x").toDouble(), 100);
-    EXPECT_DOUBLE_EQ(prop("device_picker_y").toDouble(), 346);
-    screen_sets("device_picker_role", 7);
-    EXPECT_DOUBLE_EQ(prop("device_picker_x").toDouble(), 520);
-    EXPECT_DOUBLE_EQ(prop("device_picker_y").toDouble(), 250);
 }
 
 TEST_F(WindowLogicWindowTest, VoicePickerListsByContext) {
@@ -575,7 +567,14 @@ TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     win().on_select_service_node([&](int row) { chosen = row; });
     show();
     root()->resize(600, 400);
-    screen_sets("node_picker_anchor", QVariantMap{{"height", 30}, {"width", 80}, {"x", 500}, {"y", 346}});
+    // The row that opens it, near the window's bottom right corner.
+    QQuickItem opener(root()->contentItem());
+    opener.setPosition({500, 346});
+    opener.setSize({80, 30});
+    auto* anchors = root()->property("anchor_items").value<QObject*>();
+    ASSERT_NE(anchors, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(anchors, "put", Q_ARG(QString, QStringLiteral("node_picker_opener")),
+                                          Q_ARG(QQuickItem*, &opener), Q_ARG(double, -1)));
     screen_sets("region_picker_open", true);
     settle();
     QQuickItem* card = child(layer(1), "card");

@@ -9,7 +9,6 @@
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
-#include "vokari/ui/service_panel_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
@@ -57,7 +56,6 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"SettingsState", [] { return std::make_unique<SettingsState>(); }},
         {"VoicesState", [] { return std::make_unique<VoicesState>(); }},
         {"ContactState", [] { return std::make_unique<ContactState>(); }},
-        {"ServicePanelState", [] { return std::make_unique<ServicePanelState>(); }},
         {"ServicePageState", [] { return std::make_unique<ServicePageState>(); }},
         {"AccountPageState", [] { return std::make_unique<AccountPageState>(); }},
     };
@@ -316,11 +314,6 @@ struct RuleCase {
     QVariant expected;
 };
 
-QVariant rect(double x, double y, double width, double height) {
-    return QVariantMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("width"), width},
-                       {QStringLiteral("height"), height}};
-}
-
 TEST(DerivedStates, TheRulesTheWindowBoundInQml) {
     const auto mode = [](SessionMode m) { return QVariant::fromValue(m); };
     const QVariant venue_rows = QStringList{QStringLiteral("venue caption")};
@@ -352,8 +345,6 @@ TEST(DerivedStates, TheRulesTheWindowBoundInQml) {
         {"none from a venue that is not live", {{"session_mode", mode(SessionMode::Venue)}, {"venue_live", false}, {"venue_session_active", true}, {"venue_caption_rows", venue_rows}}, "live_caption_rows", none},
         {"a failed meeting keeps its captions", {{"session_phase", QVariant::fromValue(SessionPhase::Failed)}, {"caption_rows", rows}}, "live_caption_rows", rows},
         {"none once a meeting is over", {{"session_active", false}, {"caption_rows", rows}}, "live_caption_rows", none},
-        {"the picker opens from the chip of its role", {{"device_picker_role", 2}, {"console_speaker_chip_rect", rect(5, 6, 7, 8)}}, "device_picker_anchor", rect(5, 6, 7, 8)},
-        {"an unknown role has an empty anchor", {{"device_picker_role", 7}, {"console_speaker_chip_rect", rect(5, 6, 7, 8)}}, "device_picker_anchor", rect(0, 0, 0, 0)},
         {"the venue's outputs in the picker", {{"device_picker_has_role", false}, {"device_picker_venue", true}, {"device_picker_capture", false}, {"venue_voice_output_devices", QStringList{"Hall"}}, {"voice_output_devices", QStringList{"Desk"}}}, "device_picker_rows", QStringList{"Hall"}},
         {"a source slot lists input languages", {{"language_picker_slot", QVariant::fromValue(LanguageSlot::ListenInput)}, {"slot_input_language_rows", QStringList{"in"}}, {"slot_output_language_rows", QStringList{"out"}}}, "slot_language_rows", QStringList{"in"}},
         {"an output slot lists output languages", {{"language_picker_slot", QVariant::fromValue(LanguageSlot::SpeakOutput)}, {"slot_input_language_rows", QStringList{"in"}}, {"slot_output_language_rows", QStringList{"out"}}}, "slot_language_rows", QStringList{"out"}},

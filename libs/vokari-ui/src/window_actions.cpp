@@ -316,18 +316,6 @@ void WindowActions::scroll_list_overlay_row_into_view() {
            scroll_to_show(devices->list_overlay_highlight() * 40.0, 40, viewport, devices->list_overlay_scroll_y()));
 }
 
-void WindowActions::report_anchor(int number, double x, double y) {
-    if (!bound() || number < 0) return;
-    QVariantList xs = states_.general->anchor_x_rows();
-    QVariantList ys = states_.general->anchor_y_rows();
-    while (xs.size() <= number) xs.append(0.0);
-    while (ys.size() <= number) ys.append(0.0);
-    xs[number] = x;
-    ys[number] = y;
-    assign(states_.general, "anchor_x_rows", xs);
-    assign(states_.general, "anchor_y_rows", ys);
-}
-
 void WindowActions::focus_window_keys() {
     if (port_) port_->focus_window_keys();
 }
@@ -344,11 +332,6 @@ void WindowActionsObject::choose_service_node(QObject* window, double index) con
     WindowActions(window).choose_service_node(static_cast<int>(index));
 }
 
-void WindowActionsObject::report_anchor(QObject* window, double number, double x, double y) const {
-    // Anchor numbers are small; a larger one would only grow the rows without use.
-    if (!std::isfinite(number) || std::floor(number) != number || number < 0 || number > 63) return;
-    WindowActions(window).report_anchor(static_cast<int>(number), x, y);
-}
 
 void WindowActionsObject::select_translation_service(QObject* window, double index) const {
     if (!std::isfinite(index) || std::floor(index) != index || index < 0 || index > 3) return;

@@ -255,7 +255,6 @@ void WindowReactions::install() {
                                   if (now) return;
                                   general->set_meeting_app_example_open(false);
                                   setup->set_setup_popover_open(false);
-                                  setup->set_setup_popover_anchor(to_variant(AnchorRect{}));
                               });
     react<GeneralState, bool>(general, &GeneralState::meeting_app_example_open_changed,
                               &GeneralState::meeting_app_example_open, [=](bool now) {

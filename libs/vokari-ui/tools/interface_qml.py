@@ -97,6 +97,8 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "",
         "    // Where the signals reach the application's handlers.",
         "    readonly property CallbackRelay callback_relay: CallbackRelay {}",
+        "    // Where overlays find the items they open from: positions stay among the window's items.",
+        "    readonly property AnchorItems anchor_items: AnchorItems {}",
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}

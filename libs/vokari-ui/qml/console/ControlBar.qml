@@ -91,9 +91,10 @@ Rectangle {
         if (window)
             WindowActions.open_device_picker(window, input, role)
     }
-    function store_anchor(name, x, y, w, h) {
+    // The pickers, the ear-monitor panel and the tour open beside these; their boxes are 40 and 42 px.
+    function register_chip(name, item) {
         if (window)
-            window.state_holder(name)[name] = { height: h, width: w, x: x, y: y }
+            window.anchor_items.put(name, item, 40)
     }
     // Ancestors' moves are not seen by the items themselves.
     function report_anchors() {
@@ -164,7 +165,7 @@ Rectangle {
                 focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
                 onClicked: root.open_picker(true, 3)
-                onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_mic_chip_rect", x, y, w, h)
+                onAnchor_changed: root.register_chip("controls_mic_chip", mic_chip)
             }
         }
 
@@ -196,7 +197,7 @@ Rectangle {
                 focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 4 : false
                 onClicked: root.open_picker(false, 4)
-                onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_speaker_chip_rect", x, y, w, h)
+                onAnchor_changed: root.register_chip("controls_speaker_chip", speaker_chip)
             }
         }
 
@@ -219,7 +220,7 @@ Rectangle {
                     w.general.list_overlay_open = false
                     w.general.ear_monitor_panel_open = !w.general.ear_monitor_panel_open
                 }
-                onAnchor_changed: (x, y, width, height) => root.store_anchor("ear_monitor_anchor", x, y, width, height)
+                onAnchor_changed: if (root.window) root.window.anchor_items.put("ear_monitor_button", ear_loader.item, 42)
             }
         }
 

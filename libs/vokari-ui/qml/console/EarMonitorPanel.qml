@@ -10,8 +10,7 @@ ModalPopup {
 
     required property MainWindowInterface window
 
-    readonly property var anchor: window && window.history.ear_monitor_anchor ? window.history.ear_monitor_anchor
-                                                                      : ({ height: 0, width: 0, x: 0, y: 0 })
+    readonly property rect anchor: window ? window.anchor_items.rect("ear_monitor_button") : Qt.rect(0, 0, 0, 0)
     readonly property real card_width: ConsoleLogic.ear_card_width(width)
     readonly property real card_height: monitor_card.implicitHeight
     readonly property real card_x: ConsoleLogic.ear_card_x(width, card_width, anchor.x, anchor.width)
@@ -39,26 +38,20 @@ ModalPopup {
     }
     Component.onDestruction: save_unsaved()
 
-    // The card's centre in window coordinates, reported to the window as anchor 1 at creation
-    // and whenever the card moves or changes size.
-    readonly property point card_centre: {
-        // From the card's placement itself, not the card item, whose position may not have
-        // followed the placement yet when this is worked out.
-        const moved = x + y + width + height
-        const origin = mapToItem(null, card_x, card_y)
-        return Qt.point(origin.x + card_width * 0.5, origin.y + card_height * 0.5)
-    }
-    function report_anchor() {
+    // The card registers where overlays that point at it find it, at creation and whenever it
+    // moves or changes size.
+    readonly property rect card_place: Qt.rect(card_x, card_y, card_width, card_height)
+    function register_card() {
         if (window)
-            WindowActions.report_anchor(window, 1, card_centre.x, card_centre.y)
+            window.anchor_items.put("ear_monitor_card", monitor_card, -1)
     }
-    onCard_centreChanged: if (rules.installed) report_anchor()
+    onCard_placeChanged: if (rules.installed) register_card()
     EarMonitorRules {
         id: rules
         objectName: "panel_rules"
         anchor: Qt.point(root.anchor.x, root.anchor.y)
         placement_length: root.card_height
-        onPlacement_update: root.report_anchor()
+        onPlacement_update: root.register_card()
     }
     Connections {
         target: root.window ? root.window.general : null

@@ -46,8 +46,7 @@ Item {
         if (!window)
             return
         // The tour's first step points at the microphone and speaker rows.
-        const p = setup_card.mapToItem(null, 0, 0)
-        window.history.devices_card_rect = { height: setup_card.height, width: content_width, x: p.x, y: p.y }
+        window.anchor_items.put("devices_card", setup_card, -1)
         // The guided tour's meeting-audio step points at the row with the meeting app's set-up.
         const q = note_row.mapToItem(null, 0, 0)
         window.setup.setup_tips_target = { height: note_row.height, width: note_row.width, x: q.x, y: q.y }

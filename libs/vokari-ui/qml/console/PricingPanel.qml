@@ -3,15 +3,16 @@ import Vokari.Ui
 
 // The managed service's figures on the service card: the balance, the model's price per minute
 // and how long the balance lasts. The texts come prepared; the strip adds the fixed wording and
-// keeps the window positions of its three figures in `positions` (0 balance, 1 rate, 2 time).
+// registers its three figures' labels and values (0 balance, 1 rate, 2 time) for overlays that
+// point at them.
 Item {
     id: root
 
-    // The balance and price, the session's time left, and where the figures' positions go; null
+    // The balance and price, the session's time left, and where the figures register; null
     // before a host hands them in.
     required property AccountState account
     required property SessionState session
-    required property ServicePanelState positions
+    required property AnchorItems anchor_items
 
     readonly property string balance_text: account ? account.balance_text : ""
     readonly property string price_text: account ? account.price_model_text : ""
@@ -26,27 +27,15 @@ Item {
     implicitHeight: 51
     height: 51
 
-    function set_row(name, row, value) {
-        const list = positions[name].slice()
-        while (list.length < 3)
-            list.push(0)
-        list[row] = value
-        positions[name] = list
-    }
     function update_anchor(row) {
-        if (!root || !root.positions)
+        if (!root || !root.anchor_items)
             return
-        const label = groups[row][0], value = groups[row][1]
-        const label_at = label.mapToItem(null, 0, 0), value_at = value.mapToItem(null, 0, 0)
-        set_row("pricing_label_x", row, label_at.x)
-        set_row("pricing_value_x", row, value_at.x)
-        set_row("pricing_value_right_x", row, value_at.x + value.width)
-        set_row("pricing_label_center_y", row, label_at.y + (row === 0 ? label.height : line_view.height) / 2)
-        set_row("pricing_value_center_y", row, value_at.y + line_view.height / 2)
+        root.anchor_items.put("pricing_label_" + row, groups[row][0], row === 0 ? -1 : line_view.height)
+        root.anchor_items.put("pricing_value_" + row, groups[row][1], line_view.height)
     }
     function update_anchors() {
         // Moves of the holders may still arrive while the strip is being torn down.
-        if (!root || !root.positions)
+        if (!root || !root.anchor_items)
             return
         for (let row = 0; row < 3; ++row)
             root.update_anchor(row)

@@ -13,7 +13,6 @@ Rectangle {
     readonly property GeneralState general: window ? window.general : null
     readonly property DevicesState devices: window ? window.devices : null
     readonly property HistoryState history: window ? window.history : null
-    readonly property ServicePanelState service_panel: window ? window.service_panel : null
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color title_color: Theme.text_muted
@@ -58,9 +57,10 @@ Rectangle {
         if (window)
             WindowActions.configure_api_key(window)
     }
-    function store(name, rect) {
+    // The pickers open beside these rows.
+    function register_row(name, row) {
         if (window)
-            window.state_holder(name)[name] = { height: rect.height, width: rect.width, x: rect.x, y: rect.y }
+            window.anchor_items.put(name, row, 32)
     }
     function focus_request(role) {
         const w = window
@@ -104,6 +104,7 @@ Rectangle {
                 text: root.window ? root.window.history.microphone_role_label : ""
             }
             HostedAudioSetupRow {
+                id: microphone_picker
                 objectName: "microphone_picker"
                 x: microphone_row.cells[4] - 8
                 y: 10
@@ -115,7 +116,7 @@ Rectangle {
                 detail: root.window && root.window.session.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
                 focus_requested: root.focus_request(1)
                 onClicked: root.picker(true, 1)
-                onAnchor_changed: rect => root.store("console_mic_chip_rect", rect)
+                onAnchor_changed: root.register_row("console_mic_chip", microphone_picker)
             }
             Item {
                 x: microphone_row.cells[6]
@@ -146,6 +147,7 @@ Rectangle {
                 text: root.window ? root.window.history.speaker_role_label : ""
             }
             HostedAudioSetupRow {
+                id: speaker_picker
                 objectName: "speaker_picker"
                 x: speaker_row.cells[4] - 8
                 y: 10
@@ -156,7 +158,7 @@ Rectangle {
                                                           root.window.session.active_voice_output_index) : ""
                 focus_requested: root.focus_request(2)
                 onClicked: root.picker(false, 2)
-                onAnchor_changed: rect => root.store("console_speaker_chip_rect", rect)
+                onAnchor_changed: root.register_row("console_speaker_chip", speaker_picker)
             }
             HostedPanel {
                 id: hint_loader
@@ -191,6 +193,7 @@ Rectangle {
                 text: UiText.pick("翻译服务", "Service")
             }
             HostedAudioSetupRow {
+                id: route_picker
                 objectName: "route_picker"
                 x: service_row.cells[4]
                 y: 9.5
@@ -207,7 +210,7 @@ Rectangle {
                     w.account.node_picker_highlight = w.account.service_node_index
                     w.general.region_picker_open = !w.general.region_picker_open
                 }
-                onAnchor_changed: rect => root.store("node_picker_anchor", rect)
+                onAnchor_changed: root.register_row("node_picker_opener", route_picker)
             }
             HostedAudioSetupRow {
                 id: voice_picker_row
@@ -228,7 +231,7 @@ Rectangle {
                     w.devices.list_overlay_kind = root.venue ? WindowEnums.VenueVoices : WindowEnums.HostedPanel
                     w.general.list_overlay_open = !w.general.list_overlay_open
                 }
-                onAnchor_changed: rect => root.store("hosted_voice_picker_anchor", rect)
+                onAnchor_changed: root.register_row("hosted_voice_chip", voice_picker_row)
             }
             HostedPanel {
                 active: root.show_set_key
@@ -301,7 +304,7 @@ Rectangle {
             sourceComponent: PricingPanel {
                 account: root.account
                 session: root.session
-                positions: root.service_panel
+                anchor_items: root.window ? root.window.anchor_items : null
             }
             width: root.row_width
             height: active ? 51 : 0

@@ -48,10 +48,6 @@ Rectangle {
     readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.general.venue_live
     readonly property bool service_chip_show_chevron: service_chip_enabled
     readonly property bool service_chip_focused: service_focus.activeFocus
-    readonly property point service_chip_position: {
-        const dummy = chip_row.x + scroller.contentX + root.y + root.width + root.height
-        return service_chip.mapToItem(null, 0, 0)
-    }
 
     // The account chip.
     readonly property bool signed_in: window !== null && window.account.signed_in
@@ -73,18 +69,10 @@ Rectangle {
     function account_chip_clicked() {
         actions.open_account_entry()
     }
-    function publish_service_chip_anchor() {
-        if (!window)
-            return
-        window.general.service_chip_anchor = { height: 36, width: service_chip_width, x: service_chip_position.x, y: service_chip_position.y }
-    }
 
     height: header_height
     color: Theme.window_background
 
-    Component.onCompleted: publish_service_chip_anchor()
-    onService_chip_positionChanged: publish_service_chip_anchor()
-    onService_chip_widthChanged: publish_service_chip_anchor()
 
     TextMetrics {
         id: service_measure

@@ -21,8 +21,15 @@ ModalPopup {
     readonly property int row_count: w ? WindowLogic.list_count(w.devices.device_picker_rows) : 0
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
-    readonly property real anchor_x: w ? w.devices.device_picker_x : 520
-    readonly property real anchor_y: w ? w.devices.device_picker_y : 250
+    // The chip or row that opened the picker, by role (none for other roles).
+    readonly property var anchor_names: ["", "console_mic_chip", "console_speaker_chip", "controls_mic_chip",
+                                         "controls_speaker_chip", "incoming_audio_chip", "meeting_speaker_chip"]
+    readonly property string anchor_name: role >= 1 && role <= 6 ? anchor_names[role] : ""
+    // A role whose opener is not there opens at the default place, not at the window's corner.
+    readonly property int anchored_role: w && anchor_name !== "" && w.anchor_items.has(anchor_name) ? role : 0
+    readonly property rect anchor: w && anchored_role !== 0 ? w.anchor_items.rect(anchor_name) : Qt.rect(0, 0, 0, 0)
+    readonly property real anchor_x: WindowLogic.device_picker_x(anchored_role, anchor)
+    readonly property real anchor_y: WindowLogic.device_picker_y(anchored_role, anchor, 250)
     readonly property real note_height: note.preferred_height
     readonly property real panel_x: PickerMath.device_panel_x(anchor_x, window_width)
     readonly property real room: PickerMath.device_panel_room(role, anchor_y, window_height)
@@ -58,18 +65,6 @@ ModalPopup {
     takes_focus: false
     holds_window_shortcuts: false
     focus_chain: [refresh]
-
-    function publish() {
-        if (!w)
-            return
-        w.devices.device_picker_panel_x = panel_x
-        w.devices.device_picker_panel_y = panel_y
-        w.devices.device_picker_panel_height = panel_height
-    }
-    onPanel_xChanged: publish()
-    onPanel_yChanged: publish()
-    onPanel_heightChanged: publish()
-    Component.onCompleted: publish()
 
     function refresh_devices() {
         if (!w)
@@ -111,42 +106,42 @@ ModalPopup {
     Loader {
         active: root.console_idle
         sourceComponent: DeviceChipHotspot {
-            role: 1; capture: true; rect: root.w.devices.console_mic_chip_rect
+            role: 1; capture: true; rect: root.w.anchor_items.rect("console_mic_chip")
             onClicked: root.open_device_picker(capture, role)
         }
     }
     Loader {
         active: root.console_idle
         sourceComponent: DeviceChipHotspot {
-            role: 2; capture: false; rect: root.w.devices.console_speaker_chip_rect
+            role: 2; capture: false; rect: root.w.anchor_items.rect("console_speaker_chip")
             onClicked: root.open_device_picker(capture, role)
         }
     }
     Loader {
         active: root.console_idle && root.w.general.windows_platform && root.w.session.session_mode !== 2
         sourceComponent: DeviceChipHotspot {
-            role: 6; capture: false; rect: root.w.devices.meeting_speaker_chip_rect
+            role: 6; capture: false; rect: root.w.anchor_items.rect("meeting_speaker_chip")
             onClicked: root.open_device_picker(capture, role)
         }
     }
     Loader {
         active: root.console_idle && root.incoming_selectable
         sourceComponent: DeviceChipHotspot {
-            role: 5; capture: false; rect: root.w.devices.incoming_audio_chip_rect
+            role: 5; capture: false; rect: root.w.anchor_items.rect("incoming_audio_chip")
             onClicked: root.open_device_picker(capture, role)
         }
     }
     Loader {
         active: root.live_view
         sourceComponent: DeviceChipHotspot {
-            role: 3; capture: true; rect: root.w.devices.controls_mic_chip_rect
+            role: 3; capture: true; rect: root.w.anchor_items.rect("controls_mic_chip")
             onClicked: root.open_device_picker(capture, role)
         }
     }
     Loader {
         active: root.live_view
         sourceComponent: DeviceChipHotspot {
-            role: 4; capture: false; rect: root.w.devices.controls_speaker_chip_rect
+            role: 4; capture: false; rect: root.w.anchor_items.rect("controls_speaker_chip")
             onClicked: root.open_device_picker(capture, role)
         }
     }

@@ -2,7 +2,7 @@ import QtQuick
 
 // A transparent touch area exactly over one device selector of the live screens while the
 // capture-source picker is open: a click opens the picker for that selector's role (or closes it
-// on the role already open), through its host. A selector that never published its rectangle
+// on the role already open), through its host. A selector that is not registered in the window
 // catches nothing.
 MouseArea {
     id: root

@@ -281,7 +281,7 @@ SettingsPageFrame {
         general: root.window ? root.window.general : null
         devices: root.window ? root.window.devices : null
         session: root.window ? root.window.session : null
-        page_state: root.window ? root.window.service_page : null
+        anchor_items: root.window ? root.window.anchor_items : null
         onFocus_after: root.focus_qwen_clone_card()
         onRefocus_requested: root.refocus_requested()
     }

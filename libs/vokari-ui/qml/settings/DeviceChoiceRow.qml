@@ -30,10 +30,8 @@ Item {
             choose_clicked()
     }
     // The box in window coordinates, for a list that drops from it.
-    function box_window_rect() {
-        const at = choice_button.mapToItem(null, 0, 0)
-        return { height: 38, width: 260, x: at.x, y: at.y }
-    }
+    // The box a list drops from.
+    readonly property Item box: choice_button
     // Gives the keyboard focus to the box.
     function focus_field() {
         choice_button.forceActiveFocus(Qt.OtherFocusReason)

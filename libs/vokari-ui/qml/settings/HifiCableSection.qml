@@ -67,11 +67,11 @@ ColumnLayout {
             text: root.window && root.window.setup.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
                                                                 : (root.english ? "Setup guide" : "查看配置引导")
             onClicked: if (root.window) WindowActions.open_hifi_guide(root.window, 2)
-            // Entry 2 of the guide's highlight targets: where this button stands in the window.
+            // Entry 2 of the guide's openers.
             WindowPlacement {
                 target: guide_button
                 report_height: 30
-                onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.window, 2, x, y, width, height)
+                onMoved: SetupFunctions.register_guide_entry(root.window, 2, guide_button, -1, 30)
             }
         }
         Button {

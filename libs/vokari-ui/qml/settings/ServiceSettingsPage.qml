@@ -9,7 +9,6 @@ SettingsPageFrame {
     id: root
 
     required property MainWindowInterface window
-    required property ServicePageState page_state
     // Tab out of the voice field goes back to the window's fixed element.
     signal refocus_requested()
 
@@ -78,8 +77,8 @@ SettingsPageFrame {
         if (!window)
             return
         const field = voice_slot.item as DeviceChoiceRow
-        if (page_state && field && !window.general.list_overlay_open)
-            page_state.settings_voice_anchor = field.box_window_rect()
+        if (field && !window.general.list_overlay_open)
+            window.anchor_items.put("settings_voice_field", field.box, -1)
         window.devices.list_overlay_kind = WindowEnums.InSettings
         window.general.list_overlay_open = !window.general.list_overlay_open
     }

@@ -21,7 +21,6 @@ Item {
         active: root.page === 0
         sourceComponent: ServiceSettingsPage {
             window: root.window
-            page_state: root.window.service_page
             onRefocus_requested: root.refocus_requested()
         }
     }

@@ -8,12 +8,12 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The voices and the overlay's state, the devices' list kind, the running session and the page's
-    // anchors; each null before a host hands it in.
+    // The voices and the overlay's state, the devices' list kind, the running session and where
+    // the list overlay finds the field it drops from; each null before a host hands it in.
     required property GeneralState general
     required property DevicesState devices
     required property SessionState session
-    required property ServicePageState page_state
+    required property AnchorItems anchor_items
     signal refocus_requested()
 
     readonly property bool open: general && devices ? general.list_overlay_open && devices.list_overlay_kind > 0 : false
@@ -37,11 +37,11 @@ Item {
     }
     // Opens the field's list, or closes the overlay whichever field asks.
     function toggle_list(is_doubao) {
-        if (!general || !devices || !page_state)
+        if (!general || !devices || !anchor_items)
             return
         // The list drops from the field that opens it.
         if (!general.list_overlay_open)
-            page_state.settings_voice_anchor = (is_doubao ? doubao_field : qwen_field).box_window_rect()
+            anchor_items.put("settings_voice_field", (is_doubao ? doubao_field : qwen_field).box, -1)
         devices.list_overlay_kind = is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen
         general.list_overlay_open = !general.list_overlay_open
     }

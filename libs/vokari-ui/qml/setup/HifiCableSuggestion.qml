@@ -30,6 +30,6 @@ Button {
         target: root
         report_height: 36
         Component.onCompleted: check()
-        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.window, 3, x, y, width, height)
+        onMoved: SetupFunctions.register_guide_entry(root.window, 3, root, -1, 36)
     }
 }

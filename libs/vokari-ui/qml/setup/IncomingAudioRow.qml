@@ -15,6 +15,13 @@ Item {
     readonly property string source_label: window ? WindowLogic.row_text(window.devices.listen_sources, window.devices.listen_source_index) : ""
 
     objectName: "IncomingAudioRow"
+
+    // The device picker opens at the row: registered once the window is known and on each move.
+    function register_row() {
+        if (window)
+            window.anchor_items.put("incoming_audio_chip", row, 32)
+    }
+    onWindowChanged: register_row()
     x: 1
     width: Math.min(page_width, 760) - 66
     height: 51
@@ -66,10 +73,7 @@ Item {
             enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
             expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
             onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 5)
-            onGeometry_changed: (x, y, width, height) => {
-                if (root.window)
-                    root.window.devices.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }
-            }
+            onGeometry_changed: root.register_row()
             Component.onCompleted: start_up()
         }
     }

@@ -25,6 +25,6 @@ Button {
         target: root
         report_height: 51
         Component.onCompleted: check()
-        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.window, 4, x, y, width, height)
+        onMoved: SetupFunctions.register_guide_entry(root.window, 4, root, -1, 51)
     }
 }

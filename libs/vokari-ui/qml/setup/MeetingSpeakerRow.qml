@@ -15,6 +15,13 @@ Item {
     property MainWindowInterface window: null
 
     objectName: "MeetingSpeakerRow"
+
+    // The device picker opens at the row: registered once the window is known and on each move.
+    function register_row() {
+        if (window)
+            window.anchor_items.put("meeting_speaker_chip", row, 32)
+    }
+    onWindowChanged: register_row()
     implicitHeight: 51
     height: 51
 
@@ -31,10 +38,7 @@ Item {
         enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
         expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
         onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 6)
-        onGeometry_changed: (x, y, width, height) => {
-            if (root.window)
-                root.window.devices.meeting_speaker_chip_rect = { x: x, y: y, width: width, height: height }
-        }
+        onGeometry_changed: root.register_row()
         Component.onCompleted: start_up()
     }
 }

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Vokari.Ui
 
-// "配置参考": shows the meeting app's audio configuration example, and keeps the window told where
-// it is, so the example can point at it.
+// "配置参考": shows the meeting app's audio configuration example.
 Button {
     id: root
 
@@ -25,14 +24,4 @@ Button {
     text: !window || !window.general.windows_platform ? UiText.pick("查看配置示例", "View setup example")
                                     : UiText.pick("配置参考", "Configuration reference")
     onClicked: if (window) window.general.meeting_app_example_open = true
-
-    WindowPlacement {
-        target: root
-        report_height: 24
-        Component.onCompleted: check()
-        onMoved: (x, y, width, height) => {
-            if (root.window)
-                root.window.setup.setup_popover_anchor = { x: x, y: y, width: root.button_width, height: 24 }
-        }
-    }
 }

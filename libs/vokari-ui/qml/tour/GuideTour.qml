@@ -16,8 +16,8 @@ ModalPopup {
     required property MainWindowInterface window
 
     readonly property int step: window.setup.setup_tip_index
-    readonly property var target: step === 0 ? window.history.devices_card_rect
-                                             : step === 1 ? window.setup.setup_tips_target : window.history.ear_monitor_anchor
+    readonly property var target: step === 0 ? window.anchor_items.rect("devices_card")
+                                             : step === 1 ? window.setup.setup_tips_target : window.anchor_items.rect("ear_monitor_button")
     readonly property real target_x: target ? target.x : 0
     readonly property real target_y: target ? target.y : 0
     readonly property real target_height: target ? target.height : 0
@@ -40,9 +40,6 @@ ModalPopup {
     opens_on_control: false
     holds_window_shortcuts: false
     blocks_pointer: false
-    // The window keeps its own copy of the inset, taken at once and on every change.
-    Component.onCompleted: window.setup.setup_tips_bottom_inset = bottom_inset
-    onBottom_insetChanged: window.setup.setup_tips_bottom_inset = bottom_inset
 
     function finish() {
         window.setup.setup_tips_open = false

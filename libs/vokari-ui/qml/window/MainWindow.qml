@@ -252,20 +252,18 @@ MainWindowInterface {
             sourceComponent: ListOverlay {
                 readonly property int kind: root.devices.list_overlay_kind
                 readonly property bool hosted: kind >= WindowEnums.HostedPanel
-                readonly property var voice_anchor: hosted ? root.general.hosted_voice_picker_anchor
-                                                           : root.service_page.settings_voice_anchor
+                readonly property rect voice_anchor: root.anchor_items.rect(hosted ? "hosted_voice_chip" : "settings_voice_field")
                 readonly property int page: root.general.settings_page
                 rows: root.devices.list_overlay_rows
                 current: root.devices.list_overlay_selected
                 highlight: root.devices.list_overlay_highlight
-                anchored: !!voice_anchor && voice_anchor.width > 0
+                anchored: voice_anchor.width > 0
                           && (hosted
                               || (root.general.settings_visible
                                   && ((page === WindowEnums.ServicePage && kind === WindowEnums.InSettings)
                                       || (page === WindowEnums.AudioDevicesPage
                                           && (kind === WindowEnums.InSettingsQwen || kind === WindowEnums.InSettingsDoubao)))))
-                anchor: anchored ? Qt.rect(voice_anchor.x, voice_anchor.y, voice_anchor.width, voice_anchor.height)
-                                 : Qt.rect(0, 0, 0, 0)
+                anchor: anchored ? voice_anchor : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
                 general: root.general
                 onChosen: (index) => PickerFunctions.choose_list_row(root, index)

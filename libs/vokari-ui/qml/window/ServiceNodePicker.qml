@@ -16,9 +16,8 @@ ModalPopup {
 
     readonly property real card_width: 250
     readonly property real card_height: 132
-    // The anchor as the window keeps it: height, width, x, y.
-    readonly property var anchor: window ? window.account.node_picker_anchor : null
-    readonly property rect anchor_rect: anchor ? Qt.rect(anchor.x, anchor.y, anchor.width, anchor.height) : Qt.rect(0, 0, 0, 0)
+    // The row that opened it, where it is now.
+    readonly property rect anchor_rect: window ? window.anchor_items.rect("node_picker_opener") : Qt.rect(0, 0, 0, 0)
     readonly property bool english: window ? window.general.english_ui : false
     readonly property var rows: WindowLogic.service_node_rows(window ? window.account.auto_node_label : "", english)
 

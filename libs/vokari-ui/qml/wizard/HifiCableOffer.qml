@@ -45,6 +45,6 @@ Item {
         target: root
         report_height: 36
         Component.onCompleted: check()
-        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.w, 1, x, y, root.button_width, 36)
+        onMoved: SetupFunctions.register_guide_entry(root.w, 1, root, root.button_width, 36)
     }
 }

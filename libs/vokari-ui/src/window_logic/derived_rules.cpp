@@ -3,37 +3,12 @@
 #include "vokari/ui/picker_math.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 
-#include <QJSValue>
-#include <QRectF>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <algorithm>
 
 namespace vokari::ui::derived_rules {
-namespace {
-
-// A record as QML writes it may arrive as a script value; the rules read it as a map.
-QVariant plain_record(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<QJSValue>()) return value.value<QJSValue>().toVariant();
-    return value;
-}
-
-QRectF anchor_rect(const QVariant& anchor) {
-    const QVariant value = plain_record(anchor);
-    if (value.metaType() == QMetaType::fromType<QRectF>()) return value.toRectF();
-    const QVariantMap map = value.toMap();
-    return {map.value(QStringLiteral("x")).toDouble(), map.value(QStringLiteral("y")).toDouble(),
-            map.value(QStringLiteral("width")).toDouble(), map.value(QStringLiteral("height")).toDouble()};
-}
-
-QVariant empty_anchor() {
-    return QVariantMap{{QStringLiteral("height"), 0.0}, {QStringLiteral("width"), 0.0}, {QStringLiteral("x"), 0.0},
-                       {QStringLiteral("y"), 0.0}};
-}
-
-}  // namespace
 
 QString translated(const RuntimeTextBridge* texts, const QString& text) {
     return texts ? texts->translate(text) : text;
@@ -152,24 +127,6 @@ QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meet
         case DeviceList::ListenSources: break;
     }
     return listen_sources;
-}
-
-QVariant device_picker_anchor(int role, const QVariant& console_mic, const QVariant& console_speaker,
-                              const QVariant& controls_mic, const QVariant& controls_speaker,
-                              const QVariant& incoming_audio, const QVariant& meeting_speaker) {
-    const QVariant* anchors[] = {&console_mic, &console_speaker, &controls_mic, &controls_speaker, &incoming_audio,
-                                 &meeting_speaker};
-    if (role < 1 || role > 6) return empty_anchor();
-    const QVariant& anchor = *anchors[role - 1];
-    return anchor.isValid() ? plain_record(anchor) : empty_anchor();
-}
-
-double device_picker_x(int role, const QVariant& anchor) {
-    return window_logic::device_picker_x(role, anchor_rect(anchor));
-}
-
-double device_picker_y(int role, const QVariant& anchor, double default_y) {
-    return window_logic::device_picker_y(role, anchor_rect(anchor), default_y);
 }
 
 double measured_centred_offset(double outer, double preferred, double minimum) {

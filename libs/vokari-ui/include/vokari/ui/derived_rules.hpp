@@ -95,12 +95,6 @@ using window_logic::device_picker_list;
 QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, bool english, const QStringList& venue_inputs,
                                const QStringList& venue_outputs, const QStringList& inputs,
                                const QStringList& outputs, const QStringList& listen_sources);
-// The anchor rectangle of the chip with role 1 to 6, in that order; an empty one for any other role.
-QVariant device_picker_anchor(int role, const QVariant& console_mic, const QVariant& console_speaker,
-                              const QVariant& controls_mic, const QVariant& controls_speaker,
-                              const QVariant& incoming_audio, const QVariant& meeting_speaker);
-double device_picker_x(int role, const QVariant& anchor);
-double device_picker_y(int role, const QVariant& anchor, double default_y);
 
 using window_logic::language_chip_offset;
 using window_logic::language_pair_codes;

@@ -108,8 +108,6 @@ public:
     void choose_service_node(int index);
     // Keeps the keyboard-highlighted row of the voice list (40 px rows) inside its viewport.
     void scroll_list_overlay_row_into_view();
-    // A panel reports its anchor point `number` at (x, y) in window coordinates.
-    void report_anchor(int number, double x, double y);
     void focus_window_keys();
 
 private:
@@ -164,10 +162,9 @@ public:
         WindowActions(window).scroll_list_overlay_row_into_view();
     }
     Q_INVOKABLE void focus_window_keys(QObject* window) const { WindowActions(window).focus_window_keys(); }
-    // A script's numbers may be anything: a row or anchor number that is not a whole number in
-    // range does nothing.
+    // A script's numbers may be anything: a row number that is not a whole number in range does
+    // nothing.
     Q_INVOKABLE void choose_service_node(QObject* window, double index) const;
-    Q_INVOKABLE void report_anchor(QObject* window, double number, double x, double y) const;
     // A script's index may be any number: one that is not a whole number chooses nothing.
     Q_INVOKABLE void select_translation_service(QObject* window, double index) const;
 };
