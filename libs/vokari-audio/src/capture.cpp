@@ -3,6 +3,12 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __linux__
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "log_line.hpp"
 #include "locks.hpp"
 #include "thread_start.hpp"
@@ -31,13 +37,40 @@ struct ChunkRing {
     // Raised after chunks were published and on a stop, so the reader sleeps until there is
     // something to do instead of polling; a notify costs nothing while nobody waits.
     alignas(64) std::atomic<std::uint32_t> wake{0};
+    // Whether the reader sleeps (or is about to) on `wake`.
+    std::atomic<std::uint32_t> sleeping{0};
     // How many more samples the reader needs before it can hand on a block; the writer wakes it
     // only then, since fewer would only be stored and slept on again.
     std::atomic<std::uint64_t> wanted{0};
     void wake_reader() {
         wake.fetch_add(1, std::memory_order_seq_cst);
+#ifdef __linux__
+        // Pairs with the reader's raise of `sleeping` before it looks at `wake` once more.
+        if (sleeping.load(std::memory_order_seq_cst) != 0) futex(FUTEX_WAKE_PRIVATE, 1);
+#else
         wake.notify_one();
+#endif
     }
+    void wait_past(std::uint32_t seen) {
+#ifdef __linux__
+        // Straight to the kernel: the standard wait first spins and yields the core a few times,
+        // four system calls a block for a writer that comes only every 20 ms.
+        sleeping.store(1, std::memory_order_seq_cst);
+        while (wake.load(std::memory_order_seq_cst) == seen) futex(FUTEX_WAIT_PRIVATE, seen);
+        sleeping.store(0, std::memory_order_relaxed);
+#else
+        wake.wait(seen, std::memory_order_seq_cst);
+#endif
+    }
+
+private:
+#ifdef __linux__
+    // A wait returns early on a signal or a changed word; the caller looks again.
+    void futex(int op, std::uint32_t value) {
+        static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+        (void)syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&wake), op, value, nullptr, nullptr, 0);
+    }
+#endif
 };
 
 }  // namespace detail
@@ -60,7 +93,7 @@ void CaptureReader::want(std::uint64_t samples) const {
 }
 
 void CaptureReader::wait_past(std::uint32_t seen) const {
-    if (ring_) ring_->wake.wait(seen, std::memory_order_seq_cst);
+    if (ring_) ring_->wait_past(seen);
 }
 
 bool CaptureReader::pop(CaptureChunk& out) {
