@@ -1,6 +1,7 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
 // devices, a listen source failing during a session, the SMS cooldown, and no timer at rest.
 #include "controller/device_timers.hpp"
+#include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "cables/audio_setup.hpp"
 #include "vokari/cables/resolve.hpp"
@@ -9,6 +10,7 @@
 #include "devices/microphone_follower.hpp"
 #include "eventually.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/engine/session_builder.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "window_fixture.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -675,6 +677,54 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
         source.reset();
         w().set_session_active(false);
     }
+}
+
+// A direction the start armed goes out on its source's own news, once: no timer runs between the
+// readiness and the engine's start command, and news after it starts nothing more.
+TEST_F(DeviceTimersTest, AnArmedDirectionStartsOnItsSourcesNewsOnce) {
+    ASSERT_TRUE(start_reported_meeting_bus());
+    ASSERT_TRUE(report(std::nullopt, false));
+    selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+    selection->listen_source_index = 1;
+    selection->voice_output_ready = true;
+    engine::SessionAssembly session{engine::SessionOptions{}};
+    auto commands = session.commands.take_commands();
+    handlers::HandlerContext ctx;
+    ctx.commands = &session.commands;
+    ctx.audio = selection;
+    ctx.settings_file = nullptr;
+    ctx.language_direction->set(api::LanguageDirection::en_zh());
+    ctx.listen_restart = {true, session.commands.stop(engine::kListen)};
+    (void)commands.try_receive();
+    auto d = deps();
+    d.routes_taken_in = [&ctx] { handlers::consume_restarts(w().as_weak(), ctx); };
+    w().set_session_active(true);
+    controller::DeviceTimers timers(d);
+    const auto starts_sent = [&] {
+        QCoreApplication::processEvents();
+        int sent = 0;
+        while (auto c = commands.try_receive()) sent += c->start && c->direction == engine::kListen ? 1 : 0;
+        return sent;
+    };
+    EXPECT_EQ(starts_sent(), 0) << "not before the source is ready";
+    EXPECT_TRUE(ctx.listen_restart.pending);
+
+    ASSERT_TRUE(report(std::nullopt, true));
+    int sent = 0;
+    ASSERT_TRUE(test::eventually([&] {
+        sent += starts_sent();
+        return sent > 0;
+    }));
+    EXPECT_FALSE(ctx.listen_restart.pending);
+    ASSERT_TRUE(report(std::string("stream lost"), false));
+    ASSERT_TRUE(report(std::nullopt, true));
+    EXPECT_TRUE(test::eventually([&] {
+        sent += starts_sent();
+        return selection->listen_source_ready;
+    }));
+    EXPECT_EQ(sent, 1);
+    source.reset();
+    w().set_session_active(false);
 }
 
 // The meeting bus that failed during a session and came back says so; a first ready does not.

@@ -432,6 +432,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         }
     }
     log::err(fmt::format("VOKARI_CATALOG applied request={}", serial));
+    if (d_.routes_taken_in) d_.routes_taken_in();
 
     // A start that waited for the devices goes ahead only if nothing it was based on changed.
     if (w.get_audio_retry_pending() && w.get_audio_preparing()) {
@@ -549,6 +550,7 @@ void DeviceTimers::poll_audio_followers() {
     w->set_voice_output_ready(sel.voice_output_ready);
     show_cable_presence(*w);
     w->set_routes_ready(sel.routes_ready());
+    if (d_.routes_taken_in) d_.routes_taken_in();
 }
 
 void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {

@@ -1,6 +1,6 @@
 // Start and stop of a meeting translation: the start arms each enabled direction (a stop under
-// a new generation, a pending restart, its input requested); the restart poll sends the start
-// once the direction's route reports ready again.
+// a new generation, a pending restart, its input requested); the followers' readiness news sends
+// the start once the direction's route reports ready again.
 #include <fmt/format.h>
 
 #include <chrono>
@@ -16,10 +16,6 @@
 #include "vokari/providers/redact.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/session_phase.hpp"
-
-// Qt last: its keyword macros would break the engine headers.
-#include <QQuickWindow>
-#include <QTimer>
 
 namespace vokari::handlers {
 
@@ -244,7 +240,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         ctx.listen_restart = {true, g};
         ctx.audio->listen_source_ready = false;
         // The output follower looks again now: a device gone since its last round fails this
-        // start at once (the restart poll) instead of after the meeting's wait for it.
+        // start at once (its readiness news) instead of after the meeting's wait for it.
         (void)ctx.audio_workers->follow_listen_output(ctx.audio->chosen_output_id().value_or("default"));
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
         if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
@@ -362,11 +358,6 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     const ui::MainWindowWeak weak = window.as_weak();
     window.on_stop_translation([weak, ctx] { stop_translation(weak, *ctx); });
     window.on_stop_direction([weak, ctx](bool speak) { stop_direction(weak, *ctx, speak); });
-    // The restart poll lives as long as the window's root object; the device timers keep the
-    // routes' readiness it looks at.
-    auto* timer = new QTimer(window.window());
-    QObject::connect(timer, &QTimer::timeout, [weak, ctx] { consume_restarts(weak, *ctx); });
-    timer->start(250);
 }
 
 }  // namespace vokari::handlers
