@@ -636,16 +636,27 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
         w().set_signed_in(true);
         w().set_session_mode(ui::SessionMode::Meeting);
         *attempt = {static_cast<int>(w().get_service_provider()), w().get_managed_service(), c.route.toStdString()};
-        w().set_audio_retry_pending(true);
+        attempt->waits_for_devices = true;
         w().set_audio_preparing(true);
         const auto serial = catalog->request();
-        ASSERT_TRUE(poll_until(timers, [&] { return !w().get_audio_retry_pending(); })) << serial;
+        ASSERT_TRUE(poll_until(timers, [&] { return !attempt->waits_for_devices; })) << serial;
         EXPECT_EQ(starts, c.starts) << c.route.toStdString();
         EXPECT_EQ(w().get_session_status_text(), c.status);
         EXPECT_FALSE(w().get_audio_preparing());
     }
     EXPECT_EQ(selection->microphones.size(), 2u);
     EXPECT_EQ(selection->speak_input_index, 1);  // "default" is the default capture device
+
+    // A preparation cancelled before its scan landed starts nothing and says nothing of it.
+    starts = 0;
+    w().set_audio_preparing(false);
+    attempt->waits_for_devices = true;
+    selection->microphones.clear();
+    catalog->request();
+    ASSERT_TRUE(poll_until(timers, [&] { return !selection->microphones.empty(); }));
+    EXPECT_EQ(starts, 0);
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("音频设备已刷新"));
     w().set_signed_in(false);
     w().set_session_active(false);
 }

@@ -57,7 +57,7 @@ public:
         // (empty: none).
         std::function<void()> start_translation;
         // What the click's audio preparation was based on (empty: the deferred start is given up).
-        std::shared_ptr<const StartAttempt> attempt;
+        std::shared_ptr<StartAttempt> attempt;
         // The start's next step, run each time the routes' readiness has been taken in: a start
         // that waits for its devices goes out at once, with no poll between (empty: none).
         std::function<void()> routes_taken_in;
