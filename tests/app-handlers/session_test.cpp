@@ -284,7 +284,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         *ctx->audio = both_routes_ready();
         ctx->audio->outputs.push_back({"uid:hp", "设备未连接 · Headphones"});
         ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         const auto gone = [&] {
             ctx->audio->voice_output_ready = false;
@@ -376,7 +376,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
         SCOPED_TRACE(c.name);
         *ctx->audio = both_routes_ready();
         c.lose();
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);
         drain();
@@ -434,7 +434,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         ctx->audio->voice_output_ready = c.listen_ready;
         ctx->audio->lost_microphone = c.lost;
         ctx->settings->lock()->mic_source = c.saved;
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);

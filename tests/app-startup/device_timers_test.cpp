@@ -13,6 +13,7 @@
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "window_fixture.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 #include <gtest/gtest.h>
@@ -324,7 +325,7 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
         selection->speak_input_index = 1;
         selection->listen_source_ready = selection->voice_output_ready = c.listen_running;
         stops = 0;
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Live);

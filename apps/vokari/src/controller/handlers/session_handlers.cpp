@@ -15,6 +15,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::handlers {
@@ -302,8 +303,8 @@ void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
 
 void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message) {
     const QString k = qs(key);
-    if (w.get_session_stopped_key() == k) return;
-    w.set_session_stopped_key(k);
+    if (w.session_controller().failure_shown(k)) return;
+    w.session_controller().note_failure_shown(k);
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
     const app::SessionErrorText described = app::describe_session_error(message);
     w.set_session_stopped_text(qs(described.text));
