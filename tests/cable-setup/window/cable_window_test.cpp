@@ -710,7 +710,7 @@ TEST_F(CableWindow, EachPreparationTakesTheNextNumberUpToTheTop) {
 }
 
 // A preparation cancelled while its routes were being written, with a new one clicked meanwhile:
-// only the new one hands over to the detection.
+// only the new one hands over to the detection, and the late write leaves its start pending.
 TEST_F(CableWindow, ACancelledPreparationsLateWriteDoesNotHandOver) {
     const auto& w = win();
     HeldWriter held;
@@ -734,6 +734,7 @@ TEST_F(CableWindow, ACancelledPreparationsLateWriteDoesNotHandOver) {
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 1) << "the cancelled one's write hands nothing over";
     EXPECT_TRUE(d->attempt->waits_for_devices);
+    EXPECT_TRUE(w.get_start_pending()) << "the new preparation still holds the start";
     ASSERT_TRUE(cables::publish_routes({}).has_value());
 }
 

@@ -291,10 +291,9 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
             auto main = job.window.upgrade();
             if (!main) return;
             const ui::MainWindow& win = *main;
-            if (!win.get_audio_preparing() || job.attempt->preparation != job.sequence) {
-                win.set_start_pending(false);
-                return;
-            }
+            // Given up meanwhile: whatever ended it let the pending start go, and a newer
+            // preparation or a cable check may hold it now.
+            if (!win.get_audio_preparing() || job.attempt->preparation != job.sequence) return;
             if (failed) return fail_preflight_save(win, *failed);
             if (!published) return fail_preflight(win, published.error());
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
