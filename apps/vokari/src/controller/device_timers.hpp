@@ -1,8 +1,9 @@
 #pragma once
 // What the device threads found, moved into the window on the UI thread: the audio catalog and
-// the followers' statuses as each lands (each then runs the start's next step), the queued-audio lines every 100 ms while a session
-// plays, the external cable install watch every 2 s while a cable is missing and set-up is
-// automatic, and the SMS cooldown every second while it runs. At rest no timer runs.
+// the followers' statuses as each lands (each then runs the start's next step), the queued-audio
+// lines every 100 ms while a session plays, the external cable install watch every 2 s while a
+// cable is missing and set-up is automatic, and the SMS cooldown every second while it runs. At
+// rest no timer runs.
 #include <array>
 #include <cstdint>
 #include <functional>
