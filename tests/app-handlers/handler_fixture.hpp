@@ -21,6 +21,7 @@
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -202,7 +203,7 @@ protected:
         ui::forget_notices(w());
         w().set_session_error_text(QString());
         w().set_archive_status_text(QString());
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_meeting_bus_selected(false);
         ctx = std::make_shared<handlers::HandlerContext>();
         ctx->commands = &session.commands;

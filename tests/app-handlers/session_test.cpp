@@ -80,7 +80,7 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
     }
 }
 
-TEST_F(StartStop, StartArmsBothDirectionsAndTheRestartPollStartsThemWhenReady) {
+TEST_F(StartStop, StartArmsBothDirectionsAndTheirReadinessStartsThem) {
     ctx->language_direction->set(api::LanguageDirection::en_zh());
     w().set_session_active(true);  // as the start button leaves it
     handlers::start_translation(w(), *ctx);
@@ -272,7 +272,7 @@ TEST_F(StartStop, AMissingMicrophoneWorkerStopsTheSessionAfterArmingTheSpeakSide
 }
 
 // The headphones chosen and then gone: the start fails as a device failure that names them,
-// whether the output follower saw it before the click or only after it (the restart poll), and
+// whether the output follower saw it before the click or only after it (its readiness news), and
 // the translated line reads in English too. Nothing is left waiting for the device.
 TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
     const struct {
@@ -284,7 +284,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         *ctx->audio = both_routes_ready();
         ctx->audio->outputs.push_back({"uid:hp", "设备未连接 · Headphones"});
         ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         const auto gone = [&] {
             ctx->audio->voice_output_ready = false;
@@ -310,7 +310,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         EXPECT_EQ(text(prop("session_error_text")), "译语输出不可用：设备未连接 · Headphones");
         EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("session_stopped_text")), true),
                   "Translated-audio output unavailable: Device disconnected · Headphones");
-        // Nothing waits: a later poll starts no direction.
+        // Nothing waits: later readiness news starts no direction.
         ctx->audio->speak_input_ready = true;
         handlers::consume_restarts(w().as_weak(), *ctx);
         for (const auto& command : drain()) EXPECT_FALSE(command.start) << "a direction started after the failure";
@@ -376,7 +376,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
         SCOPED_TRACE(c.name);
         *ctx->audio = both_routes_ready();
         c.lose();
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);
         drain();
@@ -434,7 +434,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         ctx->audio->voice_output_ready = c.listen_ready;
         ctx->audio->lost_microphone = c.lost;
         ctx->settings->lock()->mic_source = c.saved;
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);

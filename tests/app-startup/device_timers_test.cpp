@@ -1,6 +1,7 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
 // devices, a listen source failing during a session, the SMS cooldown, and no timer at rest.
 #include "controller/device_timers.hpp"
+#include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "cables/audio_setup.hpp"
 #include "vokari/cables/resolve.hpp"
@@ -9,8 +10,10 @@
 #include "devices/microphone_follower.hpp"
 #include "eventually.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/engine/session_builder.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "window_fixture.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 #include <gtest/gtest.h>
@@ -322,7 +325,7 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
         selection->speak_input_index = 1;
         selection->listen_source_ready = selection->voice_output_ready = c.listen_running;
         stops = 0;
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Live);
@@ -634,16 +637,27 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
         w().set_signed_in(true);
         w().set_session_mode(ui::SessionMode::Meeting);
         *attempt = {static_cast<int>(w().get_service_provider()), w().get_managed_service(), c.route.toStdString()};
-        w().set_audio_retry_pending(true);
+        attempt->waits_for_devices = true;
         w().set_audio_preparing(true);
         const auto serial = catalog->request();
-        ASSERT_TRUE(poll_until(timers, [&] { return !w().get_audio_retry_pending(); })) << serial;
+        ASSERT_TRUE(poll_until(timers, [&] { return !attempt->waits_for_devices; })) << serial;
         EXPECT_EQ(starts, c.starts) << c.route.toStdString();
         EXPECT_EQ(w().get_session_status_text(), c.status);
         EXPECT_FALSE(w().get_audio_preparing());
     }
     EXPECT_EQ(selection->microphones.size(), 2u);
     EXPECT_EQ(selection->speak_input_index, 1);  // "default" is the default capture device
+
+    // A preparation cancelled before its scan landed starts nothing and says nothing of it.
+    starts = 0;
+    w().set_audio_preparing(false);
+    attempt->waits_for_devices = true;
+    selection->microphones.clear();
+    catalog->request();
+    ASSERT_TRUE(poll_until(timers, [&] { return !selection->microphones.empty(); }));
+    EXPECT_EQ(starts, 0);
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("音频设备已刷新"));
     w().set_signed_in(false);
     w().set_session_active(false);
 }
@@ -675,6 +689,54 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
         source.reset();
         w().set_session_active(false);
     }
+}
+
+// A direction the start armed goes out on its source's own news, once: no timer runs between the
+// readiness and the engine's start command, and news after it starts nothing more.
+TEST_F(DeviceTimersTest, AnArmedDirectionStartsOnItsSourcesNewsOnce) {
+    ASSERT_TRUE(start_reported_meeting_bus());
+    ASSERT_TRUE(report(std::nullopt, false));
+    selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+    selection->listen_source_index = 1;
+    selection->voice_output_ready = true;
+    engine::SessionAssembly session{engine::SessionOptions{}};
+    auto commands = session.commands.take_commands();
+    handlers::HandlerContext ctx;
+    ctx.commands = &session.commands;
+    ctx.audio = selection;
+    ctx.settings_file = nullptr;
+    ctx.language_direction->set(api::LanguageDirection::en_zh());
+    ctx.listen_restart = {true, session.commands.stop(engine::kListen)};
+    (void)commands.try_receive();
+    auto d = deps();
+    d.routes_taken_in = [&ctx] { handlers::consume_restarts(w().as_weak(), ctx); };
+    w().set_session_active(true);
+    controller::DeviceTimers timers(d);
+    const auto starts_sent = [&] {
+        QCoreApplication::processEvents();
+        int sent = 0;
+        while (auto c = commands.try_receive()) sent += c->start && c->direction == engine::kListen ? 1 : 0;
+        return sent;
+    };
+    EXPECT_EQ(starts_sent(), 0) << "not before the source is ready";
+    EXPECT_TRUE(ctx.listen_restart.pending);
+
+    ASSERT_TRUE(report(std::nullopt, true));
+    int sent = 0;
+    ASSERT_TRUE(test::eventually([&] {
+        sent += starts_sent();
+        return sent > 0;
+    }));
+    EXPECT_FALSE(ctx.listen_restart.pending);
+    ASSERT_TRUE(report(std::string("stream lost"), false));
+    ASSERT_TRUE(report(std::nullopt, true));
+    EXPECT_TRUE(test::eventually([&] {
+        sent += starts_sent();
+        return selection->listen_source_ready;
+    }));
+    EXPECT_EQ(sent, 1);
+    source.reset();
+    w().set_session_active(false);
 }
 
 // The meeting bus that failed during a session and came back says so; a first ready does not.

@@ -16,6 +16,7 @@
 #include <random>
 
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "window_fixture.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ class SessionResultsTest : public test::WindowSuite {
 protected:
     void SetUp() override {
         w().set_session_active(true);
-        w().set_session_stopped_key(QString());
+        w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         w().set_recent_session_rows({});
         auto loaded = archive::ArchiveHistory::load(folder);
@@ -122,7 +123,7 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     run_posts();
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
-    EXPECT_EQ(w().get_session_stopped_key(), QStringLiteral("meeting:3:5"));
+    EXPECT_TRUE(w().session_controller().failure_shown(QStringLiteral("meeting:3:5")));
     EXPECT_TRUE(prop("session_stopped_visible").toBool());
     EXPECT_FALSE(prop("session_stopped_text").toString().isEmpty());
     EXPECT_EQ(rows_of("recent_session_rows"), 1) << "the failed session is in the list";
@@ -147,7 +148,7 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     failure.stamps[0] = engine::GenerationStamp{speak, 4};
     ui_side.total_failure(failure, nullptr);
     run_posts();
-    EXPECT_EQ(w().get_session_stopped_key(), QStringLiteral("meeting:4:5"));
+    EXPECT_TRUE(w().session_controller().failure_shown(QStringLiteral("meeting:4:5")));
     EXPECT_TRUE(prop("session_stopped_visible").toBool());
 }
 

@@ -327,14 +327,12 @@ TEST_F(MainWindowTest, ReactionsRunAfterTheWriteNotInsideIt) {
 
 TEST_F(MainWindowTest, SigningOutCancelsAPreparationSigningInDoesNot) {
     win().set_audio_preparing(true);
-    win().set_audio_prepare_seq(7);
     win().set_signed_in(true);
     settle();
     EXPECT_TRUE(win().get_audio_preparing());
     win().set_signed_in(false);
     settle();
     EXPECT_FALSE(win().get_audio_preparing());
-    EXPECT_EQ(win().get_audio_prepare_seq(), 8);
 }
 
 TEST_F(MainWindowTest, AWriteThatFlipsAndFlipsBackWithinOneTurnRunsNoReaction) {

@@ -63,7 +63,6 @@ Item {
             // The status line starts as a binding, as the window's does.
             property string ready_text: "准备就绪"
             readonly property SessionState session: SessionState {
-                audio_prepare_seq: 7
                 session_error_text: "old error"
                 session_status_text: win.ready_text
             }
@@ -156,7 +155,6 @@ Item {
         function test_session_button_cancels_a_preparation(row) {
             const w = make({ session_mode: row.mode, audio_preparing: true, start_pending: true, audio_setup_running: row.setup })
             WindowActions.press_session_button(w)
-            compare(w.session.audio_prepare_seq, 8)
             compare(w.session.audio_preparing, false)
             compare(w.session.start_pending, row.pending_after)
             compare(w.calls, ["stop_translation"])
@@ -272,19 +270,16 @@ Item {
 
         function test_cancel_audio_preparation_data() {
             return [
-                { tag: "idle", props: {}, seq: 7, pending: true },
-                { tag: "preparing", props: { audio_preparing: true }, seq: 8, pending: false },
-                { tag: "retry pending", props: { audio_retry_pending: true }, seq: 8, pending: false },
-                { tag: "saturates", props: { audio_preparing: true, audio_prepare_seq: 2147483647 }, seq: 2147483647, pending: false },
-                { tag: "Hi-Fi setup running", props: { audio_preparing: true, audio_setup_running: true }, seq: 8, pending: true },
+                { tag: "idle", props: {}, pending: true },
+                { tag: "preparing", props: { audio_preparing: true }, pending: false },
+                { tag: "Hi-Fi setup running", props: { audio_preparing: true, audio_setup_running: true }, pending: true },
             ]
         }
 
         function test_cancel_audio_preparation(row) {
             const w = make(Object.assign({ start_pending: true }, row.props))
             WindowActions.cancel_audio_preparation(w)
-            compare(w.session.audio_prepare_seq, row.seq)
-            compare([w.session.audio_preparing, w.session.audio_retry_pending], [false, false])
+            compare(w.session.audio_preparing, false)
             compare(w.session.start_pending, row.pending)
         }
 

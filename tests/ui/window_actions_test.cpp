@@ -122,7 +122,6 @@ struct Window {
         general.set_language_picker_open(true);
         general.set_windows_platform(true);
         general.set_settings_page(SettingsPage::AccountPage);
-        session.set_audio_prepare_seq(7);
         session.set_session_error_text(QStringLiteral("old error"));
         devices.set_device_picker_selected_row(4);
         devices.set_device_picker_scroll_y(33);
@@ -211,8 +210,7 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
                  w.session.set_audio_preparing(true);
                  w.session.set_start_pending(true);
              },
-             {"session.audio_prepare_seq=8", "session.audio_preparing=false", "session.start_pending=false",
-              "stop_translation"}},
+             {"session.audio_preparing=false", "session.start_pending=false", "stop_translation"}},
             {"a start pending: refused",
              [](Window& w) { w.session.set_start_pending(true); },
              {}},
@@ -331,7 +329,7 @@ TEST(SessionController, StartStopAndTheRetries) {
           {"running: stops", running, {"session.session_active=false", "session.session_error_text=", "stop_translation"}},
           {"venue live: stops the venue", venue_live, {"stop_venue"}},
           {"preparing: cancels it", preparing,
-           {"session.audio_prepare_seq=8", "session.audio_preparing=false", "stop_translation"}}}},
+           {"session.audio_preparing=false", "stop_translation"}}}},
         {"retry",
          &SessionController::retry,
          {{"at rest: starts", nullptr, start},
@@ -377,26 +375,17 @@ TEST(WindowActions, CancelOfAnAudioPreparation) {
                  w.session.set_audio_preparing(true);
                  w.session.set_start_pending(true);
              },
-             {"session.audio_prepare_seq=8", "session.audio_preparing=false", "session.start_pending=false"}},
-            {"a retry pending",
-             [](Window& w) {
-                 w.session.set_audio_retry_pending(true);
-                 w.session.set_start_pending(true);
-             },
-             {"session.audio_prepare_seq=8", "session.audio_retry_pending=false", "session.start_pending=false"}},
-            {"the sequence at its top stays there",
-             [](Window& w) {
-                 w.session.set_audio_preparing(true);
-                 w.session.set_audio_prepare_seq(std::numeric_limits<int>::max());
-             },
-             {"session.audio_preparing=false"}},
+             {"session.audio_preparing=false", "session.start_pending=false"}},
+            {"a start pending with no preparation: kept",
+             [](Window& w) { w.session.set_start_pending(true); },
+             {}},
             {"the Hi-Fi setup running keeps its start pending",
              [](Window& w) {
                  w.session.set_audio_preparing(true);
                  w.session.set_start_pending(true);
                  w.setup.set_audio_setup_running(true);
              },
-             {"session.audio_prepare_seq=8", "session.audio_preparing=false"}},
+             {"session.audio_preparing=false"}},
         },
         [](WindowActions& a) { a.cancel_audio_preparation(); });
 }

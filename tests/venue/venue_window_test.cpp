@@ -14,6 +14,7 @@
 #include "venue_support.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -294,7 +295,7 @@ TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
         window.invoke_start_venue();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(shown(window, "venue_state").toInt(), 5);
-        EXPECT_EQ(shown(window, "session_stopped_key").toString(), QStringLiteral("venue:%1").arg(run));
+        EXPECT_TRUE(window.session_controller().failure_shown(QStringLiteral("venue:%1").arg(run)));
         EXPECT_FALSE(shown(window, "session_stopped_text").toString().isEmpty());
         settle();
         EXPECT_EQ(pill_tone(window), QStringLiteral("danger"));
@@ -384,7 +385,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     for (const auto& mend : mends) {
         SCOPED_TRACE(mend.name);
         ASSERT_TRUE(scan(false));
-        window.set_session_stopped_key(QString());
+        window.session_controller().forget_shown_failure();
         window.invoke_start_venue();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(line(), missing_line);

@@ -4,6 +4,7 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -166,6 +167,7 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
     core->adopt_reactions(std::make_unique<WindowReactions>(main));
+    core->adopt_session_controller(std::make_unique<SessionController>(window));
     // A dialog the first states opened keeps the keyboard.
     WindowActions(main).focus_window_keys();
     return main;
@@ -240,6 +242,10 @@ Theme& MainWindow::global_theme() const {
 
 QQuickWindow* MainWindow::window() const {
     return core_->window();
+}
+
+SessionController& MainWindow::session_controller() const {
+    return core_->session_controller();
 }
 
 void MainWindow::settle_reactions() const {

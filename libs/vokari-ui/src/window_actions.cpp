@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace vokari::ui {
 
@@ -178,13 +177,9 @@ void WindowActions::open_hifi_guide(int entry_mode) {
 void WindowActions::cancel_audio_preparation() {
     if (!bound()) return;
     SessionState* session = states_.session;
-    if (!session->audio_preparing() && !session->audio_retry_pending()) return;
-    // The sequence stops at its top rather than wrap onto numbers still in flight.
-    if (session->audio_prepare_seq() < std::numeric_limits<int>::max()) {
-        assign(session, "audio_prepare_seq", session->audio_prepare_seq() + 1);
-    }
+    // The program drops what a preparation brings once it no longer runs.
+    if (!session->audio_preparing()) return;
     assign(session, "audio_preparing", false);
-    assign(session, "audio_retry_pending", false);
     if (!states_.setup->audio_setup_running()) assign(session, "start_pending", false);
 }
 

@@ -62,7 +62,7 @@ protected:
         const auto& w = win();
         for (auto setter : {&ui::MainWindow::set_start_pending, &ui::MainWindow::set_session_active,
                              &ui::MainWindow::set_venue_live, &ui::MainWindow::set_audio_preparing,
-                             &ui::MainWindow::set_audio_setup_running, &ui::MainWindow::set_audio_retry_pending,
+                             &ui::MainWindow::set_audio_setup_running,
                              &ui::MainWindow::set_pricing_pending, &ui::MainWindow::set_english_ui,
                              &ui::MainWindow::set_hifi_state_unchanged}) {
             (w.*setter)(false);
@@ -289,18 +289,18 @@ TEST_F(CableWindow, PreflightStoresTheRoutesAndHandsOverToTheDetection) {
         seen = routes;
         return ready_pair();
     };
-    const int seq = w.get_audio_prepare_seq();
+    const int seq = d->attempt->preparation;
     start_clicked(w.as_weak(), d);
     EXPECT_TRUE(w.get_start_pending());
     EXPECT_TRUE(w.get_audio_preparing());
-    EXPECT_EQ(w.get_audio_prepare_seq(), seq + 1);
+    EXPECT_EQ(d->attempt->preparation, seq + 1);
     EXPECT_EQ(d->attempt->route, audio_setup::describe_audio_preferences(saved_copy()));
     EXPECT_EQ(starts, 0);
 
     pump_until([&] { return refreshes == 1; });
     EXPECT_EQ(seen, kDetected);
     EXPECT_FALSE(w.get_audio_setup_running());
-    EXPECT_TRUE(w.get_audio_retry_pending());
+    EXPECT_TRUE(d->attempt->waits_for_devices);
     EXPECT_TRUE(flag(w, "hifi_cable_busy"));
     EXPECT_TRUE(w.get_start_pending()) << "the detection's hand-over starts the session";
     EXPECT_EQ(saved_copy().windows_cables_verified, "");
@@ -681,7 +681,60 @@ TEST_F(CableWindow, APreflightPublishesItsRoutesOnlyOnceTheirWriteEnded) {
     pump_until([&] { return refreshes == 1; });
     ASSERT_TRUE(cables::current_routes().has_value());
     EXPECT_EQ(cables::current_routes()->listen_capture_id, "hf-in");
-    EXPECT_TRUE(w.get_audio_retry_pending());
+    EXPECT_TRUE(d->attempt->waits_for_devices);
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
+// Each preparation takes the next number, and stops at the top rather than wrap onto numbers
+// still in flight; its own result is taken either way.
+TEST_F(CableWindow, EachPreparationTakesTheNextNumberUpToTheTop) {
+    const auto& w = win();
+    auto d = deps();
+    d->preflight = [](const WindowsAudioRoutes&) -> DetectionResult { return ready_pair(); };
+    const struct {
+        std::int32_t before;
+        std::int32_t taken;
+    } cases[] = {{4, 5}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        w.set_start_pending(false);
+        w.set_audio_preparing(false);
+        d->attempt->preparation = c.before;
+        const int seen = refreshes;
+        start_clicked(w.as_weak(), d);
+        EXPECT_EQ(d->attempt->preparation, c.taken);
+        EXPECT_FALSE(d->attempt->waits_for_devices);
+        pump_until([&] { return refreshes == seen + 1; });
+        EXPECT_TRUE(d->attempt->waits_for_devices);
+    }
+}
+
+// A preparation cancelled while its routes were being written, with a new one clicked meanwhile:
+// only the new one hands over to the detection, and the late write leaves its start pending.
+TEST_F(CableWindow, ACancelledPreparationsLateWriteDoesNotHandOver) {
+    const auto& w = win();
+    HeldWriter held;
+    auto d = deps();
+    d->save = posted_save(held.writer);
+    d->preflight = [](const WindowsAudioRoutes&) -> DetectionResult { return ready_pair(); };
+    start_clicked(w.as_weak(), d);
+    pump_until([&] { return !w.get_audio_setup_running(); });
+    const std::int32_t first = d->attempt->preparation;
+    w.invoke_cancel_audio_preparation();
+    EXPECT_FALSE(w.get_audio_preparing());
+    EXPECT_FALSE(w.get_start_pending()) << "the cancel lets a new click through";
+    start_clicked(w.as_weak(), d);
+    EXPECT_EQ(d->attempt->preparation, first + 1);
+    pump_until([&] { return !w.get_audio_setup_running(); });
+    EXPECT_EQ(refreshes, 0);
+
+    held.release();
+    pump_until([&] { return held.count() == 2; });
+    pump_until([&] { return refreshes == 1; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 1) << "the cancelled one's write hands nothing over";
+    EXPECT_TRUE(d->attempt->waits_for_devices);
+    EXPECT_TRUE(w.get_start_pending()) << "the new preparation still holds the start";
     ASSERT_TRUE(cables::publish_routes({}).has_value());
 }
 

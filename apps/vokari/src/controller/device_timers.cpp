@@ -432,14 +432,14 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         }
     }
     log::err(fmt::format("VOKARI_CATALOG applied request={}", serial));
+    if (d_.routes_taken_in) d_.routes_taken_in();
 
     // A start that waited for the devices goes ahead only if nothing it was based on changed.
-    if (w.get_audio_retry_pending() && w.get_audio_preparing()) {
-        w.set_audio_retry_pending(false);
+    if (StartAttempt* attempt = d_.attempt.get(); attempt && attempt->waits_for_devices && w.get_audio_preparing()) {
+        attempt->waits_for_devices = false;
         w.set_audio_preparing(false);
         w.set_start_pending(false);
-        const StartAttempt* attempt = d_.attempt.get();
-        if (attempt && w.get_signed_in() && static_cast<int>(w.get_session_mode()) == 0 &&
+        if (w.get_signed_in() && static_cast<int>(w.get_session_mode()) == 0 &&
             static_cast<int>(w.get_service_provider()) == attempt->provider &&
             w.get_managed_service() == attempt->managed) {
             if (audio_setup::describe_audio_preferences(settings) == attempt->route) {
@@ -549,6 +549,7 @@ void DeviceTimers::poll_audio_followers() {
     w->set_voice_output_ready(sel.voice_output_ready);
     show_cable_presence(*w);
     w->set_routes_ready(sel.routes_ready());
+    if (d_.routes_taken_in) d_.routes_taken_in();
 }
 
 void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {

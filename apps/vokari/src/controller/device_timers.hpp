@@ -1,8 +1,9 @@
 #pragma once
 // What the device threads found, moved into the window on the UI thread: the audio catalog and
-// the followers' statuses as each lands, the queued-audio lines every 100 ms while a session
-// plays, the external cable install watch every 2 s while a cable is missing and set-up is
-// automatic, and the SMS cooldown every second while it runs. At rest no timer runs.
+// the followers' statuses as each lands (each then runs the start's next step), the queued-audio
+// lines every 100 ms while a session plays, the external cable install watch every 2 s while a
+// cable is missing and set-up is automatic, and the SMS cooldown every second while it runs. At
+// rest no timer runs.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,10 @@ public:
         // (empty: none).
         std::function<void()> start_translation;
         // What the click's audio preparation was based on (empty: the deferred start is given up).
-        std::shared_ptr<const StartAttempt> attempt;
+        std::shared_ptr<StartAttempt> attempt;
+        // The start's next step, run each time the routes' readiness has been taken in: a start
+        // that waits for its devices goes out at once, with no poll between (empty: none).
+        std::function<void()> routes_taken_in;
     };
     // Follows the workers and the window's states as long as this lives.
     explicit DeviceTimers(Deps deps);

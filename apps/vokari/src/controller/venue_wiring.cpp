@@ -15,6 +15,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
 
@@ -247,7 +248,7 @@ private:
         const auto s = c.snapshot();
         if (s.state != VenueState::Failed) return;
         const std::string key = fmt::format("venue:{}", s.run);
-        if (w.get_session_stopped_key() != qs(key)) {
+        if (!w.session_controller().failure_shown(qs(key))) {
             handlers::show_session_error(w, key, s.failure.empty() ? s.error_text : s.failure);
             return;
         }

@@ -241,12 +241,11 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     }
 
     w.set_session_active(false);
-    const int seq = w.get_audio_prepare_seq();
+    const std::int32_t seq = deps->attempt->preparation;
     const std::int32_t next = seq == INT32_MAX ? seq : seq + 1;
-    w.set_audio_prepare_seq(next);
     w.set_audio_preparing(true);
     *deps->attempt = {static_cast<int>(w.get_service_provider()), w.get_managed_service(),
-                      audio_setup::describe_audio_preferences(copy)};
+                      audio_setup::describe_audio_preferences(copy), next, false};
     w.set_start_pending(true);
     w.set_audio_setup_running(true);
     w.set_audio_status_text(QString());
@@ -265,7 +264,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     if (!main) return;
     const ui::MainWindow& w = *main;
     w.set_audio_setup_running(false);
-    if (!w.get_audio_preparing() || w.get_audio_prepare_seq() != job.sequence) {
+    if (!w.get_audio_preparing() || job.attempt->preparation != job.sequence) {
         w.set_start_pending(false);
         return;
     }
@@ -292,15 +291,14 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
             auto main = job.window.upgrade();
             if (!main) return;
             const ui::MainWindow& win = *main;
-            if (!win.get_audio_preparing() || win.get_audio_prepare_seq() != job.sequence) {
-                win.set_start_pending(false);
-                return;
-            }
+            // Given up meanwhile: whatever ended it let the pending start go, and a newer
+            // preparation or a cable check may hold it now.
+            if (!win.get_audio_preparing() || job.attempt->preparation != job.sequence) return;
             if (failed) return fail_preflight_save(win, *failed);
             if (!published) return fail_preflight(win, published.error());
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
             win.set_hifi_cable_busy(true);
-            win.set_audio_retry_pending(true);
+            job.attempt->waits_for_devices = true;
             win.invoke_refresh_audio_devices();
         });
 }

@@ -78,9 +78,9 @@ struct AudioPreflightJob {
     WindowsAudioRoutes routes;  // as at the click
     ui::MainWindowWeak window;
     SharedSettings settings;
-    std::int32_t sequence = 0;  // the preparation's audio_prepare_seq
+    std::int32_t sequence = 0;  // the preparation's number
     audio_setup::QueuedSettingsSave save;
-    std::shared_ptr<const StartAttempt> attempt;  // what the start was based on at the click
+    std::shared_ptr<StartAttempt> attempt;  // what the start was based on at the click
 };
 void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result);
 

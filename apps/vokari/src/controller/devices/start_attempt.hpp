@@ -1,7 +1,8 @@
 #pragma once
 // What a start that waits for its audio was based on, taken at the click: the deferred start goes
-// ahead only if none of it changed meanwhile. Shared by the start click and the device catalogue's
-// deferred start; UI thread only.
+// ahead only if none of it changed meanwhile. Shared by the start click, the audio preparation and
+// the device catalogue's deferred start; UI thread only.
+#include <cstdint>
 #include <string>
 
 namespace vokari::controller {
@@ -10,6 +11,12 @@ struct StartAttempt {
     int provider = 0;
     bool managed = true;
     std::string route;  // the audio preferences, as described at the click
+    // The number of the audio preparation: each click that prepares takes the next (it stops at
+    // its top rather than wrap onto numbers still in flight), so a result for an older one is
+    // dropped.
+    std::int32_t preparation = 0;
+    // The preparation's routes are in place and the start waits for the device scan they asked for.
+    bool waits_for_devices = false;
 };
 
 }  // namespace vokari::controller

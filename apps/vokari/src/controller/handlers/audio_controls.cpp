@@ -224,7 +224,8 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
             engine::StartRequest{ctx.language_direction->get(), side.direction, kind}, side.restart.generation);
         switch (attempt.outcome) {
             case Sent::Full:
-                // Tried again on the next tick, under the generation this attempt took.
+                // The command queue has no bound, so this does not happen; were it bounded, the
+                // next readiness news tries again, under the generation this attempt took.
                 side.restart.generation = attempt.generation;
                 continue;
             case Sent::Closed:

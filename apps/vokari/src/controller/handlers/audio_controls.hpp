@@ -72,9 +72,11 @@ void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioR
 // Writes the readiness of both routes; `routes_ready` by the one rule.
 void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio);
 
-// Sends the start of each direction whose restart is pending once its route is ready again; a
-// restart whose generation was overtaken is dropped, one the engine's full queue refused waits for
-// the next tick, and a gone engine ends the session with its line.
+// The start's next step, run each time the routes' readiness is taken in (the followers' news, a
+// device scan): sends the start of each direction whose restart is pending and whose route is ready
+// again. A restart whose generation was overtaken is dropped, one the engine's queue refused as
+// full waits for the next news under the generation it took, and a gone engine ends the session
+// with its line.
 void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx);
 
 // Closes the open archive session unless it belongs to a venue (history locked by the caller).

@@ -29,7 +29,7 @@ struct PreferencePorts {
     std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
 };
 
-// stop_translation, stop_direction and the restart poll (250 ms).
+// stop_translation and stop_direction.
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
 // Microphone, output, volume, direction, listen source, refresh and cable actions.
 void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);

@@ -1,6 +1,6 @@
 // Start and stop of a meeting translation: the start arms each enabled direction (a stop under
-// a new generation, a pending restart, its input requested); the restart poll sends the start
-// once the direction's route reports ready again.
+// a new generation, a pending restart, its input requested); the followers' readiness news sends
+// the start once the direction's route reports ready again.
 #include <fmt/format.h>
 
 #include <chrono>
@@ -15,11 +15,8 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
-
-// Qt last: its keyword macros would break the engine headers.
-#include <QQuickWindow>
-#include <QTimer>
 
 namespace vokari::handlers {
 
@@ -244,7 +241,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         ctx.listen_restart = {true, g};
         ctx.audio->listen_source_ready = false;
         // The output follower looks again now: a device gone since its last round fails this
-        // start at once (the restart poll) instead of after the meeting's wait for it.
+        // start at once (its readiness news) instead of after the meeting's wait for it.
         (void)ctx.audio_workers->follow_listen_output(ctx.audio->chosen_output_id().value_or("default"));
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
         if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
@@ -306,8 +303,8 @@ void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
 
 void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message) {
     const QString k = qs(key);
-    if (w.get_session_stopped_key() == k) return;
-    w.set_session_stopped_key(k);
+    if (w.session_controller().failure_shown(k)) return;
+    w.session_controller().note_failure_shown(k);
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
     const app::SessionErrorText described = app::describe_session_error(message);
     w.set_session_stopped_text(qs(described.text));
@@ -362,11 +359,6 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     const ui::MainWindowWeak weak = window.as_weak();
     window.on_stop_translation([weak, ctx] { stop_translation(weak, *ctx); });
     window.on_stop_direction([weak, ctx](bool speak) { stop_direction(weak, *ctx, speak); });
-    // The restart poll lives as long as the window's root object; the device timers keep the
-    // routes' readiness it looks at.
-    auto* timer = new QTimer(window.window());
-    QObject::connect(timer, &QTimer::timeout, [weak, ctx] { consume_restarts(weak, *ctx); });
-    timer->start(250);
 }
 
 }  // namespace vokari::handlers

@@ -29,6 +29,7 @@ namespace vokari::ui {
 
 class Theme;
 class MainWindowWeak;
+class SessionController;
 
 namespace detail {
 class WindowCore;
@@ -65,6 +66,8 @@ public:
 
     // The root object, for the screens' tests and the screenshots.
     QQuickWindow* window() const;
+    // The window's one session controller: what the program tells it and asks it of the session.
+    SessionController& session_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;

@@ -8,6 +8,7 @@
 #include "vokari/ui/window_actions.hpp"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -40,6 +41,14 @@ public:
     // The lost connection's retry: a session still marked running is only unmarked, never stopped.
     Q_INVOKABLE void reconnect();
 
+    // The translation-stopped dialog rises once per failure, named by its key (the meeting's
+    // generations or the venue's run): whether it has risen for `key` (it may have been closed
+    // since), and that it now has. Forgetting lets the next failure rise whatever its key, for a
+    // window whose sessions number themselves afresh.
+    bool failure_shown(const QString& key) const { return shown_failure_ == key; }
+    void note_failure_shown(const QString& key) { shown_failure_ = key; }
+    void forget_shown_failure() { shown_failure_.clear(); }
+
 private:
     bool bound() const;
     bool venue_mode() const;
@@ -54,6 +63,7 @@ private:
     WindowActionStates states_;
     std::unique_ptr<WindowActionPort> owned_port_;
     WindowActionPort* port_ = nullptr;
+    QString shown_failure_;
 };
 
 }  // namespace vokari::ui

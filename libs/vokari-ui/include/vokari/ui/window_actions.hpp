@@ -87,7 +87,7 @@ public:
     void configure_api_key();
     // Opens the Hi-Fi Cable guide (Windows only) at the step the cable's presence calls for.
     void open_hifi_guide(int entry_mode);
-    // Abandons a running audio preparation: its result will carry an old sequence number.
+    // Abandons a running audio preparation: what it brings later is dropped, as it no longer runs.
     void cancel_audio_preparation();
     // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
     void select_translation_service(int index);
