@@ -83,7 +83,6 @@ public:
     Q_INVOKABLE QString speaker_role_label(int mode, bool several_outputs, bool en) const {
         return window_logic::speaker_role_label(static_cast<SessionMode>(mode), several_outputs, en);
     }
-    Q_INVOKABLE QString listen_label(bool en) const { return window_logic::listen_label(en); }
     Q_INVOKABLE QString service_name(int provider, bool en) const { return window_logic::service_name(provider, en); }
     // voices: {doubao_index, doubao_options, qwen_index, qwen_options, venue_index, venue_options}
     Q_INVOKABLE QString current_voice_label(int mode, int provider, const QVariantMap& voices, bool en) const;
@@ -136,8 +135,6 @@ public:
     Q_INVOKABLE int key_dialog_provider(bool venue, int venue_provider, int provider) const {
         return window_logic::key_dialog_provider(venue, venue_provider, provider);
     }
-
-    Q_INVOKABLE QString speak_label(bool en) const { return window_logic::speak_label(en); }
 
     Q_INVOKABLE int saturating_increment(int value) const { return vokari::ui::saturating_increment(value); }
     Q_INVOKABLE int start_stop_action(int mode, bool preparing, bool active, bool routes_ready, bool ready) const {
