@@ -167,7 +167,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (snapshot) {
         {
             auto s = ctx.settings->lock();
-            personal = s->access_mode_user_selected && s->access_mode == "personal_key";
+            personal = s->access_mode_user_selected && s->access_mode == AccessMode::PersonalKey;
         }
         ctx.personal_key_mode->set(personal);
     }
