@@ -134,15 +134,21 @@ def upward_includes(src: Path) -> tuple[int, Counter]:
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("root", nargs="?", type=Path, default=Path(__file__).resolve().parent.parent)
-    parser.add_argument("--state", action="append", default=[])
+    # Several names may follow one --state; --state may also be given again.
+    parser.add_argument("--state", action="extend", nargs="+", default=[], metavar="NAME")
     args = parser.parse_args()
     root = args.root
     ui = root / "libs/vokari-ui"
+    if not (ui / "interface").is_dir():
+        parser.error(f"{root} holds no interface tables (libs/vokari-ui/interface): not the repository's root")
     props = table_properties(ui)
     names = [p["name"] for p in props]
+    unknown = [n for n in args.state if n not in names]
+    if unknown:
+        parser.error("not a state of the interface tables: " + ", ".join(unknown))
 
     counts = writers(root, names)
-    for name in ["session_active"] + args.state:
+    for name in dict.fromkeys(["session_active"] + args.state):
         q, u, a = counts.get(name, (0, 0, 0))
         print(f"writers of {name:<22} {q + u + a} (QML {q}, UI C++ {u}, program {a})")
     places = {n: sum(c) for n, c in counts.items()}

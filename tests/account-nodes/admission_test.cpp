@@ -29,34 +29,35 @@ TEST(AdmissionDecision, Table) {
     Profile update = profile_with(60000, 60000, 1 << 30, 1 << 30);
     update.client_update = Notice{};
     update.client_update->required = true;
+    using A = Admission;
     struct Case {
         const char* name;
         std::optional<Profile> profile;
         bool personal, key;
         std::uint8_t provider;
-        std::uint8_t code;
+        Admission code;
     } cases[] = {
-        {"no profile", std::nullopt, true, true, 0, 1},
-        {"required update first", update, false, false, 1, 0},
-        {"gemini managed", profile_with(60000, 60000, 1, 1), false, false, 1, 2},
-        {"openai with own key", profile_with(0, 0, 0, 0), true, true, 2, 255},
-        {"qwen without own key", profile_with(0, 0, 0, 0), true, false, 3, 5},
-        {"doubao own key, empty wallet", profile_with(0, 0, -5, -5), true, true, 0, 255},
-        {"window 999", profile_with(60000, 999, 1 << 30, 1 << 30), false, false, 0, 2},
-        {"window 600001", profile_with(60000, 600001, 1 << 30, 1 << 30), false, false, 0, 2},
-        {"window 1000, 1 per minute", profile_with(1, 1000, 1, 1), false, false, 0, 255},
-        {"exact reserve", profile_with(60000, 60000, 60000, 60000), false, false, 0, 255},
-        {"one short", profile_with(60000, 60000, 60000, 59999), false, false, 0, 3},
-        {"reserved counts up to the session's", profile_with(60000, 60000, 60000, 50000, 5000, 10000), false, false, 0, 3},
-        {"negative balance", profile_with(60000, 60000, -1, 1 << 30), false, false, 0, 3},
-        {"no price", profile_with(60000, 60000, 1 << 30, 1 << 30), false, false, 3, 2},
+        {"no profile", std::nullopt, true, true, 0, A::SignIn},
+        {"required update first", update, false, false, 1, A::UpdateRequired},
+        {"gemini managed", profile_with(60000, 60000, 1, 1), false, false, 1, A::PriceUnavailable},
+        {"openai with own key", profile_with(0, 0, 0, 0), true, true, 2, A::Allowed},
+        {"qwen without own key", profile_with(0, 0, 0, 0), true, false, 3, A::OwnKeyRequired},
+        {"doubao own key, empty wallet", profile_with(0, 0, -5, -5), true, true, 0, A::Allowed},
+        {"window 999", profile_with(60000, 999, 1 << 30, 1 << 30), false, false, 0, A::PriceUnavailable},
+        {"window 600001", profile_with(60000, 600001, 1 << 30, 1 << 30), false, false, 0, A::PriceUnavailable},
+        {"window 1000, 1 per minute", profile_with(1, 1000, 1, 1), false, false, 0, A::Allowed},
+        {"exact reserve", profile_with(60000, 60000, 60000, 60000), false, false, 0, A::Allowed},
+        {"one short", profile_with(60000, 60000, 60000, 59999), false, false, 0, A::InsufficientBalance},
+        {"reserved counts up to the session's", profile_with(60000, 60000, 60000, 50000, 5000, 10000), false, false, 0, A::InsufficientBalance},
+        {"negative balance", profile_with(60000, 60000, -1, 1 << 30), false, false, 0, A::InsufficientBalance},
+        {"no price", profile_with(60000, 60000, 1 << 30, 1 << 30), false, false, 3, A::PriceUnavailable},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(admission_decision(c.profile ? &*c.profile : nullptr, c.personal, c.key, c.provider), c.code) << c.name;
     }
-    EXPECT_EQ(admission_text(3), "余额不足");
-    EXPECT_EQ(admission_text(255), std::nullopt);
-    EXPECT_EQ(admission_text(4), std::nullopt);
+    EXPECT_EQ(admission_text(A::InsufficientBalance), "余额不足");
+    EXPECT_EQ(admission_text(A::Allowed), std::nullopt);
+    EXPECT_EQ(admission_text(static_cast<A>(4)), std::nullopt);
 }
 
 class StartAdmissions : public testing::TwoRegions {

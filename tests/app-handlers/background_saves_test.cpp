@@ -153,19 +153,19 @@ TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsThe
 TEST_F(BackgroundSaves, TheServiceModeChangesOnceItsWriteEndsAndAFailedWriteKeepsTheOldMode) {
     ctx->personal_key_mode->set(false);
     w().set_managed_service(true);
-    ctx->settings->lock()->access_mode = "managed";
+    ctx->settings->lock()->access_mode = AccessMode::Managed;
 
     w().invoke_set_service_mode(false);
     EXPECT_TRUE(pump_until([&] { return !w().get_managed_service(); }));
     EXPECT_TRUE(ctx->personal_key_mode->get());
-    EXPECT_EQ(workers.saves.back().access_mode, "personal_key");
+    EXPECT_EQ(workers.saves.back().access_mode, AccessMode::PersonalKey);
 
     set_save_error("read-only");
     w().invoke_set_service_mode(true);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "保存设置失败：read-only"; }));
     EXPECT_FALSE(w().get_managed_service());
     EXPECT_TRUE(ctx->personal_key_mode->get());
-    EXPECT_EQ(ctx->settings->lock()->access_mode, "personal_key") << "the settings in memory are put back too";
+    EXPECT_EQ(ctx->settings->lock()->access_mode, AccessMode::PersonalKey) << "the settings in memory are put back too";
 }
 
 TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {

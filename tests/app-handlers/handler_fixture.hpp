@@ -177,7 +177,7 @@ inline handlers::AccountSnapshot funded_account(std::int64_t balance = 10'000'00
 // Settings whose saved service mode is the user's own keys, chosen by the user.
 inline Settings personal_key_settings() {
     Settings s;
-    s.access_mode = "personal_key";
+    s.access_mode = AccessMode::PersonalKey;
     s.access_mode_user_selected = true;
     return s;
 }

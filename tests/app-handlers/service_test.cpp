@@ -146,7 +146,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         w().invoke_set_service_mode(c.managed);
 
         const Settings s = *ctx->settings->lock();
-        EXPECT_EQ(s.access_mode, c.want_mode);
+        EXPECT_EQ(access_mode_text(s.access_mode), c.want_mode);
         EXPECT_TRUE(s.access_mode_user_selected);
         EXPECT_EQ(ctx->personal_key_mode->get(), c.want_personal);
         EXPECT_EQ(w().get_managed_service(), !c.want_personal);

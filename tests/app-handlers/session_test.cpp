@@ -173,20 +173,20 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
     struct Case {
         const char* name;
         std::optional<handlers::AccountSnapshot> account;
-        const char* mode;
+        AccessMode mode;
         int provider;
         bool key;
         const char* error;  // nullptr: admitted
         const char* flag;   // the window flag the refusal raises, if any
     };
     const Case cases[] = {
-        {"signed out with an own key", std::nullopt, "personal_key", 0, true, "需要登录", "sign_in_dialog_open"},
-        {"client too old", update_required, "personal_key", 0, true, "请先升级 Vokari 客户端", "update_available"},
-        {"own key missing", funded_account(), "personal_key", 3, false, "请配置个人密钥", "low_balance"},
-        {"own Gemini key", funded_account(), "personal_key", 1, true, nullptr, nullptr},
-        {"managed Gemini has no price", funded_account(), "managed", 1, true, "所选模型价格暂不可用", nullptr},
-        {"balance one micro short", funded_account(99'999), "managed", 0, false, "余额不足", nullptr},
-        {"balance equal to the reserve", funded_account(100'000), "managed", 0, false, nullptr, nullptr},
+        {"signed out with an own key", std::nullopt, AccessMode::PersonalKey, 0, true, "需要登录", "sign_in_dialog_open"},
+        {"client too old", update_required, AccessMode::PersonalKey, 0, true, "请先升级 Vokari 客户端", "update_available"},
+        {"own key missing", funded_account(), AccessMode::PersonalKey, 3, false, "请配置个人密钥", "low_balance"},
+        {"own Gemini key", funded_account(), AccessMode::PersonalKey, 1, true, nullptr, nullptr},
+        {"managed Gemini has no price", funded_account(), AccessMode::Managed, 1, true, "所选模型价格暂不可用", nullptr},
+        {"balance one micro short", funded_account(99'999), AccessMode::Managed, 0, false, "余额不足", nullptr},
+        {"balance equal to the reserve", funded_account(100'000), AccessMode::Managed, 0, false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +217,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
             EXPECT_EQ(text(prop("session_error_text")), "");
             EXPECT_FALSE(drain().empty());
         }
-        EXPECT_EQ(w().get_managed_service(), std::string_view(c.mode) == "managed");
+        EXPECT_EQ(w().get_managed_service(), c.mode == AccessMode::Managed);
         // Too little to reserve a minute points the user to the recharge page.
         EXPECT_EQ(text(prop("account_notice")),
                   c.error && std::string_view(c.error) == "余额不足" ? "余额不足，请前往网页充值" : "");
@@ -466,7 +466,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
 
 TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
     ctx->selected_provider->set(3);
-    ctx->settings->lock()->access_mode = "managed";
+    ctx->settings->lock()->access_mode = AccessMode::Managed;
     ctx->language_direction->set(*api::LanguageDirection::from_split("zh", "en", "ja", "zh"));
     w().set_english_ui(true);
     handlers::start_translation(w(), *ctx);

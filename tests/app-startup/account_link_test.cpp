@@ -284,7 +284,7 @@ TEST_F(AccountTimersTest, TheModeFollowsTheSettingsOnlyOutsideSessions) {
     EXPECT_TRUE(applied.empty()) << "unchanged mode";
     {
         auto s = settings->lock();
-        s->access_mode = "personal_key";
+        s->access_mode = AccessMode::PersonalKey;
         s->access_mode_user_selected = true;
     }
     w().set_session_active(true);
@@ -307,7 +307,7 @@ TEST_F(AccountTimersTest, AnAccountChangeOnAnotherThreadReachesTheWindowWithTheN
     ASSERT_TRUE(applied.empty());
     {
         auto s = settings->lock();
-        s->access_mode = "personal_key";
+        s->access_mode = AccessMode::PersonalKey;
         s->access_mode_user_selected = true;
     }
     std::thread account_thread([this] { client.state().lock()->profile->wallet.balance_micro = 5'000'000; });
@@ -329,7 +329,7 @@ TEST_F(AccountTimersTest, AnAccessModeChangeAloneIsFollowedOnceFromAnyThread) {
     ASSERT_TRUE(applied.empty());
     // Neither the account nor the window changes: only the settings record, three times at once.
     std::thread settings_thread([this] {
-        for (const char* mode : {"personal_key", "managed", "personal_key"}) {
+        for (const AccessMode mode : {AccessMode::PersonalKey, AccessMode::Managed, AccessMode::PersonalKey}) {
             auto s = settings->lock();
             s->access_mode = mode;
             s->access_mode_user_selected = true;

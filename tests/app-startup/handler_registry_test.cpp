@@ -29,6 +29,10 @@ using namespace vokari;
 // built takes its callbacks' marks off, and a new callback comes with its handler.
 const std::set<std::string> kMayStayUnbuilt = {};
 
+// Every handled callback that may stay without a caller, the table saying why. The list only
+// shrinks: a handler nothing fires goes, or a screen comes to fire it.
+const std::set<std::string> kMayStayUnfired = {"open_byok_guide", "run_hifi_setup"};
+
 struct TableCallback {
     std::string name;
     std::string unbuilt_screen;  // empty: the screen is built
@@ -183,6 +187,8 @@ TEST(HandlerRegistry, EveryHandledCallbackIsFiredOrTheTableSaysWhyNot) {
             EXPECT_TRUE(fired) << c.name << " has a handler but no screen and no part of the program fires it";
         } else {
             EXPECT_FALSE(fired) << c.name << " is fired: take its unfired_reason off the table";
+            EXPECT_TRUE(kMayStayUnfired.count(c.name))
+                << c.name << " is newly marked unfired (" << c.unfired_reason << "): fire it from its screen or remove its handler";
         }
     }
 }

@@ -61,6 +61,9 @@ TEST(SettingsRead, AcceptedFiles) {
     }();
     const Accepted cases[] = {
         {"only dark mode", "dark_mode = true", [](Settings& s) { s.dark_mode = true; }},
+        {"own keys", "access_mode = \"personal_key\"", [](Settings& s) { s.access_mode = AccessMode::PersonalKey; }},
+        // Any other text has always meant the managed service.
+        {"unknown access mode", "access_mode = \"byok\"", [](Settings& s) { s.access_mode = AccessMode::Managed; }},
         {"unknown keys anywhere", "zzz = 1\n[unknown]\nx = [1, 'a']\n[windows_audio]\nfifth = 5\n[venue]\nextra = {}\n",
          [](Settings&) {}},
         {"volume above the later clamp", "speaker_volume = 250", [](Settings& s) { s.speaker_volume = 250; }},
@@ -140,6 +143,7 @@ TEST(SettingsRead, RefusedFiles) {
         {"speaker volume above u32", "speaker_volume = 4294967296"},
         {"monitor volume above u8", "speak_monitor_volume = 300"},
         {"integer beyond TOML", "speaker_volume = 9223372036854775808"},
+        {"access mode as a boolean", "access_mode = true"},
         {"unknown node", "translation_node = \"tokyo\""},
         {"node in upper case", "translation_node = \"Auto\""},
         {"key given twice", "dark_mode = true\ndark_mode = false"},

@@ -74,6 +74,7 @@ Settings full_settings() {
     s.direction = "ja->ko|en->zh";
     s.qwen_meeting_languages = QwenMeetingLanguages{"ja", "ko", "en", "zh"};
     s.translation_node = NodePreference::Singapore;
+    s.access_mode = AccessMode::PersonalKey;
     s.qwen_workspace_id = "llm-abc";
     s.qwen_voice = "Cindy \"quoted\" \\ \t\n\x01 中文";
     s.qwen_clones = {{"Mine", qwen_voice("2025-01-01T00:00:00Z")}, {"Again", qwen_voice(std::nullopt)}};
@@ -126,6 +127,7 @@ TEST(SettingsWrite, EveryValueKindSurvivesARoundTrip) {
     EXPECT_NE(text->find("outcome = \"Rejected\""), std::string::npos);
     EXPECT_NE(text->find("[voice_creations.outcome.Doubao.metadata]"), std::string::npos);
     EXPECT_NE(text->find("state = \"Active\""), std::string::npos);
+    EXPECT_NE(text->find("access_mode = \"personal_key\"\n"), std::string::npos);
     EXPECT_EQ(text->find("created_at_ms = \n"), std::string::npos);
     // Absent optional fields are left out, not written empty.
     auto again = settings::to_text(*back);

@@ -13,30 +13,32 @@ constexpr std::string_view kUpdateRequired = "请先升级 Vokari 客户端";
 constexpr std::string_view kStopped = "翻译已停止";
 }  // namespace
 
-std::uint8_t admission_decision(const Profile* profile, bool personal, bool key_present, std::uint8_t provider) {
-    if (!profile) return kAdmitSignIn;
-    if (profile->client_update && profile->client_update->required) return kAdmitUpdateRequired;
+Admission admission_decision(const Profile* profile, bool personal, bool key_present, std::uint8_t provider) {
+    if (!profile) return Admission::SignIn;
+    if (profile->client_update && profile->client_update->required) return Admission::UpdateRequired;
     // All four services work with the user's own keys; only the managed service lacks prices
     // for Gemini and OpenAI.
-    if (personal) return key_present ? kAdmitAllowed : kAdmitOwnKeyRequired;
-    if (provider == 1 || provider == 2) return kAdmitPriceUnavailable;
+    if (personal) return key_present ? Admission::Allowed : Admission::OwnKeyRequired;
+    if (provider == 1 || provider == 2) return Admission::PriceUnavailable;
     auto price = rtc_price(*profile, provider);
-    if (!price) return kAdmitPriceUnavailable;
-    if (profile->reserve_window_ms < 1000 || profile->reserve_window_ms > 600000) return kAdmitPriceUnavailable;
+    if (!price) return Admission::PriceUnavailable;
+    if (profile->reserve_window_ms < 1000 || profile->reserve_window_ms > 600000) return Admission::PriceUnavailable;
     const __int128 reserve =
         (static_cast<__int128>(price->micro_per_minute_per_stream) * profile->reserve_window_ms + 59999) / 60000;
-    return static_cast<__int128>(usable_balance(*profile)) >= reserve ? kAdmitAllowed : kAdmitInsufficientBalance;
+    return static_cast<__int128>(usable_balance(*profile)) >= reserve ? Admission::Allowed : Admission::InsufficientBalance;
 }
 
-std::optional<std::string> admission_text(std::uint8_t code) {
-    switch (code) {
-        case kAdmitUpdateRequired: return std::string(kUpdateRequired);
-        case kAdmitSignIn: return std::string("需要登录");
-        case kAdmitPriceUnavailable: return std::string("所选模型价格暂不可用");
-        case kAdmitInsufficientBalance: return std::string("余额不足");
-        case kAdmitOwnKeyRequired: return std::string("请配置个人密钥");
-        default: return std::nullopt;
+std::optional<std::string> admission_text(Admission admission) {
+    switch (admission) {
+        case Admission::UpdateRequired: return std::string(kUpdateRequired);
+        case Admission::SignIn: return std::string("需要登录");
+        case Admission::PriceUnavailable: return std::string("所选模型价格暂不可用");
+        case Admission::InsufficientBalance: return std::string("余额不足");
+        case Admission::OwnKeyRequired: return std::string("请配置个人密钥");
+        case Admission::Allowed: return std::nullopt;
     }
+    // A value outside the enumeration: no refusal to say.
+    return std::nullopt;
 }
 
 std::optional<std::string> client_upgrade_error(const Profile& profile) {

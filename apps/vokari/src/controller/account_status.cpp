@@ -123,11 +123,8 @@ void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, co
                         bool always_required) {
     w.set_update_title(qs(notice.title));
     w.set_update_release_text(qs(fmt::format("{} · {}", notice.latest.version, notice.latest.build)));
-    w.set_update_download_url(qs(notice.download_url));
     w.set_update_notes(qs(notice.message));
     w.set_update_page_url(qs(notice.download_url));
-    // The notice carries no download size.
-    w.set_update_size_text(QString());
     w.set_update_required(notice.required);
     const QString key = qs(fmt::format("{}:{}", key_prefix, notice.latest.version));
     const bool busy = w.get_session_active() || w.get_venue_live();

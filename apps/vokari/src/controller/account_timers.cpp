@@ -81,7 +81,7 @@ void AccountTimers::update_account_status() {
         bool personal = false;
         {
             auto s = deps_->settings->lock();
-            personal = s->access_mode_user_selected && s->access_mode == "personal_key";
+            personal = s->access_mode_user_selected && s->access_mode == AccessMode::PersonalKey;
         }
         const bool before = deps_->personal_key_mode->get();
         deps_->personal_key_mode->set(personal);

@@ -64,10 +64,10 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
         auto s = ctx->settings->lock();
         const auto service = handlers::service_of_setting(s->provider);
         ctx->selected_provider->set(static_cast<int>(service));
-        ctx->personal_key_mode->set(s->access_mode == "personal_key");
+        ctx->personal_key_mode->set(s->access_mode == AccessMode::PersonalKey);
         // The header names the service the next start uses, whichever of the four it is.
         window.set_service_provider(service);
-        window.set_managed_service(s->access_mode != "personal_key");
+        window.set_managed_service(s->access_mode != AccessMode::PersonalKey);
         window.set_service_node_index(static_cast<ui::ServiceNode>(s->translation_node));
         window.set_workspace_id_text(QString::fromStdString(s->qwen_workspace_id));
         const bool has_key = ctx->provider_keys->get()[static_cast<std::size_t>(service)];

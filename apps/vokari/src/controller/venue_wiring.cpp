@@ -11,9 +11,7 @@
 
 #include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
-#include "controller/devices/device_window.hpp"
 #include "controller/handlers/handlers.hpp"
-#include "vokari/core/app_paths.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -28,6 +26,17 @@ using venue::VenueField;
 using venue::VenueState;
 
 constexpr int kStatusPeriodMs = 150;
+
+// The screens name the venue's fields by the window's values; the controller reads them as its own.
+constexpr bool same_field(ui::VenueField screen, VenueField controller) {
+    return static_cast<int>(screen) == static_cast<int>(controller);
+}
+static_assert(same_field(ui::VenueField::VenueInputField, VenueField::Input) &&
+              same_field(ui::VenueField::VenueOutputField, VenueField::Output) &&
+              same_field(ui::VenueField::VenueServiceField, VenueField::Service) &&
+              same_field(ui::VenueField::VenueSourceLanguageField, VenueField::SourceLanguage) &&
+              same_field(ui::VenueField::VenueTargetLanguageField, VenueField::TargetLanguage) &&
+              same_field(ui::VenueField::VenueVoiceField, VenueField::Voice));
 
 
 QStringList labels(const std::vector<venue::VenueOption>& options) {
@@ -78,9 +87,6 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
     w.set_venue_mic_level(live ? s.mic_level : 0.0);
     w.set_venue_error_text(qs(s.error_text));
     w.set_venue_session_title(qs(state_text(s.state, english)));
-    std::size_t running = 0;
-    for (const auto& o : s.outputs) running += o.live ? 1 : 0;
-    w.set_venue_running_outputs_text(qs(fmt::format("{}/{}", running, s.outputs.size())));
     w.set_venue_status_message(qs(s.status_message(english)));
     w.set_venue_status_text(qs(s.status_message(english)));
     if (with_captions) {
@@ -380,48 +386,18 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             const VenueSettings v = c.venue_settings();
             w.set_venue_session_active(true);
             w.set_venue_caption_rows({});
-            w.set_venue_service_name(qs(v.provider));
             // The captions' language badges: the hall's language and output 1's.
             w.set_venue_speak_language_code(qs(v.source_language));
             w.set_venue_listen_language_code(qs(v.target_language));
             return;
         }
         w.set_venue_error_text(qs(refused->text));
-        if (refused->code == 1) {
+        if (refused->admission == account::Admission::SignIn) {
             w.set_sign_in_dialog_open(true);
             w.invoke_load_sign_in_options();
         }
     }));
     window.on_stop_venue(with([](W, C c) { c.stop(); }));
-    window.on_close_venue_session([weak, controller] {
-        device_window::sync_venue_session_active(weak, [controller] {
-            return controller ? static_cast<int>(controller->snapshot().state) : 0;
-        });
-    });
-    window.on_export_venue_record(with([](W w, C c) {
-        auto written = c.export_record(app_paths::downloads_dir());
-        ui::show_toast(w,
-                       written ? ui::SaidText("已导出到 {0}", "Exported to {0}", {qs(written->string())})
-                               : ui::SaidText("保存会场记录失败：{0}", "Could not save the venue record: {0}", {qs(written.error())}),
-                       std::chrono::milliseconds(2000));
-    }));
-    window.on_open_venue_history([weak, controller] {
-        auto w = weak.upgrade();
-        if (!w || !controller) return;
-        const auto record = controller->snapshot().record_id;
-        if (record) w->invoke_open_archive_session(qs(*record));
-        w->set_session_mode(ui::SessionMode::Archive);
-    });
-    window.on_venue_recharge([weak] {
-        auto w = weak.upgrade();
-        if (!w) return;
-        if (w->get_signed_in()) {
-            w->invoke_open_recharge();
-            return;
-        }
-        w->set_sign_in_dialog_open(true);
-        w->invoke_load_sign_in_options();
-    });
 }
 
 }  // namespace vokari::controller

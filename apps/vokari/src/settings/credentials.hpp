@@ -73,7 +73,6 @@ public:
     explicit CredentialStore(Result<Credentials, IoError> loaded);
 
     bool unreadable() const { return load_error_.has_value(); }
-    const std::optional<IoError>& load_error() const { return load_error_; }
     Credentials snapshot() const;
 
     // Sets (or with nothing, removes) one provider's key and saves the whole record, holding the

@@ -26,6 +26,10 @@ constexpr std::array<std::pair<std::string_view, NodePreference>, 3> kNodes{{
     {"shanghai", NodePreference::Shanghai},
     {"singapore", NodePreference::Singapore},
 }};
+constexpr std::array<std::pair<std::string_view, AccessMode>, 2> kAccessModes{{
+    {"managed", AccessMode::Managed},
+    {"personal_key", AccessMode::PersonalKey},
+}};
 
 template <class T>
 Value list_value(const std::vector<T>& items) {
@@ -77,6 +81,12 @@ std::string log_load_failure(const std::filesystem::path& file, const std::strin
 
 }  // namespace
 
+std::string_view access_mode_text(AccessMode mode) {
+    for (const auto& [name, value] : kAccessModes)
+        if (value == mode) return name;
+    return "managed";
+}
+
 std::string_view node_preference_text(NodePreference node) {
     for (const auto& [name, value] : kNodes)
         if (value == node) return name;
@@ -116,6 +126,14 @@ std::optional<Value> write_node(const Settings& s) { return Value(std::string(no
 ReadStatus read_node(const RecordReader& r, std::string_view key, Settings& s) {
     return r.unit_variant<NodePreference>(key, s.translation_node, kNodes, false);
 }
+std::optional<Value> write_access_mode(const Settings& s) { return Value(std::string(access_mode_text(s.access_mode))); }
+// Any text but "personal_key" has always meant the managed service: such a file still loads.
+ReadStatus read_access_mode(const RecordReader& r, std::string_view key, Settings& s) {
+    std::string text(access_mode_text(s.access_mode));
+    VOKARI_TRY_STATUS(r.text(key, text));
+    s.access_mode = text == access_mode_text(AccessMode::PersonalKey) ? AccessMode::PersonalKey : AccessMode::Managed;
+    return {};
+}
 template <auto Member>
 std::optional<Value> write_list(const Settings& s) {
     return list_value(s.*Member);
@@ -137,7 +155,7 @@ constexpr F kSettingsFields[] = {
     {"direction", &Settings::direction},
     {"qwen_meeting_languages", Nested{write_qwen_languages, read_qwen_languages}},
     {"provider", &Settings::provider},
-    {"access_mode", &Settings::access_mode},
+    {"access_mode", Nested{write_access_mode, read_access_mode}},
     {"translation_node", Nested{write_node, read_node}},
     {"access_mode_user_selected", &Settings::access_mode_user_selected},
     {"qwen_region", &Settings::qwen_region},

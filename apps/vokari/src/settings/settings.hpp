@@ -21,12 +21,17 @@ namespace vokari {
 enum class NodePreference { Auto = 0, Shanghai = 1, Singapore = 2 };
 std::string_view node_preference_text(NodePreference node);
 
+// Who serves the user's sessions: the managed service, or the user's own provider keys. Stored
+// as "managed" and "personal_key".
+enum class AccessMode { Managed, PersonalKey };
+std::string_view access_mode_text(AccessMode mode);
+
 struct Settings {
     VenueSettings venue;
     std::string direction = "zh-en";
     std::optional<QwenMeetingLanguages> qwen_meeting_languages;
     std::string provider = "doubao";
-    std::string access_mode = "managed";
+    AccessMode access_mode = AccessMode::Managed;
     NodePreference translation_node = NodePreference::Auto;
     bool access_mode_user_selected = false;
     std::string qwen_region = "beijing";

@@ -244,7 +244,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
     inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
     inputs.account = account_link;
-    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == "personal_key");
+    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == AccessMode::PersonalKey);
     inputs.history = bound->history;
     inputs.settings = std::make_shared<session_voice::AppEngineSettings>(shared_settings);
     inputs.rtc_sdk_audio = rtc_sdk_audio;

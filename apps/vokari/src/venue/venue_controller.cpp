@@ -10,7 +10,6 @@
 #include "session/managed_account.hpp"
 #include "session/session_errors.hpp"
 #include "session_voice.hpp"
-#include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/engine/companions.hpp"
 #include "vokari/engine/direction_task.hpp"
@@ -23,8 +22,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kProviderLabels{"Doubao AST 2.0", "gemini-3.5-live-translate-preview",
                                                           "gpt-realtime-translate",
                                                           "qwen3.8-livetranslate-flash-realtime"};
-constexpr std::uint8_t kAdmitted = 255;
-constexpr std::uint8_t kVenueRefusal = 254;
 // Client events number the meeting's directions 0 and 1; a venue has neither.
 constexpr auto kVenueDirection = static_cast<engine::Direction>(2);
 
@@ -242,15 +239,6 @@ bool VenueController::swap_languages(bool english) {
     return true;
 }
 
-Result<std::filesystem::path, std::string> VenueController::export_record(const std::filesystem::path& folder) const {
-    if (!deps_.history) return Err(std::string("会话不存在"));
-    const auto record = snapshot().record_id.value_or(std::string());
-    auto guard = archive::lock_history(*deps_.history);
-    auto written = archive::session_to_srt(*guard, record, folder);
-    if (!written) return Err(written.error().message);
-    return std::move(written).value();
-}
-
 bool VenueController::check_devices() {
     if (live()) return false;
     refresh_catalog();
@@ -310,11 +298,11 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     const int provider = venue_provider_index(venue);
     const bool personal = deps_.personal_mode ? deps_.personal_mode->get() : true;
     const auto keys = deps_.keys ? deps_.keys->get() : providers::ProviderKeys{};
-    const std::uint8_t code = deps_.admission
-                                  ? deps_.admission(personal, provider, own_key_present(venue_provider_kind(venue), keys))
-                                  : kAdmitted;
-    if (code != kAdmitted) {
-        StartRefusal refusal{code, account::admission_text(code).value_or("需要登录")};
+    const auto admission = deps_.admission
+                               ? deps_.admission(personal, provider, own_key_present(venue_provider_kind(venue), keys))
+                               : account::Admission::Allowed;
+    if (admission != account::Admission::Allowed) {
+        StartRefusal refusal{admission, account::admission_text(admission).value_or("需要登录")};
         {
             std::lock_guard lock(mutex_);
             state_.error_text = refusal.text;
@@ -361,7 +349,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     }
     if (!planned) {
         notify();
-        return StartRefusal{kVenueRefusal, snapshot().error_text};
+        return StartRefusal{std::nullopt, snapshot().error_text};
     }
 
     if (deps_.account) {
@@ -427,7 +415,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         }
         close_archive();
         notify();
-        return StartRefusal{kVenueRefusal, started.error()};
+        return StartRefusal{std::nullopt, started.error()};
     }
     {
         std::lock_guard lock(mutex_);

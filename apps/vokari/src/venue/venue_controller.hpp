@@ -3,7 +3,6 @@
 // run's state as its session reports it, the venue's archive session, and the finish at exit. It
 // owns the venue's state; the window reads copies of it and never writes it.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +16,7 @@
 #include "venue/venue_options.hpp"
 #include "venue/venue_session.hpp"
 #include "venue/venue_state.hpp"
+#include "vokari/account/admission.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/engine/services.hpp"
@@ -37,8 +37,8 @@ struct VenueDeps {
     archive::SharedHistory history;  // may be empty: no archive
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
     std::shared_ptr<engine::Shared<bool>> personal_mode;  // true: the user's own keys
-    // (personal, service 0..3, own key present) -> admission code; empty: always admitted.
-    std::function<std::uint8_t(bool, int, bool)> admission;
+    // (personal, service 0..3, own key present) -> the account's admission; empty: always admitted.
+    std::function<account::Admission(bool, int, bool)> admission;
     // The managed route and the client events of a start; may be empty.
     std::shared_ptr<engine::AccountServices> account;
     // The node choice of a run on the managed service: RTC or the chosen node's relay; empty: the
@@ -54,7 +54,7 @@ struct VenueDeps {
 };
 
 struct StartRefusal {
-    std::uint8_t code = 0;  // the admission's code; 254 for a refusal of the venue's own
+    std::optional<account::Admission> admission;  // empty: a refusal of the venue's own
     std::string text;
 };
 
@@ -96,8 +96,6 @@ public:
 
     // Exchanges the venue's speech and target languages; false when nothing changed.
     bool swap_languages(bool english);
-    // Writes the latest run's record as subtitles into `folder`; the written file's path.
-    Result<std::filesystem::path, std::string> export_record(const std::filesystem::path& folder) const;
 
     // The venue's captions, oldest first.
     std::vector<archive::CaptionRow> caption_rows() const;

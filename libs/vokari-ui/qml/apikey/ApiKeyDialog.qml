@@ -16,7 +16,7 @@ ModalPopup {
     readonly property MainWindowInterface w: window
     readonly property AccountState account: w ? w.account : null
     readonly property int provider: w ? w.general.key_dialog_provider : 0
-    readonly property bool qwen: provider === 3
+    readonly property bool qwen: provider === WindowEnums.Qwen
     readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
     // A storage note longer than one line (this platform's own wording) wraps, and the card grows

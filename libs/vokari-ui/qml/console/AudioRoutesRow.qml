@@ -13,7 +13,7 @@ Item {
     required property DevicesState devices
     required property HistoryState history
 
-    readonly property bool venue: session ? session.session_mode === 2 : false
+    readonly property bool venue: session ? session.session_mode === WindowEnums.Venue : false
     readonly property bool windows: general ? general.windows_platform : false
     // No sound server answered the last detection: the cables are not known to be missing, and
     // the row says what the audio page says (not ready, and why) instead of offering an install.

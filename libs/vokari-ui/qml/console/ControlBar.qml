@@ -12,7 +12,7 @@ Rectangle {
     readonly property GeneralState general: window ? window.general : null
 
     // ---- what the window says (defaults while the window is gone)
-    readonly property bool venue: window ? window.session.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
     // The venue's own line, else a settings save the disk refused: the meeting's line that says
     // it is not on the venue page.
     readonly property string venue_status: !window ? ""
@@ -212,7 +212,7 @@ Rectangle {
                 devices: root.devices
                 onClicked: {
                     const w = root.window
-                    if (!w || w.session.session_mode === 2)
+                    if (!w || w.session.session_mode === WindowEnums.Venue)
                         return
                     w.general.language_picker_open = false
                     w.general.service_picker_open = false

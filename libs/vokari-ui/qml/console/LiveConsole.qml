@@ -12,7 +12,7 @@ Item {
     required property MainWindowInterface window
 
     // ---- the window as the page reads it (defaults while the window is gone)
-    readonly property bool venue: window ? window.session.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
     readonly property bool windows: window ? window.general.windows_platform : false
     readonly property bool is_windows: windows
     readonly property bool english_ui: window ? window.general.english_ui : false

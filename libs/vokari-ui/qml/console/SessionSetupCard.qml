@@ -14,7 +14,7 @@ Rectangle {
     readonly property DevicesState devices: window ? window.devices : null
     readonly property HistoryState history: window ? window.history : null
 
-    readonly property bool venue: window ? window.session.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
     readonly property color title_color: Theme.text_muted
     readonly property bool show_service_panel: window ? window.account.signed_in : false
     readonly property bool show_missing_key: window ? window.account.api_key_missing : false
@@ -22,8 +22,8 @@ Rectangle {
     readonly property bool show_set_key: window ? ConsoleLogic.set_key_button_shown(window.account.signed_in, window.account.managed_service,
         venue, window.account.personal_key_ready, window.general.venue_key_ready, window.general.venue_service_provider,
         window.account.workspace_save_state) : false
-    readonly property bool voice_row_usable: window ? (window.session.active_service_provider === 0
-                                                       || window.session.active_service_provider === 3) : false
+    readonly property bool voice_row_usable: window ? (window.session.active_service_provider === WindowEnums.Doubao
+                                                       || window.session.active_service_provider === WindowEnums.Qwen) : false
     readonly property alias voice_row: voice_picker_row
     readonly property real card_height: (show_service_panel ? 263 : 211) + (show_missing_key ? 52 : 0)
                                         + (show_pricing ? 52 : 0)

@@ -14,7 +14,7 @@ Item {
 
     readonly property bool connecting: session !== null && session.live_connecting
     readonly property bool preparing: session !== null && session.audio_preparing
-    readonly property bool venue: session !== null && session.session_mode === 2
+    readonly property bool venue: session !== null && session.session_mode === WindowEnums.Venue
     readonly property string service_name: history ? history.active_service_name : ""
     // The host fills the session body with the panel; the column sits centred inside it.
     readonly property real body_width: width

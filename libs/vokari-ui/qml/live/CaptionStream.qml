@@ -13,14 +13,14 @@ Item {
     required property MainWindowInterface window
     property bool connection_lost: false
 
-    readonly property bool venue: window !== null && window.session.session_mode === 2
+    readonly property bool venue: window !== null && window.session.session_mode === WindowEnums.Venue
     readonly property bool follow_newest: window !== null && (window.general.session_busy || window.session.session_phase === WindowEnums.Stopped)
     readonly property int language_pair_index: window ? window.devices.language_pair_index : 0
     readonly property string failure_message: window ? LiveText.redact(window.session.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
     readonly property string service_name: window ? window.history.active_service_name : ""
     readonly property string failure_kind: window ? window.session.session_stopped_advice : ""
     readonly property var tags: window ? window.devices.route_field_codes : []
-    readonly property bool meeting_language_mode: window !== null && window.session.active_service_provider === 3
+    readonly property bool meeting_language_mode: window !== null && window.session.active_service_provider === WindowEnums.Qwen
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
     readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
     readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode

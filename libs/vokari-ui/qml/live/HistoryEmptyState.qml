@@ -17,7 +17,7 @@ Rectangle {
     color: Theme.window_background
 
     function start_meeting() {
-        root.session.session_mode = 0
+        root.session.session_mode = WindowEnums.Meeting
     }
 
     TextMetrics {

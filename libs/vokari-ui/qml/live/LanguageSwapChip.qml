@@ -13,7 +13,7 @@ Item {
     // Set by a header short of room: the two sides drop their captions.
     property bool compact: false
 
-    readonly property bool venue: window !== null && window.session.session_mode === 2
+    readonly property bool venue: window !== null && window.session.session_mode === WindowEnums.Venue
     readonly property bool running: window !== null && window.general.session_busy
     readonly property bool swap_enabled: running ? false : !venue ? true : window.session.venue_swap_available
     readonly property bool swap_focused: swap_focus_scope.activeFocus
@@ -36,7 +36,7 @@ Item {
         const w = window
         if (!w)
             return
-        if (w.session.session_mode === 2) {
+        if (w.session.session_mode === WindowEnums.Venue) {
             w.swap_venue_languages()
             return
         }

@@ -12,7 +12,7 @@ Rectangle {
 
     required property MainWindowInterface window
 
-    readonly property bool venue: window !== null && window.session.session_mode === 2
+    readonly property bool venue: window !== null && window.session.session_mode === WindowEnums.Venue
     readonly property bool per_route: window !== null && window.devices.slot_languages_active
     readonly property bool sides_shown: !venue && per_route
     readonly property real chip_spacing: sides_shown ? 6 : 10
@@ -62,7 +62,7 @@ Rectangle {
     function service_chip_activated() {
         if (!window)
             return
-        window.account.service_picker_for_venue = window.session.session_mode === 2
+        window.account.service_picker_for_venue = window.session.session_mode === WindowEnums.Venue
         window.general.service_picker_top_right = false
         window.general.service_picker_open = !window.general.service_picker_open
     }

@@ -9,8 +9,8 @@ Item {
 
     required property MainWindowInterface window
 
-    readonly property bool live_mode: window !== null && (window.session.session_mode === 0 || window.session.session_mode === 2)
-    readonly property bool personal_running: live_mode && window.session.session_mode !== 2 && window.session.session_active
+    readonly property bool live_mode: window !== null && (window.session.session_mode === WindowEnums.Meeting || window.session.session_mode === WindowEnums.Venue)
+    readonly property bool personal_running: live_mode && window.session.session_mode !== WindowEnums.Venue && window.session.session_active
     readonly property real fixed_height: header.height + (notice.item ? (notice.item as Item).height : 0)
                                          + (tip.item ? (tip.item as Item).height : 0) + controls.height
     readonly property real body_height: Math.max(height - fixed_height, 0)

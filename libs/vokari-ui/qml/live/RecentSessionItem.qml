@@ -20,7 +20,7 @@ NavIcon {
     height: 34
     icon: ""
     label: row && row.title !== undefined ? String(row.title) : ""
-    active: session !== null && history !== null && session.session_mode === 1 && history.archive_session_id === session_id
+    active: session !== null && history !== null && session.session_mode === WindowEnums.Archive && history.archive_session_id === session_id
 
     // The host has the application open the session.
     signal open_requested(string session_id)
@@ -28,7 +28,7 @@ NavIcon {
     onClicked: {
         if (!session)
             return
-        session.session_mode = 1
+        session.session_mode = WindowEnums.Archive
         open_requested(session_id)
     }
 }

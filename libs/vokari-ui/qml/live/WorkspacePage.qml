@@ -13,7 +13,7 @@ Item {
     readonly property GeneralState general: window ? window.general : null
 
     readonly property int mode: window ? window.session.session_mode : 0
-    readonly property bool live_mode: mode === 0 || mode === 2
+    readonly property bool live_mode: mode === WindowEnums.Meeting || mode === WindowEnums.Venue
     readonly property int history_rows: window ? window.history.session_list_rows.length : 0
     readonly property bool history_listed: window ? window.history.recent_session_rows.length > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
@@ -97,7 +97,7 @@ Item {
                 width: 232
                 icon: "wave"
                 label: UiText.pick("会议翻译", "Meeting translation")
-                active: root.mode === 0
+                active: root.mode === WindowEnums.Meeting
                 onClicked: root.choose_mode(meeting_entry, 0)
             }
             NavIcon {
@@ -106,7 +106,7 @@ Item {
                 width: 232
                 icon: "wave"
                 label: UiText.pick("会场口译", "Venue interpretation")
-                active: root.mode === 2
+                active: root.mode === WindowEnums.Venue
                 onClicked: root.choose_mode(venue_entry, 2)
             }
             NavIcon {
@@ -115,7 +115,7 @@ Item {
                 width: 232
                 icon: "clock"
                 label: UiText.pick("历史记录", "History")
-                active: root.mode === 1
+                active: root.mode === WindowEnums.Archive
                 onClicked: root.choose_mode(history_entry, 1)
             }
             Loader {
@@ -267,15 +267,15 @@ Item {
         }
 
         Column {
-            visible: root.mode === 1
+            visible: root.mode === WindowEnums.Archive
             width: content.width
             Loader {
-                active: root.mode === 1
+                active: root.mode === WindowEnums.Archive
                 width: content.width
                 sourceComponent: HistoryHeaderRow { width: content.width }
             }
             Loader {
-                active: root.mode === 1
+                active: root.mode === WindowEnums.Archive
                 width: content.width
                 sourceComponent: HistoryDividerLine { width: content.width }
             }
@@ -285,7 +285,7 @@ Item {
             y: 53
             width: content.width
             height: Math.max(content.height - 53, 0)
-            active: root.mode === 1
+            active: root.mode === WindowEnums.Archive
             // The recent rows are the unfiltered list's first ones: a search whose rows are still being
             // built keeps the page rather than flashing the empty state.
             sourceComponent: root.history_rows > 0 || root.searching || root.history_listed ? archive_page : empty_state

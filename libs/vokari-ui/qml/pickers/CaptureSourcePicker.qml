@@ -40,9 +40,9 @@ ModalPopup {
     readonly property bool refresh_focused: refresh.focused
 
     // Conditions of the selectors' hotspots.
-    readonly property bool live_view: w ? (w.session.session_mode === 0 || w.session.session_mode === 2) : false
+    readonly property bool live_view: w ? (w.session.session_mode === WindowEnums.Meeting || w.session.session_mode === WindowEnums.Venue) : false
     readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.general.live_caption_rows) === 0 && !w.general.session_busy
-    readonly property bool incoming_selectable: !!w && w.general.windows_platform && w.session.session_mode !== 2
+    readonly property bool incoming_selectable: !!w && w.general.windows_platform && w.session.session_mode !== WindowEnums.Venue
                                                 && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
 
     readonly property string title_text: role === WindowEnums.SpeakerRouteRole
@@ -118,7 +118,7 @@ ModalPopup {
         }
     }
     Loader {
-        active: root.console_idle && root.w.general.windows_platform && root.w.session.session_mode !== 2
+        active: root.console_idle && root.w.general.windows_platform && root.w.session.session_mode !== WindowEnums.Venue
         sourceComponent: DeviceChipHotspot {
             role: 6; capture: false; rect: root.w.anchor_items.rect("meeting_speaker_chip")
             onClicked: root.open_device_picker(capture, role)

@@ -29,7 +29,7 @@ Item {
     readonly property real content_width: page_bar_shown ? list_width - 15 : list_width
     readonly property real content_height: Math.max(list_height, preferred_height)
     property bool content_overflows: false
-    readonly property bool model_note_shown: w ? (venue ? w.general.venue_service_provider : w.account.service_provider) === 0 : false
+    readonly property bool model_note_shown: w ? (venue ? w.general.venue_service_provider : w.account.service_provider) === WindowEnums.Doubao : false
     readonly property real scroll_y: w ? w.devices.language_list_scroll_y : 0
 
     function update_overflow() {

@@ -14,7 +14,7 @@ QtObject {
     // Opens the picker on a side of the direction (0 source, 1 target), or closes it when that side
     // is already shown.
     function open_language_picker(win, side) {
-        const venue = win.session.session_mode === 2
+        const venue = win.session.session_mode === WindowEnums.Venue
         if (!venue && win.devices.slot_languages_active)
             return
         if (win.general.session_busy)
@@ -34,7 +34,7 @@ QtObject {
 
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     function open_language_picker_secondary(win, slot) {
-        if (!win.devices.slot_languages_active || win.general.session_busy || win.session.session_mode === 2 || win.general.settings_visible
+        if (!win.devices.slot_languages_active || win.general.session_busy || win.session.session_mode === WindowEnums.Venue || win.general.settings_visible
                 || slot > 3 || slot < 0)
             return
         if (win.general.language_picker_open && win.devices.language_picker_slot_mode && win.devices.language_picker_slot === slot) {
@@ -127,7 +127,7 @@ QtObject {
             const rows = win.devices.language_picker_side === 0 ? win.general.venue_language_options : win.general.venue_target_language_options
             if (index < 0 || index >= count(rows))
                 return
-            win.save_venue_settings(win.devices.language_picker_side === 0 ? 3 : 4, index)
+            win.save_venue_settings(win.devices.language_picker_side === 0 ? WindowEnums.VenueSourceLanguageField : WindowEnums.VenueTargetLanguageField, index)
         } else {
             if (win.session.session_active)
                 return
@@ -184,7 +184,7 @@ QtObject {
         } else if (win.devices.device_picker_venue) {
             if (win.general.venue_live)
                 return
-            win.save_venue_settings(win.general.device_picker_capture ? 0 : 1, index)
+            win.save_venue_settings(win.general.device_picker_capture ? WindowEnums.VenueInputField : WindowEnums.VenueOutputField, index)
         } else if (win.general.device_picker_capture) {
             win.devices.speak_input_index = index
             win.select_speak_input(index)
@@ -206,7 +206,7 @@ QtObject {
         if (win.devices.list_overlay_kind === WindowEnums.VenueVoices) {
             if (win.general.venue_live)
                 return
-            win.save_venue_settings(5, index)
+            win.save_venue_settings(WindowEnums.VenueVoiceField, index)
         } else {
             if (win.session.session_active)
                 return

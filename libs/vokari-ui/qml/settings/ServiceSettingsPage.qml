@@ -15,7 +15,7 @@ SettingsPageFrame {
     readonly property bool signed_in: window ? window.account.signed_in : false
     readonly property int service: window ? window.account.service_provider : -1
     readonly property bool qwen_routes: window ? window.devices.slot_languages_active : false
-    readonly property bool voice_service: service === 0 || service === 3
+    readonly property bool voice_service: service === WindowEnums.Doubao || service === WindowEnums.Qwen
     readonly property string voice_error: window ? window.general.voice_settings_error : ""
 
     // The language fields of the other services: the catalogue once the application listed it,
@@ -32,7 +32,7 @@ SettingsPageFrame {
         window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
         window ? window.history.source_language_row : -1, window ? window.history.target_language_row : -1,
         window ? window.general.english_ui : false, pair_index, UiText.english)
-    readonly property string model_note: service === 0 ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
+    readonly property string model_note: service === WindowEnums.Doubao ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
 
     onQwen_routesChanged: open_language_field = -1
 
@@ -61,7 +61,7 @@ SettingsPageFrame {
     function voice_tab(backward) {
         if (!window)
             return
-        if (backward && signed_in && service === 0) {
+        if (backward && signed_in && service === WindowEnums.Doubao) {
             key_row.focus_key_button()
         } else if (backward && workspace_slot.item) {
             (workspace_slot.item as QwenWorkspaceSettingRow).focus_input()
@@ -261,7 +261,7 @@ SettingsPageFrame {
         objectName: "workspace_slot"
         x: 28
         width: root.block_width
-        active: root.signed_in && root.service === 3
+        active: root.signed_in && root.service === WindowEnums.Qwen
         visible: active
         sourceComponent: QwenWorkspaceSettingRow {
             width: root.block_width
@@ -294,7 +294,7 @@ SettingsPageFrame {
             width: root.block_width
             voice_box: true
             intercept_tab: true
-            readonly property bool qwen: root.service !== 0
+            readonly property bool qwen: root.service !== WindowEnums.Doubao
             readonly property bool clone_mode: !root.window ? false
                 : qwen ? root.window.general.qwen_realtime_clone_selected : root.window.general.doubao_realtime_clone_selected
             // The list was opened from here: when it closes the focus comes back.

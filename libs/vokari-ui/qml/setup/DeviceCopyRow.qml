@@ -17,10 +17,10 @@ Item {
     // In venue mode the venue's capture and output devices (the console's lines); off, always
     // the meeting app's devices (the audio page).
     property bool venue_devices: true
-    readonly property bool venue: venue_devices && window !== null && window.session.session_mode === 2
+    readonly property bool venue: venue_devices && window !== null && window.session.session_mode === WindowEnums.Venue
 
     readonly property real caption_width: measure.implicitWidth
-    readonly property bool button_shown: !window || window.session.session_mode === 2 || !window.general.windows_platform || !window.devices.virtual_cable_missing
+    readonly property bool button_shown: !window || window.session.session_mode === WindowEnums.Venue || !window.general.windows_platform || !window.devices.virtual_cable_missing
     readonly property string copy_value: !window ? ""
         : listen ? (venue ? window.general.venue_listen_source_label : window.devices.listen_source_label)
         : (venue ? window.general.venue_speak_input_label : window.devices.meeting_microphone_label)

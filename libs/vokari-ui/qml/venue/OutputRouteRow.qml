@@ -86,7 +86,7 @@ Rectangle {
             displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.language_label
-            onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, 4, index) }
+            onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, WindowEnums.VenueTargetLanguageField, index) }
         }
         ParagraphText {
             id: speaker_text
@@ -130,7 +130,7 @@ Rectangle {
             }
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.speaker_label
-            onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, 1, index) }
+            onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, WindowEnums.VenueOutputField, index) }
         }
     }
 }

@@ -13,7 +13,7 @@ MainWindowInterface {
     minimumHeight: Math.min(760, general.preferred_window_height)
     color: Theme.window_background
     title: general.sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
-                            : session.session_mode === 2 ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
+                            : session.session_mode === WindowEnums.Venue ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
                                                  : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
 
     // The rules that place items in the window read its size from its state.
@@ -198,7 +198,7 @@ MainWindowInterface {
         WindowLayer {
             id: tour_layer
             slot: 2
-            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === 0 && !root.general.session_busy
+            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === WindowEnums.Meeting && !root.general.session_busy
                     && root.general.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
                     && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.general.device_picker_open
                     && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
@@ -217,7 +217,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 5
-            active: root.general.ear_monitor_panel_open && root.session.session_mode !== 2
+            active: root.general.ear_monitor_panel_open && root.session.session_mode !== WindowEnums.Venue
             sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
         }
         WindowLayer {

@@ -79,8 +79,6 @@ void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLa
     const QList<double> targets = target_candidates(rows);
     const int source_row = index_of(list, source);
     const int target_row = index_of(list, target);
-    QStringList natives;
-    for (const auto& l : list) natives.push_back(l.native_name);
     window.set_language_catalogue_mode(true);
     window.set_source_language_row(source_row);
     window.set_target_language_row(target_row);
@@ -88,8 +86,6 @@ void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLa
     window.set_target_language_position(position_in(targets, target_row));
     window.set_language_row_offsets(language_row_offsets(rows, english));
     window.set_source_language_code(source);
-    window.set_target_language_code(target);
-    window.set_language_native_names(natives);
     window.set_language_picker_rows(rows);
     window.set_source_selectable_rows(sources);
     window.set_target_selectable_rows(targets);
@@ -107,19 +103,15 @@ void apply_qwen_language_pickers(const MainWindow& window, const std::vector<Spe
     for (const auto& l : output_list) output_names.push_back(l.native_name);
     // Slots 0 and 2 take inputs, 1 and 3 outputs; a code outside its list has no row.
     QList<double> indexes;
-    QStringList codes;
     for (size_t slot = 0; slot < routes.size(); ++slot) {
         const auto& list = slot % 2 == 0 ? inputs : output_list;
         const int index = index_of(list, routes[slot]);
         indexes.push_back(index);
-        codes.push_back(routes[slot]);
     }
     window.set_slot_input_language_rows(input_names);
     window.set_slot_output_language_rows(output_names);
     window.set_slot_language_indexes(indexes);
-    window.set_slot_language_codes(codes);
     window.set_source_language_code(routes[0]);
-    window.set_target_language_code(routes[1]);
     window.set_slot_languages_active(true);
 }
 

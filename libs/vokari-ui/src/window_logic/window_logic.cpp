@@ -153,7 +153,6 @@ QString speaker_role_label(SessionMode mode, bool venue_several_outputs, bool en
     return venue_several_outputs ? pick(english, "输出 1 扬声器", "Output 1 speaker") : pick(english, "播报扬声器", "Playback speaker");
 }
 
-QString listen_label(bool english) { return pick(english, "我听", "What I hear"); }
 
 QString service_name(int provider, bool english) {
     switch (provider) {
@@ -327,7 +326,6 @@ int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int s
     return key_dialog_venue ? venue_service_provider : service_provider;
 }
 
-QString speak_label(bool english) { return pick(english, "我说", "What I say"); }
 
 StartStopAction start_stop_action(SessionMode mode, bool audio_preparing, bool session_active, bool routes_ready,
                                   bool ready) {

@@ -96,10 +96,6 @@ struct AudioSelection {
     bool routes_ready() const { return speak_enabled() || listen_enabled(); }
 };
 
-// The start admission: 255 allows the start; 0 client too old, 1 sign-in required, 2 pricing
-// unavailable, 3 balance too low, 5 personal key missing.
-inline constexpr std::uint8_t kAdmissionAllowed = 255;
-
 // The user's own keys as the key screens store them.
 struct KeyStore {
     std::mutex mutex;

@@ -9,6 +9,7 @@
 
 #include "controller/handlers/handler_context.hpp"
 #include "history/history_handlers.hpp"
+#include "vokari/account/admission.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::handlers {
@@ -68,8 +69,8 @@ std::string archive_provider_label(int provider, bool personal);
 std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english);
 
 // The account's admission of a start: signed out is always a sign-in, whatever the mode.
-std::uint8_t start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
-                               bool has_key);
+account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
+                                   bool has_key);
 
 void select_speak_input(const ui::MainWindow& window, HandlerContext& ctx, int index);
 void select_voice_output_device(const ui::MainWindow& window, HandlerContext& ctx, int index);

@@ -81,8 +81,8 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
     }
     // The mode takes effect once the file holds it; a failed write puts the old one back.
     change_and_save(w, ctx, [&ctx, managed](Settings& s) -> SaveReport {
-        const std::string mode = managed ? "managed" : "personal_key";
-        const std::string before = s.access_mode;
+        const AccessMode mode = managed ? AccessMode::Managed : AccessMode::PersonalKey;
+        const AccessMode before = s.access_mode;
         const bool selected_before = s.access_mode_user_selected;
         s.access_mode = mode;
         s.access_mode_user_selected = true;

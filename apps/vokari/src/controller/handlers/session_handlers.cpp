@@ -32,29 +32,30 @@ std::string native_name(std::string_view code) {
 }
 
 // The admission's refusal: its text, then what else it asks of the window.
-void refuse_admission(const ui::MainWindow& w, std::uint8_t code) {
+void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
     w.set_session_active(false);
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
-    switch (code) {
-        case 0:
+    using account::Admission;
+    switch (admission) {
+        case Admission::UpdateRequired:
             w.set_session_error_text(QStringLiteral("请先升级 Vokari 客户端"));
             w.set_update_available(true);
             break;
-        case 1:
+        case Admission::SignIn:
             w.set_session_error_text(QStringLiteral("需要登录"));
             w.set_sign_in_dialog_open(true);
             w.invoke_load_sign_in_options();
             break;
-        case 2:
+        case Admission::PriceUnavailable:
             w.set_session_error_text(QStringLiteral("所选模型价格暂不可用"));
             break;
-        case 3:
+        case Admission::InsufficientBalance:
             w.set_session_error_text(QStringLiteral("余额不足"));
             w.invoke_open_account_settings();
             w.set_account_notice(QStringLiteral("余额不足，请前往网页充值"));
             w.invoke_sync_account();
             break;
-        case 5:
+        case Admission::OwnKeyRequired:
             w.set_session_error_text(QStringLiteral("请配置个人密钥"));
             w.set_venue_status_text(w.get_service_mode_text());
             w.set_low_balance(true);
@@ -134,8 +135,8 @@ std::string archive_languages_label(int provider, const api::LanguageDirection& 
     return fmt::format("{} ⇄ {}", native_name(speak.source), native_name(speak.target));
 }
 
-std::uint8_t start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
-                             bool has_key) {
+account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
+                                   bool has_key) {
     return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, has_key,
                                        static_cast<std::uint8_t>(provider));
 }
@@ -163,13 +164,14 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (snapshot) {
         {
             auto s = ctx.settings->lock();
-            personal = s->access_mode_user_selected && s->access_mode == "personal_key";
+            personal = s->access_mode_user_selected && s->access_mode == AccessMode::PersonalKey;
         }
         ctx.personal_key_mode->set(personal);
     }
     w.set_managed_service(!personal);
-    if (const std::uint8_t code = start_admission(snapshot, personal, provider, has_key); code != kAdmissionAllowed) {
-        refuse_admission(w, code);
+    if (const auto admission = start_admission(snapshot, personal, provider, has_key);
+        admission != account::Admission::Allowed) {
+        refuse_admission(w, admission);
         return;
     }
 

@@ -12,19 +12,21 @@
 
 namespace vokari::account {
 
-enum AdmissionCode : std::uint8_t {
-    kAdmitUpdateRequired = 0,
-    kAdmitSignIn = 1,
-    kAdmitPriceUnavailable = 2,
-    kAdmitInsufficientBalance = 3,
-    kAdmitOwnKeyRequired = 5,
-    kAdmitAllowed = 255,
+// What the account says of a start: allowed, or why not.
+enum class Admission : std::uint8_t {
+    UpdateRequired = 0,
+    SignIn = 1,
+    PriceUnavailable = 2,
+    InsufficientBalance = 3,
+    OwnKeyRequired = 5,
+    Allowed = 255,
 };
 
 // `provider`: 0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen. A personal-key start of any provider needs
 // only its key; a managed start needs a price and the reserve of its window.
-std::uint8_t admission_decision(const Profile* profile, bool personal, bool key_present, std::uint8_t provider);
-std::optional<std::string> admission_text(std::uint8_t code);
+Admission admission_decision(const Profile* profile, bool personal, bool key_present, std::uint8_t provider);
+// The refusal's text; none for an allowed start.
+std::optional<std::string> admission_text(Admission admission);
 std::optional<std::string> client_upgrade_error(const Profile& profile);
 
 // A holder's share of a start admission; released once, by release() or destruction.

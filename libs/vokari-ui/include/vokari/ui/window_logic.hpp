@@ -65,7 +65,6 @@ QString speak_side_label(SessionMode mode, bool english);
 QString listen_side_label(SessionMode mode, bool english);
 QString microphone_role_label(SessionMode mode, bool english);
 QString speaker_role_label(SessionMode mode, bool venue_several_outputs, bool english);
-QString listen_label(bool english);
 QString service_name(int provider, bool english);
 struct VoiceChoice {
     int doubao_index = 0;
@@ -120,9 +119,6 @@ double centred_offset(double outer, double inner);
 double rect_centre_x(const QRectF& rect);
 double rect_centre_y(const QRectF& rect);
 int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider);
-
-// Title and status line
-QString speak_label(bool english);
 
 // Keyboard
 StartStopAction start_stop_action(SessionMode mode, bool audio_preparing, bool session_active, bool routes_ready,

@@ -27,9 +27,6 @@ public:
     Q_INVOKABLE QString row_text(const QVariant& list, int index) const { return window_logic::row_text(list, index); }
 
     Q_INVOKABLE bool venue_mode(int mode) const { return window_logic::venue_mode(static_cast<SessionMode>(mode)); }
-    Q_INVOKABLE QString session_phase_text(int phase, bool english) const {
-        return ui::session_phase_text(static_cast<SessionPhase>(phase), english);
-    }
 
     Q_INVOKABLE bool session_busy(int mode, bool venue_live, bool session_active, bool audio_preparing) const {
         return window_logic::session_busy(static_cast<SessionMode>(mode), venue_live, session_active, audio_preparing);
@@ -42,10 +39,6 @@ public:
     }
     Q_INVOKABLE bool current_connection_failed(int mode, int venue_state, int phase) const {
         return window_logic::current_connection_failed(static_cast<SessionMode>(mode), static_cast<VenueState>(venue_state), static_cast<SessionPhase>(phase));
-    }
-    Q_INVOKABLE bool live_captions_shown(int mode, bool venue_live, bool venue_session_active, bool session_active,
-                                         bool failed) const {
-        return window_logic::live_captions_shown(static_cast<SessionMode>(mode), venue_live, venue_session_active, session_active, failed);
     }
     Q_INVOKABLE QString live_price_text(int mode, bool speak_ready, bool listen_ready, const QString& summary,
                                         bool english) const {
@@ -71,19 +64,13 @@ public:
     Q_INVOKABLE bool hifi_cable_offer_visible(int mode, bool windows, bool cable_absent, bool session_active) const {
         return window_logic::hifi_cable_offer_visible(static_cast<SessionMode>(mode), windows, cable_absent, session_active);
     }
-    Q_INVOKABLE bool personal_windows_mode(int mode, bool forced, bool windows) const {
-        return window_logic::personal_windows_mode(static_cast<SessionMode>(mode), forced, windows);
-    }
 
-    Q_INVOKABLE QString speak_side_label(int mode, bool en) const { return window_logic::speak_side_label(static_cast<SessionMode>(mode), en); }
-    Q_INVOKABLE QString listen_side_label(int mode, bool en) const { return window_logic::listen_side_label(static_cast<SessionMode>(mode), en); }
     Q_INVOKABLE QString microphone_role_label(int mode, bool en) const {
         return window_logic::microphone_role_label(static_cast<SessionMode>(mode), en);
     }
     Q_INVOKABLE QString speaker_role_label(int mode, bool several_outputs, bool en) const {
         return window_logic::speaker_role_label(static_cast<SessionMode>(mode), several_outputs, en);
     }
-    Q_INVOKABLE QString listen_label(bool en) const { return window_logic::listen_label(en); }
     Q_INVOKABLE QString service_name(int provider, bool en) const { return window_logic::service_name(provider, en); }
     // voices: {doubao_index, doubao_options, qwen_index, qwen_options, venue_index, venue_options}
     Q_INVOKABLE QString current_voice_label(int mode, int provider, const QVariantMap& voices, bool en) const;
@@ -95,9 +82,6 @@ public:
         return static_cast<int>(window_logic::device_picker_list(armed, role, venue, input, output));
     }
     Q_INVOKABLE QString headphones_capture_label(bool en) const { return window_logic::headphones_capture_label(en); }
-    Q_INVOKABLE QStringList cable_route_rows(bool cable_ready, bool bus, bool en) const {
-        return window_logic::cable_route_rows(cable_ready, bus, en);
-    }
     Q_INVOKABLE int device_picker_selected_row(int list, bool cable_ready, bool bus, int speak, int output, int listen,
                                               int venue_speak, int venue_output) const {
         return window_logic::device_picker_selected_row(static_cast<DeviceList>(list), cable_ready, bus,
@@ -112,7 +96,6 @@ public:
 
     Q_INVOKABLE QString chinese_language_label(bool en) const { return window_logic::chinese_language_label(en); }
     Q_INVOKABLE QString english_language_label(bool en) const { return window_logic::english_language_label(en); }
-    Q_INVOKABLE QStringList language_pair_codes() const { return window_logic::language_pair_codes(); }
     Q_INVOKABLE double target_chip_x(double offset, double source_width) const {
         return window_logic::target_chip_x(offset, source_width);
     }
@@ -137,8 +120,6 @@ public:
         return window_logic::key_dialog_provider(venue, venue_provider, provider);
     }
 
-    Q_INVOKABLE QString speak_label(bool en) const { return window_logic::speak_label(en); }
-
     Q_INVOKABLE int saturating_increment(int value) const { return vokari::ui::saturating_increment(value); }
     Q_INVOKABLE int start_stop_action(int mode, bool preparing, bool active, bool routes_ready, bool ready) const {
         return static_cast<int>(window_logic::start_stop_action(static_cast<SessionMode>(mode), preparing, active, routes_ready, ready));
@@ -157,8 +138,6 @@ public:
         for (int i : window_logic::service_row_order()) order.append(i);
         return order;
     }
-    Q_INVOKABLE QString doubao_service_title(bool en) const { return window_logic::doubao_service_title(en); }
-    Q_INVOKABLE QString qwen_service_title(bool en) const { return window_logic::qwen_service_title(en); }
     Q_INVOKABLE bool api_key_missing(bool signed_in, bool managed, const QVariant& flags, int provider) const {
         return window_logic::api_key_missing(signed_in, managed, flags, provider);
     }
@@ -173,11 +152,7 @@ public:
     Q_INVOKABLE int voice_picker_anchor_slot(int context) const {
         return window_logic::voice_picker_anchor_slot(context);
     }
-    Q_INVOKABLE bool voice_picker_settings_or_hosted(bool in_settings, int context) const {
-        return window_logic::voice_picker_settings_or_hosted(in_settings, context);
-    }
 
-    Q_INVOKABLE bool route_field_is_source(int field) const { return window_logic::route_field_is_source(field); }
     Q_INVOKABLE double route_dropdown_y(const QVariant& offsets, int field) const {
         return window_logic::route_dropdown_y(offsets, field);
     }
@@ -213,7 +188,6 @@ public:
         return window_logic::workspace_error_text(state, en);
     }
 
-    Q_INVOKABLE int guide_step_limit(int value) const { return window_logic::guide_step_limit(value); }
     Q_INVOKABLE bool content_overflows(double content, double visible) const {
         return window_logic::content_overflows(content, visible);
     }
