@@ -222,8 +222,7 @@ TEST_P(FailedWrite, LeavesTheOtherDirectionRunning) {
     {
         std::lock_guard lock(built[1].state->mutex);
         // As the provider's session and writer make them: marked as the broken link they are.
-        built[1].state->send_error =
-            ProviderError::message("provider session already closed").because(providers::FailureCause::BrokenLink);
+        built[1].state->send_error = providers::session_already_closed();
         if (c.queued_cause) {
             (void)built[1].state->events->try_send(E::Error{*c.queued_cause, providers::FailureCause::BrokenLink, {}});
         }

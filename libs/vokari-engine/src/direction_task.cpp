@@ -64,6 +64,7 @@ ErrorCode failure_code(const ProviderError& error) {
         case providers::FailureCause::Unspecified:
         case providers::FailureCause::BrokenLink: break;
     }
+    if (error.code != ErrorCode::None) return error.code;
     if (const auto name = session_error_code(error)) return find_error_code(*name).value_or(ErrorCode::None);
     if (error.kind != ProviderError::Kind::Message) return ErrorCode::None;
     const std::string_view text = error.text;

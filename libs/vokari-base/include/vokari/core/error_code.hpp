@@ -78,6 +78,8 @@ enum class ErrorCode : std::uint8_t {
     NodeCapacity,
     NodeDraining,
     NodeNotReady,
+    // a send on a provider session that had closed itself first: its real cause may follow
+    SessionAlreadyClosed,
     // a start or session the user or the program stopped: no failure
     StartCancelled,
     SessionStopped,
@@ -144,6 +146,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::NodeCapacity, "NODE_CAPACITY"},
     {ErrorCode::NodeDraining, "NODE_DRAINING"},
     {ErrorCode::NodeNotReady, "NODE_NOT_READY"},
+    {ErrorCode::SessionAlreadyClosed, "PROVIDER_SESSION_CLOSED"},
     {ErrorCode::StartCancelled, "RTC_START_CANCELLED"},
     {ErrorCode::SessionStopped, "SESSION_STOPPED"},
 };
