@@ -250,16 +250,17 @@ SessionErrorText describe_session_error(std::string_view message, SessionGoesOn 
         described->text.insert(0, prefix);
         return *std::move(described);
     }
+    if (failure.code == C::None) {
+        // Texts that came without a code: a start failure stored in a session record before the
+        // code stood in front of it, and the venue check's own words.
+        if (rest.starts_with("missing api key for ")) {
+            return {prefix + std::string(failure_row(C::MissingApiKey)->text), Advice::ServiceSettings};
+        }
+        if (rest == "selected venue speaker is unavailable") return {prefix + venue_device_text(rest), Advice::Devices};
+    }
+    // No code, or one without a text of its own: the detail speaks when it was written for users.
     std::string text(kNetworkText);
     Advice advice = Advice::Connection;
-    if (failure.code != C::None) {
-        // A code without a text of its own: the detail speaks when it was written for users.
-    } else if (rest.starts_with("missing api key for ")) {
-        // A start failure stored in a session record before the code stood in front of it.
-        return {prefix + std::string(failure_row(C::MissingApiKey)->text), Advice::ServiceSettings};
-    } else if (rest == "selected venue speaker is unavailable") {
-        return {prefix + venue_device_text(rest), Advice::Devices};
-    }
     if (const auto phrase = std::find_if(
             kUserPhrases.begin(), kUserPhrases.end(),
             [&](const UserPhrase& p) { return detail.find(p.phrase) != std::string_view::npos; });
