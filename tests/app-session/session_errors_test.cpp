@@ -220,4 +220,118 @@ TEST(SessionErrorReport, CodesAndReasons) {
     for (const auto& c : cases) EXPECT_EQ(classify_session_error(c.error), c.expected) << c.error.to_string();
 }
 
+// Each kind of failure is told by its code alone: the code picks the text in both languages and
+// the failure card's kind, whatever words its detail holds.
+TEST(SessionFailure, EachKindIsToldByItsCode) {
+    using vokari::ErrorCode;
+    using vokari::app::describe_session_failure;
+    using vokari::app::failure_card_kind;
+    using vokari::app::FailureContext;
+    using vokari::runtime_text::translate_runtime_text;
+    struct Case {
+        const char* kind;
+        ErrorCode code;
+        const char* detail;
+        const char* chinese;
+        const char* english;
+        const char* card;
+    };
+    const Case cases[] = {
+        {"device", ErrorCode::RtcOutputDeviceChanged, "", "音频设备已变化，请检查设备后重试",
+         "The audio device changed. Check your devices and try again.", "devices"},
+        {"missing microphone", ErrorCode::MicrophoneUnavailable, "USB Mic", "所选麦克风不可用：USB Mic",
+         "Selected microphone unavailable: USB Mic", "devices"},
+        {"missing output", ErrorCode::VoiceOutputUnavailable, "Speakers", "译语输出不可用：Speakers",
+         "Translated-audio output unavailable: Speakers", "devices"},
+        {"refused", ErrorCode::ProviderRefused, "Model not found", "翻译服务拒绝了请求：Model not found。请检查服务设置后重试",
+         "The translation service refused the request: Model not found. Check the service settings and try again.",
+         "service_settings"},
+        {"key refused", ErrorCode::ProviderKeyRejected, "余额不足", "API Key 被服务拒绝，请检查服务与密钥",
+         "The service refused the API key. Check your service and key.", "service_settings"},
+        {"account", ErrorCode::SessionRevoked, "麦克风", "登录或使用授权已失效，请重新登录后重试",
+         "Sign-in or usage authorisation has expired. Sign in again and try again.", "account"},
+        {"balance", ErrorCode::InsufficientBalance, "0", "余额不足，请充值后重试",
+         "Insufficient balance. Recharge and try again.", "account"},
+        {"service ended", ErrorCode::TranslationDirectionEnded, "closed", "本方向翻译服务已结束，可停止后重新开始",
+         "The service has ended this translation direction. Stop and start again to retry.", "service"},
+        {"limit", ErrorCode::RtcSessionLimit, "deadline", "本次翻译已达到时长上限，请重新开始",
+         "This session reached its duration limit. Please start again.", "session_limit"},
+        {"unavailable", ErrorCode::NodeDraining, "", "所选翻译节点暂不可用，请稍后重试或选择其他节点",
+         "The selected translation node is temporarily unavailable. Try again later or select another node.",
+         "unavailable"},
+        {"no answer", ErrorCode::ProviderNoResponse, "密钥", "翻译服务长时间没有回应，请重新开始",
+         "The translation service stopped answering. Start again.", "no_answer"},
+    };
+    for (const auto& c : cases) {
+        const auto described = describe_session_failure(c.code, c.detail);
+        ASSERT_TRUE(described) << c.kind;
+        EXPECT_EQ(described->text, c.chinese) << c.kind;
+        EXPECT_EQ(translate_runtime_text(described->text, true), c.english) << c.kind;
+        // The card's kind does not depend on how the session ran, unless the connection failed.
+        for (const bool started : {false, true}) {
+            EXPECT_EQ(failure_card_kind(described->advice, FailureContext{true, true, started}), c.card) << c.kind;
+        }
+    }
+}
+
+// A connection failure has no text of its own; the card tells a lost connection from one never
+// reached, on the Vokari service and on one's own key, and a venue keeps the plain kind.
+TEST(SessionFailure, AConnectionIsLostOrNeverReached) {
+    using vokari::ErrorCode;
+    using vokari::app::FailureContext;
+    using A = vokari::app::FailureAdvice;
+    for (const ErrorCode code : {ErrorCode::RtcJoinTimeout, ErrorCode::RtcMediaConnect, ErrorCode::None}) {
+        EXPECT_FALSE(vokari::app::describe_session_failure(code, "余额不足")) << int(code);
+    }
+    struct Case {
+        FailureContext context;
+        const char* card;
+    };
+    const Case cases[] = {
+        {{true, true, true}, "connection_lost"},
+        {{true, true, false}, "no_connection"},
+        {{true, false, true}, "own_key_connection_lost"},
+        {{true, false, false}, "connection"},
+        {{false, true, true}, "connection"},
+        {{false, false, false}, "connection"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vokari::app::failure_card_kind(A::Connection, c.context), c.card)
+            << c.context.meeting << c.context.managed_service << c.context.started;
+    }
+}
+
+// A coded text is read once: its direction, its code and its detail; a text that only looks like
+// a failure's words carries no code.
+TEST(SessionFailure, ACodedTextIsReadOnce) {
+    using vokari::ErrorCode;
+    struct Case {
+        const char* message;
+        const char* prefix;
+        ErrorCode code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"我说：PROVIDER_REFUSED: Model not found", "我说：", ErrorCode::ProviderRefused, "Model not found"},
+        {"我听：NODE_CAPACITY (HTTP 503)", "我听：", ErrorCode::NodeCapacity, "NODE_CAPACITY (HTTP 503)"},
+        {"MICROPHONE_UNAVAILABLE: USB Mic", "", ErrorCode::MicrophoneUnavailable, "USB Mic"},
+        {"RTC_START_CANCELLED", "", ErrorCode::StartCancelled, "RTC_START_CANCELLED"},
+        {"UNKNOWN_THING: x", "", ErrorCode::None, "x"},
+        {"the microphone MICROPHONE_UNAVAILABLE", "", ErrorCode::None, "the microphone MICROPHONE_UNAVAILABLE"},
+        {"rtc_join: lower case", "", ErrorCode::None, "rtc_join: lower case"},
+    };
+    for (const auto& c : cases) {
+        const auto read = vokari::app::read_coded_failure(c.message);
+        EXPECT_EQ(read.prefix, c.prefix) << c.message;
+        EXPECT_EQ(read.code, c.code) << c.message;
+        EXPECT_EQ(read.detail, c.detail) << c.message;
+    }
+    // Every code's name reads back as the code.
+    for (const auto& entry : vokari::kErrorCodeNames) {
+        EXPECT_EQ(vokari::find_error_code(entry.name), entry.code) << entry.name;
+        EXPECT_EQ(vokari::error_code_name(entry.code), entry.name);
+    }
+}
+
 }  // namespace
+

@@ -739,6 +739,40 @@ TEST_F(DeviceTimersTest, AnArmedDirectionStartsOnItsSourcesNewsOnce) {
     w().set_session_active(false);
 }
 
+// What the line says of a source that would not start is the failure's code's to pick: a failure
+// whose words read like the cable check's is still the plain failure.
+TEST_F(DeviceTimersTest, AListenSourceFailureIsToldByItsCode) {
+    struct Case {
+        Error error;
+        QString line;
+    };
+    const Case cases[] = {
+        {Error("VIRTUAL_CABLES_REQUIRED", "two cables needed"),
+         QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")},
+        {Error("capture", "Windows virtual audio requires two separate cables"),
+         QStringLiteral("对方音频来源不可用：音频设备出错（Windows virtual audio requires two separate cables）")},
+    };
+    for (const auto& c : cases) {
+        auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [&](auto) {
+            controller::SourceCapture capture;
+            capture.apply = [error = c.error](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> {
+                return Err(error);
+            };
+            return capture;
+        });
+        ASSERT_TRUE(started);
+        source = *started;
+        selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+        selection->listen_source_index = 1;
+        w().set_session_active(true);
+        controller::DeviceTimers timers(deps());
+        timers.poll_audio_followers();
+        EXPECT_EQ(text("session_error_text"), c.line) << c.error.kind;
+        source.reset();
+        w().set_session_active(false);
+    }
+}
+
 // The meeting bus that failed during a session and came back says so; a first ready does not.
 TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
     ASSERT_TRUE(start_reported_meeting_bus());

@@ -58,6 +58,7 @@ TEST_F(TaskFixture, AProviderThatEndsTheDirectionIsAnUnexpectedDisconnect) {
     auto notice = notices.second.try_receive();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->text, "我说：TRANSLATION_DIRECTION_ENDED");
+    EXPECT_EQ(notice->code, ErrorCode::TranslationDirectionEnded);
     EXPECT_TRUE(notice->connection_failure);
     EXPECT_EQ(notice->generation, 9u);
     EXPECT_EQ(session_error_message(notice->text), "本方向翻译服务已结束，可停止后重新开始");
@@ -113,6 +114,26 @@ TEST(ConnectionFailure, BrokenLinksOnly) {
     EXPECT_FALSE(is_connection_failure(ProviderError::timeout("x").because(FailureCause::ServiceRefused, "quota")));
     EXPECT_FALSE(is_connection_failure(ProviderError::message("bad voice")));
     EXPECT_FALSE(is_connection_failure(ProviderError::text_error("socket read failed")));
+}
+
+// The code comes from the failure's kind or cause, or from the code it was raised with; words
+// that merely hold a code's name carry none.
+TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
+    const std::pair<ProviderError, ErrorCode> cases[] = {
+        {ProviderError::message("RTC_SPEAK_UNAVAILABLE").because(FailureCause::BrokenLink), ErrorCode::RtcSpeakUnavailable},
+        {ProviderError::message("RTC_JOIN_TIMEOUT: slow"), ErrorCode::RtcJoinTimeout},
+        {ProviderError::message("NODE_DRAINING"), ErrorCode::NodeDraining},
+        {ProviderError::timeout("provider write timed out"), ErrorCode::ProviderWriteTimeout},
+        {ProviderError::missing_api_key(ProviderKind::Gemini), ErrorCode::MissingApiKey},
+        {ProviderError::timeout("HTTP error: 401").because(FailureCause::KeyRejected), ErrorCode::ProviderKeyRejected},
+        {ProviderError::message("RTC_JOIN: x").because(FailureCause::ServiceRefused, "no"), ErrorCode::ProviderRefused},
+        {ProviderError::message("x").because(FailureCause::VoiceNotConfirmed), ErrorCode::QwenVoiceNotConfirmed},
+        {ProviderError::message("closed after RTC_SPEAK_UNAVAILABLE"), ErrorCode::None},
+        {ProviderError::timeout("RTC_JOIN_TIMEOUT: slow"), ErrorCode::None},
+        {ProviderError::message("翻译服务连接已中断"), ErrorCode::None},
+        {ProviderError::sample_rate_mismatch(44100, 48000), ErrorCode::None},
+    };
+    for (const auto& [error, code] : cases) EXPECT_EQ(failure_code(error), code) << error.to_string();
 }
 
 TEST(LanguageCodes, GeminiGetsTheLongTargets) {

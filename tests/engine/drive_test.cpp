@@ -410,12 +410,13 @@ TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
     ASSERT_TRUE(started());
     {
         std::lock_guard lock(provider->mutex);
-        provider->send_error = ProviderError::message("provider session already closed").because(FailureCause::BrokenLink);
+        provider->send_error = providers::session_already_closed();
     }
     send(E::Error{"provider write failed", FailureCause::BrokenLink, {}});
     auto r = finish();
     ASSERT_FALSE(r);
     EXPECT_TRUE(is_connection_failure(r.error()));
+    EXPECT_EQ(r.error().to_string(), "provider write failed");
 }
 
 // A transport whose queue lets its reader catch up (a managed meeting's input) is waited on: a

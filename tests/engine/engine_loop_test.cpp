@@ -222,8 +222,7 @@ TEST_P(FailedWrite, LeavesTheOtherDirectionRunning) {
     {
         std::lock_guard lock(built[1].state->mutex);
         // As the provider's session and writer make them: marked as the broken link they are.
-        built[1].state->send_error =
-            ProviderError::message("provider session already closed").because(providers::FailureCause::BrokenLink);
+        built[1].state->send_error = providers::session_already_closed();
         if (c.queued_cause) {
             (void)built[1].state->events->try_send(E::Error{*c.queued_cause, providers::FailureCause::BrokenLink, {}});
         }
@@ -248,6 +247,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedWriteCase{"WritersCauseQueued", std::string("provider write timed out"),
                                       "我听：provider write timed out"}),
     [](const ::testing::TestParamInfo<FailedWriteCase>& info) { return std::string(info.param.name); });
+
+// A direction the meeting gave up is marked unavailable by the code its failure carries; words that
+// only end like that code are a plain broken link.
+struct GivenUpCase {
+    const char* name;
+    const char* error;
+    bool unavailable;
+};
+
+struct GivenUpDirection : EngineRig, ::testing::WithParamInterface<GivenUpCase> {};
+
+TEST_P(GivenUpDirection, IsMarkedByItsCode) {
+    const auto& c = GetParam();
+    start_loop();
+    start(kSpeak, ProviderKind::Qwen);
+    ASSERT_TRUE(started(0));
+    start(kListen, ProviderKind::Qwen);
+    ASSERT_TRUE(started(1));
+    {
+        std::lock_guard lock(built[1].state->mutex);
+        (void)built[1].state->events->try_send(E::Error{c.error, providers::FailureCause::BrokenLink, {}});
+    }
+    ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty() || !ui->total.empty(); }));
+    ASSERT_TRUE(ui->total.empty()) << ui->total[0].text;
+    EXPECT_EQ(ui->partial[0].direction, kListen);
+    EXPECT_EQ(ui->partial[0].text, std::string("我听：") + c.error);
+    EXPECT_EQ(ui->partial[0].rtc_unavailable, c.unavailable);
+    stop_loop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, GivenUpDirection,
+    ::testing::Values(GivenUpCase{"TheCode", "RTC_LISTEN_UNAVAILABLE", true},
+                      GivenUpCase{"WordsEndingLikeIt", "relay closed after RTC_LISTEN_UNAVAILABLE", false}),
+    [](const ::testing::TestParamInfo<GivenUpCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
     use_history();

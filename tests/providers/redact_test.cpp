@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vokari/providers/base64.hpp"
+#include "vokari/providers/events.hpp"
 #include "vokari/providers/provider_error.hpp"
 #include "vokari/providers/redact.hpp"
 
@@ -88,6 +89,11 @@ TEST(SessionErrorCode, FromKindAndText) {
         {ProviderError::text_error("MISSING_API_KEY"), "MISSING_API_KEY"},
         {ProviderError::message("provider session already closed"), std::nullopt},
         {ProviderError::sample_rate_mismatch(48000, 16000), std::nullopt},
+        // the code a producer raised it with is told whatever its words, also after an event carried it
+        {ProviderError::network("write took too long").coded(vokari::ErrorCode::ProviderWriteTimeout), "PROVIDER_WRITE_TIMEOUT"},
+        {event_failure(error_event(ProviderError::network("x").coded(vokari::ErrorCode::WebsocketProxyTimeout))),
+         "WEBSOCKET_PROXY_TIMEOUT"},
+        {vokari::providers::session_already_closed(), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(session_error_code(c.error), c.code) << c.error.to_string();
 }

@@ -37,13 +37,14 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
         const ProviderError& error = result.error();
         if (!own_stop.borrow() && in.client_events) report_session_error(in.client_events.get(), error, in.direction);
         DirectionNotice notice{std::string(prefix) + providers::translate::redact_secrets(error.coded_text()),
-                               in.generation, in.direction, is_connection_failure(error)};
+                               in.generation, in.direction, is_connection_failure(error), failure_code(error)};
         (void)co_await in.notices.send(std::move(notice));
         co_return result;
     }
     if (result->closed) co_return result;
     if (in.client_events) in.client_events->record("unexpected_disconnect", "runtime", "peer_closed", std::nullopt, in.direction);
-    DirectionNotice notice{std::string(prefix) + std::string(kDirectionEnded), in.generation, in.direction, true};
+    DirectionNotice notice{std::string(prefix) + std::string(kDirectionEnded), in.generation, in.direction, true,
+                           ErrorCode::TranslationDirectionEnded};
     (void)co_await in.notices.send(std::move(notice));
     co_return result;
 }
@@ -53,6 +54,21 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
 bool is_connection_failure(const ProviderError& error) {
     if (error.cause == providers::FailureCause::BrokenLink) return true;
     return error.kind == ProviderError::Kind::Timeout && error.cause == providers::FailureCause::Unspecified;
+}
+
+ErrorCode failure_code(const ProviderError& error) {
+    switch (error.cause) {
+        case providers::FailureCause::KeyRejected: return ErrorCode::ProviderKeyRejected;
+        case providers::FailureCause::ServiceRefused: return ErrorCode::ProviderRefused;
+        case providers::FailureCause::VoiceNotConfirmed: return ErrorCode::QwenVoiceNotConfirmed;
+        case providers::FailureCause::Unspecified:
+        case providers::FailureCause::BrokenLink: break;
+    }
+    if (error.code != ErrorCode::None) return error.code;
+    if (const auto name = session_error_code(error)) return find_error_code(*name).value_or(ErrorCode::None);
+    if (error.kind != ProviderError::Kind::Message) return ErrorCode::None;
+    const std::string_view text = error.text;
+    return find_error_code(text.substr(0, text.find(": "))).value_or(ErrorCode::None);
 }
 
 providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Direction direction,

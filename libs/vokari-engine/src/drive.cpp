@@ -61,7 +61,7 @@ struct SessionRelease {
 // A send refused because the session closed itself hides the real cause, which the provider's
 // reader may already have queued: take that text when it is there.
 ProviderError explain_closed_session(ProviderError error, EventFeed& events, BillRecord* bill) {
-    if (error.kind != ProviderError::Kind::Message || error.text != providers::kSessionAlreadyClosed) return error;
+    if (error.code != ErrorCode::SessionAlreadyClosed) return error;
     while (auto queued = events.rx.try_receive()) {
         if (bill) bill->apply_event(*queued);
         if (const auto* e = queued->get_if<ProviderEvent::Error>()) return providers::event_failure(*e);

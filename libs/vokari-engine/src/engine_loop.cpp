@@ -32,8 +32,6 @@ std::string preview_of(const std::vector<chat::ChatRow>& rows) {
     return {};
 }
 
-bool ends_with(std::string_view text, std::string_view tail) { return text.ends_with(tail); }
-
 }  // namespace
 
 EngineLoop::EngineLoop(EngineInputs inputs, Executor executor)
@@ -239,7 +237,7 @@ void EngineLoop::on_notice(DirectionNotice notice) {
     if (!notice.connection_failure || dirs_[index(other)].task.is_finished()) {
         total_failure(notice.text);
     } else {
-        partial_failure(d, notice.text);
+        partial_failure(d, notice.text, notice.code);
     }
 }
 
@@ -260,7 +258,7 @@ void EngineLoop::total_failure(const std::string& text) {
     if (in_.ui) in_.ui->total_failure(FailureUpdate{text, {stamp(kSpeak), stamp(kListen)}, kSpeak, false}, in_.history);
 }
 
-void EngineLoop::partial_failure(Direction d, const std::string& text) {
+void EngineLoop::partial_failure(Direction d, const std::string& text, ErrorCode code) {
     in_.counters[index(d)]->fetch_add(1);
     stop_direction(d, true);
     if (d == kListen) {
@@ -268,7 +266,7 @@ void EngineLoop::partial_failure(Direction d, const std::string& text) {
     } else {
         close_speak_input();
     }
-    const bool unavailable = ends_with(text, "RTC_SPEAK_UNAVAILABLE") || ends_with(text, "RTC_LISTEN_UNAVAILABLE");
+    const bool unavailable = code == ErrorCode::RtcSpeakUnavailable || code == ErrorCode::RtcListenUnavailable;
     if (unavailable) {
         auto& record = dirs_[index(d)].record;
         record = DirectionStatusRecord{Clock::now(), current(d), false, StatusKind::Unavailable, 0, 0};

@@ -130,7 +130,9 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
                                                                                 EventSender events) {
     const Clock::time_point started = parts_.client_events ? parts_.client_events->start_instant() : Clock::now();
     const Clock::time_point deadline = started + parts_.start_limit;
-    auto timed_out = [] { return ProviderError::timeout(std::string(providers::kConnectionTimedOut)); };
+    auto timed_out = [] {
+        return ProviderError::timeout(std::string(providers::kConnectionTimedOut)).coded(ErrorCode::ProviderConnectionTimeout);
+    };
     if (Clock::now() >= deadline) co_return Err(timed_out());
     if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
 

@@ -62,7 +62,8 @@ boost::asio::awaitable<ProviderStatus> write_setup_message(WebSocket& ws, std::s
     switch (sent.outcome) {
         case runtime::SendOutcome::Sent: co_return ProviderStatus{};
         case runtime::SendOutcome::DeadlinePassed:
-            co_return Err(ProviderError::timeout(std::string(kSetupWriteTimedOut)));
+            co_return Err(
+                ProviderError::timeout(std::string(kSetupWriteTimedOut)).coded(ErrorCode::ProviderSetupWriteTimeout));
         case runtime::SendOutcome::Failed: break;
     }
     co_return Err(ProviderError::timeout(sent.error));
@@ -103,7 +104,7 @@ ProviderStatus attach_session_tasks(ProviderSession& session, WebSocket websocke
     // A close() that came while the service was being set up must not be undone by the attach.
     if (session.is_closed()) {
         flag.set();
-        return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)).because(FailureCause::BrokenLink));
+        return Err(session_already_closed());
     }
     session.attach_writer(std::move(sender));
     return {};

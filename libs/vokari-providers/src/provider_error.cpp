@@ -50,9 +50,19 @@ ProviderError ProviderError::timeout(std::string text) {
     return e;
 }
 
+ProviderError session_already_closed() {
+    return ProviderError::protocol(std::string(kSessionAlreadyClosed))
+        .because(FailureCause::BrokenLink)
+        .coded(ErrorCode::SessionAlreadyClosed);
+}
+
 std::optional<std::string> session_error_code(const ProviderError& error) {
     using K = ProviderError::Kind;
     if (error.kind == K::MissingApiKey) return std::string(kMissingApiKeyCode);
+    // The code its producer raised it with, where that code is one the reports name.
+    for (const SessionErrorCode& entry : kTimeoutCodes) {
+        if (error_code_name(error.code) == entry.code) return std::string(entry.code);
+    }
     const std::string text = error.to_string();
     auto code_of_text = [&](auto matches) -> std::optional<std::string> {
         for (const SessionErrorCode& entry : kTimeoutCodes) {

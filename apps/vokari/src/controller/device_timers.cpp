@@ -515,7 +515,7 @@ void DeviceTimers::poll_audio_followers() {
                     w->invoke_stop_translation();
                     w->set_session_active(false);
                 }
-                w->set_session_error_text(error.starts_with("Windows virtual audio requires")
+                w->set_session_error_text(snapshot.fault == ErrorCode::VirtualCablesRequired
                                               ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
                                               : q("对方音频来源不可用：" + fault_line(error)));
             }

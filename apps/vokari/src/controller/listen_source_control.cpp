@@ -12,7 +12,7 @@ namespace {
 
 bool same_state(const SourceStatus& a, const SourceStatus& b) {
     return a.source == b.source && a.ready == b.ready && a.interrupted == b.interrupted && a.selection == b.selection &&
-           a.error == b.error;
+           a.error == b.error && a.fault == b.fault;
 }
 
 std::string error_text(const std::optional<std::string>& error) {
@@ -120,7 +120,10 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
                 current = source;
                 current_generation = generation;
                 SourceStatus next{source, std::nullopt, generation, false, 0, started && *started};
-                if (!started) next.error = audio::fault_text(started.error());
+                if (!started) {
+                    next.error = audio::fault_text(started.error());
+                    next.fault = error_code_of(started.error());
+                }
                 state->publish(selection, std::move(next));
             }
         }

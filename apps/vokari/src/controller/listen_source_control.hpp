@@ -16,6 +16,7 @@
 #include "devices/listen_source.hpp"
 #include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/generation.hpp"
+#include "vokari/core/error_code.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/engine/capture_sender.hpp"
 
@@ -28,6 +29,8 @@ struct SourceStatus {
     bool interrupted = false;
     std::uint64_t revision = 0;
     bool ready = false;
+    // What the window decides on: the failure's code, None for a failure without one.
+    ErrorCode fault = ErrorCode::None;
 };
 
 inline constexpr const char* kCaptureInterrupted = "对方音频采集已中断；请重新选择来源或检查权限";

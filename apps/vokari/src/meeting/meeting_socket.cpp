@@ -342,8 +342,9 @@ void record_connection_event(const ClientEvents& start_attempt, bool recovered, 
 }
 
 Task<void> notify_direction_unavailable(providers::EventSender events, api::Direction direction) {
-    std::string text = direction == api::Direction::Listen ? "RTC_LISTEN_UNAVAILABLE" : "RTC_SPEAK_UNAVAILABLE";
-    providers::ProviderEvent notice{providers::ProviderEvent::Error{std::move(text), providers::FailureCause::BrokenLink, {}}};
+    const ErrorCode code = direction == api::Direction::Listen ? ErrorCode::RtcListenUnavailable : ErrorCode::RtcSpeakUnavailable;
+    providers::ProviderEvent notice{providers::ProviderEvent::Error{std::string(error_code_name(code)),
+                                                                    providers::FailureCause::BrokenLink, {}, code}};
     (void)co_await events.send_for(std::move(notice), kNoticeLimit);
     events.reset();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -14,66 +14,109 @@ namespace vokari::app {
 namespace {
 
 using Reason = ClientEventReason;
+using Advice = FailureAdvice;
+using C = ErrorCode;
 using providers::ProviderError;
 
-struct CodeGroup {
-    std::initializer_list<std::string_view> codes;
+// What each code means to the service's reports and to the user: its reason (Protocol: reported
+// without its code), its fixed text (the poor-network text where it has none) and what the user is asked to look at. A code without a
+// fixed text leaves the text to the message's detail when that was written for users.
+struct FailureRow {
+    ErrorCode code;
     Reason reason;
-};
-
-const std::array<CodeGroup, 9> kGeneralCodes = {{
-    {{"RTC_SEND", "RTC_JOIN", "RTC_RECEIVE", "GATEWAY_NATIVE_FAILED"}, Reason::RtcSdk},
-    {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, Reason::Authentication},
-    {{"RTC_JOIN_TIMEOUT", "RTC_MEDIA_TIMEOUT", "RTC_READY_TIMEOUT", "RTC_PRIME_TIMEOUT", "RTC_CREATE_TIMEOUT",
-      "RTC_CONTROL_TIMEOUT", "PROVIDER_TIMEOUT", "RTC_OTHER_DIRECTION_NOT_READY", "PROVIDER_NO_RESPONSE"},
-     Reason::Timeout},
-    {{"RTC_INPUT_CLOSED", "RTC_CONTROL_CLOSED", "RTC_SERVER_STOPPED"}, Reason::PeerClosed},
-    {{"RTC_MEDIA_CONNECT"}, Reason::Network},
-    {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
-      "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K", "AUDIO_DEVICE_FAILED"},
-     Reason::Device},
-    {{"RTC_INPUT_REVOKED", "RTC_OUTPUT_REVOKED", "RTC_PERMISSION_EXPIRED", "INSUFFICIENT_BALANCE"}, Reason::Permission},
-    {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, Reason::Buffer},
-    {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "RTC_ALL_DIRECTIONS_UNAVAILABLE"}, Reason::Unknown},
-}};
-
-using Advice = FailureAdvice;
-
-struct FixedText {
-    std::initializer_list<std::string_view> codes;
-    std::string_view text;
+    std::string_view text;  // may hold "{}" for the detail
     Advice advice;
 };
 
-const std::array<FixedText, 17> kFixedTexts = {{
-    {{"MISSING_API_KEY"}, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
-    {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试", Advice::Account},
-    {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_DEVICE_CHANGED"},
-     "音频设备已变化，请检查设备后重试", Advice::Devices},
-    // A device at another rate did not change: the user has to know what RTC needs of it.
-    {{"RTC_OUTPUT_REQUIRES_48K"}, "输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
-     Advice::Devices},
-    {{"RTC_MONITOR_REQUIRES_48K"}, "耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
-     Advice::Devices},
-    // The RTC service's own limit, from its error message or its refusal of a creation.
-    {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始", Advice::SessionLimit},
-    // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
-    {{"NODE_CAPACITY", "NODE_DRAINING", "NODE_NOT_READY"}, "所选翻译节点暂不可用，请稍后重试或选择其他节点",
-     Advice::Unavailable},
-    {{"PROVIDER_KEY_REJECTED"}, "API Key 被服务拒绝，请检查服务与密钥", Advice::ServiceSettings},
-    {{"QWEN_VOICE_NOT_CONFIRMED"}, "千问未确认所选的音色模式，请在音色中改选系统音色后重试", Advice::ServiceSettings},
-    {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, "音频处理暂时繁忙，请稍后重试", Advice::Connection},
-    {{"INSUFFICIENT_BALANCE"}, "余额不足，请充值后重试", Advice::Account},
-    {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "TRANSLATION_DIRECTION_ENDED"},
-     "本方向翻译服务已结束，可停止后重新开始", Advice::Service},
-    {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
-    {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
+constexpr std::string_view kDeviceChanged = "音频设备已变化，请检查设备后重试";
+constexpr std::string_view kAccountLapsed = "登录或使用授权已失效，请重新登录后重试";
+constexpr std::string_view kDirectionOver = "本方向翻译服务已结束，可停止后重新开始";
+constexpr std::string_view kNodeUnavailable = "所选翻译节点暂不可用，请稍后重试或选择其他节点";
+constexpr std::string_view kSessionAtLimit = "本次翻译已达到时长上限，请重新开始";
+constexpr std::string_view kBusy = "音频处理暂时繁忙，请稍后重试";
+
+constexpr FailureRow kFailures[] = {
+    {C::RtcSend, Reason::RtcSdk, {}, Advice::Connection},
+    {C::RtcJoin, Reason::RtcSdk, {}, Advice::Connection},
+    {C::RtcReceive, Reason::RtcSdk, {}, Advice::Connection},
+    {C::GatewayNativeFailed, Reason::RtcSdk, {}, Advice::Connection},
+    {C::Unauthorized, Reason::Authentication, kAccountLapsed, Advice::Account},
+    {C::SessionRevoked, Reason::Authentication, kAccountLapsed, Advice::Account},
+    {C::AccountDisabled, Reason::Authentication, kAccountLapsed, Advice::Account},
+    {C::RtcJoinTimeout, Reason::Timeout, {}, Advice::Connection},
+    {C::RtcMediaTimeout, Reason::Timeout, {}, Advice::Connection},
+    {C::RtcReadyTimeout, Reason::Timeout, {}, Advice::Connection},
+    {C::RtcPrimeTimeout, Reason::Timeout, {}, Advice::Connection},
+    {C::RtcCreateTimeout, Reason::Timeout, {}, Advice::Connection},
+    {C::RtcControlTimeout, Reason::Timeout, {}, Advice::Connection},
+    {C::ProviderTimeout, Reason::Timeout, {}, Advice::Connection},
+    {C::RtcOtherDirectionNotReady, Reason::Timeout, {}, Advice::Connection},
     // Said of a session that has stopped; while the other direction goes on, see below.
-    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请重新开始", Advice::NoAnswer},
+    {C::ProviderNoResponse, Reason::Timeout, "翻译服务长时间没有回应，请重新开始", Advice::NoAnswer},
+    {C::RtcInputClosed, Reason::PeerClosed, {}, Advice::Connection},
+    {C::RtcControlClosed, Reason::PeerClosed, {}, Advice::Connection},
+    {C::RtcServerStopped, Reason::PeerClosed, {}, Advice::Connection},
+    {C::RtcMediaConnect, Reason::Network, {}, Advice::Connection},
+    {C::RtcInputFormat, Reason::Device, kDeviceChanged, Advice::Devices},
+    {C::RtcDecodeFormat, Reason::Device, kDeviceChanged, Advice::Devices},
+    {C::RtcOutputUnavailable, Reason::Device, kDeviceChanged, Advice::Devices},
+    {C::RtcOutputDeviceChanged, Reason::Device, kDeviceChanged, Advice::Devices},
+    // A device at another rate did not change: the user has to know what RTC needs of it.
+    {C::RtcOutputRequires48k, Reason::Device, "输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
+     Advice::Devices},
+    {C::RtcMonitorRequires48k, Reason::Device, "耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
+     Advice::Devices},
+    // The text names the venue's device from the detail: see venue_device_text.
+    {C::AudioDeviceFailed, Reason::Device, {}, Advice::Devices},
     // The window's own lines for a chosen device that is not there, naming it.
-    {{kMicrophoneMissingCode}, "所选麦克风不可用：{}", Advice::Devices},
-    {{kVoiceOutputMissingCode}, "译语输出不可用：{}", Advice::Devices},
-}};
+    {C::MicrophoneUnavailable, Reason::Protocol, "所选麦克风不可用：{}", Advice::Devices},
+    {C::VoiceOutputUnavailable, Reason::Protocol, "译语输出不可用：{}", Advice::Devices},
+    {C::VenueCaptureInterrupted, Reason::Protocol, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
+    {C::VirtualCablesRequired, Reason::Protocol, {}, Advice::Devices},
+    {C::RtcInputRevoked, Reason::Permission, {}, Advice::Connection},
+    {C::RtcOutputRevoked, Reason::Permission, {}, Advice::Connection},
+    {C::RtcPermissionExpired, Reason::Permission, {}, Advice::Connection},
+    {C::InsufficientBalance, Reason::Permission, "余额不足，请充值后重试", Advice::Account},
+    {C::RtcDecodeBacklog, Reason::Buffer, kBusy, Advice::Connection},
+    {C::RtcInputBackpressure, Reason::Buffer, kBusy, Advice::Connection},
+    {C::RtcSpeakUnavailable, Reason::Unknown, kDirectionOver, Advice::Service},
+    {C::RtcListenUnavailable, Reason::Unknown, kDirectionOver, Advice::Service},
+    {C::RtcAllDirectionsUnavailable, Reason::Unknown, {}, Advice::Connection},
+    {C::TranslationDirectionEnded, Reason::Protocol, kDirectionOver, Advice::Service},
+    {C::MissingApiKey, Reason::Protocol, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
+    {C::ProviderKeyRejected, Reason::Protocol, "API Key 被服务拒绝，请检查服务与密钥", Advice::ServiceSettings},
+    {C::ProviderRefused, Reason::Protocol, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
+    {C::QwenVoiceNotConfirmed, Reason::Protocol, "千问未确认所选的音色模式，请在音色中改选系统音色后重试",
+     Advice::ServiceSettings},
+    // The RTC service's own limit, from its error message or its refusal of a creation.
+    {C::RtcSessionLimit, Reason::Protocol, kSessionAtLimit, Advice::SessionLimit},
+    {C::SessionLimit, Reason::Protocol, kSessionAtLimit, Advice::SessionLimit},
+    // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
+    {C::NodeCapacity, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
+    {C::NodeDraining, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
+    {C::NodeNotReady, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
+};
+
+const FailureRow* failure_row(ErrorCode code) {
+    const auto* row = std::find_if(std::begin(kFailures), std::end(kFailures),
+                                   [&](const FailureRow& r) { return r.code == code; });
+    return row == std::end(kFailures) ? nullptr : row;
+}
+
+// The service's reports name a failure's code only where the code has a reason of its own: the
+// others count as protocol failures, their code left out.
+bool reported_by_code(const FailureRow* row) { return row && row->reason != Reason::Protocol; }
+
+// How the stop paths and older records spell codes that have a name now.
+struct Spelling {
+    std::string_view text;
+    ErrorCode code;
+};
+constexpr Spelling kOlderSpellings[] = {
+    {"会场音频采集已中断", C::VenueCaptureInterrupted},
+    {"翻译已停止", C::SessionStopped},
+    {"本场翻译已停止，请重试", C::SessionStopped},
+};
 
 struct UserPhrase {
     std::string_view phrase;
@@ -101,6 +144,14 @@ constexpr std::array<UserPhrase, 15> kUserPhrases = {{
 
 constexpr std::string_view kNetworkText = "网络不佳或连接暂时异常，请重试";
 
+ErrorCode code_named(std::string_view name) {
+    if (const auto code = find_error_code(name)) return *code;
+    for (const auto& s : kOlderSpellings) {
+        if (s.text == name) return s.code;
+    }
+    return C::None;
+}
+
 // A venue device failure's words for the user: the check's own sentences name the device, and
 // a device that would not open is named by its role.
 std::string venue_device_text(std::string_view detail) {
@@ -108,10 +159,6 @@ std::string venue_device_text(std::string_view detail) {
     if (detail == "each venue output requires a different physical speaker") return "每路会场输出需要不同的物理扬声器，请重新选择";
     if (detail.find("会场") != std::string_view::npos) return std::string(detail);
     return "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试";
-}
-
-bool contains(std::initializer_list<std::string_view> list, std::string_view value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 }  // namespace
@@ -145,68 +192,83 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
             return SessionErrorReport{std::nullopt, Reason::Network};
         case K::Message: break;
     }
-    const std::string_view code = message_code_part(error.text);
-    if (code == "RTC_START_CANCELLED" || code == "翻译已停止" || code == "本场翻译已停止，请重试") return std::nullopt;
-    for (const auto& group : kGeneralCodes) {
-        if (contains(group.codes, code)) return SessionErrorReport{std::string(code), group.reason};
+    const std::string_view name = message_code_part(error.text);
+    const ErrorCode code = code_named(name);
+    if (code == C::StartCancelled || code == C::SessionStopped) return std::nullopt;
+    if (const FailureRow* row = failure_row(code); reported_by_code(row)) {
+        return SessionErrorReport{std::string(error_code_name(code)), row->reason};
     }
-    if (code == account::kDiscoveryTimedOut) return SessionErrorReport{std::nullopt, Reason::Timeout};
-    if (code == account::kDiscoveryUnreachable) return SessionErrorReport{std::nullopt, Reason::Network};
+    if (name == account::kDiscoveryTimedOut) return SessionErrorReport{std::nullopt, Reason::Timeout};
+    if (name == account::kDiscoveryUnreachable) return SessionErrorReport{std::nullopt, Reason::Network};
     return SessionErrorReport{std::nullopt, Reason::Protocol};
 }
 
-SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on) {
-    const std::string redacted = providers::translate::redact_secrets(message);
-    std::string_view rest = redacted;
-    std::string_view prefix;
+std::optional<SessionErrorText> describe_session_failure(ErrorCode code, std::string_view detail, SessionGoesOn goes_on) {
+    if (code == C::AudioDeviceFailed) return SessionErrorText{venue_device_text(detail), Advice::Devices};
+    const FailureRow* row = failure_row(code);
+    if (!row || row->text.empty()) return std::nullopt;
+    // Only a session still running can be stopped.
+    if (code == C::ProviderNoResponse && goes_on == SessionGoesOn::Yes) {
+        return SessionErrorText{"翻译服务长时间没有回应，可停止后重新开始", row->advice};
+    }
+    // The service's own reason, in its own words, goes where the text has room for it.
+    return SessionErrorText{fmt::format(fmt::runtime(row->text), detail), row->advice};
+}
+
+CodedFailure read_coded_failure(std::string_view message) {
+    CodedFailure out;
+    std::string_view rest = message;
     for (std::string_view candidate : {std::string_view("我说："), std::string_view("我听：")}) {
         if (rest.starts_with(candidate)) {
-            prefix = candidate;
+            out.prefix = candidate;
             rest.remove_prefix(candidate.size());
             break;
         }
     }
-
-    std::string_view code = rest;
-    std::string_view detail = rest;
+    std::string_view name = rest;
+    out.detail = rest;
     const auto colon = rest.find(": ");
     const auto status = rest.find(" (HTTP ");
     if (colon != std::string_view::npos && is_error_code(rest.substr(0, colon))) {
-        code = rest.substr(0, colon);
-        detail = rest.substr(colon + 2);
+        name = rest.substr(0, colon);
+        out.detail = rest.substr(colon + 2);
     } else if (status != std::string_view::npos && rest.ends_with(")") && is_error_code(rest.substr(0, status))) {
         // A refused RTC or meeting request: "<code> (HTTP <status>)", as "NODE_DRAINING (HTTP 503)".
-        code = rest.substr(0, status);
+        name = rest.substr(0, status);
     }
+    out.code = code_named(name);
+    return out;
+}
 
+SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on) {
+    const std::string redacted = providers::translate::redact_secrets(message);
+    const CodedFailure failure = read_coded_failure(redacted);
+    const std::string prefix(failure.prefix);
+    const std::string_view rest = std::string_view(redacted).substr(failure.prefix.size());
+    const std::string_view detail = failure.detail;
+    if (auto described = describe_session_failure(failure.code, detail, goes_on)) {
+        described->text.insert(0, prefix);
+        return *std::move(described);
+    }
+    if (failure.code == C::None) {
+        // Texts that came without a code: a start failure stored in a session record before the
+        // code stood in front of it, and the venue check's own words.
+        if (rest.starts_with("missing api key for ")) {
+            return {prefix + std::string(failure_row(C::MissingApiKey)->text), Advice::ServiceSettings};
+        }
+        if (rest == "selected venue speaker is unavailable") return {prefix + venue_device_text(rest), Advice::Devices};
+    }
+    // No code, or one without a text of its own: the detail speaks when it was written for users.
     std::string text(kNetworkText);
     Advice advice = Advice::Connection;
-    const auto fixed = std::find_if(kFixedTexts.begin(), kFixedTexts.end(),
-                                    [&](const FixedText& entry) { return contains(entry.codes, code); });
-    if (code == kAudioDeviceFailedCode) {
-        text = venue_device_text(detail);
-        advice = Advice::Devices;
-    } else if (fixed != kFixedTexts.end()) {
-        // The service's own reason, in its own words, goes where the text has room for it.
-        text = fmt::format(fmt::runtime(fixed->text), detail);
-        advice = fixed->advice;
-        // Only a session still running can be stopped.
-        if (goes_on == SessionGoesOn::Yes && code == "PROVIDER_NO_RESPONSE") text = "翻译服务长时间没有回应，可停止后重新开始";
-    } else if (rest.starts_with("missing api key for ")) {
-        // A start failure stored in a session record before the code stood in front of it.
-        text = "未配置 API Key，请检查服务与密钥";
-        advice = Advice::ServiceSettings;
-    } else if (rest == "selected venue speaker is unavailable") {
-        text = "所选会场扬声器不可用，请重新选择";
-        advice = Advice::Devices;
-    } else if (const auto phrase = std::find_if(
-                   kUserPhrases.begin(), kUserPhrases.end(),
-                   [&](const UserPhrase& p) { return detail.find(p.phrase) != std::string_view::npos; });
-               phrase != kUserPhrases.end()) {
+    if (const auto phrase = std::find_if(
+            kUserPhrases.begin(), kUserPhrases.end(),
+            [&](const UserPhrase& p) { return detail.find(p.phrase) != std::string_view::npos; });
+        phrase != kUserPhrases.end()) {
         text = detail;
         advice = phrase->advice;
     }
-    return {std::string(prefix) + text, advice};
+    return {prefix + text, advice};
 }
 
 std::string session_error_message(std::string_view message, SessionGoesOn goes_on) {
@@ -225,6 +287,12 @@ std::string_view advice_name(FailureAdvice advice) {
         case Advice::NoAnswer: return "no_answer";
     }
     return "connection";
+}
+
+std::string_view failure_card_kind(FailureAdvice advice, FailureContext context) {
+    if (advice != Advice::Connection || !context.meeting) return advice_name(advice);
+    if (context.managed_service) return context.started ? "connection_lost" : "no_connection";
+    return context.started ? "own_key_connection_lost" : advice_name(advice);
 }
 
 

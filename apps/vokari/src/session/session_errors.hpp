@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "vokari/core/error_code.hpp"
 #include "vokari/providers/provider_error.hpp"
 
 namespace vokari::app {
@@ -59,18 +60,45 @@ struct SessionErrorText {
     FailureAdvice advice = FailureAdvice::Connection;
 };
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
+// The fixed text and advice of a failure's code, with its detail where the text names it; nothing
+// for a code without a text of its own (its detail may speak for it, see above) or no code.
+std::optional<SessionErrorText> describe_session_failure(ErrorCode code, std::string_view detail = {},
+                                                         SessionGoesOn goes_on = SessionGoesOn::No);
+
+// A failure as the coded texts carry it: "我说：" or "我听：", the code's name, ": " and the detail,
+// or "<name> (HTTP <status>)". Read once where such a text arrives; everything after decides on
+// the code.
+struct CodedFailure {
+    std::string_view prefix;  // "我说：", "我听：" or empty
+    ErrorCode code = ErrorCode::None;
+    std::string_view detail;  // the text after the code, or the whole text when no code leads it
+};
+CodedFailure read_coded_failure(std::string_view message);
+
 // "connection", "devices", "service_settings", "account", "service", "session_limit",
 // "unavailable", "no_answer": the window's names.
 std::string_view advice_name(FailureAdvice advice);
 
+// The failure card's kind in the window's names. On the Vokari service no key of the user's is in
+// use: a connection failure is the connection's alone, lost if the session had run
+// ("connection_lost"), never reached if it had not ("no_connection"). On one's own key a
+// connection that had run was lost too ("own_key_connection_lost"), though the key stays worth a
+// look. A venue's failure keeps its advice's name.
+struct FailureContext {
+    bool meeting = true;          // the meeting translation, not a venue
+    bool managed_service = false;
+    bool started = false;         // the session had run
+};
+std::string_view failure_card_kind(FailureAdvice advice, FailureContext context);
+
 // The code in front of a venue's device failure: the microphone or a speaker could not be found
 // or opened. What follows names the device.
-inline constexpr std::string_view kAudioDeviceFailedCode = "AUDIO_DEVICE_FAILED";
+inline constexpr std::string_view kAudioDeviceFailedCode = error_code_name(ErrorCode::AudioDeviceFailed);
 
 // The code in front of a failure for a chosen device that is not there or would not open; what
 // follows names the device. The speak side's microphone, the listen side's output.
-inline constexpr std::string_view kMicrophoneMissingCode = "MICROPHONE_UNAVAILABLE";
-inline constexpr std::string_view kVoiceOutputMissingCode = "VOICE_OUTPUT_UNAVAILABLE";
+inline constexpr std::string_view kMicrophoneMissingCode = error_code_name(ErrorCode::MicrophoneUnavailable);
+inline constexpr std::string_view kVoiceOutputMissingCode = error_code_name(ErrorCode::VoiceOutputUnavailable);
 
 // The code part of a message: the text before the first ": ", or the whole text without one.
 std::string_view message_code_part(std::string_view message);

@@ -87,7 +87,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> DoubaoProvider::start
     // A close() that came while the service was being set up must not be undone by the attach.
     if (session->is_closed()) {
         flag.set();
-        co_return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)).because(FailureCause::BrokenLink));
+        co_return Err(session_already_closed());
     }
     session->attach_writer(std::move(pcm));
     co_return SessionAudioFormat{80ms, 16000, 16000, true};

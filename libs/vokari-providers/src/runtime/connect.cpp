@@ -351,7 +351,9 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
         auto tunnel_op = connect_via_http_proxy(*proxy, target->authority, connection);
         const auto tunnel_bound = bounds(seams).tunnel;
         auto tunnel = co_await run_bounded(std::move(tunnel_op), tunnel_bound);
-        if (!tunnel) co_return Err(ProviderError::network(std::string(kProxyTimedOut)));
+        if (!tunnel) {
+            co_return Err(ProviderError::network(std::string(kProxyTimedOut)).coded(ErrorCode::WebsocketProxyTimeout));
+        }
         if (!*tunnel) co_return Err(std::move(*tunnel).error());
         socket.emplace(std::move(**tunnel));
     } else {
@@ -387,7 +389,9 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_with_stage_timing(std
     auto attempt = ws_proxy::connect_websocket(std::move(url), std::move(headers), std::move(settings), std::move(tls),
                                                std::move(observer), connection, std::move(seams));
     auto result = co_await run_bounded(std::move(attempt), bound);
-    if (!result) co_return Err(ProviderError::network(std::string(kConnectionTimedOut)));
+    if (!result) {
+        co_return Err(ProviderError::network(std::string(kConnectionTimedOut)).coded(ErrorCode::ProviderConnectionTimeout));
+    }
     co_return std::move(*result);
 }
 

@@ -23,7 +23,7 @@ void ProviderSession::attach_writer(PcmSender sender) {
 }
 
 ProviderStatus ProviderSession::send_pcm(PcmBuffer pcm) {
-    if (closed_flag().is_set()) return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)).because(FailureCause::BrokenLink));
+    if (closed_flag().is_set()) return Err(session_already_closed());
     std::lock_guard lock(pcm_lock_);
     if (!sender_) return Err(ProviderError::protocol("provider audio writer not started"));
     switch (sender_->try_send(std::move(pcm))) {

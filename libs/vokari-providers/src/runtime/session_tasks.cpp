@@ -121,7 +121,11 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
             r = co_await ws.wait_write(limit);
         }
         // The deadline is looked at before the write, so a write that ends just then counts as late.
-        if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)).because(FailureCause::BrokenLink));
+        if (Clock::now() >= deadline) {
+            co_return Err(ProviderError::network(std::string(kWriteTimedOut))
+                              .because(FailureCause::BrokenLink)
+                              .coded(ErrorCode::ProviderWriteTimeout));
+        }
         if (r) {
             if (*r) co_return Err(ProviderError::network(std::string(kWriteFailed)).because(FailureCause::BrokenLink));
             co_return ProviderStatus{};
@@ -133,7 +137,11 @@ asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& queue, s
     const auto deadline = Clock::now() + kWriteDeadline;
     for (;;) {
         if (closed.is_set()) co_return Err(ProviderError::network("provider session closed"));
-        if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)).because(FailureCause::BrokenLink));
+        if (Clock::now() >= deadline) {
+            co_return Err(ProviderError::network(std::string(kWriteTimedOut))
+                              .because(FailureCause::BrokenLink)
+                              .coded(ErrorCode::ProviderWriteTimeout));
+        }
         switch (queue.try_send(item)) {
             case TrySend::Sent: co_return ProviderStatus{};
             case TrySend::Closed: co_return Err(ProviderError::network("provider write failed").because(FailureCause::BrokenLink));

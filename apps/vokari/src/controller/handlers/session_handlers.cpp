@@ -100,7 +100,7 @@ void record_device_failure(archive::ArchiveHistory& history, const std::string& 
     if (!open || open->mode == "venue" || open->caption_count() != 0) return;
     archive::ArchivedBill bill;
     bill.id = "device";
-    bill.direction = message.starts_with(app::kVoiceOutputMissingCode) ? "listen" : "speak";
+    bill.direction = app::read_coded_failure(message).code == ErrorCode::VoiceOutputUnavailable ? "listen" : "speak";
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     bill.started_at_ms = bill.ended_at_ms = static_cast<std::uint64_t>(now.count());
@@ -310,18 +310,8 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
     const app::SessionErrorText described = app::describe_session_error(message);
     w.set_session_stopped_text(qs(described.text));
-    std::string advice(app::advice_name(described.advice));
-    // On the Vokari service no key of the user's is in use: a connection failure is the
-    // connection's alone, lost if the session had run, never reached if it had not. On one's own
-    // key a connection that had run was lost too, though the key stays worth a look.
-    const bool meeting = !key.starts_with("venue:");
-    if (described.advice == app::FailureAdvice::Connection && meeting) {
-        if (w.get_managed_service())
-            advice = w.get_session_started() ? "connection_lost" : "no_connection";
-        else if (w.get_session_started())
-            advice = "own_key_connection_lost";
-    }
-    w.set_session_stopped_advice(qs(advice));
+    const app::FailureContext context{!key.starts_with("venue:"), w.get_managed_service(), w.get_session_started()};
+    w.set_session_stopped_advice(qs(app::failure_card_kind(described.advice, context)));
     w.set_session_stopped_visible(true);
 }
 
@@ -333,8 +323,9 @@ void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const
     ui::show_session_phase(w, ui::SessionPhase::Failed);
     show_session_error(w, key, message);
     // The failure is read and over, the missing device is not: its line outlasts the notice.
-    const std::string_view notice = message.starts_with(app::kVoiceOutputMissingCode) ? controller::notice_keys::kMissingOutput
-                                                                                       : controller::notice_keys::kMissingMicrophone;
+    const std::string_view notice = app::read_coded_failure(message).code == ErrorCode::VoiceOutputUnavailable
+                                        ? controller::notice_keys::kMissingOutput
+                                        : controller::notice_keys::kMissingMicrophone;
     ui::hold_notice(w, notice, qs(app::session_error_message(message)), ui::NoticeNews::News);
 }
 

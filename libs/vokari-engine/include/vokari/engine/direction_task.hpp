@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "vokari/api/language_direction.hpp"
+#include "vokari/core/error_code.hpp"
 #include "vokari/engine/direction.hpp"
 #include "vokari/engine/drive.hpp"
 #include "vokari/engine/services.hpp"
@@ -19,6 +20,8 @@ struct DirectionNotice {
     std::uint64_t generation = 0;
     Direction direction = kSpeak;
     bool connection_failure = false;
+    // What the loop and the window decide on; the text is for the user's eyes.
+    ErrorCode code = ErrorCode::None;
 };
 
 inline constexpr std::size_t kNoticeChannelCapacity = 8;
@@ -27,6 +30,10 @@ inline constexpr std::size_t kNoticeChannelCapacity = 8;
 // them a send refused because the session had already closed itself), or a timeout that is no
 // refusal of the service.
 bool is_connection_failure(const ProviderError& error);
+
+// The code of a provider's failure: its kind or cause where they tell it, else the code its text
+// was raised with ("RTC_SPEAK_UNAVAILABLE: ..."), read where the failure reaches the engine.
+ErrorCode failure_code(const ProviderError& error);
 
 // The session's language codes; Gemini wants "zh-Hans" and "pt-BR" for the two-letter targets.
 providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Direction direction,

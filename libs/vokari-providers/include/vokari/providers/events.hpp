@@ -53,6 +53,7 @@ struct ProviderEvent {
         std::string text;
         FailureCause cause = FailureCause::Unspecified;
         std::string reason;  // as ProviderError's
+        ErrorCode code = ErrorCode::None;  // as ProviderError's
         bool operator==(const Error& o) const { return text == o.text; }
     };
     struct Closed {
@@ -84,10 +85,10 @@ struct ProviderEvent {
 
 // The event of a failure, and the failure an error event stands for.
 inline ProviderEvent::Error error_event(const ProviderError& failure) {
-    return {failure.to_string(), failure.cause, failure.reason};
+    return {failure.to_string(), failure.cause, failure.reason, failure.code};
 }
 inline ProviderError event_failure(const ProviderEvent::Error& event) {
-    return ProviderError::message(event.text).because(event.cause, event.reason);
+    return ProviderError::message(event.text).because(event.cause, event.reason).coded(event.code);
 }
 
 // One service message as an adapter's parser classifies it.

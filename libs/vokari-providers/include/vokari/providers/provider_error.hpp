@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "vokari/api/languages.hpp"
+#include "vokari/core/error_code.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::providers {
@@ -41,6 +42,8 @@ struct ProviderError {
     std::uint32_t actual_rate = 0;     // SampleRateMismatch
     std::uint32_t required_rate = 0;   // SampleRateMismatch
     ProviderKind provider = ProviderKind::Doubao;  // MissingApiKey
+    // The code the failure was raised with, where its producer knows one; what is decided on.
+    ErrorCode code = ErrorCode::None;
 
     static ProviderError sample_rate_mismatch(std::uint32_t actual, std::uint32_t required);
     static ProviderError text_error(std::string text);
@@ -50,6 +53,11 @@ struct ProviderError {
     // The connection runtime's names for the same two kinds.
     static ProviderError protocol(std::string text) { return message(std::move(text)); }
     static ProviderError network(std::string text) { return timeout(std::move(text)); }
+
+    ProviderError coded(ErrorCode what) && {
+        code = what;
+        return std::move(*this);
+    }
 
     ProviderError because(FailureCause why, std::string service_reason = {}) && {
         cause = why;
@@ -89,8 +97,10 @@ inline constexpr std::array<SessionErrorCode, 4> kTimeoutCodes{{
     {kSetupWriteTimedOut, "PROVIDER_SETUP_WRITE_TIMEOUT"},
     {kProxyTimedOut, "WEBSOCKET_PROXY_TIMEOUT"},
 }};
-// A send on a session that was closed first; the engine counts it as a broken link.
+// A send on a session that was closed first; the engine counts it as a broken link. Raised with
+// ErrorCode::SessionAlreadyClosed.
 inline constexpr std::string_view kSessionAlreadyClosed = "provider session already closed";
+ProviderError session_already_closed();
 
 inline constexpr std::string_view kMissingApiKeyCode = "MISSING_API_KEY";
 inline constexpr std::string_view kDirectionEndedCode = "TRANSLATION_DIRECTION_ENDED";

@@ -1,0 +1,175 @@
+#pragma once
+// The codes a failure carries on its way to where it is decided and shown. Code decides; the
+// name is what the code travels as in a coded text ("RTC_JOIN: <detail>") and in stored records,
+// and user texts are made from the code only at the window's edge.
+#include <algorithm>
+#include <iterator>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "vokari/core/result.hpp"
+
+namespace vokari {
+
+enum class ErrorCode : std::uint8_t {
+    None,
+    // the RTC SDK and its gateway
+    RtcSend,
+    RtcJoin,
+    RtcReceive,
+    GatewayNativeFailed,
+    // the sign-in
+    Unauthorized,
+    SessionRevoked,
+    AccountDisabled,
+    // no answer in time
+    RtcJoinTimeout,
+    RtcMediaTimeout,
+    RtcReadyTimeout,
+    RtcPrimeTimeout,
+    RtcCreateTimeout,
+    RtcControlTimeout,
+    ProviderTimeout,
+    RtcOtherDirectionNotReady,
+    ProviderNoResponse,
+    ProviderWriteTimeout,
+    ProviderConnectionTimeout,
+    ProviderSetupWriteTimeout,
+    WebsocketProxyTimeout,
+    // the other end closed
+    RtcInputClosed,
+    RtcControlClosed,
+    RtcServerStopped,
+    RtcMediaConnect,
+    // devices
+    RtcInputFormat,
+    RtcDecodeFormat,
+    RtcOutputUnavailable,
+    RtcOutputRequires48k,
+    RtcOutputDeviceChanged,
+    RtcMonitorRequires48k,
+    AudioDeviceFailed,
+    MicrophoneUnavailable,
+    VoiceOutputUnavailable,
+    VenueCaptureInterrupted,
+    VirtualCablesRequired,
+    // permissions and the balance
+    RtcInputRevoked,
+    RtcOutputRevoked,
+    RtcPermissionExpired,
+    InsufficientBalance,
+    // buffers
+    RtcDecodeBacklog,
+    RtcInputBackpressure,
+    // a direction the service ended
+    RtcSpeakUnavailable,
+    RtcListenUnavailable,
+    RtcAllDirectionsUnavailable,
+    TranslationDirectionEnded,
+    // the chosen service, its key or voice
+    MissingApiKey,
+    ProviderKeyRejected,
+    ProviderRefused,
+    QwenVoiceNotConfirmed,
+    // the service's limit and its nodes
+    RtcSessionLimit,
+    SessionLimit,
+    NodeCapacity,
+    NodeDraining,
+    NodeNotReady,
+    // a send on a provider session that had closed itself first: its real cause may follow
+    SessionAlreadyClosed,
+    // a start or session the user or the program stopped: no failure
+    StartCancelled,
+    SessionStopped,
+};
+
+struct ErrorCodeName {
+    ErrorCode code;
+    std::string_view name;
+};
+
+// Each code's name, as it is written before a coded text's detail.
+inline constexpr ErrorCodeName kErrorCodeNames[] = {
+    {ErrorCode::RtcSend, "RTC_SEND"},
+    {ErrorCode::RtcJoin, "RTC_JOIN"},
+    {ErrorCode::RtcReceive, "RTC_RECEIVE"},
+    {ErrorCode::GatewayNativeFailed, "GATEWAY_NATIVE_FAILED"},
+    {ErrorCode::Unauthorized, "UNAUTHORIZED"},
+    {ErrorCode::SessionRevoked, "SESSION_REVOKED"},
+    {ErrorCode::AccountDisabled, "ACCOUNT_DISABLED"},
+    {ErrorCode::RtcJoinTimeout, "RTC_JOIN_TIMEOUT"},
+    {ErrorCode::RtcMediaTimeout, "RTC_MEDIA_TIMEOUT"},
+    {ErrorCode::RtcReadyTimeout, "RTC_READY_TIMEOUT"},
+    {ErrorCode::RtcPrimeTimeout, "RTC_PRIME_TIMEOUT"},
+    {ErrorCode::RtcCreateTimeout, "RTC_CREATE_TIMEOUT"},
+    {ErrorCode::RtcControlTimeout, "RTC_CONTROL_TIMEOUT"},
+    {ErrorCode::ProviderTimeout, "PROVIDER_TIMEOUT"},
+    {ErrorCode::RtcOtherDirectionNotReady, "RTC_OTHER_DIRECTION_NOT_READY"},
+    {ErrorCode::ProviderNoResponse, "PROVIDER_NO_RESPONSE"},
+    {ErrorCode::ProviderWriteTimeout, "PROVIDER_WRITE_TIMEOUT"},
+    {ErrorCode::ProviderConnectionTimeout, "PROVIDER_CONNECTION_TIMEOUT"},
+    {ErrorCode::ProviderSetupWriteTimeout, "PROVIDER_SETUP_WRITE_TIMEOUT"},
+    {ErrorCode::WebsocketProxyTimeout, "WEBSOCKET_PROXY_TIMEOUT"},
+    {ErrorCode::RtcInputClosed, "RTC_INPUT_CLOSED"},
+    {ErrorCode::RtcControlClosed, "RTC_CONTROL_CLOSED"},
+    {ErrorCode::RtcServerStopped, "RTC_SERVER_STOPPED"},
+    {ErrorCode::RtcMediaConnect, "RTC_MEDIA_CONNECT"},
+    {ErrorCode::RtcInputFormat, "RTC_INPUT_FORMAT"},
+    {ErrorCode::RtcDecodeFormat, "RTC_DECODE_FORMAT"},
+    {ErrorCode::RtcOutputUnavailable, "RTC_OUTPUT_UNAVAILABLE"},
+    {ErrorCode::RtcOutputRequires48k, "RTC_OUTPUT_REQUIRES_48K"},
+    {ErrorCode::RtcOutputDeviceChanged, "RTC_OUTPUT_DEVICE_CHANGED"},
+    {ErrorCode::RtcMonitorRequires48k, "RTC_MONITOR_REQUIRES_48K"},
+    {ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED"},
+    {ErrorCode::MicrophoneUnavailable, "MICROPHONE_UNAVAILABLE"},
+    {ErrorCode::VoiceOutputUnavailable, "VOICE_OUTPUT_UNAVAILABLE"},
+    {ErrorCode::VenueCaptureInterrupted, "VENUE_CAPTURE_INTERRUPTED"},
+    {ErrorCode::VirtualCablesRequired, "VIRTUAL_CABLES_REQUIRED"},
+    {ErrorCode::RtcInputRevoked, "RTC_INPUT_REVOKED"},
+    {ErrorCode::RtcOutputRevoked, "RTC_OUTPUT_REVOKED"},
+    {ErrorCode::RtcPermissionExpired, "RTC_PERMISSION_EXPIRED"},
+    {ErrorCode::InsufficientBalance, "INSUFFICIENT_BALANCE"},
+    {ErrorCode::RtcDecodeBacklog, "RTC_DECODE_BACKLOG"},
+    {ErrorCode::RtcInputBackpressure, "RTC_INPUT_BACKPRESSURE"},
+    {ErrorCode::RtcSpeakUnavailable, "RTC_SPEAK_UNAVAILABLE"},
+    {ErrorCode::RtcListenUnavailable, "RTC_LISTEN_UNAVAILABLE"},
+    {ErrorCode::RtcAllDirectionsUnavailable, "RTC_ALL_DIRECTIONS_UNAVAILABLE"},
+    {ErrorCode::TranslationDirectionEnded, "TRANSLATION_DIRECTION_ENDED"},
+    {ErrorCode::MissingApiKey, "MISSING_API_KEY"},
+    {ErrorCode::ProviderKeyRejected, "PROVIDER_KEY_REJECTED"},
+    {ErrorCode::ProviderRefused, "PROVIDER_REFUSED"},
+    {ErrorCode::QwenVoiceNotConfirmed, "QWEN_VOICE_NOT_CONFIRMED"},
+    {ErrorCode::RtcSessionLimit, "RTC_SESSION_LIMIT"},
+    {ErrorCode::SessionLimit, "SESSION_LIMIT"},
+    {ErrorCode::NodeCapacity, "NODE_CAPACITY"},
+    {ErrorCode::NodeDraining, "NODE_DRAINING"},
+    {ErrorCode::NodeNotReady, "NODE_NOT_READY"},
+    {ErrorCode::SessionAlreadyClosed, "PROVIDER_SESSION_CLOSED"},
+    {ErrorCode::StartCancelled, "RTC_START_CANCELLED"},
+    {ErrorCode::SessionStopped, "SESSION_STOPPED"},
+};
+
+// The name a code is written as; empty for None.
+constexpr std::string_view error_code_name(ErrorCode code) {
+    if (code == ErrorCode::None) return {};
+    for (const auto& entry : kErrorCodeNames) {
+        if (entry.code == code) return entry.name;
+    }
+    return {};
+}
+
+// The code a coded text's code part names, exactly; nothing for any other text.
+constexpr std::optional<ErrorCode> find_error_code(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    const auto* entry = std::find_if(std::begin(kErrorCodeNames), std::end(kErrorCodeNames),
+                                     [&](const ErrorCodeName& e) { return e.name == name; });
+    if (entry == std::end(kErrorCodeNames)) return std::nullopt;
+    return entry->code;
+}
+
+// The code an error's kind names, when its kind is one of the codes above.
+inline ErrorCode error_code_of(const Error& error) { return find_error_code(error.kind).value_or(ErrorCode::None); }
+
+}  // namespace vokari
