@@ -1,17 +1,21 @@
-// The history page's controller without a window: it alone writes the search text, and the
-// application hears each search after the text is written.
+// The history page's controller without a window: it alone writes the search text, the
+// application hears each search after the text is written, and each action reaches the window's
+// signal of it.
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/history_state.hpp"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace vokari::ui {
 namespace {
 
-// A window object as the controller finds it: its history group and its search signal.
+// A window object as the controller finds it: its history group and its signals.
 class SearchWindow : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* history READ history CONSTANT)
@@ -22,6 +26,10 @@ public:
 
 signals:
     void search_sessions(const QString& query);
+    void open_archive_session(const QString& id);
+    void export_archive_session(const QString& id);
+    void delete_archive_session(const QString& id);
+    void open_exported_folder();
 };
 
 struct SearchStep {
@@ -92,13 +100,53 @@ TEST(HistoryControllerTest, TheWindowsControllerFiresItsSearchSignal) {
     EXPECT_EQ(window.state.session_search_text(), "topic");
 }
 
+// Each action fires its own signal of the window once, with the session it names, and no other.
+TEST(HistoryControllerTest, EachActionReachesTheWindowsSignalOfIt) {
+    struct Case {
+        const char* signal;
+        std::function<void(HistoryController&)> act;
+        QString id;
+    };
+    const std::vector<Case> cases = {
+        {"open_archive_session", [](HistoryController& c) { c.open_session(QStringLiteral("s-7")); }, "s-7"},
+        {"export_archive_session", [](HistoryController& c) { c.export_session(QStringLiteral("s-8")); }, "s-8"},
+        {"delete_archive_session", [](HistoryController& c) { c.delete_session(QStringLiteral("s-9")); }, "s-9"},
+        {"open_exported_folder", [](HistoryController& c) { c.open_exported_folder(); }, ""},
+    };
+    const std::vector<const char*> names = {"search_sessions", "open_archive_session", "export_archive_session",
+                                            "delete_archive_session", "open_exported_folder"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        SearchWindow window;
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const char* name : names) {
+            const QByteArray signature = QByteArray("2") + name +
+                                         (std::string_view(name) == "open_exported_folder" ? "()" : "(QString)");
+            spies.push_back(std::make_unique<QSignalSpy>(&window, signature.constData()));
+        }
+        HistoryController controller(static_cast<QObject*>(&window));
+        c.act(controller);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool mine = std::string_view(names[i]) == c.signal;
+            ASSERT_EQ(spies[i]->count(), mine ? 1 : 0) << names[i];
+            if (mine && !c.id.isEmpty()) {
+                EXPECT_EQ(spies[i]->at(0).at(0).toString(), c.id);
+            }
+        }
+        EXPECT_EQ(window.state.session_search_text(), "");
+    }
+}
+
 TEST(HistoryControllerTest, AWindowWithoutTheHistoryGroupIsLeftAlone) {
     QObject bare;
     HistoryController controller(&bare);
     QSignalSpy requests(&controller, &HistoryController::search_requested);
+    QSignalSpy opens(&controller, &HistoryController::open_requested);
     controller.search(QStringLiteral("topic"));
+    controller.open_session(QStringLiteral("s-1"));
     EXPECT_EQ(controller.search_text(), "");
     EXPECT_EQ(requests.count(), 0);
+    EXPECT_EQ(opens.count(), 0);
 }
 
 }  // namespace

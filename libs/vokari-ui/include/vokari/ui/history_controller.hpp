@@ -1,8 +1,8 @@
 #pragma once
-// The history page's actions: the one writer of the page's search text. The screens call it and
-// write no history state themselves; the application hears each search through
-// `search_requested`, after the text is written, so a handler reads the state as the controller
-// left it.
+// The history page's actions: the one writer of the page's search text, and the way the screens
+// open, export and delete a session and open the export's folder. The screens call it and write
+// no history state themselves; the application hears each action through its signal, a search
+// after the text is written, so a handler reads the state as the controller left it.
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +18,9 @@ class HistoryController : public QObject {
 public:
     explicit HistoryController(HistoryState& state, QObject* parent = nullptr);
     // The controller of a window object (the main window, or a stand-in with its history group and
-    // its search signal): each search also fires the window's search_sessions. Without the group
-    // every action does nothing.
+    // its signals): each action also fires the window's signal of it (search_sessions,
+    // open_archive_session, export_archive_session, delete_archive_session, open_exported_folder).
+    // Without the group every action does nothing.
     explicit HistoryController(QObject* window, QObject* parent = nullptr);
 
     QString search_text() const;
@@ -29,10 +30,20 @@ public:
     Q_INVOKABLE void search(const QString& text);
     // Shows every session again.
     Q_INVOKABLE void clear_search();
+    // The session `id` of the history.
+    Q_INVOKABLE void open_session(const QString& id);
+    Q_INVOKABLE void export_session(const QString& id);
+    Q_INVOKABLE void delete_session(const QString& id);
+    // The folder the last export wrote to, in the desktop's file manager.
+    Q_INVOKABLE void open_exported_folder();
 
 signals:
     void search_text_changed();
     void search_requested(const QString& text);
+    void open_requested(const QString& id);
+    void export_requested(const QString& id);
+    void delete_requested(const QString& id);
+    void open_folder_requested();
 
 private:
     HistoryState* state_ = nullptr;
@@ -49,6 +60,10 @@ public:
 
     Q_INVOKABLE void search(QObject* window, const QString& text) const;
     Q_INVOKABLE void clear_search(QObject* window) const;
+    Q_INVOKABLE void open_session(QObject* window, const QString& id) const;
+    Q_INVOKABLE void export_session(QObject* window, const QString& id) const;
+    Q_INVOKABLE void delete_session(QObject* window, const QString& id) const;
+    Q_INVOKABLE void open_exported_folder(QObject* window) const;
 };
 
 }  // namespace vokari::ui
