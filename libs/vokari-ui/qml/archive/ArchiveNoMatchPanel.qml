@@ -18,8 +18,7 @@ Item {
     function clear_search() {
         if (!window)
             return
-        window.history.session_search_text = ""
-        window.search_sessions("")
+        HistoryActions.clear_search(window)
         if (page)
             page.focus_search()
     }

@@ -76,8 +76,7 @@ Item {
                 onEdited: (value) => {
                     if (!root.window)
                         return
-                    root.window.history.session_search_text = value
-                    root.window.search_sessions(value)
+                    HistoryActions.search(root.window, value)
                 }
             }
         }

@@ -21,7 +21,7 @@ Item {
 
     function open() {
         if (window)
-            window.open_archive_session(session_id)
+            HistoryActions.open_session(window, session_id)
     }
 
     height: first_of_day ? 95 : 61
