@@ -205,15 +205,21 @@ Item {
             return walk(list)
         }
 
-        // A choice made with the mouse hands the focus back to its row without a ring; a key
+        // A choice made with the mouse hands the focus back to its row (every row that opens a
+        // picker) without a ring; a key
         // press shows it, and a later press on empty space hides it again.
         function test_mouse_choice_leaves_no_ring_data() {
             return [
                 { tag: "my microphone", name: "microphone_picker", choice: "USB Mic", english: false, dark: true },
                 { tag: "my speakers", name: "speaker_picker", choice: "Headphones", english: true, dark: false },
+                { tag: "meeting speaker", name: "HifiCableRow", choice: "Hi-Fi Cable", english: true, dark: true,
+                  set: { windows_platform: true, hifi_cable_ready: true, meeting_bus_selected: true } },
+                { tag: "incoming audio", name: "IncomingAudioRow", choice: "Zoom", english: false, dark: false,
+                  set: { windows_platform: true, hifi_cable_absent: true } },
             ]
         }
         function test_mouse_choice_leaves_no_ring(data) {
+            set_state(data.set || {})
             UiText.english = data.english
             Theme.dark_mode = data.dark
             const row = row_in(data.name)

@@ -72,6 +72,8 @@ Item {
             label: root.source_label
             enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
             expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
+            focus_request: !!root.window && !root.window.general.settings_visible && !root.window.general.device_picker_open
+                           && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
             onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 5)
             onGeometry_changed: root.register_row()
             Component.onCompleted: start_up()

@@ -37,6 +37,9 @@ Item {
                : root.window.devices.listen_source_label
         enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
         expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
+        // The picker it opened hands the focus back once it closes, as the setup card's rows do.
+        focus_request: !!root.window && !root.window.general.settings_visible && !root.window.general.device_picker_open
+                       && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
         onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 6)
         onGeometry_changed: root.register_row()
         Component.onCompleted: start_up()
