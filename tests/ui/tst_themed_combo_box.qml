@@ -79,6 +79,20 @@ Item {
 
         // A list longer than the window below its field opens beside the field, within the window,
         // and a wheel notch moves it one 48 px step.
+        // Right-to-left names start at the left edge of their rows like every other name.
+        function test_right_to_left_names_start_left() {
+            const combo = createTemporaryObject(combo_component, scene, { model: ["English", "العربية", "اردو", "עברית"] })
+            verify(combo)
+            combo.popup.open()
+            tryVerify(() => combo.popup.opened)
+            tryVerify(() => rows_of(combo.popup.contentItem).length === 4)
+            for (const row of rows_of(combo.popup.contentItem)) {
+                const t = child(row, "combo_entry_text") || row.contentItem
+                compare(t.effectiveHorizontalAlignment, Text.AlignLeft, row.text)
+            }
+            combo.popup.close()
+        }
+
         function test_a_long_list_opens_at_its_field_and_takes_the_wheel() {
             const rows = []
             for (let i = 0; i < 60; ++i)

@@ -131,6 +131,8 @@ Toolkit.ComboBox {
             font: entry.font
             color: Theme.text
             elide: Text.ElideRight
+            // Set, not left to the text's direction: a right-to-left name starts where the others do.
+            horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
         }
