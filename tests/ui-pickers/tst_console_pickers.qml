@@ -218,6 +218,38 @@ Item {
                   set: { windows_platform: true, hifi_cable_absent: true } },
             ]
         }
+        // Choosing the meeting bus starts a cable check that holds the start back and greys the row
+        // for its length: the focus the choice hands back returns with the row, unless another
+        // control took it meanwhile.
+        function test_focus_comes_back_after_the_check_a_choice_starts_data() {
+            return [
+                { tag: "nothing else focused", elsewhere: false },
+                { tag: "another control took it", elsewhere: true },
+            ]
+        }
+        function test_focus_comes_back_after_the_check_a_choice_starts(data) {
+            set_state({ windows_platform: true, hifi_cable_ready: true, meeting_bus_selected: true })
+            const row = row_in("HifiCableRow")
+            waitForRendering(row)
+            const hold = () => set_state({ start_pending: true })
+            win.use_meeting_bus_source.connect(hold)
+            mouseClick(row)
+            verify(win.general.device_picker_open)
+            mouseClick(option_row("Hi-Fi Cable"))
+            win.use_meeting_bus_source.disconnect(hold)
+            verify(!win.general.device_picker_open)
+            verify(win.session.start_pending)
+            const keys = findChild(row, "keys")
+            verify(!keys.activeFocus)
+            const other = row_in("microphone_picker")
+            if (data.elsewhere)
+                findChild(other, "keys").forceActiveFocus(Qt.TabFocusReason)
+            set_state({ start_pending: false })
+            tryVerify(() => row.enabled)
+            compare(keys.activeFocus, !data.elsewhere)
+            compare(findChild(other, "keys").activeFocus, data.elsewhere)
+        }
+
         function test_mouse_choice_leaves_no_ring(data) {
             set_state(data.set || {})
             UiText.english = data.english

@@ -79,7 +79,8 @@ Item {
 
         // A list longer than the window below its field opens beside the field, within the window,
         // and a wheel notch moves it one 48 px step.
-        // Right-to-left names start at the left edge of their rows like every other name.
+        // Right-to-left names start at the left edge of their rows and of the field like every
+        // other name.
         function test_right_to_left_names_start_left() {
             const combo = createTemporaryObject(combo_component, scene, { model: ["English", "العربية", "اردو", "עברית"] })
             verify(combo)
@@ -91,6 +92,11 @@ Item {
                 compare(t.effectiveHorizontalAlignment, Text.AlignLeft, row.text)
             }
             combo.popup.close()
+            // The closed field shows a chosen right-to-left name from its left edge too.
+            for (const index of [0, 1, 3]) {
+                combo.currentIndex = index
+                compare(combo.contentItem.effectiveHorizontalAlignment, Qt.AlignLeft, combo.displayText)
+            }
         }
 
         function test_a_long_list_opens_at_its_field_and_takes_the_wheel() {

@@ -30,7 +30,23 @@ Item {
 
     height: 32
     implicitHeight: 32
-    onFocus_requestChanged: if (focus_request && enabled) keys.forceActiveFocus(Qt.OtherFocusReason)
+    onFocus_requestChanged: {
+        held_focus_request = focus_request && !enabled
+        if (focus_request && enabled)
+            keys.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    // A choice can disable the row for a moment (a check it starts holds the start back), taking
+    // the focus it was just handed or is about to be: it comes back with the row unless another
+    // control has taken it meanwhile.
+    property bool held_focus_request: false
+    onEnabledChanged: {
+        if (!enabled || !held_focus_request)
+            return
+        held_focus_request = false
+        const elsewhere = Window.activeFocusItem
+        if (focus_request && (!elsewhere || !elsewhere.activeFocusOnTab))
+            keys.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: label + (detail !== "" ? " · " + detail : "")
@@ -126,5 +142,6 @@ Item {
         activeFocusOnTab: root.enabled
         enabled: root.enabled
         Keys.onPressed: (event) => Activation.handle(event, root.activate)
+        onActiveFocusChanged: if (!activeFocus && !root.enabled && root.focus_request) root.held_focus_request = true
     }
 }

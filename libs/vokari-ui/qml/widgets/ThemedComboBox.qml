@@ -10,6 +10,13 @@ Toolkit.ComboBox {
     // the layer that holds the drop-down.
     property real list_stacking: 0
 
+    // The shown value starts at the left edge whatever its direction, as the list's rows do.
+    Binding {
+        target: control.contentItem
+        property: "horizontalAlignment"
+        value: Qt.AlignLeft
+    }
+
     readonly property string delegate_model_name: "delegateModel"
     // The list's view, made with the drop-down: an object of the deferred popup cannot carry an id.
     readonly property ListView list_view: ListView {
