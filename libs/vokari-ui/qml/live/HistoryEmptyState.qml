@@ -56,6 +56,9 @@ Rectangle {
             font_size: 16
             font_weight: 600
             line_height: 19.2
+            // The Chinese face is taller than the 19.2 px line: its lower edge draws over the gap
+            // below instead of being cut.
+            overflow: Text.ElideRight
             color: Theme.text
             horizontal_alignment: Text.AlignHCenter
         }
