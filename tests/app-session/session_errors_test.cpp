@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vokari/providers/relay.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
         {"AUDIO_DEVICE_FAILED: cubeb stream could not be opened", A::Devices},
         {"NODE_DRAINING (HTTP 503)", A::Unavailable},
         {"我说：NODE_CAPACITY (HTTP 503)", A::Unavailable},
-        {"上一场翻译仍在结算，请稍后重新开始", A::Unavailable},
+        {"PREVIOUS_SESSION_SETTLING: 上一场翻译仍在结算，请稍后重新开始", A::Unavailable},
         {"TRANSLATION_DIRECTION_ENDED: closed", A::Service},
         // The program ended it after the service went silent: no key or setting is to blame.
         {"我听：PROVIDER_NO_RESPONSE", A::NoAnswer},
@@ -271,6 +272,90 @@ TEST(SessionFailure, EachKindIsToldByItsCode) {
         for (const bool started : {false, true}) {
             EXPECT_EQ(failure_card_kind(described->advice, FailureContext{true, true, started}), c.card) << c.kind;
         }
+    }
+}
+
+// A venue device failure is told by its code: words in its detail that look like the check's own
+// findings no longer pick the text, in either language.
+TEST(SessionFailure, AVenueDeviceIsToldByItsCodeNotItsWords) {
+    using vokari::runtime_text::translate_runtime_text;
+    struct Case {
+        const char* message;
+        const char* chinese;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"AUDIO_DEVICE_FAILED: 会场扬声器 stream error", "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试",
+         "The selected venue audio device could not be opened. Check the venue microphone and speakers, then try again."},
+        {"AUDIO_DEVICE_FAILED: selected venue speaker is unavailable (busy)",
+         "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试",
+         "The selected venue audio device could not be opened. Check the venue microphone and speakers, then try again."},
+        {"VENUE_SPEAKER_UNAVAILABLE: headset_b", "所选会场扬声器不可用，请重新选择",
+         "The selected venue speaker is unavailable. Choose another one."},
+        {"VENUE_MICROPHONE_UNAVAILABLE: stream init failed", "所选会场麦克风不可用，请重新选择",
+         "The selected venue microphone is unavailable. Choose another input."},
+        {"VENUE_SPEAKERS_SHARED: 所选会场扬声器不可用", "每路会场输出需要不同的物理扬声器，请重新选择",
+         "Each venue output needs a different physical speaker. Choose again."},
+    };
+    for (const auto& c : cases) {
+        const auto described = vokari::app::describe_session_error(c.message);
+        EXPECT_EQ(described.text, c.chinese) << c.message;
+        EXPECT_EQ(described.advice, vokari::app::FailureAdvice::Devices) << c.message;
+        EXPECT_EQ(translate_runtime_text(described.text, true), c.english) << c.message;
+    }
+}
+
+// What the product's service said when it turned a session away or closed it reaches the user in
+// its own words, asking for what the code it carries says: from the relay's answer to the text
+// and advice the window shows, words alone decide nothing.
+TEST(SessionFailure, TheServicesRefusalsAreToldByTheirCodes) {
+    using vokari::providers::CloseFrame;
+    using vokari::providers::UpgradeFailure;
+    using A = vokari::app::FailureAdvice;
+    namespace runtime = vokari::providers::runtime;
+    auto refused = [](unsigned status, const char* code) {
+        return runtime::managed_http_error_message(
+            UpgradeFailure{"HTTP error", UpgradeFailure::Refusal{status, std::string(R"({"code":")") + code + "\"}"}},
+            true);
+    };
+    auto closed = [](const char* reason) { return runtime::managed_close_failure(CloseFrame{4001, reason}); };
+    struct Case {
+        ProviderError failure;
+        const char* shown;
+        A advice;
+    };
+    const Case cases[] = {
+        {refused(401, "SESSION_REVOKED"), "我听：登录已失效，请重新登录", A::Account},
+        {refused(403, "MOBILE_NOT_ENABLED"), "我听：此账号暂未开放面对面翻译", A::Account},
+        {refused(402, "INSUFFICIENT_BALANCE"), "我听：余额不足，请充值后重试", A::Account},
+        {refused(409, "SESSION_RUN_CONFLICT"), "我听：上一场翻译仍在结算，请稍后重新开始", A::Unavailable},
+        {refused(409, "MOBILE_PRICE_CHANGED"), "我听：手机翻译报价已变更，请重新选择模型", A::Service},
+        {refused(426, "MOBILE_UPDATE_REQUIRED"), "我听：请更新手机应用后重试", A::Service},
+        {refused(503, "NODE_DRAINING"), "我听：所选翻译节点暂不可用，请稍后重试或选择其他节点", A::Unavailable},
+        {closed("BILLING_UNAVAILABLE"), "我听：计费服务暂不可用，翻译连接已中断，请稍后重试", A::Service},
+        {closed("INSUFFICIENT_BALANCE"), "我听：余额不足，翻译已停止，请充值后重试", A::Account},
+        {closed("NODE_LEASE_EXPIRED"), "我听：翻译节点已停止服务，请重新开始翻译", A::Service},
+        {closed("SESSION_REVOKED"), "我听：登录或使用授权已失效，请重新登录后重试", A::Account},
+    };
+    for (const auto& c : cases) {
+        const auto described = vokari::app::describe_session_error("我听：" + c.failure.coded_text());
+        EXPECT_EQ(described.text, c.shown) << c.failure.coded_text();
+        EXPECT_EQ(described.advice, c.advice) << c.failure.coded_text();
+    }
+    // The code decides, whatever the words say; words that once picked the advice pick nothing.
+    const std::pair<const char*, A> misleading[] = {
+        {"SERVICE_BILLING_FAILED: 余额不足", A::Service},
+        {"SERVICE_ACCOUNT_REFUSED: 计费服务暂不可用", A::Account},
+        {"PREVIOUS_SESSION_SETTLING: 此账号", A::Unavailable},
+        {"RTC_JOIN_TIMEOUT: 余额不足", A::Connection},
+        {"我说：PROVIDER_WRITE_TIMEOUT: 密钥", A::Connection},
+        {"VIRTUAL_CABLES_REQUIRED: 登录已失效", A::Devices},
+        {"此账号暂未开放面对面翻译", A::Connection},
+        {"计费服务暂不可用，翻译连接已中断，请稍后重试", A::Connection},
+        {"上一场翻译仍在结算，请稍后重新开始", A::Connection},
+    };
+    for (const auto& [message, advice] : misleading) {
+        EXPECT_EQ(vokari::app::describe_session_error(message).advice, advice) << message;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "devices/venue_devices.hpp"
 #include "pulse_admin.hpp"
 #include "vokari/audio/playback.hpp"
+#include "vokari/core/error_code.hpp"
 
 namespace vokari::devices {
 namespace {
@@ -20,15 +21,19 @@ TEST_F(VenueDevices, TheCheckRefusesCablesMissingAndSharedSpeakers) {
         std::string input;
         std::vector<std::string> speakers;
         std::string error;  // empty: accepted
+        ErrorCode code = ErrorCode::None;  // what the window decides on, named by the error's kind
     };
+    using C = ErrorCode;
     const std::vector<Case> cases = {
         {"uid:test_mic", {"headset_a", "headset_b"}, ""},
         {"Test Microphone", {}, ""},
-        {"uid:vb_cable_output", {"headset_a"}, "所选会场麦克风不可用，请重新选择"},
-        {"No Such Mic", {"headset_a"}, "所选会场麦克风不可用，请重新选择"},
-        {"uid:test_mic", {"vb_cable_input"}, "selected venue speaker is unavailable"},
-        {"uid:test_mic", {"headset_a", "headset_a"}, "each venue output requires a different physical speaker"},
-        {"uid:test_mic", {"headset_a", "missing", "headset_a"}, "selected venue speaker is unavailable"},
+        {"uid:vb_cable_output", {"headset_a"}, "所选会场麦克风不可用，请重新选择", C::VenueMicrophoneUnavailable},
+        {"No Such Mic", {"headset_a"}, "所选会场麦克风不可用，请重新选择", C::VenueMicrophoneUnavailable},
+        {"uid:test_mic", {"vb_cable_input"}, "selected venue speaker is unavailable", C::VenueSpeakerUnavailable},
+        {"uid:test_mic", {"headset_a", "headset_a"}, "each venue output requires a different physical speaker",
+         C::VenueSpeakersShared},
+        {"uid:test_mic", {"headset_a", "missing", "headset_a"}, "selected venue speaker is unavailable",
+         C::VenueSpeakerUnavailable},
     };
     for (const auto& c : cases) {
         std::vector<VenueOutput> outputs;
@@ -39,6 +44,7 @@ TEST_F(VenueDevices, TheCheckRefusesCablesMissingAndSharedSpeakers) {
         } else {
             ASSERT_FALSE(r.has_value()) << c.input;
             EXPECT_EQ(r.error().message, c.error) << c.input;
+            EXPECT_EQ(error_code_of(r.error()), c.code) << c.input;
         }
     }
 }

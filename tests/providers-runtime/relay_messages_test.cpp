@@ -109,7 +109,40 @@ TEST(RelayRefusal, CodesBecomeUserTexts) {
          ProviderError::network("翻译节点拒绝连接（HTTP 500）")},
         {UpgradeFailure{"connection reset", std::nullopt}, true, ProviderError::network("connection reset")},
     };
-    for (const auto& c : cases) EXPECT_EQ(managed_http_error_message(c.failure, c.managed), c.expected) << c.failure.description;
+    for (const auto& c : cases) {
+        const ProviderError got = managed_http_error_message(c.failure, c.managed);
+        EXPECT_EQ(got, c.expected) << c.failure.description;
+        // The status travels with the failure, so that nothing further on reads it from the words.
+        EXPECT_EQ(got.refused_status, c.failure.refusal ? c.failure.refusal->status : 0u) << c.failure.description;
+    }
+}
+
+// Each known refusal or close reason carries the code the window decides on, beside its words;
+// one the relay does not know carries none.
+TEST(RelayRefusal, KnownCodesCarryTheirMeaning) {
+    auto refused = [](const char* body) {
+        return managed_http_error_message(UpgradeFailure{"HTTP error: 409", UpgradeFailure::Refusal{409, body}}, true);
+    };
+    const std::pair<ProviderError, ErrorCode> cases[] = {
+        {refused(R"({"code":"SESSION_REVOKED"})"), ErrorCode::ServiceAccountRefused},
+        {refused(R"({"code":"NODE_CAPACITY"})"), ErrorCode::NodeCapacity},
+        {refused(R"({"code":"INSUFFICIENT_BALANCE"})"), ErrorCode::InsufficientBalance},
+        {refused(R"({"code":"SESSION_NODE_CONFLICT"})"), ErrorCode::PreviousSessionSettling},
+        {refused(R"({"code":"MOBILE_PRICE_NOT_CONFIGURED"})"), ErrorCode::ServiceUpdateRequired},
+        {refused(R"({"code":"session_node_conflict"})"), ErrorCode::None},
+        {runtime::managed_close_failure(CloseFrame{4001, "USAGE_OWNER_MISMATCH"}), ErrorCode::NodeStopped},
+        {runtime::managed_close_failure(CloseFrame{4002, "RECONCILIATION_FAILED"}), ErrorCode::ServiceBillingFailed},
+        {runtime::managed_close_failure(CloseFrame{4003, "INSUFFICIENT_BALANCE"}), ErrorCode::ServiceAccountRefused},
+        {runtime::managed_close_failure(CloseFrame{4003, "insufficient_balance"}), ErrorCode::None},
+        {runtime::managed_close_failure(std::nullopt), ErrorCode::None},
+    };
+    for (const auto& [failure, code] : cases) {
+        EXPECT_EQ(failure.code, code) << failure.text;
+        // The words stay the service's; the code goes before them only on the way to the window.
+        if (code == ErrorCode::None) continue;
+        EXPECT_EQ(failure.to_string().find(error_code_name(code)), std::string::npos) << failure.text;
+        EXPECT_EQ(failure.coded_text(), std::string(error_code_name(code)) + ": " + failure.to_string());
+    }
 }
 
 TEST(RelayClose, ReasonsAndCodes) {

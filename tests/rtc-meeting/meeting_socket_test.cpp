@@ -15,6 +15,7 @@
 #include "account_fixture.hpp"
 #include "meeting/meeting_socket.hpp"
 #include "meeting/meeting_socket_opening.hpp"
+#include "meeting/support.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/peers/meeting_socket_peer.hpp"
@@ -534,6 +535,26 @@ TEST_F(MeetingSocketTest, ThePreparationOpensTheSocketResumesAndSendsReady) {
         ASSERT_FALSE(late);
         EXPECT_EQ(late.error(), "RTC_CONTROL_CLOSED");
     }
+}
+
+// A refusal for good is told by the status the service answered the upgrade with, never by the
+// words of the failure: a text that reads like a refusal without one is tried again.
+TEST(MeetingSocketRefusal, TheStatusTellsARefusalForGood) {
+    using providers::ProviderError;
+    struct Case {
+        ProviderError error;
+        bool definite;
+    };
+    const Case cases[] = {
+        {ProviderError::network("HTTP error: 403 Forbidden").refused_with(403), true},
+        {ProviderError::network("connection reset").refused_with(400), true},
+        {ProviderError::network("HTTP error: 403 Forbidden"), false},
+        {ProviderError::network("HTTP error: 408 Request Timeout").refused_with(408), false},
+        {ProviderError::network("HTTP error: 429 Too Many Requests").refused_with(429), false},
+        {ProviderError::network("HTTP error: 404 Not Found").refused_with(503), false},
+        {ProviderError::network("HTTP error: 500").refused_with(500), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(definite_refusal(c.error), c.definite) << c.error.text << " " << c.error.refused_status;
 }
 
 }  // namespace

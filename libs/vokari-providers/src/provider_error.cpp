@@ -88,12 +88,34 @@ std::optional<std::string_view> failure_cause_code(FailureCause cause) {
     return std::nullopt;
 }
 
+namespace {
+
+// The codes of failures whose texts are the product's service's words for users: the window shows
+// the words and decides on the code, so the code stands before them.
+bool code_leads_words(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::ServiceAccountRefused:
+        case ErrorCode::ServiceBillingFailed:
+        case ErrorCode::ServiceUpdateRequired:
+        case ErrorCode::PreviousSessionSettling:
+        case ErrorCode::NodeStopped:
+        case ErrorCode::InsufficientBalance:
+        case ErrorCode::NodeCapacity:
+        case ErrorCode::NodeDraining:
+        case ErrorCode::NodeNotReady: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 std::string ProviderError::coded_text() const {
     // The window tells a missing key by its code, whatever the text after it says.
     if (kind == Kind::MissingApiKey) return fmt::format("{}: {}", kMissingApiKeyCode, to_string());
-    const auto code = failure_cause_code(cause);
-    if (!code) return to_string();
-    return fmt::format("{}: {}", *code, reason.empty() ? to_string() : reason);
+    const auto cause_code = failure_cause_code(cause);
+    if (cause_code) return fmt::format("{}: {}", *cause_code, reason.empty() ? to_string() : reason);
+    if (code_leads_words(code)) return fmt::format("{}: {}", error_code_name(code), to_string());
+    return to_string();
 }
 
 std::string ProviderError::to_string() const {

@@ -2,10 +2,14 @@
 
 #include "devices/texts.hpp"
 #include "vokari/audio/forwarders.hpp"
+#include "vokari/core/error_code.hpp"
 
 namespace vokari::devices {
 
 namespace {
+
+// The check's findings are told by their codes, which their errors' kinds name.
+std::string code_kind(ErrorCode code) { return std::string(error_code_name(code)); }
 
 Result<std::vector<AudioStream>, Error> open_speakers_on(const audio::AudioController& controller,
                                                          std::vector<VenueOutput>& outputs, const VenueRunGuard& guard,
@@ -41,16 +45,17 @@ Result<void, Error> validate_devices(const std::string& input, const std::vector
     for (const auto& d : *inputs) {
         found = found || (input.starts_with("uid:") ? d.id == input.substr(4) : d.name == input);
     }
-    if (!found) return Err(kDevicesError, std::string(kVenueMicrophoneMissing));
+    if (!found) return Err(code_kind(ErrorCode::VenueMicrophoneUnavailable), std::string(kVenueMicrophoneMissing));
     auto speakers = list_output_devices();
     if (!speakers) return Err(std::move(speakers).error());
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         bool listed = false;
         for (const auto& d : *speakers) listed = listed || d.id == outputs[i].speaker_id;
-        if (!listed) return Err(kDevicesError, "selected venue speaker is unavailable");
+        if (!listed) return Err(code_kind(ErrorCode::VenueSpeakerUnavailable), "selected venue speaker is unavailable");
         for (std::size_t j = 0; j < i; ++j) {
             if (outputs[j].speaker_id == outputs[i].speaker_id) {
-                return Err(kDevicesError, "each venue output requires a different physical speaker");
+                return Err(code_kind(ErrorCode::VenueSpeakersShared),
+                           "each venue output requires a different physical speaker");
             }
         }
     }

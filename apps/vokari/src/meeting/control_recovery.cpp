@@ -77,7 +77,7 @@ Task<Result<RecoveredControl, std::string>> recover_control(RecoveryInputs in) {
         auto raced = co_await (providers::runtime::open_control_websocket(in.control_url, in.headers, false) ||
                                limit.async_wait(asio::use_awaitable));
         if (raced.index() == 0 && std::get<0>(raced)) connection = std::move(*std::get<0>(raced));
-        if (raced.index() == 0 && !std::get<0>(raced) && definite_refusal(std::get<0>(raced).error().text)) break;
+        if (raced.index() == 0 && !std::get<0>(raced) && definite_refusal(std::get<0>(raced).error())) break;
         if (!connection && attempt + 1 < kConnectAttempts) {
             const Instant resume = SteadyClock::now() + kConnectPause;
             co_await pause_until(resume);

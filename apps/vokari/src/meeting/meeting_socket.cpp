@@ -95,7 +95,7 @@ Task<Attempt> resume_attempt(const ResumeInputs& in, Instant attempt_deadline) {
                            limit.async_wait(asio::use_awaitable));
     if (raced.index() != 0) co_return Attempt{AttemptEnd::TryAgain, {}};
     if (!std::get<0>(raced)) {
-        const bool refused = definite_refusal(std::get<0>(raced).error().text);
+        const bool refused = definite_refusal(std::get<0>(raced).error());
         co_return Attempt{refused ? AttemptEnd::Failed : AttemptEnd::TryAgain, {}};
     }
     auto upgraded = std::move(*std::get<0>(raced));

@@ -10,6 +10,7 @@
 
 #include "vokari/account/async_lock.hpp"
 #include "vokari/core/result.hpp"
+#include "vokari/providers/provider_error.hpp"
 
 namespace vokari::account::rtc {
 
@@ -20,11 +21,9 @@ inline Unexpected<std::string> error_kind(std::string_view text) { return Unexpe
 
 // Whether a failed websocket open was the service refusing the upgrade for good (a 4xx answer
 // other than 408 and 429), which another attempt would only repeat.
-inline bool definite_refusal(std::string_view connect_error) {
-    constexpr std::string_view prefix = "HTTP error: 4";
-    if (!connect_error.starts_with(prefix)) return false;
-    const auto status = connect_error.substr(prefix.size() - 1, 3);
-    return status != "408" && status != "429";
+inline bool definite_refusal(const providers::ProviderError& connect_error) {
+    const unsigned status = connect_error.refused_status;
+    return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
 // Wall-clock milliseconds since the Unix epoch, as the log lines carry them.

@@ -19,8 +19,8 @@ using C = ErrorCode;
 using providers::ProviderError;
 
 // What each code means to the service's reports and to the user: its reason (Protocol: reported
-// without its code), its fixed text (the poor-network text where it has none) and what the user is asked to look at. A code without a
-// fixed text leaves the text to the message's detail when that was written for users.
+// without its code), its fixed text (the poor-network text where it has none) and what the user is asked to look at. A code decides
+// alone: the words of its detail are shown only where its text holds "{}".
 struct FailureRow {
     ErrorCode code;
     Reason reason;
@@ -66,8 +66,11 @@ constexpr FailureRow kFailures[] = {
      Advice::Devices},
     {C::RtcMonitorRequires48k, Reason::Device, "耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
      Advice::Devices},
-    // The text names the venue's device from the detail: see venue_device_text.
-    {C::AudioDeviceFailed, Reason::Device, {}, Advice::Devices},
+    // A venue device that would not open is named by its role; the check's own findings by theirs.
+    {C::AudioDeviceFailed, Reason::Device, "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试", Advice::Devices},
+    {C::VenueMicrophoneUnavailable, Reason::Device, "所选会场麦克风不可用，请重新选择", Advice::Devices},
+    {C::VenueSpeakerUnavailable, Reason::Device, "所选会场扬声器不可用，请重新选择", Advice::Devices},
+    {C::VenueSpeakersShared, Reason::Device, "每路会场输出需要不同的物理扬声器，请重新选择", Advice::Devices},
     // The window's own lines for a chosen device that is not there, naming it.
     {C::MicrophoneUnavailable, Reason::Protocol, "所选麦克风不可用：{}", Advice::Devices},
     {C::VoiceOutputUnavailable, Reason::Protocol, "译语输出不可用：{}", Advice::Devices},
@@ -95,6 +98,12 @@ constexpr FailureRow kFailures[] = {
     {C::NodeCapacity, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
     {C::NodeDraining, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
     {C::NodeNotReady, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
+    // The product's service's own words for what it turned away or closed, as it gave them.
+    {C::ServiceAccountRefused, Reason::Protocol, "{}", Advice::Account},
+    {C::ServiceBillingFailed, Reason::Protocol, "{}", Advice::Service},
+    {C::ServiceUpdateRequired, Reason::Protocol, "{}", Advice::Service},
+    {C::PreviousSessionSettling, Reason::Protocol, "{}", Advice::Unavailable},
+    {C::NodeStopped, Reason::Protocol, "{}", Advice::Service},
 };
 
 const FailureRow* failure_row(ErrorCode code) {
@@ -116,6 +125,15 @@ constexpr Spelling kOlderSpellings[] = {
     {"会场音频采集已中断", C::VenueCaptureInterrupted},
     {"翻译已停止", C::SessionStopped},
     {"本场翻译已停止，请重试", C::SessionStopped},
+    {"selected venue speaker is unavailable", C::VenueSpeakerUnavailable},
+};
+
+// Venue records stored before the device check's findings had codes of their own carry them as
+// the whole detail of a device failure.
+constexpr Spelling kOlderDeviceDetails[] = {
+    {"selected venue speaker is unavailable", C::VenueSpeakerUnavailable},
+    {"each venue output requires a different physical speaker", C::VenueSpeakersShared},
+    {"所选会场麦克风不可用，请重新选择", C::VenueMicrophoneUnavailable},
 };
 
 struct UserPhrase {
@@ -124,7 +142,7 @@ struct UserPhrase {
 };
 
 // Messages holding one of these were written for users already.
-constexpr std::array<UserPhrase, 15> kUserPhrases = {{
+constexpr std::array<UserPhrase, 11> kUserPhrases = {{
     {"余额不足", Advice::Account},
     {"登录已失效", Advice::Account},
     {"登录或使用授权已失效", Advice::Account},
@@ -132,12 +150,8 @@ constexpr std::array<UserPhrase, 15> kUserPhrases = {{
     {"麦克风", Advice::Devices},
     {"扬声器", Advice::Devices},
     {"音频设备", Advice::Devices},
-    {"计费服务", Advice::Service},
-    {"此账号", Advice::Account},
     {"不支持", Advice::ServiceSettings},
     {"请更新", Advice::Service},
-    {"报价", Advice::Service},
-    {"上一场翻译仍在结算", Advice::Unavailable},
     {"所选翻译节点不可用", Advice::Service},
     {"音色", Advice::ServiceSettings},
 }};
@@ -150,15 +164,6 @@ ErrorCode code_named(std::string_view name) {
         if (s.text == name) return s.code;
     }
     return C::None;
-}
-
-// A venue device failure's words for the user: the check's own sentences name the device, and
-// a device that would not open is named by its role.
-std::string venue_device_text(std::string_view detail) {
-    if (detail == "selected venue speaker is unavailable") return "所选会场扬声器不可用，请重新选择";
-    if (detail == "each venue output requires a different physical speaker") return "每路会场输出需要不同的物理扬声器，请重新选择";
-    if (detail.find("会场") != std::string_view::npos) return std::string(detail);
-    return "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试";
 }
 
 }  // namespace
@@ -204,7 +209,6 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
 }
 
 std::optional<SessionErrorText> describe_session_failure(ErrorCode code, std::string_view detail, SessionGoesOn goes_on) {
-    if (code == C::AudioDeviceFailed) return SessionErrorText{venue_device_text(detail), Advice::Devices};
     const FailureRow* row = failure_row(code);
     if (!row || row->text.empty()) return std::nullopt;
     // Only a session still running can be stopped.
@@ -237,28 +241,37 @@ CodedFailure read_coded_failure(std::string_view message) {
         name = rest.substr(0, status);
     }
     out.code = code_named(name);
+    if (out.code == C::AudioDeviceFailed) {
+        for (const auto& older : kOlderDeviceDetails) {
+            if (older.text == out.detail) out.code = older.code;
+        }
+    }
     return out;
 }
 
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on) {
     const std::string redacted = providers::translate::redact_secrets(message);
-    const CodedFailure failure = read_coded_failure(redacted);
+    return describe_coded_failure(read_coded_failure(redacted), goes_on);
+}
+
+SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoesOn goes_on) {
     const std::string prefix(failure.prefix);
-    const std::string_view rest = std::string_view(redacted).substr(failure.prefix.size());
     const std::string_view detail = failure.detail;
     if (auto described = describe_session_failure(failure.code, detail, goes_on)) {
         described->text.insert(0, prefix);
         return *std::move(described);
     }
-    if (failure.code == C::None) {
-        // Texts that came without a code: a start failure stored in a session record before the
-        // code stood in front of it, and the venue check's own words.
-        if (rest.starts_with("missing api key for ")) {
-            return {prefix + std::string(failure_row(C::MissingApiKey)->text), Advice::ServiceSettings};
-        }
-        if (rest == "selected venue speaker is unavailable") return {prefix + venue_device_text(rest), Advice::Devices};
+    // A code without a text of its own decides alone: whatever its detail says, it is the
+    // poor-network text with the code's own advice.
+    if (failure.code != C::None) {
+        const FailureRow* row = failure_row(failure.code);
+        return {prefix + std::string(kNetworkText), row ? row->advice : Advice::Connection};
     }
-    // No code, or one without a text of its own: the detail speaks when it was written for users.
+    // A start failure stored in a session record before the code stood in front of it.
+    if (detail.starts_with("missing api key for ")) {
+        return {prefix + std::string(failure_row(C::MissingApiKey)->text), Advice::ServiceSettings};
+    }
+    // No code: the detail speaks when it was written for users.
     std::string text(kNetworkText);
     Advice advice = Advice::Connection;
     if (const auto phrase = std::find_if(

@@ -61,7 +61,7 @@ struct SessionErrorText {
 };
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 // The fixed text and advice of a failure's code, with its detail where the text names it; nothing
-// for a code without a text of its own (its detail may speak for it, see above) or no code.
+// for a code without a text of its own (the poor-network text then) or no code.
 std::optional<SessionErrorText> describe_session_failure(ErrorCode code, std::string_view detail = {},
                                                          SessionGoesOn goes_on = SessionGoesOn::No);
 
@@ -74,6 +74,10 @@ struct CodedFailure {
     std::string_view detail;  // the text after the code, or the whole text when no code leads it
 };
 CodedFailure read_coded_failure(std::string_view message);
+// The user text and advice of a failure already read, or carried with its code from where it
+// happened: by its code, and by its detail only where no code of its own came with it. The detail
+// must have its secrets redacted.
+SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoesOn goes_on = SessionGoesOn::No);
 
 // "connection", "devices", "service_settings", "account", "service", "session_limit",
 // "unavailable", "no_answer": the window's names.

@@ -455,8 +455,9 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
 void VenueController::settle_missing_input() {
     const VenueSettings venue = venue_settings();
     const VenueDevices known = devices();
-    const std::string line = app::session_error_message(std::string(app::kAudioDeviceFailedCode) + ": " +
-                                                        std::string(devices::kVenueMicrophoneMissing));
+    const std::string line = app::session_error_message(
+        std::string(error_code_name(ErrorCode::VenueMicrophoneUnavailable)) + ": " +
+        std::string(devices::kVenueMicrophoneMissing));
     std::lock_guard lock(mutex_);
     if (!missing_input_held_ || !known.scanned || is_live(state_.state) || state_.state == VenueState::Failed) return;
     if (input_listed(venue.input, known)) {

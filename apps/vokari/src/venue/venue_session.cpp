@@ -193,8 +193,12 @@ void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared
     // Told by its code as a device failure, whatever its words: the venue's microphone or a
     // speaker, never the connection.
     if (!streams) {
-        const std::string& why = streams.error().message;
-        return fail_start(app::is_error_code(why) ? why : std::string(app::kAudioDeviceFailedCode) + ": " + why);
+        const Error& failed = streams.error();
+        const std::string& why = failed.message;
+        if (app::is_error_code(why)) return fail_start(why);
+        const ErrorCode found = error_code_of(failed);
+        const std::string_view code = found == ErrorCode::None ? app::kAudioDeviceFailedCode : error_code_name(found);
+        return fail_start(std::string(code) + ": " + why);
     }
 
     auto gate = engine::venue::VenueInputGate::create(plan.outputs.size());

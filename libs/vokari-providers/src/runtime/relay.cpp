@@ -34,45 +34,49 @@ bool exactly_one(const ResponseHeaders& response, std::string_view name) {
     return v && *v == "1";
 }
 
+// The service's code, the user's words for it and the code the failure carries on to the window.
 struct CodeText {
     std::string_view code;
     std::string_view text;
+    ErrorCode carried;
 };
 
+using C = ErrorCode;
+
 constexpr std::array kRefusals{
-    CodeText{"UNAUTHORIZED", "登录已失效，请重新登录"},
-    CodeText{"SESSION_REVOKED", "登录已失效，请重新登录"},
-    CodeText{"NODE_CAPACITY", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
-    CodeText{"NODE_DRAINING", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
-    CodeText{"NODE_NOT_READY", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
-    CodeText{"NODE_NOT_ENABLED", "此账号尚未开放上海节点，请选择自动或新加坡"},
-    CodeText{"MOBILE_NOT_ENABLED", "此账号暂未开放面对面翻译"},
-    CodeText{"INSUFFICIENT_BALANCE", "余额不足，请充值后重试"},
-    CodeText{"MOBILE_PRICE_CHANGED", "手机翻译报价已变更，请重新选择模型"},
-    CodeText{"MOBILE_PRICE_NOT_CONFIGURED", "手机翻译报价已变更，请重新选择模型"},
-    CodeText{"SESSION_RUN_CONFLICT", "上一场翻译仍在结算，请稍后重新开始"},
-    CodeText{"SESSION_NODE_CONFLICT", "上一场翻译仍在结算，请稍后重新开始"},
-    CodeText{"MOBILE_UPDATE_REQUIRED", "请更新手机应用后重试"},
+    CodeText{"UNAUTHORIZED", "登录已失效，请重新登录", C::ServiceAccountRefused},
+    CodeText{"SESSION_REVOKED", "登录已失效，请重新登录", C::ServiceAccountRefused},
+    CodeText{"NODE_CAPACITY", "所选翻译节点暂不可用，请稍后重试或选择其他节点", C::NodeCapacity},
+    CodeText{"NODE_DRAINING", "所选翻译节点暂不可用，请稍后重试或选择其他节点", C::NodeDraining},
+    CodeText{"NODE_NOT_READY", "所选翻译节点暂不可用，请稍后重试或选择其他节点", C::NodeNotReady},
+    CodeText{"NODE_NOT_ENABLED", "此账号尚未开放上海节点，请选择自动或新加坡", C::ServiceAccountRefused},
+    CodeText{"MOBILE_NOT_ENABLED", "此账号暂未开放面对面翻译", C::ServiceAccountRefused},
+    CodeText{"INSUFFICIENT_BALANCE", "余额不足，请充值后重试", C::InsufficientBalance},
+    CodeText{"MOBILE_PRICE_CHANGED", "手机翻译报价已变更，请重新选择模型", C::ServiceUpdateRequired},
+    CodeText{"MOBILE_PRICE_NOT_CONFIGURED", "手机翻译报价已变更，请重新选择模型", C::ServiceUpdateRequired},
+    CodeText{"SESSION_RUN_CONFLICT", "上一场翻译仍在结算，请稍后重新开始", C::PreviousSessionSettling},
+    CodeText{"SESSION_NODE_CONFLICT", "上一场翻译仍在结算，请稍后重新开始", C::PreviousSessionSettling},
+    CodeText{"MOBILE_UPDATE_REQUIRED", "请更新手机应用后重试", C::ServiceUpdateRequired},
 };
 
 constexpr std::array kCloseReasons{
-    CodeText{"UNAUTHORIZED", "登录或使用授权已失效，请重新登录后重试"},
-    CodeText{"SESSION_REVOKED", "登录或使用授权已失效，请重新登录后重试"},
-    CodeText{"NODE_OWNER_FENCED", "翻译节点已停止服务，请重新开始翻译"},
-    CodeText{"NODE_LEASE_EXPIRED", "翻译节点已停止服务，请重新开始翻译"},
-    CodeText{"USAGE_OWNER_MISMATCH", "翻译节点已停止服务，请重新开始翻译"},
-    CodeText{"DATABASE_TRANSIENT", "计费服务暂不可用，翻译连接已中断，请稍后重试"},
-    CodeText{"BILLING_UNAVAILABLE", "计费服务暂不可用，翻译连接已中断，请稍后重试"},
-    CodeText{"INSUFFICIENT_BALANCE", "余额不足，翻译已停止，请充值后重试"},
-    CodeText{"USAGE_JOURNAL_FAILED", "计费服务异常，翻译已停止，请稍后重试"},
-    CodeText{"RECONCILIATION_FAILED", "计费服务异常，翻译已停止，请稍后重试"},
+    CodeText{"UNAUTHORIZED", "登录或使用授权已失效，请重新登录后重试", C::ServiceAccountRefused},
+    CodeText{"SESSION_REVOKED", "登录或使用授权已失效，请重新登录后重试", C::ServiceAccountRefused},
+    CodeText{"NODE_OWNER_FENCED", "翻译节点已停止服务，请重新开始翻译", C::NodeStopped},
+    CodeText{"NODE_LEASE_EXPIRED", "翻译节点已停止服务，请重新开始翻译", C::NodeStopped},
+    CodeText{"USAGE_OWNER_MISMATCH", "翻译节点已停止服务，请重新开始翻译", C::NodeStopped},
+    CodeText{"DATABASE_TRANSIENT", "计费服务暂不可用，翻译连接已中断，请稍后重试", C::ServiceBillingFailed},
+    CodeText{"BILLING_UNAVAILABLE", "计费服务暂不可用，翻译连接已中断，请稍后重试", C::ServiceBillingFailed},
+    CodeText{"INSUFFICIENT_BALANCE", "余额不足，翻译已停止，请充值后重试", C::ServiceAccountRefused},
+    CodeText{"USAGE_JOURNAL_FAILED", "计费服务异常，翻译已停止，请稍后重试", C::ServiceBillingFailed},
+    CodeText{"RECONCILIATION_FAILED", "计费服务异常，翻译已停止，请稍后重试", C::ServiceBillingFailed},
 };
 
 template <std::size_t N>
-std::optional<std::string_view> lookup(const std::array<CodeText, N>& table, std::string_view code) {
+const CodeText* lookup(const std::array<CodeText, N>& table, std::string_view code) {
     for (const auto& e : table)
-        if (e.code == code) return e.text;
-    return std::nullopt;
+        if (e.code == code) return &e;
+    return nullptr;
 }
 
 constexpr std::size_t kMaxRefusalBody = 8192;
@@ -122,10 +126,11 @@ UpgradedWebsocket managed_route_headers(WebSocket websocket, const ResponseHeade
 
 ProviderError managed_http_error_message(const UpgradeFailure& failure, bool managed) {
     if (!failure.refusal) return ProviderError::network(failure.description);
+    const auto status = static_cast<std::uint16_t>(failure.refusal->status);
     if (!managed) {
         // The service's own endpoint turned the user's key away at the upgrade.
         const bool key_refused = failure.refusal->status == 401 || failure.refusal->status == 403;
-        ProviderError refused = ProviderError::network(failure.description);
+        ProviderError refused = ProviderError::network(failure.description).refused_with(status);
         return key_refused ? std::move(refused).because(FailureCause::KeyRejected) : refused;
     }
     const auto& refusal = *failure.refusal;
@@ -139,22 +144,28 @@ ProviderError managed_http_error_message(const UpgradeFailure& failure, bool man
         if (!too_deep && body.is_object()) {
             auto it = body.find("code");
             if (it != body.end() && it->is_string()) {
-                if (auto text = lookup(kRefusals, it->get_ref<const std::string&>()))
-                    return ProviderError::protocol(std::string(*text));
+                if (const CodeText* known = lookup(kRefusals, it->get_ref<const std::string&>()))
+                    return ProviderError::protocol(std::string(known->text)).coded(known->carried).refused_with(status);
             }
         }
     }
-    return ProviderError::network(fmt::format("翻译节点拒绝连接（HTTP {}）", refusal.status));
+    return ProviderError::network(fmt::format("翻译节点拒绝连接（HTTP {}）", refusal.status)).refused_with(status);
 }
 
 std::string managed_close_message(const std::optional<CloseFrame>& frame) {
     if (!frame) return "翻译服务连接已中断";
-    if (auto text = lookup(kCloseReasons, frame->reason)) return std::string(*text);
+    if (const CodeText* known = lookup(kCloseReasons, frame->reason)) return std::string(known->text);
     return fmt::format("翻译服务连接已关闭（代码 {}）", frame->code);
 }
 
-ProviderError close_failure(const std::optional<CloseFrame>& frame, const std::function<std::string(std::string)>& clean) {
+ProviderError managed_close_failure(const std::optional<CloseFrame>& frame) {
     ProviderError failure = ProviderError::network(managed_close_message(frame));
+    const CodeText* known = frame ? lookup(kCloseReasons, frame->reason) : nullptr;
+    return known ? std::move(failure).coded(known->carried) : failure;
+}
+
+ProviderError close_failure(const std::optional<CloseFrame>& frame, const std::function<std::string(std::string)>& clean) {
+    ProviderError failure = managed_close_failure(frame);
     if (!frame) return std::move(failure).because(FailureCause::BrokenLink);
     if (frame->reason.empty() || lookup(kCloseReasons, frame->reason)) return failure;
     const bool key_refused = frame->code == 1007 && frame->reason.find("API key") != std::string::npos;

@@ -83,7 +83,7 @@ asio::awaitable<ProviderResult<std::string>> read_text_message(WebSocket& ws) {
         switch (item.kind) {
             case WsItem::Kind::Text: co_return std::move(item.data);
             case WsItem::Kind::Binary: co_return utf8_lossy(item.data);
-            case WsItem::Kind::Close: co_return Err(ProviderError::network(managed_close_message(item.close)));
+            case WsItem::Kind::Close: co_return Err(managed_close_failure(item.close));
             case WsItem::Kind::End: co_return Err(ProviderError::network("socket closed"));
             case WsItem::Kind::Error: co_return Err(ProviderError::network(item.error));
         }

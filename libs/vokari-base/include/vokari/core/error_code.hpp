@@ -53,6 +53,11 @@ enum class ErrorCode : std::uint8_t {
     MicrophoneUnavailable,
     VoiceOutputUnavailable,
     VenueCaptureInterrupted,
+    // the venue's devices at the start of a run: its microphone or a speaker not listed, two
+    // outputs on one speaker
+    VenueMicrophoneUnavailable,
+    VenueSpeakerUnavailable,
+    VenueSpeakersShared,
     VirtualCablesRequired,
     // permissions and the balance
     RtcInputRevoked,
@@ -78,6 +83,15 @@ enum class ErrorCode : std::uint8_t {
     NodeCapacity,
     NodeDraining,
     NodeNotReady,
+    // what the product's service said when it turned a session away or closed it, in words
+    // written for users that the detail holds: the account (sign-in, balance, a node or feature
+    // not enabled), its billing, a price or app that changed, a previous session still settling,
+    // a node that stopped serving
+    ServiceAccountRefused,
+    ServiceBillingFailed,
+    ServiceUpdateRequired,
+    PreviousSessionSettling,
+    NodeStopped,
     // a send on a provider session that had closed itself first: its real cause may follow
     SessionAlreadyClosed,
     // a start or session the user or the program stopped: no failure
@@ -126,6 +140,9 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::MicrophoneUnavailable, "MICROPHONE_UNAVAILABLE"},
     {ErrorCode::VoiceOutputUnavailable, "VOICE_OUTPUT_UNAVAILABLE"},
     {ErrorCode::VenueCaptureInterrupted, "VENUE_CAPTURE_INTERRUPTED"},
+    {ErrorCode::VenueMicrophoneUnavailable, "VENUE_MICROPHONE_UNAVAILABLE"},
+    {ErrorCode::VenueSpeakerUnavailable, "VENUE_SPEAKER_UNAVAILABLE"},
+    {ErrorCode::VenueSpeakersShared, "VENUE_SPEAKERS_SHARED"},
     {ErrorCode::VirtualCablesRequired, "VIRTUAL_CABLES_REQUIRED"},
     {ErrorCode::RtcInputRevoked, "RTC_INPUT_REVOKED"},
     {ErrorCode::RtcOutputRevoked, "RTC_OUTPUT_REVOKED"},
@@ -146,6 +163,11 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::NodeCapacity, "NODE_CAPACITY"},
     {ErrorCode::NodeDraining, "NODE_DRAINING"},
     {ErrorCode::NodeNotReady, "NODE_NOT_READY"},
+    {ErrorCode::ServiceAccountRefused, "SERVICE_ACCOUNT_REFUSED"},
+    {ErrorCode::ServiceBillingFailed, "SERVICE_BILLING_FAILED"},
+    {ErrorCode::ServiceUpdateRequired, "SERVICE_UPDATE_REQUIRED"},
+    {ErrorCode::PreviousSessionSettling, "PREVIOUS_SESSION_SETTLING"},
+    {ErrorCode::NodeStopped, "NODE_STOPPED"},
     {ErrorCode::SessionAlreadyClosed, "PROVIDER_SESSION_CLOSED"},
     {ErrorCode::StartCancelled, "RTC_START_CANCELLED"},
     {ErrorCode::SessionStopped, "SESSION_STOPPED"},

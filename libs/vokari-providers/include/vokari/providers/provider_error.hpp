@@ -44,6 +44,8 @@ struct ProviderError {
     ProviderKind provider = ProviderKind::Doubao;  // MissingApiKey
     // The code the failure was raised with, where its producer knows one; what is decided on.
     ErrorCode code = ErrorCode::None;
+    // The HTTP status the service refused a WebSocket upgrade with; 0 for every other failure.
+    std::uint16_t refused_status = 0;
 
     static ProviderError sample_rate_mismatch(std::uint32_t actual, std::uint32_t required);
     static ProviderError text_error(std::string text);
@@ -56,6 +58,11 @@ struct ProviderError {
 
     ProviderError coded(ErrorCode what) && {
         code = what;
+        return std::move(*this);
+    }
+
+    ProviderError refused_with(std::uint16_t status) && {
+        refused_status = status;
         return std::move(*this);
     }
 

@@ -63,6 +63,8 @@ ProviderError managed_http_error_message(const UpgradeFailure& failure, bool man
 
 // The user text for a websocket that the service or the relay closed.
 std::string managed_close_message(const std::optional<CloseFrame>& frame);
+// The same close as a network failure, with the code a known reason carries to the window.
+ProviderError managed_close_failure(const std::optional<CloseFrame>& frame);
 
 // A close that ends a session, as a network failure with managed_close_message's text. No frame is
 // a broken link; a reason the relay does not know is the service's own refusal, kept (through
