@@ -118,6 +118,7 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     auto speak = audio::make_generation_cell(3), listen = audio::make_generation_cell(5);
     engine::FailureUpdate failure;
     failure.text = "PROVIDER_WRITE_TIMEOUT";
+    failure.code = ErrorCode::ProviderWriteTimeout;
     failure.stamps = {engine::GenerationStamp{speak, 3}, engine::GenerationStamp{listen, 5}};
     ui_side.total_failure(failure, history);
     run_posts();
@@ -158,6 +159,7 @@ TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
     auto speak = audio::make_generation_cell(3), listen = audio::make_generation_cell(5);
     engine::FailureUpdate failure;
     failure.text = "我说：PROVIDER_NO_RESPONSE";
+    failure.code = ErrorCode::ProviderNoResponse;
     failure.direction = engine::kSpeak;
     failure.stamps = {engine::GenerationStamp{speak, 3}, engine::GenerationStamp{listen, 5}};
     ui_side.partial_failure(failure);
@@ -166,11 +168,47 @@ TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
     EXPECT_EQ(prop("session_error_text").toString(), QStringLiteral("我说：翻译服务长时间没有回应，可停止后重新开始"));
 
     failure.text = "我听：PROVIDER_NO_RESPONSE";
+    failure.direction = engine::kListen;
     ui_side.total_failure(failure, nullptr);
     run_posts();
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(prop("session_error_text").toString(), QStringLiteral("我听：翻译服务长时间没有回应，请重新开始"));
     EXPECT_EQ(prop("session_stopped_text").toString(), QStringLiteral("我听：翻译服务长时间没有回应，请重新开始"));
+}
+
+// The window decides on the code the failure came with: words in its detail that once picked
+// another text or card pick nothing now, and words of the service's own are shown where the code
+// says they are the text.
+TEST_F(SessionResultsTest, AFailureIsShownByTheCodeItCameWith) {
+    struct Case {
+        ErrorCode code;
+        const char* detail;
+        const char* shown;
+        const char* card;
+    };
+    const Case cases[] = {
+        {ErrorCode::ProviderKeyRejected, "麦克风 余额不足", "我听：API Key 被服务拒绝，请检查服务与密钥", "service_settings"},
+        {ErrorCode::RtcJoinTimeout, "余额不足", "我听：网络不佳或连接暂时异常，请重试", "no_connection"},
+        {ErrorCode::ServiceBillingFailed, "计费服务暂不可用，翻译连接已中断，请稍后重试",
+         "我听：计费服务暂不可用，翻译连接已中断，请稍后重试", "service"},
+        {ErrorCode::None, "上一场翻译仍在结算，请稍后重新开始", "我听：网络不佳或连接暂时异常，请重试", "no_connection"},
+    };
+    std::uint64_t generation = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        auto speak = audio::make_generation_cell(++generation), listen = audio::make_generation_cell(generation);
+        engine::FailureUpdate failure;
+        failure.text = std::string("我听：") + c.detail;  // what the record keeps; the window does not read it
+        failure.direction = engine::kListen;
+        failure.code = c.code;
+        failure.detail = c.detail;
+        failure.stamps = {engine::GenerationStamp{speak, generation}, engine::GenerationStamp{listen, generation}};
+        ui_side.total_failure(failure, nullptr);
+        run_posts();
+        EXPECT_EQ(prop("session_error_text").toString(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(prop("session_stopped_text").toString(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(prop("session_stopped_advice").toString(), QString::fromUtf8(c.card));
+    }
 }
 
 TEST_F(SessionResultsTest, AStoredBillRefreshesTheHistoryList) {

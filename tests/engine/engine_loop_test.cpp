@@ -254,6 +254,8 @@ struct GivenUpCase {
     const char* name;
     const char* error;
     bool unavailable;
+    ErrorCode code;
+    const char* detail;
 };
 
 struct GivenUpDirection : EngineRig, ::testing::WithParamInterface<GivenUpCase> {};
@@ -274,13 +276,20 @@ TEST_P(GivenUpDirection, IsMarkedByItsCode) {
     EXPECT_EQ(ui->partial[0].direction, kListen);
     EXPECT_EQ(ui->partial[0].text, std::string("我听：") + c.error);
     EXPECT_EQ(ui->partial[0].rtc_unavailable, c.unavailable);
+    // The window takes the code with the failure, and the words after it.
+    EXPECT_EQ(ui->partial[0].code, c.code);
+    EXPECT_EQ(ui->partial[0].detail, c.detail);
     stop_loop();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, GivenUpDirection,
-    ::testing::Values(GivenUpCase{"TheCode", "RTC_LISTEN_UNAVAILABLE", true},
-                      GivenUpCase{"WordsEndingLikeIt", "relay closed after RTC_LISTEN_UNAVAILABLE", false}),
+    ::testing::Values(GivenUpCase{"TheCode", "RTC_LISTEN_UNAVAILABLE", true, ErrorCode::RtcListenUnavailable,
+                                  "RTC_LISTEN_UNAVAILABLE"},
+                      GivenUpCase{"TheCodeWithWords", "RTC_LISTEN_UNAVAILABLE: 余额不足", true,
+                                  ErrorCode::RtcListenUnavailable, "余额不足"},
+                      GivenUpCase{"WordsEndingLikeIt", "relay closed after RTC_LISTEN_UNAVAILABLE", false,
+                                  ErrorCode::None, "relay closed after RTC_LISTEN_UNAVAILABLE"}),
     [](const ::testing::TestParamInfo<GivenUpCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
@@ -292,6 +301,9 @@ TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
     start(kSpeak, ProviderKind::Doubao);
     ASSERT_TRUE(rt.run_until([&] { return !ui->total.empty(); }));
     EXPECT_EQ(ui->total[0].text, "我说：MISSING_API_KEY: missing api key for DoubaoAst");
+    EXPECT_EQ(ui->total[0].direction, kSpeak);
+    EXPECT_EQ(ui->total[0].code, ErrorCode::MissingApiKey);
+    EXPECT_EQ(ui->total[0].detail, "missing api key for DoubaoAst");
     EXPECT_EQ(counters[0]->load(), 2u);
     EXPECT_EQ(counters[1]->load(), 2u);
     EXPECT_FALSE(archive::lock_history(*history)->open_session_id) << "the archive session is closed";

@@ -11,6 +11,16 @@ constexpr std::string_view kListenPrefix = "我听：";
 constexpr std::string_view kDirectionEnded = providers::kDirectionEndedCode;
 
 
+// The words of a coded text after its code's name and ": "; the whole text when the code does not
+// lead it so.
+std::string detail_after_code(std::string_view coded, ErrorCode code) {
+    const std::string_view name = error_code_name(code);
+    if (!name.empty() && coded.starts_with(name) && coded.substr(name.size()).starts_with(": ")) {
+        return std::string(coded.substr(name.size() + 2));
+    }
+    return std::string(coded);
+}
+
 std::string long_target(std::string_view code) {
     if (code == "zh") return "zh-Hans";
     if (code == "pt") return "pt-BR";
@@ -36,8 +46,10 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
     if (!result) {
         const ProviderError& error = result.error();
         if (!own_stop.borrow() && in.client_events) report_session_error(in.client_events.get(), error, in.direction);
-        DirectionNotice notice{std::string(prefix) + providers::translate::redact_secrets(error.coded_text()),
-                               in.generation, in.direction, is_connection_failure(error), failure_code(error)};
+        const std::string coded = providers::translate::redact_secrets(error.coded_text());
+        const ErrorCode code = failure_code(error);
+        DirectionNotice notice{std::string(prefix) + coded, in.generation, in.direction, is_connection_failure(error),
+                               code, detail_after_code(coded, code)};
         (void)co_await in.notices.send(std::move(notice));
         co_return result;
     }

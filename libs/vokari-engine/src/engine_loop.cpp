@@ -235,13 +235,13 @@ void EngineLoop::on_notice(DirectionNotice notice) {
     if (notice.generation != current(d)) return;
     const Direction other = api::opposite(d);
     if (!notice.connection_failure || dirs_[index(other)].task.is_finished()) {
-        total_failure(notice.text);
+        total_failure(notice);
     } else {
-        partial_failure(d, notice.text, notice.code);
+        partial_failure(notice);
     }
 }
 
-void EngineLoop::total_failure(const std::string& text) {
+void EngineLoop::total_failure(const DirectionNotice& notice) {
     for (const Direction d : api::kBothDirections) in_.counters[index(d)]->fetch_add(1);
     for (const Direction d : api::kBothDirections) stop_direction(d, true);
     close_speak_input();
@@ -255,10 +255,16 @@ void EngineLoop::total_failure(const std::string& text) {
             }
         }
     }
-    if (in_.ui) in_.ui->total_failure(FailureUpdate{text, {stamp(kSpeak), stamp(kListen)}, kSpeak, false}, in_.history);
+    if (in_.ui) {
+        in_.ui->total_failure(FailureUpdate{notice.text, {stamp(kSpeak), stamp(kListen)}, notice.direction, false,
+                                            notice.code, notice.detail},
+                              in_.history);
+    }
 }
 
-void EngineLoop::partial_failure(Direction d, const std::string& text, ErrorCode code) {
+void EngineLoop::partial_failure(const DirectionNotice& notice) {
+    const Direction d = notice.direction;
+    const ErrorCode code = notice.code;
     in_.counters[index(d)]->fetch_add(1);
     stop_direction(d, true);
     if (d == kListen) {
@@ -271,7 +277,10 @@ void EngineLoop::partial_failure(Direction d, const std::string& text, ErrorCode
         auto& record = dirs_[index(d)].record;
         record = DirectionStatusRecord{Clock::now(), current(d), false, StatusKind::Unavailable, 0, 0};
     }
-    if (in_.ui) in_.ui->partial_failure(FailureUpdate{text, {stamp(kSpeak), stamp(kListen)}, d, unavailable});
+    if (in_.ui) {
+        in_.ui->partial_failure(
+            FailureUpdate{notice.text, {stamp(kSpeak), stamp(kListen)}, d, unavailable, code, notice.detail});
+    }
 }
 
 void EngineLoop::on_live(LiveEvent event) {

@@ -71,8 +71,8 @@ private:
     void close_speak_input();
     void close_listen_input();
     void store_status(DirectionStatusRecord& record, StatusKind kind, std::uint8_t attempt, std::uint8_t total);
-    void total_failure(const std::string& text);
-    void partial_failure(Direction d, const std::string& text, ErrorCode code);
+    void total_failure(const DirectionNotice& notice);
+    void partial_failure(const DirectionNotice& notice);
     Task<void> wind_down();
 
     // The direction start.

@@ -90,10 +90,20 @@ void WindowEngineUi::microphone_level(engine::MicLevelUpdate update) {
     });
 }
 
+namespace {
+
+// The failure as the engine carried it: the direction it is said of, its code and its words.
+app::SessionErrorText describe_failure(const engine::FailureUpdate& update, app::SessionGoesOn goes_on) {
+    const std::string_view prefix = update.direction == engine::kSpeak ? "我说：" : "我听：";
+    return app::describe_coded_failure(app::CodedFailure{prefix, update.code, update.detail}, goes_on);
+}
+
+}  // namespace
+
 void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
     const bool speak = update.direction == engine::kSpeak;
     const bool unavailable = update.rtc_unavailable;
-    const std::string message = app::session_error_message(update.text, app::SessionGoesOn::Yes);
+    const std::string message = describe_failure(update, app::SessionGoesOn::Yes).text;
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
                         [speak, unavailable, message](const ui::MainWindow& w) {
                             w.invoke_stop_direction(speak);
@@ -110,12 +120,13 @@ void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::Shared
     // The key names the pair of generations the failure ended, so the same failure shows once.
     const std::string key = "meeting:" + std::to_string(update.stamps[0].value) + ":" +
                             std::to_string(update.stamps[1].value);
+    const app::SessionErrorText described = describe_failure(update, app::SessionGoesOn::No);
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
-                        [key, text = update.text, history](const ui::MainWindow& w) {
+                        [key, text = update.text, described, history](const ui::MainWindow& w) {
                             w.set_session_active(false);
                             ui::show_session_phase(w, ui::SessionPhase::Failed);
-                            handlers::show_session_error(w, key, text);
-                            w.set_session_error_text(q(app::session_error_message(text)));
+                            handlers::show_session_error(w, key, text, described);
+                            w.set_session_error_text(q(described.text));
                             if (history) refresh_history_list(w, history);
                         });
 }

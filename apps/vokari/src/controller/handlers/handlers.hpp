@@ -9,6 +9,7 @@
 
 #include "controller/handlers/handler_context.hpp"
 #include "history/history_handlers.hpp"
+#include "session/session_errors.hpp"
 #include "vokari/account/admission.hpp"
 #include "vokari/ui/main_window.hpp"
 
@@ -54,6 +55,10 @@ void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
 
 // Shows a failure notice once per key ("meeting:{speak}:{listen}" for a meeting).
 void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message);
+// The same with the user text and advice already made from the failure's code; the message is
+// what the log keeps.
+void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message,
+                        const app::SessionErrorText& described);
 
 // Ends a meeting for a chosen device that is not there, as a device failure: the notice and the
 // error line name the device (the message is one of the missing-device codes and its label).

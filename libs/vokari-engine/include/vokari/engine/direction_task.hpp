@@ -22,6 +22,8 @@ struct DirectionNotice {
     bool connection_failure = false;
     // What the loop and the window decide on; the text is for the user's eyes.
     ErrorCode code = ErrorCode::None;
+    // The failure's words after its code (all of them when none leads), secrets redacted.
+    std::string detail;
 };
 
 inline constexpr std::size_t kNoticeChannelCapacity = 8;

@@ -20,6 +20,7 @@
 #include "vokari/audio/generation.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/audio/playback.hpp"
+#include "vokari/core/error_code.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/chat.hpp"
@@ -224,10 +225,14 @@ struct MicLevelUpdate {
     GenerationStamp stamp;
 };
 struct FailureUpdate {
-    std::string text;
+    std::string text;  // the coded text, as records keep it: "我说：" or "我听：", the code, its words
     std::array<GenerationStamp, 2> stamps;
-    Direction direction = kSpeak;  // the failed direction (partial failures)
+    Direction direction = kSpeak;  // the failed direction
     bool rtc_unavailable = false;
+    // What the window decides on, carried from where the failure happened: its code and the
+    // words after it, secrets redacted.
+    ErrorCode code = ErrorCode::None;
+    std::string detail;
 };
 
 // Receives the engine's updates; each call stands for one closure posted to the UI thread, which
