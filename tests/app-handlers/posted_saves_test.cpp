@@ -214,7 +214,7 @@ TEST_F(PostedLanguageSaves, AStartReadsTheCorrectedLanguagesWhileTheirWriteIsHel
 // nothing brings it back.
 TEST_F(PostedLanguageSaves, AFailedRouteLanguageWriteShowsItsTextUntilALaterWriteLandsAndPutsTheOldLanguagesBack) {
     handlers::end_save_failure_when_saves_land(*writer, w().as_weak());
-    ctx->settings->lock()->provider = "qwen";
+    ctx->settings->lock()->provider = api::ProviderKind::Qwen;
     const auto before = meeting_languages::resolved_qwen_languages(live());
     auto m = languages();
     workers.save_error = "disk full";

@@ -65,7 +65,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
         SCOPED_TRACE(c.name);
         {
             auto s = ctx->settings->lock();
-            s->provider = "doubao";
+            s->provider = api::ProviderKind::Doubao;
         }
         ctx->selected_provider->set(0);
         w().set_service_provider(ui::ServiceProvider::Doubao);
@@ -84,12 +84,12 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
 
         EXPECT_EQ(static_cast<int>(w().get_service_provider()), c.want_service);
         EXPECT_EQ(ctx->selected_provider->get(), c.want_service);
-        EXPECT_EQ(ctx->settings->lock()->provider, c.want_setting);
+        EXPECT_EQ(provider_text(ctx->settings->lock()->provider), c.want_setting);
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
         const auto commands = drain();
         if (c.saved_and_stopped) {
             ASSERT_EQ(workers.saves.size(), 1u);
-            EXPECT_EQ(workers.saves[0].provider, c.want_setting);
+            EXPECT_EQ(provider_text(workers.saves[0].provider), c.want_setting);
             ASSERT_EQ(commands.size(), 2u);
             EXPECT_FALSE(commands[0].start);
             EXPECT_FALSE(commands[1].start);
@@ -109,7 +109,7 @@ TEST_F(ServiceChoice, AFailedProviderSaveKeepsTheChoiceForThisRun) {
     w().set_service_provider(ui::ServiceProvider::Qwen);
     w().invoke_set_service_provider(3);
     EXPECT_EQ(ctx->selected_provider->get(), 3);
-    EXPECT_EQ(ctx->settings->lock()->provider, "qwen");
+    EXPECT_EQ(ctx->settings->lock()->provider, api::ProviderKind::Qwen);
     EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
 }
 

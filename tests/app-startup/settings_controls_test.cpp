@@ -152,7 +152,7 @@ TEST_F(MeetingLanguagesOnWindow, AFailedSaveChangesNothingAndSaysSo) {
 
 TEST_F(MeetingLanguagesOnWindow, QwenRoutesStayUnsavedUntilASlotIsChosen) {
     Settings s;
-    s.provider = "qwen";
+    s.provider = api::ProviderKind::Qwen;
     s.direction = "en->ja";
     auto m = make(s);
     ASSERT_TRUE(m->refresh(false));
@@ -177,7 +177,7 @@ TEST_F(MeetingLanguagesOnWindow, QwenRoutesStayUnsavedUntilASlotIsChosen) {
 
 TEST_F(MeetingLanguagesOnWindow, AStoredOutputQwenCannotSpeakIsReplacedAndSaved) {
     Settings s;
-    s.provider = "qwen";
+    s.provider = api::ProviderKind::Qwen;
     s.qwen_meeting_languages = QwenMeetingLanguages{"zh", "en", "en", "yue"};
     auto m = make(s);
     ASSERT_TRUE(m->refresh(false));

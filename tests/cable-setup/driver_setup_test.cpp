@@ -309,7 +309,7 @@ TEST_F(DriverSetup, InstalledCableIsStoredInTheSharedSettings) {
     };
     {
         auto guard = settings->lock();
-        guard->provider = "qwen";  // a change the window made in the meantime, unsaved
+        guard->provider = api::ProviderKind::Qwen;  // a change the window made in the meantime, unsaved
     }
     auto r = launch_driver_setup(settings, options);
     ASSERT_TRUE(r.has_value()) << r.error().detail;
@@ -320,7 +320,7 @@ TEST_F(DriverSetup, InstalledCableIsStoredInTheSharedSettings) {
     EXPECT_EQ(guard->windows_audio.speak_capture_id, "vb_cable_output");
     // The file holds the shared record, not a stale copy from disk.
     const Settings on_disk = settings::load_settings();
-    EXPECT_EQ(on_disk.provider, "qwen");
+    EXPECT_EQ(on_disk.provider, api::ProviderKind::Qwen);
     EXPECT_EQ(on_disk.windows_audio, guard->windows_audio);
     ASSERT_TRUE(cables::publish_routes({}).has_value());
 }

@@ -12,9 +12,9 @@ namespace ml = meeting_languages;
 
 namespace {
 
-Settings with(std::string provider, std::string direction) {
+Settings with(ProviderKind provider, std::string direction) {
     Settings s;
-    s.provider = std::move(provider);
+    s.provider = provider;
     s.direction = std::move(direction);
     return s;
 }
@@ -23,25 +23,26 @@ Settings with(std::string provider, std::string direction) {
 
 TEST(MeetingLanguages, PairDirectionsAreCorrectedToWhatTheServiceAccepts) {
     struct Case {
-        const char* provider;
+        ProviderKind provider;
         const char* direction;
         const char* expected;
     };
+    using P = ProviderKind;
     for (const auto& c : {
-             Case{"doubao", "en->ja", "en-zh"},          // ja fails; en pairs with zh
-             Case{"doubao", "zh->en|en->ja", "zh-en"},   // the speak pair of a split
-             Case{"doubao", "en-ja", "zh-en"},           // does not parse: counts as zh-en
-             Case{"gemini", "ja->ko", "zh-en"},          // meetings offer Doubao's two languages
-             Case{"doubao", "en-zh", "en-zh"},
-             Case{"openai", "garbage", "zh-en"},
+             Case{P::Doubao, "en->ja", "en-zh"},          // ja fails; en pairs with zh
+             Case{P::Doubao, "zh->en|en->ja", "zh-en"},   // the speak pair of a split
+             Case{P::Doubao, "en-ja", "zh-en"},           // does not parse: counts as zh-en
+             Case{P::Gemini, "ja->ko", "zh-en"},          // meetings offer Doubao's two languages
+             Case{P::Doubao, "en-zh", "en-zh"},
+             Case{P::OpenAI, "garbage", "zh-en"},
          }) {
         const auto s = with(c.provider, c.direction);
-        EXPECT_EQ(ml::settings_direction(s).to_text(), c.expected) << c.provider << " " << c.direction;
+        EXPECT_EQ(ml::settings_direction(s).to_text(), c.expected) << int(c.provider) << " " << c.direction;
     }
 }
 
 TEST(MeetingLanguages, QwenSlotsFallBackOneByOne) {
-    Settings s = with("qwen", "en->ja");
+    Settings s = with(ProviderKind::Qwen, "en->ja");
     auto q = ml::resolved_qwen_languages(s);
     EXPECT_EQ((std::array{q.speak_input, q.speak_output, q.listen_input, q.listen_output}),
               (std::array<std::string, 4>{"en", "ja", "ja", "en"}));
@@ -75,7 +76,7 @@ TEST(MeetingLanguages, ChoosingTheOtherSidesLanguageSwapsThePair) {
 }
 
 TEST(MeetingLanguages, PickerKeyChangesWithEachInput) {
-    Settings s = with("doubao", "zh-en");
+    Settings s = with(ProviderKind::Doubao, "zh-en");
     const auto base = ml::picker_key(s, false);
     EXPECT_EQ(ml::picker_key(s, false), base);
     EXPECT_NE(ml::picker_key(s, true), base);
@@ -86,10 +87,10 @@ TEST(MeetingLanguages, PickerKeyChangesWithEachInput) {
     t.qwen_meeting_languages = QwenMeetingLanguages{};
     EXPECT_NE(ml::picker_key(t, false), base);
     t = s;
-    t.provider = "qwen";
+    t.provider = ProviderKind::Qwen;
     EXPECT_NE(ml::picker_key(t, false), base);
     t = s;
-    t.provider = "gemini";  // same picker kind as Doubao
+    t.provider = ProviderKind::Gemini;  // same picker kind as Doubao
     EXPECT_EQ(ml::picker_key(t, false), base);
 }
 

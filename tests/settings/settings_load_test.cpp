@@ -270,7 +270,7 @@ TEST_F(SettingsFile, AServiceThatIsNotOfferedIsNotTheChosenOne) {
         log::Capture capture;
         std::optional<std::string> note;
         const Settings s = settings::load_settings(note);
-        EXPECT_EQ(s.provider, c.chosen);
+        EXPECT_EQ(provider_text(s.provider), c.chosen);
         EXPECT_EQ(s.speaker_volume, 42u);
         EXPECT_FALSE(note);
         EXPECT_EQ(slurp(file), text);

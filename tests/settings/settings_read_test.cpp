@@ -74,7 +74,9 @@ TEST(SettingsRead, AcceptedFiles) {
          }},
         {"singapore node", "translation_node = \"singapore\"",
          [](Settings& s) { s.translation_node = NodePreference::Singapore; }},
-        {"provider is not checked", "provider = \"nonsense\"", [](Settings& s) { s.provider = "nonsense"; }},
+        // A service not offered, or not known, is not the chosen one.
+        {"provider not offered", "provider = \"nonsense\"", [](Settings& s) { s.provider = api::ProviderKind::Doubao; }},
+        {"qwen provider", "provider = \"qwen\"", [](Settings& s) { s.provider = api::ProviderKind::Qwen; }},
         {"venue with only a provider", "[venue]\nprovider = \"qwen\"", [](Settings& s) { s.venue.provider = "qwen"; }},
         {"inline venue keeps its clone default", "venue = { qwen_voice = \"Cindy\", selected_qwen_clone = \"v\" }",
          [](Settings& s) {

@@ -135,6 +135,35 @@ TEST(SettingsWrite, EveryValueKindSurvivesARoundTrip) {
     EXPECT_EQ(*again, *text);
 }
 
+// The service is held as its kind and written as the file has always named it; read back it is the
+// same kind where it is offered, and the default service where it is not.
+TEST(SettingsWrite, TheServiceRoundTripsAsItsKind) {
+    using P = api::ProviderKind;
+    struct Case {
+        P kind;
+        const char* written;
+        P read;
+    };
+    const Case cases[] = {
+        {P::Doubao, "provider = \"doubao\"\n", P::Doubao},
+        {P::Qwen, "provider = \"qwen\"\n", P::Qwen},
+        {P::Gemini, "provider = \"gemini\"\n", P::Doubao},
+        {P::OpenAI, "provider = \"openai\"\n", P::Doubao},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.provider = c.kind;
+        s.speaker_volume = 42;
+        auto text = settings::to_text(s);
+        ASSERT_TRUE(text) << text.error();
+        EXPECT_NE(text->find(c.written), std::string::npos) << *text;
+        auto back = settings::from_text(*text);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(back->provider, c.read) << c.written;
+        EXPECT_EQ(back->speaker_volume, 42u) << "the other values stay";
+    }
+}
+
 TEST(SettingsWrite, OptionalFieldsAppearOnlyWhenPresent) {
     Settings s;
     s.qwen_clones = {{"n", qwen_voice(std::nullopt)}};

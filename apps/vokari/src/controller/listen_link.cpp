@@ -10,13 +10,8 @@ void WindowListenLink::renew_listen_if_current(const audio::GenerationCell& sele
     post_to_ui([selection, capture_generation, weak = window_, control = control_] {
         auto w = weak.upgrade();
         if (!w || !w->get_session_active() || !control->listen_route) return;
-        std::string provider;
-        {
-            auto s = control->settings->lock();
-            provider = s->provider;
-        }
-        const engine::StartRequest request{control->language_direction->get(), engine::kListen,
-                                           provider_kind(provider)};
+        const engine::ProviderKind provider = control->settings->lock()->provider;
+        const engine::StartRequest request{control->language_direction->get(), engine::kListen, provider};
         if (selection->load() != capture_generation) return;
         // The start takes the next generation itself, only if no other command came in between.
         const std::uint64_t seen = control->commands->counters()[1]->load();

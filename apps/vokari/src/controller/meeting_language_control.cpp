@@ -124,7 +124,7 @@ void MeetingLanguages::select_qwen_language(int slot, int index) {
         auto s = d_.settings->lock();
         const bool output = slot % 2 == 1;
         const auto list = output ? languages::qwen_output_languages() : languages::qwen_input_languages();
-        if (s->provider != "qwen" || index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+        if (s->provider != ProviderKind::Qwen || index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
         auto q = ml::resolved_qwen_languages(*s);
         std::array<std::string*, 4> route{&q.speak_input, &q.speak_output, &q.listen_input, &q.listen_output};
         *route[static_cast<std::size_t>(slot)] = std::string(list[static_cast<std::size_t>(index)]);

@@ -17,7 +17,4 @@ struct SessionControl {
     bool listen_route = false;
 };
 
-// The service a saved provider name selects.
-engine::ProviderKind provider_kind(std::string_view provider);
-
 }  // namespace vokari::controller

@@ -139,7 +139,7 @@ voices::SaveFailed show_failed_choice(const ui::MainWindow& w, const SharedSetti
 bool coach_may_offer(const ui::MainWindow& w) {
     return w.get_signed_in() && !w.get_first_run_wizard_open() && !w.get_settings_visible() && !w.get_sign_in_dialog_open() &&
            !w.get_hifi_guide_open() && !w.get_driver_install_dialog_open() && !w.get_session_active() &&
-           !w.get_venue_live() && !w.get_audio_preparing() && static_cast<int>(w.get_session_mode()) == 0;
+           !w.get_venue_live() && !w.get_audio_preparing() && w.get_session_mode() == ui::SessionMode::Meeting;
 }
 
 }  // namespace

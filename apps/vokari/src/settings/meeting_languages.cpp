@@ -9,8 +9,8 @@ namespace vokari::meeting_languages {
 using api::LanguageDirection;
 using api::ProviderKind;
 
-ProviderKind picker_kind(std::string_view provider) {
-    return provider == "qwen" ? ProviderKind::Qwen : ProviderKind::Doubao;
+ProviderKind picker_kind(ProviderKind provider) {
+    return provider == ProviderKind::Qwen ? ProviderKind::Qwen : ProviderKind::Doubao;
 }
 
 bool fixed_voice(const Settings& s) {

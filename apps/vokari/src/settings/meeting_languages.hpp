@@ -13,7 +13,7 @@
 namespace vokari::meeting_languages {
 
 // Qwen has its own route pickers; every other service shows the pair picker over Doubao's list.
-api::ProviderKind picker_kind(std::string_view provider);
+api::ProviderKind picker_kind(api::ProviderKind provider);
 
 // The settings' Doubao voice is one of the two system voices.
 bool fixed_voice(const Settings& s);

@@ -26,6 +26,12 @@ constexpr std::array<std::pair<std::string_view, NodePreference>, 3> kNodes{{
     {"shanghai", NodePreference::Shanghai},
     {"singapore", NodePreference::Singapore},
 }};
+constexpr std::array<std::pair<std::string_view, api::ProviderKind>, 4> kProviders{{
+    {"doubao", api::ProviderKind::Doubao},
+    {"gemini", api::ProviderKind::Gemini},
+    {"openai", api::ProviderKind::OpenAI},
+    {"qwen", api::ProviderKind::Qwen},
+}};
 constexpr std::array<std::pair<std::string_view, AccessMode>, 2> kAccessModes{{
     {"managed", AccessMode::Managed},
     {"personal_key", AccessMode::PersonalKey},
@@ -87,6 +93,12 @@ std::string_view access_mode_text(AccessMode mode) {
     return "managed";
 }
 
+std::string_view provider_text(api::ProviderKind kind) {
+    for (const auto& [name, value] : kProviders)
+        if (value == kind) return name;
+    return "doubao";
+}
+
 std::string_view node_preference_text(NodePreference node) {
     for (const auto& [name, value] : kNodes)
         if (value == node) return name;
@@ -126,6 +138,20 @@ std::optional<Value> write_node(const Settings& s) { return Value(std::string(no
 ReadStatus read_node(const RecordReader& r, std::string_view key, Settings& s) {
     return r.unit_variant<NodePreference>(key, s.translation_node, kNodes, false);
 }
+std::optional<Value> write_provider(const Settings& s) { return Value(std::string(provider_text(s.provider))); }
+// Gemini and OpenAI are not offered yet: a file that names one (or a service this version does
+// not know) keeps every other value and translates with the default service.
+ReadStatus read_provider(const RecordReader& r, std::string_view key, Settings& s) {
+    std::string text(provider_text(s.provider));
+    VOKARI_TRY_STATUS(r.text(key, text));
+    if (text == provider_text(api::ProviderKind::Doubao) || text == provider_text(api::ProviderKind::Qwen)) {
+        s.provider = text == provider_text(api::ProviderKind::Qwen) ? api::ProviderKind::Qwen : api::ProviderKind::Doubao;
+        return {};
+    }
+    log::err(fmt::format("VOKARI_SETTINGS provider \"{}\" is not offered; using \"doubao\"", text));
+    s.provider = api::ProviderKind::Doubao;
+    return {};
+}
 std::optional<Value> write_access_mode(const Settings& s) { return Value(std::string(access_mode_text(s.access_mode))); }
 // Any text but "personal_key" has always meant the managed service: such a file still loads.
 ReadStatus read_access_mode(const RecordReader& r, std::string_view key, Settings& s) {
@@ -154,7 +180,7 @@ constexpr F kSettingsFields[] = {
     {"venue", record_field<&Settings::venue>()},
     {"direction", &Settings::direction},
     {"qwen_meeting_languages", Nested{write_qwen_languages, read_qwen_languages}},
-    {"provider", &Settings::provider},
+    {"provider", Nested{write_provider, read_provider}},
     {"access_mode", Nested{write_access_mode, read_access_mode}},
     {"translation_node", Nested{write_node, read_node}},
     {"access_mode_user_selected", &Settings::access_mode_user_selected},
@@ -232,16 +258,7 @@ Settings load_settings(std::optional<std::string>& note) {
         note = log_load_failure(path, s.error());
         return Settings{};
     }
-    offered_service_only(*s);
     return std::move(s).value();
-}
-
-void offered_service_only(Settings& s) {
-    // Gemini and OpenAI are not offered yet: a file that names one (or a service this version does
-    // not know) keeps every other value and translates with the default service.
-    if (s.provider == "doubao" || s.provider == "qwen") return;
-    log::err(fmt::format("VOKARI_SETTINGS provider \"{}\" is not offered; using \"doubao\"", s.provider));
-    s.provider = "doubao";
 }
 
 Result<void, app_paths::IoError> save_settings(const Settings& s) {

@@ -13,6 +13,7 @@
 #include "settings/settings_lock.hpp"
 #include "settings/toml_io.hpp"
 #include "settings/venue_settings.hpp"
+#include "vokari/api/languages.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/poison_mutex.hpp"
 
@@ -26,11 +27,16 @@ std::string_view node_preference_text(NodePreference node);
 enum class AccessMode { Managed, PersonalKey };
 std::string_view access_mode_text(AccessMode mode);
 
+// The service as the file names it: "doubao", "gemini", "openai", "qwen".
+std::string_view provider_text(api::ProviderKind kind);
+
 struct Settings {
     VenueSettings venue;
     std::string direction = "zh-en";
     std::optional<QwenMeetingLanguages> qwen_meeting_languages;
-    std::string provider = "doubao";
+    // Only Doubao and Qwen are offered: a file that names another service, or one this version
+    // does not know, reads as Doubao, said on standard error.
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     AccessMode access_mode = AccessMode::Managed;
     NodePreference translation_node = NodePreference::Auto;
     bool access_mode_user_selected = false;
@@ -99,10 +105,6 @@ std::filesystem::path settings_path();
 Settings load_settings();
 // The same, and for a file that had to be set aside, the window's note saying so.
 Settings load_settings(std::optional<std::string>& note);
-
-// A service that cannot be chosen is not the chosen one: a provider other than "doubao" or
-// "qwen" becomes "doubao", said on standard error; `load_settings` applies it.
-void offered_service_only(Settings& s);
 
 // Writes every key of the record to settings.toml through "settings.<pid>.tmp".
 Result<void, app_paths::IoError> save_settings(const Settings& s);

@@ -208,7 +208,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     }
     log::out(credentials_line(keys));
     const auto keys_present = key_presence(keys);
-    const bool key_present = settings.provider == "qwen" ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
+    const bool key_present = settings.provider == api::ProviderKind::Qwen ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
     window.set_provider_flags({keys_present[0], keys_present[1], keys_present[2], keys_present[3]});
     window.set_personal_key_ready(key_present);
     window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));

@@ -57,19 +57,22 @@ void change_and_save(const ui::MainWindow& w, HandlerContext& ctx, const std::fu
 
 }  // namespace
 
-const char* provider_setting(int provider) {
+api::ProviderKind provider_of(int provider) {
     switch (provider) {
-        case 1: return "gemini";
-        case 2: return "openai";
-        case 3: return "qwen";
-        default: return "doubao";
+        case 1: return api::ProviderKind::Gemini;
+        case 2: return api::ProviderKind::OpenAI;
+        case 3: return api::ProviderKind::Qwen;
+        default: return api::ProviderKind::Doubao;
     }
 }
 
-ui::ServiceProvider service_of_setting(std::string_view provider) {
-    if (provider == "gemini") return ui::ServiceProvider::Gemini;
-    if (provider == "openai") return ui::ServiceProvider::OpenAI;
-    if (provider == "qwen") return ui::ServiceProvider::Qwen;
+ui::ServiceProvider service_of(api::ProviderKind provider) {
+    switch (provider) {
+        case api::ProviderKind::Gemini: return ui::ServiceProvider::Gemini;
+        case api::ProviderKind::OpenAI: return ui::ServiceProvider::OpenAI;
+        case api::ProviderKind::Qwen: return ui::ServiceProvider::Qwen;
+        case api::ProviderKind::Doubao: break;
+    }
     return ui::ServiceProvider::Doubao;
 }
 
@@ -127,7 +130,7 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     ctx.listen_restart.pending = false;
     ctx.selected_provider->set(provider);
     auto s = ctx.settings->lock();
-    s->provider = provider_setting(provider);
+    s->provider = provider_of(provider);
     save_or_report(ctx, *s, w.as_weak());
     stop_both_directions(ctx);
     w.set_session_active(false);

@@ -32,9 +32,9 @@ void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, std::s
                        const QString& text);
 void open_byok_guide(const ui::MainWindow& window, const WebPages& pages);
 
-// "doubao", "gemini", "openai", "qwen" for provider order; "doubao" for anything else.
-const char* provider_setting(int provider);
-// The window's service for a saved provider text: all four services, Doubao for anything else.
-ui::ServiceProvider service_of_setting(std::string_view provider);
+// The service of provider order; Doubao for anything else.
+api::ProviderKind provider_of(int provider);
+// The window's service for the settings' one: all four services.
+ui::ServiceProvider service_of(api::ProviderKind provider);
 
 }  // namespace vokari::handlers
