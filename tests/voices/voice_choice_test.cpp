@@ -224,12 +224,22 @@ TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
          "The voice service returned invalid metadata. Check its status again."},
         {E::invalid("doubao speaker id is invalid"), "请检查音色 ID，以及翻译设置中的 API key 和业务空间。",
          "Check the voice ID, API key and workspace in translation settings."},
+        {E::client_unavailable(), "无法启动音色查询，请重试", "Could not start the voice query. Try again."},
+        // The words of a check's failure decide nothing, even the words a client set-up failure has.
+        {E::invalid("cannot initialize voice enrollment client"), "请检查音色 ID，以及翻译设置中的 API key 和业务空间。",
+         "Check the voice ID, API key and workspace in translation settings."},
     };
     for (const auto& k : cases) {
         const auto message = query_failure_message(k.error);
         EXPECT_EQ(query_message_text(message, false), k.zh) << k.error.text();
         EXPECT_EQ(query_message_text(message, true), k.en) << k.error.text();
     }
+    // A query whose worker could not start, or ended without an answer, says so whatever its words.
+    using F = VoiceQueryMessage::WorkerFailure;
+    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{true, "无法启动音色查询"}}, false), "无法启动音色查询，请重试");
+    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{true, "音色查询失败"}}, true), "Could not start the voice query. Try again.");
+    EXPECT_EQ(query_message_text(VoiceQueryMessage{F{false, "voice query worker stopped"}}, true),
+              "Check the voice ID, API key and workspace in translation settings.");
 }
 
 }  // namespace choice_cases

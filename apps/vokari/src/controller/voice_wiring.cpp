@@ -225,7 +225,7 @@ void VoiceWiring::query_slot(bool postpaid, const std::string& slot_text, bool f
         worker.detach();
     } catch (const std::system_error&) {
         if (!for_library) creation_page_.status = "无法启动音色查询";
-        else library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{"无法启动音色查询"}});
+        else library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{true, "无法启动音色查询"}});
         return;
     }
     q->for_library = for_library;
@@ -257,7 +257,7 @@ void VoiceWiring::take_query_result() {
     page.query_running = false;
     creation_page_.busy = creation_->running();
     if (!result) {
-        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{"音色查询失败"}});
+        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{true, "音色查询失败"}});
         creation_page_.status = "音色查询失败";
         return;
     }

@@ -5,7 +5,8 @@ namespace vokari::voices {
 namespace enrollment = providers::voice_enrollment;
 
 CreationFailure failure_from_enrollment_error(const VoiceEnrollmentError& error) {
-    const bool check = error.kind == VoiceEnrollmentError::Kind::Invalid;
+    const bool check =
+        error.kind == VoiceEnrollmentError::Kind::Invalid || error.kind == VoiceEnrollmentError::Kind::ClientUnavailable;
     return CreationFailure{error.text(), error.result_unknown ? kCodeResultUnknown : kCodeRequestFailed,
                            error.result_unknown, check ? error.text() : std::string()};
 }

@@ -62,9 +62,10 @@ VoiceQueryMessage query_failure_message(const providers::voice_enrollment::Voice
         case Kind::RequestFailed: return M{M::Network{error.timeout}};
         case Kind::ServiceRejected: return M{M::Http{error.status, error.code}};
         case Kind::InvalidResponse: return M{M::InvalidMetadata{}};
+        case Kind::ClientUnavailable: return M{M::WorkerFailure{true, error.text()}};
         case Kind::Invalid: break;
     }
-    return M{M::WorkerFailure{error.text()}};
+    return M{M::WorkerFailure{false, error.text()}};
 }
 
 std::string query_message_text(const VoiceQueryMessage& message, bool english) {
@@ -73,9 +74,7 @@ std::string query_message_text(const VoiceQueryMessage& message, bool english) {
         bool en;
         std::string operator()(const M::None&) const { return ""; }
         std::string operator()(const M::WorkerFailure& f) const {
-            const bool start = f.text == "voice query worker stopped" || f.text == "cannot initialize voice query runtime" ||
-                               f.text == "cannot initialize voice enrollment client";
-            if (start) return en ? "Could not start the voice query. Try again." : "无法启动音色查询，请重试";
+            if (f.not_started) return en ? "Could not start the voice query. Try again." : "无法启动音色查询，请重试";
             return en ? "Check the voice ID, API key and workspace in translation settings."
                       : "请检查音色 ID，以及翻译设置中的 API key 和业务空间。";
         }

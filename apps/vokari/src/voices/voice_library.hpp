@@ -38,6 +38,7 @@ struct VoiceLibraryRow {
 struct VoiceQueryMessage {
     struct None {};
     struct WorkerFailure {
+        bool not_started = false;  // the query could not be started or its worker ended without an answer
         std::string text;
     };
     struct MissingKey {};

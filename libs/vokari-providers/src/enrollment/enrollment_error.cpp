@@ -46,8 +46,16 @@ VoiceEnrollmentError VoiceEnrollmentError::invalid_response(bool result_unknown)
     return e;
 }
 
+VoiceEnrollmentError VoiceEnrollmentError::client_unavailable() {
+    VoiceEnrollmentError e;
+    e.kind = Kind::ClientUnavailable;
+    return e;
+}
+
 std::string VoiceEnrollmentError::text() const {
     switch (kind) {
+        case Kind::ClientUnavailable:
+            return "cannot initialize voice enrollment client";
         case Kind::Invalid:
             return message;
         case Kind::MissingApiKey:

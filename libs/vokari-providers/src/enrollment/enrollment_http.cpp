@@ -104,7 +104,7 @@ Result<HttpClient, VoiceEnrollmentError> http_client(TransportOptions options) {
 #else
     TlsConfig tls = TlsConfig::system_roots();
 #endif
-    if (!tls.context()) return Err(VoiceEnrollmentError::invalid("cannot initialize voice enrollment client"));
+    if (!tls.context()) return Err(VoiceEnrollmentError::client_unavailable());
     return HttpClient(std::make_shared<HttpClient::Impl>(HttpClient::Impl{std::move(options), std::move(tls)}));
 }
 

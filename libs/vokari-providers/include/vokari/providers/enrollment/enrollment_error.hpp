@@ -8,7 +8,8 @@
 namespace vokari::providers::voice_enrollment {
 
 struct VoiceEnrollmentError {
-    enum class Kind : std::uint8_t { Invalid, MissingApiKey, RequestFailed, ServiceRejected, InvalidResponse };
+    // ClientUnavailable: the client could not be set up, so no request was made.
+    enum class Kind : std::uint8_t { Invalid, MissingApiKey, RequestFailed, ServiceRejected, InvalidResponse, ClientUnavailable };
 
     Kind kind = Kind::Invalid;
     std::string message;              // Invalid
@@ -24,6 +25,7 @@ struct VoiceEnrollmentError {
     static VoiceEnrollmentError service_rejected(std::uint16_t status, std::optional<std::string> code,
                                                  bool result_unknown);
     static VoiceEnrollmentError invalid_response(bool result_unknown);
+    static VoiceEnrollmentError client_unavailable();
 
     std::string text() const;
     bool operator==(const VoiceEnrollmentError&) const = default;
