@@ -255,7 +255,9 @@ private:
         if (s.state != VenueState::Failed) return;
         const std::string key = fmt::format("venue:{}", s.run);
         if (!w.session_controller().failure_shown(qs(key))) {
-            handlers::show_session_error(w, key, s.failure.empty() ? s.error_text : s.failure);
+            const std::string& failure = s.failure.empty() ? s.error_text : s.failure;
+            handlers::show_session_error(w, key, failure, app::describe_session_error(failure),
+                                         handlers::FailedSession::Venue);
             return;
         }
         if (w.get_session_stopped_visible()) return;

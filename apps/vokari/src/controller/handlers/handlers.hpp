@@ -53,12 +53,13 @@ void stop_direction(const ui::MainWindowWeak& window, HandlerContext& ctx, bool 
 // sign-out: both directions stopped, inputs released, restarts disarmed, the record closed.
 void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
 
-// Shows a failure notice once per key ("meeting:{speak}:{listen}" for a meeting).
+// Shows a meeting's failure notice once per key ("meeting:{speak}:{listen}").
 void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message);
-// The same with the user text and advice already made from the failure's code; the message is
-// what the log keeps.
+// The same with the user text and advice already made from the failure's code, for a meeting or a
+// venue (whose card keeps its advice's kind); the message is what the log keeps.
+enum class FailedSession { Meeting, Venue };
 void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message,
-                        const app::SessionErrorText& described);
+                        const app::SessionErrorText& described, FailedSession failed = FailedSession::Meeting);
 
 // Ends a meeting for a chosen device that is not there, as a device failure: the notice and the
 // error line name the device (the message is one of the missing-device codes and its label).

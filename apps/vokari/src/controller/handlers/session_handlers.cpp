@@ -308,13 +308,13 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
 }
 
 void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message,
-                        const app::SessionErrorText& described) {
+                        const app::SessionErrorText& described, FailedSession failed) {
     const QString k = qs(key);
     if (w.session_controller().failure_shown(k)) return;
     w.session_controller().note_failure_shown(k);
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
     w.set_session_stopped_text(qs(described.text));
-    const app::FailureContext context{!key.starts_with("venue:"), w.get_managed_service(), w.get_session_started()};
+    const app::FailureContext context{failed == FailedSession::Meeting, w.get_managed_service(), w.get_session_started()};
     w.set_session_stopped_advice(qs(app::failure_card_kind(described.advice, context)));
     w.set_session_stopped_visible(true);
 }
