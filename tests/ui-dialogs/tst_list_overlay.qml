@@ -143,7 +143,7 @@ Item {
             win.devices.list_overlay_rows = ["0", "1", "2", "3", "4", "5", "6", "7", "8"]
             win.general.list_overlay_open = true
             verify(overlay())
-            PickerFunctions.choose_list_row(win, data.row)
+            win.devices_controller.choose_list_row(data.row)
             compare(calls, data.calls)
             compare(win.general.list_overlay_open, data.open)
         }

@@ -79,7 +79,7 @@ ModalPopup {
     // land in the other mode's record.
     Connections {
         target: root.w ? root.w.session : null
-        function onSession_modeChanged() { root.w.general.device_picker_open = false }
+        function onSession_modeChanged() { root.w.devices_controller.close_device_picker() }
     }
 
     // A selector's hotspot opens the picker for its role, or closes it on the role already open.
@@ -100,7 +100,7 @@ ModalPopup {
     MouseArea {
         objectName: "backdrop"
         anchors.fill: parent
-        onClicked: if (root.w) root.w.general.device_picker_open = false
+        onClicked: if (root.w) root.w.devices_controller.close_device_picker()
     }
 
     Loader {
@@ -168,7 +168,7 @@ ModalPopup {
         border.width: 1
         border.color: Theme.border
         // What the focused refresh button does not take is the window's picker keys'.
-        Keys.onPressed: (event) => event.accepted = !!root.w && PickerFunctions.device_key(root.w, event)
+        Keys.onPressed: (event) => event.accepted = !!root.w && root.w.devices_controller.device_key(event.key)
 
         ColumnLayout {
             anchors.fill: parent
@@ -230,8 +230,8 @@ ModalPopup {
                 first_row_muted: root.capture && !root.venue
                 scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
                 onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
-                                            root.w.devices.device_picker_scroll_y = scroll_offset
-                onRow_clicked: (index) => { if (root.w) PickerFunctions.choose_device(root.w, index) }
+                                            root.w.devices_controller.set_device_scroll(scroll_offset)
+                onRow_clicked: (index) => { if (root.w) root.w.devices_controller.choose_device(index) }
             }
 
             Item {

@@ -46,20 +46,20 @@ QtObject {
 
     function language_key(event) {
         if (event.key === Qt.Key_Escape)
-            w.general.language_picker_open = false
+            w.devices_controller.close_language_picker()
         else if (is_up(event) || is_down(event))
             WindowActions.move_language_highlight(w, is_down(event) ? 1 : -1)
         else if (is_tab(event))
             WindowActions.move_language_highlight(w, backward(event) ? -1 : 1)
         else if (is_commit(event))
-            PickerFunctions.choose_language(w, w.devices.language_picker_selected_row)
+            w.devices_controller.choose_language(w.devices.language_picker_selected_row)
         else
             return false
         return true
     }
 
     function device_key(event) {
-        return PickerFunctions.device_key(w, event)
+        return w.devices_controller.device_key(event.key)
     }
 
     function voice_key(event) {
@@ -75,7 +75,7 @@ QtObject {
             w.general.tab_backward = backward(event)
             w.devices.list_overlay_tab_count = WindowLogic.saturating_increment(w.devices.list_overlay_tab_count)
         } else if (is_commit(event)) {
-            PickerFunctions.choose_list_row(w, w.devices.list_overlay_highlight)
+            w.devices_controller.choose_list_row(w.devices.list_overlay_highlight)
         } else {
             return false
         }
