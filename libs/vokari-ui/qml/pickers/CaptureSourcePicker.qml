@@ -88,15 +88,6 @@ ModalPopup {
             WindowActions.open_device_picker(w, capture, role)
     }
 
-    // The list's three measurements, copied to the window for the layers that place by them.
-    CaptureSourceMirrors {
-        objectName: "list_mirrors"
-        general: root.w ? root.w.general : null
-        visible_height: list.visible_height
-        content_height: list.content_height
-        scroll_offset: list.scroll_offset
-    }
-
     MouseArea {
         objectName: "backdrop"
         anchors.fill: parent

@@ -265,7 +265,6 @@ MainWindowInterface {
                                           && (kind === WindowEnums.InSettingsQwen || kind === WindowEnums.InSettingsDoubao)))))
                 anchor: anchored ? voice_anchor : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
-                general: root.general
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.general.list_overlay_open = false
                 onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset
