@@ -473,6 +473,75 @@ TEST(DevicesControllerTest, AVoiceRowCommitsToItsService) {
                 &DevicesController::choose_list_row);
 }
 
+// The voice list's keys: the arrows wrap and keep the highlight in view, Tab closes the list and
+// hands the focus on in its direction, Return commits, Escape closes.
+TEST(DevicesControllerTest, TheVoiceListsKeys) {
+    struct Case {
+        const char* name;
+        int highlight;
+        int key;
+        bool backward;
+        bool taken;
+        int highlight_after;
+        std::vector<QString> heard;
+        bool open_after;
+    };
+    const std::vector<Case> cases = {
+        {"down", 3, Qt::Key_Down, false, true, 4, {}, true},
+        {"down wraps", 9, Qt::Key_Down, false, true, 0, {}, true},
+        {"up wraps", 0, Qt::Key_Up, false, true, 9, {}, true},
+        {"return commits", 2, Qt::Key_Return, false, true, 2, {"qwen_voice 2 (state 2)"}, false},
+        {"space commits", 4, Qt::Key_Space, false, true, 4, {"qwen_voice 4 (state 4)"}, false},
+        {"escape closes", 2, Qt::Key_Escape, false, true, 2, {}, false},
+        {"tab", 2, Qt::Key_Tab, false, true, 2, {}, false},
+        {"shift+tab", 2, Qt::Key_Backtab, true, true, 2, {}, false},
+        {"a letter is not the list's", 2, Qt::Key_A, false, false, 2, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        g.devices.set_list_overlay_rows(rows(10));
+        g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+        g.devices.set_list_overlay_highlight(c.highlight);
+        g.devices.set_list_overlay_from_settings(true);
+        g.devices.set_list_overlay_tab_count(4);
+        g.general.set_window_height(880);
+        g.general.set_list_overlay_open(true);
+        DevicesController controller(g.pointers());
+        Requests requests(controller, g);
+        EXPECT_EQ(controller.voice_list_key(c.key, c.backward), c.taken);
+        EXPECT_EQ(g.devices.list_overlay_highlight(), c.highlight_after);
+        EXPECT_EQ(requests.heard, c.heard);
+        EXPECT_EQ(g.general.list_overlay_open(), c.open_after);
+        const bool tab = c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab;
+        EXPECT_EQ(g.devices.list_overlay_tab_count(), tab ? 5 : 4);
+        EXPECT_EQ(g.devices.list_overlay_from_settings(), !tab);
+        if (tab) EXPECT_EQ(g.general.tab_backward(), c.backward);
+    }
+}
+
+// The highlight moved by the keys stays inside the list's viewport: the window less 40, at most
+// 420, its last 14 px kept free.
+TEST(DevicesControllerTest, TheVoiceListScrollsToItsHighlight) {
+    Groups g;
+    g.devices.set_list_overlay_rows(rows(10));
+    g.general.set_window_height(300);
+    g.devices.set_list_overlay_highlight(8);
+    DevicesController controller(g.pointers());
+    controller.voice_list_key(Qt::Key_Down, false);
+    // Row 9 spans 360 to 400 in a 246 px view.
+    EXPECT_EQ(g.devices.list_overlay_scroll_y(), -154);
+    controller.voice_list_key(Qt::Key_Down, false);
+    EXPECT_EQ(g.devices.list_overlay_highlight(), 0);
+    EXPECT_EQ(g.devices.list_overlay_scroll_y(), 0);
+    // An empty list keeps its highlight on the first row.
+    Groups empty;
+    empty.devices.set_list_overlay_highlight(3);
+    DevicesController none(empty.pointers());
+    EXPECT_TRUE(none.voice_list_key(Qt::Key_Up, false));
+    EXPECT_EQ(empty.devices.list_overlay_highlight(), 0);
+}
+
 // The setup card's voice field closes the other pickers and toggles the console's list, not while
 // anything runs; its route field opens the node picker on the current node.
 TEST(DevicesControllerTest, TheSetupCardsToggles) {

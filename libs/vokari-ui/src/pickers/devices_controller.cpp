@@ -362,6 +362,30 @@ void DevicesController::choose_list_row(int index) {
     assign(general, "list_overlay_open", false);
 }
 
+bool DevicesController::voice_list_key(int key, bool backward) {
+    if (!bound()) return false;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    if (key == Qt::Key_Escape) {
+        assign(general, "list_overlay_open", false);
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        const auto n = devices->list_overlay_rows().size();
+        assign(devices, "list_overlay_highlight",
+               n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
+        detail::scroll_list_overlay_row_into_view(*general, *devices);
+    } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        assign(devices, "list_overlay_from_settings", false);
+        assign(general, "list_overlay_open", false);
+        assign(general, "tab_backward", backward);
+        assign(devices, "list_overlay_tab_count", saturating_increment(devices->list_overlay_tab_count()));
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        choose_list_row(devices->list_overlay_highlight());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void DevicesController::toggle_console_voice_list(bool venue) {
     if (!bound()) return;
     GeneralState* general = groups_.general;

@@ -66,6 +66,10 @@ public:
     // Commits row `index` of the voice list: a system voice is chosen at once, a saved voice is
     // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
     Q_INVOKABLE void choose_list_row(int index);
+    // The keys of the open voice list (a Qt key code; `backward` for Shift+Tab): the arrows move
+    // the highlight and keep it in view, Return, Enter and Space commit it, Escape closes, Tab
+    // closes and hands the focus on in its direction. False for a key it does not take.
+    Q_INVOKABLE bool voice_list_key(int key, bool backward);
     // The setup card's voice field: the voice list of the console (or of the venue), opened or
     // closed, the other pickers closed.
     Q_INVOKABLE void toggle_console_voice_list(bool venue);
