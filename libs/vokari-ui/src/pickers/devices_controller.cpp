@@ -30,12 +30,6 @@ DevicesGroups window_groups(QObject* window) {
             window ? qobject_cast<HistoryState*>(window->property("history").value<QObject*>()) : nullptr};
 }
 
-// The window object's signals, which reach the application's handlers.
-template <class... Args>
-void fire(QObject* window, const char* name, Args... args) {
-    if (!QMetaObject::invokeMethod(window, name, args...)) qWarning("The window has no signal %s", name);
-}
-
 // Keyboard focus to one of the window's key scopes: a stand-in names it as a property, the main
 // window holds it as a named child.
 void focus_keys(QObject* window, const char* name) {
@@ -59,38 +53,42 @@ void DevicesController::set_window(QObject* window) {
     window_ = window;
     if (!window) return;
     groups_ = window_groups(window);
+    // The window object's signals, which reach the application's handlers.
+    const auto emit_signal = [window](const char* name, auto... args) {
+        if (!QMetaObject::invokeMethod(window, name, args...)) qWarning("The window has no signal %s", name);
+    };
     connect(this, &DevicesController::meeting_language_requested, window,
-            [window](int slot, int index) { fire(window, "select_meeting_language", Q_ARG(int, slot), Q_ARG(int, index)); });
+            [emit_signal](int slot, int index) { emit_signal("select_meeting_language", Q_ARG(int, slot), Q_ARG(int, index)); });
     connect(this, &DevicesController::venue_setting_requested, window,
-            [window](int field, int value) { fire(window, "save_venue_settings", Q_ARG(int, field), Q_ARG(int, value)); });
+            [emit_signal](int field, int value) { emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value)); });
     connect(this, &DevicesController::direction_language_requested, window,
-            [window](int side, int row) { fire(window, "select_direction_language", Q_ARG(int, side), Q_ARG(int, row)); });
+            [emit_signal](int side, int row) { emit_signal("select_direction_language", Q_ARG(int, side), Q_ARG(int, row)); });
     connect(this, &DevicesController::direction_language_confirmed, window,
-            [window] { fire(window, "confirm_direction_language"); });
+            [emit_signal] { emit_signal("confirm_direction_language"); });
     connect(this, &DevicesController::direction_swap_requested, window,
-            [window](int pair) { fire(window, "swap_direction", Q_ARG(int, pair)); });
+            [emit_signal](int pair) { emit_signal("swap_direction", Q_ARG(int, pair)); });
     connect(this, &DevicesController::venue_language_swap_requested, window,
-            [window] { fire(window, "swap_venue_languages"); });
+            [emit_signal] { emit_signal("swap_venue_languages"); });
     connect(this, &DevicesController::system_audio_source_requested, window,
-            [window] { fire(window, "use_system_audio_source"); });
+            [emit_signal] { emit_signal("use_system_audio_source"); });
     connect(this, &DevicesController::meeting_bus_source_requested, window,
-            [window] { fire(window, "use_meeting_bus_source"); });
+            [emit_signal] { emit_signal("use_meeting_bus_source"); });
     connect(this, &DevicesController::speak_input_requested, window,
-            [window](int row) { fire(window, "select_speak_input", Q_ARG(int, row)); });
+            [emit_signal](int row) { emit_signal("select_speak_input", Q_ARG(int, row)); });
     connect(this, &DevicesController::voice_output_requested, window,
-            [window](int row) { fire(window, "select_voice_output_device", Q_ARG(int, row)); });
+            [emit_signal](int row) { emit_signal("select_voice_output_device", Q_ARG(int, row)); });
     connect(this, &DevicesController::listen_source_requested, window,
-            [window](int row) { fire(window, "select_listen_source", Q_ARG(int, row)); });
+            [emit_signal](int row) { emit_signal("select_listen_source", Q_ARG(int, row)); });
     connect(this, &DevicesController::doubao_voice_requested, window,
-            [window](int row) { fire(window, "select_voice", Q_ARG(int, row)); });
+            [emit_signal](int row) { emit_signal("select_voice", Q_ARG(int, row)); });
     connect(this, &DevicesController::qwen_voice_requested, window,
-            [window](int row) { fire(window, "voice_changed", Q_ARG(int, row)); });
-    connect(this, &DevicesController::saved_voice_requested, window, [window](int kind, const QString& id) {
+            [emit_signal](int row) { emit_signal("voice_changed", Q_ARG(int, row)); });
+    connect(this, &DevicesController::saved_voice_requested, window, [emit_signal](int kind, const QString& id) {
         const QVariantMap record{{QStringLiteral("kind"), kind}, {QStringLiteral("text"), id}};
-        fire(window, "save_voice_settings", Q_ARG(QVariant, QVariant(record)));
+        emit_signal("save_voice_settings", Q_ARG(QVariant, QVariant(record)));
     });
     connect(this, &DevicesController::device_refresh_requested, window,
-            [window] { fire(window, "refresh_audio_devices"); });
+            [emit_signal] { emit_signal("refresh_audio_devices"); });
     connect(this, &DevicesController::language_keys_wanted, window,
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,
