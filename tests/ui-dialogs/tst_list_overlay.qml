@@ -96,19 +96,16 @@ Item {
             compare(findChild(o, "anchor_guard").visible, data.anchored)
         }
 
-        // The list on the window publishes its frame into the window's state as it opens and
-        // as it moves.
-        function test_the_window_list_publishes_its_frame() {
+        // The list on the window is centred as it opens and stays centred as its rows grow.
+        function test_the_window_list_follows_its_rows() {
             open_window()
             win.devices.list_overlay_rows = ["a", "b", "c"]
             win.general.list_overlay_open = true
             verify(overlay())
             const panel = findChild(overlay(), "panel")
-            compare([win.general.list_popup_x, win.general.list_popup_y, win.general.list_popup_width,
-                     win.general.list_popup_height], [panel.x, panel.y, panel.width, panel.height])
+            compare([panel.x, panel.y, panel.width, panel.height], [420, 373, 440, 134])
             win.devices.list_overlay_rows = ["a", "b", "c", "d", "e"]
-            compare(win.general.list_popup_height, panel.height)
-            compare(win.general.list_popup_y, panel.y)
+            compare([panel.x, panel.y, panel.width, panel.height], [420, 333, 440, 214])
         }
 
         function test_a_narrow_window_narrows_the_panel() {
@@ -143,7 +140,7 @@ Item {
             win.devices.list_overlay_rows = ["0", "1", "2", "3", "4", "5", "6", "7", "8"]
             win.general.list_overlay_open = true
             verify(overlay())
-            PickerFunctions.choose_list_row(win, data.row)
+            win.devices_controller.choose_list_row(data.row)
             compare(calls, data.calls)
             compare(win.general.list_overlay_open, data.open)
         }

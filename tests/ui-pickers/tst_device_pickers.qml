@@ -113,16 +113,15 @@ Item {
             compare(p.anchor_y, 250)
         }
 
-        // The picker's list measurements reach the window at creation and on each change.
-        function test_list_measurements_are_mirrored_into_the_window() {
+        // The picker's list holds a 40 px row per device, and grows as a device comes.
+        function test_the_list_follows_the_devices() {
             publish_all()
             win.open_device_picker(true, 1)
             const list = findChild(picker("CaptureSourcePicker"), "list")
-            tryCompare(win.general, "device_picker_visible_height", list.visible_height)
-            compare(win.general.device_picker_content_height, 3 * 40)
-            compare(win.general.device_picker_scroll_offset, list.scroll_offset)
+            tryCompare(list, "content_height", 3 * 40)
+            compare(list.scroll_offset, 0)
             win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
-            tryCompare(win.general, "device_picker_content_height", 4 * 40)
+            tryCompare(list, "content_height", 4 * 40)
         }
 
         function test_panel_x_clamps_data() {

@@ -592,7 +592,7 @@ Item {
             mouseClick(show(findChild(find("VoiceChoiceField"), "DeviceChoiceButton")))
             tryVerify(() => find("ListOverlay") !== null)
             compare(find("ListOverlay").rows.length, data.service === 0 ? 4 : 8)
-            PickerFunctions.choose_list_row(win, data.row)
+            win.devices_controller.choose_list_row(data.row)
             compare(calls.count, 1)
             for (let i = 0; i < data.args.length; ++i)
                 compare(calls.signalArguments[0][i], data.args[i])

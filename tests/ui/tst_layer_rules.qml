@@ -8,32 +8,9 @@ Item {
     width: 400
     height: 300
 
-    // Stands in for the window: the properties the layers write into.
-    QtObject {
-        id: fake_window
-        readonly property AccountState account: AccountState {
-            service_picker_highlight: -1
-        }
-        readonly property GeneralState general: GeneralState {
-            device_picker_visible_height: -1
-            device_picker_content_height: -1
-            device_picker_scroll_offset: -1
-            onDevice_picker_visible_heightChanged: fake_window.writes.push("a")
-            onDevice_picker_content_heightChanged: fake_window.writes.push("b")
-            onDevice_picker_scroll_offsetChanged: fake_window.writes.push("c")
-            list_popup_x: -1
-            list_popup_width: -1
-            list_popup_y: -1
-            list_popup_height: -1
-        }
-        property var writes: []
-    }
-
     Component { id: window_component; MainWindow {} }
     Component { id: overflow_component; LayerOverflowRule {} }
     Component { id: wizard_component; SetupWizardRules {} }
-    Component { id: list_component; ListOverlayRules {} }
-    Component { id: capture_component; CaptureSourceMirrors {} }
     Component { id: ear_component; EarMonitorRules {} }
 
     SignalSpy { id: spy }
@@ -83,46 +60,8 @@ Item {
             compare(r.content_overflows, false)         // the overflow rule still runs beside it
         }
 
-        function test_list_overlay_publishes_its_geometry() {
-            const r = createTemporaryObject(list_component, scene,
-                                            { general: fake_window.general, list_x: 12, list_y: 40, list_height: 200,
-                                              window_width: 1280 })
-            compare(fake_window.general.list_popup_x, 12)
-            compare(fake_window.general.list_popup_width, 440)
-            compare(fake_window.general.list_popup_y, 40)
-            compare(fake_window.general.list_popup_height, 200)
-            r.window_width = 400
-            compare(fake_window.general.list_popup_width, 360)
-            r.list_y = 64
-            compare(fake_window.general.list_popup_y, 64)
-        }
-
-        function test_list_overlay_without_window_writes_nothing() {
-            const r = createTemporaryObject(list_component, scene, { general: null, list_x: 3 })
-            r.list_x = 4
-            verify(r !== null)
-        }
-
-        function test_capture_source_copies_in_order_b_c_a() {
-            fake_window.writes = []
-            const first = createTemporaryObject(capture_component, scene,
-                                                { general: fake_window.general, visible_height: 1, content_height: 2, scroll_offset: 3 })
-            compare(fake_window.writes, ["b", "c", "a"])
-            first.destroy()
-            // A picker shown again writes its own values, so nothing of the earlier one is kept.
-            createTemporaryObject(capture_component, scene, { general: fake_window.general, visible_height: 7, content_height: 8,
-                                                              scroll_offset: 9 })
-            compare([fake_window.general.device_picker_visible_height, fake_window.general.device_picker_content_height,
-                     fake_window.general.device_picker_scroll_offset], [7, 8, 9])
-        }
-
-        function test_layers_write_into_the_real_window() {
+        function test_the_real_window_starts_at_its_preferred_width() {
             const win = createTemporaryObject(window_component, scene)
-            createTemporaryObject(capture_component, scene, { general: win.general, visible_height: 11, content_height: 12, scroll_offset: 13 })
-            createTemporaryObject(list_component, scene, { general: win.general, list_x: 20, list_y: 30, list_height: 300,
-                                                           window_width: win.width })
-            compare([win.general.device_picker_visible_height, win.general.device_picker_content_height, win.general.device_picker_scroll_offset], [11, 12, 13])
-            compare([win.general.list_popup_x, win.general.list_popup_width, win.general.list_popup_y, win.general.list_popup_height], [20, 440, 30, 300])
             compare(win.general.preferred_window_width, 1280)
         }
 

@@ -18,6 +18,9 @@ void assign(QObject* holder, const char* name, const T& value) {
     if (!property.write(QVariant::fromValue(value))) qWarning("The window refused a value for %s", name);
 }
 
+// Keeps the keyboard-highlighted row of the voice list (40 px rows) inside its viewport.
+void scroll_list_overlay_row_into_view(const GeneralState& general, DevicesState& devices);
+
 // The state groups of a window object; a group it lacks stays null.
 WindowActionStates window_action_states(QObject* window);
 

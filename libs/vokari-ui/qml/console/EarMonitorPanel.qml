@@ -27,7 +27,7 @@ ModalPopup {
     function close() {
         save_unsaved()
         if (window)
-            window.general.ear_monitor_panel_open = false
+            window.devices_controller.close_ear_monitor_panel()
     }
     function save_unsaved() {
         if (unsaved !== null && window) {
@@ -109,7 +109,7 @@ ModalPopup {
             if (root.window)
                 root.window.set_monitor_volume(v)
         }
-        onDragging_changed: d => { if (root.window) root.window.devices.monitor_volume_dragging = d }
+        onDragging_changed: d => { if (root.window) root.window.devices_controller.set_monitor_volume_dragging(d) }
         onClose_requested: root.close()
     }
 }

@@ -204,11 +204,8 @@ Rectangle {
                 label: root.window ? ConsoleLogic.route_label(root.window.account.managed_service, root.window.account.service_node_label,
                                                               root.window.general.english_ui) : ""
                 onClicked: {
-                    const w = root.window
-                    if (!w)
-                        return
-                    w.account.node_picker_highlight = w.account.service_node_index
-                    w.general.region_picker_open = !w.general.region_picker_open
+                    if (root.window)
+                        root.window.devices_controller.toggle_region_picker()
                 }
                 onAnchor_changed: root.register_row("node_picker_opener", route_picker)
             }
@@ -222,14 +219,8 @@ Rectangle {
                 active: root.window ? root.window.general.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
                 label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.history.current_voice_label : "")
                 onClicked: {
-                    const w = root.window
-                    if (!w || !root.voice_row_usable || w.general.session_busy)
-                        return
-                    w.general.service_picker_open = false
-                    w.general.language_picker_open = false
-                    w.general.device_picker_open = false
-                    w.devices.list_overlay_kind = root.venue ? WindowEnums.VenueVoices : WindowEnums.HostedPanel
-                    w.general.list_overlay_open = !w.general.list_overlay_open
+                    if (root.window && root.voice_row_usable)
+                        root.window.devices_controller.toggle_console_voice_list(root.venue)
                 }
                 onAnchor_changed: root.register_row("hosted_voice_chip", voice_picker_row)
             }

@@ -19,8 +19,6 @@ ModalPopup {
     required property rect anchor
     // The list's scroll offset: 0 at the top, negative when scrolled down.
     required property real scroll_y
-    // Where the list's frame is published for the window; none outside a window.
-    property GeneralState general: null
 
     signal chosen(int index)
     signal scrolled(real scroll_y)
@@ -44,15 +42,6 @@ ModalPopup {
                                                                                       : Math.max(anchor.y - panel_height - 4, 10)
 
     onBackdrop_clicked: root.dismissed()
-
-    ListOverlayRules {
-        objectName: "list_rules"
-        general: root.general
-        list_x: root.panel_x
-        list_y: root.panel_y
-        list_height: root.panel_height
-        window_width: root.width
-    }
 
     // Over the opener, so a second click on it closes the list instead of reopening it.
     MouseArea {

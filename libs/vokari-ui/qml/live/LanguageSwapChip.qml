@@ -33,24 +33,8 @@ Item {
     readonly property string other_value: venue && other_name === "" ? UiText.pick("请选择目标语言", "Choose a target language") : other_name
 
     function swap_languages() {
-        const w = window
-        if (!w)
-            return
-        if (w.session.session_mode === WindowEnums.Venue) {
-            w.swap_venue_languages()
-            return
-        }
-        if (w.devices.slot_languages_active)
-            return
-        if (w.devices.language_catalogue_mode) {
-            // The user's side takes the other side's language; the pair index stays as it is.
-            w.devices.confirm_language_row = w.history.target_language_row
-            w.confirm_direction_language()
-            return
-        }
-        w.devices.language_pair_index = w.devices.language_pair_index === WindowEnums.ChineseToEnglish
-            ? WindowEnums.EnglishToChinese : WindowEnums.ChineseToEnglish
-        w.swap_direction(w.devices.language_pair_index)
+        if (window)
+            window.devices_controller.swap_languages()
     }
 
     width: self_chip_width + 2 + 36 + 2 + other_chip_width

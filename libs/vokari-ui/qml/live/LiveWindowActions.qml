@@ -29,17 +29,17 @@ QtObject {
     // Pair sides: 0 the user's own language, 1 the other party's.
     function open_language_picker(side) {
         if (window)
-            PickerFunctions.open_language_picker(window, side)
+            window.devices_controller.open_language_picker(side)
     }
 
     // Route sides: 0 I speak, 1 they hear, 2 they speak, 3 I hear.
     function open_language_picker_secondary(side) {
         if (window)
-            PickerFunctions.open_language_picker_secondary(window, side)
+            window.devices_controller.open_language_picker_secondary(side)
     }
 
     function sync_language_picker_selection() {
         if (window)
-            PickerFunctions.sync_language_picker_selection(window)
+            window.devices_controller.sync_language_picker_selection()
     }
 }

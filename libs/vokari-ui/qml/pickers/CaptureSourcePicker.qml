@@ -79,7 +79,7 @@ ModalPopup {
     // land in the other mode's record.
     Connections {
         target: root.w ? root.w.session : null
-        function onSession_modeChanged() { root.w.general.device_picker_open = false }
+        function onSession_modeChanged() { root.w.devices_controller.close_device_picker() }
     }
 
     // A selector's hotspot opens the picker for its role, or closes it on the role already open.
@@ -88,19 +88,10 @@ ModalPopup {
             WindowActions.open_device_picker(w, capture, role)
     }
 
-    // The list's three measurements, copied to the window for the layers that place by them.
-    CaptureSourceMirrors {
-        objectName: "list_mirrors"
-        general: root.w ? root.w.general : null
-        visible_height: list.visible_height
-        content_height: list.content_height
-        scroll_offset: list.scroll_offset
-    }
-
     MouseArea {
         objectName: "backdrop"
         anchors.fill: parent
-        onClicked: if (root.w) root.w.general.device_picker_open = false
+        onClicked: if (root.w) root.w.devices_controller.close_device_picker()
     }
 
     Loader {
@@ -168,7 +159,7 @@ ModalPopup {
         border.width: 1
         border.color: Theme.border
         // What the focused refresh button does not take is the window's picker keys'.
-        Keys.onPressed: (event) => event.accepted = !!root.w && PickerFunctions.device_key(root.w, event)
+        Keys.onPressed: (event) => event.accepted = !!root.w && root.w.devices_controller.device_key(event.key)
 
         ColumnLayout {
             anchors.fill: parent
@@ -230,8 +221,8 @@ ModalPopup {
                 first_row_muted: root.capture && !root.venue
                 scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
                 onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
-                                            root.w.devices.device_picker_scroll_y = scroll_offset
-                onRow_clicked: (index) => { if (root.w) PickerFunctions.choose_device(root.w, index) }
+                                            root.w.devices_controller.set_device_scroll(scroll_offset)
+                onRow_clicked: (index) => { if (root.w) root.w.devices_controller.choose_device(index) }
             }
 
             Item {

@@ -27,26 +27,26 @@ ModalPopup {
         if (!slot_mode) {
             const source_left = WindowLogic.language_picker_x(0, w.general.language_chip_offset, w.general.source_chip_width)
             if (PickerMath.on_header_chip(x, y, source_left, w.general.source_chip_width)) {
-                PickerFunctions.open_language_picker(w, 0)
+                w.devices_controller.open_language_picker(0)
                 return
             }
             if (PickerMath.on_header_chip(x, y, w.devices.target_chip_x, w.general.target_chip_width)) {
-                PickerFunctions.open_language_picker(w, 1)
+                w.devices_controller.open_language_picker(1)
                 return
             }
         }
-        w.general.language_picker_open = false
+        w.devices_controller.close_language_picker()
     }
 
     // A choice made for one mode must not land in another's record: a change of mode under an
     // open picker closes it.
     Connections {
         target: root.w ? root.w.session : null
-        function onSession_modeChanged() { root.w.general.language_picker_open = false }
+        function onSession_modeChanged() { root.w.devices_controller.close_language_picker() }
     }
     Connections {
         target: root.w ? root.w.devices : null
-        function onSlot_languages_activeChanged() { root.w.general.language_picker_open = false }
+        function onSlot_languages_activeChanged() { root.w.devices_controller.close_language_picker() }
     }
 
     MouseArea {
@@ -63,7 +63,7 @@ ModalPopup {
             devices: root.devices
             window_width: root.width
             value: modelData
-            onChosen: (slot) => { if (root.w) PickerFunctions.open_language_picker_secondary(root.w, slot) }
+            onChosen: (slot) => { if (root.w) root.w.devices_controller.open_language_picker_secondary(slot) }
         }
     }
 
@@ -74,7 +74,8 @@ ModalPopup {
             devices: root.devices
             general: root.general
             window_width: root.width
-            onChosen: (index) => { if (root.w) PickerFunctions.choose_language(root.w, index) }
+            onChosen: (index) => { if (root.w) root.w.devices_controller.choose_language(index) }
+            onScrolled: (offset) => { if (root.w) root.w.devices_controller.set_language_scroll(offset) }
         }
     }
 

@@ -37,11 +37,11 @@ Item {
     }
     function choose_language(index) {
         if (w)
-            PickerFunctions.choose_language(w, index)
+            w.devices_controller.choose_language(index)
     }
     function set_scroll(offset) {
-        if (w && w.devices.language_list_scroll_y !== offset)
-            w.devices.language_list_scroll_y = offset
+        if (w)
+            w.devices_controller.set_language_scroll(offset)
     }
 
     onContent_heightChanged: update_overflow()

@@ -30,7 +30,7 @@ ModalPopup {
 
     function done() {
         if (w)
-            w.general.device_picker_open = false
+            w.devices_controller.close_device_picker()
     }
 
     Rectangle {
@@ -43,7 +43,7 @@ ModalPopup {
         radius: 16
         color: Theme.input_background
         // What a focused button does not take is the window's picker keys'.
-        Keys.onPressed: (event) => event.accepted = !!root.w && PickerFunctions.device_key(root.w, event)
+        Keys.onPressed: (event) => event.accepted = !!root.w && root.w.devices_controller.device_key(event.key)
 
         ColumnLayout {
             anchors.fill: parent
@@ -115,8 +115,8 @@ ModalPopup {
                 first_row_muted: !root.output
                 scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
                 onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
-                                            root.w.devices.device_picker_scroll_y = scroll_offset
-                onRow_clicked: (index) => { if (root.w) PickerFunctions.choose_device(root.w, index) }
+                                            root.w.devices_controller.set_device_scroll(scroll_offset)
+                onRow_clicked: (index) => { if (root.w) root.w.devices_controller.choose_device(index) }
             }
 
             Button {

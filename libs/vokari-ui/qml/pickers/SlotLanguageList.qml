@@ -20,6 +20,7 @@ Item {
                                                           bound ? PickerMath.number_at(general.slot_chip_widths, slot) : 0)
 
     signal chosen(int index)
+    signal scrolled(real offset)
 
     objectName: "slot_language_list"
     x: list_x
@@ -58,7 +59,7 @@ Item {
             current_index: root.bound ? root.devices.language_picker_selected_row : 0
             scroll_offset: root.bound ? root.devices.language_list_scroll_y : 0
             onScroll_offsetChanged: if (root.bound && root.devices.language_list_scroll_y !== scroll_offset)
-                                        root.devices.language_list_scroll_y = scroll_offset
+                                        root.scrolled(scroll_offset)
             onRow_clicked: (index) => root.chosen(index)
         }
     }

@@ -28,7 +28,7 @@ SettingsPageFrame {
     }
     function open_picker(capture, output) {
         if (window)
-            PickerFunctions.open_settings_device_picker(window, capture, output)
+            window.devices_controller.open_settings_device_picker(capture, output)
     }
 
     objectName: "AudioSettingsPage"

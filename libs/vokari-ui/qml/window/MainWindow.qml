@@ -67,19 +67,19 @@ MainWindowInterface {
 
     // Brings the language picker's highlight to the current choice as it opens.
     function sync_language_picker_selection() {
-        PickerFunctions.sync_language_picker_selection(root)
+        root.devices_controller.sync_language_picker_selection()
     }
 
-    function open_language_picker(side) { PickerFunctions.open_language_picker(root, side) }
-    function open_language_picker_secondary(slot) { PickerFunctions.open_language_picker_secondary(root, slot) }
-    function choose_language(index) { PickerFunctions.choose_language(root, index) }
+    function open_language_picker(side) { root.devices_controller.open_language_picker(side) }
+    function open_language_picker_secondary(slot) { root.devices_controller.open_language_picker_secondary(slot) }
+    function choose_language(index) { root.devices_controller.choose_language(index) }
     function open_device_picker(capture, role) {
         WindowActions.open_device_picker(root, capture, role)
     }
     function open_settings_device_picker(capture, output) {
-        PickerFunctions.open_settings_device_picker(root, capture, output)
+        root.devices_controller.open_settings_device_picker(capture, output)
     }
-    function choose_device(index) { PickerFunctions.choose_device(root, index) }
+    function choose_device(index) { root.devices_controller.choose_device(index) }
     // The device pickers leave the keyboard on the window's picker keys as they open; Tab and
     // Shift+Tab from there go on to the open picker's buttons, never to the window behind it.
     function tab_into_device_picker(event) {
@@ -265,8 +265,7 @@ MainWindowInterface {
                                           && (kind === WindowEnums.InSettingsQwen || kind === WindowEnums.InSettingsDoubao)))))
                 anchor: anchored ? voice_anchor : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
-                general: root.general
-                onChosen: (index) => PickerFunctions.choose_list_row(root, index)
+                onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.general.list_overlay_open = false
                 onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset
             }

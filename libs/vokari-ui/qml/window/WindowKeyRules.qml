@@ -46,40 +46,24 @@ QtObject {
 
     function language_key(event) {
         if (event.key === Qt.Key_Escape)
-            w.general.language_picker_open = false
+            w.devices_controller.close_language_picker()
         else if (is_up(event) || is_down(event))
             WindowActions.move_language_highlight(w, is_down(event) ? 1 : -1)
         else if (is_tab(event))
             WindowActions.move_language_highlight(w, backward(event) ? -1 : 1)
         else if (is_commit(event))
-            PickerFunctions.choose_language(w, w.devices.language_picker_selected_row)
+            w.devices_controller.choose_language(w.devices.language_picker_selected_row)
         else
             return false
         return true
     }
 
     function device_key(event) {
-        return PickerFunctions.device_key(w, event)
+        return w.devices_controller.device_key(event.key)
     }
 
     function voice_key(event) {
-        if (event.key === Qt.Key_Escape) {
-            w.general.list_overlay_open = false
-        } else if (is_up(event) || is_down(event)) {
-            const n = WindowLogic.list_count(w.devices.list_overlay_rows)
-            w.devices.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.list_overlay_highlight) : 0
-            WindowActions.scroll_list_overlay_row_into_view(w)
-        } else if (is_tab(event)) {
-            w.devices.list_overlay_from_settings = false
-            w.general.list_overlay_open = false
-            w.general.tab_backward = backward(event)
-            w.devices.list_overlay_tab_count = WindowLogic.saturating_increment(w.devices.list_overlay_tab_count)
-        } else if (is_commit(event)) {
-            PickerFunctions.choose_list_row(w, w.devices.list_overlay_highlight)
-        } else {
-            return false
-        }
-        return true
+        return w.devices_controller.voice_list_key(event.key, backward(event))
     }
 
     function handle_key(scope, event) {

@@ -503,8 +503,6 @@ int guide_step_limit(int value) { return value >= 2 ? 1 : value; }
 
 bool content_overflows(double content_height, double visible_height) { return content_height > visible_height; }
 
-double list_popup_width(double window_width) { return std::min(window_width - 40.0, 440.0); }
-
 double laid_out_position(const QVariantList& positions, int index) {
     if (index < 0 || index >= positions.size())
         qFatal("layer layout has %lld laid-out positions, entry %d was asked for",

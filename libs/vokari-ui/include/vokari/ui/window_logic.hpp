@@ -193,8 +193,6 @@ bool content_overflows(double content_height, double visible_height);
 // Entry `index` of a layer's laid-out positions. The layouts always provide it: a shorter list is
 // a programming error and stops the program.
 double laid_out_position(const QVariantList& positions, int index);
-// Width of the voice picker list as the list overlay publishes it: the window less 40, at most 440.
-double list_popup_width(double window_width);
 
 // Installation overlay
 QString install_overlay_title(bool english);

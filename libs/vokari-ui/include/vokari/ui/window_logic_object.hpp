@@ -191,9 +191,6 @@ public:
     Q_INVOKABLE bool content_overflows(double content, double visible) const {
         return window_logic::content_overflows(content, visible);
     }
-    Q_INVOKABLE double list_popup_width(double window_width) const {
-        return window_logic::list_popup_width(window_width);
-    }
     Q_INVOKABLE double laid_out_position(const QVariantList& positions, int index) const {
         return window_logic::laid_out_position(positions, index);
     }

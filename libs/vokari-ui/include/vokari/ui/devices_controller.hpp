@@ -1,0 +1,116 @@
+#pragma once
+// The language, device and voice pickers' actions: opening a language picker on a side or a route
+// slot, committing a language, a device or a voice row, the device picker's keys, the swap chip,
+// and the small toggles of the pickers and the ear monitor. The screens call these and write no
+// picker state themselves.
+//
+// States are written before the request that follows them is signalled, so a handler reads the
+// window as the controller left it. A refused action is silent and leaves everything as it was.
+#include "vokari/ui/window_actions.hpp"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace vokari::ui {
+
+class HistoryState;
+
+// The state groups the pickers read and write: the actions' groups and the history's languages.
+struct DevicesGroups : WindowActionStates {
+    HistoryState* history = nullptr;
+
+    bool complete() const { return WindowActionStates::complete() && history; }
+};
+
+class DevicesController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The window whose groups the controller works on and whose callbacks its requests fire; set
+    // once, by the window that holds the controller.
+    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)
+
+public:
+    explicit DevicesController(QObject* parent = nullptr);
+    // The controller of the given groups, bound to no window: its requests are only signalled.
+    explicit DevicesController(const DevicesGroups& groups, QObject* parent = nullptr);
+
+    QObject* window() const { return window_; }
+    void set_window(QObject* window);
+
+    // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
+    // that side is shown already.
+    Q_INVOKABLE void open_language_picker(int side);
+    // Opens the picker on one of the four route slots, or closes it when that slot is shown.
+    Q_INVOKABLE void open_language_picker_secondary(int slot);
+    // Puts the highlight on the current choice of the mode that is opening and scrolls to it.
+    Q_INVOKABLE void sync_language_picker_selection();
+    // Commits row `index` of the list the language picker shows; closes it unless refused.
+    Q_INVOKABLE void choose_language(int index);
+    Q_INVOKABLE void close_language_picker();
+    Q_INVOKABLE void set_language_scroll(double offset);
+    // The header's swap button: the venue's languages, the catalogue's two sides, or the pair.
+    Q_INVOKABLE void swap_languages();
+
+    // The audio settings page's openings: the personal lists always, whatever the last role
+    // opening left behind, so a settings choice never lands in the venue's record.
+    Q_INVOKABLE void open_settings_device_picker(bool capture, bool output);
+    // Commits row `index` of the device list the picker shows; closes the picker unless refused.
+    Q_INVOKABLE void choose_device(int index);
+    // The keys of an open device picker (a Qt key code): the arrows move the highlight, Return,
+    // Enter and Space commit it, Escape closes. False for a key it does not take.
+    Q_INVOKABLE bool device_key(int key);
+    Q_INVOKABLE void close_device_picker();
+    Q_INVOKABLE void set_device_scroll(double offset);
+
+    // Commits row `index` of the voice list: a system voice is chosen at once, a saved voice is
+    // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
+    Q_INVOKABLE void choose_list_row(int index);
+    // The keys of the open voice list (a Qt key code; `backward` for Shift+Tab): the arrows move
+    // the highlight and keep it in view, Return, Enter and Space commit it, Escape closes, Tab
+    // closes and hands the focus on in its direction. False for a key it does not take.
+    Q_INVOKABLE bool voice_list_key(int key, bool backward);
+    // The setup card's voice field: the voice list of the console (or of the venue), opened or
+    // closed, the other pickers closed.
+    Q_INVOKABLE void toggle_console_voice_list(bool venue);
+    // The setup card's route field: the node picker, opened on the current node, or closed.
+    Q_INVOKABLE void toggle_region_picker();
+
+    Q_INVOKABLE void close_ear_monitor_panel();
+    Q_INVOKABLE void set_monitor_volume_dragging(bool dragging);
+
+signals:
+    void window_changed();
+
+    // What the window's handlers are asked for, each after the states it follows are written.
+    void meeting_language_requested(int slot, int index);
+    void venue_setting_requested(int field, int value);
+    void direction_language_requested(int side, int row);
+    void direction_language_confirmed();
+    void direction_swap_requested(int pair);
+    void venue_language_swap_requested();
+    void system_audio_source_requested();
+    void meeting_bus_source_requested();
+    void speak_input_requested(int row);
+    void voice_output_requested(int row);
+    void listen_source_requested(int row);
+    void doubao_voice_requested(int row);
+    void qwen_voice_requested(int row);
+    // A saved voice by id: kind 1 Doubao, 0 Qwen.
+    void saved_voice_requested(int kind, const QString& id);
+    void device_refresh_requested();
+    // The keyboard to the open picker's key scope.
+    void language_keys_wanted();
+    void device_keys_wanted();
+
+private:
+    bool bound();
+    bool venue_mode() const;
+    void scroll_language_list_to(double top, double row_height, double view);
+    int current_device_row() const;
+
+    DevicesGroups groups_;
+    QObject* window_ = nullptr;
+};
+
+}  // namespace vokari::ui

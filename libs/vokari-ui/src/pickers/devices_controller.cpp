@@ -1,0 +1,412 @@
+#include "vokari/ui/devices_controller.hpp"
+
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/history_state.hpp"
+#include "vokari/ui/picker_math.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/window_logic.hpp"
+#include "vokari/ui/window_math.hpp"
+#include "window_action_port.hpp"
+
+#include <QQuickItem>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace vokari::ui {
+
+namespace {
+
+using detail::assign;
+
+// Rows of the list a picker shows: a number that is no row counts as none.
+int row_at(const QVariant& list, int index) { return picker_math::truncate_to_int(picker_math::number_at(list, index)); }
+
+DevicesGroups window_groups(QObject* window) {
+    return {detail::window_action_states(window),
+            window ? qobject_cast<HistoryState*>(window->property("history").value<QObject*>()) : nullptr};
+}
+
+// Keyboard focus to one of the window's key scopes: a stand-in names it as a property, the main
+// window holds it as a named child.
+void focus_keys(QObject* window, const char* name) {
+    auto* keys = window->property(name).value<QQuickItem*>();
+    if (!keys) keys = window->findChild<QQuickItem*>(QString::fromLatin1(name));
+    if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+DevicesController::DevicesController(QObject* parent) : QObject(parent) {}
+
+DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent) : QObject(parent), groups_(groups) {}
+
+void DevicesController::set_window(QObject* window) {
+    if (window == window_) return;
+    if (window_) {
+        qWarning("A devices controller serves one window");
+        return;
+    }
+    window_ = window;
+    if (!window) return;
+    groups_ = window_groups(window);
+    // The window object's signals, which reach the application's handlers.
+    const auto emit_signal = [window](const char* name, auto... args) {
+        if (!QMetaObject::invokeMethod(window, name, args...)) qWarning("The window has no signal %s", name);
+    };
+    connect(this, &DevicesController::meeting_language_requested, window,
+            [emit_signal](int slot, int index) { emit_signal("select_meeting_language", Q_ARG(int, slot), Q_ARG(int, index)); });
+    connect(this, &DevicesController::venue_setting_requested, window,
+            [emit_signal](int field, int value) { emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value)); });
+    connect(this, &DevicesController::direction_language_requested, window,
+            [emit_signal](int side, int row) { emit_signal("select_direction_language", Q_ARG(int, side), Q_ARG(int, row)); });
+    connect(this, &DevicesController::direction_language_confirmed, window,
+            [emit_signal] { emit_signal("confirm_direction_language"); });
+    connect(this, &DevicesController::direction_swap_requested, window,
+            [emit_signal](int pair) { emit_signal("swap_direction", Q_ARG(int, pair)); });
+    connect(this, &DevicesController::venue_language_swap_requested, window,
+            [emit_signal] { emit_signal("swap_venue_languages"); });
+    connect(this, &DevicesController::system_audio_source_requested, window,
+            [emit_signal] { emit_signal("use_system_audio_source"); });
+    connect(this, &DevicesController::meeting_bus_source_requested, window,
+            [emit_signal] { emit_signal("use_meeting_bus_source"); });
+    connect(this, &DevicesController::speak_input_requested, window,
+            [emit_signal](int row) { emit_signal("select_speak_input", Q_ARG(int, row)); });
+    connect(this, &DevicesController::voice_output_requested, window,
+            [emit_signal](int row) { emit_signal("select_voice_output_device", Q_ARG(int, row)); });
+    connect(this, &DevicesController::listen_source_requested, window,
+            [emit_signal](int row) { emit_signal("select_listen_source", Q_ARG(int, row)); });
+    connect(this, &DevicesController::doubao_voice_requested, window,
+            [emit_signal](int row) { emit_signal("select_voice", Q_ARG(int, row)); });
+    connect(this, &DevicesController::qwen_voice_requested, window,
+            [emit_signal](int row) { emit_signal("voice_changed", Q_ARG(int, row)); });
+    connect(this, &DevicesController::saved_voice_requested, window, [emit_signal](int kind, const QString& id) {
+        const QVariantMap record{{QStringLiteral("kind"), kind}, {QStringLiteral("text"), id}};
+        emit_signal("save_voice_settings", Q_ARG(QVariant, QVariant(record)));
+    });
+    connect(this, &DevicesController::device_refresh_requested, window,
+            [emit_signal] { emit_signal("refresh_audio_devices"); });
+    connect(this, &DevicesController::language_keys_wanted, window,
+            [window] { focus_keys(window, "language_picker_keys"); });
+    connect(this, &DevicesController::device_keys_wanted, window,
+            [window] { focus_keys(window, "device_picker_keys"); });
+    emit window_changed();
+}
+
+bool DevicesController::bound() {
+    // The window's groups may be set after the controller learns its window.
+    if (!groups_.complete() && window_) groups_ = window_groups(window_);
+    return groups_.complete();
+}
+
+bool DevicesController::venue_mode() const { return groups_.session->session_mode() == SessionMode::Venue; }
+
+void DevicesController::scroll_language_list_to(double top, double row_height, double view) {
+    DevicesState* devices = groups_.devices;
+    assign(devices, "language_list_scroll_y", scroll_to_show(top, row_height, view, devices->language_list_scroll_y()));
+}
+
+void DevicesController::open_language_picker(int side) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    const bool venue = venue_mode();
+    if (!venue && devices->slot_languages_active()) return;
+    if (general->session_busy()) return;
+    if (venue && side == 0 && general->venue_language_options().size() < 2) return;
+    assign(devices, "language_picker_slot_mode", false);
+    assign(devices, "language_picker_venue", venue);
+    if (general->language_picker_open() && devices->language_picker_side() == side) {
+        assign(general, "language_picker_open", false);
+        return;
+    }
+    assign(devices, "language_picker_side", side);
+    assign(general, "language_picker_open", true);
+    sync_language_picker_selection();
+}
+
+void DevicesController::open_language_picker_secondary(int slot) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    if (!devices->slot_languages_active() || general->session_busy() || venue_mode() || general->settings_visible() ||
+        slot > 3 || slot < 0) {
+        return;
+    }
+    if (general->language_picker_open() && devices->language_picker_slot_mode() &&
+        static_cast<int>(devices->language_picker_slot()) == slot) {
+        assign(general, "language_picker_open", false);
+        return;
+    }
+    assign(general, "device_picker_open", false);
+    assign(general, "list_overlay_open", false);
+    assign(general, "region_picker_open", false);
+    assign(devices, "language_picker_slot_mode", true);
+    assign(devices, "language_picker_venue", false);
+    assign(devices, "language_picker_slot", static_cast<LanguageSlot>(slot));
+    assign(general, "language_picker_open", true);
+    sync_language_picker_selection();
+}
+
+void DevicesController::sync_language_picker_selection() {
+    if (!bound()) return;
+    DevicesState* devices = groups_.devices;
+    const bool side0 = devices->language_picker_side() == 0;
+    if (devices->language_picker_slot_mode()) {
+        assign(devices, "language_picker_selected_row",
+               row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
+        assign(devices, "language_list_scroll_y", 0.0);
+        scroll_language_list_to(devices->language_picker_selected_row() * 40.0, 40,
+                                devices->language_list_viewport_height() - 14);
+    } else if (devices->language_picker_venue()) {
+        const GeneralState* general = groups_.general;
+        assign(devices, "language_picker_selected_row",
+               std::max(side0 ? general->venue_language_index() : general->venue_target_language_index(), 0));
+        assign(devices, "language_list_scroll_y", 0.0);
+        scroll_language_list_to(devices->language_picker_selected_row() * 40.0, 40, 460);
+    } else if (devices->language_catalogue_mode()) {
+        const HistoryState* history = groups_.history;
+        assign(devices, "language_picker_selected_row", side0 ? history->source_language_row() : history->target_language_row());
+        assign(devices, "common_language_cursor",
+               side0 ? devices->source_language_position() : devices->target_language_position());
+        assign(devices, "language_list_scroll_y", 0.0);
+        // The catalogue's rows are 55 px high at offsets of their own, in a 520 px list.
+        scroll_language_list_to(picker_math::number_at(devices->language_row_offsets(), devices->language_picker_selected_row()),
+                                55, 520);
+    } else {
+        const int pair = static_cast<int>(devices->language_pair_index());
+        assign(devices, "language_picker_selected_row", side0 ? pair : 1 - pair);
+        assign(devices, "language_list_scroll_y", 0.0);
+    }
+    emit language_keys_wanted();
+}
+
+void DevicesController::choose_language(int index) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    const bool side0 = devices->language_picker_side() == 0;
+    if (devices->language_picker_slot_mode()) {
+        if (!devices->slot_languages_active() || groups_.session->session_active()) return;
+        if (index < 0 || index >= devices->slot_language_rows().size()) return;
+        emit meeting_language_requested(static_cast<int>(devices->language_picker_slot()), index);
+    } else if (devices->language_picker_venue()) {
+        if (general->venue_live()) return;
+        const QStringList rows = side0 ? general->venue_language_options() : general->venue_target_language_options();
+        if (index < 0 || index >= rows.size()) return;
+        emit venue_setting_requested(
+            static_cast<int>(side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField), index);
+    } else {
+        if (groups_.session->session_active()) return;
+        const QVariant rows = devices->language_picker_rows();
+        if (index < 0 || index >= window_logic::list_count(rows)) return;
+        // A row that may not be chosen for this side holds -1 there.
+        bool number = false;
+        const int value = window_logic::row_field(rows, index, side0 ? QStringLiteral("source_row") : QStringLiteral("target_row"))
+                              .toInt(&number);
+        if (!number || value < 0) return;
+        if (devices->language_catalogue_mode()) {
+            emit direction_language_requested(devices->language_picker_side(), index);
+        } else if (value != static_cast<int>(devices->language_pair_index())) {
+            assign(devices, "language_pair_index", static_cast<LanguagePair>(value));
+            emit direction_swap_requested(value);
+        }
+    }
+    assign(general, "language_picker_open", false);
+}
+
+void DevicesController::close_language_picker() {
+    if (bound()) assign(groups_.general, "language_picker_open", false);
+}
+
+void DevicesController::set_language_scroll(double offset) {
+    if (bound() && groups_.devices->language_list_scroll_y() != offset) assign(groups_.devices, "language_list_scroll_y", offset);
+}
+
+void DevicesController::swap_languages() {
+    if (!bound()) return;
+    DevicesState* devices = groups_.devices;
+    if (venue_mode()) {
+        emit venue_language_swap_requested();
+        return;
+    }
+    if (devices->slot_languages_active()) return;
+    if (devices->language_catalogue_mode()) {
+        // The user's side takes the other side's language; the pair index stays as it is.
+        assign(devices, "confirm_language_row", groups_.history->target_language_row());
+        emit direction_language_confirmed();
+        return;
+    }
+    const LanguagePair pair = devices->language_pair_index() == LanguagePair::ChineseToEnglish ? LanguagePair::EnglishToChinese
+                                                                                               : LanguagePair::ChineseToEnglish;
+    assign(devices, "language_pair_index", pair);
+    emit direction_swap_requested(static_cast<int>(pair));
+}
+
+int DevicesController::current_device_row() const {
+    const DevicesState* devices = groups_.devices;
+    const GeneralState* general = groups_.general;
+    return window_logic::device_picker_selected_row(
+        devices->device_picker_list(), groups_.setup->hifi_cable_ready(), devices->meeting_bus_selected(),
+        {devices->speak_input_index(), devices->voice_output_index(), devices->listen_source_index(),
+         general->venue_speak_input_index(), general->venue_voice_output_index()});
+}
+
+void DevicesController::open_settings_device_picker(bool capture, bool output) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    assign(devices, "device_picker_venue", false);
+    assign(devices, "device_picker_role", 0);
+    assign(general, "device_picker_capture", capture);
+    assign(devices, "device_picker_output_list", output);
+    assign(devices, "device_picker_has_role", false);
+    // The row the picker opens on; the window's own current row follows role openings only.
+    assign(devices, "device_picker_selected_row", current_device_row());
+    emit device_refresh_requested();
+    assign(general, "device_picker_open", true);
+    emit device_keys_wanted();
+}
+
+void DevicesController::choose_device(int index) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    const auto rows = devices->device_picker_rows().size();
+    if (index < 0 || index >= rows) return;
+    const bool busy = groups_.session->session_active() || general->venue_live() || groups_.session->start_pending();
+    const int role = devices->device_picker_has_role() ? devices->device_picker_role() : 0;
+    // The listen source and the speaker route stay as they are while anything runs or starts.
+    if (role > 4 && busy) return;
+    if (role == static_cast<int>(DeviceRole::SpeakerRouteRole)) {
+        // The headphones row is the last; the first names the meeting bus, which stays the choice
+        // as it is while its cable is not ready.
+        if (index == rows - 1)
+            emit system_audio_source_requested();
+        else if (groups_.setup->hifi_cable_ready())
+            emit meeting_bus_source_requested();
+    } else if (devices->device_picker_venue()) {
+        if (general->venue_live()) return;
+        emit venue_setting_requested(
+            static_cast<int>(general->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField), index);
+    } else if (general->device_picker_capture()) {
+        assign(devices, "speak_input_index", index);
+        emit speak_input_requested(index);
+    } else if (devices->device_picker_output_list()) {
+        assign(devices, "voice_output_index", index);
+        emit voice_output_requested(index);
+    } else {
+        assign(devices, "listen_source_index", index);
+        emit listen_source_requested(index);
+    }
+    assign(general, "device_picker_open", false);
+}
+
+bool DevicesController::device_key(int key) {
+    if (!bound()) return false;
+    DevicesState* devices = groups_.devices;
+    if (key == Qt::Key_Escape) {
+        assign(groups_.general, "device_picker_open", false);
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        const auto n = devices->device_picker_rows().size();
+        if (n > 0) {
+            assign(devices, "device_picker_highlight",
+                   wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->device_picker_highlight()));
+        }
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        choose_device(devices->device_picker_highlight());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void DevicesController::close_device_picker() {
+    if (bound()) assign(groups_.general, "device_picker_open", false);
+}
+
+void DevicesController::set_device_scroll(double offset) {
+    if (bound()) assign(groups_.devices, "device_picker_scroll_y", offset);
+}
+
+void DevicesController::choose_list_row(int index) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    if (index < 0 || index >= devices->list_overlay_rows().size()) return;
+    if (devices->list_overlay_kind() == VoiceContext::VenueVoices) {
+        if (general->venue_live()) return;
+        emit venue_setting_requested(static_cast<int>(VenueField::VenueVoiceField), index);
+    } else {
+        if (groups_.session->session_active()) return;
+        const bool doubao = general->voice_picker_doubao();
+        // The system voices come first: three of Doubao's, seven of Qwen's.
+        if (index < (doubao ? 3 : 7)) {
+            if (doubao) {
+                assign(general, "doubao_voice_index", index);
+                emit doubao_voice_requested(index);
+            } else {
+                assign(general, "qwen_voice_index", index);
+                emit qwen_voice_requested(index);
+            }
+        } else {
+            const QStringList ids = doubao ? general->doubao_voice_ids() : general->qwen_voice_ids();
+            if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
+        }
+    }
+    assign(general, "list_overlay_open", false);
+}
+
+bool DevicesController::voice_list_key(int key, bool backward) {
+    if (!bound()) return false;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    if (key == Qt::Key_Escape) {
+        assign(general, "list_overlay_open", false);
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        const auto n = devices->list_overlay_rows().size();
+        assign(devices, "list_overlay_highlight",
+               n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
+        detail::scroll_list_overlay_row_into_view(*general, *devices);
+    } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        assign(devices, "list_overlay_from_settings", false);
+        assign(general, "list_overlay_open", false);
+        assign(general, "tab_backward", backward);
+        assign(devices, "list_overlay_tab_count", saturating_increment(devices->list_overlay_tab_count()));
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        choose_list_row(devices->list_overlay_highlight());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void DevicesController::toggle_console_voice_list(bool venue) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    if (general->session_busy()) return;
+    assign(general, "service_picker_open", false);
+    assign(general, "language_picker_open", false);
+    assign(general, "device_picker_open", false);
+    assign(groups_.devices, "list_overlay_kind", venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
+    assign(general, "list_overlay_open", !general->list_overlay_open());
+}
+
+void DevicesController::toggle_region_picker() {
+    if (!bound()) return;
+    assign(groups_.account, "node_picker_highlight", static_cast<int>(groups_.account->service_node_index()));
+    assign(groups_.general, "region_picker_open", !groups_.general->region_picker_open());
+}
+
+void DevicesController::close_ear_monitor_panel() {
+    if (bound()) assign(groups_.general, "ear_monitor_panel_open", false);
+}
+
+void DevicesController::set_monitor_volume_dragging(bool dragging) {
+    if (bound()) assign(groups_.devices, "monitor_volume_dragging", dragging);
+}
+
+}  // namespace vokari::ui

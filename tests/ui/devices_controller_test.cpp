@@ -1,0 +1,651 @@
+// The pickers' controller without a window: which request each choice signals, what it writes
+// first, what it refuses, and that a controller given a window fires the window's callbacks.
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/derived_states.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/history_state.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+// Requests read as text in a failure.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace vokari::ui {
+namespace {
+
+struct Groups {
+    SessionState session;
+    AccountState account;
+    GeneralState general;
+    SetupState setup;
+    DevicesState devices;
+    HistoryState history;
+    // The window's derived values (the device rows, the busy flag, the route slot's rows) follow
+    // their inputs as in the window.
+    DerivedStates derived;
+
+    Groups() {
+        derived.set_session(&session);
+        derived.set_devices(&devices);
+        derived.set_account(&account);
+        derived.set_setup(&setup);
+        derived.set_history(&history);
+        derived.set_general(&general);
+    }
+
+    // Every device list of the window `n` rows long.
+    void device_lists(int n) {
+        QStringList list;
+        for (int i = 0; i < n; ++i) list << QString("device %1").arg(i);
+        devices.set_speak_input_devices(list);
+        devices.set_voice_output_devices(list);
+        devices.set_listen_sources(list);
+        general.set_venue_speak_input_devices(list);
+        general.set_venue_voice_output_devices(list);
+    }
+
+    DevicesGroups pointers() { return {{&session, &account, &general, &setup, &devices}, &history}; }
+};
+
+// Every request of the controller, heard in the order it is signalled, with the states a handler
+// would read at that moment.
+struct Requests {
+    std::vector<QString> heard;
+
+    explicit Requests(DevicesController& c, Groups& g) {
+        const auto note = [this](QString what) { heard.push_back(std::move(what)); };
+        QObject::connect(&c, &DevicesController::meeting_language_requested,
+                         [note](int slot, int i) { note(QString("meeting_language %1 %2").arg(slot).arg(i)); });
+        QObject::connect(&c, &DevicesController::venue_setting_requested,
+                         [note](int field, int v) { note(QString("venue_setting %1 %2").arg(field).arg(v)); });
+        QObject::connect(&c, &DevicesController::direction_language_requested,
+                         [note](int side, int row) { note(QString("direction_language %1 %2").arg(side).arg(row)); });
+        QObject::connect(&c, &DevicesController::direction_language_confirmed, [note, &g] {
+            note(QString("confirm_language %1").arg(g.devices.confirm_language_row()));
+        });
+        QObject::connect(&c, &DevicesController::direction_swap_requested, [note, &g](int pair) {
+            note(QString("swap %1 (state %2)").arg(pair).arg(static_cast<int>(g.devices.language_pair_index())));
+        });
+        QObject::connect(&c, &DevicesController::venue_language_swap_requested, [note] { note("venue_swap"); });
+        QObject::connect(&c, &DevicesController::system_audio_source_requested, [note] { note("system_audio"); });
+        QObject::connect(&c, &DevicesController::meeting_bus_source_requested, [note] { note("meeting_bus"); });
+        QObject::connect(&c, &DevicesController::speak_input_requested, [note, &g](int row) {
+            note(QString("speak_input %1 (state %2)").arg(row).arg(g.devices.speak_input_index()));
+        });
+        QObject::connect(&c, &DevicesController::voice_output_requested, [note, &g](int row) {
+            note(QString("voice_output %1 (state %2)").arg(row).arg(g.devices.voice_output_index()));
+        });
+        QObject::connect(&c, &DevicesController::listen_source_requested, [note, &g](int row) {
+            note(QString("listen_source %1 (state %2)").arg(row).arg(g.devices.listen_source_index()));
+        });
+        QObject::connect(&c, &DevicesController::doubao_voice_requested, [note, &g](int row) {
+            note(QString("doubao_voice %1 (state %2)").arg(row).arg(g.general.doubao_voice_index()));
+        });
+        QObject::connect(&c, &DevicesController::qwen_voice_requested, [note, &g](int row) {
+            note(QString("qwen_voice %1 (state %2)").arg(row).arg(g.general.qwen_voice_index()));
+        });
+        QObject::connect(&c, &DevicesController::saved_voice_requested,
+                         [note](int kind, const QString& id) { note(QString("saved_voice %1 %2").arg(kind).arg(id)); });
+        QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
+    }
+};
+
+QStringList rows(int n) {
+    QStringList out;
+    for (int i = 0; i < n; ++i) out << QString("device %1").arg(i);
+    return out;
+}
+
+// One choice in a picker: what the window holds before it, the row chosen, the requests heard
+// and whether the picker stays open (a refused row leaves it as it was).
+struct ChoiceCase {
+    const char* name;
+    std::function<void(Groups&)> arrange;
+    int index;
+    std::vector<QString> heard;
+    bool stays_open;
+};
+
+// Each case on fresh groups: the common `prepare`, the case's own arrangement, the picker open,
+// then the choice.
+void run_choices(const std::vector<ChoiceCase>& cases, const std::function<void(Groups&)>& prepare,
+                 void (GeneralState::*set_open)(bool), bool (GeneralState::*is_open)() const,
+                 void (DevicesController::*choose)(int)) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        prepare(g);
+        c.arrange(g);
+        (g.general.*set_open)(true);
+        DevicesController controller(g.pointers());
+        Requests requests(controller, g);
+        (controller.*choose)(c.index);
+        EXPECT_EQ(requests.heard, c.heard);
+        EXPECT_EQ((g.general.*is_open)(), c.stays_open);
+    }
+}
+
+// A device row commits to the list the picker shows; the speaker route's rows pick the source.
+TEST(DevicesControllerTest, ADeviceRowCommitsToTheListThePickerShows) {
+    const auto role = [](int r) {
+        return [r](Groups& g) {
+            g.devices.set_device_picker_has_role(true);
+            g.devices.set_device_picker_role(r);
+        };
+    };
+    const std::vector<ChoiceCase> cases = {
+        {"speak input", [](Groups& g) { g.general.set_device_picker_capture(true); }, 2, {"speak_input 2 (state 2)"}, false},
+        {"voice output", [](Groups& g) { g.devices.set_device_picker_output_list(true); }, 1, {"voice_output 1 (state 1)"}, false},
+        {"listen source", [](Groups&) {}, 0, {"listen_source 0 (state 0)"}, false},
+        {"venue input", [](Groups& g) { g.devices.set_device_picker_venue(true); g.general.set_device_picker_capture(true); }, 1,
+         {"venue_setting 0 1"}, false},
+        {"venue output", [](Groups& g) { g.devices.set_device_picker_venue(true); }, 2, {"venue_setting 1 2"}, false},
+        {"venue refused while live", [](Groups& g) { g.devices.set_device_picker_venue(true); g.general.set_venue_live(true); }, 1,
+         {}, true},
+        // Without the cable the route lists the headphones alone.
+        {"headphones, the one row of the speaker route", role(6), 0, {"system_audio"}, false},
+        {"headphones under the cable", [&](Groups& g) { role(6)(g); g.setup.set_hifi_cable_ready(true); }, 1, {"system_audio"}, false},
+        {"meeting bus with its cable", [&](Groups& g) { role(6)(g); g.setup.set_hifi_cable_ready(true); }, 0, {"meeting_bus"}, false},
+        // The bus stays the choice as it is: nothing asked, the picker closes all the same.
+        {"meeting bus without its cable", [&](Groups& g) { role(6)(g); g.devices.set_meeting_bus_selected(true); }, 0, {}, false},
+        {"speaker route refused while starting", [&](Groups& g) { role(6)(g); g.session.set_start_pending(true); }, 0, {}, true},
+        {"listen role refused while running", [&](Groups& g) { role(5)(g); g.session.set_session_active(true); }, 1, {}, true},
+        // A role of the setup card's own rows may change while a session runs.
+        {"speak role while running", [&](Groups& g) { role(1)(g); g.general.set_device_picker_capture(true);
+                                                       g.session.set_session_active(true); }, 1, {"speak_input 1 (state 1)"}, false},
+        // A role the picker no longer holds counts as none.
+        {"stale role", [](Groups& g) { g.devices.set_device_picker_role(6); }, 1, {"listen_source 1 (state 1)"}, false},
+        {"row past the end", [](Groups&) {}, 3, {}, true},
+        {"negative row", [](Groups&) {}, -1, {}, true},
+    };
+    const auto prepare = [](Groups& g) {
+        g.device_lists(3);
+        g.devices.set_speak_input_index(-1);
+        g.devices.set_voice_output_index(-1);
+        g.devices.set_listen_source_index(-1);
+    };
+    run_choices(cases, prepare, &GeneralState::set_device_picker_open, &GeneralState::device_picker_open,
+                &DevicesController::choose_device);
+}
+
+// The device picker's keys: the arrows wrap, Return, Enter and Space commit the highlight, Escape
+// closes, and other keys are left to the picker's buttons.
+TEST(DevicesControllerTest, TheDevicePickersKeys) {
+    struct Case {
+        const char* name;
+        int highlight;
+        std::vector<int> keys;
+        bool taken;
+        int highlight_after;
+        std::vector<QString> heard;
+        bool open_after;
+    };
+    const std::vector<Case> cases = {
+        {"down", 0, {Qt::Key_Down}, true, 1, {}, true},
+        {"down wraps", 2, {Qt::Key_Down}, true, 0, {}, true},
+        {"up wraps", 0, {Qt::Key_Up}, true, 2, {}, true},
+        {"return commits", 1, {Qt::Key_Return}, true, 1, {"speak_input 1 (state 1)"}, false},
+        {"enter commits", 2, {Qt::Key_Enter}, true, 2, {"speak_input 2 (state 2)"}, false},
+        {"space commits", 0, {Qt::Key_Down, Qt::Key_Space}, true, 1, {"speak_input 1 (state 1)"}, false},
+        {"escape closes", 1, {Qt::Key_Escape}, true, 1, {}, false},
+        {"tab is the buttons'", 1, {Qt::Key_Tab}, false, 1, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        g.device_lists(3);
+        g.general.set_device_picker_capture(true);
+        g.devices.set_device_picker_highlight(c.highlight);
+        g.general.set_device_picker_open(true);
+        DevicesController controller(g.pointers());
+        Requests requests(controller, g);
+        bool taken = true;
+        for (int key : c.keys) taken = controller.device_key(key) && taken;
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(g.devices.device_picker_highlight(), c.highlight_after);
+        EXPECT_EQ(requests.heard, c.heard);
+        EXPECT_EQ(g.general.device_picker_open(), c.open_after);
+    }
+    // Arrows over an empty list keep the highlight where it is.
+    Groups g;
+    g.devices.set_device_picker_highlight(0);
+    DevicesController controller(g.pointers());
+    EXPECT_TRUE(controller.device_key(Qt::Key_Down));
+    EXPECT_EQ(g.devices.device_picker_highlight(), 0);
+}
+
+// The settings page opens the personal lists whatever a role opening left behind, on the row of
+// the current device, after asking for a device refresh, and takes the keyboard.
+TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
+    Groups g;
+    g.devices.set_device_picker_venue(true);
+    g.devices.set_device_picker_has_role(true);
+    g.devices.set_device_picker_role(6);
+    g.device_lists(3);
+    g.devices.set_speak_input_index(2);
+    DevicesController controller(g.pointers());
+    Requests requests(controller, g);
+    QSignalSpy keys(&controller, &DevicesController::device_keys_wanted);
+    QObject::connect(&controller, &DevicesController::device_refresh_requested,
+                     [&] { EXPECT_FALSE(g.general.device_picker_open()) << "the refresh comes before the opening"; });
+
+    controller.open_settings_device_picker(true, false);
+
+    EXPECT_FALSE(g.devices.device_picker_venue());
+    EXPECT_FALSE(g.devices.device_picker_has_role());
+    EXPECT_EQ(g.devices.device_picker_role(), 0);
+    EXPECT_TRUE(g.general.device_picker_capture());
+    EXPECT_FALSE(g.devices.device_picker_output_list());
+    EXPECT_EQ(g.devices.device_picker_selected_row(), 2);
+    EXPECT_TRUE(g.general.device_picker_open());
+    EXPECT_EQ(requests.heard, std::vector<QString>{"refresh"});
+    EXPECT_EQ(keys.count(), 1);
+}
+
+QVariantList pair_rows(std::vector<std::pair<int, int>> sides) {
+    QVariantList out;
+    for (auto [source, target] : sides) out << QVariantMap{{"source_row", source}, {"target_row", target}};
+    return out;
+}
+
+// A language row commits to the mode the picker was opened in; refused rows keep it open.
+TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
+    const auto slot_mode = [](Groups& g) {
+        g.devices.set_slot_languages_active(true);
+        g.devices.set_language_picker_slot_mode(true);
+        g.devices.set_language_picker_slot(LanguageSlot::ListenInput);
+        g.devices.set_slot_input_language_rows({"en", "zh", "ja"});
+    };
+    const auto venue = [](int side) {
+        return [side](Groups& g) {
+            g.devices.set_language_picker_venue(true);
+            g.devices.set_language_picker_side(side);
+            g.general.set_venue_language_options({"zh", "en"});
+            g.general.set_venue_target_language_options({"en", "ja", "ko"});
+        };
+    };
+    const auto pair = [](int side) {
+        return [side](Groups& g) {
+            g.devices.set_language_picker_side(side);
+            g.devices.set_language_picker_rows(pair_rows({{0, 1}, {1, 0}}));
+        };
+    };
+    const auto catalogue = [](int side) {
+        return [side](Groups& g) {
+            g.devices.set_language_catalogue_mode(true);
+            g.devices.set_language_picker_side(side);
+            g.devices.set_language_picker_rows(pair_rows({{0, -1}, {1, 1}, {-1, 2}}));
+        };
+    };
+    const std::vector<ChoiceCase> cases = {
+        {"route slot", slot_mode, 2, {"meeting_language 2 2"}, false},
+        {"route slot past the end", slot_mode, 3, {}, true},
+        {"route slot while running", [&](Groups& g) { slot_mode(g); g.session.set_session_active(true); }, 1, {}, true},
+        {"route slot after the routes went", [&](Groups& g) { slot_mode(g); g.devices.set_slot_languages_active(false); }, 1, {},
+         true},
+        {"venue input", venue(0), 1, {"venue_setting 3 1"}, false},
+        {"venue output", venue(1), 2, {"venue_setting 4 2"}, false},
+        {"venue output past its list", venue(1), 3, {}, true},
+        {"venue while live", [&](Groups& g) { venue(0)(g); g.general.set_venue_live(true); }, 0, {}, true},
+        {"pair: the other direction swaps", pair(0), 1, {"swap 1 (state 1)"}, false},
+        {"pair: the target side", pair(1), 0, {"swap 1 (state 1)"}, false},
+        {"pair: the current direction only closes", pair(0), 0, {}, false},
+        {"pair while running", [&](Groups& g) { pair(0)(g); g.session.set_session_active(true); }, 1, {}, true},
+        {"catalogue source", catalogue(0), 1, {"direction_language 0 1"}, false},
+        {"catalogue target", catalogue(1), 2, {"direction_language 1 2"}, false},
+        {"catalogue row not for this side", catalogue(1), 0, {}, true},
+        {"catalogue past the end", catalogue(0), 3, {}, true},
+    };
+    run_choices(cases, [](Groups&) {}, &GeneralState::set_language_picker_open, &GeneralState::language_picker_open,
+                &DevicesController::choose_language);
+}
+
+// Opening a side shows the current choice highlighted, from the top of the list, with the keys;
+// the same side again closes it; a busy window or a venue with one input language refuses.
+TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses) {
+    Groups g;
+    g.devices.set_language_pair_index(LanguagePair::EnglishToChinese);
+    g.devices.set_language_list_scroll_y(-80);
+    DevicesController controller(g.pointers());
+    QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
+
+    controller.open_language_picker(1);
+    EXPECT_TRUE(g.general.language_picker_open());
+    EXPECT_EQ(g.devices.language_picker_side(), 1);
+    EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
+    EXPECT_EQ(g.devices.language_list_scroll_y(), 0);
+    EXPECT_EQ(keys.count(), 1);
+
+    controller.open_language_picker(0);
+    EXPECT_TRUE(g.general.language_picker_open());
+    EXPECT_EQ(g.devices.language_picker_selected_row(), 1);
+    controller.open_language_picker(0);
+    EXPECT_FALSE(g.general.language_picker_open());
+    EXPECT_EQ(keys.count(), 2);
+
+    g.session.set_session_active(true);
+    controller.open_language_picker(0);
+    EXPECT_FALSE(g.general.language_picker_open());
+
+    g.session.set_session_active(false);
+    g.session.set_session_mode(SessionMode::Venue);
+    g.general.set_venue_language_options({"zh"});
+    controller.open_language_picker(0);
+    EXPECT_FALSE(g.general.language_picker_open());
+    // The venue's output side opens on its current row, a missing one on the first.
+    g.general.set_venue_target_language_index(-1);
+    controller.open_language_picker(1);
+    EXPECT_TRUE(g.general.language_picker_open());
+    EXPECT_TRUE(g.devices.language_picker_venue());
+    EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
+}
+
+// The catalogue opens on the side's row, scrolled so that its 55 px row shows in the 520 px list;
+// a route slot opens on its row inside the slot list's own viewport.
+TEST(DevicesControllerTest, OpeningScrollsTheChoiceIntoView) {
+    Groups g;
+    g.devices.set_language_catalogue_mode(true);
+    g.history.set_target_language_row(12);
+    g.devices.set_target_language_position(5);
+    QVariantList offsets;
+    for (int i = 0; i < 20; ++i) offsets << 34 + 55 * i;
+    g.devices.set_language_row_offsets(offsets);
+    DevicesController controller(g.pointers());
+    controller.open_language_picker(1);
+    EXPECT_EQ(g.devices.language_picker_selected_row(), 12);
+    EXPECT_EQ(g.devices.common_language_cursor(), 5);
+    // Row 12 spans 694 to 749: the list moves up by 749 - 520.
+    EXPECT_EQ(g.devices.language_list_scroll_y(), -229);
+
+    Groups s;
+    s.devices.set_slot_languages_active(true);
+    s.devices.set_slot_language_indexes({0, 0, 11, 0});
+    s.devices.set_slot_input_language_rows(rows(12));
+    s.general.set_window_height(900);
+    DevicesController route(s.pointers());
+    route.open_language_picker_secondary(2);
+    EXPECT_TRUE(s.general.language_picker_open());
+    EXPECT_TRUE(s.devices.language_picker_slot_mode());
+    EXPECT_EQ(s.devices.language_picker_slot(), LanguageSlot::ListenInput);
+    EXPECT_EQ(s.devices.language_picker_selected_row(), 11);
+    // Twelve rows stop at the list's 420 px, 406 inside its frame: row 11 (440 to 480) shows at
+    // the bottom.
+    ASSERT_EQ(s.devices.language_list_viewport_height(), 420);
+    EXPECT_EQ(s.devices.language_list_scroll_y(), -74);
+    route.open_language_picker_secondary(2);
+    EXPECT_FALSE(s.general.language_picker_open());
+    // The direction's pickers wait while the routes' languages are shown, and a slot past the
+    // four is none.
+    route.open_language_picker(0);
+    route.open_language_picker_secondary(4);
+    EXPECT_FALSE(s.general.language_picker_open());
+}
+
+// A route slot's picker closes the other pickers as it opens.
+TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
+    Groups g;
+    g.devices.set_slot_languages_active(true);
+    g.general.set_device_picker_open(true);
+    g.general.set_list_overlay_open(true);
+    g.general.set_region_picker_open(true);
+    DevicesController controller(g.pointers());
+    controller.open_language_picker_secondary(0);
+    EXPECT_TRUE(g.general.language_picker_open());
+    EXPECT_FALSE(g.general.device_picker_open());
+    EXPECT_FALSE(g.general.list_overlay_open());
+    EXPECT_FALSE(g.general.region_picker_open());
+
+    // Not over the settings window.
+    Groups s;
+    s.devices.set_slot_languages_active(true);
+    s.general.set_settings_visible(true);
+    DevicesController over_settings(s.pointers());
+    over_settings.open_language_picker_secondary(0);
+    EXPECT_FALSE(s.general.language_picker_open());
+}
+
+// The swap chip: the venue swaps its own languages, the catalogue confirms the other side's row,
+// the pair flips; the routes' languages have no swap.
+TEST(DevicesControllerTest, TheSwapChip) {
+    struct Case {
+        const char* name;
+        std::function<void(Groups&)> arrange;
+        std::vector<QString> heard;
+    };
+    const std::vector<Case> cases = {
+        {"pair", [](Groups&) {}, {"swap 1 (state 1)"}},
+        {"pair back", [](Groups& g) { g.devices.set_language_pair_index(LanguagePair::EnglishToChinese); }, {"swap 0 (state 0)"}},
+        {"venue", [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); g.devices.set_slot_languages_active(true); },
+         {"venue_swap"}},
+        {"catalogue", [](Groups& g) { g.devices.set_language_catalogue_mode(true); g.history.set_target_language_row(7); },
+         {"confirm_language 7"}},
+        {"routes", [](Groups& g) { g.devices.set_slot_languages_active(true); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        c.arrange(g);
+        const LanguagePair before = g.devices.language_pair_index();
+        DevicesController controller(g.pointers());
+        Requests requests(controller, g);
+        controller.swap_languages();
+        EXPECT_EQ(requests.heard, c.heard);
+        if (c.heard.empty() || !c.heard[0].startsWith("swap")) EXPECT_EQ(g.devices.language_pair_index(), before);
+    }
+}
+
+// A voice row: a system voice is chosen at once, a saved voice by id, the venue's through its
+// record; a running session or a live venue keeps the list open.
+TEST(DevicesControllerTest, AVoiceRowCommitsToItsService) {
+    const auto doubao = [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::InSettingsDoubao); };
+    const std::vector<ChoiceCase> cases = {
+        {"qwen system voice", [](Groups&) {}, 6, {"qwen_voice 6 (state 6)"}, false},
+        {"qwen saved voice", [](Groups&) {}, 8, {"saved_voice 0 q-8"}, false},
+        {"doubao system voice", doubao, 2, {"doubao_voice 2 (state 2)"}, false},
+        {"doubao saved voice", doubao, 3, {"saved_voice 1 d-3"}, false},
+        // A saved row without an id closes the list and saves nothing.
+        {"doubao row without an id", doubao, 5, {}, false},
+        {"venue voice", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices); }, 4, {"venue_setting 5 4"},
+         false},
+        {"venue voice while live", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices);
+                                                   g.general.set_venue_live(true); }, 4, {}, true},
+        {"while running", [](Groups& g) { g.session.set_session_active(true); }, 1, {}, true},
+        {"past the end", [](Groups&) {}, 9, {}, true},
+    };
+    const auto prepare = [](Groups& g) {
+        g.devices.set_list_overlay_rows(rows(9));
+        g.general.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7", "q-8"});
+        g.general.set_doubao_voice_ids({"", "", "", "d-3", "d-4"});
+        g.general.set_qwen_voice_index(-1);
+        g.general.set_doubao_voice_index(-1);
+        g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+    };
+    run_choices(cases, prepare, &GeneralState::set_list_overlay_open, &GeneralState::list_overlay_open,
+                &DevicesController::choose_list_row);
+}
+
+// The voice list's keys: the arrows wrap and keep the highlight in view, Tab closes the list and
+// hands the focus on in its direction, Return commits, Escape closes.
+TEST(DevicesControllerTest, TheVoiceListsKeys) {
+    struct Case {
+        const char* name;
+        int highlight;
+        int key;
+        bool backward;
+        bool taken;
+        int highlight_after;
+        std::vector<QString> heard;
+        bool open_after;
+    };
+    const std::vector<Case> cases = {
+        {"down", 3, Qt::Key_Down, false, true, 4, {}, true},
+        {"down wraps", 9, Qt::Key_Down, false, true, 0, {}, true},
+        {"up wraps", 0, Qt::Key_Up, false, true, 9, {}, true},
+        {"return commits", 2, Qt::Key_Return, false, true, 2, {"qwen_voice 2 (state 2)"}, false},
+        {"space commits", 4, Qt::Key_Space, false, true, 4, {"qwen_voice 4 (state 4)"}, false},
+        {"escape closes", 2, Qt::Key_Escape, false, true, 2, {}, false},
+        {"tab", 2, Qt::Key_Tab, false, true, 2, {}, false},
+        {"shift+tab", 2, Qt::Key_Backtab, true, true, 2, {}, false},
+        {"a letter is not the list's", 2, Qt::Key_A, false, false, 2, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        g.devices.set_list_overlay_rows(rows(10));
+        g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+        g.devices.set_list_overlay_highlight(c.highlight);
+        g.devices.set_list_overlay_from_settings(true);
+        g.devices.set_list_overlay_tab_count(4);
+        g.general.set_window_height(880);
+        g.general.set_list_overlay_open(true);
+        DevicesController controller(g.pointers());
+        Requests requests(controller, g);
+        EXPECT_EQ(controller.voice_list_key(c.key, c.backward), c.taken);
+        EXPECT_EQ(g.devices.list_overlay_highlight(), c.highlight_after);
+        EXPECT_EQ(requests.heard, c.heard);
+        EXPECT_EQ(g.general.list_overlay_open(), c.open_after);
+        const bool tab = c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab;
+        EXPECT_EQ(g.devices.list_overlay_tab_count(), tab ? 5 : 4);
+        EXPECT_EQ(g.devices.list_overlay_from_settings(), !tab);
+        if (tab) EXPECT_EQ(g.general.tab_backward(), c.backward);
+    }
+}
+
+// The highlight moved by the keys stays inside the list's viewport: the window less 40, at most
+// 420, its last 14 px kept free.
+TEST(DevicesControllerTest, TheVoiceListScrollsToItsHighlight) {
+    Groups g;
+    g.devices.set_list_overlay_rows(rows(10));
+    g.general.set_window_height(300);
+    g.devices.set_list_overlay_highlight(8);
+    DevicesController controller(g.pointers());
+    controller.voice_list_key(Qt::Key_Down, false);
+    // Row 9 spans 360 to 400 in a 246 px view.
+    EXPECT_EQ(g.devices.list_overlay_scroll_y(), -154);
+    controller.voice_list_key(Qt::Key_Down, false);
+    EXPECT_EQ(g.devices.list_overlay_highlight(), 0);
+    EXPECT_EQ(g.devices.list_overlay_scroll_y(), 0);
+    // An empty list keeps its highlight on the first row.
+    Groups empty;
+    empty.devices.set_list_overlay_highlight(3);
+    DevicesController none(empty.pointers());
+    EXPECT_TRUE(none.voice_list_key(Qt::Key_Up, false));
+    EXPECT_EQ(empty.devices.list_overlay_highlight(), 0);
+}
+
+// The setup card's voice field closes the other pickers and toggles the console's list, not while
+// anything runs; its route field opens the node picker on the current node.
+TEST(DevicesControllerTest, TheSetupCardsToggles) {
+    Groups g;
+    g.general.set_service_picker_open(true);
+    g.general.set_language_picker_open(true);
+    g.general.set_device_picker_open(true);
+    DevicesController controller(g.pointers());
+    controller.toggle_console_voice_list(true);
+    EXPECT_FALSE(g.general.service_picker_open());
+    EXPECT_FALSE(g.general.language_picker_open());
+    EXPECT_FALSE(g.general.device_picker_open());
+    EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::VenueVoices);
+    EXPECT_TRUE(g.general.list_overlay_open());
+    controller.toggle_console_voice_list(false);
+    EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::HostedPanel);
+    EXPECT_FALSE(g.general.list_overlay_open());
+    g.session.set_session_active(true);
+    controller.toggle_console_voice_list(false);
+    EXPECT_FALSE(g.general.list_overlay_open());
+
+    g.account.set_service_node_index(ServiceNode::Singapore);
+    g.account.set_node_picker_highlight(0);
+    controller.toggle_region_picker();
+    EXPECT_TRUE(g.general.region_picker_open());
+    EXPECT_EQ(g.account.node_picker_highlight(), 2);
+    controller.toggle_region_picker();
+    EXPECT_FALSE(g.general.region_picker_open());
+}
+
+// A window object as the controller finds it: its groups and the callbacks the requests fire.
+class PickerWindow : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* session READ session CONSTANT)
+    Q_PROPERTY(QObject* account READ account CONSTANT)
+    Q_PROPERTY(QObject* general READ general CONSTANT)
+    Q_PROPERTY(QObject* setup READ setup CONSTANT)
+    Q_PROPERTY(QObject* devices READ devices CONSTANT)
+    Q_PROPERTY(QObject* history READ history CONSTANT)
+
+public:
+    QObject* session() { return &g.session; }
+    QObject* account() { return &g.account; }
+    QObject* general() { return &g.general; }
+    QObject* setup() { return &g.setup; }
+    QObject* devices() { return &g.devices; }
+    QObject* history() { return &g.history; }
+    Groups g;
+
+signals:
+    void select_speak_input(int row);
+    void save_voice_settings(const QVariant& settings);
+    void refresh_audio_devices();
+};
+
+TEST(DevicesControllerTest, TheWindowsControllerFiresItsCallbacks) {
+    PickerWindow window;
+    DevicesController controller;
+    QSignalSpy changed(&controller, &DevicesController::window_changed);
+    controller.set_window(&window);
+    EXPECT_EQ(controller.window(), &window);
+    EXPECT_EQ(changed.count(), 1);
+    QSignalSpy speak(&window, &PickerWindow::select_speak_input);
+    QSignalSpy saved(&window, &PickerWindow::save_voice_settings);
+    QSignalSpy refresh(&window, &PickerWindow::refresh_audio_devices);
+
+    window.g.device_lists(2);
+    window.g.general.set_device_picker_capture(true);
+    controller.choose_device(1);
+    ASSERT_EQ(speak.count(), 1);
+    EXPECT_EQ(speak.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(window.g.devices.speak_input_index(), 1);
+
+    window.g.devices.set_list_overlay_rows(rows(9));
+    window.g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+    window.g.general.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
+    controller.choose_list_row(7);
+    ASSERT_EQ(saved.count(), 1);
+    const QVariantMap record = saved.at(0).at(0).toMap();
+    EXPECT_EQ(record.value("kind").toInt(), 0);
+    EXPECT_EQ(record.value("text").toString(), "q-7");
+
+    controller.open_settings_device_picker(false, true);
+    EXPECT_EQ(refresh.count(), 1);
+
+    // A second window is refused: the controller stays with its first.
+    PickerWindow other;
+    controller.set_window(&other);
+    EXPECT_EQ(controller.window(), &window);
+}
+
+TEST(DevicesControllerTest, WithoutItsGroupsEveryActionDoesNothing) {
+    QObject bare;
+    DevicesController controller;
+    controller.set_window(&bare);
+    QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);
+    controller.open_settings_device_picker(true, false);
+    controller.open_language_picker(0);
+    controller.choose_device(0);
+    EXPECT_FALSE(controller.device_key(Qt::Key_Escape));
+    EXPECT_EQ(refresh.count(), 0);
+}
+
+}  // namespace
+}  // namespace vokari::ui
+
+#include "devices_controller_test.moc"
