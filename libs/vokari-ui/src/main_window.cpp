@@ -4,6 +4,7 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
@@ -246,6 +247,12 @@ QQuickWindow* MainWindow::window() const {
 
 SessionController& MainWindow::session_controller() const {
     return core_->session_controller();
+}
+
+ServiceKeysController& MainWindow::service_keys() const {
+    auto* controller = core_->window()->property("service_keys").value<ServiceKeysController*>();
+    if (!controller) qFatal("The window lacks its service and key controller");
+    return *controller;
 }
 
 void MainWindow::settle_reactions() const {

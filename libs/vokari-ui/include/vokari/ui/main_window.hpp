@@ -29,6 +29,7 @@ namespace vokari::ui {
 
 class Theme;
 class MainWindowWeak;
+class ServiceKeysController;
 class SessionController;
 
 namespace detail {
@@ -68,6 +69,8 @@ public:
     QQuickWindow* window() const;
     // The window's one session controller: what the program tells it and asks it of the session.
     SessionController& session_controller() const;
+    // The window's one controller of the service and key screens.
+    ServiceKeysController& service_keys() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;
