@@ -8,6 +8,7 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 
@@ -30,8 +31,9 @@ struct Screens {
     SetupState setup;
     HistoryState history;
     GeneralState general;
+    ServicePageState service_page;
     DerivedStates derived;
-    ServiceKeysController keys{account, general, session};
+    ServiceKeysController keys{account, general, session, service_page};
 
     // The answers: the key save's outcome and message; the workspace's outcome, or none for one
     // that comes later.
@@ -192,6 +194,61 @@ TEST(ServiceKeysControllerTest, AnOutcomeAfterTheDialogClosedStoresNothing) {
     s.answer_workspace(WorkspaceSaveState::Saved, QStringLiteral("ws"));
     EXPECT_TRUE(s.keys_saved.empty());
     EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+}
+
+struct EntryCase {
+    const char* name;
+    std::optional<WorkspaceSaveState> at_once;
+    std::optional<WorkspaceSaveState> later;
+    // The entry the window keeps after the outcome, and whether the field shows the stored id again.
+    QString kept;
+    bool taken;
+};
+
+// The service page's field hands every edit over at once; a saved entry goes, a refused one stays
+// under its error line, whether the outcome comes during the hand-over or after it.
+TEST(ServiceKeysControllerTest, TheServicePagesEntryIsKeptUntilSaved) {
+    using WS = WorkspaceSaveState;
+    const QString typed = QStringLiteral(" https://ws-entry.example ");
+    const std::vector<EntryCase> cases = {
+        {"saved at once", WS::Saved, {}, {}, true},
+        {"refused at once", WS::Invalid, {}, typed, false},
+        {"settings not written", WS::WriteFailed, {}, typed, false},
+        {"saved later", {}, WS::Saved, {}, true},
+        {"refused later", {}, WS::Invalid, typed, false},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screens s;
+        s.workspace_answer = c.at_once;
+        if (!c.at_once) s.account.set_workspace_save_state(WS::SavePending);
+        QSignalSpy taken(&s.keys, &ServiceKeysController::workspace_entry_taken);
+        s.keys.edit_workspace_entry(typed);
+        EXPECT_EQ(s.workspaces_saved, std::vector<QString>{typed.trimmed()});
+        EXPECT_EQ(s.service_page.workspace_entry_text(), c.at_once == WS::Saved ? QString() : typed);
+        if (c.later) s.answer_workspace(*c.later, typed.trimmed());
+        EXPECT_EQ(s.service_page.workspace_entry_text(), c.kept);
+        EXPECT_EQ(taken.count(), c.taken ? 1 : 0);
+        // An outcome of a later save (the key dialog's) is no longer this entry's.
+        s.answer_workspace(WS::SavePending, {});
+        s.answer_workspace(WS::Saved, QStringLiteral("ws-other"));
+        EXPECT_EQ(taken.count(), c.taken ? 1 : 0);
+    }
+}
+
+// A field made afresh takes the outcome of an entry still being saved, and only then.
+TEST(ServiceKeysControllerTest, AFreshFieldFollowsAnEntryStillBeingSaved) {
+    for (const bool pending : {true, false}) {
+        SCOPED_TRACE(pending ? "still being saved" : "refused before");
+        Screens s;
+        s.service_page.set_workspace_entry_text(QStringLiteral("ws-kept"));
+        s.account.set_workspace_save_state(pending ? WorkspaceSaveState::SavePending : WorkspaceSaveState::Invalid);
+        QSignalSpy taken(&s.keys, &ServiceKeysController::workspace_entry_taken);
+        s.keys.follow_workspace_entry();
+        s.answer_workspace(WorkspaceSaveState::Saved, QStringLiteral("ws-kept"));
+        EXPECT_EQ(taken.count(), pending ? 1 : 0);
+        EXPECT_EQ(s.service_page.workspace_entry_text(), pending ? QString() : QStringLiteral("ws-kept"));
+    }
 }
 
 TEST(ServiceKeysControllerTest, OpeningAndEditingClearTheLastMessage) {

@@ -3,6 +3,7 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/key_check.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 
 namespace vokari::ui {
@@ -32,29 +33,34 @@ ServiceKeysController::ServiceKeysController(QObject* parent) : QObject(parent) 
 }
 
 ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
-                                             QObject* parent)
+                                             ServicePageState& service_page, QObject* parent)
     : QObject(parent) {
-    attach(&account, &general, &session);
+    attach(&account, &general, &session, &service_page);
 }
 
 void ServiceKeysController::set_window(QObject* window) {
     if (window == window_) return;
     window_ = window;
     attach(window_group<AccountState>(window, "account"), window_group<GeneralState>(window, "general"),
-           window_group<SessionState>(window, "session"));
+           window_group<SessionState>(window, "session"), window_group<ServicePageState>(window, "service_page"));
     emit window_changed();
 }
 
-void ServiceKeysController::attach(AccountState* account, GeneralState* general, SessionState* session) {
+void ServiceKeysController::attach(AccountState* account, GeneralState* general, SessionState* session,
+                                   ServicePageState* service_page) {
     if (account_) disconnect(account_, nullptr, this, nullptr);
     account_ = account;
     general_ = general;
     session_ = session;
+    service_page_ = service_page;
     set_awaiting(false);
+    entry_pending_ = false;
     if (!account_) return;
-    // A workspace outcome that comes later than the hand-over continues the Save.
+    // A workspace outcome that comes later than the hand-over continues the Save, or the entry.
     connect(account_, &AccountState::workspace_save_state_changed, this, [this] {
-        if (!handing_over_) take_workspace_outcome();
+        if (handing_over_) return;
+        take_entry_outcome();
+        take_workspace_outcome();
     });
 }
 
@@ -88,9 +94,9 @@ const QString& ServiceKeysController::key_failed_message() {
 bool ServiceKeysController::ready() {
     if (!account_ && window_) {
         attach(window_group<AccountState>(window_, "account"), window_group<GeneralState>(window_, "general"),
-               window_group<SessionState>(window_, "session"));
+               window_group<SessionState>(window_, "session"), window_group<ServicePageState>(window_, "service_page"));
     }
-    return account_ && general_ && session_;
+    return account_ && general_ && session_ && service_page_;
 }
 
 bool ServiceKeysController::qwen() const { return general_->key_dialog_provider() == ServiceProvider::Qwen; }
@@ -136,6 +142,7 @@ void ServiceKeysController::submit_key() {
     handing_over_ = true;
     emit workspace_save_requested(account_->key_dialog_workspace_text().trimmed());
     handing_over_ = false;
+    take_entry_outcome();
     take_workspace_outcome();
 }
 
@@ -191,6 +198,32 @@ void ServiceKeysController::forget_guide_failure() {
     if (!ready()) return;
     account_->set_key_guide_error_text(QString());
     account_->set_key_guide_address(QString());
+}
+
+void ServiceKeysController::edit_workspace_entry(const QString& text) {
+    if (!ready()) return;
+    service_page_->set_workspace_entry_text(text);
+    entry_pending_ = true;
+    handing_over_ = true;
+    emit workspace_save_requested(text.trimmed());
+    handing_over_ = false;
+    take_entry_outcome();
+    take_workspace_outcome();
+}
+
+void ServiceKeysController::follow_workspace_entry() {
+    if (!ready()) return;
+    entry_pending_ = !service_page_->workspace_entry_text().isEmpty() &&
+                     account_->workspace_save_state() == WorkspaceSaveState::SavePending;
+}
+
+void ServiceKeysController::take_entry_outcome() {
+    if (!entry_pending_ || !ready() || account_->workspace_save_state() == WorkspaceSaveState::SavePending) return;
+    entry_pending_ = false;
+    // A saved entry shows as the id the application took from it.
+    if (account_->workspace_save_state() != WorkspaceSaveState::Saved) return;
+    service_page_->set_workspace_entry_text(QString());
+    emit workspace_entry_taken();
 }
 
 void ServiceKeysController::close_service_picker() {

@@ -13,6 +13,7 @@ namespace vokari::ui {
 
 class AccountState;
 class GeneralState;
+class ServicePageState;
 class SessionState;
 
 class ServiceKeysController : public QObject {
@@ -27,7 +28,8 @@ class ServiceKeysController : public QObject {
 public:
     explicit ServiceKeysController(QObject* parent = nullptr);
     // Without a window: the requests are only signalled.
-    ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session, QObject* parent = nullptr);
+    ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
+                          ServicePageState& service_page, QObject* parent = nullptr);
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
@@ -55,6 +57,13 @@ public:
     // The guide card's failure (its text and the address not opened) goes.
     Q_INVOKABLE void forget_guide_failure();
 
+    // The service page's workspace field: every edit is kept in the window and handed over at
+    // once; once saved, the entry goes and the field shows the stored id again
+    // (workspace_entry_taken).
+    Q_INVOKABLE void edit_workspace_entry(const QString& text);
+    // A field made afresh while an earlier field's entry is still being saved takes its outcome.
+    Q_INVOKABLE void follow_workspace_entry();
+
     // The service picker: closes it; or opens the service page of the settings in its place.
     Q_INVOKABLE void close_service_picker();
     Q_INVOKABLE void open_service_settings();
@@ -72,22 +81,27 @@ signals:
     void key_save_requested(int service, const QString& key);
     void workspace_save_requested(const QString& text);
     void key_guide_requested(int service);
+    void workspace_entry_taken();
 
 private:
     bool ready();
-    void attach(AccountState* account, GeneralState* general, SessionState* session);
+    void attach(AccountState* account, GeneralState* general, SessionState* session, ServicePageState* service_page);
     void set_awaiting(bool awaiting);
     bool qwen() const;
     void fail(const QString& message);
     void take_workspace_outcome();
     void store_key();
+    void take_entry_outcome();
 
     QPointer<QObject> window_;
     QPointer<AccountState> account_;
     QPointer<GeneralState> general_;
     QPointer<SessionState> session_;
+    QPointer<ServicePageState> service_page_;
     bool awaiting_workspace_ = false;
     bool handing_over_ = false;
+    // The service page's entry was handed over and its outcome has not come yet.
+    bool entry_pending_ = false;
 };
 
 }  // namespace vokari::ui
