@@ -292,6 +292,18 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
     s.general.set_service_picker_open(true);
     s.keys.close_service_picker();
     EXPECT_FALSE(s.general.service_picker_open());
+
+    // The node picker's highlight stays on its three rows.
+    std::vector<int> highlights;
+    for (const bool down : {false, true, true, true, false}) {
+        s.keys.step_node_highlight(down);
+        highlights.push_back(s.account.node_picker_highlight());
+    }
+    EXPECT_EQ(highlights, (std::vector<int>{0, 1, 2, 2, 1}));
+    s.general.set_region_picker_open(true);
+    s.keys.dismiss_node_picker();
+    EXPECT_FALSE(s.general.region_picker_open());
+    EXPECT_EQ(s.account.node_picker_highlight(), 1);
 }
 
 }  // namespace

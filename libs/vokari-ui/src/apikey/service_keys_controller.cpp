@@ -5,6 +5,7 @@
 #include "vokari/ui/key_check.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/window_logic.hpp"
 
 namespace vokari::ui {
 
@@ -224,6 +225,14 @@ void ServiceKeysController::take_entry_outcome() {
     if (account_->workspace_save_state() != WorkspaceSaveState::Saved) return;
     service_page_->set_workspace_entry_text(QString());
     emit workspace_entry_taken();
+}
+
+void ServiceKeysController::step_node_highlight(bool down) {
+    if (ready()) account_->set_node_picker_highlight(window_logic::node_highlight_step(account_->node_picker_highlight(), down));
+}
+
+void ServiceKeysController::dismiss_node_picker() {
+    if (ready()) general_->set_region_picker_open(false);
 }
 
 void ServiceKeysController::close_service_picker() {

@@ -64,6 +64,11 @@ public:
     // A field made afresh while an earlier field's entry is still being saved takes its outcome.
     Q_INVOKABLE void follow_workspace_entry();
 
+    // The managed service's node picker: the highlight one row down or up (kept on the rows), and
+    // the picker closed without a choice.
+    Q_INVOKABLE void step_node_highlight(bool down);
+    Q_INVOKABLE void dismiss_node_picker();
+
     // The service picker: closes it; or opens the service page of the settings in its place.
     Q_INVOKABLE void close_service_picker();
     Q_INVOKABLE void open_service_settings();
