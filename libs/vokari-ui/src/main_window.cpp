@@ -4,6 +4,7 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/theme.hpp"
@@ -252,6 +253,12 @@ SessionController& MainWindow::session_controller() const {
 ServiceKeysController& MainWindow::service_keys() const {
     auto* controller = core_->window()->property("service_keys").value<ServiceKeysController*>();
     if (!controller) qFatal("The window lacks its service and key controller");
+    return *controller;
+}
+
+AccountController& MainWindow::account_controller() const {
+    auto* controller = core_->window()->property("account_controller").value<AccountController*>();
+    if (!controller) qFatal("The window lacks its account controller");
     return *controller;
 }
 

@@ -6,31 +6,22 @@
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/window_logic.hpp"
+#include "window_groups.hpp"
 
 namespace vokari::ui {
 
-namespace {
-
-template <class Group>
-Group* window_group(QObject* window, const char* name) {
-    return window ? qobject_cast<Group*>(window->property(name).value<QObject*>()) : nullptr;
-}
-
-void fire(QObject* window, const char* name, QGenericArgument a = {}, QGenericArgument b = {}) {
-    if (window && !QMetaObject::invokeMethod(window, name, a, b)) qWarning("The window has no signal %s", name);
-}
-
-}  // namespace
+using detail::fire_window_signal;
+using detail::window_group;
 
 ServiceKeysController::ServiceKeysController(QObject* parent) : QObject(parent) {
     // The window's callbacks hear the requests; a window object set later is the one they reach.
     connect(this, &ServiceKeysController::key_save_requested, this, [this](int service, const QString& key) {
-        fire(window_, "save_api_key_from_dialog", Q_ARG(int, service), Q_ARG(QString, key));
+        fire_window_signal(window_, "save_api_key_from_dialog", Q_ARG(int, service), Q_ARG(QString, key));
     });
     connect(this, &ServiceKeysController::workspace_save_requested, this,
-            [this](const QString& text) { fire(window_, "save_workspace_id", Q_ARG(QString, text)); });
+            [this](const QString& text) { fire_window_signal(window_, "save_workspace_id", Q_ARG(QString, text)); });
     connect(this, &ServiceKeysController::key_guide_requested, this,
-            [this](int service) { fire(window_, "open_api_key_guide", Q_ARG(int, service)); });
+            [this](int service) { fire_window_signal(window_, "open_api_key_guide", Q_ARG(int, service)); });
 }
 
 ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,

@@ -29,6 +29,7 @@ namespace vokari::ui {
 
 class Theme;
 class MainWindowWeak;
+class AccountController;
 class ServiceKeysController;
 class SessionController;
 
@@ -71,6 +72,8 @@ public:
     SessionController& session_controller() const;
     // The window's one controller of the service and key screens.
     ServiceKeysController& service_keys() const;
+    // The window's one controller of the account and sign-in screens.
+    AccountController& account_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;
