@@ -7,6 +7,7 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -259,6 +260,12 @@ ServiceKeysController& MainWindow::service_keys() const {
 AccountController& MainWindow::account_controller() const {
     auto* controller = core_->window()->property("account_controller").value<AccountController*>();
     if (!controller) qFatal("The window lacks its account controller");
+    return *controller;
+}
+
+WizardController& MainWindow::wizard_controller() const {
+    auto* controller = core_->window()->property("wizard_controller").value<WizardController*>();
+    if (!controller) qFatal("The window lacks its wizard controller");
     return *controller;
 }
 

@@ -32,6 +32,7 @@ class MainWindowWeak;
 class AccountController;
 class ServiceKeysController;
 class SessionController;
+class WizardController;
 
 namespace detail {
 class WindowCore;
@@ -74,6 +75,8 @@ public:
     ServiceKeysController& service_keys() const;
     // The window's one controller of the account and sign-in screens.
     AccountController& account_controller() const;
+    // The window's one controller of the wizard and the setup dialogs.
+    WizardController& wizard_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;
