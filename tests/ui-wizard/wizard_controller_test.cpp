@@ -93,7 +93,8 @@ TEST(WizardControllerTest, TheHifiGuideAndTheCableOffer) {
 
     QSignalSpy install(&s.wizard, &WizardController::cable_install_requested);
     for (const bool now : {false, true}) {
-        s.devices.set_driver_install_dialog_open(true);
+        s.wizard.offer_cable_install();
+        EXPECT_TRUE(s.devices.driver_install_dialog_open());
         now ? s.wizard.install_cable() : s.wizard.postpone_cable_install();
         EXPECT_FALSE(s.devices.driver_install_dialog_open());
         EXPECT_EQ(install.count(), now ? 1 : 0);

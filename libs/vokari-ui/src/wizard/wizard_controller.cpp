@@ -87,6 +87,10 @@ void WizardController::skip_hifi_guide() {
     emit hifi_recommendation_dismissed();
 }
 
+void WizardController::offer_cable_install() {
+    if (ready()) devices_->set_driver_install_dialog_open(true);
+}
+
 void WizardController::postpone_cable_install() {
     if (ready()) devices_->set_driver_install_dialog_open(false);
 }

@@ -42,7 +42,8 @@ public:
     Q_INVOKABLE void finish_hifi_guide();
     Q_INVOKABLE void skip_hifi_guide();
 
-    // The cable install offer: later, or install now.
+    // The cable install offer: shown, put off until later, or taken (install now).
+    Q_INVOKABLE void offer_cable_install();
     Q_INVOKABLE void postpone_cable_install();
     Q_INVOKABLE void install_cable();
 
