@@ -11,8 +11,14 @@ Group* window_group(QObject* window, const char* name) {
     return window ? qobject_cast<Group*>(window->property(name).value<QObject*>()) : nullptr;
 }
 
-inline void fire_window_signal(QObject* window, const char* name, QGenericArgument a = {}, QGenericArgument b = {}) {
-    if (window && !QMetaObject::invokeMethod(window, name, a, b)) qWarning("The window has no signal %s", name);
-}
+// The window object's signals, which reach the application's handlers; nothing without a window.
+struct WindowSignals {
+    QObject* window;
+
+    template <class... Args>
+    void emit_signal(const char* name, Args... args) const {
+        if (window && !QMetaObject::invokeMethod(window, name, args...)) qWarning("The window has no signal %s", name);
+    }
+};
 
 }  // namespace vokari::ui::detail

@@ -6,23 +6,22 @@
 
 namespace vokari::ui {
 
-using detail::fire_window_signal;
+using detail::WindowSignals;
 using detail::window_group;
 
 AccountController::AccountController(QObject* parent) : QObject(parent) {
     // The window's callbacks hear the requests; a window object set later is the one they reach.
-    const auto forward = [this](auto request, const char* callback) {
-        connect(this, request, this, [this, callback] { fire_window_signal(window_, callback); });
-    };
-    forward(&AccountController::sign_in_options_requested, "load_sign_in_options");
-    forward(&AccountController::google_sign_in_requested, "sign_in_with_google");
-    forward(&AccountController::sms_code_requested, "send_sms_code");
-    forward(&AccountController::sms_check_requested, "verify_sms_code");
-    forward(&AccountController::sign_in_cancel_requested, "cancel_sign_in");
-    forward(&AccountController::google_bind_cancel_requested, "cancel_google_bind");
-    forward(&AccountController::account_sync_requested, "sync_account");
+    const auto out = [this] { return WindowSignals{window_}; };
+    connect(this, &AccountController::sign_in_options_requested, this, [out] { out().emit_signal("load_sign_in_options"); });
+    connect(this, &AccountController::google_sign_in_requested, this, [out] { out().emit_signal("sign_in_with_google"); });
+    connect(this, &AccountController::sms_code_requested, this, [out] { out().emit_signal("send_sms_code"); });
+    connect(this, &AccountController::sms_check_requested, this, [out] { out().emit_signal("verify_sms_code"); });
+    connect(this, &AccountController::sign_in_cancel_requested, this, [out] { out().emit_signal("cancel_sign_in"); });
+    connect(this, &AccountController::google_bind_cancel_requested, this,
+            [out] { out().emit_signal("cancel_google_bind"); });
+    connect(this, &AccountController::account_sync_requested, this, [out] { out().emit_signal("sync_account"); });
     connect(this, &AccountController::ui_language_requested, this,
-            [this](bool english) { fire_window_signal(window_, "set_ui_language", Q_ARG(bool, english)); });
+            [out](bool english) { out().emit_signal("set_ui_language", Q_ARG(bool, english)); });
 }
 
 AccountController::AccountController(AccountState& account, GeneralState& general, QObject* parent)

@@ -11,7 +11,7 @@
 
 namespace vokari::ui {
 
-using detail::fire_window_signal;
+using detail::WindowSignals;
 using detail::window_group;
 
 namespace {
@@ -26,13 +26,12 @@ SetupStep moved(SetupStep step, int delta) {
 
 WizardController::WizardController(QObject* parent) : QObject(parent) {
     // The window's callbacks hear the requests; a window object set later is the one they reach.
-    const auto forward = [this](auto request, const char* callback) {
-        connect(this, request, this, [this, callback] { fire_window_signal(window_, callback); });
-    };
-    forward(&WizardController::finish_requested, "finish_onboarding");
-    forward(&WizardController::hifi_recommendation_dismissed, "dismiss_hifi_recommendation");
-    forward(&WizardController::cable_install_requested, "install_virtual_cable");
-    forward(&WizardController::quit_requested, "quit_app");
+    const auto out = [this] { return WindowSignals{window_}; };
+    connect(this, &WizardController::finish_requested, this, [out] { out().emit_signal("finish_onboarding"); });
+    connect(this, &WizardController::hifi_recommendation_dismissed, this,
+            [out] { out().emit_signal("dismiss_hifi_recommendation"); });
+    connect(this, &WizardController::cable_install_requested, this, [out] { out().emit_signal("install_virtual_cable"); });
+    connect(this, &WizardController::quit_requested, this, [out] { out().emit_signal("quit_app"); });
 }
 
 WizardController::WizardController(SetupState& setup, DevicesState& devices, GeneralState& general, QObject* parent)
