@@ -4,7 +4,10 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -246,6 +249,24 @@ QQuickWindow* MainWindow::window() const {
 
 SessionController& MainWindow::session_controller() const {
     return core_->session_controller();
+}
+
+ServiceKeysController& MainWindow::service_keys() const {
+    auto* controller = core_->window()->property("service_keys").value<ServiceKeysController*>();
+    if (!controller) qFatal("The window lacks its service and key controller");
+    return *controller;
+}
+
+AccountController& MainWindow::account_controller() const {
+    auto* controller = core_->window()->property("account_controller").value<AccountController*>();
+    if (!controller) qFatal("The window lacks its account controller");
+    return *controller;
+}
+
+WizardController& MainWindow::wizard_controller() const {
+    auto* controller = core_->window()->property("wizard_controller").value<WizardController*>();
+    if (!controller) qFatal("The window lacks its wizard controller");
+    return *controller;
 }
 
 void MainWindow::settle_reactions() const {

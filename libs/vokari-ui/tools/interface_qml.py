@@ -101,6 +101,12 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    readonly property AnchorItems anchor_items: AnchorItems {}",
         "    // The pickers' actions: the one writer of the language, device and voice picker states.",
         "    readonly property DevicesController devices_controller: DevicesController { window: interface_root }",
+        "    // The service and key screens' actions, on this window's states and callbacks.",
+        "    readonly property ServiceKeysController service_keys: ServiceKeysController { window: interface_root }",
+        "    // The account and sign-in screens' actions.",
+        "    readonly property AccountController account_controller: AccountController { window: interface_root }",
+        "    // The first-run wizard's and the setup dialogs' actions.",
+        "    readonly property WizardController wizard_controller: WizardController { window: interface_root }",
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}

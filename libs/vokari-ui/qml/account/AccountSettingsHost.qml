@@ -32,11 +32,7 @@ Item {
         available_balance_text: RuntimeTextBridge.translate(host.window.account.available_balance_text, RuntimeTextBridge.revision)
         usage_records: host.window.history.usage_rows
 
-        onSign_in: {
-            host.window.account.login_method = WindowEnums.AnyMethod
-            host.window.account.sign_in_dialog_open = true
-            host.window.load_sign_in_options()
-        }
+        onSign_in: host.window.account_controller.open_sign_in()
         onBind_google: host.window.bind_google()
         onBind_phone: host.window.open_phone_bind()
         onCopy_text: text => host.window.copy_text(text)
@@ -48,13 +44,8 @@ Item {
         }
         onRetry_open_link: host.window.reopen_browser()
         onReopen_page_link: link => host.window.reopen_page_link(link)
-        onOpen_service_settings: host.window.general.settings_page = WindowEnums.ServicePage
-        onOpen_usage_view: {
-            host.window.general.settings_page = WindowEnums.ApiUsagePage
-            host.window.general.settings_visible = true
-            if (host.window.account.signed_in)
-                host.window.sync_account()
-        }
+        onOpen_service_settings: host.window.account_controller.show_service_page()
+        onOpen_usage_view: host.window.account_controller.open_usage_view()
         onOpen_usage_web_page: host.window.open_usage_page()
     }
 }

@@ -26,9 +26,6 @@ ModalPopup {
                                        ? (storage_hint.lineCount - 1) * storage_hint.implicitHeight / storage_hint.lineCount : 0
     readonly property real key_field_height: 38 + (has_message ? 20 : 0)
     readonly property real card_y: (height - card_height) / 2
-    // Set from the workspace's hand-over until its outcome arrives; a second Save waits for it.
-    property bool awaiting_workspace: false
-    property bool handing_over: false
     readonly property bool save_enabled: w !== null && w.account.signed_in && (w.account.api_key_input !== "" || qwen)
 
     readonly property string service_name: {
@@ -58,85 +55,20 @@ ModalPopup {
         return RuntimeTextBridge.translate(m, RuntimeTextBridge.revision)
     }
 
-    function forget_typed_key() {
-        if (!w)
-            return
-        w.account.api_key_input = ""
-        w.account.api_key_extra_input = ""
-    }
+    // The window's actions of the dialog: they alone write its states.
+    readonly property ServiceKeysController keys: w ? w.service_keys : null
 
     function close() {
-        w.account.low_balance = false
-        forget_typed_key()
+        keys.close_key_dialog()
     }
 
-    function fail(message) {
-        w.account.api_key_dialog_message = message
-    }
-
-    // Checks the entry, saves the Qwen workspace first, then the key; stays open with a message
-    // when anything was not stored. The workspace's write ends later: its outcome continues.
     function submit() {
-        if (!w || !w.account.signed_in || awaiting_workspace)
-            return
-        const typed = w.account.api_key_input
-        const key = KeyCheck.trimmed(typed)
-        if (typed === "" && !qwen)
-            return
-        if ((key !== "" || !qwen) && !KeyCheck.looks_complete(key)) {
-            fail("密钥看起来不完整，请检查是否整段粘贴")
-            return
-        }
-        if (!qwen) {
-            store_key()
-            return
-        }
-        // A stale result must not pass for this save.
-        w.account.workspace_save_state = WindowEnums.SavePending
-        awaiting_workspace = true
-        // A handler that answers at once is read after the call, with every state it wrote.
-        handing_over = true
-        w.save_workspace_id(KeyCheck.trimmed(w.account.key_dialog_workspace_text))
-        handing_over = false
-        take_workspace_outcome()
-    }
-
-    function take_workspace_outcome() {
-        if (!awaiting_workspace || !w || w.account.workspace_save_state === WindowEnums.SavePending)
-            return
-        awaiting_workspace = false
-        if (w.account.workspace_save_state === WindowEnums.Invalid) {
-            fail("请输入北京业务空间 ID 或完整 API URL")
-            return
-        }
-        if (w.account.workspace_save_state !== WindowEnums.Saved) {
-            fail("业务空间保存失败，请重新保存")
-            return
-        }
-        w.account.key_dialog_workspace_text = w.account.workspace_id_text
-        store_key()
-    }
-
-    function store_key() {
-        const key = KeyCheck.trimmed(w.account.api_key_input)
-        if (key !== "") {
-            if (!KeyCheck.looks_complete(key)) {
-                fail("密钥看起来不完整，请检查是否整段粘贴")
-                return
-            }
-            w.account.key_save_state = WindowEnums.KeyNotSaved
-            w.save_api_key_from_dialog(provider, key)
-            if (w.account.key_save_state !== WindowEnums.KeySavedToFile) {
-                fail(w.account.key_message_text !== "" ? w.account.key_message_text : "密钥保存失败，请检查配置")
-                return
-            }
-        }
-        close()
+        if (keys)
+            keys.submit_key()
     }
 
     function open_guide() {
-        w.account.key_guide_error_text = ""
-        w.open_api_key_guide(provider)
+        keys.open_key_guide(provider)
     }
 
     function tab_from_key_field(shift) {
@@ -149,21 +81,16 @@ ModalPopup {
     objectName: "ApiKeyDialog"
     stacking: 15
 
-    Connections {
-        target: root.w ? root.w.account : null
-        function onWorkspace_save_stateChanged() {
-            if (!root.handing_over)
-                root.take_workspace_outcome()
-        }
-    }
-
     Component.onCompleted: {
-        if (w)
-            w.account.api_key_dialog_message = ""
+        if (keys)
+            keys.begin_key_dialog()
     }
     // The text cursor goes into the key field once the popup is up.
     onOpened: key_field.focus_input()
-    Component.onDestruction: forget_typed_key()
+    Component.onDestruction: {
+        if (keys)
+            keys.forget_typed_key()
+    }
 
     MouseArea {
         objectName: "scrim_area"
@@ -234,10 +161,7 @@ ModalPopup {
                 accessible_label: UiText.pick("API 密钥", "API key")
                 error_text: root.message_shown
                 intercept_tab: true
-                onEdited: (value) => {
-                    root.w.account.api_key_input = value
-                    root.w.account.api_key_dialog_message = ""
-                }
+                onEdited: (value) => root.keys.edit_key(value)
                 onAccepted: root.submit()
                 onTab_pressed: (shift) => root.tab_from_key_field(shift)
             }
@@ -250,7 +174,7 @@ ModalPopup {
                 Layout.minimumHeight: cell_height
                 Layout.maximumHeight: cell_height
                 active: root.qwen
-                sourceComponent: ApiKeyWorkspaceField { account: root.account }
+                sourceComponent: ApiKeyWorkspaceField { account: root.account; keys: root.keys }
             }
             Text {
                 id: storage_hint

@@ -7,13 +7,12 @@ TextField {
 
     // The sign-in state that holds the dialog's workspace text; null before a host hands it in.
     required property AccountState account
+    // The actions that write it.
+    required property ServiceKeysController keys
 
     height: 38
     text: account ? account.key_dialog_workspace_text : ""
     placeholder: UiText.pick("空间 ID 或 API URL", "Workspace ID or API URL")
     accessible_label: UiText.pick("千问业务空间", "Qwen workspace")
-    onEdited: (value) => {
-        account.key_dialog_workspace_text = value
-        account.api_key_dialog_message = ""
-    }
+    onEdited: (value) => keys.edit_workspace(value)
 }

@@ -44,13 +44,11 @@ ModalPopup {
     }
 
     function close() {
-        w.general.service_picker_open = false
+        w.service_keys.close_service_picker()
     }
 
     function open_settings() {
-        w.general.service_picker_open = false
-        w.general.settings_page = WindowEnums.ServicePage
-        w.general.settings_visible = true
+        w.service_keys.open_service_settings()
     }
 
     objectName: "ServicePickerDialog"

@@ -22,15 +22,12 @@ ModalPopup {
                                                 || window.devices.language_picker_state
     stacking: 24
     closes_on_escape: !required_update && !escape_stands_aside
-    onDismissed: window.general.update_available = false
+    onDismissed: window.wizard_controller.close_update_notice()
     readonly property real card_width: Math.min(width - 48, 560)
     readonly property real content_width: card_width - 48
 
     function dismiss() {
-        if (required_update)
-            window.quit_app()
-        else
-            window.general.update_available = false
+        window.wizard_controller.dismiss_update()
     }
 
     Rectangle {

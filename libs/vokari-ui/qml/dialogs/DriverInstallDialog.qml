@@ -22,10 +22,9 @@ ModalPopup {
     readonly property bool sound_server: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
     readonly property string cable_page: "https://vb-audio.com/Cable/"
 
-    function later() { window.devices.driver_install_dialog_open = false }
+    function later() { window.wizard_controller.postpone_cable_install() }
     function install() {
-        window.devices.driver_install_dialog_open = false
-        window.install_virtual_cable()
+        window.wizard_controller.install_cable()
     }
 
     Rectangle {

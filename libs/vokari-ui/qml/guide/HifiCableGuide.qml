@@ -42,14 +42,13 @@ ModalPopup {
     function pick(zh, en) { return english_ui ? en : zh }
 
     function set_step(step) {
-        window.setup.hifi_guide_step = step
+        window.wizard_controller.show_hifi_step(step)
     }
     function finish_guide() {
-        window.setup.hifi_guide_open = false
+        window.wizard_controller.finish_hifi_guide()
     }
     function skip_guide() {
-        window.setup.hifi_guide_open = false
-        window.dismiss_hifi_recommendation()
+        window.wizard_controller.skip_hifi_guide()
     }
 
     // The control of ring position `n`; a control that is absent or disabled hands over to the

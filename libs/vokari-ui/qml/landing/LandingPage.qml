@@ -72,20 +72,16 @@ Item {
     readonly property real language_switch_x: top_bar_width - (narrow ? 32 : 48) - language_switch_width
 
     function toggle_language() {
-        window.general.english_ui = !window.general.english_ui
-        window.set_ui_language(window.general.english_ui)
+        window.account_controller.toggle_language()
     }
     function sign_in_with_google() {
-        window.account.phone_login_message = ""
-        window.sign_in_with_google()
+        window.account_controller.sign_in_with_google()
     }
     function send_sms_code() {
-        window.account.account_notice = ""
-        window.send_sms_code()
+        window.account_controller.send_sms_code()
     }
     function verify_sms_code() {
-        window.account.account_notice = ""
-        window.verify_sms_code()
+        window.account_controller.verify_sms_code()
     }
     function copy_link(link) {
         window.copy_text(link)
@@ -124,7 +120,7 @@ Item {
         property: "demo_playing"
         value: landing.window ? landing.window.account.landing_demo_playing : true
     }
-    onDemo_playingChanged: if (window && window.account.landing_demo_playing !== demo_playing) window.account.landing_demo_playing = demo_playing
+    onDemo_playingChanged: if (window && window.account.landing_demo_playing !== demo_playing) window.account_controller.set_demo_playing(demo_playing)
 
     // Bound to the flags, so a running timer keeps its phase and a resume starts a full interval.
     Timer {

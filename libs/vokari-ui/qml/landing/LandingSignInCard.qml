@@ -225,7 +225,7 @@ Item {
                     width: 80
                     label: card.english ? "Country calling code" : "国家或地区区号"
                     editable: card.phone_sign_in_enabled
-                    onEdited: if (card.account && card.account.phone_country_code !== text) card.account.phone_country_code = text
+                    onEdited: if (card.account && card.account.phone_country_code !== text) card.page.window.account_controller.edit_country_code(text)
                 }
                 LandingTextField {
                     id: phone_number_field
@@ -237,7 +237,7 @@ Item {
                     label: card.english ? "Phone number" : "手机号"
                     placeholder: card.english ? "Enter phone number" : "请输入手机号"
                     editable: card.phone_sign_in_enabled
-                    onEdited: if (card.account && card.account.phone_number !== text) card.account.phone_number = text
+                    onEdited: if (card.account && card.account.phone_number !== text) card.page.window.account_controller.edit_phone_number(text)
                 }
             }
             Item {
@@ -261,7 +261,7 @@ Item {
                     label: card.english ? "Verification code" : "验证码"
                     placeholder: card.english ? "6-digit code" : "6 位验证码"
                     editable: card.phone_sign_in_enabled
-                    onEdited: if (card.account && card.account.sms_code !== text) card.account.sms_code = text
+                    onEdited: if (card.account && card.account.sms_code !== text) card.page.window.account_controller.edit_sms_code(text)
                     onAccepted: if (card.phone_sign_in_enabled) card.page.verify_sms_code()
                 }
                 LandingButton {

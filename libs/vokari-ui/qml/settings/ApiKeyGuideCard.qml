@@ -27,17 +27,15 @@ Item {
     readonly property real text_width: width - (button_width > 0 ? button_width + 16 : 0)
 
     function forget_failure() {
-        if (!window || !window.account)
-            return
-        window.account.key_guide_error_text = ""
-        window.account.key_guide_address = ""
+        if (window && window.service_keys)
+            window.service_keys.forget_guide_failure()
     }
 
     function open_guide() {
         if (!window)
             return
         forget_failure()
-        window.open_api_key_guide(window.account.service_provider)
+        window.service_keys.open_key_guide(window.account.service_provider)
     }
 
     objectName: "ApiKeyGuideCard"

@@ -29,44 +29,21 @@ Item {
         field.focus_input()
     }
 
-    // Set from the hand-over until the save's outcome arrives.
-    property bool committing: false
-    property bool handing_over: false
-
-    function hand_over() {
-        if (!window)
-            return
-        committing = true
-        // A handler that answers at once is read after the call, with every state it wrote.
-        handing_over = true
-        window.save_workspace_id(KeyCheck.trimmed(entered))
-        handing_over = false
-        take_outcome()
-    }
-
-    function take_outcome() {
-        if (!committing || !window || window.account.workspace_save_state === WindowEnums.SavePending)
-            return
-        committing = false
-        // A saved entry shows as the id the application took from it.
-        if (window.account.workspace_save_state === WindowEnums.Saved) {
-            entered = Qt.binding(() => root.stored_id)
-            own_entry = false
-            window.service_page.workspace_entry_text = ""
-        }
-    }
-
     objectName: "QwenWorkspaceSettingRow"
 
     Connections {
-        target: root.window ? root.window.account : null
-        function onWorkspace_save_stateChanged() {
-            if (!root.handing_over)
-                root.take_outcome()
+        target: root.window ? root.window.service_keys : null
+        // A saved entry shows as the id the application took from it.
+        function onWorkspace_entry_taken() {
+            root.entered = Qt.binding(() => root.stored_id)
+            root.own_entry = false
         }
     }
     // An earlier row's entry still being saved: this row takes its outcome.
-    Component.onCompleted: committing = entry_kept && window.account.workspace_save_state === WindowEnums.SavePending
+    Component.onCompleted: {
+        if (window)
+            window.service_keys.follow_workspace_entry()
+    }
     height: Math.max(hint_text.preferred_height + 23, field.height) + 25
     implicitHeight: height
 
@@ -124,8 +101,7 @@ Item {
             root.entered = value
             root.own_entry = true
             if (root.window)
-                root.window.service_page.workspace_entry_text = value
-            root.hand_over()
+                root.window.service_keys.edit_workspace_entry(value)
         }
     }
 }

@@ -10,6 +10,8 @@ Item {
     // The sign-in state with the keys, and the session whose status the key dialog takes.
     required property AccountState account
     required property SessionState session
+    // The actions that open the key dialog.
+    required property ServiceKeysController keys
 
     readonly property bool english: UiText.english
     readonly property bool signed_in: account ? account.signed_in : false
@@ -30,11 +32,8 @@ Item {
 
     // The dialog offers the recharge page and the user's own keys, with the stored workspace.
     function open_api_key_dialog() {
-        if (!account || !session)
-            return
-        session.venue_status_text = session.service_mode_text
-        account.key_dialog_workspace_text = account.workspace_id_text
-        account.low_balance = true
+        if (keys)
+            keys.open_key_dialog()
     }
 
     objectName: "ServiceKeyRow"

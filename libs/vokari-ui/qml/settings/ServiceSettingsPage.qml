@@ -254,6 +254,7 @@ SettingsPageFrame {
         width: root.block_width
         account: root.window ? root.window.account : null
         session: root.window ? root.window.session : null
+        keys: root.window ? root.window.service_keys : null
     }
 
     Loader {

@@ -8,6 +8,8 @@ Item {
 
     // The sign-in state the fields show and write; null before a host hands it in.
     required property AccountState account
+    // The actions that write them.
+    required property AccountController actions
     readonly property bool locked: account === null || account.phone_login_busy || !account.sms_sign_in_available
 
     implicitHeight: 38
@@ -21,7 +23,7 @@ Item {
         placeholder: "+86"
         accessible_label: UiText.pick("国家或地区区号", "Country code")
         read_only: root.locked
-        onEdited: (value) => root.account.phone_country_code = value
+        onEdited: (value) => root.actions.edit_country_code(value)
     }
     TextField {
         objectName: "number_field"
@@ -32,6 +34,6 @@ Item {
         placeholder: UiText.pick("手机号", "Phone number")
         accessible_label: UiText.pick("手机号", "Phone number")
         read_only: root.locked
-        onEdited: (value) => root.account.phone_number = value
+        onEdited: (value) => root.actions.edit_phone_number(value)
     }
 }

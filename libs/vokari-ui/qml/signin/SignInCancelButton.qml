@@ -10,12 +10,7 @@ Item {
 
     // Cancels the link or the sign-in in progress, then withdraws the request that opened the screen.
     function cancel() {
-        if (window.account.login_method !== WindowEnums.AnyMethod)
-            window.cancel_google_bind()
-        else
-            window.cancel_sign_in()
-        window.account.sign_in_dialog_open = false
-        window.account.login_method = WindowEnums.AnyMethod
+        window.account_controller.cancel_sign_in()
     }
 
     implicitHeight: 36

@@ -138,7 +138,7 @@ Rectangle {
             objectName: "PhoneNumberField"
             active: root.phone_blocks
             fixed_height: 38
-            sourceComponent: PhoneNumberField { account: root.account }
+            sourceComponent: PhoneNumberField { account: root.account; actions: root.window ? root.window.account_controller : null }
         }
         SignInBlock {
             objectName: "SendCodeButton"
@@ -150,7 +150,7 @@ Rectangle {
             objectName: "SmsCodeField"
             active: root.phone_blocks
             fixed_height: 38
-            sourceComponent: SmsCodeField { account: root.account }
+            sourceComponent: SmsCodeField { account: root.account; actions: root.window ? root.window.account_controller : null }
         }
         SignInBlock {
             objectName: "SignInSubmitButton"

@@ -7,11 +7,13 @@ TextField {
 
     // The sign-in state the code is typed into; null before a host hands it in.
     required property AccountState account
+    // The action that writes it.
+    required property AccountController actions
 
     height: 38
     text: account ? account.sms_code : ""
     placeholder: UiText.pick("6 位验证码", "6-digit code")
     accessible_label: UiText.pick("短信验证码", "SMS code")
     read_only: account === null || account.phone_login_busy || !account.sms_sign_in_available
-    onEdited: (value) => account.sms_code = value
+    onEdited: (value) => actions.edit_sms_code(value)
 }

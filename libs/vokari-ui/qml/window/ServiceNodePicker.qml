@@ -41,7 +41,7 @@ ModalPopup {
 
     function dismiss() {
         if (window)
-            window.general.region_picker_open = false
+            window.service_keys.dismiss_node_picker()
         focus_window_keys()
     }
 
@@ -67,9 +67,9 @@ ModalPopup {
             if (event.key === Qt.Key_Escape) {
                 root.dismiss()
             } else if (event.key === Qt.Key_Down) {
-                root.window.account.node_picker_highlight = WindowLogic.node_highlight_step(root.window.account.node_picker_highlight, true)
+                root.window.service_keys.step_node_highlight(true)
             } else if (event.key === Qt.Key_Up) {
-                root.window.account.node_picker_highlight = WindowLogic.node_highlight_step(root.window.account.node_picker_highlight, false)
+                root.window.service_keys.step_node_highlight(false)
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
                 root.choose(root.window.account.node_picker_highlight)
             } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {

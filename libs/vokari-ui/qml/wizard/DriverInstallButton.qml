@@ -64,6 +64,6 @@ Item {
         font_size: 14
         text: label_measure.text
         enabled: !(root.w && root.w.devices.cable_installing)
-        onClicked: if (root.w) root.w.devices.driver_install_dialog_open = true
+        onClicked: if (root.w) root.w.wizard_controller.offer_cable_install()
     }
 }

@@ -107,33 +107,18 @@ ModalPopup {
     readonly property bool later_shown: step === 2 && cable_missing
     readonly property real later_x: primary_x - 8 - (later_label_width + 34)
 
-    function saturated(v) {
-        return Math.max(-2147483648, Math.min(2147483647, v))
-    }
-
     // Advances, or finishes on the last step. A failed save of the finished state brings the
     // wizard back with the reason (at once when the handler saves inside the call, else when its
     // save ends), instead of letting it return at the next start without a word.
     function next() {
-        const win = w
-        if (!win)
-            return
-        const s = win.setup.onboarding_step
-        if (s > 2) {
-            win.setup.onboarding_save_error = ""
-            win.setup.first_run_wizard_open = false
-            win.finish_onboarding()
-            if (win.setup.onboarding_save_error !== "")
-                win.setup.first_run_wizard_open = true
-            return
-        }
-        win.setup.onboarding_step = saturated(s + 1)
+        if (w)
+            w.wizard_controller.next()
     }
 
     // Back (−1) and Later (+1).
     function move_step(delta) {
         if (w)
-            w.setup.onboarding_step = saturated(w.setup.onboarding_step + delta)
+            w.wizard_controller.move_step(delta)
     }
 
     objectName: "SetupWizard"

@@ -29,7 +29,10 @@ namespace vokari::ui {
 
 class Theme;
 class MainWindowWeak;
+class AccountController;
+class ServiceKeysController;
 class SessionController;
+class WizardController;
 
 namespace detail {
 class WindowCore;
@@ -68,6 +71,12 @@ public:
     QQuickWindow* window() const;
     // The window's one session controller: what the program tells it and asks it of the session.
     SessionController& session_controller() const;
+    // The window's one controller of the service and key screens.
+    ServiceKeysController& service_keys() const;
+    // The window's one controller of the account and sign-in screens.
+    AccountController& account_controller() const;
+    // The window's one controller of the wizard and the setup dialogs.
+    WizardController& wizard_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;

@@ -179,10 +179,6 @@ public:
     Q_INVOKABLE double node_picker_y(const QRectF& anchor, double window_height) const {
         return window_logic::node_picker_y(anchor, window_height);
     }
-    Q_INVOKABLE int node_highlight_step(int highlight, bool down) const {
-        return window_logic::node_highlight_step(highlight, down);
-    }
-
     Q_INVOKABLE QString sms_send_label(int cooldown, bool en) const { return window_logic::sms_send_label(cooldown, en); }
     Q_INVOKABLE QString workspace_error_text(int state, bool en) const {
         return window_logic::workspace_error_text(state, en);

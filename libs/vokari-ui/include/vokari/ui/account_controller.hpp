@@ -1,0 +1,75 @@
+#pragma once
+// The account and sign-in screens' actions: the landing's and the sign-in panel's fields and
+// requests, the sign-in dialog's opening and cancelling, and the account page's own pages. The
+// screens call it and write no account state themselves; each request signal fires after the
+// states it depends on are written.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace vokari::ui {
+
+class AccountState;
+class GeneralState;
+
+class AccountController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The window whose account and general groups it writes and whose callbacks its requests fire
+    // (load_sign_in_options, sign_in_with_google, send_sms_code, verify_sms_code, cancel_sign_in,
+    // cancel_google_bind, sync_account, set_ui_language).
+    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+
+public:
+    explicit AccountController(QObject* parent = nullptr);
+    // Without a window: the requests are only signalled.
+    AccountController(AccountState& account, GeneralState& general, QObject* parent = nullptr);
+
+    QObject* window() const { return window_; }
+    void set_window(QObject* window);
+
+    // What the user typed into the phone sign-in's fields.
+    Q_INVOKABLE void edit_country_code(const QString& text);
+    Q_INVOKABLE void edit_phone_number(const QString& text);
+    Q_INVOKABLE void edit_sms_code(const QString& text);
+
+    // The landing's requests: Google's clears the phone sign-in's message, the code's and the
+    // check's clear the account notice, so the reply is what shows.
+    Q_INVOKABLE void sign_in_with_google();
+    Q_INVOKABLE void send_sms_code();
+    Q_INVOKABLE void verify_sms_code();
+    // The landing's demo playing or paused.
+    Q_INVOKABLE void set_demo_playing(bool playing);
+    // The landing's language switch: the other interface language, kept in the settings.
+    Q_INVOKABLE void toggle_language();
+
+    // The sign-in dialog for any method, with the methods the service offers asked for.
+    Q_INVOKABLE void open_sign_in();
+    // The panel's Cancel: the link or the sign-in in progress is cancelled, and the dialog goes.
+    Q_INVOKABLE void cancel_sign_in();
+
+    // The account page's links to the service page, and to the usage page (synced when signed in).
+    Q_INVOKABLE void show_service_page();
+    Q_INVOKABLE void open_usage_view();
+
+signals:
+    void window_changed();
+    void sign_in_options_requested();
+    void google_sign_in_requested();
+    void sms_code_requested();
+    void sms_check_requested();
+    void sign_in_cancel_requested();
+    void google_bind_cancel_requested();
+    void account_sync_requested();
+    void ui_language_requested(bool english);
+
+private:
+    bool ready();
+
+    QPointer<QObject> window_;
+    QPointer<AccountState> account_;
+    QPointer<GeneralState> general_;
+};
+
+}  // namespace vokari::ui

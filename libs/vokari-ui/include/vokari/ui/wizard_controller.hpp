@@ -1,0 +1,70 @@
+#pragma once
+// The first-run wizard's and the setup dialogs' actions: the wizard's steps and its finish, the
+// Hi-Fi cable guide's steps, the cable install offer and the client update notice. The screens
+// call it and write no setup state themselves; each request signal fires after the states it
+// depends on are written.
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace vokari::ui {
+
+class DevicesState;
+class GeneralState;
+class SetupState;
+
+class WizardController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The window whose setup, devices and general groups it writes and whose callbacks its
+    // requests fire (finish_onboarding, dismiss_hifi_recommendation, install_virtual_cable,
+    // quit_app).
+    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+
+public:
+    explicit WizardController(QObject* parent = nullptr);
+    // Without a window: the requests are only signalled.
+    WizardController(SetupState& setup, DevicesState& devices, GeneralState& general, QObject* parent = nullptr);
+
+    QObject* window() const { return window_; }
+    void set_window(QObject* window);
+
+    // The wizard's primary button: the next step, or on the last one the finish. The wizard
+    // closes for the finish and comes back with the reason when its state was not saved (a
+    // handler that saves inside the call is read as it returns).
+    Q_INVOKABLE void next();
+    // Back (-1) and Later (+1).
+    Q_INVOKABLE void move_step(int delta);
+
+    // The Hi-Fi cable guide: its step shown, and its closing when done or skipped (a skip also
+    // withdraws the recommendation).
+    Q_INVOKABLE void show_hifi_step(int step);
+    Q_INVOKABLE void finish_hifi_guide();
+    Q_INVOKABLE void skip_hifi_guide();
+
+    // The cable install offer: shown, put off until later, or taken (install now).
+    Q_INVOKABLE void offer_cable_install();
+    Q_INVOKABLE void postpone_cable_install();
+    Q_INVOKABLE void install_cable();
+
+    // The update notice closed (Escape or its button); a required update quits instead.
+    Q_INVOKABLE void close_update_notice();
+    Q_INVOKABLE void dismiss_update();
+
+signals:
+    void window_changed();
+    void finish_requested();
+    void hifi_recommendation_dismissed();
+    void cable_install_requested();
+    void quit_requested();
+
+private:
+    bool ready();
+
+    QPointer<QObject> window_;
+    QPointer<SetupState> setup_;
+    QPointer<DevicesState> devices_;
+    QPointer<GeneralState> general_;
+};
+
+}  // namespace vokari::ui

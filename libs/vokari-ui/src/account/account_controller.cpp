@@ -1,0 +1,115 @@
+#include "vokari/ui/account_controller.hpp"
+
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "window_groups.hpp"
+
+namespace vokari::ui {
+
+using detail::WindowSignals;
+using detail::window_group;
+
+AccountController::AccountController(QObject* parent) : QObject(parent) {
+    // The window's callbacks hear the requests; a window object set later is the one they reach.
+    const auto out = [this] { return WindowSignals{window_}; };
+    connect(this, &AccountController::sign_in_options_requested, this, [out] { out().emit_signal("load_sign_in_options"); });
+    connect(this, &AccountController::google_sign_in_requested, this, [out] { out().emit_signal("sign_in_with_google"); });
+    connect(this, &AccountController::sms_code_requested, this, [out] { out().emit_signal("send_sms_code"); });
+    connect(this, &AccountController::sms_check_requested, this, [out] { out().emit_signal("verify_sms_code"); });
+    connect(this, &AccountController::sign_in_cancel_requested, this, [out] { out().emit_signal("cancel_sign_in"); });
+    connect(this, &AccountController::google_bind_cancel_requested, this,
+            [out] { out().emit_signal("cancel_google_bind"); });
+    connect(this, &AccountController::account_sync_requested, this, [out] { out().emit_signal("sync_account"); });
+    connect(this, &AccountController::ui_language_requested, this,
+            [out](bool english) { out().emit_signal("set_ui_language", Q_ARG(bool, english)); });
+}
+
+AccountController::AccountController(AccountState& account, GeneralState& general, QObject* parent)
+    : QObject(parent), account_(&account), general_(&general) {}
+
+void AccountController::set_window(QObject* window) {
+    if (window == window_) return;
+    window_ = window;
+    account_ = window_group<AccountState>(window, "account");
+    general_ = window_group<GeneralState>(window, "general");
+    emit window_changed();
+}
+
+// The window's groups may be made after the window is handed in: looked up again until found.
+bool AccountController::ready() {
+    if (window_ && (!account_ || !general_)) {
+        account_ = window_group<AccountState>(window_, "account");
+        general_ = window_group<GeneralState>(window_, "general");
+    }
+    return account_ && general_;
+}
+
+void AccountController::edit_country_code(const QString& text) {
+    if (ready()) account_->set_phone_country_code(text);
+}
+
+void AccountController::edit_phone_number(const QString& text) {
+    if (ready()) account_->set_phone_number(text);
+}
+
+void AccountController::edit_sms_code(const QString& text) {
+    if (ready()) account_->set_sms_code(text);
+}
+
+void AccountController::sign_in_with_google() {
+    if (!ready()) return;
+    account_->set_phone_login_message(QString());
+    emit google_sign_in_requested();
+}
+
+void AccountController::send_sms_code() {
+    if (!ready()) return;
+    account_->set_account_notice(QString());
+    emit sms_code_requested();
+}
+
+void AccountController::verify_sms_code() {
+    if (!ready()) return;
+    account_->set_account_notice(QString());
+    emit sms_check_requested();
+}
+
+void AccountController::set_demo_playing(bool playing) {
+    if (ready()) account_->set_landing_demo_playing(playing);
+}
+
+void AccountController::toggle_language() {
+    if (!ready()) return;
+    general_->set_english_ui(!general_->english_ui());
+    emit ui_language_requested(general_->english_ui());
+}
+
+void AccountController::open_sign_in() {
+    if (!ready()) return;
+    account_->set_login_method(SignInMethod::AnyMethod);
+    account_->set_sign_in_dialog_open(true);
+    emit sign_in_options_requested();
+}
+
+void AccountController::cancel_sign_in() {
+    if (!ready()) return;
+    if (account_->login_method() != SignInMethod::AnyMethod)
+        emit google_bind_cancel_requested();
+    else
+        emit sign_in_cancel_requested();
+    account_->set_sign_in_dialog_open(false);
+    account_->set_login_method(SignInMethod::AnyMethod);
+}
+
+void AccountController::show_service_page() {
+    if (ready()) general_->set_settings_page(SettingsPage::ServicePage);
+}
+
+void AccountController::open_usage_view() {
+    if (!ready()) return;
+    general_->set_settings_page(SettingsPage::ApiUsagePage);
+    general_->set_settings_visible(true);
+    if (account_->signed_in()) emit account_sync_requested();
+}
+
+}  // namespace vokari::ui

@@ -1,0 +1,240 @@
+#include "vokari/ui/service_keys_controller.hpp"
+
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/key_check.hpp"
+#include "vokari/ui/service_page_state.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/window_logic.hpp"
+#include "window_groups.hpp"
+
+namespace vokari::ui {
+
+using detail::WindowSignals;
+using detail::window_group;
+
+ServiceKeysController::ServiceKeysController(QObject* parent) : QObject(parent) {
+    // The window's callbacks hear the requests; a window object set later is the one they reach.
+    connect(this, &ServiceKeysController::key_save_requested, this, [this](int service, const QString& key) {
+        WindowSignals{window_}.emit_signal("save_api_key_from_dialog", Q_ARG(int, service), Q_ARG(QString, key));
+    });
+    connect(this, &ServiceKeysController::workspace_save_requested, this,
+            [this](const QString& text) { WindowSignals{window_}.emit_signal("save_workspace_id", Q_ARG(QString, text)); });
+    connect(this, &ServiceKeysController::key_guide_requested, this,
+            [this](int service) { WindowSignals{window_}.emit_signal("open_api_key_guide", Q_ARG(int, service)); });
+}
+
+ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
+                                             ServicePageState& service_page, QObject* parent)
+    : QObject(parent) {
+    attach(&account, &general, &session, &service_page);
+}
+
+void ServiceKeysController::set_window(QObject* window) {
+    if (window == window_) return;
+    window_ = window;
+    attach(window_group<AccountState>(window, "account"), window_group<GeneralState>(window, "general"),
+           window_group<SessionState>(window, "session"), window_group<ServicePageState>(window, "service_page"));
+    emit window_changed();
+}
+
+void ServiceKeysController::attach(AccountState* account, GeneralState* general, SessionState* session,
+                                   ServicePageState* service_page) {
+    if (account_) disconnect(account_, nullptr, this, nullptr);
+    account_ = account;
+    general_ = general;
+    session_ = session;
+    service_page_ = service_page;
+    set_awaiting(false);
+    entry_pending_ = false;
+    if (!account_) return;
+    // A workspace outcome that comes later than the hand-over continues the Save, or the entry.
+    connect(account_, &AccountState::workspace_save_state_changed, this, [this] {
+        if (handing_over_) return;
+        take_entry_outcome();
+        take_workspace_outcome();
+    });
+}
+
+void ServiceKeysController::set_awaiting(bool awaiting) {
+    if (awaiting == awaiting_workspace_) return;
+    awaiting_workspace_ = awaiting;
+    emit awaiting_workspace_changed();
+}
+
+const QString& ServiceKeysController::incomplete_key_message() {
+    static const QString text = QStringLiteral("密钥看起来不完整，请检查是否整段粘贴");
+    return text;
+}
+
+const QString& ServiceKeysController::invalid_workspace_message() {
+    static const QString text = QStringLiteral("请输入北京业务空间 ID 或完整 API URL");
+    return text;
+}
+
+const QString& ServiceKeysController::workspace_failed_message() {
+    static const QString text = QStringLiteral("业务空间保存失败，请重新保存");
+    return text;
+}
+
+const QString& ServiceKeysController::key_failed_message() {
+    static const QString text = QStringLiteral("密钥保存失败，请检查配置");
+    return text;
+}
+
+// The window's groups may be made after the window is handed in: looked up again until found.
+bool ServiceKeysController::ready() {
+    if (!account_ && window_) {
+        attach(window_group<AccountState>(window_, "account"), window_group<GeneralState>(window_, "general"),
+               window_group<SessionState>(window_, "session"), window_group<ServicePageState>(window_, "service_page"));
+    }
+    return account_ && general_ && session_ && service_page_;
+}
+
+bool ServiceKeysController::qwen() const { return general_->key_dialog_provider() == ServiceProvider::Qwen; }
+
+void ServiceKeysController::fail(const QString& message) { account_->set_api_key_dialog_message(message); }
+
+void ServiceKeysController::open_key_dialog() {
+    if (!ready()) return;
+    session_->set_venue_status_text(session_->service_mode_text());
+    account_->set_key_dialog_workspace_text(account_->workspace_id_text());
+    account_->set_low_balance(true);
+}
+
+void ServiceKeysController::begin_key_dialog() {
+    if (!ready()) return;
+    set_awaiting(false);
+    account_->set_api_key_dialog_message(QString());
+}
+
+void ServiceKeysController::edit_key(const QString& text) {
+    if (!ready()) return;
+    account_->set_api_key_input(text);
+    account_->set_api_key_dialog_message(QString());
+}
+
+void ServiceKeysController::edit_workspace(const QString& text) {
+    if (!ready()) return;
+    account_->set_key_dialog_workspace_text(text);
+    account_->set_api_key_dialog_message(QString());
+}
+
+void ServiceKeysController::submit_key() {
+    if (!ready() || !account_->signed_in() || awaiting_workspace_) return;
+    const QString typed = account_->api_key_input();
+    const QString key = typed.trimmed();
+    if (typed.isEmpty() && !qwen()) return;
+    // A Qwen Save with no key only saves the workspace; any key given must be whole.
+    if ((!key.isEmpty() || !qwen()) && grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
+    if (!qwen()) return store_key();
+    // A stale outcome must not pass for this Save.
+    account_->set_workspace_save_state(WorkspaceSaveState::SavePending);
+    set_awaiting(true);
+    handing_over_ = true;
+    emit workspace_save_requested(account_->key_dialog_workspace_text().trimmed());
+    handing_over_ = false;
+    take_entry_outcome();
+    take_workspace_outcome();
+}
+
+void ServiceKeysController::take_workspace_outcome() {
+    if (!awaiting_workspace_ || !ready() || account_->workspace_save_state() == WorkspaceSaveState::SavePending) return;
+    set_awaiting(false);
+    switch (account_->workspace_save_state()) {
+        case WorkspaceSaveState::Invalid:
+            return fail(invalid_workspace_message());
+        case WorkspaceSaveState::Saved:
+            account_->set_key_dialog_workspace_text(account_->workspace_id_text());
+            return store_key();
+        default:
+            return fail(workspace_failed_message());
+    }
+}
+
+void ServiceKeysController::store_key() {
+    const QString key = account_->api_key_input().trimmed();
+    if (!key.isEmpty()) {
+        // The key may have been edited while the workspace was saved.
+        if (grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
+        account_->set_key_save_state(KeySaveState::KeyNotSaved);
+        emit key_save_requested(static_cast<int>(general_->key_dialog_provider()), key);
+        if (!account_ || account_->key_save_state() != KeySaveState::KeySavedToFile) {
+            if (account_) fail(account_->key_message_text().isEmpty() ? key_failed_message() : account_->key_message_text());
+            return;
+        }
+    }
+    close_key_dialog();
+}
+
+void ServiceKeysController::close_key_dialog() {
+    if (!ready()) return;
+    account_->set_low_balance(false);
+    forget_typed_key();
+}
+
+void ServiceKeysController::forget_typed_key() {
+    if (!ready()) return;
+    set_awaiting(false);
+    account_->set_api_key_input(QString());
+    account_->set_api_key_extra_input(QString());
+}
+
+void ServiceKeysController::open_key_guide(int service) {
+    if (!ready()) return;
+    account_->set_key_guide_error_text(QString());
+    emit key_guide_requested(service);
+}
+
+void ServiceKeysController::forget_guide_failure() {
+    if (!ready()) return;
+    account_->set_key_guide_error_text(QString());
+    account_->set_key_guide_address(QString());
+}
+
+void ServiceKeysController::edit_workspace_entry(const QString& text) {
+    if (!ready()) return;
+    service_page_->set_workspace_entry_text(text);
+    entry_pending_ = true;
+    handing_over_ = true;
+    emit workspace_save_requested(text.trimmed());
+    handing_over_ = false;
+    take_entry_outcome();
+    take_workspace_outcome();
+}
+
+void ServiceKeysController::follow_workspace_entry() {
+    if (!ready()) return;
+    entry_pending_ = !service_page_->workspace_entry_text().isEmpty() &&
+                     account_->workspace_save_state() == WorkspaceSaveState::SavePending;
+}
+
+void ServiceKeysController::take_entry_outcome() {
+    if (!entry_pending_ || !ready() || account_->workspace_save_state() == WorkspaceSaveState::SavePending) return;
+    entry_pending_ = false;
+    // A saved entry shows as the id the application took from it.
+    if (account_->workspace_save_state() != WorkspaceSaveState::Saved) return;
+    service_page_->set_workspace_entry_text(QString());
+    emit workspace_entry_taken();
+}
+
+void ServiceKeysController::step_node_highlight(bool down) {
+    if (ready()) account_->set_node_picker_highlight(window_logic::node_highlight_step(account_->node_picker_highlight(), down));
+}
+
+void ServiceKeysController::dismiss_node_picker() {
+    if (ready()) general_->set_region_picker_open(false);
+}
+
+void ServiceKeysController::close_service_picker() {
+    if (ready()) general_->set_service_picker_open(false);
+}
+
+void ServiceKeysController::open_service_settings() {
+    if (!ready()) return;
+    general_->set_service_picker_open(false);
+    general_->set_settings_page(SettingsPage::ServicePage);
+    general_->set_settings_visible(true);
+}
+
+}  // namespace vokari::ui

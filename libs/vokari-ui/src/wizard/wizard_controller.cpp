@@ -1,0 +1,115 @@
+#include "vokari/ui/wizard_controller.hpp"
+
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+#include "window_groups.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace vokari::ui {
+
+using detail::WindowSignals;
+using detail::window_group;
+
+namespace {
+
+// A step moved by `delta`, held within int: a step the window wrote out of range stays in it.
+SetupStep moved(SetupStep step, int delta) {
+    const std::int64_t to = std::int64_t{static_cast<int>(step)} + delta;
+    return static_cast<SetupStep>(std::clamp<std::int64_t>(to, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+WizardController::WizardController(QObject* parent) : QObject(parent) {
+    // The window's callbacks hear the requests; a window object set later is the one they reach.
+    const auto out = [this] { return WindowSignals{window_}; };
+    connect(this, &WizardController::finish_requested, this, [out] { out().emit_signal("finish_onboarding"); });
+    connect(this, &WizardController::hifi_recommendation_dismissed, this,
+            [out] { out().emit_signal("dismiss_hifi_recommendation"); });
+    connect(this, &WizardController::cable_install_requested, this, [out] { out().emit_signal("install_virtual_cable"); });
+    connect(this, &WizardController::quit_requested, this, [out] { out().emit_signal("quit_app"); });
+}
+
+WizardController::WizardController(SetupState& setup, DevicesState& devices, GeneralState& general, QObject* parent)
+    : QObject(parent), setup_(&setup), devices_(&devices), general_(&general) {}
+
+void WizardController::set_window(QObject* window) {
+    if (window == window_) return;
+    window_ = window;
+    setup_ = nullptr;
+    ready();
+    emit window_changed();
+}
+
+// The window's groups may be made after the window is handed in: looked up again until found.
+bool WizardController::ready() {
+    if (window_ && (!setup_ || !devices_ || !general_)) {
+        setup_ = window_group<SetupState>(window_, "setup");
+        devices_ = window_group<DevicesState>(window_, "devices");
+        general_ = window_group<GeneralState>(window_, "general");
+    }
+    return setup_ && devices_ && general_;
+}
+
+void WizardController::next() {
+    if (!ready()) return;
+    const SetupStep step = setup_->onboarding_step();
+    if (static_cast<int>(step) <= static_cast<int>(SetupStep::DevicesStep)) {
+        setup_->set_onboarding_step(moved(step, 1));
+        return;
+    }
+    setup_->set_onboarding_save_error(QString());
+    setup_->set_first_run_wizard_open(false);
+    emit finish_requested();
+    if (setup_ && !setup_->onboarding_save_error().isEmpty()) setup_->set_first_run_wizard_open(true);
+}
+
+void WizardController::move_step(int delta) {
+    if (ready()) setup_->set_onboarding_step(moved(setup_->onboarding_step(), delta));
+}
+
+void WizardController::show_hifi_step(int step) {
+    if (ready()) setup_->set_hifi_guide_step(step);
+}
+
+void WizardController::finish_hifi_guide() {
+    if (ready()) setup_->set_hifi_guide_open(false);
+}
+
+void WizardController::skip_hifi_guide() {
+    if (!ready()) return;
+    setup_->set_hifi_guide_open(false);
+    emit hifi_recommendation_dismissed();
+}
+
+void WizardController::offer_cable_install() {
+    if (ready()) devices_->set_driver_install_dialog_open(true);
+}
+
+void WizardController::postpone_cable_install() {
+    if (ready()) devices_->set_driver_install_dialog_open(false);
+}
+
+void WizardController::install_cable() {
+    if (!ready()) return;
+    devices_->set_driver_install_dialog_open(false);
+    emit cable_install_requested();
+}
+
+void WizardController::close_update_notice() {
+    if (ready()) general_->set_update_available(false);
+}
+
+void WizardController::dismiss_update() {
+    if (!ready()) return;
+    if (general_->update_required())
+        emit quit_requested();
+    else
+        general_->set_update_available(false);
+}
+
+}  // namespace vokari::ui

@@ -1,0 +1,131 @@
+// The account and sign-in screens' controller without a window: what each action writes, and
+// which request the application hears, with the states as the action left them.
+#include "vokari/ui/account_controller.hpp"
+
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/general_state.hpp"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace vokari::ui {
+namespace {
+
+struct SignInScreens {
+    AccountState account;
+    GeneralState general;
+    AccountController actions{account, general};
+};
+
+using Request = void (AccountController::*)();
+
+// Google's request clears the phone sign-in's message, the code's and the check's the account
+// notice; each request is heard once the message is gone.
+TEST(AccountControllerTest, TheLandingsRequestsClearTheirMessageFirst) {
+    struct Case {
+        const char* name;
+        void (AccountController::*action)();
+        Request request;
+        bool clears_phone_message;
+    };
+    const std::vector<Case> cases = {
+        {"Google", &AccountController::sign_in_with_google, &AccountController::google_sign_in_requested, true},
+        {"send the code", &AccountController::send_sms_code, &AccountController::sms_code_requested, false},
+        {"check the code", &AccountController::verify_sms_code, &AccountController::sms_check_requested, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInScreens s;
+        s.account.set_phone_login_message(QStringLiteral("Code sent"));
+        s.account.set_account_notice(QStringLiteral("Signed out"));
+        std::vector<QString> seen;
+        QObject::connect(&s.actions, c.request, [&] {
+            seen.push_back(s.account.phone_login_message() + QLatin1Char('|') + s.account.account_notice());
+        });
+        (s.actions.*c.action)();
+        const QString left = c.clears_phone_message ? QStringLiteral("|Signed out") : QStringLiteral("Code sent|");
+        EXPECT_EQ(seen, std::vector<QString>{left});
+    }
+}
+
+// Cancel withdraws what the dialog was opened for: a link in progress is cancelled as a link,
+// anything else as a sign-in; the dialog closes after the request, back at any method.
+TEST(AccountControllerTest, CancelCancelsTheFlowOfTheDialog) {
+    struct Case {
+        SignInMethod method;
+        Request request;
+    };
+    for (const Case& c : {Case{SignInMethod::AnyMethod, &AccountController::sign_in_cancel_requested},
+                          Case{SignInMethod::LinkGoogle, &AccountController::google_bind_cancel_requested},
+                          Case{SignInMethod::LinkPhone, &AccountController::google_bind_cancel_requested}}) {
+        SCOPED_TRACE(static_cast<int>(c.method));
+        SignInScreens s;
+        s.account.set_login_method(c.method);
+        s.account.set_sign_in_dialog_open(true);
+        QSignalSpy sign_in(&s.actions, &AccountController::sign_in_cancel_requested);
+        QSignalSpy link(&s.actions, &AccountController::google_bind_cancel_requested);
+        bool open_at_request = false;
+        QObject::connect(&s.actions, c.request, [&] { open_at_request = s.account.sign_in_dialog_open(); });
+        s.actions.cancel_sign_in();
+        EXPECT_EQ(sign_in.count() + link.count(), 1);
+        EXPECT_TRUE(open_at_request);
+        EXPECT_FALSE(s.account.sign_in_dialog_open());
+        EXPECT_EQ(s.account.login_method(), SignInMethod::AnyMethod);
+    }
+}
+
+TEST(AccountControllerTest, OpeningSignInAsksForTheMethodsOfAnOpenDialog) {
+    SignInScreens s;
+    s.account.set_login_method(SignInMethod::LinkPhone);
+    bool open_for_any = false;
+    QObject::connect(&s.actions, &AccountController::sign_in_options_requested, [&] {
+        open_for_any = s.account.sign_in_dialog_open() && s.account.login_method() == SignInMethod::AnyMethod;
+    });
+    s.actions.open_sign_in();
+    EXPECT_TRUE(open_for_any);
+}
+
+TEST(AccountControllerTest, TheUsageViewSyncsOnlyASignedInAccount) {
+    for (const bool signed_in : {true, false}) {
+        SCOPED_TRACE(signed_in);
+        SignInScreens s;
+        s.account.set_signed_in(signed_in);
+        QSignalSpy sync(&s.actions, &AccountController::account_sync_requested);
+        s.actions.open_usage_view();
+        EXPECT_EQ(s.general.settings_page(), SettingsPage::ApiUsagePage);
+        EXPECT_TRUE(s.general.settings_visible());
+        EXPECT_EQ(sync.count(), signed_in ? 1 : 0);
+        s.actions.show_service_page();
+        EXPECT_EQ(s.general.settings_page(), SettingsPage::ServicePage);
+    }
+}
+
+TEST(AccountControllerTest, TheLanguageSwitchKeepsTheLanguageItSwitchedTo) {
+    SignInScreens s;
+    s.general.set_english_ui(false);
+    QSignalSpy kept(&s.actions, &AccountController::ui_language_requested);
+    s.actions.toggle_language();
+    s.actions.toggle_language();
+    ASSERT_EQ(kept.count(), 2);
+    EXPECT_TRUE(kept.at(0).at(0).toBool());
+    EXPECT_FALSE(kept.at(1).at(0).toBool());
+    EXPECT_FALSE(s.general.english_ui());
+}
+
+TEST(AccountControllerTest, TheFieldsWriteWhatWasTyped) {
+    SignInScreens s;
+    s.actions.edit_country_code(QStringLiteral("+65"));
+    s.actions.edit_phone_number(QStringLiteral("8123 4567"));
+    s.actions.edit_sms_code(QStringLiteral("123456"));
+    s.actions.set_demo_playing(false);
+    EXPECT_EQ(s.account.phone_country_code(), QStringLiteral("+65"));
+    EXPECT_EQ(s.account.phone_number(), QStringLiteral("8123 4567"));
+    EXPECT_EQ(s.account.sms_code(), QStringLiteral("123456"));
+    EXPECT_FALSE(s.account.landing_demo_playing());
+}
+
+}  // namespace
+}  // namespace vokari::ui

@@ -1,0 +1,310 @@
+// The service and key screens' controller without a window: the key dialog's Save with its check
+// and the Qwen workspace first, a handler that answers at once or later, and what the dialog's
+// closing takes with it.
+#include "vokari/ui/service_keys_controller.hpp"
+
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/derived_states.hpp"
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/history_state.hpp"
+#include "vokari/ui/service_page_state.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vokari::ui {
+namespace {
+
+// The groups the controller writes, the derived states that name the dialog's service, and the
+// handlers of its requests as the application answers them.
+struct Screens {
+    SessionState session;
+    DevicesState devices;
+    AccountState account;
+    SetupState setup;
+    HistoryState history;
+    GeneralState general;
+    ServicePageState service_page;
+    DerivedStates derived;
+    ServiceKeysController keys{account, general, session, service_page};
+
+    // The answers: the key save's outcome and message; the workspace's outcome, or none for one
+    // that comes later.
+    KeySaveState key_answer = KeySaveState::KeySavedToFile;
+    QString key_message;
+    std::optional<WorkspaceSaveState> workspace_answer = WorkspaceSaveState::Saved;
+    std::vector<std::pair<int, QString>> keys_saved;
+    std::vector<QString> workspaces_saved;
+
+    Screens() {
+        derived.set_session(&session);
+        derived.set_devices(&devices);
+        derived.set_account(&account);
+        derived.set_setup(&setup);
+        derived.set_history(&history);
+        derived.set_general(&general);
+        account.set_signed_in(true);
+        QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](int service, const QString& key) {
+            keys_saved.emplace_back(service, key);
+            account.set_key_save_state(key_answer);
+            account.set_key_message_text(key_message);
+        });
+        QObject::connect(&keys, &ServiceKeysController::workspace_save_requested, [this](const QString& text) {
+            workspaces_saved.push_back(text);
+            if (workspace_answer) answer_workspace(*workspace_answer, text);
+        });
+    }
+
+    void answer_workspace(WorkspaceSaveState outcome, const QString& text) {
+        if (outcome == WorkspaceSaveState::Saved) account.set_workspace_id_text(text.section('.', 0, 0));
+        account.set_workspace_save_state(outcome);
+    }
+
+    void open(ServiceProvider service) {
+        account.set_service_provider(service);
+        keys.open_key_dialog();
+        keys.begin_key_dialog();
+    }
+
+    // A Qwen Save of a whole key whose workspace's outcome has not come yet.
+    void save_waiting_for(const QString& workspace) {
+        workspace_answer.reset();
+        open(ServiceProvider::Qwen);
+        keys.edit_key(QStringLiteral("sk-abcdefghijkl"));
+        keys.edit_workspace(workspace);
+        keys.submit_key();
+    }
+};
+
+const QString kIncomplete = ServiceKeysController::incomplete_key_message();
+
+struct SubmitCase {
+    const char* name;
+    ServiceProvider service;
+    QString typed;
+    QString workspace;
+    std::optional<WorkspaceSaveState> workspace_answer;
+    KeySaveState key_answer;
+    QString key_message;
+    // What the Save leaves: the key handed to the handler (none), the workspace handed over
+    // (none), and the dialog's message (the dialog closed when empty).
+    std::optional<QString> saved_key;
+    std::optional<QString> saved_workspace;
+    QString message;
+};
+
+TEST(ServiceKeysControllerTest, SaveChecksStoresAndClosesOnlyOnceStored) {
+    using enum ServiceProvider;
+    using WS = WorkspaceSaveState;
+    using KS = KeySaveState;
+    const QString whole = QStringLiteral("sk-abcdefghijkl");
+    const std::vector<SubmitCase> cases = {
+        {"a whole key", Doubao, whole, {}, WS::Saved, KS::KeySavedToFile, {}, whole, {}, {}},
+        {"spaces around the key are not stored", OpenAI, "  " + whole + " \t", {}, WS::Saved, KS::KeySavedToFile, {},
+         whole, {}, {}},
+        {"eleven letters and a space", Gemini, QStringLiteral("abcdefghijk "), {}, WS::Saved, KS::KeySavedToFile, {},
+         {}, {}, kIncomplete},
+        {"only spaces", Gemini, QStringLiteral("    "), {}, WS::Saved, KS::KeySavedToFile, {}, {}, {}, kIncomplete},
+        {"the handler's own message", Doubao, whole, {}, WS::Saved, KS::KeySaveFailed, QStringLiteral("disk full"),
+         whole, {}, QStringLiteral("disk full")},
+        {"kept for this run only is not stored", Doubao, whole, {}, WS::Saved, KS::KeyForThisRunOnly, {}, whole, {},
+         ServiceKeysController::key_failed_message()},
+        {"Qwen: the workspace first, then the key", Qwen, whole, QStringLiteral(" ws-team.example "), WS::Saved,
+         KS::KeySavedToFile, {}, whole, QStringLiteral("ws-team.example"), {}},
+        {"Qwen without a key saves the workspace alone", Qwen, {}, QStringLiteral("ws-team"), WS::Saved,
+         KS::KeySavedToFile, {}, {}, QStringLiteral("ws-team"), {}},
+        {"Qwen: a short key is reported before the workspace", Qwen, QStringLiteral("abc"), QStringLiteral("ws"),
+         WS::Saved, KS::KeySavedToFile, {}, {}, {}, kIncomplete},
+        {"Qwen: a workspace that is none", Qwen, whole, QStringLiteral("not a workspace"), WS::Invalid,
+         KS::KeySavedToFile, {}, {}, QStringLiteral("not a workspace"), ServiceKeysController::invalid_workspace_message()},
+        {"Qwen: the settings not written", Qwen, whole, QStringLiteral("ws"), WS::WriteFailed, KS::KeySavedToFile, {},
+         {}, QStringLiteral("ws"), ServiceKeysController::workspace_failed_message()},
+    };
+    for (const SubmitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screens s;
+        s.workspace_answer = c.workspace_answer;
+        s.key_answer = c.key_answer;
+        s.key_message = c.key_message;
+        s.open(c.service);
+        ASSERT_EQ(s.general.key_dialog_provider(), c.service);
+        s.keys.edit_key(c.typed);
+        if (!c.workspace.isEmpty()) s.keys.edit_workspace(c.workspace);
+        s.keys.submit_key();
+        if (c.saved_key)
+            EXPECT_EQ(s.keys_saved, (std::vector<std::pair<int, QString>>{{static_cast<int>(c.service), *c.saved_key}}));
+        else
+            EXPECT_TRUE(s.keys_saved.empty());
+        if (c.saved_workspace)
+            EXPECT_EQ(s.workspaces_saved, std::vector<QString>{*c.saved_workspace});
+        else
+            EXPECT_TRUE(s.workspaces_saved.empty());
+        EXPECT_EQ(s.account.api_key_dialog_message(), c.message);
+        EXPECT_FALSE(s.keys.awaiting_workspace());
+        // A dialog that stays keeps what was typed; one that closed took it away.
+        EXPECT_EQ(s.account.low_balance(), !c.message.isEmpty());
+        EXPECT_EQ(s.account.api_key_input(), c.message.isEmpty() ? QString() : c.typed);
+    }
+}
+
+TEST(ServiceKeysControllerTest, NothingTypedAndSignedOutSaveNothing) {
+    Screens s;
+    s.open(ServiceProvider::Doubao);
+    s.keys.submit_key();
+    s.account.set_signed_in(false);
+    s.keys.edit_key(QStringLiteral("sk-abcdefghijkl"));
+    s.keys.submit_key();
+    EXPECT_TRUE(s.keys_saved.empty());
+    EXPECT_TRUE(s.account.low_balance());
+    EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+}
+
+// The workspace's outcome comes after the hand-over returned: the Save waits for it, a second
+// Save meanwhile does nothing, and the key follows once the workspace was saved.
+TEST(ServiceKeysControllerTest, ALaterWorkspaceOutcomeContinuesTheSave) {
+    Screens s;
+    QSignalSpy waiting(&s.keys, &ServiceKeysController::awaiting_workspace_changed);
+    s.save_waiting_for(QStringLiteral("ws-later"));
+    EXPECT_TRUE(s.keys.awaiting_workspace());
+    EXPECT_EQ(s.account.workspace_save_state(), WorkspaceSaveState::SavePending);
+    s.keys.submit_key();
+    EXPECT_EQ(s.workspaces_saved.size(), 1u);
+    EXPECT_TRUE(s.keys_saved.empty());
+    s.answer_workspace(WorkspaceSaveState::Saved, QStringLiteral("ws-later"));
+    EXPECT_FALSE(s.keys.awaiting_workspace());
+    EXPECT_EQ(waiting.count(), 2);
+    EXPECT_EQ(s.keys_saved.size(), 1u);
+    EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("ws-later"));
+    EXPECT_FALSE(s.account.low_balance());
+}
+
+// A dialog closed while its workspace was being saved: the outcome that comes later stores no key.
+TEST(ServiceKeysControllerTest, AnOutcomeAfterTheDialogClosedStoresNothing) {
+    Screens s;
+    s.save_waiting_for(QStringLiteral("ws"));
+    s.keys.close_key_dialog();
+    EXPECT_EQ(s.account.api_key_input(), QString());
+    s.answer_workspace(WorkspaceSaveState::Saved, QStringLiteral("ws"));
+    EXPECT_TRUE(s.keys_saved.empty());
+    EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+}
+
+struct EntryCase {
+    const char* name;
+    std::optional<WorkspaceSaveState> at_once;
+    std::optional<WorkspaceSaveState> later;
+    // The entry the window keeps after the outcome, and whether the field shows the stored id again.
+    QString kept;
+    bool taken;
+};
+
+// The service page's field hands every edit over at once; a saved entry goes, a refused one stays
+// under its error line, whether the outcome comes during the hand-over or after it.
+TEST(ServiceKeysControllerTest, TheServicePagesEntryIsKeptUntilSaved) {
+    using WS = WorkspaceSaveState;
+    const QString typed = QStringLiteral(" https://ws-entry.example ");
+    const std::vector<EntryCase> cases = {
+        {"saved at once", WS::Saved, {}, {}, true},
+        {"refused at once", WS::Invalid, {}, typed, false},
+        {"settings not written", WS::WriteFailed, {}, typed, false},
+        {"saved later", {}, WS::Saved, {}, true},
+        {"refused later", {}, WS::Invalid, typed, false},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screens s;
+        s.workspace_answer = c.at_once;
+        if (!c.at_once) s.account.set_workspace_save_state(WS::SavePending);
+        QSignalSpy taken(&s.keys, &ServiceKeysController::workspace_entry_taken);
+        s.keys.edit_workspace_entry(typed);
+        EXPECT_EQ(s.workspaces_saved, std::vector<QString>{typed.trimmed()});
+        EXPECT_EQ(s.service_page.workspace_entry_text(), c.at_once == WS::Saved ? QString() : typed);
+        if (c.later) s.answer_workspace(*c.later, typed.trimmed());
+        EXPECT_EQ(s.service_page.workspace_entry_text(), c.kept);
+        EXPECT_EQ(taken.count(), c.taken ? 1 : 0);
+        // An outcome of a later save (the key dialog's) is no longer this entry's.
+        s.answer_workspace(WS::SavePending, {});
+        s.answer_workspace(WS::Saved, QStringLiteral("ws-other"));
+        EXPECT_EQ(taken.count(), c.taken ? 1 : 0);
+    }
+}
+
+// A field made afresh takes the outcome of an entry still being saved, and only then.
+TEST(ServiceKeysControllerTest, AFreshFieldFollowsAnEntryStillBeingSaved) {
+    for (const bool pending : {true, false}) {
+        SCOPED_TRACE(pending ? "still being saved" : "refused before");
+        Screens s;
+        s.service_page.set_workspace_entry_text(QStringLiteral("ws-kept"));
+        s.account.set_workspace_save_state(pending ? WorkspaceSaveState::SavePending : WorkspaceSaveState::Invalid);
+        QSignalSpy taken(&s.keys, &ServiceKeysController::workspace_entry_taken);
+        s.keys.follow_workspace_entry();
+        s.answer_workspace(WorkspaceSaveState::Saved, QStringLiteral("ws-kept"));
+        EXPECT_EQ(taken.count(), pending ? 1 : 0);
+        EXPECT_EQ(s.service_page.workspace_entry_text(), pending ? QString() : QStringLiteral("ws-kept"));
+    }
+}
+
+TEST(ServiceKeysControllerTest, OpeningAndEditingClearTheLastMessage) {
+    Screens s;
+    s.session.set_service_mode_text(QStringLiteral("Own key"));
+    s.account.set_workspace_id_text(QStringLiteral("ws-stored"));
+    s.account.set_key_dialog_workspace_text(QStringLiteral("typed before"));
+    s.account.set_api_key_dialog_message(kIncomplete);
+    s.open(ServiceProvider::Qwen);
+    EXPECT_TRUE(s.account.low_balance());
+    EXPECT_EQ(s.session.venue_status_text(), QStringLiteral("Own key"));
+    EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("ws-stored"));
+    EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+    for (const auto edit : {&ServiceKeysController::edit_key, &ServiceKeysController::edit_workspace}) {
+        s.account.set_api_key_dialog_message(kIncomplete);
+        (s.keys.*edit)(QStringLiteral("x"));
+        EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+    }
+    EXPECT_EQ(s.account.api_key_input(), QStringLiteral("x"));
+    EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("x"));
+}
+
+TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
+    Screens s;
+    QSignalSpy guide(&s.keys, &ServiceKeysController::key_guide_requested);
+    s.account.set_key_guide_error_text(QStringLiteral("no browser"));
+    s.account.set_key_guide_address(QStringLiteral("https://example.com/guide"));
+    s.keys.open_key_guide(3);
+    ASSERT_EQ(guide.count(), 1);
+    EXPECT_EQ(guide.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(s.account.key_guide_error_text(), QString());
+    s.keys.forget_guide_failure();
+    EXPECT_EQ(s.account.key_guide_address(), QString());
+
+    s.general.set_service_picker_open(true);
+    s.general.set_settings_page(SettingsPage::GeneralPage);
+    s.keys.open_service_settings();
+    EXPECT_FALSE(s.general.service_picker_open());
+    EXPECT_EQ(s.general.settings_page(), SettingsPage::ServicePage);
+    EXPECT_TRUE(s.general.settings_visible());
+    s.general.set_service_picker_open(true);
+    s.keys.close_service_picker();
+    EXPECT_FALSE(s.general.service_picker_open());
+
+    // The node picker's highlight stays on its three rows.
+    std::vector<int> highlights;
+    for (const bool down : {false, true, true, true, false}) {
+        s.keys.step_node_highlight(down);
+        highlights.push_back(s.account.node_picker_highlight());
+    }
+    EXPECT_EQ(highlights, (std::vector<int>{0, 1, 2, 2, 1}));
+    s.general.set_region_picker_open(true);
+    s.keys.dismiss_node_picker();
+    EXPECT_FALSE(s.general.region_picker_open());
+    EXPECT_EQ(s.account.node_picker_highlight(), 1);
+}
+
+}  // namespace
+}  // namespace vokari::ui

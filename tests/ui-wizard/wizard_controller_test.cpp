@@ -1,0 +1,123 @@
+// The wizard's and the setup dialogs' controller without a window: the next-step table with the
+// finish and its failed save, the moves held within range, and the dialogs' requests.
+#include "vokari/ui/wizard_controller.hpp"
+
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace vokari::ui {
+namespace {
+
+struct SetupScreens {
+    SetupState setup;
+    DevicesState devices;
+    GeneralState general;
+    WizardController wizard{setup, devices, general};
+};
+
+struct NextCase {
+    const char* name;
+    int step;
+    // The finish handler's answer: the reason its save failed, or none.
+    QString save_error;
+    int step_after;
+    bool finishes;
+    bool open_after;
+};
+
+TEST(WizardControllerTest, NextAdvancesOrFinishes) {
+    constexpr int most = std::numeric_limits<int>::max();
+    const std::vector<NextCase> cases = {
+        {"welcome", 0, {}, 1, false, true},
+        {"permission", 1, {}, 2, false, true},
+        {"devices", 2, {}, 3, false, true},
+        {"meeting app finishes", 3, {}, 3, true, false},
+        {"a failed save brings the wizard back", 3, QStringLiteral("disk full"), 3, true, true},
+        {"a step past the last finishes", most, {}, most, true, false},
+        {"a step before the first advances", -4, {}, -3, false, true},
+    };
+    for (const NextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupScreens s;
+        s.setup.set_first_run_wizard_open(true);
+        s.setup.set_onboarding_save_error(QStringLiteral("an earlier failure"));
+        s.setup.set_onboarding_step(static_cast<SetupStep>(c.step));
+        std::vector<bool> open_at_finish;
+        QObject::connect(&s.wizard, &WizardController::finish_requested, [&] {
+            open_at_finish.push_back(s.setup.first_run_wizard_open() || !s.setup.onboarding_save_error().isEmpty());
+            s.setup.set_onboarding_save_error(c.save_error);
+        });
+        s.wizard.next();
+        EXPECT_EQ(static_cast<int>(s.setup.onboarding_step()), c.step_after);
+        // The handler hears the finish with the wizard closed and no reason of an earlier save.
+        EXPECT_EQ(open_at_finish, c.finishes ? std::vector<bool>{false} : std::vector<bool>{});
+        EXPECT_EQ(s.setup.first_run_wizard_open(), c.open_after);
+    }
+}
+
+TEST(WizardControllerTest, BackAndLaterStayWithinRange) {
+    constexpr int least = std::numeric_limits<int>::min();
+    constexpr int most = std::numeric_limits<int>::max();
+    struct Move {
+        int from;
+        int delta;
+        int to;
+    };
+    for (const Move& m : {Move{2, -1, 1}, Move{2, 1, 3}, Move{least, -1, least}, Move{most, 1, most}}) {
+        SCOPED_TRACE(m.from);
+        SetupScreens s;
+        s.setup.set_onboarding_step(static_cast<SetupStep>(m.from));
+        s.wizard.move_step(m.delta);
+        EXPECT_EQ(static_cast<int>(s.setup.onboarding_step()), m.to);
+    }
+}
+
+TEST(WizardControllerTest, TheHifiGuideAndTheCableOffer) {
+    SetupScreens s;
+    QSignalSpy withdrawn(&s.wizard, &WizardController::hifi_recommendation_dismissed);
+    for (const bool skip : {false, true}) {
+        s.setup.set_hifi_guide_open(true);
+        s.wizard.show_hifi_step(1);
+        EXPECT_EQ(s.setup.hifi_guide_step(), 1);
+        skip ? s.wizard.skip_hifi_guide() : s.wizard.finish_hifi_guide();
+        EXPECT_FALSE(s.setup.hifi_guide_open());
+        EXPECT_EQ(withdrawn.count(), skip ? 1 : 0);
+    }
+
+    QSignalSpy install(&s.wizard, &WizardController::cable_install_requested);
+    for (const bool now : {false, true}) {
+        s.wizard.offer_cable_install();
+        EXPECT_TRUE(s.devices.driver_install_dialog_open());
+        now ? s.wizard.install_cable() : s.wizard.postpone_cable_install();
+        EXPECT_FALSE(s.devices.driver_install_dialog_open());
+        EXPECT_EQ(install.count(), now ? 1 : 0);
+    }
+}
+
+// A required update cannot be put off: its button quits, and the notice stays.
+TEST(WizardControllerTest, OnlyAnOptionalUpdateIsPutOff) {
+    for (const bool required : {false, true}) {
+        SCOPED_TRACE(required);
+        SetupScreens s;
+        s.general.set_update_available(true);
+        s.general.set_update_required(required);
+        QSignalSpy quit(&s.wizard, &WizardController::quit_requested);
+        s.wizard.dismiss_update();
+        EXPECT_EQ(quit.count(), required ? 1 : 0);
+        EXPECT_EQ(s.general.update_available(), required);
+    }
+    SetupScreens s;
+    s.general.set_update_available(true);
+    s.wizard.close_update_notice();
+    EXPECT_FALSE(s.general.update_available());
+}
+
+}  // namespace
+}  // namespace vokari::ui
