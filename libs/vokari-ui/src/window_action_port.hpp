@@ -18,6 +18,10 @@ void assign(QObject* holder, const char* name, const T& value) {
     if (!property.write(QVariant::fromValue(value))) qWarning("The window refused a value for %s", name);
 }
 
+// The answer to a start that may not proceed yet (the sign-in dialog, or the API key dialog);
+// the session controller's, shared with the missing-key notice.
+void request_start(const WindowActionStates& states, WindowActionPort& port);
+
 // The state groups of a window object; a group it lacks stays null.
 WindowActionStates window_action_states(QObject* window);
 

@@ -99,6 +99,9 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    readonly property CallbackRelay callback_relay: CallbackRelay {}",
         "    // Where overlays find the items they open from: positions stay among the window's items.",
         "    readonly property AnchorItems anchor_items: AnchorItems {}",
+        "    // The session's start and stop, and the window's navigation: one of each per window.",
+        "    readonly property SessionController session_controller: SessionController { window: interface_root }",
+        "    readonly property NavigationController navigation: NavigationController { window: interface_root }",
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}

@@ -25,18 +25,17 @@ QtObject {
     }
     function service_key(event) {
         if (event.key === Qt.Key_Escape) {
-            w.general.service_picker_open = false
+            w.navigation.close(WindowEnums.ServicePicker)
         } else if (is_up(event) || is_down(event)) {
             WindowActions.move_service_highlight(w, is_down(event))
         } else if (is_commit(event)) {
             const h = w.account.service_picker_highlight
             if (h === WindowEnums.Settings) {
-                w.general.settings_page = WindowEnums.ServicePage
-                w.general.settings_visible = true
-                w.general.service_picker_open = false
+                w.navigation.open_settings(WindowEnums.ServicePage)
+                w.navigation.close(WindowEnums.ServicePicker)
             } else if (h !== WindowEnums.Unset) {
                 WindowActions.select_translation_service(w, h)
-                w.general.service_picker_open = false
+                w.navigation.close(WindowEnums.ServicePicker)
             }
         } else {
             return false
@@ -46,7 +45,7 @@ QtObject {
 
     function language_key(event) {
         if (event.key === Qt.Key_Escape)
-            w.general.language_picker_open = false
+            w.navigation.close(WindowEnums.LanguagePicker)
         else if (is_up(event) || is_down(event))
             WindowActions.move_language_highlight(w, is_down(event) ? 1 : -1)
         else if (is_tab(event))
@@ -64,7 +63,7 @@ QtObject {
 
     function voice_key(event) {
         if (event.key === Qt.Key_Escape) {
-            w.general.list_overlay_open = false
+            w.navigation.close(WindowEnums.VoicePicker)
         } else if (is_up(event) || is_down(event)) {
             const n = WindowLogic.list_count(w.devices.list_overlay_rows)
             w.devices.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.list_overlay_highlight) : 0
@@ -110,7 +109,7 @@ QtObject {
 
     function start_or_stop() {
         if (w)
-            WindowActions.start_or_stop(w)
+            w.session_controller.start_or_stop()
     }
 
     // A shortcut is matched before the key press reaches the focused element, and text fields do
@@ -150,46 +149,7 @@ QtObject {
     // explicit list. The client update dialog, topmost and first, takes Escape in its popup; the
     // other dialog popups, which hold the window's shortcuts while they are up, hand it here.
     function run_escape() {
-        switch (WindowLogic.escape_target(escape_state)) {
-        case WindowEnums.SessionErrorDialog: w.session.session_stopped_visible = false; break
-        case WindowEnums.SignIn:
-            if (w.account.login_method === WindowEnums.AnyMethod)
-                w.cancel_sign_in()
-            else
-                w.cancel_google_bind()
-            w.account.sign_in_dialog_open = false
-            w.account.login_method = WindowEnums.AnyMethod
-            break
-        case WindowEnums.PostpaidVoiceConfirm: w.general.postpaid_voice_confirm_visible = false; break
-        case WindowEnums.VoiceCreationDialog: w.general.voice_training_open = false; break
-        case WindowEnums.ReferenceReading: w.general.reference_reading_active = false; break
-        case WindowEnums.VoiceQuery: w.general.voice_library_open = false; break
-        case WindowEnums.MonitorVolume:
-            w.devices.monitor_volume_dragging = false
-            w.general.ear_monitor_panel_open = false
-            break
-        case WindowEnums.SettingsRow:
-            w.general.settings_active_row = -1
-            w.general.pending_page_index = -1
-            break
-        case WindowEnums.AuxiliaryDialog: w.general.delete_record_dialog_open = false; break
-        case WindowEnums.LowBalance:
-            w.account.low_balance = false
-            w.account.api_key_input = ""
-            break
-        // Only its buttons close the install prompt; Escape goes no further than it, as with a
-        // required update.
-        case WindowEnums.DriverInstallPrompt: break
-        case WindowEnums.VoicePicker: w.general.list_overlay_open = false; break
-        case WindowEnums.DevicePicker: w.general.device_picker_open = false; break
-        case WindowEnums.LanguagePicker: w.general.language_picker_open = false; break
-        case WindowEnums.ServicePicker: w.general.service_picker_open = false; break
-        case WindowEnums.SettingsWindow: w.general.settings_visible = false; break
-        case WindowEnums.GuideTour:
-            // As the tour's own skip button does.
-            w.setup.setup_tips_open = false
-            w.finish_setup_tips()
-            break
-        }
+        if (w)
+            w.navigation.escape(rules.guide_tour_shown)
     }
 }
