@@ -145,6 +145,21 @@ struct Window {
     }
 };
 
+// The window's derived states, following their inputs as on the real window.
+struct Derived {
+    HistoryState history;
+    DerivedStates states;
+
+    explicit Derived(Window& w) {
+        states.set_session(&w.session);
+        states.set_devices(&w.devices);
+        states.set_account(&w.account);
+        states.set_setup(&w.setup);
+        states.set_history(&history);
+        states.set_general(&w.general);
+    }
+};
+
 const Log overlays_closed{"general.service_picker_open=false", "general.language_picker_open=false"};
 
 Log joined(Log a, const Log& b) {
@@ -667,14 +682,7 @@ TEST(WindowActions, SetupTipsOpenOnlyAtAQuietMoment) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Window w;
-        HistoryState history;
-        DerivedStates derived;
-        derived.set_session(&w.session);
-        derived.set_devices(&w.devices);
-        derived.set_account(&w.account);
-        derived.set_setup(&w.setup);
-        derived.set_history(&history);
-        derived.set_general(&w.general);
+        const Derived derived(w);
         w.setup.set_setup_tip_index(2);
         if (row.arrange) row.arrange(w);
         w.log.clear();
@@ -788,6 +796,65 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
     };
     // The tour's card counts only where the window says it is on screen.
     run_cases_on(cases, [](Window& w) { w.navigation.escape(w.setup.setup_tips_open()); });
+}
+
+// Whether Escape has something to shut and whether Control+Return may act, as the window's
+// overlays change (from a signed-in window at rest, the derived states following their inputs).
+TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
+    struct Row {
+        const char* name;
+        std::function<void(Window&)> arrange;
+        bool escape;
+        bool start_key;
+    };
+    const std::vector<Row> rows = {
+        {"at rest", nullptr, false, true},
+        {"the service picker leaves the start key", [](Window& w) { w.general.set_service_picker_open(true); }, true, true},
+        {"the language picker takes both", [](Window& w) { w.general.set_language_picker_open(true); }, true, false},
+        {"the tour's card", [](Window& w) { w.navigation.set_tour_shown(true); }, true, true},
+        {"a settings page on its way", [](Window& w) { w.general.set_pending_page_index(2); }, true, true},
+        {"the settings window", [](Window& w) { w.general.set_settings_visible(true); }, true, false},
+        {"an update on offer keeps Escape to its own popup",
+         [](Window& w) {
+             w.general.set_update_available(true);
+             w.session.set_session_stopped_visible(true);
+         },
+         false, false},
+        {"the Hi-Fi guide over a picker",
+         [](Window& w) {
+             w.setup.set_hifi_guide_open(true);
+             w.general.set_device_picker_open(true);
+         },
+         false, false},
+        {"a route menu by either of its names", [](Window& w) { w.devices.set_language_picker_state(true); }, false, false},
+        {"a cable being installed", [](Window& w) { w.devices.set_cable_installing(true); }, false, false},
+        {"the ear-monitor panel", [](Window& w) { w.general.set_ear_monitor_panel_open(true); }, true, false},
+        {"signed out once the start-up state is in: the sign-in screen",
+         [](Window& w) {
+             w.account.set_startup_state_loaded(true);
+             w.account.set_signed_in(false);
+         },
+         true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Window w;
+        const Derived derived(w);
+        w.general.set_service_picker_open(false);
+        w.general.set_language_picker_open(false);
+        QSignalSpy escape_changes(&w.navigation, &NavigationController::escape_enabled_changed);
+        QSignalSpy start_key_changes(&w.navigation, &NavigationController::start_key_enabled_changed);
+        const bool escape_before = w.navigation.escape_enabled();
+        const bool start_key_before = w.navigation.start_key_enabled();
+        ASSERT_FALSE(escape_before);
+        ASSERT_TRUE(start_key_before);
+        if (row.arrange) row.arrange(w);
+        EXPECT_EQ(w.navigation.escape_enabled(), row.escape);
+        EXPECT_EQ(w.navigation.start_key_enabled(), row.start_key);
+        // Each rule tells of its change once, and only of a change.
+        EXPECT_EQ(escape_changes.count(), row.escape ? 1 : 0);
+        EXPECT_EQ(start_key_changes.count(), row.start_key ? 0 : 1);
+    }
 }
 
 TEST(NavigationController, TheAccountEntryAndTheSettingsPages) {

@@ -17,13 +17,19 @@ using detail::assign;
 NavigationController::NavigationController() = default;
 
 NavigationController::NavigationController(const WindowActionStates& states, QObject* parent)
-    : QObject(parent), states_(states) {}
+    : QObject(parent), states_(states) {
+    if (states_.complete()) follow_states();
+}
 
 NavigationController::~NavigationController() = default;
 
 void NavigationController::set_window(QObject* window) {
     if (window_ == window) return;
     if (window_) disconnect(this, nullptr, window_, nullptr);
+    for (QObject* group : std::initializer_list<QObject*>{states_.session, states_.account, states_.general,
+                                                          states_.setup, states_.devices}) {
+        if (group) disconnect(group, nullptr, this, nullptr);
+    }
     window_ = window;
     states_ = {};
     if (window) {
@@ -45,7 +51,68 @@ bool NavigationController::bound() {
     if (states_.complete()) return true;
     // The window's groups are its members: they may come after the window is handed over.
     if (window_) states_ = detail::window_action_states(window_);
-    return states_.complete();
+    if (!states_.complete()) return false;
+    follow_states();
+    return true;
+}
+
+void NavigationController::set_tour_shown(bool shown) {
+    if (tour_shown_ == shown) return;
+    tour_shown_ = shown;
+    emit tour_shown_changed();
+    update_key_rules();
+}
+
+void NavigationController::follow_states() {
+    const auto follow = [this](auto* group, auto... changed) {
+        (connect(group, changed, this, &NavigationController::update_key_rules), ...);
+    };
+    follow(states_.session, &SessionState::session_stopped_visible_changed);
+    follow(states_.account, &AccountState::sign_in_dialog_open_changed, &AccountState::low_balance_changed);
+    follow(states_.general, &GeneralState::region_picker_enabled_changed, &GeneralState::update_available_changed,
+           &GeneralState::update_required_changed, &GeneralState::settings_visible_changed,
+           &GeneralState::sign_in_required_changed, &GeneralState::ear_monitor_panel_open_changed,
+           &GeneralState::meeting_app_example_open_changed, &GeneralState::voice_library_open_changed,
+           &GeneralState::postpaid_voice_confirm_visible_changed, &GeneralState::language_picker_open_changed,
+           &GeneralState::device_picker_open_changed, &GeneralState::delete_record_dialog_open_changed,
+           &GeneralState::voice_training_open_changed, &GeneralState::reference_reading_active_changed,
+           &GeneralState::settings_active_row_changed, &GeneralState::pending_page_index_changed,
+           &GeneralState::list_overlay_open_changed, &GeneralState::service_picker_open_changed);
+    follow(states_.setup, &SetupState::first_run_wizard_open_changed, &SetupState::hifi_guide_open_changed,
+           &SetupState::setup_popover_open_changed);
+    follow(states_.devices, &DevicesState::monitor_volume_dragging_changed,
+           &DevicesState::driver_install_dialog_open_changed, &DevicesState::route_dropdown_open_changed,
+           &DevicesState::language_picker_state_changed, &DevicesState::cable_installing_changed);
+    update_key_rules();
+}
+
+void NavigationController::update_key_rules() {
+    if (!states_.complete()) return;
+    const GeneralState* g = states_.general;
+    const DevicesState* d = states_.devices;
+    const SetupState* setup = states_.setup;
+    const AccountState* account = states_.account;
+    const bool escape = window_logic::escape_enabled(escape_state());
+    // Where the screens name one thing twice (the ear-monitor panel and its volume drag, the
+    // meeting-app example and its popover, the route menus), either name blocks.
+    const bool start_key = g->region_picker_enabled() && !g->update_available() && !g->update_required() &&
+                           !states_.session->session_stopped_visible() && !g->settings_visible() &&
+                           !setup->first_run_wizard_open() && !account->sign_in_dialog_open() &&
+                           !g->sign_in_required() && !setup->hifi_guide_open() && !d->monitor_volume_dragging() &&
+                           !g->ear_monitor_panel_open() && !account->low_balance() &&
+                           !d->driver_install_dialog_open() && !setup->setup_popover_open() &&
+                           !g->meeting_app_example_open() && !d->route_dropdown_open() &&
+                           !d->language_picker_state() && !d->cable_installing() && !g->voice_library_open() &&
+                           !g->postpaid_voice_confirm_visible() && !g->language_picker_open() &&
+                           !g->device_picker_open() && !g->delete_record_dialog_open();
+    if (escape != escape_enabled_) {
+        escape_enabled_ = escape;
+        emit escape_enabled_changed();
+    }
+    if (start_key != start_key_enabled_) {
+        start_key_enabled_ = start_key;
+        emit start_key_enabled_changed();
+    }
 }
 
 void NavigationController::open_settings(SettingsPage page) {
@@ -78,6 +145,12 @@ void NavigationController::toggle_service_picker() {
 
 EscapeTarget NavigationController::escape_target(bool tour_shown) {
     if (!bound()) return EscapeTarget::Nothing;
+    window_logic::EscapeState s = escape_state();
+    s.guide_tour_shown = tour_shown;
+    return window_logic::escape_target(s);
+}
+
+window_logic::EscapeState NavigationController::escape_state() const {
     const GeneralState* g = states_.general;
     const DevicesState* d = states_.devices;
     window_logic::EscapeState s;
@@ -103,8 +176,8 @@ EscapeTarget NavigationController::escape_target(bool tour_shown) {
     s.settings_visible = g->settings_visible();
     s.hifi_guide_open = states_.setup->hifi_guide_open();
     s.route_dropdown_open = d->route_dropdown_open() || d->language_picker_state();
-    s.guide_tour_shown = tour_shown;
-    return window_logic::escape_target(s);
+    s.guide_tour_shown = tour_shown_;
+    return s;
 }
 
 void NavigationController::escape(bool tour_shown) { close(escape_target(tour_shown)); }

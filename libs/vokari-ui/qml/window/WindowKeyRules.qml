@@ -96,16 +96,8 @@ QtObject {
         }
     }
 
-    // The dialogs, overlays and busy states during which Control+Return must not act. Where the
-    // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
-    // example and its popover, the route menus), either name blocks.
-    readonly property bool start_shortcut_blocked: !w || !w.general.region_picker_enabled || w.general.update_available
-        || w.general.update_required || w.session.session_stopped_visible || w.general.settings_visible || w.setup.first_run_wizard_open
-        || w.account.sign_in_dialog_open || w.general.sign_in_required || w.setup.hifi_guide_open || w.devices.monitor_volume_dragging
-        || w.general.ear_monitor_panel_open || w.account.low_balance || w.devices.driver_install_dialog_open || w.setup.setup_popover_open
-        || w.general.meeting_app_example_open || w.devices.route_dropdown_open || w.devices.language_picker_state || w.devices.cable_installing
-        || w.general.voice_library_open || w.general.postpaid_voice_confirm_visible || w.general.language_picker_open || w.general.device_picker_open
-        || w.general.delete_record_dialog_open
+    // The dialogs, overlays and busy states during which Control+Return must not act.
+    readonly property bool start_shortcut_blocked: !w || !w.navigation.start_key_enabled
 
     function start_or_stop() {
         if (w)
@@ -124,23 +116,13 @@ QtObject {
         onActivated: rules.start_or_stop()
     }
 
-    readonly property var escape_state: !w ? ({}) : {
-        update_available: w.general.update_available, update_required: w.general.update_required,
-        session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.account.sign_in_dialog_open,
-        sign_in_required: w.general.sign_in_required, postpaid_voice_confirm_visible: w.general.postpaid_voice_confirm_visible,
-        voice_training_open: w.general.voice_training_open, reference_reading_active: w.general.reference_reading_active,
-        voice_library_open: w.general.voice_library_open,
-        monitor_volume_dragging: w.devices.monitor_volume_dragging || w.general.ear_monitor_panel_open,
-        settings_active_row: Math.max(w.general.settings_active_row, w.general.pending_page_index),
-        delete_record_dialog_open: w.general.delete_record_dialog_open,
-        low_balance: w.account.low_balance, driver_install_dialog_open: w.devices.driver_install_dialog_open,
-        list_overlay_open: w.general.list_overlay_open, device_picker_open: w.general.device_picker_open,
-        language_picker_open: w.general.language_picker_open, service_picker_open: w.general.service_picker_open,
-        settings_visible: w.general.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
-        route_dropdown_open: w.devices.route_dropdown_open || w.devices.language_picker_state,
-        guide_tour_shown: rules.guide_tour_shown
+    // Escape's rules see the tour's card as the window shows it.
+    property Binding tour_shown_binding: Binding {
+        target: rules.w ? rules.w.navigation : null
+        property: "tour_shown"
+        value: rules.guide_tour_shown
     }
-    readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
+    readonly property bool escape_enabled: !!w && w.navigation.escape_enabled
 
     // Closes exactly one thing: the first that applies. The order is the window's own, not the
     // layers' stacking (the stopped notice before the sign-in screen above it, the postpaid

@@ -7,19 +7,30 @@
 //
 // The window holds one, `navigation`, bound to it; the screens reach it through their window.
 #include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/window_logic.hpp"
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
 
-class NavigationController : public QObject {
+class NavigationController : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The window object it acts on (the main window, or a stand-in with the same state groups and
     // signals); its groups are looked up at the first action that finds them all.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+    // The tour's card is on screen (its layer's condition, which the window's items know).
+    Q_PROPERTY(bool tour_shown READ tour_shown WRITE set_tour_shown NOTIFY tour_shown_changed)
+    // Escape has something of the window's to shut now (the update dialog, the Hi-Fi guide and an
+    // open route menu keep it).
+    Q_PROPERTY(bool escape_enabled READ escape_enabled NOTIFY escape_enabled_changed)
+    // Control+Return may start or stop the session now: no dialog, overlay or busy state is up
+    // that it must not act behind.
+    Q_PROPERTY(bool start_key_enabled READ start_key_enabled NOTIFY start_key_enabled_changed)
 
 public:
     NavigationController();
@@ -28,6 +39,14 @@ public:
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
+    bool tour_shown() const { return tour_shown_; }
+    void set_tour_shown(bool shown);
+    bool escape_enabled() const { return escape_enabled_; }
+    bool start_key_enabled() const { return start_key_enabled_; }
+
+    void classBegin() override {}
+    // The window's groups are in place once its tree is complete: the key rules follow from then.
+    void componentComplete() override { bound(); }
 
     // Shows the settings window on `page`.
     Q_INVOKABLE void open_settings(vokari::ui::SettingsPage page);
@@ -49,6 +68,9 @@ public:
 
 signals:
     void window_changed();
+    void tour_shown_changed();
+    void escape_enabled_changed();
+    void start_key_enabled_changed();
     void sign_in_cancelled();
     void google_bind_cancelled();
     void setup_tips_finished();
@@ -57,9 +79,16 @@ signals:
 
 private:
     bool bound();
+    void follow_states();
+    void update_key_rules();
+    // The window's overlays as Escape sees them, the tour as last set.
+    window_logic::EscapeState escape_state() const;
 
     QPointer<QObject> window_;
     WindowActionStates states_;
+    bool tour_shown_ = false;
+    bool escape_enabled_ = false;
+    bool start_key_enabled_ = false;
 };
 
 }  // namespace vokari::ui
