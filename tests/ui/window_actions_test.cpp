@@ -873,6 +873,20 @@ TEST(NavigationController, TheAccountEntryAndTheSettingsPages) {
     EXPECT_EQ(w.log, (Log{"general.settings_page=AudioDevicesPage", "general.settings_visible=true"}));
 }
 
+// The voice pages open one over another, and Escape takes them back in that order, the library
+// last.
+TEST(NavigationController, TheVoicePagesOpenOverOneAnotherAndCloseInTurn) {
+    Window w;
+    w.general.set_voice_library_open(true);
+    w.log.clear();
+    w.navigation.open_reference_reading();
+    w.navigation.open_voice_training();
+    for (int i = 0; i < 3; ++i) w.navigation.escape(false);
+    EXPECT_EQ(w.log, (Log{"general.reference_reading_active=true", "general.voice_training_open=true",
+                          "general.voice_training_open=false", "general.reference_reading_active=false",
+                          "general.voice_library_open=false"}));
+}
+
 TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
     Window w;
     w.general.set_service_picker_open(false);

@@ -135,6 +135,14 @@ void NavigationController::open_account_entry() {
     emit sign_in_options_requested();
 }
 
+void NavigationController::open_reference_reading() {
+    if (bound()) assign(states_.general, "reference_reading_active", true);
+}
+
+void NavigationController::open_voice_training() {
+    if (bound()) assign(states_.general, "voice_training_open", true);
+}
+
 void NavigationController::toggle_service_picker() {
     if (!bound()) return;
     GeneralState* general = states_.general;

@@ -293,7 +293,7 @@ MainWindowInterface {
                 training_page_open: root.general.voice_training_open
                 onClose_requested: root.navigation.close(WindowEnums.VoiceQuery)
                 onUse_voice: (voice_id, confirmed) => root.use_saved_voice(voice_id, confirmed)
-                onPrepare_reference: root.general.reference_reading_active = true
+                onPrepare_reference: root.navigation.open_reference_reading()
                 onQuery_voice: root.query_voice()
             }
         }
@@ -312,7 +312,7 @@ MainWindowInterface {
                 onToggle_preview: root.play_reference_audio()
                 onImport_file: (path) => root.import_reference_audio(path)
                 onCopy_script: (text) => root.copy_text(text)
-                onContinue_to_training: root.general.voice_training_open = true
+                onContinue_to_training: root.navigation.open_voice_training()
             }
         }
         WindowLayer {

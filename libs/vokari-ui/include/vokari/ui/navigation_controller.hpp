@@ -54,6 +54,10 @@ public:
     Q_INVOKABLE void open_account_settings();
     // The header's account entry: the account page when signed in, else the sign-in dialog.
     Q_INVOKABLE void open_account_entry();
+    // The voice pages' next steps: the reference reading from the library, the training from the
+    // reading; each opens over the page it comes from.
+    Q_INVOKABLE void open_reference_reading();
+    Q_INVOKABLE void open_voice_training();
     // The header's service chip: opens the service picker under it, for the venue on the venue
     // page, or closes it when it is up.
     Q_INVOKABLE void toggle_service_picker();
