@@ -84,6 +84,8 @@ Item {
             }
 
             property Item device_picker_keys: keys
+            // The window's one session controller, as the real window holds it.
+            readonly property SessionController session_controller: SessionController { window: win }
 
             signal start_clicked()
             signal stop_translation()
@@ -154,7 +156,7 @@ Item {
 
         function test_session_button_cancels_a_preparation(row) {
             const w = make({ session_mode: row.mode, audio_preparing: true, start_pending: true, audio_setup_running: row.setup })
-            WindowActions.press_session_button(w)
+            w.session_controller.press_session_button()
             compare(w.session.audio_preparing, false)
             compare(w.session.start_pending, row.pending_after)
             compare(w.calls, ["stop_translation"])
@@ -171,7 +173,7 @@ Item {
 
         function test_session_button_refused_while_busy(row) {
             const w = make(row.props)
-            WindowActions.press_session_button(w)
+            w.session_controller.press_session_button()
             compare(w.calls, [])
             compare(overlays(w), [true, true, true, false, true])
             compare(w.session.session_active, false)
@@ -179,7 +181,7 @@ Item {
 
         function test_session_button_starts_and_stops_a_meeting() {
             const w = make({ device_picker_open: true })
-            WindowActions.press_session_button(w)
+            w.session_controller.press_session_button()
             compare(overlays(w), [false, false, false, false, false])
             compare(w.session.session_active, true)
             compare(w.session.session_status_text, "正在连接")
@@ -187,7 +189,7 @@ Item {
             compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked"])
             w.session.session_error_text = "失败"
-            WindowActions.press_session_button(w)
+            w.session_controller.press_session_button()
             compare(w.session.session_active, false)
             compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked", "stop_translation"])
@@ -202,7 +204,7 @@ Item {
 
         function test_session_button_in_a_meeting_that_may_not_start(row) {
             const w = make({ service_ready: false, signed_in: row.signed_in })
-            WindowActions.press_session_button(w)
+            w.session_controller.press_session_button()
             compare(w.session.session_active, false)
             compare(w.calls, row.calls)
             compare(w.account.low_balance, row.dialog)
@@ -220,7 +222,7 @@ Item {
 
         function test_session_button_in_venue_mode(row) {
             const w = make(Object.assign({ session_mode: 2 }, row.props))
-            WindowActions.press_session_button(w)
+            w.session_controller.press_session_button()
             compare(overlays(w), [false, false, false, false, false])
             compare(w.calls, row.calls)
             compare(w.account.low_balance, row.dialog)
@@ -232,7 +234,7 @@ Item {
         // The status line's start binding goes for good, as a script's write made it go.
         function test_session_phase_replaces_the_start_binding() {
             const w = make({})
-            WindowActions.show_session_phase(w, WindowEnums.Connecting)
+            w.session_controller.show_session_phase(WindowEnums.Connecting)
             w.ready_text = "Ready"
             compare(w.session.session_status_text, "正在连接")
             compare(w.session.session_phase, WindowEnums.Connecting)
@@ -240,12 +242,12 @@ Item {
 
         function test_request_start() {
             const out = make({ signed_in: false })
-            WindowActions.request_start(out)
+            out.session_controller.request_start()
             compare([out.account.login_method, out.account.sign_in_dialog_open, out.account.low_balance], [0, true, false])
             compare(out.calls, ["load_sign_in_options"])
 
             const signed = make({ session_mode: 0 })
-            WindowActions.request_start(signed)
+            signed.session_controller.request_start()
             compare([signed.account.low_balance, signed.account.service_notice_for_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
             compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, WindowEnums.LinkPhone])
             compare(signed.calls, [])
@@ -278,7 +280,7 @@ Item {
 
         function test_cancel_audio_preparation(row) {
             const w = make(Object.assign({ start_pending: true }, row.props))
-            WindowActions.cancel_audio_preparation(w)
+            w.session_controller.cancel_audio_preparation()
             compare(w.session.audio_preparing, false)
             compare(w.session.start_pending, row.pending)
         }

@@ -5,11 +5,13 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_actions.hpp"
 
+#include <QDate>
 #include <QMetaProperty>
 #include <QObject>
 #include <QSignalSpy>
@@ -112,8 +114,16 @@ struct Window {
     ChangeLog changes{log};
     WindowActions actions{WindowActionStates{&session, &account, &general, &setup, &devices}, port};
     SessionController controller{WindowActionStates{&session, &account, &general, &setup, &devices}, port};
+    NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices}};
 
     Window() {
+        for (auto [signal, name] : {std::pair{&NavigationController::sign_in_cancelled, "sign_in_cancelled"},
+                                    {&NavigationController::google_bind_cancelled, "google_bind_cancelled"},
+                                    {&NavigationController::setup_tips_finished, "setup_tips_finished"},
+                                    {&NavigationController::account_sync_requested, "account_sync_requested"},
+                                    {&NavigationController::sign_in_options_requested, "sign_in_options_requested"}}) {
+            QObject::connect(&navigation, signal, &changes, [this, name = name] { log.push_back(name); });
+        }
         account.set_signed_in(true);
         account.set_login_method(SignInMethod::LinkPhone);
         account.set_workspace_id_text(QStringLiteral("ws-1"));
@@ -123,6 +133,8 @@ struct Window {
         general.set_windows_platform(true);
         general.set_settings_page(SettingsPage::AccountPage);
         session.set_session_error_text(QStringLiteral("old error"));
+        // Captions that began today: a start today leaves the day line as it is.
+        session.set_session_day(QDate::currentDate().toString(Qt::ISODate));
         devices.set_device_picker_selected_row(4);
         devices.set_device_picker_scroll_y(33);
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
@@ -130,6 +142,21 @@ struct Window {
                                     {&devices, "devices"}}) {
             changes.watch(*state, group);
         }
+    }
+};
+
+// The window's derived states, following their inputs as on the real window.
+struct Derived {
+    HistoryState history;
+    DerivedStates states;
+
+    explicit Derived(Window& w) {
+        states.set_session(&w.session);
+        states.set_devices(&w.devices);
+        states.set_account(&w.account);
+        states.set_setup(&w.setup);
+        states.set_history(&history);
+        states.set_general(&w.general);
     }
 };
 
@@ -354,6 +381,22 @@ TEST(SessionController, StartStopAndTheRetries) {
     }
 }
 
+// The day line names the day the captions on screen began: a meeting's start or a venue going
+// live sets it, their end leaves it.
+TEST(SessionController, TheDayOfTheCaptionsIsTheDayTheyBegan) {
+    Window w;
+    w.session.set_session_day(QStringLiteral("2020-02-29"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    w.session.set_session_active(true);
+    EXPECT_EQ(w.session.session_day(), today);
+    w.session.set_session_day(QStringLiteral("2020-02-29"));
+    w.session.set_session_active(false);
+    w.general.set_venue_live(false);
+    EXPECT_EQ(w.session.session_day(), QStringLiteral("2020-02-29"));
+    w.general.set_venue_live(true);
+    EXPECT_EQ(w.session.session_day(), today);
+}
+
 TEST(SessionController, ASecondStartWhileTheFirstIsPendingDoesNothing) {
     Window w;
     // The start handler marks the start pending, as the application's does.
@@ -367,7 +410,7 @@ TEST(SessionController, ASecondStartWhileTheFirstIsPendingDoesNothing) {
 }
 
 TEST(WindowActions, CancelOfAnAudioPreparation) {
-    run_cases(
+    run_cases_on(
         {
             {"nothing running", nullptr, {}},
             {"preparing",
@@ -387,7 +430,7 @@ TEST(WindowActions, CancelOfAnAudioPreparation) {
              },
              {"session.audio_preparing=false"}},
         },
-        [](WindowActions& a) { a.cancel_audio_preparation(); });
+        [](Window& w) { w.controller.cancel_audio_preparation(); });
 }
 
 TEST(WindowActions, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog) {
@@ -639,14 +682,7 @@ TEST(WindowActions, SetupTipsOpenOnlyAtAQuietMoment) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Window w;
-        HistoryState history;
-        DerivedStates derived;
-        derived.set_session(&w.session);
-        derived.set_devices(&w.devices);
-        derived.set_account(&w.account);
-        derived.set_setup(&w.setup);
-        derived.set_history(&history);
-        derived.set_general(&w.general);
+        const Derived derived(w);
         w.setup.set_setup_tip_index(2);
         if (row.arrange) row.arrange(w);
         w.log.clear();
@@ -667,8 +703,225 @@ TEST(WindowActions, SessionPhaseShowsItsTextInTheWindowsLanguage) {
     Window w;
     w.general.set_english_ui(true);
     w.log.clear();
-    w.actions.show_session_phase(SessionPhase::PreparingAudio);
+    w.controller.show_session_phase(SessionPhase::PreparingAudio);
     EXPECT_EQ(w.log, (Log{"session.session_phase=PreparingAudio", "session.session_status_text=Preparing audio…"}));
+}
+
+// Escape shuts exactly one thing, the first in the window's order, whatever else is up beneath or
+// above it (the window starts with the language and service pickers open).
+TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
+    const std::vector<Case> cases = {
+        {"the language picker before the service picker", nullptr, {"general.language_picker_open=false"}},
+        {"the service picker once the language picker is shut",
+         [](Window& w) { w.general.set_language_picker_open(false); }, {"general.service_picker_open=false"}},
+        {"the stopped dialog before the sign-in dialog above it",
+         [](Window& w) {
+             w.session.set_session_stopped_visible(true);
+             w.account.set_sign_in_dialog_open(true);
+         },
+         {"session.session_stopped_visible=false"}},
+        {"an update on offer takes Escape itself",
+         [](Window& w) {
+             w.general.set_update_available(true);
+             w.session.set_session_stopped_visible(true);
+         },
+         {}},
+        {"the sign-in dialog lets its requests go first",
+         [](Window& w) {
+             w.account.set_login_method(SignInMethod::AnyMethod);
+             w.account.set_sign_in_dialog_open(true);
+         },
+         {"sign_in_cancelled", "account.sign_in_dialog_open=false"}},
+        {"a Google binding is cancelled, and the dialog goes back to any method",
+         [](Window& w) {
+             w.account.set_login_method(SignInMethod::LinkGoogle);
+             w.account.set_sign_in_dialog_open(true);
+         },
+         {"google_bind_cancelled", "account.sign_in_dialog_open=false", "account.login_method=AnyMethod"}},
+        {"the postpaid question before the voice pages",
+         [](Window& w) {
+             w.general.set_postpaid_voice_confirm_visible(true);
+             w.general.set_voice_training_open(true);
+         },
+         {"general.postpaid_voice_confirm_visible=false"}},
+        {"the training page before the reading page beneath it",
+         [](Window& w) {
+             w.general.set_voice_training_open(true);
+             w.general.set_reference_reading_active(true);
+         },
+         {"general.voice_training_open=false"}},
+        {"the ear-monitor panel without a drag",
+         [](Window& w) { w.general.set_ear_monitor_panel_open(true); }, {"general.ear_monitor_panel_open=false"}},
+        {"a settings page still on its way counts as an open row",
+         [](Window& w) {
+             w.general.set_settings_active_row(-1);
+             w.general.set_pending_page_index(2);
+             w.general.set_delete_record_dialog_open(true);
+         },
+         {"general.pending_page_index=-1"}},
+        {"the low-balance dialog forgets the key typed into it",
+         [](Window& w) {
+             w.account.set_low_balance(true);
+             w.account.set_api_key_input(QStringLiteral("sk-typed"));
+             w.general.set_list_overlay_open(true);
+         },
+         {"account.low_balance=false", "account.api_key_input="}},
+        {"the install prompt stops Escape short of the pickers",
+         [](Window& w) {
+             w.devices.set_driver_install_dialog_open(true);
+             w.general.set_device_picker_open(true);
+         },
+         {}},
+        {"the voice list before the device picker beneath it",
+         [](Window& w) {
+             w.general.set_list_overlay_open(true);
+             w.general.set_device_picker_open(true);
+         },
+         {"general.list_overlay_open=false"}},
+        {"the settings window before the tour",
+         [](Window& w) {
+             w.general.set_language_picker_open(false);
+             w.general.set_service_picker_open(false);
+             w.general.set_settings_visible(true);
+             w.setup.set_setup_tips_open(true);
+         },
+         {"general.settings_visible=false"}},
+        {"the tour last, as its skip button ends it",
+         [](Window& w) {
+             w.general.set_language_picker_open(false);
+             w.general.set_service_picker_open(false);
+             w.setup.set_setup_tips_open(true);
+         },
+         {"setup.setup_tips_open=false", "setup_tips_finished"}},
+    };
+    // The tour's card counts only where the window says it is on screen.
+    run_cases_on(cases, [](Window& w) { w.navigation.escape(w.setup.setup_tips_open()); });
+}
+
+// Whether Escape has something to shut and whether Control+Return may act, as the window's
+// overlays change (from a signed-in window at rest, the derived states following their inputs).
+TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
+    struct Row {
+        const char* name;
+        std::function<void(Window&)> arrange;
+        bool escape;
+        bool start_key;
+    };
+    const std::vector<Row> rows = {
+        {"at rest", nullptr, false, true},
+        {"the service picker leaves the start key", [](Window& w) { w.general.set_service_picker_open(true); }, true, true},
+        {"the language picker takes both", [](Window& w) { w.general.set_language_picker_open(true); }, true, false},
+        {"the tour's card", [](Window& w) { w.navigation.set_tour_shown(true); }, true, true},
+        {"a settings page on its way", [](Window& w) { w.general.set_pending_page_index(2); }, true, true},
+        {"the settings window", [](Window& w) { w.general.set_settings_visible(true); }, true, false},
+        {"an update on offer keeps Escape to its own popup",
+         [](Window& w) {
+             w.general.set_update_available(true);
+             w.session.set_session_stopped_visible(true);
+         },
+         false, false},
+        {"the Hi-Fi guide over a picker",
+         [](Window& w) {
+             w.setup.set_hifi_guide_open(true);
+             w.general.set_device_picker_open(true);
+         },
+         false, false},
+        {"a route menu by either of its names", [](Window& w) { w.devices.set_language_picker_state(true); }, false, false},
+        {"a cable being installed", [](Window& w) { w.devices.set_cable_installing(true); }, false, false},
+        {"the ear-monitor panel", [](Window& w) { w.general.set_ear_monitor_panel_open(true); }, true, false},
+        {"signed out once the start-up state is in: the sign-in screen",
+         [](Window& w) {
+             w.account.set_startup_state_loaded(true);
+             w.account.set_signed_in(false);
+         },
+         true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Window w;
+        const Derived derived(w);
+        w.general.set_service_picker_open(false);
+        w.general.set_language_picker_open(false);
+        QSignalSpy escape_changes(&w.navigation, &NavigationController::escape_enabled_changed);
+        QSignalSpy start_key_changes(&w.navigation, &NavigationController::start_key_enabled_changed);
+        const bool escape_before = w.navigation.escape_enabled();
+        const bool start_key_before = w.navigation.start_key_enabled();
+        ASSERT_FALSE(escape_before);
+        ASSERT_TRUE(start_key_before);
+        if (row.arrange) row.arrange(w);
+        EXPECT_EQ(w.navigation.escape_enabled(), row.escape);
+        EXPECT_EQ(w.navigation.start_key_enabled(), row.start_key);
+        // Each rule tells of its change once, and only of a change.
+        EXPECT_EQ(escape_changes.count(), row.escape ? 1 : 0);
+        EXPECT_EQ(start_key_changes.count(), row.start_key ? 0 : 1);
+    }
+}
+
+TEST(NavigationController, TheAccountEntryAndTheSettingsPages) {
+    run_cases_on({{"signed in: the account page, freshly synced",
+                   [](Window& w) { w.general.set_settings_page(SettingsPage::ServicePage); },
+                   {"general.settings_page=AccountPage", "general.settings_visible=true", "account_sync_requested"}},
+                  {"signed out: the sign-in dialog, its options asked for",
+                   [](Window& w) { w.account.set_signed_in(false); },
+                   {"account.login_method=AnyMethod", "account.sign_in_dialog_open=true", "sign_in_options_requested"}}},
+                 [](Window& w) { w.navigation.open_account_entry(); });
+
+    Window w;
+    w.log.clear();
+    w.navigation.open_settings(SettingsPage::AudioDevicesPage);
+    w.navigation.open_settings(SettingsPage::AudioDevicesPage);
+    EXPECT_EQ(w.log, (Log{"general.settings_page=AudioDevicesPage", "general.settings_visible=true"}));
+}
+
+// The voice pages open one over another, and Escape takes them back in that order, the library
+// last.
+TEST(NavigationController, TheVoicePagesOpenOverOneAnotherAndCloseInTurn) {
+    Window w;
+    w.general.set_voice_library_open(true);
+    w.log.clear();
+    w.navigation.open_reference_reading();
+    w.navigation.open_voice_training();
+    for (int i = 0; i < 3; ++i) w.navigation.escape(false);
+    EXPECT_EQ(w.log, (Log{"general.reference_reading_active=true", "general.voice_training_open=true",
+                          "general.voice_training_open=false", "general.reference_reading_active=false",
+                          "general.voice_library_open=false"}));
+}
+
+TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
+    Window w;
+    w.general.set_service_picker_open(false);
+    w.general.set_service_picker_top_right(true);
+    w.session.set_session_mode(SessionMode::Venue);
+    w.log.clear();
+    w.navigation.toggle_service_picker();
+    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "general.service_picker_top_right=false",
+                          "general.service_picker_open=true"}));
+    w.session.set_session_mode(SessionMode::Meeting);
+    w.log.clear();
+    w.navigation.toggle_service_picker();
+    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=false", "general.service_picker_open=false"}));
+}
+
+// The window hands itself to its controllers before its groups are in place: the controllers
+// find the groups at their first action after that, and act on nothing before.
+TEST(NavigationController, AControllerFindsItsWindowsGroupsWhenTheyArrive) {
+    const char* const groups[] = {"session", "account", "general", "setup", "devices"};
+    Window w;
+    w.session.set_session_stopped_visible(true);
+    QObject* const states[] = {&w.session, &w.account, &w.general, &w.setup, &w.devices};
+    QObject stand_in;
+    NavigationController navigation;
+    navigation.set_window(&stand_in);
+    SessionController session;
+    session.set_window(&stand_in);
+    w.log.clear();
+    navigation.escape(false);
+    session.choose_mode(SessionMode::Venue);
+    EXPECT_EQ(w.log, Log{});
+    for (int g = 0; g < 5; ++g) stand_in.setProperty(groups[g], QVariant::fromValue(states[g]));
+    navigation.escape(false);
+    session.choose_mode(SessionMode::Venue);
+    EXPECT_EQ(w.log, (Log{"session.session_stopped_visible=false", "session.session_mode=Venue"}));
 }
 
 // Every action needs all five groups: on a window object that lacks any of them, none is touched,
@@ -685,8 +938,13 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
         w.log.clear();
         WindowActions actions(&stand_in);
         SessionController(&stand_in).start_or_stop();
-        actions.request_start();
-        actions.cancel_audio_preparation();
+        NavigationController navigation;
+        navigation.set_window(&stand_in);
+        navigation.escape(true);
+        navigation.open_account_entry();
+        navigation.toggle_service_picker();
+        SessionController(&stand_in).request_start();
+        SessionController(&stand_in).cancel_audio_preparation();
         actions.select_translation_service(0);
         actions.start_cable_detection();
         actions.offer_setup_tips();

@@ -170,7 +170,6 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
     core->adopt_reactions(std::make_unique<WindowReactions>(main));
-    core->adopt_session_controller(std::make_unique<SessionController>(window));
     // A dialog the first states opened keeps the keyboard.
     WindowActions(main).focus_window_keys();
     return main;
@@ -248,7 +247,12 @@ QQuickWindow* MainWindow::window() const {
 }
 
 SessionController& MainWindow::session_controller() const {
-    return core_->session_controller();
+    // The window's own member, made with it: the screens act through the same one.
+    auto* controller = core_->window()->property("session_controller").value<SessionController*>();
+    if (!controller) qFatal("The window lacks its session controller");
+    // Before the window's tree completes (its first states) the member has no window yet.
+    if (!controller->window()) controller->set_window(core_->window());
+    return *controller;
 }
 
 ServiceKeysController& MainWindow::service_keys() const {

@@ -8,26 +8,60 @@
 #include "vokari/ui/window_logic.hpp"
 #include "window_action_port.hpp"
 
+#include <QDate>
+
 namespace vokari::ui {
 
 using detail::assign;
 
-SessionController::SessionController(const WindowActionStates& states, WindowActionPort& port, QObject* parent)
-    : QObject(parent), states_(states), port_(&port) {}
+SessionController::SessionController() = default;
 
-SessionController::SessionController(QObject* window, QObject* parent)
-    : QObject(parent), states_(detail::window_action_states(window)) {
-    if (!states_.complete()) {
-        qWarning("The window object lacks the state groups of its session controller");
-        return;
-    }
-    owned_port_ = detail::window_action_port(window);
-    port_ = owned_port_.get();
+SessionController::SessionController(const WindowActionStates& states, WindowActionPort& port, QObject* parent)
+    : QObject(parent), states_(states), port_(&port) {
+    if (states_.complete()) follow_states();
+}
+
+SessionController::SessionController(QObject* window, QObject* parent) : QObject(parent) {
+    set_window(window);
+    if (!bound()) qWarning("The window object lacks the state groups of its session controller");
 }
 
 SessionController::~SessionController() = default;
 
-bool SessionController::bound() const { return port_ && states_.complete(); }
+void SessionController::set_window(QObject* window) {
+    if (window_ == window) return;
+    window_ = window;
+    if (states_.session) disconnect(states_.session, nullptr, this, nullptr);
+    if (states_.general) disconnect(states_.general, nullptr, this, nullptr);
+    states_ = {};
+    owned_port_.reset();
+    port_ = nullptr;
+    emit window_changed();
+}
+
+bool SessionController::bound() {
+    if (port_ && states_.complete()) return true;
+    // The window's groups are its members: they may come after the window is handed over.
+    if (!window_) return false;
+    states_ = detail::window_action_states(window_);
+    if (!states_.complete()) return false;
+    owned_port_ = detail::window_action_port(window_);
+    port_ = owned_port_.get();
+    follow_states();
+    return true;
+}
+
+void SessionController::follow_states() {
+    const auto note_day = [this] {
+        assign(states_.session, "session_day", QDate::currentDate().toString(Qt::ISODate));
+    };
+    connect(states_.session, &SessionState::session_active_changed, this, [this, note_day] {
+        if (states_.session->session_active()) note_day();
+    });
+    connect(states_.general, &GeneralState::venue_live_changed, this, [this, note_day] {
+        if (states_.general->venue_live()) note_day();
+    });
+}
 
 bool SessionController::venue_mode() const { return states_.session->session_mode() == SessionMode::Venue; }
 
@@ -67,8 +101,7 @@ void SessionController::decide(bool routes_needed, bool close_pickers) {
                    states_.general->english_ui() ? QStringLiteral("Check audio devices") : QStringLiteral("请检查音频设备"));
             return;
         case StartStopAction::RequestStart:
-            WindowActions(states_, *port_).request_start();
-            return;
+            return request_start();
         case StartStopAction::Start:
             return start_meeting();
     }
@@ -85,7 +118,7 @@ void SessionController::stop() {
     if (!bound()) return;
     SessionState* session = states_.session;
     if (session->audio_preparing()) {
-        WindowActions(states_, *port_).cancel_audio_preparation();
+        cancel_audio_preparation();
         port_->stop_translation();
         return;
     }
@@ -117,6 +150,45 @@ void SessionController::reconnect() {
     decide(false, true);
 }
 
+void SessionController::choose_mode(SessionMode mode) {
+    if (bound()) assign(states_.session, "session_mode", mode);
+}
+
+void SessionController::show_session_phase(SessionPhase phase) {
+    if (!bound()) return;
+    assign(states_.session, "session_phase", phase);
+    assign(states_.session, "session_status_text", session_phase_text(phase, states_.general->english_ui()));
+}
+
+void detail::request_start(const WindowActionStates& states, WindowActionPort& port) {
+    if (!states.complete()) return;
+    AccountState* account = states.account;
+    if (!account->signed_in()) {
+        assign(account, "login_method", SignInMethod::AnyMethod);
+        assign(account, "sign_in_dialog_open", true);
+        port.load_sign_in_options();
+        return;
+    }
+    const bool venue = states.session->session_mode() == SessionMode::Venue;
+    assign(account, "service_notice_for_venue", venue);
+    assign(account, "key_dialog_venue", venue);
+    assign(account, "key_dialog_workspace_text", account->workspace_id_text());
+    assign(account, "low_balance", true);
+}
+
+void SessionController::request_start() {
+    if (bound()) detail::request_start(states_, *port_);
+}
+
+void SessionController::cancel_audio_preparation() {
+    if (!bound()) return;
+    SessionState* session = states_.session;
+    // The program drops what a preparation brings once it no longer runs.
+    if (!session->audio_preparing()) return;
+    assign(session, "audio_preparing", false);
+    if (!states_.setup->audio_setup_running()) assign(session, "start_pending", false);
+}
+
 void SessionController::toggle_venue() {
     if (states_.general->venue_live()) {
         port_->stop_venue();
@@ -126,7 +198,7 @@ void SessionController::toggle_venue() {
     if (port_->service_ready())
         port_->start_venue();
     else
-        WindowActions(states_, *port_).request_start();
+        request_start();
 }
 
 void SessionController::stop_meeting() {
@@ -141,7 +213,7 @@ void SessionController::start_meeting() {
     const QString status = session->session_status_text();
     const QString error = session->session_error_text();
     assign(session, "session_active", true);
-    WindowActions(states_, *port_).show_session_phase(SessionPhase::Connecting);
+    show_session_phase(SessionPhase::Connecting);
     assign(session, "session_error_text", QString());
     port_->start_clicked();
     // A start the handler refused at once leaves the screen as it was, not at "connecting".

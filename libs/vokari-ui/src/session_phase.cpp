@@ -1,7 +1,7 @@
 #include "vokari/ui/session_phase.hpp"
 
 #include "vokari/ui/main_window.hpp"
-#include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 namespace vokari::ui {
 
@@ -18,7 +18,7 @@ QString session_phase_text(SessionPhase phase, bool english) {
 }
 
 void show_session_phase(const MainWindow& window, SessionPhase phase) {
-    WindowActions(window).show_session_phase(phase);
+    window.session_controller().show_session_phase(phase);
 }
 
 void show_session_notice(const MainWindow& window, const QString& text) {

@@ -20,6 +20,9 @@ void assign(QObject* holder, const char* name, const T& value) {
 
 // Keeps the keyboard-highlighted row of the voice list (40 px rows) inside its viewport.
 void scroll_list_overlay_row_into_view(const GeneralState& general, DevicesState& devices);
+// The answer to a start that may not proceed yet (the sign-in dialog, or the API key dialog);
+// the session controller's, shared with the missing-key notice.
+void request_start(const WindowActionStates& states, WindowActionPort& port);
 
 // The state groups of a window object; a group it lacks stays null.
 WindowActionStates window_action_states(QObject* window);

@@ -4,8 +4,6 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
-#include "vokari/ui/session_controller.hpp"
-#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_math.hpp"
@@ -124,28 +122,6 @@ bool WindowActions::venue_mode() const {
     return states_.session->session_mode() == SessionMode::Venue;
 }
 
-void WindowActions::show_session_phase(SessionPhase phase) {
-    if (!bound()) return;
-    assign(states_.session, "session_phase", phase);
-    assign(states_.session, "session_status_text", session_phase_text(phase, states_.general->english_ui()));
-}
-
-void WindowActions::request_start() {
-    if (!port_ || !bound()) return;
-    AccountState* account = states_.account;
-    if (!account->signed_in()) {
-        assign(account, "login_method", SignInMethod::AnyMethod);
-        assign(account, "sign_in_dialog_open", true);
-        port_->load_sign_in_options();
-        return;
-    }
-    const bool venue = venue_mode();
-    assign(account, "service_notice_for_venue", venue);
-    assign(account, "key_dialog_venue", venue);
-    assign(account, "key_dialog_workspace_text", account->workspace_id_text());
-    assign(account, "low_balance", true);
-}
-
 void WindowActions::choose_service_mode(bool managed) {
     if (!port_ || !bound()) return;
     if (!states_.account->signed_in() || states_.session->session_active() || states_.general->venue_live()) return;
@@ -160,7 +136,7 @@ void WindowActions::configure_api_key() {
         return;
     }
     assign(states_.general, "settings_page", SettingsPage::ServicePage);
-    request_start();
+    detail::request_start(states_, *port_);
     assign(states_.general, "settings_visible", true);
 }
 
@@ -172,15 +148,6 @@ void WindowActions::open_hifi_guide(int entry_mode) {
     assign(states_.general, "device_picker_open", false);
     assign(states_.general, "list_overlay_open", false);
     assign(setup, "hifi_guide_open", true);
-}
-
-void WindowActions::cancel_audio_preparation() {
-    if (!bound()) return;
-    SessionState* session = states_.session;
-    // The program drops what a preparation brings once it no longer runs.
-    if (!session->audio_preparing()) return;
-    assign(session, "audio_preparing", false);
-    if (!states_.setup->audio_setup_running()) assign(session, "start_pending", false);
 }
 
 void WindowActions::select_translation_service(int index) {
@@ -316,13 +283,6 @@ void WindowActions::scroll_list_overlay_row_into_view() {
 void WindowActions::focus_window_keys() {
     if (port_) port_->focus_window_keys();
 }
-
-void WindowActionsObject::start_or_stop(QObject* window) const { SessionController(window).start_or_stop(); }
-void WindowActionsObject::press_session_button(QObject* window) const {
-    SessionController(window).press_session_button();
-}
-void WindowActionsObject::retry(QObject* window) const { SessionController(window).retry(); }
-void WindowActionsObject::reconnect(QObject* window) const { SessionController(window).reconnect(); }
 
 void WindowActionsObject::choose_service_node(QObject* window, double index) const {
     if (!std::isfinite(index) || std::floor(index) != index || index < 0 || index > 2) return;

@@ -1,7 +1,6 @@
 #include "window_core.hpp"
 
 #include "vokari/ui/callback_relay.hpp"
-#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/window_reactions.hpp"
 
 #include <QQmlEngine>
@@ -96,7 +95,6 @@ WindowCore::WindowCore(std::unique_ptr<QQmlEngine> engine, QQuickWindow* window)
 }
 
 WindowCore::~WindowCore() {
-    session_controller_.reset();
     reactions_.reset();
     if (auto* relay = window_->property("callback_relay").value<CallbackRelay*>()) relay->set_sink({});
     delete window_;
@@ -105,10 +103,6 @@ WindowCore::~WindowCore() {
 
 void WindowCore::adopt_reactions(std::unique_ptr<WindowReactions> reactions) {
     reactions_ = std::move(reactions);
-}
-
-void WindowCore::adopt_session_controller(std::unique_ptr<SessionController> controller) {
-    session_controller_ = std::move(controller);
 }
 
 QVariant WindowCore::read(int index) const {

@@ -18,7 +18,6 @@ class QQuickWindow;
 
 namespace vokari::ui {
 
-class SessionController;
 class WindowReactions;
 
 namespace detail {
@@ -124,9 +123,6 @@ public:
     // The window's change reactions, made once its tree is complete; they end before the window.
     void adopt_reactions(std::unique_ptr<WindowReactions> reactions);
     WindowReactions* reactions() const { return reactions_.get(); }
-    // The window's one session controller, made with its reactions; it ends before the window.
-    void adopt_session_controller(std::unique_ptr<SessionController> controller);
-    SessionController& session_controller() const { return *session_controller_; }
 
     // Property `index` of the table.
     QVariant read(int index) const;
@@ -161,7 +157,6 @@ private:
     bool single_handlers_ = false;
     std::function<void(const char* callback)> on_duplicate_;
     std::unique_ptr<WindowReactions> reactions_;
-    std::unique_ptr<SessionController> session_controller_;
 };
 
 }  // namespace detail

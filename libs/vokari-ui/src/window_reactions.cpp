@@ -4,6 +4,7 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_math.hpp"
@@ -70,7 +71,7 @@ public:
         with([](const MainWindow& w) { WindowActions(w).scroll_list_overlay_row_into_view(); });
     }
     void cancel_audio_preparation() override {
-        with([](const MainWindow& w) { w.invoke_cancel_audio_preparation(); });
+        with([](const MainWindow& w) { w.session_controller().cancel_audio_preparation(); });
     }
     void reload_support_qr() override {
         with([](const MainWindow& w) { w.invoke_reload_support_qr(); });

@@ -107,6 +107,9 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    readonly property AccountController account_controller: AccountController { window: interface_root }",
         "    // The first-run wizard's and the setup dialogs' actions.",
         "    readonly property WizardController wizard_controller: WizardController { window: interface_root }",
+        "    // The session's start and stop, and the window's navigation: one of each per window.",
+        "    readonly property SessionController session_controller: SessionController { window: interface_root }",
+        "    readonly property NavigationController navigation: NavigationController { window: interface_root }",
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}

@@ -23,6 +23,7 @@
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -257,7 +258,7 @@ void DeviceTimers::poll_audio_catalog() {
             poll_audio_followers();
         }
         w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
-        w->invoke_cancel_audio_preparation();
+        w->session_controller().cancel_audio_preparation();
         return;
     }
     apply_catalog(*w, taken->serial, std::move(taken->result).value());

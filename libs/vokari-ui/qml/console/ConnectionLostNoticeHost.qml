@@ -13,14 +13,11 @@ Item {
 
     function retry() {
         if (window)
-            WindowActions.reconnect(window)
+            window.session_controller.reconnect()
     }
     function check_service(page) {
-        const w = window
-        if (!w)
-            return
-        w.general.settings_page = page === undefined ? WindowEnums.ServicePage : page
-        w.general.settings_visible = true
+        if (window)
+            window.navigation.open_settings(page === undefined ? WindowEnums.ServicePage : page)
     }
 
     Loader {

@@ -84,7 +84,7 @@ Rectangle {
     }
     onSession_clicked: {
         if (window)
-            WindowActions.press_session_button(window)
+            window.session_controller.press_session_button()
     }
 
     function open_picker(input, role) {

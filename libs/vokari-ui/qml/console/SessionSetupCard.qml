@@ -47,7 +47,7 @@ Rectangle {
     // The service card's answers: the key dialog, the billing mode, the missing key's way to a key.
     function request_start() {
         if (window)
-            WindowActions.request_start(window)
+            window.session_controller.request_start()
     }
     function choose_service_mode(managed) {
         if (window)

@@ -129,14 +129,12 @@ Item {
 
     function retry() {
         if (window)
-            WindowActions.retry(window)
+            window.session_controller.retry()
     }
 
     function check_service_and_key(page) {
-        if (!window)
-            return
-        window.general.settings_page = page === undefined ? WindowEnums.ServicePage : page
-        window.general.settings_visible = true
+        if (window)
+            window.navigation.open_settings(page === undefined ? WindowEnums.ServicePage : page)
     }
 
     Accessible.role: Accessible.List

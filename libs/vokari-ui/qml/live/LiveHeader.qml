@@ -60,11 +60,8 @@ Rectangle {
             service_chip_activated()
     }
     function service_chip_activated() {
-        if (!window)
-            return
-        window.account.service_picker_for_venue = window.session.session_mode === WindowEnums.Venue
-        window.general.service_picker_top_right = false
-        window.general.service_picker_open = !window.general.service_picker_open
+        if (window)
+            window.navigation.toggle_service_picker()
     }
     function account_chip_clicked() {
         actions.open_account_entry()

@@ -10,19 +10,8 @@ QtObject {
     required property MainWindowInterface window
 
     function open_account_entry() {
-        const w = window
-        if (!w)
-            return
-        if (w.account.signed_in) {
-            w.general.settings_page = WindowEnums.AccountPage
-            w.general.settings_visible = true
-            if (w.account.signed_in)
-                w.sync_account()
-            return
-        }
-        w.account.login_method = WindowEnums.AnyMethod
-        w.account.sign_in_dialog_open = true
-        w.load_sign_in_options()
+        if (window)
+            window.navigation.open_account_entry()
     }
 
     // The pickers own their opening rules; the header only asks them.

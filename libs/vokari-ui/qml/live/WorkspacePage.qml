@@ -36,24 +36,9 @@ Item {
     function choose_mode(entry, chosen_mode) {
         entry.forceActiveFocus(Qt.MouseFocusReason)
         if (window)
-            window.session.session_mode = chosen_mode
+            window.session_controller.choose_mode(chosen_mode)
     }
 
-    // The day the captions on screen began, for the day line.
-    Connections {
-        target: root.window ? root.window.session : null
-        function onSession_activeChanged() {
-            if (root.window.session.session_active)
-                root.window.session.session_day = LiveText.today()
-        }
-    }
-    Connections {
-        target: root.window ? root.window.general : null
-        function onVenue_liveChanged() {
-            if (root.window.general.venue_live)
-                root.window.session.session_day = LiveText.today()
-        }
-    }
 
     Rectangle {
         id: sidebar
@@ -194,10 +179,8 @@ Item {
                     Accessible.name: text
                 }
                 function open_audio_settings() {
-                    if (!root.window)
-                        return
-                    root.window.general.settings_page = WindowEnums.AudioDevicesPage
-                    root.window.general.settings_visible = true
+                    if (root.window)
+                        root.window.navigation.open_settings(WindowEnums.AudioDevicesPage)
                 }
                 Accessible.role: Accessible.Button
                 Accessible.name: status_text.text
@@ -229,10 +212,8 @@ Item {
                     icon: "settings"
                     label: UiText.pick("设置", "Settings")
                     onClicked: {
-                        if (!root.window)
-                            return
-                        root.window.general.settings_page = WindowEnums.ServicePage
-                        root.window.general.settings_visible = true
+                        if (root.window)
+                            root.window.navigation.open_settings(WindowEnums.ServicePage)
                     }
                 }
                 LanguageToggle {

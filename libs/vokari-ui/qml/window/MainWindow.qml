@@ -96,10 +96,7 @@ MainWindowInterface {
     // ---- public functions of the interface
 
     function open_account_settings() {
-        general.settings_page = WindowEnums.AccountPage
-        general.settings_visible = true
-        if (account.signed_in)
-            sync_account()
+        navigation.open_account_settings()
     }
 
     function open_hifi_guide(entry_mode) {
@@ -111,7 +108,7 @@ MainWindowInterface {
     }
 
     function cancel_audio_preparation() {
-        WindowActions.cancel_audio_preparation(root)
+        session_controller.cancel_audio_preparation()
     }
 
     // Keyboard focus to the settings window's fixed element.
@@ -266,7 +263,7 @@ MainWindowInterface {
                 anchor: anchored ? voice_anchor : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
-                onDismissed: root.general.list_overlay_open = false
+                onDismissed: root.navigation.close(WindowEnums.VoicePicker)
                 onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset
             }
         }
@@ -279,7 +276,7 @@ MainWindowInterface {
             sourceComponent: PostpaidVoiceConfirmDialog {
                 voice_text: root.dialogs.postpaid_voice_text
                 session_active: root.session.session_active
-                onCancel: root.general.postpaid_voice_confirm_visible = false
+                onCancel: root.navigation.close(WindowEnums.PostpaidVoiceConfirm)
                 onConfirm: root.confirm_postpaid_voice()
             }
         }
@@ -293,9 +290,9 @@ MainWindowInterface {
                 session_active: root.session.session_active
                 creation_page_open: root.general.reference_reading_active
                 training_page_open: root.general.voice_training_open
-                onClose_requested: root.general.voice_library_open = false
+                onClose_requested: root.navigation.close(WindowEnums.VoiceQuery)
                 onUse_voice: (voice_id, confirmed) => root.use_saved_voice(voice_id, confirmed)
-                onPrepare_reference: root.general.reference_reading_active = true
+                onPrepare_reference: root.navigation.open_reference_reading()
                 onQuery_voice: root.query_voice()
             }
         }
@@ -309,12 +306,12 @@ MainWindowInterface {
                 session_active: root.session.session_active
                 microphone_ready: root.devices.speak_input_ready
                 training_open: root.general.voice_training_open
-                onClose_requested: root.general.reference_reading_active = false
+                onClose_requested: root.navigation.close(WindowEnums.ReferenceReading)
                 onToggle_recording: root.toggle_reference_recording()
                 onToggle_preview: root.play_reference_audio()
                 onImport_file: (path) => root.import_reference_audio(path)
                 onCopy_script: (text) => root.copy_text(text)
-                onContinue_to_training: root.general.voice_training_open = true
+                onContinue_to_training: root.navigation.open_voice_training()
             }
         }
         WindowLayer {
@@ -325,13 +322,13 @@ MainWindowInterface {
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
                 session_active: root.session.session_active
-                onClose_requested: root.general.voice_training_open = false
+                onClose_requested: root.navigation.close(WindowEnums.VoiceCreationDialog)
                 onTrain: root.train_voice()
                 onQuery_training_status: root.query_training_status()
                 onForm_changed: root.preview_new_voice()
                 onOpen_library: {
-                    root.general.voice_training_open = false
-                    root.general.reference_reading_active = false
+                    root.navigation.close(WindowEnums.VoiceCreationDialog)
+                    root.navigation.close(WindowEnums.ReferenceReading)
                     root.refresh_voice_library()
                 }
             }

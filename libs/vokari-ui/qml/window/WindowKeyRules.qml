@@ -25,18 +25,17 @@ QtObject {
     }
     function service_key(event) {
         if (event.key === Qt.Key_Escape) {
-            w.general.service_picker_open = false
+            w.navigation.close(WindowEnums.ServicePicker)
         } else if (is_up(event) || is_down(event)) {
             WindowActions.move_service_highlight(w, is_down(event))
         } else if (is_commit(event)) {
             const h = w.account.service_picker_highlight
             if (h === WindowEnums.Settings) {
-                w.general.settings_page = WindowEnums.ServicePage
-                w.general.settings_visible = true
-                w.general.service_picker_open = false
+                w.navigation.open_settings(WindowEnums.ServicePage)
+                w.navigation.close(WindowEnums.ServicePicker)
             } else if (h !== WindowEnums.Unset) {
                 WindowActions.select_translation_service(w, h)
-                w.general.service_picker_open = false
+                w.navigation.close(WindowEnums.ServicePicker)
             }
         } else {
             return false
@@ -81,20 +80,12 @@ QtObject {
         }
     }
 
-    // The dialogs, overlays and busy states during which Control+Return must not act. Where the
-    // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
-    // example and its popover, the route menus), either name blocks.
-    readonly property bool start_shortcut_blocked: !w || !w.general.region_picker_enabled || w.general.update_available
-        || w.general.update_required || w.session.session_stopped_visible || w.general.settings_visible || w.setup.first_run_wizard_open
-        || w.account.sign_in_dialog_open || w.general.sign_in_required || w.setup.hifi_guide_open || w.devices.monitor_volume_dragging
-        || w.general.ear_monitor_panel_open || w.account.low_balance || w.devices.driver_install_dialog_open || w.setup.setup_popover_open
-        || w.general.meeting_app_example_open || w.devices.route_dropdown_open || w.devices.language_picker_state || w.devices.cable_installing
-        || w.general.voice_library_open || w.general.postpaid_voice_confirm_visible || w.general.language_picker_open || w.general.device_picker_open
-        || w.general.delete_record_dialog_open
+    // The dialogs, overlays and busy states during which Control+Return must not act.
+    readonly property bool start_shortcut_blocked: !w || !w.navigation.start_key_enabled
 
     function start_or_stop() {
         if (w)
-            WindowActions.start_or_stop(w)
+            w.session_controller.start_or_stop()
     }
 
     // A shortcut is matched before the key press reaches the focused element, and text fields do
@@ -109,23 +100,13 @@ QtObject {
         onActivated: rules.start_or_stop()
     }
 
-    readonly property var escape_state: !w ? ({}) : {
-        update_available: w.general.update_available, update_required: w.general.update_required,
-        session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.account.sign_in_dialog_open,
-        sign_in_required: w.general.sign_in_required, postpaid_voice_confirm_visible: w.general.postpaid_voice_confirm_visible,
-        voice_training_open: w.general.voice_training_open, reference_reading_active: w.general.reference_reading_active,
-        voice_library_open: w.general.voice_library_open,
-        monitor_volume_dragging: w.devices.monitor_volume_dragging || w.general.ear_monitor_panel_open,
-        settings_active_row: Math.max(w.general.settings_active_row, w.general.pending_page_index),
-        delete_record_dialog_open: w.general.delete_record_dialog_open,
-        low_balance: w.account.low_balance, driver_install_dialog_open: w.devices.driver_install_dialog_open,
-        list_overlay_open: w.general.list_overlay_open, device_picker_open: w.general.device_picker_open,
-        language_picker_open: w.general.language_picker_open, service_picker_open: w.general.service_picker_open,
-        settings_visible: w.general.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
-        route_dropdown_open: w.devices.route_dropdown_open || w.devices.language_picker_state,
-        guide_tour_shown: rules.guide_tour_shown
+    // Escape's rules see the tour's card as the window shows it.
+    property Binding tour_shown_binding: Binding {
+        target: rules.w ? rules.w.navigation : null
+        property: "tour_shown"
+        value: rules.guide_tour_shown
     }
-    readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
+    readonly property bool escape_enabled: !!w && w.navigation.escape_enabled
 
     // Closes exactly one thing: the first that applies. The order is the window's own, not the
     // layers' stacking (the stopped notice before the sign-in screen above it, the postpaid
@@ -134,46 +115,7 @@ QtObject {
     // explicit list. The client update dialog, topmost and first, takes Escape in its popup; the
     // other dialog popups, which hold the window's shortcuts while they are up, hand it here.
     function run_escape() {
-        switch (WindowLogic.escape_target(escape_state)) {
-        case WindowEnums.SessionErrorDialog: w.session.session_stopped_visible = false; break
-        case WindowEnums.SignIn:
-            if (w.account.login_method === WindowEnums.AnyMethod)
-                w.cancel_sign_in()
-            else
-                w.cancel_google_bind()
-            w.account.sign_in_dialog_open = false
-            w.account.login_method = WindowEnums.AnyMethod
-            break
-        case WindowEnums.PostpaidVoiceConfirm: w.general.postpaid_voice_confirm_visible = false; break
-        case WindowEnums.VoiceCreationDialog: w.general.voice_training_open = false; break
-        case WindowEnums.ReferenceReading: w.general.reference_reading_active = false; break
-        case WindowEnums.VoiceQuery: w.general.voice_library_open = false; break
-        case WindowEnums.MonitorVolume:
-            w.devices.monitor_volume_dragging = false
-            w.general.ear_monitor_panel_open = false
-            break
-        case WindowEnums.SettingsRow:
-            w.general.settings_active_row = -1
-            w.general.pending_page_index = -1
-            break
-        case WindowEnums.AuxiliaryDialog: w.general.delete_record_dialog_open = false; break
-        case WindowEnums.LowBalance:
-            w.account.low_balance = false
-            w.account.api_key_input = ""
-            break
-        // Only its buttons close the install prompt; Escape goes no further than it, as with a
-        // required update.
-        case WindowEnums.DriverInstallPrompt: break
-        case WindowEnums.VoicePicker: w.general.list_overlay_open = false; break
-        case WindowEnums.DevicePicker: w.general.device_picker_open = false; break
-        case WindowEnums.LanguagePicker: w.general.language_picker_open = false; break
-        case WindowEnums.ServicePicker: w.general.service_picker_open = false; break
-        case WindowEnums.SettingsWindow: w.general.settings_visible = false; break
-        case WindowEnums.GuideTour:
-            // As the tour's own skip button does.
-            w.setup.setup_tips_open = false
-            w.finish_setup_tips()
-            break
-        }
+        if (w)
+            w.navigation.escape(rules.guide_tour_shown)
     }
 }

@@ -11,6 +11,7 @@
 #include "controller/ui_worker.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/engine/commands.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 namespace vokari::handlers {
 
@@ -546,7 +547,7 @@ void load_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<Account
 }
 
 void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, HandlerContext* ctx) {
-    w.invoke_cancel_audio_preparation();
+    w.session_controller().cancel_audio_preparation();
     flows->follow->pending.reset();
     flows->follow->last_refresh.reset();
     const auto generation = ++*flows->generation;

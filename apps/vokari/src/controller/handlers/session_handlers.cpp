@@ -254,7 +254,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
 void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
     if (auto w = weak.upgrade()) {
         w->set_route_text(QString());
-        w->invoke_cancel_audio_preparation();
+        w->session_controller().cancel_audio_preparation();
     }
     ctx.clock.started.reset();
     ctx.speak_restart.pending = false;

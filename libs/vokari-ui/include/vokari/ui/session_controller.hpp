@@ -3,26 +3,44 @@
 // the meeting or the venue, stops it, cancels an audio preparation or asks for sign-in or a key
 // first. The screens call it and decide nothing themselves.
 //
+// The window holds one, `session_controller`, made with it and bound to it; the screens reach it
+// through their window and the program through MainWindow::session_controller().
+//
 // States are written before the callback that follows them fires, so a handler reads the window as
 // the controller left it; a start the handler refuses at once puts back what the screen showed.
 #include "vokari/ui/window_actions.hpp"
 
 #include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 namespace vokari::ui {
 
-class SessionController : public QObject {
+class SessionController : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // The window object it acts on: the main window, or a stand-in with the same state groups,
+    // derived values and signals. Its groups are looked up at the first action that finds them
+    // all; until then every action does nothing.
+    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
 
 public:
+    SessionController();
     SessionController(const WindowActionStates& states, WindowActionPort& port, QObject* parent = nullptr);
-    // The controller of a window object (the main window, or a stand-in with the same state
-    // groups, derived values and signals); without all its groups every action does nothing.
     explicit SessionController(QObject* window, QObject* parent = nullptr);
     ~SessionController() override;
+
+    QObject* window() const { return window_; }
+    void set_window(QObject* window);
+
+    void classBegin() override {}
+    // The window's groups are in place once its tree is complete: the day line follows from then.
+    void componentComplete() override { bound(); }
 
     // The start/stop key: cancels a running audio preparation, stops what runs, or starts the
     // meeting or the venue when the routes and the service are ready (else says so, or asks for
@@ -41,6 +59,15 @@ public:
     // The lost connection's retry: a session still marked running is only unmarked, never stopped.
     Q_INVOKABLE void reconnect();
 
+    // The workspace's mode entries: the meeting, the history or the venue.
+    Q_INVOKABLE void choose_mode(vokari::ui::SessionMode mode);
+    // Moves the meeting translation to `phase` and shows its status line.
+    Q_INVOKABLE void show_session_phase(vokari::ui::SessionPhase phase);
+    // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
+    Q_INVOKABLE void request_start();
+    // Abandons a running audio preparation: what it brings later is dropped, as it no longer runs.
+    Q_INVOKABLE void cancel_audio_preparation();
+
     // The translation-stopped dialog rises once per failure, named by its key (the meeting's
     // generations or the venue's run): whether it has risen for `key` (it may have been closed
     // since), and that it now has. Forgetting lets the next failure rise whatever its key, for a
@@ -49,8 +76,13 @@ public:
     void note_failure_shown(const QString& key) { shown_failure_ = key; }
     void forget_shown_failure() { shown_failure_.clear(); }
 
+signals:
+    void window_changed();
+
 private:
-    bool bound() const;
+    bool bound();
+    // Notes the day the captions on screen begin as a meeting starts or a venue goes live.
+    void follow_states();
     bool venue_mode() const;
     bool busy() const;
     void close_overlays();
@@ -60,6 +92,7 @@ private:
     void stop_meeting();
     void start_meeting();
 
+    QPointer<QObject> window_;
     WindowActionStates states_;
     std::unique_ptr<WindowActionPort> owned_port_;
     WindowActionPort* port_ = nullptr;

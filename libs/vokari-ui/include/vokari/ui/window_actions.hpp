@@ -1,7 +1,6 @@
 #pragma once
-// The actions that several screens share (the start requests, the service
-// and node choices, the Hi-Fi guide's and the device picker's opening, the cancel of an audio
-// preparation, the cable detection, the setup tips' offer, the pickers' highlight moves and the
+// The actions that several screens share (the service and node choices, the Hi-Fi guide's and
+// the device picker's opening, the cable detection, the setup tips' offer, the pickers' highlight moves and the
 // panels' anchor reports), written once in C++.
 //
 // An action works on the window's typed state objects and fires the window's callbacks; a guard
@@ -77,18 +76,12 @@ public:
     WindowActions(WindowActions&&) noexcept;
     WindowActions& operator=(WindowActions&&) noexcept;
 
-    // Moves the meeting translation to `phase` and shows its status line.
-    void show_session_phase(SessionPhase phase);
-    // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
-    void request_start();
     // The console's billing switch: the managed service (true) or the user's own keys.
     void choose_service_mode(bool managed);
     // The missing-key notice: the settings window on its service page, the key dialog above it.
     void configure_api_key();
     // Opens the Hi-Fi Cable guide (Windows only) at the step the cable's presence calls for.
     void open_hifi_guide(int entry_mode);
-    // Abandons a running audio preparation: what it brings later is dropped, as it no longer runs.
-    void cancel_audio_preparation();
     // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
     void select_translation_service(int index);
     // Opens the audio device picker for a role (1 to 6), or closes it when that role is open
@@ -128,24 +121,12 @@ class WindowActionsObject : public QObject {
 public:
     explicit WindowActionsObject(QObject* parent = nullptr) : QObject(parent) {}
 
-    // The session's start and stop, decided by the window's session controller.
-    Q_INVOKABLE void start_or_stop(QObject* window) const;
-    Q_INVOKABLE void press_session_button(QObject* window) const;
-    Q_INVOKABLE void retry(QObject* window) const;
-    Q_INVOKABLE void reconnect(QObject* window) const;
-    Q_INVOKABLE void show_session_phase(QObject* window, int phase) const {
-        WindowActions(window).show_session_phase(static_cast<SessionPhase>(phase));
-    }
-    Q_INVOKABLE void request_start(QObject* window) const { WindowActions(window).request_start(); }
     Q_INVOKABLE void choose_service_mode(QObject* window, bool managed) const {
         WindowActions(window).choose_service_mode(managed);
     }
     Q_INVOKABLE void configure_api_key(QObject* window) const { WindowActions(window).configure_api_key(); }
     Q_INVOKABLE void open_hifi_guide(QObject* window, int entry_mode) const {
         WindowActions(window).open_hifi_guide(entry_mode);
-    }
-    Q_INVOKABLE void cancel_audio_preparation(QObject* window) const {
-        WindowActions(window).cancel_audio_preparation();
     }
     Q_INVOKABLE void open_device_picker(QObject* window, bool input, int role) const {
         WindowActions(window).open_device_picker(input, role);

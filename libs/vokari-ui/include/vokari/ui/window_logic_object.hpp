@@ -121,16 +121,6 @@ public:
     }
 
     Q_INVOKABLE int saturating_increment(int value) const { return vokari::ui::saturating_increment(value); }
-    Q_INVOKABLE int start_stop_action(int mode, bool preparing, bool active, bool routes_ready, bool ready) const {
-        return static_cast<int>(window_logic::start_stop_action(static_cast<SessionMode>(mode), preparing, active, routes_ready, ready));
-    }
-    // state: the window's flags by their property names
-    Q_INVOKABLE bool escape_enabled(const QVariantMap& state) const {
-        return window_logic::escape_enabled(window_logic::escape_state_from(state));
-    }
-    Q_INVOKABLE int escape_target(const QVariantMap& state) const {
-        return static_cast<int>(window_logic::escape_target(window_logic::escape_state_from(state)));
-    }
 
     // A list of variants: compiled QML reads a returned list of ints as a number.
     Q_INVOKABLE QVariantList service_row_order() const {

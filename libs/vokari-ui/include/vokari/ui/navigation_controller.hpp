@@ -1,0 +1,98 @@
+#pragma once
+// The window's navigation: the settings window opened on a page, the header's account entry, and
+// what Escape or a close button shuts. The screens call it and write none of these states
+// themselves; the application hears through its signals, which on a window also fire the window's
+// callbacks of the same purpose (cancel_sign_in, cancel_google_bind, finish_setup_tips,
+// sync_account, load_sign_in_options).
+//
+// The window holds one, `navigation`, bound to it; the screens reach it through their window.
+#include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/window_logic.hpp"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+namespace vokari::ui {
+
+class NavigationController : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // The window object it acts on (the main window, or a stand-in with the same state groups and
+    // signals); its groups are looked up at the first action that finds them all.
+    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+    // The tour's card is on screen (its layer's condition, which the window's items know).
+    Q_PROPERTY(bool tour_shown READ tour_shown WRITE set_tour_shown NOTIFY tour_shown_changed)
+    // Escape has something of the window's to shut now (the update dialog, the Hi-Fi guide and an
+    // open route menu keep it).
+    Q_PROPERTY(bool escape_enabled READ escape_enabled NOTIFY escape_enabled_changed)
+    // Control+Return may start or stop the session now: no dialog, overlay or busy state is up
+    // that it must not act behind.
+    Q_PROPERTY(bool start_key_enabled READ start_key_enabled NOTIFY start_key_enabled_changed)
+
+public:
+    NavigationController();
+    explicit NavigationController(const WindowActionStates& states, QObject* parent = nullptr);
+    ~NavigationController() override;
+
+    QObject* window() const { return window_; }
+    void set_window(QObject* window);
+    bool tour_shown() const { return tour_shown_; }
+    void set_tour_shown(bool shown);
+    bool escape_enabled() const { return escape_enabled_; }
+    bool start_key_enabled() const { return start_key_enabled_; }
+
+    void classBegin() override {}
+    // The window's groups are in place once its tree is complete: the key rules follow from then.
+    void componentComplete() override { bound(); }
+
+    // Shows the settings window on `page`.
+    Q_INVOKABLE void open_settings(vokari::ui::SettingsPage page);
+    // The account page, with a fresh account sync when signed in.
+    Q_INVOKABLE void open_account_settings();
+    // The header's account entry: the account page when signed in, else the sign-in dialog.
+    Q_INVOKABLE void open_account_entry();
+    // The voice pages' next steps: the reference reading from the library, the training from the
+    // reading; each opens over the page it comes from.
+    Q_INVOKABLE void open_reference_reading();
+    Q_INVOKABLE void open_voice_training();
+    // The header's service chip: opens the service picker under it, for the venue on the venue
+    // page, or closes it when it is up.
+    Q_INVOKABLE void toggle_service_picker();
+    // Shuts `target` as Escape does when it is the first that applies; the driver install prompt,
+    // which only its buttons close, stays.
+    Q_INVOKABLE void close(vokari::ui::EscapeTarget target);
+    // Escape: shuts exactly one thing, the first that applies in the window's order (not the
+    // layers' stacking). `tour_shown`: the tour's card is on screen.
+    Q_INVOKABLE void escape(bool tour_shown);
+    // What Escape shuts now.
+    EscapeTarget escape_target(bool tour_shown);
+
+signals:
+    void window_changed();
+    void tour_shown_changed();
+    void escape_enabled_changed();
+    void start_key_enabled_changed();
+    void sign_in_cancelled();
+    void google_bind_cancelled();
+    void setup_tips_finished();
+    void account_sync_requested();
+    void sign_in_options_requested();
+
+private:
+    bool bound();
+    void follow_states();
+    void update_key_rules();
+    // The window's overlays as Escape sees them, the tour as last set.
+    window_logic::EscapeState escape_state() const;
+
+    QPointer<QObject> window_;
+    WindowActionStates states_;
+    bool tour_shown_ = false;
+    bool escape_enabled_ = false;
+    bool start_key_enabled_ = false;
+};
+
+}  // namespace vokari::ui

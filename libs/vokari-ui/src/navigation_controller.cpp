@@ -1,0 +1,254 @@
+#include "vokari/ui/navigation_controller.hpp"
+
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/window_logic.hpp"
+#include "window_action_port.hpp"
+
+#include <algorithm>
+
+namespace vokari::ui {
+
+using detail::assign;
+
+NavigationController::NavigationController() = default;
+
+NavigationController::NavigationController(const WindowActionStates& states, QObject* parent)
+    : QObject(parent), states_(states) {
+    if (states_.complete()) follow_states();
+}
+
+NavigationController::~NavigationController() = default;
+
+void NavigationController::set_window(QObject* window) {
+    if (window_ == window) return;
+    if (window_) disconnect(this, nullptr, window_, nullptr);
+    for (QObject* group : std::initializer_list<QObject*>{states_.session, states_.account, states_.general,
+                                                          states_.setup, states_.devices}) {
+        if (group) disconnect(group, nullptr, this, nullptr);
+    }
+    window_ = window;
+    states_ = {};
+    if (window) {
+        const auto relay = [this, window](void (NavigationController::*signal)(), const char* callback) {
+            connect(this, signal, window, [window, callback] {
+                if (!QMetaObject::invokeMethod(window, callback)) qWarning("The window has no signal %s", callback);
+            });
+        };
+        relay(&NavigationController::sign_in_cancelled, "cancel_sign_in");
+        relay(&NavigationController::google_bind_cancelled, "cancel_google_bind");
+        relay(&NavigationController::setup_tips_finished, "finish_setup_tips");
+        relay(&NavigationController::account_sync_requested, "sync_account");
+        relay(&NavigationController::sign_in_options_requested, "load_sign_in_options");
+    }
+    emit window_changed();
+}
+
+bool NavigationController::bound() {
+    if (states_.complete()) return true;
+    // The window's groups are its members: they may come after the window is handed over.
+    if (window_) states_ = detail::window_action_states(window_);
+    if (!states_.complete()) return false;
+    follow_states();
+    return true;
+}
+
+void NavigationController::set_tour_shown(bool shown) {
+    if (tour_shown_ == shown) return;
+    tour_shown_ = shown;
+    emit tour_shown_changed();
+    update_key_rules();
+}
+
+void NavigationController::follow_states() {
+    const auto follow = [this](auto* group, auto... changed) {
+        (connect(group, changed, this, &NavigationController::update_key_rules), ...);
+    };
+    follow(states_.session, &SessionState::session_stopped_visible_changed);
+    follow(states_.account, &AccountState::sign_in_dialog_open_changed, &AccountState::low_balance_changed);
+    follow(states_.general, &GeneralState::region_picker_enabled_changed, &GeneralState::update_available_changed,
+           &GeneralState::update_required_changed, &GeneralState::settings_visible_changed,
+           &GeneralState::sign_in_required_changed, &GeneralState::ear_monitor_panel_open_changed,
+           &GeneralState::meeting_app_example_open_changed, &GeneralState::voice_library_open_changed,
+           &GeneralState::postpaid_voice_confirm_visible_changed, &GeneralState::language_picker_open_changed,
+           &GeneralState::device_picker_open_changed, &GeneralState::delete_record_dialog_open_changed,
+           &GeneralState::voice_training_open_changed, &GeneralState::reference_reading_active_changed,
+           &GeneralState::settings_active_row_changed, &GeneralState::pending_page_index_changed,
+           &GeneralState::list_overlay_open_changed, &GeneralState::service_picker_open_changed);
+    follow(states_.setup, &SetupState::first_run_wizard_open_changed, &SetupState::hifi_guide_open_changed,
+           &SetupState::setup_popover_open_changed);
+    follow(states_.devices, &DevicesState::monitor_volume_dragging_changed,
+           &DevicesState::driver_install_dialog_open_changed, &DevicesState::route_dropdown_open_changed,
+           &DevicesState::language_picker_state_changed, &DevicesState::cable_installing_changed);
+    update_key_rules();
+}
+
+void NavigationController::update_key_rules() {
+    if (!states_.complete()) return;
+    const GeneralState* g = states_.general;
+    const DevicesState* d = states_.devices;
+    const SetupState* setup = states_.setup;
+    const AccountState* account = states_.account;
+    const bool escape = window_logic::escape_enabled(escape_state());
+    // Where the screens name one thing twice (the ear-monitor panel and its volume drag, the
+    // meeting-app example and its popover, the route menus), either name blocks.
+    const bool start_key = g->region_picker_enabled() && !g->update_available() && !g->update_required() &&
+                           !states_.session->session_stopped_visible() && !g->settings_visible() &&
+                           !setup->first_run_wizard_open() && !account->sign_in_dialog_open() &&
+                           !g->sign_in_required() && !setup->hifi_guide_open() && !d->monitor_volume_dragging() &&
+                           !g->ear_monitor_panel_open() && !account->low_balance() &&
+                           !d->driver_install_dialog_open() && !setup->setup_popover_open() &&
+                           !g->meeting_app_example_open() && !d->route_dropdown_open() &&
+                           !d->language_picker_state() && !d->cable_installing() && !g->voice_library_open() &&
+                           !g->postpaid_voice_confirm_visible() && !g->language_picker_open() &&
+                           !g->device_picker_open() && !g->delete_record_dialog_open();
+    if (escape != escape_enabled_) {
+        escape_enabled_ = escape;
+        emit escape_enabled_changed();
+    }
+    if (start_key != start_key_enabled_) {
+        start_key_enabled_ = start_key;
+        emit start_key_enabled_changed();
+    }
+}
+
+void NavigationController::open_settings(SettingsPage page) {
+    if (!bound()) return;
+    assign(states_.general, "settings_page", page);
+    assign(states_.general, "settings_visible", true);
+}
+
+void NavigationController::open_account_settings() {
+    if (!bound()) return;
+    open_settings(SettingsPage::AccountPage);
+    if (states_.account->signed_in()) emit account_sync_requested();
+}
+
+void NavigationController::open_account_entry() {
+    if (!bound()) return;
+    if (states_.account->signed_in()) return open_account_settings();
+    assign(states_.account, "login_method", SignInMethod::AnyMethod);
+    assign(states_.account, "sign_in_dialog_open", true);
+    emit sign_in_options_requested();
+}
+
+void NavigationController::open_reference_reading() {
+    if (bound()) assign(states_.general, "reference_reading_active", true);
+}
+
+void NavigationController::open_voice_training() {
+    if (bound()) assign(states_.general, "voice_training_open", true);
+}
+
+void NavigationController::toggle_service_picker() {
+    if (!bound()) return;
+    GeneralState* general = states_.general;
+    assign(states_.account, "service_picker_for_venue", states_.session->session_mode() == SessionMode::Venue);
+    assign(general, "service_picker_top_right", false);
+    assign(general, "service_picker_open", !general->service_picker_open());
+}
+
+EscapeTarget NavigationController::escape_target(bool tour_shown) {
+    if (!bound()) return EscapeTarget::Nothing;
+    window_logic::EscapeState s = escape_state();
+    s.guide_tour_shown = tour_shown;
+    return window_logic::escape_target(s);
+}
+
+window_logic::EscapeState NavigationController::escape_state() const {
+    const GeneralState* g = states_.general;
+    const DevicesState* d = states_.devices;
+    window_logic::EscapeState s;
+    s.update_available = g->update_available();
+    s.update_required = g->update_required();
+    s.session_stopped_visible = states_.session->session_stopped_visible();
+    s.sign_in_dialog_open = states_.account->sign_in_dialog_open();
+    s.sign_in_required = g->sign_in_required();
+    s.postpaid_voice_confirm_visible = g->postpaid_voice_confirm_visible();
+    s.voice_training_open = g->voice_training_open();
+    s.reference_reading_active = g->reference_reading_active();
+    s.voice_library_open = g->voice_library_open();
+    // The ear-monitor panel and its volume drag are one thing to Escape.
+    s.monitor_volume_dragging = d->monitor_volume_dragging() || g->ear_monitor_panel_open();
+    s.settings_active_row = std::max(g->settings_active_row(), g->pending_page_index());
+    s.delete_record_dialog_open = g->delete_record_dialog_open();
+    s.low_balance = states_.account->low_balance();
+    s.driver_install_dialog_open = d->driver_install_dialog_open();
+    s.list_overlay_open = g->list_overlay_open();
+    s.device_picker_open = g->device_picker_open();
+    s.language_picker_open = g->language_picker_open();
+    s.service_picker_open = g->service_picker_open();
+    s.settings_visible = g->settings_visible();
+    s.hifi_guide_open = states_.setup->hifi_guide_open();
+    s.route_dropdown_open = d->route_dropdown_open() || d->language_picker_state();
+    s.guide_tour_shown = tour_shown_;
+    return s;
+}
+
+void NavigationController::escape(bool tour_shown) { close(escape_target(tour_shown)); }
+
+void NavigationController::close(EscapeTarget target) {
+    if (!bound()) return;
+    GeneralState* general = states_.general;
+    AccountState* account = states_.account;
+    switch (target) {
+        case EscapeTarget::Nothing:
+        // Only its buttons close the install prompt; Escape goes no further than it, as with a
+        // required update.
+        case EscapeTarget::DriverInstallPrompt:
+            return;
+        case EscapeTarget::SessionErrorDialog:
+            return assign(states_.session, "session_stopped_visible", false);
+        case EscapeTarget::SignIn:
+            // The pending requests are let go before the dialog closes.
+            if (account->login_method() == SignInMethod::AnyMethod)
+                emit sign_in_cancelled();
+            else
+                emit google_bind_cancelled();
+            assign(account, "sign_in_dialog_open", false);
+            assign(account, "login_method", SignInMethod::AnyMethod);
+            return;
+        case EscapeTarget::PostpaidVoiceConfirm:
+            return assign(general, "postpaid_voice_confirm_visible", false);
+        case EscapeTarget::VoiceCreationDialog:
+            return assign(general, "voice_training_open", false);
+        case EscapeTarget::ReferenceReading:
+            return assign(general, "reference_reading_active", false);
+        case EscapeTarget::VoiceQuery:
+            return assign(general, "voice_library_open", false);
+        case EscapeTarget::MonitorVolume:
+            assign(states_.devices, "monitor_volume_dragging", false);
+            assign(general, "ear_monitor_panel_open", false);
+            return;
+        case EscapeTarget::SettingsRow:
+            assign(general, "settings_active_row", -1);
+            assign(general, "pending_page_index", -1);
+            return;
+        case EscapeTarget::AuxiliaryDialog:
+            return assign(general, "delete_record_dialog_open", false);
+        case EscapeTarget::LowBalance:
+            assign(account, "low_balance", false);
+            assign(account, "api_key_input", QString());
+            return;
+        case EscapeTarget::VoicePicker:
+            return assign(general, "list_overlay_open", false);
+        case EscapeTarget::DevicePicker:
+            return assign(general, "device_picker_open", false);
+        case EscapeTarget::LanguagePicker:
+            return assign(general, "language_picker_open", false);
+        case EscapeTarget::ServicePicker:
+            return assign(general, "service_picker_open", false);
+        case EscapeTarget::SettingsWindow:
+            return assign(general, "settings_visible", false);
+        case EscapeTarget::GuideTour:
+            // As the tour's own skip button does.
+            assign(states_.setup, "setup_tips_open", false);
+            emit setup_tips_finished();
+            return;
+    }
+}
+
+}  // namespace vokari::ui
