@@ -97,6 +97,12 @@ private:
     }
 };
 
+// Asio keeps one timer queue per clock and traits: timers of this kind sit in a queue of their
+// own, where a new wait can always be made the first one. Scheduling the first timer of a queue
+// makes the reactor set its wake-up afresh from the first timer of every queue.
+struct ResetTraits : boost::asio::wait_traits<std::chrono::steady_clock> {};
+using ResetTimer = boost::asio::basic_waitable_timer<std::chrono::steady_clock, ResetTraits, boost::asio::any_io_executor>;
+
 }  // namespace detail
 
 // Wakes one waiting task; notify() is safe from any thread and never waits. A notification
@@ -104,7 +110,7 @@ private:
 class Waker {
 public:
     explicit Waker(const Executor& executor)
-        : signal_(executor, 1), timer_(executor), slot_(std::make_shared<detail::WakeSlot>()) {
+        : signal_(executor, 1), timer_(executor), reset_(executor), slot_(std::make_shared<detail::WakeSlot>()) {
         auto& context = boost::asio::query(executor, boost::asio::execution::context);
         // A strand that is shut down destroys what is posted to it at once, frame and waker
         // included: a wake-up reaching it would destroy the waiting task inside the notifier,
@@ -148,9 +154,11 @@ public:
 
 private:
     void arm(Clock::time_point deadline) {
+        bool later = false;
         {
             std::lock_guard lock(slot_->mutex);
             if (slot_->armed == deadline) return;
+            later = slot_->armed != Clock::time_point::max() && slot_->armed < deadline;
             slot_->armed = deadline;
         }
         timer_.expires_at(deadline);
@@ -159,10 +167,23 @@ private:
             if (ec) return;
             if (auto held = slot.lock()) held->fire(deadline);
         });
+        if (later) reset_wake_up();
+    }
+
+    // Asio sets the reactor's wake-up only when a timer becomes the first of its queue. A wait
+    // moved later (a session's packet tick, a writer's quiet interval, pushed on by every packet)
+    // leaves it set for the old deadline, and the thread would wake then for nothing: ten times a
+    // second for a steady stream.
+    void reset_wake_up() {
+        // Ever earlier, so that it is the first of its queue whatever other wakers left there, and
+        // so far off that it never comes due.
+        reset_.expires_at(Clock::time_point::max() - Clock::now().time_since_epoch());
+        reset_.async_wait([](boost::system::error_code) {});
     }
 
     detail::Signal signal_;
     boost::asio::steady_timer timer_;
+    detail::ResetTimer reset_;
     std::shared_ptr<detail::WakeSlot> slot_;
 };
 
