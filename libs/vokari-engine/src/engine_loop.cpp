@@ -79,10 +79,6 @@ Task<void> EngineLoop::run() {
     if (in_.epoch) in_.epoch.add_waker(waker_);
 
     Clock::time_point next_refresh = Clock::now() + in_.timings.refresh;
-    // A refresh goes out with any other wake-up of the loop that comes within a fifth of its
-    // period of its time, before or after it: a running session's steady wake-ups carry it then,
-    // and only a loop with nothing else to do wakes for it alone. The refreshes keep their grid.
-    const Clock::duration refresh_slack = in_.timings.refresh / 5;
     enum Branch : std::uint8_t {
         Shutdown, SpeakStatus, ListenStatus, Refresh, Usage, Epoch, Notice, Live, Caption, Microphone, Command
     };
@@ -108,10 +104,8 @@ Task<void> EngineLoop::run() {
                 }
                 case Refresh: {
                     const auto now = Clock::now();
-                    if (now + refresh_slack < next_refresh) break;
-                    do {
-                        next_refresh += in_.timings.refresh;
-                    } while (next_refresh <= now);
+                    if (now < next_refresh) break;
+                    while (next_refresh <= now) next_refresh += in_.timings.refresh;
                     on_refresh();
                     acted = true;
                     break;
@@ -165,7 +159,7 @@ Task<void> EngineLoop::run() {
         if (shutting_down) break;
         if (!acted) {
             hold_back_microphone();
-            (void)co_await waker_->wait_until(next_refresh + refresh_slack);
+            (void)co_await waker_->wait_until(next_refresh);
         }
     }
     co_await wind_down();
