@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "vokari/archive/history.hpp"
+#include "vokari/ui/history_controller.hpp"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     EXPECT_TRUE(w().state_holder("delete_record_dialog_open")->property("delete_record_dialog_open").toBool());
     EXPECT_TRUE(std::filesystem::exists(folder / "sessions" / (id + ".json"))) << "nothing deleted before the confirmation";
     // The dialog's confirmation.
-    w().invoke_delete_archive_session(QString::fromStdString(id));
+    w().history_controller().delete_session(QString::fromStdString(id));
     settle();
     EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (id + ".json")));
@@ -249,12 +250,12 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
 
     // Another session has its own record: no offer for the file of the first.
     click(find("touch_area"));
-    w().invoke_open_archive_session(QString::fromStdString(text(w().get_archive_session_id())));
+    w().history_controller().open_session(QString::fromStdString(text(w().get_archive_session_id())));
     settle();
     EXPECT_FALSE(find("open_folder_button")->isVisible());
     click(find("export_button"));
     EXPECT_TRUE(find("open_folder_button")->isVisible());
-    w().invoke_delete_archive_session(w().get_archive_session_id());
+    w().history_controller().delete_session(w().get_archive_session_id());
     settle();
     EXPECT_TRUE(text(w().get_archive_exported_file()).empty()) << "a deleted record takes its offer with it";
     w().set_english_ui(false);

@@ -27,8 +27,8 @@ Item {
             win.show()
             searched = []
             exported = []
-            win.search_sessions.connect((text) => searched.push(text))
-            win.export_archive_session.connect((id) => exported.push(id))
+            win.history_controller.search_requested.connect((text) => searched.push(text))
+            win.history_controller.export_requested.connect((id) => exported.push(id))
             win.session.session_mode = 1
         }
         function cleanup() {
@@ -90,7 +90,7 @@ Item {
 
         function test_no_match_panel_quotes_and_clears_the_search() {
             // The application answers the cleared search with the whole history.
-            win.search_sessions.connect((text) => { if (text === "") Qt.callLater(() => win.history.session_list_rows = rows(2, 2)) })
+            win.history_controller.search_requested.connect((text) => { if (text === "") Qt.callLater(() => win.history.session_list_rows = rows(2, 2)) })
             win.history.recent_session_rows = rows(2, 2)
             win.history.session_list_rows = []
             win.history.session_search_text = "xyz"

@@ -138,7 +138,7 @@ Item {
         }
 
         function test_recent_sessions_open_in_the_history() {
-            const opens = createTemporaryObject(spy_component, scene, { target: win, signalName: "open_archive_session" })
+            const opens = createTemporaryObject(spy_component, scene, { target: win.history_controller, signalName: "open_requested" })
             compare(findChild(win.contentItem, "RecentSessionsHeading"), null)
             win.history.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
                                        { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }]

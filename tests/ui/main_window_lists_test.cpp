@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         EXPECT_TRUE(found) << name;
         ++callbacks;
     }
-    EXPECT_GE(callbacks, 94);
+    EXPECT_GE(callbacks, 89);  // the history page's actions reach the program through its controller
 }
 
 TEST_F(MainWindowTest, StartListsInBothLanguages) {

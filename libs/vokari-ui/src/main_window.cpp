@@ -5,6 +5,7 @@
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -246,6 +247,13 @@ QQuickWindow* MainWindow::window() const {
 
 SessionController& MainWindow::session_controller() const {
     return core_->session_controller();
+}
+
+HistoryController& MainWindow::history_controller() const {
+    // The window's interface holds it from its creation to its end.
+    auto* controller = core_->window()->property("history_controller").value<HistoryController*>();
+    if (!controller) qFatal("The window lacks its history controller");
+    return *controller;
 }
 
 void MainWindow::settle_reactions() const {

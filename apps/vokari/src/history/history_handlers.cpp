@@ -14,11 +14,13 @@
 #include "vokari/core/log.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/ui/debounced_rebuild.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 
 #include <fmt/format.h>
 
 // Qt last: its keyword macros would break the engine headers.
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -307,28 +309,37 @@ void finish_archive_session(const ui::MainWindow& w, HandlerContext& ctx) {
 void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
+    ui::HistoryController* history = &window.history_controller();
+    // The receiver goes with the window; registering again (a fresh history) replaces it, as a
+    // handler of the window's callbacks is replaced.
+    static QPointer<QObject> registered;
+    delete registered.data();
+    auto* receiver = new QObject(window.window());
+    registered = receiver;
     const auto with_text = [weak, ctx](void (*body)(const ui::MainWindow&, HandlerContext&, std::string_view)) {
         return [weak, ctx, body](const QString& text) {
             if (auto w = weak.upgrade()) body(*w, *ctx, text.toStdString());
         };
     };
-    window.on_open_archive_session(with_text(open_archive_session));
+    QObject::connect(history, &ui::HistoryController::open_requested, receiver, with_text(open_archive_session));
     // A keystroke only restarts the quiet period: the history is neither locked nor scanned here.
     auto search = std::make_shared<ui::DebouncedRebuild>(kSearchQuiet);
-    window.on_search_sessions([weak, ctx, search](const QString& text) {
+    QObject::connect(history, &ui::HistoryController::search_requested, receiver, [weak, ctx, search](const QString& text) {
         auto w = weak.upgrade();
         if (!w || !ctx->history) return;
         search->request([history = ctx->history, query = text.toStdString(), english = w->get_english_ui(), weak] {
             return build_search_rows(history, query, english, weak);
         });
     });
-    window.on_delete_archive_session(with_text(delete_archive_session));
-    window.on_export_archive_session([weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {
-        if (auto w = weak.upgrade()) export_archive_session(*w, *ctx, folder, id.toStdString());
-    });
-    window.on_open_exported_folder([weak, open = ports.open_folder ? ports.open_folder : open_folder_in_file_manager] {
-        if (auto w = weak.upgrade()) open_exported_folder(*w, open);
-    });
+    QObject::connect(history, &ui::HistoryController::delete_requested, receiver, with_text(delete_archive_session));
+    QObject::connect(history, &ui::HistoryController::export_requested, receiver,
+                     [weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {
+                         if (auto w = weak.upgrade()) export_archive_session(*w, *ctx, folder, id.toStdString());
+                     });
+    QObject::connect(history, &ui::HistoryController::open_folder_requested, receiver,
+                     [weak, open = ports.open_folder ? ports.open_folder : open_folder_in_file_manager] {
+                         if (auto w = weak.upgrade()) open_exported_folder(*w, open);
+                     });
     window.on_finish_archive_session([weak, ctx] {
         if (auto w = weak.upgrade()) finish_archive_session(*w, *ctx);
     });

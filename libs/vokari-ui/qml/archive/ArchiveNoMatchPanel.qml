@@ -18,7 +18,7 @@ Item {
     function clear_search() {
         if (!window)
             return
-        HistoryActions.clear_search(window)
+        window.history_controller.clear_search()
         if (page)
             page.focus_search()
     }

@@ -76,7 +76,7 @@ Item {
                 onEdited: (value) => {
                     if (!root.window)
                         return
-                    HistoryActions.search(root.window, value)
+                    root.window.history_controller.search(value)
                 }
             }
         }

@@ -85,7 +85,7 @@ Item {
             kind: "secondary"
             icon: "download"
             text: UiText.pick("导出", "Export")
-            onClicked: if (root.window) HistoryActions.export_session(root.window, root.session_id)
+            onClicked: if (root.window) root.window.history_controller.export_session(root.session_id)
         }
         Button {
             objectName: "delete_button"
@@ -125,7 +125,7 @@ Item {
             height: 30
             kind: "secondary"
             text: UiText.pick("打开文件夹", "Open folder")
-            onClicked: if (root.window) HistoryActions.open_exported_folder(root.window)
+            onClicked: if (root.window) root.window.history_controller.open_exported_folder()
         }
         Rectangle {
             objectName: "record_divider"

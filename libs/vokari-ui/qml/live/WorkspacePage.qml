@@ -28,7 +28,7 @@ Item {
 
     function open_archive_session(session_id) {
         if (window)
-            HistoryActions.open_session(window, session_id)
+            window.history_controller.open_session(session_id)
     }
 
     // A mode chosen with the pointer takes the keys along, so Tab and Shift+Tab go on from the

@@ -3,25 +3,31 @@
 // open, export and delete a session and open the export's folder. The screens call it and write
 // no history state themselves; the application hears each action through its signal, a search
 // after the text is written, so a handler reads the state as the controller left it.
+//
+// Each window holds one, beside its history state (the window's `history_controller`); the
+// application reaches it through MainWindow::history_controller.
+#include "vokari/ui/history_state.hpp"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
 
-class HistoryState;
-
 class HistoryController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    // The history state it writes; given once, by the window that holds both.
+    Q_PROPERTY(vokari::ui::HistoryState* state READ state WRITE set_state NOTIFY state_changed)
     Q_PROPERTY(QString search_text READ search_text NOTIFY search_text_changed)
 
 public:
+    explicit HistoryController(QObject* parent = nullptr) : QObject(parent) {}
     explicit HistoryController(HistoryState& state, QObject* parent = nullptr);
-    // The controller of a window object (the main window, or a stand-in with its history group and
-    // its signals): each action also fires the window's signal of it (search_sessions,
-    // open_archive_session, export_archive_session, delete_archive_session, open_exported_folder).
-    // Without the group every action does nothing.
-    explicit HistoryController(QObject* window, QObject* parent = nullptr);
+
+    HistoryState* state() const { return state_; }
+    void set_state(HistoryState* state);
 
     QString search_text() const;
 
@@ -38,6 +44,7 @@ public:
     Q_INVOKABLE void open_exported_folder();
 
 signals:
+    void state_changed();
     void search_text_changed();
     void search_requested(const QString& text);
     void open_requested(const QString& id);
@@ -46,24 +53,8 @@ signals:
     void open_folder_requested();
 
 private:
-    HistoryState* state_ = nullptr;
-};
-
-// The history actions as the window's scripts call them, each on the window object it is given.
-class HistoryActionsObject : public QObject {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(HistoryActions)
-    QML_SINGLETON
-
-public:
-    explicit HistoryActionsObject(QObject* parent = nullptr) : QObject(parent) {}
-
-    Q_INVOKABLE void search(QObject* window, const QString& text) const;
-    Q_INVOKABLE void clear_search(QObject* window) const;
-    Q_INVOKABLE void open_session(QObject* window, const QString& id) const;
-    Q_INVOKABLE void export_session(QObject* window, const QString& id) const;
-    Q_INVOKABLE void delete_session(QObject* window, const QString& id) const;
-    Q_INVOKABLE void open_exported_folder(QObject* window) const;
+    QPointer<HistoryState> state_;
+    QMetaObject::Connection text_follows_;
 };
 
 }  // namespace vokari::ui

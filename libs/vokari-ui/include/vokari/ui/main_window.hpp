@@ -30,6 +30,7 @@ namespace vokari::ui {
 class Theme;
 class MainWindowWeak;
 class SessionController;
+class HistoryController;
 
 namespace detail {
 class WindowCore;
@@ -68,6 +69,9 @@ public:
     QQuickWindow* window() const;
     // The window's one session controller: what the program tells it and asks it of the session.
     SessionController& session_controller() const;
+    // The window's one history controller: the history page's actions reach the program through
+    // its signals.
+    HistoryController& history_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;
