@@ -123,14 +123,13 @@ Item {
                 sourceComponent: RecentSessionsHeading {}
             }
             Repeater {
-                model: root.window ? root.window.history.recent_session_rows : []
+                // Changed in place: a session that stays keeps its item.
+                model: SessionListModel {
+                    rows: root.window ? root.window.history.recent_session_rows : []
+                }
                 delegate: RecentSessionItem {
-                    required property var modelData
-                    required property int index
                     session: root.session
                     history: root.history
-                    row: modelData
-                    row_index: index
                     onOpen_requested: (session_id) => root.open_archive_session(session_id)
                 }
             }
