@@ -53,7 +53,7 @@ protected:
         w().window()->show();
         w().set_startup_state_loaded(true);
         w().set_signed_in(true);
-        w().state_holder("session_search_text")->setProperty("session_search_text", QString());
+        w().history_controller().set_search_text(QString());
         w().set_archive_session_id(QString());
         w().set_session_mode(ui::SessionMode::Archive);
     }
@@ -284,7 +284,7 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     type_search(QStringLiteral("m"));
     type_search(QStringLiteral("me"));
     type_search(QStringLiteral("meeting 12 "));
-    EXPECT_EQ(text(prop("session_search_text")), "meeting 12 ");
+    EXPECT_EQ(text(w().history_controller().search_text()), "meeting 12 ");
     EXPECT_EQ(list_rows().size(), 1000) << "the list is not rebuilt inside the keystroke";
     release = true;
     holder.join();
@@ -301,7 +301,7 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(find("no_match_message")->property("text").toString(), QStringLiteral("没有与“no such words”匹配的记录"));
     click(find("clear_search_button"));
-    EXPECT_EQ(text(prop("session_search_text")), "");
+    EXPECT_EQ(text(w().history_controller().search_text()), "");
     EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000; }));
     EXPECT_EQ(find("ArchiveNoMatchPanel"), nullptr);
 }

@@ -36,7 +36,7 @@ protected:
         }
         ctx->history = archive::make_shared_history(std::move(h));
         downloads_dir = folder / "Downloads";
-        w().state_holder("session_search_text")->setProperty("session_search_text", QString());
+        w().history_controller().set_search_text(QString());
         w().set_archive_session_id(QString());
         w().set_session_list_rows({});
         handlers::register_history_handlers(w(), history_ports());
@@ -172,12 +172,12 @@ TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
 
 TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) {
     w().history_controller().open_session(QString::fromStdString(ids[6]));
-    w().state_holder("session_search_text")->setProperty("session_search_text", QStringLiteral("topic"));
+    w().history_controller().set_search_text(QStringLiteral("topic"));
     w().history_controller().delete_session(QString::fromStdString(ids[3]));
     EXPECT_EQ(text(w().get_archive_session_id()), "");
     EXPECT_TRUE(w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>().isEmpty());
     EXPECT_EQ(ids_of("session_list_rows").size(), 6u);
-    EXPECT_EQ(text(prop("session_search_text")), "topic");
+    EXPECT_EQ(text(w().history_controller().search_text()), "topic");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (ids[3] + ".json")));
     EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
     EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); }));

@@ -84,7 +84,7 @@ Item {
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
             win.history.session_list_rows = rows
-            win.history.session_search_text = data.search
+            win.history_controller.search(data.search)
             wait(0)
             compare(findChild(win.contentItem, "HistoryEmptyState") !== null, data.empty_state)
             compare(findChild(win.contentItem, "ArchivePage") !== null, !data.empty_state)
@@ -157,7 +157,7 @@ Item {
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
             win.history.archive_session_id = "b"
-            win.history.session_search_text = "a"
+            win.history_controller.search("a")
             verify(!items[0].active)
             verify(items[1].active)
             win.session.session_mode = 0

@@ -1,7 +1,6 @@
 // The history page's controller without a window: it alone writes the search text, the
 // application hears each search after the text is written, and each action asks for itself.
 #include "vokari/ui/history_controller.hpp"
-#include "vokari/ui/history_state.hpp"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -33,14 +32,13 @@ TEST(HistoryControllerTest, SearchWritesTheTextThenAsksForTheLists) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        HistoryState state;
-        state.set_session_search_text(step.start);
-        HistoryController controller(state);
+        HistoryController controller;
+        controller.set_search_text(step.start);
         QSignalSpy changes(&controller, &HistoryController::search_text_changed);
         std::vector<QString> seen_at_request;
         QObject::connect(&controller, &HistoryController::search_requested, [&](const QString& text) {
             EXPECT_EQ(text, step.shown);
-            seen_at_request.push_back(state.session_search_text());
+            seen_at_request.push_back(controller.search_text());
         });
 
         if (step.clear)
@@ -49,42 +47,20 @@ TEST(HistoryControllerTest, SearchWritesTheTextThenAsksForTheLists) {
             controller.search(step.typed);
 
         EXPECT_EQ(controller.search_text(), step.shown);
-        EXPECT_EQ(state.session_search_text(), step.shown);
         EXPECT_EQ(changes.count(), step.text_changes);
         EXPECT_EQ(seen_at_request, std::vector<QString>{step.shown});
     }
 }
 
-TEST(HistoryControllerTest, ReadsTheTextTheStateHolds) {
-    HistoryState state;
-    HistoryController controller(state);
-    QSignalSpy changes(&controller, &HistoryController::search_text_changed);
-    state.set_session_search_text(QStringLiteral("meeting 12 "));
-    EXPECT_EQ(controller.search_text(), "meeting 12 ");
-    EXPECT_EQ(changes.count(), 1);
-}
-
-// The state is given once the window has made both; from then on the text is the state's.
-TEST(HistoryControllerTest, AStateGivenLaterIsTheOneItWrites) {
-    HistoryState state;
-    state.set_session_search_text(QStringLiteral("kept"));
+// A text shown with the lists that come with it asks for nothing.
+TEST(HistoryControllerTest, AShownTextAsksForNoLists) {
     HistoryController controller;
     QSignalSpy changes(&controller, &HistoryController::search_text_changed);
-    controller.set_state(&state);
-    EXPECT_EQ(controller.search_text(), "kept");
-    EXPECT_EQ(changes.count(), 1);
-    controller.search(QStringLiteral("new"));
-    EXPECT_EQ(state.session_search_text(), "new");
-    EXPECT_EQ(changes.count(), 2);
-
-    // A state that goes takes its text with it.
-    {
-        HistoryState brief;
-        controller.set_state(&brief);
-    }
-    EXPECT_EQ(controller.search_text(), "");
     QSignalSpy requests(&controller, &HistoryController::search_requested);
-    controller.search(QStringLiteral("gone"));
+    controller.set_search_text(QStringLiteral("meeting 12 "));
+    controller.set_search_text(QStringLiteral("meeting 12 "));
+    EXPECT_EQ(controller.search_text(), "meeting 12 ");
+    EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(requests.count(), 0);
 }
 
@@ -108,8 +84,7 @@ TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
                                      &HistoryController::delete_requested, &HistoryController::search_requested};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HistoryState state;
-        HistoryController controller(state);
+        HistoryController controller;
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (Signal s : all) spies.push_back(std::make_unique<QSignalSpy>(&controller, s));
         QSignalSpy folder(&controller, &HistoryController::open_folder_requested);
@@ -120,22 +95,8 @@ TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
             if (mine) EXPECT_EQ(spies[i]->at(0).at(0).toString(), c.id);
         }
         EXPECT_EQ(folder.count(), c.asked ? 0 : 1);
-        EXPECT_EQ(state.session_search_text(), c.asked == &HistoryController::search_requested ? c.id : QString());
+        EXPECT_EQ(controller.search_text(), c.asked == &HistoryController::search_requested ? c.id : QString());
     }
-}
-
-TEST(HistoryControllerTest, WithoutItsStateItAsksNothing) {
-    HistoryController controller;
-    QSignalSpy requests(&controller, &HistoryController::search_requested);
-    QSignalSpy opens(&controller, &HistoryController::open_requested);
-    QSignalSpy folder(&controller, &HistoryController::open_folder_requested);
-    controller.search(QStringLiteral("topic"));
-    controller.open_session(QStringLiteral("s-1"));
-    controller.open_exported_folder();
-    EXPECT_EQ(controller.search_text(), "");
-    EXPECT_EQ(requests.count(), 0);
-    EXPECT_EQ(opens.count(), 0);
-    EXPECT_EQ(folder.count(), 0);
 }
 
 }  // namespace

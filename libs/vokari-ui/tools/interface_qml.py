@@ -99,8 +99,8 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    readonly property CallbackRelay callback_relay: CallbackRelay {}",
         "    // Where overlays find the items they open from: positions stay among the window's items.",
         "    readonly property AnchorItems anchor_items: AnchorItems {}",
-        "    // The history page's actions, the one writer of its search text.",
-        "    readonly property HistoryController history_controller: HistoryController { state: interface_root.history }",
+        "    // The history page's actions and its search text.",
+        "    readonly property HistoryController history_controller: HistoryController {}",
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}

@@ -78,6 +78,10 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
     w.set_session_list_rows(to_window(history.list_rows(search, english)));
 }
 
+void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
+    refresh_archive_list(w, history, w.history_controller().search_text().toStdString());
+}
+
 void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view id) {
     const archive::Session* session = history.find(id);
     if (!session) return;
@@ -252,7 +256,7 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
     w.set_archive_exported_file(QString());
     ++detail_revision;
     w.set_archive_caption_rows({});
-    refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    refresh_archive_list(w, *guard);
     show_archive_status(w, english ? QStringLiteral("Record deleted") : QStringLiteral("已删除这条记录"));
 }
 
@@ -303,7 +307,7 @@ void finish_archive_session(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
-    refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    refresh_archive_list(w, *guard);
 }
 
 void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports) {
@@ -344,7 +348,7 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
         if (auto w = weak.upgrade()) finish_archive_session(*w, *ctx);
     });
     // The lists show the history from the start, not only after the first action.
-    if (ctx->history) search_sessions(window, *ctx, window.get_session_search_text().toStdString());
+    if (ctx->history) search_sessions(window, *ctx, window.history_controller().search_text().toStdString());
 }
 
 }  // namespace vokari::handlers

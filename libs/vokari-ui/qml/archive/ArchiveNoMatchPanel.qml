@@ -11,7 +11,7 @@ Item {
     required property MainWindowInterface window
     property var page: null
 
-    readonly property string query: window ? window.history.session_search_text : ""
+    readonly property string query: window ? window.history_controller.search_text : ""
     readonly property string sentence: UiText.english ? "No records match \u201C" + query + "\u201D"
                                                       : "没有与\u201C" + query + "\u201D匹配的记录"
 

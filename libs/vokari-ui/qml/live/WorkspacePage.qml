@@ -17,7 +17,7 @@ Item {
     readonly property int history_rows: window ? window.history.session_list_rows.length : 0
     readonly property bool history_listed: window ? window.history.recent_session_rows.length > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
-    readonly property bool searching: window ? window.history.session_search_text !== "" : false
+    readonly property bool searching: window ? window.history_controller.search_text !== "" : false
     readonly property color primary: Theme.text
     readonly property color secondary: Theme.text_muted
 

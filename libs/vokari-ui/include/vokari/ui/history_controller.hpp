@@ -4,12 +4,9 @@
 // no history state themselves; the application hears each action through its signal, a search
 // after the text is written, so a handler reads the state as the controller left it.
 //
-// Each window holds one, beside its history state (the window's `history_controller`); the
-// application reaches it through MainWindow::history_controller.
-#include "vokari/ui/history_state.hpp"
-
+// Each window holds one (the window's `history_controller`); the application reaches it through
+// MainWindow::history_controller.
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,18 +15,16 @@ namespace vokari::ui {
 class HistoryController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The history state it writes; given once, by the window that holds both.
-    Q_PROPERTY(vokari::ui::HistoryState* state READ state WRITE set_state NOTIFY state_changed)
+    // The session lists' search text as typed.
     Q_PROPERTY(QString search_text READ search_text NOTIFY search_text_changed)
 
 public:
     explicit HistoryController(QObject* parent = nullptr) : QObject(parent) {}
-    explicit HistoryController(HistoryState& state, QObject* parent = nullptr);
 
-    HistoryState* state() const { return state_; }
-    void set_state(HistoryState* state);
-
-    QString search_text() const;
+    QString search_text() const { return search_text_; }
+    // Shows `text` as the search without asking for the lists: for a window whose lists come
+    // with it (a test's start, a screenshot).
+    void set_search_text(const QString& text);
 
     // Filters the session lists by `text` as typed; the lists are rebuilt even when the text is
     // unchanged, as a keystroke that changes nothing still asks for them.
@@ -44,7 +39,6 @@ public:
     Q_INVOKABLE void open_exported_folder();
 
 signals:
-    void state_changed();
     void search_text_changed();
     void search_requested(const QString& text);
     void open_requested(const QString& id);
@@ -53,8 +47,7 @@ signals:
     void open_folder_requested();
 
 private:
-    QPointer<HistoryState> state_;
-    QMetaObject::Connection text_follows_;
+    QString search_text_;
 };
 
 }  // namespace vokari::ui
