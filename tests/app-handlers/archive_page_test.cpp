@@ -257,7 +257,7 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
     EXPECT_TRUE(find("open_folder_button")->isVisible());
     w().history_controller().delete_session(w().get_archive_session_id());
     settle();
-    EXPECT_TRUE(text(w().get_archive_exported_file()).empty()) << "a deleted record takes its offer with it";
+    EXPECT_TRUE(text(w().history_controller().exported_file()).empty()) << "a deleted record takes its offer with it";
     w().set_english_ui(false);
 }
 

@@ -64,6 +64,18 @@ TEST(HistoryControllerTest, AShownTextAsksForNoLists) {
     EXPECT_EQ(requests.count(), 0);
 }
 
+// The export's file is the application's to set; the record view hears each change once.
+TEST(HistoryControllerTest, TheExportedFileIsToldOncePerChange) {
+    HistoryController controller;
+    QSignalSpy changes(&controller, &HistoryController::exported_file_changed);
+    controller.set_exported_file(QStringLiteral("/home/u/Downloads/a.srt"));
+    controller.set_exported_file(QStringLiteral("/home/u/Downloads/a.srt"));
+    EXPECT_EQ(controller.exported_file(), "/home/u/Downloads/a.srt");
+    controller.set_exported_file(QString());
+    EXPECT_EQ(controller.exported_file(), "");
+    EXPECT_EQ(changes.count(), 2);
+}
+
 // Each action asks once, with the session it names, and asks nothing else.
 TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
     using Signal = void (HistoryController::*)(const QString&);

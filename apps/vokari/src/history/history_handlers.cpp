@@ -164,7 +164,7 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
         show_archive_session(w, *guard, id);
     }
     // The offer to open the folder belongs to the session that was exported.
-    w.set_archive_exported_file(QString());
+    w.history_controller().set_exported_file(QString());
     const std::uint64_t revision = ++detail_revision;
     w.set_archive_caption_rows({});
     // A note on the view (a cut record, a failed read) belongs to the record it was said of.
@@ -253,7 +253,7 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
         return;
     }
     w.set_archive_session_id(QString());
-    w.set_archive_exported_file(QString());
+    w.history_controller().set_exported_file(QString());
     ++detail_revision;
     w.set_archive_caption_rows({});
     refresh_archive_list(w, *guard);
@@ -267,21 +267,21 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
     auto guard = archive::lock_history(*ctx.history);
     auto written = archive::session_to_srt(*guard, id, folder);
     if (!written) {
-        w.set_archive_exported_file(QString());
+        w.history_controller().set_exported_file(QString());
         show_archive_status(w, qs((english ? "Export failed: " : "导出失败：") +
                                   runtime_text::translate_runtime_text(written.error().message, english)));
         return;
     }
     show_archive_status(w, qs((english ? "Exported to " : "已导出到 ") + written.value().string()));
     // The status goes after a moment; the record view keeps saying where the file is.
-    w.set_archive_exported_file(qs(written.value().string()));
+    w.history_controller().set_exported_file(qs(written.value().string()));
 }
 
 namespace {
 
 void open_exported_folder(const ui::MainWindow& w,
                           const std::function<bool(const std::filesystem::path&)>& open_folder) {
-    const std::filesystem::path file = w.get_archive_exported_file().toStdString();
+    const std::filesystem::path file = w.history_controller().exported_file().toStdString();
     if (file.empty()) return;
     const bool english = w.get_english_ui();
     controller::start_plain_worker([open_folder, folder = file.parent_path(), english, weak = w.as_weak()] {

@@ -8,6 +8,12 @@ void HistoryController::set_search_text(const QString& text) {
     emit search_text_changed();
 }
 
+void HistoryController::set_exported_file(const QString& path) {
+    if (path == exported_file_) return;
+    exported_file_ = path;
+    emit exported_file_changed();
+}
+
 void HistoryController::search(const QString& text) {
     set_search_text(text);
     emit search_requested(text);

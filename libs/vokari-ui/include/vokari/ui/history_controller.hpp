@@ -17,6 +17,9 @@ class HistoryController : public QObject {
     QML_ELEMENT
     // The session lists' search text as typed.
     Q_PROPERTY(QString search_text READ search_text NOTIFY search_text_changed)
+    // The SubRip file the last export wrote, while the record view offers to open its folder;
+    // empty when none.
+    Q_PROPERTY(QString exported_file READ exported_file NOTIFY exported_file_changed)
 
 public:
     explicit HistoryController(QObject* parent = nullptr) : QObject(parent) {}
@@ -25,6 +28,9 @@ public:
     // Shows `text` as the search without asking for the lists: for a window whose lists come
     // with it (a test's start, a screenshot).
     void set_search_text(const QString& text);
+    QString exported_file() const { return exported_file_; }
+    // The application's: an export that wrote `path`, or (empty) another record opened or deleted.
+    void set_exported_file(const QString& path);
 
     // Filters the session lists by `text` as typed; the lists are rebuilt even when the text is
     // unchanged, as a keystroke that changes nothing still asks for them.
@@ -40,6 +46,7 @@ public:
 
 signals:
     void search_text_changed();
+    void exported_file_changed();
     void search_requested(const QString& text);
     void open_requested(const QString& id);
     void export_requested(const QString& id);
@@ -48,6 +55,7 @@ signals:
 
 private:
     QString search_text_;
+    QString exported_file_;
 };
 
 }  // namespace vokari::ui
