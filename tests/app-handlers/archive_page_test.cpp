@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "vokari/archive/history.hpp"
+#include "vokari/ui/history_controller.hpp"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
         w().window()->show();
         w().set_startup_state_loaded(true);
         w().set_signed_in(true);
-        w().state_holder("session_search_text")->setProperty("session_search_text", QString());
+        w().history_controller().set_search_text(QString());
         w().set_archive_session_id(QString());
         w().set_session_mode(ui::SessionMode::Archive);
     }
@@ -189,7 +190,7 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     EXPECT_TRUE(w().state_holder("delete_record_dialog_open")->property("delete_record_dialog_open").toBool());
     EXPECT_TRUE(std::filesystem::exists(folder / "sessions" / (id + ".json"))) << "nothing deleted before the confirmation";
     // The dialog's confirmation.
-    w().invoke_delete_archive_session(QString::fromStdString(id));
+    w().history_controller().delete_session(QString::fromStdString(id));
     settle();
     EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (id + ".json")));
@@ -249,14 +250,14 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
 
     // Another session has its own record: no offer for the file of the first.
     click(find("touch_area"));
-    w().invoke_open_archive_session(QString::fromStdString(text(w().get_archive_session_id())));
+    w().history_controller().open_session(QString::fromStdString(text(w().get_archive_session_id())));
     settle();
     EXPECT_FALSE(find("open_folder_button")->isVisible());
     click(find("export_button"));
     EXPECT_TRUE(find("open_folder_button")->isVisible());
-    w().invoke_delete_archive_session(w().get_archive_session_id());
+    w().history_controller().delete_session(w().get_archive_session_id());
     settle();
-    EXPECT_TRUE(text(w().get_archive_exported_file()).empty()) << "a deleted record takes its offer with it";
+    EXPECT_TRUE(text(w().history_controller().exported_file()).empty()) << "a deleted record takes its offer with it";
     w().set_english_ui(false);
 }
 
@@ -283,7 +284,7 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     type_search(QStringLiteral("m"));
     type_search(QStringLiteral("me"));
     type_search(QStringLiteral("meeting 12 "));
-    EXPECT_EQ(text(prop("session_search_text")), "meeting 12 ");
+    EXPECT_EQ(text(w().history_controller().search_text()), "meeting 12 ");
     EXPECT_EQ(list_rows().size(), 1000) << "the list is not rebuilt inside the keystroke";
     release = true;
     holder.join();
@@ -300,7 +301,7 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(find("no_match_message")->property("text").toString(), QStringLiteral("没有与“no such words”匹配的记录"));
     click(find("clear_search_button"));
-    EXPECT_EQ(text(prop("session_search_text")), "");
+    EXPECT_EQ(text(w().history_controller().search_text()), "");
     EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000; }));
     EXPECT_EQ(find("ArchiveNoMatchPanel"), nullptr);
 }

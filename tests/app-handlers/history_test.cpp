@@ -9,6 +9,7 @@
 #include "vokari/archive/history.hpp"
 #include "vokari/archive/rows.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/history_controller.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         }
         ctx->history = archive::make_shared_history(std::move(h));
         downloads_dir = folder / "Downloads";
-        w().state_holder("session_search_text")->setProperty("session_search_text", QString());
+        w().history_controller().set_search_text(QString());
         w().set_archive_session_id(QString());
         w().set_session_list_rows({});
         handlers::register_history_handlers(w(), history_ports());
@@ -68,26 +69,26 @@ protected:
 
 TEST_F(History, ListsShowFiveRecentRowsAndTheMatchingOnes) {
     EXPECT_EQ(ids_of("session_list_rows").size(), 7u) << "filled when the handlers were registered";
-    w().invoke_search_sessions(QStringLiteral("  CHARLIE "));
+    w().history_controller().search(QStringLiteral("  CHARLIE "));
     EXPECT_EQ(ids_of("recent_session_rows").size(), 5u);
     EXPECT_EQ(ids_of("recent_session_rows").front(), ids.back()) << "newest first";
     // The search rows come from a worker once the typing pauses.
     EXPECT_TRUE(wait_until([&] { return ids_of("session_list_rows") == std::vector<std::string>{ids[2]}; }));
-    w().invoke_search_sessions(QString());
+    w().history_controller().search(QString());
     EXPECT_TRUE(wait_until([&] { return ids_of("session_list_rows").size() == 7u; }));
 }
 
 TEST_F(History, OpeningASessionFillsTheDetailView) {
-    w().invoke_open_archive_session(QString::fromStdString(ids[0]));
+    w().history_controller().open_session(QString::fromStdString(ids[0]));
     EXPECT_EQ(text(w().get_archive_session_id()), ids[0]);
     EXPECT_TRUE(w().state_holder("archive_pair_en_zh")->property("archive_pair_en_zh").toBool()) << "its direction begins with English";
     EXPECT_FALSE(text(prop("archive_detail_text")).empty());
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; })) << "the captions come from a worker";
     EXPECT_EQ(caption_rows()[0].toMap().value("original").toString(), QStringLiteral("alpha topic"));
 
-    w().invoke_open_archive_session(QString::fromStdString(ids[1]));
+    w().history_controller().open_session(QString::fromStdString(ids[1]));
     EXPECT_FALSE(w().state_holder("archive_pair_en_zh")->property("archive_pair_en_zh").toBool());
-    w().invoke_open_archive_session(QStringLiteral("no-such-id"));
+    w().history_controller().open_session(QStringLiteral("no-such-id"));
     EXPECT_EQ(text(w().get_archive_session_id()), ids[1]) << "an unknown id changes nothing";
 }
 
@@ -111,19 +112,19 @@ TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {
         ASSERT_TRUE(guard->close_open_session());
     }
     w().set_english_ui(true);
-    w().invoke_open_archive_session(QString::fromStdString(ids.back()));
+    w().history_controller().open_session(QString::fromStdString(ids.back()));
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; })) << "the captions come from a worker";
     const auto captions = caption_rows();
     ASSERT_EQ(captions.size(), 1);
     EXPECT_EQ(captions[0].toMap().value("source_language").toString(), QStringLiteral("EN")) << "Them spoke English";
     EXPECT_EQ(captions[0].toMap().value("target_language").toString(), QStringLiteral("ZH"));
 
-    w().invoke_open_archive_session(QString::fromStdString(failed_id));
+    w().history_controller().open_session(QString::fromStdString(failed_id));
     EXPECT_TRUE(text(prop("archive_time_text"))
                     .ends_with(" · Did not start: The service refused the API key. Check your service and key."))
         << text(prop("archive_time_text"));
     w().set_english_ui(false);
-    w().invoke_open_archive_session(QString::fromStdString(failed_id));
+    w().history_controller().open_session(QString::fromStdString(failed_id));
     EXPECT_TRUE(text(prop("archive_time_text")).ends_with(" · 未能开始：API Key 被服务拒绝，请检查服务与密钥"))
         << text(prop("archive_time_text"));
 }
@@ -140,7 +141,7 @@ TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
         for (int i = 0; i < 2500; ++i) captions.push_back({false, "line " + std::to_string(i), "行", 10});
         ASSERT_TRUE(guard->close_open_session());
     }
-    w().invoke_open_archive_session(QString::fromStdString(long_id));
+    w().history_controller().open_session(QString::fromStdString(long_id));
     EXPECT_EQ(text(w().get_archive_session_id()), long_id) << "the heading is shown at once";
     EXPECT_TRUE(caption_rows().isEmpty()) << "the rows are not built on the window's thread";
     // The window's thread takes other work while the record is read.
@@ -157,26 +158,26 @@ TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
 
     // The long record's note goes with it: the next record opened never shows it, not even
     // while that record's rows are still being built.
-    w().invoke_open_archive_session(QString::fromStdString(ids[1]));
+    w().history_controller().open_session(QString::fromStdString(ids[1]));
     EXPECT_EQ(text(prop("archive_status_text")), "");
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; }));
     EXPECT_EQ(text(prop("archive_status_text")), "");
 
     // Rows of a record opened before another one never replace the newer one's.
-    w().invoke_open_archive_session(QString::fromStdString(long_id));
-    w().invoke_open_archive_session(QString::fromStdString(ids[0]));
+    w().history_controller().open_session(QString::fromStdString(long_id));
+    w().history_controller().open_session(QString::fromStdString(ids[0]));
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; }));
     EXPECT_EQ(text(prop("archive_status_text")), "");
 }
 
 TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) {
-    w().invoke_open_archive_session(QString::fromStdString(ids[6]));
-    w().state_holder("session_search_text")->setProperty("session_search_text", QStringLiteral("topic"));
-    w().invoke_delete_archive_session(QString::fromStdString(ids[3]));
+    w().history_controller().open_session(QString::fromStdString(ids[6]));
+    w().history_controller().set_search_text(QStringLiteral("topic"));
+    w().history_controller().delete_session(QString::fromStdString(ids[3]));
     EXPECT_EQ(text(w().get_archive_session_id()), "");
     EXPECT_TRUE(w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>().isEmpty());
     EXPECT_EQ(ids_of("session_list_rows").size(), 6u);
-    EXPECT_EQ(text(prop("session_search_text")), "topic");
+    EXPECT_EQ(text(w().history_controller().search_text()), "topic");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (ids[3] + ".json")));
     EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
     EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); }));
@@ -184,7 +185,7 @@ TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) 
 
 TEST_F(History, FailedDeletesNameTheirReason) {
     w().set_english_ui(true);
-    w().invoke_delete_archive_session(QStringLiteral("no-such-id"));
+    w().history_controller().delete_session(QStringLiteral("no-such-id"));
     EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: The session does not exist");
     {
         auto guard = archive::lock_history(*ctx->history);
@@ -192,10 +193,10 @@ TEST_F(History, FailedDeletesNameTheirReason) {
     }
     w().set_english_ui(false);
     const auto open_id = *archive::lock_history(*ctx->history)->open_session_id;
-    w().invoke_delete_archive_session(QString::fromStdString(open_id));
+    w().history_controller().delete_session(QString::fromStdString(open_id));
     EXPECT_EQ(text(prop("archive_status_text")), "删除失败：不能删除进行中的会话");
     w().set_english_ui(true);
-    w().invoke_delete_archive_session(QString::fromStdString(open_id));
+    w().history_controller().delete_session(QString::fromStdString(open_id));
     EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: A session in progress can't be deleted");
 
     // The line follows a switch of the interface language both ways, in the same words.
@@ -206,12 +207,12 @@ TEST_F(History, FailedDeletesNameTheirReason) {
 }
 
 TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {
-    w().invoke_export_archive_session(QString::fromStdString(ids[1]));
+    w().history_controller().export_session(QString::fromStdString(ids[1]));
     const auto path = folder / "Downloads" / ("Vokari-" + ids[1] + ".srt");
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + path.string());
     w().set_english_ui(true);
-    w().invoke_export_archive_session(QStringLiteral("no-such-id"));
+    w().history_controller().export_session(QStringLiteral("no-such-id"));
     EXPECT_EQ(text(prop("archive_status_text")), "Export failed: The session does not exist");
     // A failure goes after its moment, as the success does.
     EXPECT_TRUE(pump_until([this] { return text(prop("archive_status_text")).empty(); }));
@@ -239,8 +240,8 @@ TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {
 TEST_F(History, WithoutAHistoryNothingHappens) {
     ctx->history.reset();
     w().set_archive_status_text(QStringLiteral("kept"));
-    w().invoke_delete_archive_session(QString::fromStdString(ids[0]));
-    w().invoke_export_archive_session(QString::fromStdString(ids[0]));
+    w().history_controller().delete_session(QString::fromStdString(ids[0]));
+    w().history_controller().export_session(QString::fromStdString(ids[0]));
     EXPECT_EQ(text(prop("archive_status_text")), "kept");
 }
 

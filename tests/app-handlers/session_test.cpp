@@ -5,6 +5,7 @@
 #include "controller/window_engine_ui.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/history_controller.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
     for (const Case c : {Case{"", 1}, Case{"no-such-session", 0}}) {
         SCOPED_TRACE(c.search);
         w().set_session_mode(ui::SessionMode::Archive);
-        w().state_holder("session_search_text")->setProperty("session_search_text", QString::fromUtf8(c.search));
+        w().history_controller().set_search_text(QString::fromUtf8(c.search));
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);
         ASSERT_TRUE(open_session());

@@ -172,6 +172,100 @@ TEST_F(CaptionWriterTest, AfterStopTheSyncsWriteThemselvesAgain) {
     EXPECT_EQ(r.writer->writes(), 0u);
 }
 
+// The engine's batches, one per caption: new rows, rows changed again, a row merged away, and a
+// batch of a session that is no longer open in between.
+struct BatchRun {
+    std::vector<CaptionBatch> batches;
+    std::vector<std::string> originals;  // what the file must hold after them, in order
+};
+BatchRun mixed_run(const std::string& id, std::atomic<int>& listed) {
+    auto batch = [&](std::string session, std::vector<std::pair<std::size_t, std::string>> rows, std::size_t count) {
+        CaptionBatch b{std::move(session), {}, count, [&listed] { ++listed; }};
+        for (auto& [row, text] : rows) b.changes.push_back({row, {text, "t-" + text, row % 2 == 0, {}}});
+        return b;
+    };
+    BatchRun run;
+    run.batches.push_back(batch(id, {{0, "a"}}, 1));
+    run.batches.push_back(batch(id, {{0, "a1"}, {1, "b"}}, 2));
+    run.batches.push_back(batch("an-earlier-session", {{0, "x"}, {1, "y"}, {2, "z"}}, 3));
+    run.batches.push_back(batch(id, {{2, "c"}}, 3));
+    run.batches.push_back(batch(id, {{1, "b1"}}, 3));
+    run.batches.push_back(batch(id, {}, 2));
+    run.batches.push_back(batch(id, {{2, "d"}}, 3));
+    run.originals = {"a1", "b1", "d"};
+    return run;
+}
+
+std::vector<std::string> originals(const std::vector<Caption>& captions) {
+    std::vector<std::string> out;
+    for (const auto& c : captions) out.push_back(c.original);
+    return out;
+}
+
+TEST_F(CaptionWriterTest, TheEnginesBatchesReachTheFileWholeAndInOrder) {
+    const Running r = run_session(clock_.clock());
+    ASSERT_TRUE(r.writer);
+    std::atomic<int> listed{0};
+    BatchRun run = mixed_run(r.id, listed);
+    const auto inbox = lock_history(*r.history)->caption_inbox;
+    for (auto& b : run.batches) ASSERT_TRUE(inbox->post(b));
+
+    // Within the 2 s since the begin's save they are in the history, not yet in the file.
+    EXPECT_EQ(captions_after(0ms, r), 0u);
+    {
+        auto guard = lock_history(*r.history);
+        EXPECT_EQ(originals(guard->open_session()->captions), run.originals);
+    }
+    EXPECT_EQ(listed.load(), 1) << "told once, when the session had its first caption";
+
+    EXPECT_EQ(captions_after(2s, r), 3u);
+    const auto saved = on_disk(r.id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(originals(saved->captions), run.originals);
+    EXPECT_EQ(saved->captions[1].translation, "t-b1");
+    EXPECT_EQ(r.writer->writes(), 1u) << "the run is written once";
+}
+
+// A stop closes the session before the writer has looked: what waited is in the file the close
+// writes, with the end.
+TEST_F(CaptionWriterTest, AStopWritesTheBatchesStillWaiting) {
+    const Running r = run_session(clock_.clock());
+    ASSERT_TRUE(r.writer);
+    std::atomic<int> listed{0};
+    BatchRun run = mixed_run(r.id, listed);
+    {
+        // Held, so that the writer cannot take them before the close.
+        auto guard = lock_history(*r.history);
+        for (auto& b : run.batches) ASSERT_TRUE(guard->caption_inbox->post(b));
+        ASSERT_TRUE(guard->close_open_session());
+    }
+    const auto saved = on_disk(r.id);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->ended_at);
+    EXPECT_EQ(originals(saved->captions), run.originals);
+    r.writer->wait_idle();
+    EXPECT_EQ(r.writer->writes(), 0u);
+}
+
+// Once the writer has stopped, the batches are the engine's to apply again; those that waited are
+// in the history.
+TEST_F(CaptionWriterTest, AStoppedWriterTakesNoMoreBatches) {
+    const Running r = run_session(clock_.clock());
+    ASSERT_TRUE(r.writer);
+    std::atomic<int> listed{0};
+    BatchRun run = mixed_run(r.id, listed);
+    const auto inbox = lock_history(*r.history)->caption_inbox;
+    ASSERT_TRUE(inbox->post(run.batches[0]));
+    r.writer->stop(std::chrono::steady_clock::now() + 30s);
+    EXPECT_EQ(originals(lock_history(*r.history)->open_session()->captions), std::vector<std::string>{"a"});
+    EXPECT_EQ(listed.load(), 1);
+
+    CaptionBatch late = run.batches[1];
+    EXPECT_FALSE(inbox->post(late));
+    EXPECT_EQ(late.session_id, r.id) << "given back untouched";
+    EXPECT_EQ(late.changes.size(), 2u);
+}
+
 // What the crash leaves is a running session's file: after a restart it is in the list with its
 // captions, not open, and its minutes count to now.
 TEST_F(CaptionWriterTest, ASessionACrashLeftRunningIsListedWithWhatItKept) {

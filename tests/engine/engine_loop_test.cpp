@@ -1,12 +1,16 @@
 #include "vokari/engine/engine_loop.hpp"
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "fakes.hpp"
 #include "support.hpp"
+#include "vokari/archive/caption_writer.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/engine/session_builder.hpp"
 
@@ -29,7 +33,8 @@ public:
     void access_check_failure(Direction, GenerationStamp, std::string text) override { access.push_back(text); }
 
     int usage_saved_count = 0;
-    int session_listed_count = 0;
+    // Told from the caption writer's thread when one runs.
+    std::atomic<int> session_listed_count{0};
     std::vector<Direction> live;
     std::vector<CaptionsUpdate> caption_updates;
     std::vector<std::string> levels;
@@ -342,7 +347,7 @@ TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
     ASSERT_EQ(sender.try_send(E::Usage{test::total_usage(11), "u", true}), providers::TrySend::Sent);
     ASSERT_TRUE(rt.run_until([&] { return ui->caption_updates.size() >= 2; }));
     // The first archived caption puts the open session into the lists, once.
-    EXPECT_EQ(ui->session_listed_count, 1);
+    EXPECT_EQ(ui->session_listed_count.load(), 1);
     const auto& last = ui->caption_updates.back();
     std::vector<chat::ChatRow> rows;
     for (const auto& update : ui->caption_updates) chat::apply_changes(rows, update.changes);
@@ -370,6 +375,57 @@ TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
         EXPECT_EQ(bills[0].direction, "speak");
     }
     stop_loop();
+}
+
+// With the caption writer running, the loop hands the rows on: the writer applies them, says
+// once that the session is listed, and the close of a stop writes them whole.
+TEST_F(EngineRig, TheCaptionWriterTakesTheRowsOffTheLoop) {
+    use_history();
+    auto writer = archive::CaptionWriter::start(history);
+    ASSERT_TRUE(writer);
+    start_loop();
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    auto sender = *built[0].state->sender();
+    ASSERT_EQ(sender.try_send(E::Transcript{"你好", false, providers::TranscriptStage::Final}), providers::TrySend::Sent);
+    ASSERT_EQ(sender.try_send(E::Transcript{"Hello", true, providers::TranscriptStage::Final}), providers::TrySend::Sent);
+    ASSERT_EQ(sender.try_send(E::Transcript{"再见", false, providers::TranscriptStage::Final}), providers::TrySend::Sent);
+    ASSERT_TRUE(rt.run_until([&] { return ui->caption_updates.size() >= 3; }));
+    writer->wait_idle();
+    // The archive holds the rows the window was shown.
+    std::vector<chat::ChatRow> shown;
+    for (const auto& update : ui->caption_updates) chat::apply_changes(shown, update.changes);
+    const auto same_rows = [&](const std::vector<archive::Caption>& captions) {
+        ASSERT_EQ(captions.size(), shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(captions[i].original, shown[i].original) << i;
+            EXPECT_EQ(captions[i].translation, shown[i].translation) << i;
+        }
+    };
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().original.find("再见"), std::string::npos);
+    std::string id;
+    {
+        auto guard = archive::lock_history(*history);
+        id = *guard->open_session_id;
+        same_rows(guard->open_session()->captions);
+    }
+    EXPECT_EQ(ui->session_listed_count.load(), 1);
+
+    sender.reset();
+    commands.stop(kSpeak);
+    stop_loop();
+    {
+        auto guard = archive::lock_history(*history);
+        ASSERT_TRUE(guard->close_open_session());
+    }
+    writer->stop(std::chrono::steady_clock::now() + 30s);
+    std::ifstream file(folder / (id + ".json"));
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto saved = archive::Session::from_json(text);
+    ASSERT_TRUE(saved);
+    same_rows(saved->captions);
+    EXPECT_TRUE(saved->ended_at);
 }
 
 TEST_F(EngineRig, ShutdownAbortsSessionsThatDoNotEndAndStillSettlesTheirUsage) {

@@ -32,7 +32,7 @@ Item {
             deleted = []
             starts = 0
             win = createTemporaryObject(window_component, scene)
-            win.delete_archive_session.connect((id) => deleted.push(id))
+            win.history_controller.delete_requested.connect((id) => deleted.push(id))
             win.start_clicked.connect(() => starts++)
             win.show()
             win.requestActivate()

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gallery.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -150,11 +151,11 @@ int main(int argc, char** argv) {
             {QStringLiteral("history-no-match"), [&w] {
                  history_open(w, w.state_holder("english_ui")->property("english_ui").toBool());
                  w.set_session_list_rows({});
-                 w.state_holder("session_search_text")->setProperty("session_search_text", QStringLiteral("roadmap 2027"));
+                 w.history_controller().set_search_text(QStringLiteral("roadmap 2027"));
              }},
             {QStringLiteral("venue-routing"), [&w] {
                  idle(w);
-                 w.state_holder("session_search_text")->setProperty("session_search_text", QString());
+                 w.history_controller().set_search_text(QString());
                  w.set_session_mode(vokari::ui::SessionMode::Venue);
                  w.set_venue_several_outputs(true);
                  const QStringList speakers{QStringLiteral("Speakers (Realtek)"), QStringLiteral("Hall PA"), QStringLiteral("Booth headset")};

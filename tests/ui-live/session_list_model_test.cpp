@@ -128,3 +128,82 @@ TEST(SessionListModel, ReadsTheWindowsRowsWithEveryField) {
     EXPECT_EQ(counted.count(), 1);
     EXPECT_EQ(model.rows().toList().size(), 2);
 }
+
+namespace {
+
+using vokari::ui::RowListModel;
+
+QVariantMap voice(const char* id, const char* name, bool in_use) {
+    return {{"id", id}, {"name", name}, {"detail", "saved"}, {"in_use", in_use}};
+}
+
+int role_of(const RowListModel& model, const QByteArray& name) {
+    return model.roleNames().key(name, -1);
+}
+
+}  // namespace
+
+// The window's rows of any row type: each named field a role, `id` as row_id, and a new list
+// followed in place by the rows' key.
+TEST(RowListModel, ShowsTheNamedFieldsAndFollowsEachListInPlace) {
+    RowListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.set_roles({"id", "name", "in_use"});
+    model.set_rows(QVariantList{voice("v1", "Tina", true), voice("v2", "Ethan", false)});
+    ASSERT_EQ(model.rowCount(), 2);
+    const int id_role = role_of(model, "row_id");
+    const int in_use_role = role_of(model, "in_use");
+    ASSERT_GE(id_role, 0);
+    EXPECT_EQ(role_of(model, "id"), -1) << "a word of QML's own";
+    EXPECT_EQ(role_of(model, "detail"), -1) << "not named";
+    EXPECT_EQ(model.index(1).data(role_of(model, "name")).toString(), "Ethan");
+    EXPECT_TRUE(model.index(0).data(in_use_role).toBool());
+
+    // The voice in use moves to the second; a new one comes last.
+    const QPersistentModelIndex second(model.index(1));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy counted(&model, &RowListModel::count_changed);
+    model.set_rows(QVariantList{voice("v1", "Tina", false), voice("v2", "Ethan", true), voice("v3", "Cindy", false)});
+    EXPECT_EQ(model.resets(), 0);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(counted.count(), 1);
+    EXPECT_EQ(second.row(), 1);
+    EXPECT_TRUE(second.data(in_use_role).toBool());
+    EXPECT_EQ(model.get(2).value("name").toString(), "Cindy");
+    EXPECT_EQ(model.get(2).value("detail").toString(), "saved") << "the whole row, named or not";
+    EXPECT_TRUE(model.get(3).isEmpty());
+    EXPECT_TRUE(model.get(-1).isEmpty());
+
+    // A new order of the same voices starts over.
+    model.set_rows(QVariantList{voice("v3", "Cindy", false), voice("v1", "Tina", false)});
+    EXPECT_EQ(model.resets(), 1);
+    EXPECT_EQ(model.index(0).data(id_role).toString(), "v3");
+}
+
+// Rows told apart by another field, rows without their key, and a new set of fields.
+TEST(RowListModel, TheKeyAndTheFieldsShapeTheList) {
+    RowListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.set_roles({"name"});
+    model.set_key("name");
+    model.set_rows(QVariantList{voice("", "Tina", false), voice("", "Ethan", false)});
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    model.set_rows(QVariantList{voice("", "Ethan", false)});
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(model.resets(), 0);
+
+    // Without their key every row looks the same: the list starts over rather than guess.
+    model.set_key("slot");
+    model.set_rows(QVariantList{voice("", "Tina", false), voice("", "Ethan", false)});
+    EXPECT_EQ(model.rowCount(), 2);
+    const int resets = model.resets();
+    model.set_rows(QVariantList{voice("", "Tina", false), voice("", "Ethan", true)});
+    EXPECT_EQ(model.resets(), resets + 1);
+
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.set_roles({"name", "in_use"});
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_TRUE(model.index(1).data(role_of(model, "in_use")).toBool());
+}

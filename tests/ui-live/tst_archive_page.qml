@@ -27,8 +27,8 @@ Item {
             win.show()
             searched = []
             exported = []
-            win.search_sessions.connect((text) => searched.push(text))
-            win.export_archive_session.connect((id) => exported.push(id))
+            win.history_controller.search_requested.connect((text) => searched.push(text))
+            win.history_controller.export_requested.connect((id) => exported.push(id))
             win.session.session_mode = 1
         }
         function cleanup() {
@@ -85,15 +85,16 @@ Item {
             keyClick(Qt.Key_Backspace)
             keyClick(Qt.Key_Backspace)
             compare(searched, ["a", "ab", "a", ""])
-            compare(win.history.session_search_text, "")
+            compare(win.history_controller.search_text, "")
         }
 
         function test_no_match_panel_quotes_and_clears_the_search() {
             // The application answers the cleared search with the whole history.
-            win.search_sessions.connect((text) => { if (text === "") Qt.callLater(() => win.history.session_list_rows = rows(2, 2)) })
+            win.history_controller.search_requested.connect((text) => { if (text === "") Qt.callLater(() => win.history.session_list_rows = rows(2, 2)) })
             win.history.recent_session_rows = rows(2, 2)
             win.history.session_list_rows = []
-            win.history.session_search_text = "xyz"
+            win.history_controller.search("xyz")
+            searched = []
             const panel = findChild(page(), "ArchiveNoMatchPanel")
             verify(panel)
             compare(findChild(panel, "no_match_message").text, "没有与\u201Cxyz\u201D匹配的记录")
@@ -102,7 +103,7 @@ Item {
             compare(findChild(page(), "list_box").height, page().height - 63 - panel.height)
             compare(panel.height, findChild(panel, "no_match_message").height + 58)
             findChild(panel, "clear_search_button").activate()
-            compare(win.history.session_search_text, "")
+            compare(win.history_controller.search_text, "")
             compare(searched, [""])
             verify(findChild(page(), "archive_search_field").has_focus)
             tryVerify(() => findChild(page(), "ArchiveNoMatchPanel") === null)

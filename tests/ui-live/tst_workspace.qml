@@ -84,7 +84,7 @@ Item {
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
             win.history.session_list_rows = rows
-            win.history.session_search_text = data.search
+            win.history_controller.search(data.search)
             wait(0)
             compare(findChild(win.contentItem, "HistoryEmptyState") !== null, data.empty_state)
             compare(findChild(win.contentItem, "ArchivePage") !== null, !data.empty_state)
@@ -138,7 +138,7 @@ Item {
         }
 
         function test_recent_sessions_open_in_the_history() {
-            const opens = createTemporaryObject(spy_component, scene, { target: win, signalName: "open_archive_session" })
+            const opens = createTemporaryObject(spy_component, scene, { target: win.history_controller, signalName: "open_requested" })
             compare(findChild(win.contentItem, "RecentSessionsHeading"), null)
             win.history.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
                                        { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }]
@@ -157,7 +157,7 @@ Item {
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
             win.history.archive_session_id = "b"
-            win.history.session_search_text = "a"
+            win.history_controller.search("a")
             verify(!items[0].active)
             verify(items[1].active)
             win.session.session_mode = 0

@@ -1,36 +1,16 @@
 // The history page's controller without a window: it alone writes the search text, the
-// application hears each search after the text is written, and each action reaches the window's
-// signal of it.
+// application hears each search after the text is written, and each action asks for itself.
 #include "vokari/ui/history_controller.hpp"
-#include "vokari/ui/history_state.hpp"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 namespace vokari::ui {
 namespace {
-
-// A window object as the controller finds it: its history group and its signals.
-class SearchWindow : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* history READ history CONSTANT)
-
-public:
-    QObject* history() { return &state; }
-    HistoryState state;
-
-signals:
-    void search_sessions(const QString& query);
-    void open_archive_session(const QString& id);
-    void export_archive_session(const QString& id);
-    void delete_archive_session(const QString& id);
-    void open_exported_folder();
-};
 
 struct SearchStep {
     const char* name;
@@ -52,14 +32,13 @@ TEST(HistoryControllerTest, SearchWritesTheTextThenAsksForTheLists) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        HistoryState state;
-        state.set_session_search_text(step.start);
-        HistoryController controller(state);
+        HistoryController controller;
+        controller.set_search_text(step.start);
         QSignalSpy changes(&controller, &HistoryController::search_text_changed);
         std::vector<QString> seen_at_request;
         QObject::connect(&controller, &HistoryController::search_requested, [&](const QString& text) {
             EXPECT_EQ(text, step.shown);
-            seen_at_request.push_back(state.session_search_text());
+            seen_at_request.push_back(controller.search_text());
         });
 
         if (step.clear)
@@ -68,88 +47,70 @@ TEST(HistoryControllerTest, SearchWritesTheTextThenAsksForTheLists) {
             controller.search(step.typed);
 
         EXPECT_EQ(controller.search_text(), step.shown);
-        EXPECT_EQ(state.session_search_text(), step.shown);
         EXPECT_EQ(changes.count(), step.text_changes);
         EXPECT_EQ(seen_at_request, std::vector<QString>{step.shown});
     }
 }
 
-TEST(HistoryControllerTest, ReadsTheTextTheStateHolds) {
-    HistoryState state;
-    HistoryController controller(state);
+// A text shown with the lists that come with it asks for nothing.
+TEST(HistoryControllerTest, AShownTextAsksForNoLists) {
+    HistoryController controller;
     QSignalSpy changes(&controller, &HistoryController::search_text_changed);
-    state.set_session_search_text(QStringLiteral("meeting 12 "));
+    QSignalSpy requests(&controller, &HistoryController::search_requested);
+    controller.set_search_text(QStringLiteral("meeting 12 "));
+    controller.set_search_text(QStringLiteral("meeting 12 "));
     EXPECT_EQ(controller.search_text(), "meeting 12 ");
     EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(requests.count(), 0);
 }
 
-TEST(HistoryControllerTest, TheWindowsControllerFiresItsSearchSignal) {
-    SearchWindow window;
-    QSignalSpy fired(&window, &SearchWindow::search_sessions);
-    HistoryController controller(static_cast<QObject*>(&window));
-    controller.search(QStringLiteral("roadmap"));
-    controller.clear_search();
-    ASSERT_EQ(fired.count(), 2);
-    EXPECT_EQ(fired.at(0).at(0).toString(), "roadmap");
-    EXPECT_EQ(fired.at(1).at(0).toString(), "");
-    EXPECT_EQ(window.state.session_search_text(), "");
-
-    // The scripts' entry does the same on the window it is given.
-    HistoryActionsObject().search(&window, QStringLiteral("topic"));
-    ASSERT_EQ(fired.count(), 3);
-    EXPECT_EQ(window.state.session_search_text(), "topic");
+// The export's file is the application's to set; the record view hears each change once.
+TEST(HistoryControllerTest, TheExportedFileIsToldOncePerChange) {
+    HistoryController controller;
+    QSignalSpy changes(&controller, &HistoryController::exported_file_changed);
+    controller.set_exported_file(QStringLiteral("/home/u/Downloads/a.srt"));
+    controller.set_exported_file(QStringLiteral("/home/u/Downloads/a.srt"));
+    EXPECT_EQ(controller.exported_file(), "/home/u/Downloads/a.srt");
+    controller.set_exported_file(QString());
+    EXPECT_EQ(controller.exported_file(), "");
+    EXPECT_EQ(changes.count(), 2);
 }
 
-// Each action fires its own signal of the window once, with the session it names, and no other.
-TEST(HistoryControllerTest, EachActionReachesTheWindowsSignalOfIt) {
+// Each action asks once, with the session it names, and asks nothing else.
+TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
+    using Signal = void (HistoryController::*)(const QString&);
     struct Case {
-        const char* signal;
+        const char* name;
         std::function<void(HistoryController&)> act;
+        Signal asked;  // none: the folder
         QString id;
     };
     const std::vector<Case> cases = {
-        {"open_archive_session", [](HistoryController& c) { c.open_session(QStringLiteral("s-7")); }, "s-7"},
-        {"export_archive_session", [](HistoryController& c) { c.export_session(QStringLiteral("s-8")); }, "s-8"},
-        {"delete_archive_session", [](HistoryController& c) { c.delete_session(QStringLiteral("s-9")); }, "s-9"},
-        {"open_exported_folder", [](HistoryController& c) { c.open_exported_folder(); }, ""},
+        {"open", [](HistoryController& c) { c.open_session(QStringLiteral("s-7")); }, &HistoryController::open_requested, "s-7"},
+        {"export", [](HistoryController& c) { c.export_session(QStringLiteral("s-8")); }, &HistoryController::export_requested, "s-8"},
+        {"delete", [](HistoryController& c) { c.delete_session(QStringLiteral("s-9")); }, &HistoryController::delete_requested, "s-9"},
+        {"search", [](HistoryController& c) { c.search(QStringLiteral("q")); }, &HistoryController::search_requested, "q"},
+        {"folder", [](HistoryController& c) { c.open_exported_folder(); }, nullptr, ""},
     };
-    const std::vector<const char*> names = {"search_sessions", "open_archive_session", "export_archive_session",
-                                            "delete_archive_session", "open_exported_folder"};
+    const std::vector<Signal> all = {&HistoryController::open_requested, &HistoryController::export_requested,
+                                     &HistoryController::delete_requested, &HistoryController::search_requested};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.signal);
-        SearchWindow window;
+        SCOPED_TRACE(c.name);
+        HistoryController controller;
         std::vector<std::unique_ptr<QSignalSpy>> spies;
-        for (const char* name : names) {
-            const QByteArray signature = QByteArray("2") + name +
-                                         (std::string_view(name) == "open_exported_folder" ? "()" : "(QString)");
-            spies.push_back(std::make_unique<QSignalSpy>(&window, signature.constData()));
-        }
-        HistoryController controller(static_cast<QObject*>(&window));
+        for (Signal s : all) spies.push_back(std::make_unique<QSignalSpy>(&controller, s));
+        QSignalSpy folder(&controller, &HistoryController::open_folder_requested);
         c.act(controller);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const bool mine = std::string_view(names[i]) == c.signal;
-            ASSERT_EQ(spies[i]->count(), mine ? 1 : 0) << names[i];
-            if (mine && !c.id.isEmpty()) {
-                EXPECT_EQ(spies[i]->at(0).at(0).toString(), c.id);
-            }
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const bool mine = all[i] == c.asked;
+            ASSERT_EQ(spies[i]->count(), mine ? 1 : 0) << i;
+            if (mine) EXPECT_EQ(spies[i]->at(0).at(0).toString(), c.id);
         }
-        EXPECT_EQ(window.state.session_search_text(), "");
+        EXPECT_EQ(folder.count(), c.asked ? 0 : 1);
+        EXPECT_EQ(controller.search_text(), c.asked == &HistoryController::search_requested ? c.id : QString());
     }
-}
-
-TEST(HistoryControllerTest, AWindowWithoutTheHistoryGroupIsLeftAlone) {
-    QObject bare;
-    HistoryController controller(&bare);
-    QSignalSpy requests(&controller, &HistoryController::search_requested);
-    QSignalSpy opens(&controller, &HistoryController::open_requested);
-    controller.search(QStringLiteral("topic"));
-    controller.open_session(QStringLiteral("s-1"));
-    EXPECT_EQ(controller.search_text(), "");
-    EXPECT_EQ(requests.count(), 0);
-    EXPECT_EQ(opens.count(), 0);
 }
 
 }  // namespace
 }  // namespace vokari::ui
 
-#include "history_controller_test.moc"

@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
     for (const auto& planned : table["planned"]) {
         EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
     }
-    EXPECT_EQ(public_count, 200);  // entries nothing uses yet wait in the planned tables
+    EXPECT_EQ(public_count, 198);  // entries nothing uses yet wait in the planned tables
     int callbacks = 0;
     for (const auto& c : table["callbacks"]) {
         const std::string name = c["name"];
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         EXPECT_TRUE(found) << name;
         ++callbacks;
     }
-    EXPECT_GE(callbacks, 94);
+    EXPECT_GE(callbacks, 89);  // the history page's actions reach the program through its controller
 }
 
 TEST_F(MainWindowTest, StartListsInBothLanguages) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "vokari/core/deadline_wait.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -32,30 +33,42 @@ struct CaptionWriter::State {
     // One look at the history: writes the open session when its captions are unsaved and the
     // 2 s since the last save are over. Gives how long to wait before the next look, or nothing
     // when nothing is waiting.
+    // The snapshot to write now, or how long to wait (nothing: nothing waits), with the engine's
+    // batches applied first.
+    static std::optional<MonoTime::duration> look(ArchiveHistory& h, std::optional<SessionSnapshot>& snapshot) {
+        if (!h.captions_unsaved) return std::nullopt;
+        const Session* open = h.open_session();
+        if (!open) {
+            h.captions_unsaved = false;
+            return std::nullopt;
+        }
+        const MonoTime now = h.clock.mono_now();
+        const MonoTime due = h.last_saved + kCaptionSaveInterval;
+        if (now < due) return due - now;
+        auto taken = snapshot_session(h, static_cast<std::size_t>(open - h.sessions.data()));
+        if (!taken) {
+            log::err("VOKARI_ARCHIVE update failed: " + taken.error().message);
+            return std::nullopt;
+        }
+        snapshot = std::move(taken).value();
+        h.captions_unsaved = false;
+        // Also after a failed write: it is tried again 2 s later, not at once.
+        h.last_saved = now;
+        return std::nullopt;
+    }
+
     std::optional<MonoTime::duration> flush_once() {
         std::optional<SessionSnapshot> snapshot;
+        std::optional<MonoTime::duration> wait;
+        std::vector<std::function<void()>> listed;
         {
             auto guard = lock_history(*history);
-            ArchiveHistory& h = *guard;
-            if (!h.captions_unsaved) return std::nullopt;
-            const Session* open = h.open_session();
-            if (!open) {
-                h.captions_unsaved = false;
-                return std::nullopt;
-            }
-            const MonoTime now = h.clock.mono_now();
-            const MonoTime due = h.last_saved + kCaptionSaveInterval;
-            if (now < due) return due - now;
-            auto taken = snapshot_session(h, static_cast<std::size_t>(open - h.sessions.data()));
-            if (!taken) {
-                log::err("VOKARI_ARCHIVE update failed: " + taken.error().message);
-                return std::nullopt;
-            }
-            snapshot = std::move(taken).value();
-            h.captions_unsaved = false;
-            // Also after a failed write: it is tried again 2 s later, not at once.
-            h.last_saved = now;
+            listed = guard->apply_caption_inbox();
+            wait = look(*guard, snapshot);
         }
+        // The lists hear of a newly listed session before the disk is written.
+        for (auto& notice : listed) notice();
+        if (!snapshot) return wait;
         if (auto written = write_snapshot(*snapshot); !written) {
             log::err("VOKARI_ARCHIVE update failed: " + written.error().message);
             auto guard = lock_history(*history);
@@ -126,6 +139,7 @@ std::unique_ptr<CaptionWriter> CaptionWriter::start(SharedHistory history) {
         guard->wake_caption_writer = [weak = std::weak_ptr<State>(state)] {
             if (auto s = weak.lock()) s->wake();
         };
+        guard->caption_inbox->attach(guard->wake_caption_writer);
     }
     // Captions synced before the hand-over are looked at once.
     state->wake();
@@ -136,7 +150,14 @@ CaptionWriter::~CaptionWriter() { stop(SteadyClock::now() + std::chrono::seconds
 
 void CaptionWriter::stop(SteadyClock::time_point deadline) {
     if (!thread_.joinable()) return;
-    if (auto guard = lock_history_until(*state_->history, deadline)) (*guard)->wake_caption_writer = nullptr;
+    std::vector<std::function<void()>> listed;
+    if (auto guard = lock_history_until(*state_->history, deadline)) {
+        (*guard)->wake_caption_writer = nullptr;
+        // Batches from now on are applied by the engine itself; those waiting are applied here.
+        (*guard)->caption_inbox->attach({});
+        listed = (*guard)->apply_caption_inbox();
+    }
+    for (auto& notice : listed) notice();
     bool exited = false;
     {
         std::unique_lock lock(state_->mutex);

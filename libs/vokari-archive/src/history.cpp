@@ -8,6 +8,7 @@
 #include <mutex>
 #include <random>
 #include <unordered_map>
+#include <utility>
 
 #include "civil.hpp"
 #include "paths.hpp"
@@ -175,6 +176,9 @@ const Session* ArchiveHistory::find(std::string_view id) const {
 const Session* ArchiveHistory::open_session() const { return open_session_id ? find(*open_session_id) : nullptr; }
 
 Status ArchiveHistory::close_open_session() {
+    // What the engine handed on before the stop belongs in the file the close writes; the lists
+    // are rebuilt by whoever closes, so the notices are not needed.
+    (void)apply_caption_inbox();
     if (!open_session_id) return {};
     if (const auto i = index_of(sessions, *open_session_id)) {
         sessions[*i].ended_at = clock.utc_now();
@@ -267,6 +271,49 @@ Status ArchiveHistory::apply_caption_changes(const std::vector<CaptionRowChange>
     for (const CaptionRowChange& change : changes) put_caption(*target, change.row, change.value);
     if (target->captions->size() > row_count) target->captions->resize(row_count);
     return captions_changed(*target);
+}
+
+bool CaptionInbox::post(CaptionBatch& batch) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        if (!wake_) return false;
+        waiting_.push_back(std::move(batch));
+        wake = wake_;
+    }
+    wake();
+    return true;
+}
+
+std::vector<CaptionBatch> CaptionInbox::take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(waiting_, {});
+}
+
+void CaptionInbox::attach(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
+}
+
+std::vector<std::function<void()>> ArchiveHistory::apply_caption_inbox() {
+    std::vector<std::function<void()>> listed;
+    std::vector<CaptionBatch> batches = caption_inbox->take();
+    std::optional<CaptionTarget> target;
+    for (CaptionBatch& batch : batches) {
+        if (open_session_id != batch.session_id) continue;
+        if (!target) target = caption_target();
+        if (!target) break;
+        const Session& session = sessions[target->index];
+        // A venue session's captions are the venue controller's, not the engine's.
+        if (session.mode == "venue") break;
+        // A session without captions or bills is left out of the lists until it has one.
+        const bool was_listed = !session.captions.empty() || !session.bills.empty();
+        for (const CaptionRowChange& change : batch.changes) put_caption(*target, change.row, change.value);
+        if (target->captions->size() > batch.row_count) target->captions->resize(batch.row_count);
+        captions_unsaved = true;
+        if (!was_listed && !session.captions.empty() && batch.on_listed) listed.push_back(std::move(batch.on_listed));
+    }
+    return listed;
 }
 
 Status ArchiveHistory::put_bill(std::optional<std::string_view> session_id, ArchivedBill bill, bool personal) {

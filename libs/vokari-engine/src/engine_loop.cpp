@@ -299,8 +299,14 @@ void EngineLoop::on_live(LiveEvent event) {
 void EngineLoop::on_caption(RelayedCaption event) {
     const Direction d = event.caption.direction;
     if (event.generation != current(d)) return;
+    std::shared_ptr<archive::CaptionInbox> inbox;
     if (in_.history) {
-        std::optional<std::string> open_id = archive::lock_history(*in_.history)->open_session_id;
+        std::optional<std::string> open_id;
+        {
+            auto guard = archive::lock_history(*in_.history);
+            open_id = guard->open_session_id;
+            inbox = guard->caption_inbox;
+        }
         if (open_id != transcript_id_) {
             transcript_ = chat::ChatTranscript{};
             transcript_id_ = std::move(open_id);
@@ -314,29 +320,38 @@ void EngineLoop::on_caption(RelayedCaption event) {
         in_.language_direction ? in_.language_direction->get() : api::LanguageDirection::zh_en();
     append_chat_caption(transcript_, d, setting, event.caption, local_time_text(), archive::MonoTime::clock::now());
     chat::RowChanges changes = transcript_.changes();
-    if (in_.history) {
-        archive_changes_.clear();
+    if (in_.history && transcript_id_) {
+        archive::CaptionBatch batch{*transcript_id_, {}, changes.row_count, {}};
+        batch.changes.reserve(changes.rows.size());
         for (const chat::RowChange& c : changes.rows) {
-            archive_changes_.push_back(
-                {c.row, {c.value.original, c.value.translation, c.value.mine, c.value.spoken_at}});
+            batch.changes.push_back({c.row, {c.value.original, c.value.translation, c.value.mine, c.value.spoken_at}});
         }
-        auto guard = archive::lock_history(*in_.history);
-        const archive::Session* open = guard->open_session();
-        if (open && open->mode != "venue") {
-            // A session without captions or bills is left out of the lists until it has one.
-            const bool was_listed = !open->captions.empty() || !open->bills.empty();
-            if (auto synced = guard->apply_caption_changes(archive_changes_, changes.row_count); !synced) {
-                log::err("VOKARI_ARCHIVE update failed: " + synced.error().message);
-            }
-            open = guard->open_session();
-            if (!was_listed && open && !open->captions.empty() && in_.ui) in_.ui->session_listed(in_.history);
-        }
+        if (in_.ui) batch.on_listed = [ui = in_.ui, history = in_.history] { ui->session_listed(history); };
+        // The caption writer applies it off this loop; without one it is applied here.
+        if (!inbox || !inbox->post(batch)) apply_to_archive(std::move(batch));
     }
     if (in_.ui) {
         std::string preview = preview_of(transcript_.built_rows());
         in_.ui->captions(CaptionsUpdate{std::move(changes), transcript_serial_, std::move(preview), d,
                                         GenerationStamp{in_.counters[index(d)], event.generation}});
     }
+}
+
+void EngineLoop::apply_to_archive(archive::CaptionBatch batch) {
+    bool listed = false;
+    {
+        auto guard = archive::lock_history(*in_.history);
+        const archive::Session* open = guard->open_session();
+        if (!open || open->mode == "venue" || guard->open_session_id != batch.session_id) return;
+        // A session without captions or bills is left out of the lists until it has one.
+        const bool was_listed = !open->captions.empty() || !open->bills.empty();
+        if (auto synced = guard->apply_caption_changes(batch.changes, batch.row_count); !synced) {
+            log::err("VOKARI_ARCHIVE update failed: " + synced.error().message);
+        }
+        open = guard->open_session();
+        listed = !was_listed && open && !open->captions.empty();
+    }
+    if (listed && batch.on_listed) batch.on_listed();
 }
 
 void EngineLoop::hold_back_microphone() {

@@ -64,6 +64,8 @@ private:
     void on_notice(DirectionNotice notice);
     void on_live(LiveEvent event);
     void on_caption(RelayedCaption event);
+    // A caption's batch applied on this loop, when no caption writer takes it.
+    void apply_to_archive(archive::CaptionBatch batch);
     void on_microphone(audio::CaptureBlock block);
     void on_command(DirectionCommand command);
 
@@ -99,8 +101,6 @@ private:
     chat::ChatTranscript transcript_;
     std::optional<std::string> transcript_id_;
     std::uint64_t transcript_serial_ = 0;
-    // Kept between captions so that each one reuses its room.
-    std::vector<archive::CaptionRowChange> archive_changes_;
     MicLevelState level_;
     std::uint64_t dropped_mic_chunks_ = 0;
     Clock::time_point speak_start_;

@@ -8,6 +8,7 @@
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -270,6 +271,13 @@ AccountController& MainWindow::account_controller() const {
 WizardController& MainWindow::wizard_controller() const {
     auto* controller = core_->window()->property("wizard_controller").value<WizardController*>();
     if (!controller) qFatal("The window lacks its wizard controller");
+    return *controller;
+}
+
+HistoryController& MainWindow::history_controller() const {
+    // The window's interface holds it from its creation to its end.
+    auto* controller = core_->window()->property("history_controller").value<HistoryController*>();
+    if (!controller) qFatal("The window lacks its history controller");
     return *controller;
 }
 

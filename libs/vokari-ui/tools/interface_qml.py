@@ -110,6 +110,8 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    // The session's start and stop, and the window's navigation: one of each per window.",
         "    readonly property SessionController session_controller: SessionController { window: interface_root }",
         "    readonly property NavigationController navigation: NavigationController { window: interface_root }",
+        "    // The history page's actions and its search text.",
+        "    readonly property HistoryController history_controller: HistoryController {}",
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}

@@ -89,7 +89,7 @@ void read_folder(const std::shared_ptr<ArchiveKeeper::State>& state) {
             guard->adopt_loaded(std::move(loaded.value().sessions));
             if (w->get_archive_status_text().startsWith(QStringLiteral("会话记录不可用："))) w->set_archive_status_text(QString());
             lift(*w, notice_keys::kSessionRecordsOff, state->off_said);
-            handlers::refresh_archive_list(*w, *guard, w->get_session_search_text().toStdString());
+            handlers::refresh_archive_list(*w, *guard);
         });
     });
 }
@@ -132,7 +132,7 @@ void ArchiveKeeper::look() {
     }
     log::err("VOKARI_ARCHIVE saved again: " + id);
     lift(*w, notice_keys::kSessionRecord, state_->unsaved_said);
-    handlers::refresh_archive_list(*w, history, w->get_session_search_text().toStdString());
+    handlers::refresh_archive_list(*w, history);
 }
 
 }  // namespace vokari::controller

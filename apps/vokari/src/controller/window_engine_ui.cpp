@@ -16,7 +16,7 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 // Refreshes the session lists; a history poisoned by a failed holder is taken over.
 void refresh_history_list(const ui::MainWindow& w, const archive::SharedHistory& history) {
     auto guard = archive::lock_history(*history);
-    handlers::refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    handlers::refresh_archive_list(w, *guard);
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include "vokari/core/log.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/ui/debounced_rebuild.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 
 #include <fmt/format.h>
 
 // Qt last: its keyword macros would break the engine headers.
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -74,6 +76,10 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
     if (recent.size() > 5) recent.resize(5);
     w.set_recent_session_rows(to_window(recent));
     w.set_session_list_rows(to_window(history.list_rows(search, english)));
+}
+
+void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
+    refresh_archive_list(w, history, w.history_controller().search_text().toStdString());
 }
 
 void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view id) {
@@ -158,7 +164,7 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
         show_archive_session(w, *guard, id);
     }
     // The offer to open the folder belongs to the session that was exported.
-    w.set_archive_exported_file(QString());
+    w.history_controller().set_exported_file(QString());
     const std::uint64_t revision = ++detail_revision;
     w.set_archive_caption_rows({});
     // A note on the view (a cut record, a failed read) belongs to the record it was said of.
@@ -247,10 +253,10 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
         return;
     }
     w.set_archive_session_id(QString());
-    w.set_archive_exported_file(QString());
+    w.history_controller().set_exported_file(QString());
     ++detail_revision;
     w.set_archive_caption_rows({});
-    refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    refresh_archive_list(w, *guard);
     show_archive_status(w, english ? QStringLiteral("Record deleted") : QStringLiteral("已删除这条记录"));
 }
 
@@ -261,21 +267,21 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
     auto guard = archive::lock_history(*ctx.history);
     auto written = archive::session_to_srt(*guard, id, folder);
     if (!written) {
-        w.set_archive_exported_file(QString());
+        w.history_controller().set_exported_file(QString());
         show_archive_status(w, qs((english ? "Export failed: " : "导出失败：") +
                                   runtime_text::translate_runtime_text(written.error().message, english)));
         return;
     }
     show_archive_status(w, qs((english ? "Exported to " : "已导出到 ") + written.value().string()));
     // The status goes after a moment; the record view keeps saying where the file is.
-    w.set_archive_exported_file(qs(written.value().string()));
+    w.history_controller().set_exported_file(qs(written.value().string()));
 }
 
 namespace {
 
 void open_exported_folder(const ui::MainWindow& w,
                           const std::function<bool(const std::filesystem::path&)>& open_folder) {
-    const std::filesystem::path file = w.get_archive_exported_file().toStdString();
+    const std::filesystem::path file = w.history_controller().exported_file().toStdString();
     if (file.empty()) return;
     const bool english = w.get_english_ui();
     controller::start_plain_worker([open_folder, folder = file.parent_path(), english, weak = w.as_weak()] {
@@ -301,39 +307,48 @@ void finish_archive_session(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
-    refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    refresh_archive_list(w, *guard);
 }
 
 void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
+    ui::HistoryController* history = &window.history_controller();
+    // The receiver goes with the window; registering again (a fresh history) replaces it, as a
+    // handler of the window's callbacks is replaced.
+    static QPointer<QObject> registered;
+    delete registered.data();
+    auto* receiver = new QObject(window.window());
+    registered = receiver;
     const auto with_text = [weak, ctx](void (*body)(const ui::MainWindow&, HandlerContext&, std::string_view)) {
         return [weak, ctx, body](const QString& text) {
             if (auto w = weak.upgrade()) body(*w, *ctx, text.toStdString());
         };
     };
-    window.on_open_archive_session(with_text(open_archive_session));
+    QObject::connect(history, &ui::HistoryController::open_requested, receiver, with_text(open_archive_session));
     // A keystroke only restarts the quiet period: the history is neither locked nor scanned here.
     auto search = std::make_shared<ui::DebouncedRebuild>(kSearchQuiet);
-    window.on_search_sessions([weak, ctx, search](const QString& text) {
+    QObject::connect(history, &ui::HistoryController::search_requested, receiver, [weak, ctx, search](const QString& text) {
         auto w = weak.upgrade();
         if (!w || !ctx->history) return;
         search->request([history = ctx->history, query = text.toStdString(), english = w->get_english_ui(), weak] {
             return build_search_rows(history, query, english, weak);
         });
     });
-    window.on_delete_archive_session(with_text(delete_archive_session));
-    window.on_export_archive_session([weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {
-        if (auto w = weak.upgrade()) export_archive_session(*w, *ctx, folder, id.toStdString());
-    });
-    window.on_open_exported_folder([weak, open = ports.open_folder ? ports.open_folder : open_folder_in_file_manager] {
-        if (auto w = weak.upgrade()) open_exported_folder(*w, open);
-    });
+    QObject::connect(history, &ui::HistoryController::delete_requested, receiver, with_text(delete_archive_session));
+    QObject::connect(history, &ui::HistoryController::export_requested, receiver,
+                     [weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {
+                         if (auto w = weak.upgrade()) export_archive_session(*w, *ctx, folder, id.toStdString());
+                     });
+    QObject::connect(history, &ui::HistoryController::open_folder_requested, receiver,
+                     [weak, open = ports.open_folder ? ports.open_folder : open_folder_in_file_manager] {
+                         if (auto w = weak.upgrade()) open_exported_folder(*w, open);
+                     });
     window.on_finish_archive_session([weak, ctx] {
         if (auto w = weak.upgrade()) finish_archive_session(*w, *ctx);
     });
     // The lists show the history from the start, not only after the first action.
-    if (ctx->history) search_sessions(window, *ctx, window.get_session_search_text().toStdString());
+    if (ctx->history) search_sessions(window, *ctx, window.history_controller().search_text().toStdString());
 }
 
 }  // namespace vokari::handlers

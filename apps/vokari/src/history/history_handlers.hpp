@@ -24,9 +24,11 @@ struct HistoryPorts {
 // Open, search, delete, export and finish of archived sessions; fills the lists once.
 void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports);
 
-// Fills the usage, recent and filtered session lists (history locked by the caller).
+// Fills the usage, recent and filtered session lists (history locked by the caller), the last
+// filtered by `search`, or by the history page's search text.
 void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history,
                           std::string_view search);
+void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history);
 void show_archive_session(const ui::MainWindow& window, const archive::ArchiveHistory& history, std::string_view id);
 void open_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
 void search_sessions(const ui::MainWindow& window, HandlerContext& ctx, std::string_view text);

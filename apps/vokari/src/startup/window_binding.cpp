@@ -93,7 +93,7 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
             auto w = weak.upgrade();
             if (!w) return;
             auto guard = archive::lock_history(*history);
-            handlers::refresh_archive_list(*w, *guard, w->get_session_search_text().toStdString());
+            handlers::refresh_archive_list(*w, *guard);
             constexpr auto limit_mb = archive::kMaxSessionFileBytes >> 20;
             if (oversized == 1) {
                 w->set_archive_status_text(QString::fromStdString(

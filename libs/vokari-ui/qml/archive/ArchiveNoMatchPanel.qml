@@ -11,14 +11,14 @@ Item {
     required property MainWindowInterface window
     property var page: null
 
-    readonly property string query: window ? window.history.session_search_text : ""
+    readonly property string query: window ? window.history_controller.search_text : ""
     readonly property string sentence: UiText.english ? "No records match \u201C" + query + "\u201D"
                                                       : "没有与\u201C" + query + "\u201D匹配的记录"
 
     function clear_search() {
         if (!window)
             return
-        HistoryActions.clear_search(window)
+        window.history_controller.clear_search()
         if (page)
             page.focus_search()
     }

@@ -68,7 +68,7 @@ Item {
                 y: 12
                 width: 275
                 height: 39
-                text: root.window ? root.window.history.session_search_text : ""
+                text: root.window ? root.window.history_controller.search_text : ""
                 placeholder: UiText.pick("搜索标题或字幕内容", "Search titles or captions")
                 accessible_label: UiText.pick("搜索历史记录", "Search history")
                 show_search_icon: true
@@ -76,7 +76,7 @@ Item {
                 onEdited: (value) => {
                     if (!root.window)
                         return
-                    HistoryActions.search(root.window, value)
+                    root.window.history_controller.search(value)
                 }
             }
         }

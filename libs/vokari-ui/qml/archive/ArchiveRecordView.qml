@@ -20,7 +20,7 @@ Item {
     readonly property real text_column_width: buttons_below ? Math.max(root.width - 64, 0) : beside_buttons_width
     readonly property real buttons_y: buttons_below ? time_line.y + time_line.height + 12 : 20
     // Where the last export went, with a way to its folder; kept after the status line clears.
-    readonly property string exported_file: window ? window.history.archive_exported_file : ""
+    readonly property string exported_file: window ? window.history_controller.exported_file : ""
     readonly property real export_line_y: (buttons_below ? buttons_y + 30 : time_line.y + time_line.height) + 8
     readonly property real export_line_height: exported_file !== "" ? Math.max(exported_line.preferred_height, 30) + 8 : 0
     readonly property real header_height: time_line.preferred_height + 65 + (buttons_below ? 42 : 0) + export_line_height
@@ -85,7 +85,7 @@ Item {
             kind: "secondary"
             icon: "download"
             text: UiText.pick("导出", "Export")
-            onClicked: if (root.window) HistoryActions.export_session(root.window, root.session_id)
+            onClicked: if (root.window) root.window.history_controller.export_session(root.session_id)
         }
         Button {
             objectName: "delete_button"
@@ -125,7 +125,7 @@ Item {
             height: 30
             kind: "secondary"
             text: UiText.pick("打开文件夹", "Open folder")
-            onClicked: if (root.window) HistoryActions.open_exported_folder(root.window)
+            onClicked: if (root.window) root.window.history_controller.open_exported_folder()
         }
         Rectangle {
             objectName: "record_divider"

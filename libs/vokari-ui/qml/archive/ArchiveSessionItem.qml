@@ -21,7 +21,7 @@ Item {
 
     function open() {
         if (window)
-            HistoryActions.open_session(window, session_id)
+            window.history_controller.open_session(session_id)
     }
 
     height: first_of_day ? 95 : 61

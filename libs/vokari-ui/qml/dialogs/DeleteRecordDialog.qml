@@ -28,7 +28,7 @@ ModalPopup {
     function close() { window.general.delete_record_dialog_open = false }
     function confirm() {
         const id = record_id
-        HistoryActions.delete_session(window, id)
+        window.history_controller.delete_session(id)
         close()
     }
 

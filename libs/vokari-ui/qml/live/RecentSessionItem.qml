@@ -11,15 +11,14 @@ NavIcon {
     // before a host hands them in.
     required property SessionState session
     required property HistoryState history
-    property var row: ({})
-    property int row_index: 0
-
-    readonly property string session_id: row && row.id !== undefined ? String(row.id) : ""
+    // The session's row of the list (the model's roles).
+    required property string session_id
+    required property string title
 
     width: 232
     height: 34
     icon: ""
-    label: row && row.title !== undefined ? String(row.title) : ""
+    label: title
     active: session !== null && history !== null && session.session_mode === WindowEnums.Archive && history.archive_session_id === session_id
 
     // The host has the application open the session.

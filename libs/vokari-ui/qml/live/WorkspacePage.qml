@@ -17,7 +17,7 @@ Item {
     readonly property int history_rows: window ? window.history.session_list_rows.length : 0
     readonly property bool history_listed: window ? window.history.recent_session_rows.length > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
-    readonly property bool searching: window ? window.history.session_search_text !== "" : false
+    readonly property bool searching: window ? window.history_controller.search_text !== "" : false
     readonly property color primary: Theme.text
     readonly property color secondary: Theme.text_muted
 
@@ -28,7 +28,7 @@ Item {
 
     function open_archive_session(session_id) {
         if (window)
-            HistoryActions.open_session(window, session_id)
+            window.history_controller.open_session(session_id)
     }
 
     // A mode chosen with the pointer takes the keys along, so Tab and Shift+Tab go on from the
@@ -108,14 +108,13 @@ Item {
                 sourceComponent: RecentSessionsHeading {}
             }
             Repeater {
-                model: root.window ? root.window.history.recent_session_rows : []
+                // Changed in place: a session that stays keeps its item.
+                model: SessionListModel {
+                    rows: root.window ? root.window.history.recent_session_rows : []
+                }
                 delegate: RecentSessionItem {
-                    required property var modelData
-                    required property int index
                     session: root.session
                     history: root.history
-                    row: modelData
-                    row_index: index
                     onOpen_requested: (session_id) => root.open_archive_session(session_id)
                 }
             }

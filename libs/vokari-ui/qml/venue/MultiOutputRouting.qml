@@ -9,7 +9,13 @@ Item {
 
     property var panel: null
 
-    readonly property int row_count: panel && panel.rows ? panel.rows.length : 0
+    // The outputs by their place: a card stays while its output does, and shows its new choices.
+    readonly property RowListModel outputs: RowListModel {
+        key: ""
+        roles: ["device_options", "device_index", "language_index"]
+        rows: root.panel && root.panel.rows ? root.panel.rows : []
+    }
+    readonly property int row_count: outputs.count
     // Set by the add button, pressed with the keys, until the new card arrives: the keyboard then
     // goes on to the new output's language, the first thing it asks for (its remove button would
     // undo the add). A click leaves the focus where it was, so no ring appears under the pointer.
@@ -34,13 +40,9 @@ Item {
 
     Repeater {
         id: cards
-        model: root.panel ? root.panel.rows : []
+        model: root.outputs
         delegate: OutputRouteRow {
-            required property var modelData
-            required property int index
             panel: root.panel
-            row: modelData
-            row_index: index
             y: 120 * index
             width: root.width
         }

@@ -9,8 +9,12 @@ Rectangle {
     objectName: "OutputRouteRow"
 
     property var panel: null
-    property var row: ({})
-    property int row_index: 0
+    // The output's row of the list (the model's roles); a field the row lacks is undefined.
+    required property int index
+    required property var device_options
+    required property var device_index
+    required property var language_index
+    readonly property int row_index: index
     // The new output's first choice: the list gives it the keyboard after an add.
     readonly property alias language_selector: language_selector
 
@@ -81,7 +85,7 @@ Rectangle {
             model: root.panel ? root.panel.language_options : []
             // The toolkit may select the first entry of a new model: the text shows the stored
             // choice, or nothing when none is stored.
-            readonly property int stored_index: root.row && root.row.language_index !== undefined ? root.row.language_index : -1
+            readonly property int stored_index: root.language_index !== undefined ? root.language_index : -1
             currentIndex: stored_index
             displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
             enabled: !root.locked
@@ -102,8 +106,8 @@ Rectangle {
             objectName: "speaker_selector"
             width: root.selector_space * 2 / 3
             height: Math.max(34, implicitHeight)
-            model: root.row && root.row.device_options ? root.row.device_options : []
-            readonly property int stored_index: root.row && root.row.device_index !== undefined ? root.row.device_index : -1
+            model: root.device_options ? root.device_options : []
+            readonly property int stored_index: root.device_index !== undefined ? root.device_index : -1
             readonly property bool asking: stored_index < 0 || stored_index >= count
             currentIndex: stored_index
             // No speaker stored, or one no longer offered (every speaker may already play another

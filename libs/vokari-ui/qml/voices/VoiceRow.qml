@@ -8,12 +8,16 @@ FocusScope {
     id: row
 
     required property int index
-    required property var modelData
+    // The voice's fields (the model's roles).
+    required property string row_id
+    required property string name
+    required property string detail
+    required property bool state_flag
+    required property bool compatible
+    required property bool in_use
     // The hosting VoiceLibraryPage (typed as var: the page itself names this component).
     required property var page
 
-    readonly property bool compatible: modelData.compatible
-    readonly property bool in_use: modelData.in_use
     readonly property bool actions_allowed: !page.query_busy && !page.session_active
     readonly property bool action_enabled: actions_allowed && compatible && !in_use
     readonly property bool list_zone_focused: page.focus_zone === page.list_zone
@@ -21,12 +25,12 @@ FocusScope {
     function activate() {
         if (!row.action_enabled)
             return
-        if (modelData.state_flag) {
-            page.pending_postpaid_voice_name = modelData.name
-            page.pending_postpaid_voice_id = modelData.id
+        if (row.state_flag) {
+            page.pending_postpaid_voice_name = row.name
+            page.pending_postpaid_voice_id = row.row_id
             return
         }
-        page.use_voice(modelData.id, false)
+        page.use_voice(row.row_id, false)
     }
 
     function report_focus() {
@@ -86,7 +90,7 @@ FocusScope {
         Text {
             objectName: "name_text"
             width: parent.width
-            text: row.modelData.name
+            text: row.name
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 14
@@ -98,7 +102,7 @@ FocusScope {
         Text {
             objectName: "status_text"
             width: parent.width
-            text: row.compatible ? row.modelData.detail
+            text: row.compatible ? row.detail
                                  : UiText.pick("与当前服务配置不兼容", "Incompatible with the current service settings")
             textFormat: Text.PlainText
             elide: Text.ElideRight

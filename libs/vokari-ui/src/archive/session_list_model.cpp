@@ -1,28 +1,10 @@
 #include "session_list_model.hpp"
 
-#include <QHash>
 #include <QJSValue>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <optional>
-
 namespace vokari::ui {
-
-namespace {
-
-// Each session's place in `rows`, or nothing when a session comes twice.
-std::optional<QHash<QString, int>> places(const std::vector<ListedSession>& rows) {
-    QHash<QString, int> out;
-    out.reserve(static_cast<qsizetype>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (out.contains(rows[i].id)) return std::nullopt;
-        out.insert(rows[i].id, static_cast<int>(i));
-    }
-    return out;
-}
-
-}  // namespace
 
 std::vector<ListedSession> listed_sessions(const QVariant& rows) {
     QVariant plain = rows;
@@ -72,60 +54,7 @@ void SessionListModel::set_rows(const QVariant& rows) {
 
 void SessionListModel::show(std::vector<ListedSession> next) {
     const int before = count();
-    const auto old_places = places(rows_);
-    const auto next_places = places(next);
-    bool in_order = old_places && next_places;
-    if (in_order) {
-        int last = -1;
-        for (const ListedSession& row : rows_) {
-            const auto it = next_places->constFind(row.id);
-            if (it == next_places->cend()) continue;
-            if (*it < last) {
-                in_order = false;
-                break;
-            }
-            last = *it;
-        }
-    }
-    if (!in_order) {
-        beginResetModel();
-        rows_ = std::move(next);
-        ++resets_;
-        endResetModel();
-        if (count() != before) emit count_changed();
-        return;
-    }
-
-    std::size_t i = 0;  // place in the rows shown, as they are edited
-    std::size_t j = 0;  // place in the next rows
-    while (i < rows_.size() || j < next.size()) {
-        if (i < rows_.size() && !next_places->contains(rows_[i].id)) {
-            std::size_t end = i + 1;
-            while (end < rows_.size() && !next_places->contains(rows_[end].id)) ++end;
-            beginRemoveRows({}, static_cast<int>(i), static_cast<int>(end - 1));
-            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i), rows_.begin() + static_cast<std::ptrdiff_t>(end));
-            endRemoveRows();
-            continue;
-        }
-        if (j < next.size() && !old_places->contains(next[j].id)) {
-            std::size_t end = j + 1;
-            while (end < next.size() && !old_places->contains(next[end].id)) ++end;
-            beginInsertRows({}, static_cast<int>(i), static_cast<int>(i + (end - j) - 1));
-            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(i), next.begin() + static_cast<std::ptrdiff_t>(j),
-                         next.begin() + static_cast<std::ptrdiff_t>(end));
-            endInsertRows();
-            i += end - j;
-            j = end;
-            continue;
-        }
-        // The same session in both: its texts or its day caption may have changed.
-        if (!(rows_[i] == next[j])) {
-            rows_[i] = std::move(next[j]);
-            emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
-        }
-        ++i;
-        ++j;
-    }
+    follow(rows_, std::move(next), [](const ListedSession& row) -> const QString& { return row.id; });
     if (count() != before) emit count_changed();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The history's session list as a model that changes in place: a search, a delete or a new session
 // touches only the rows that come, go or change, so the list keeps its place and its items.
-#include <QAbstractListModel>
+#include "../in_place_rows.hpp"
+
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -22,7 +23,7 @@ struct ListedSession {
 // The rows as the window's list of maps holds them (day_label, id, detail, title, first_of_day).
 std::vector<ListedSession> listed_sessions(const QVariant& rows);
 
-class SessionListModel : public QAbstractListModel {
+class SessionListModel : public vokari::ui::InPlaceListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant rows READ rows WRITE set_rows NOTIFY rows_changed)
@@ -32,7 +33,7 @@ public:
     // The session's id is `session_id`: `id` is a word of QML's own.
     enum Role { DayLabelRole = Qt::UserRole + 1, SessionIdRole, DetailRole, TitleRole, FirstOfDayRole };
 
-    explicit SessionListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+    explicit SessionListModel(QObject* parent = nullptr) : InPlaceListModel(parent) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -48,9 +49,6 @@ public:
     void show(std::vector<ListedSession> next);
     const std::vector<ListedSession>& shown() const { return rows_; }
 
-    // How many times the list was rebuilt as a whole.
-    Q_INVOKABLE int resets() const { return resets_; }
-
 signals:
     void rows_changed();
     void count_changed();
@@ -58,7 +56,6 @@ signals:
 private:
     std::vector<ListedSession> rows_;
     QVariant source_;
-    int resets_ = 0;
 };
 
 }  // namespace vokari::ui

@@ -110,7 +110,7 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     ctx.account->status_changed(w);
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
-    refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    refresh_archive_list(w, *guard);
     if (const QString shown = w.get_archive_session_id(); !shown.isEmpty()) {
         show_archive_session(w, *guard, shown.toStdString());
     }

@@ -89,7 +89,7 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, b
     }
     ctx.commands->set_archive_context(history.open_session_id);
     // The history page may be open: it lists the new session at once.
-    refresh_archive_list(w, history, w.get_session_search_text().toStdString());
+    refresh_archive_list(w, history);
 }
 
 // A refused key or node leaves the engine's bill with its reason on the record; a device that is
@@ -274,7 +274,7 @@ void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
     close_meeting_archive(*guard, [&](const std::string& error) {
         w->set_archive_status_text(qs("保存会话失败：" + error));
     });
-    refresh_archive_list(*w, *guard, w->get_session_search_text().toStdString());
+    refresh_archive_list(*w, *guard);
 }
 
 void stop_direction(const ui::MainWindowWeak& weak, HandlerContext& ctx, bool speak) {
@@ -298,7 +298,7 @@ void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
     if (ctx.history) {
         auto guard = archive::lock_history(*ctx.history);
         close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
-        refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+        refresh_archive_list(w, *guard);
     }
     w.set_session_active(false);
 }

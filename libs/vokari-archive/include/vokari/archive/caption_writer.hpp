@@ -1,8 +1,9 @@
 #pragma once
 // Writes the open session's captions from a thread of its own, so that a caption reaches the file
 // within 2 s even when no later caption comes to carry it, and the engine loop never waits for
-// the disk. While it runs, a caption sync only updates the history and wakes it; the other saves
-// (begin, close, bills, deletion) stay where they are.
+// the disk. While it runs, the engine's caption batches (CaptionInbox) are applied to the history
+// here, in the order they came, as many at once as have come; a caption sync only updates the
+// history and wakes it; the other saves (begin, close, bills, deletion) stay where they are.
 #include <chrono>
 #include <cstdint>
 #include <memory>

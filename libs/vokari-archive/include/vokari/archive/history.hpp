@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,34 @@ struct CaptionRowChange {
 // Caption updates are written at most this often while a session runs.
 inline constexpr std::chrono::seconds kCaptionSaveInterval{2};
 
+// The rows one caption changed in a session, as the engine hands them on.
+struct CaptionBatch {
+    std::string session_id;  // a batch for a session that is no longer open is dropped
+    std::vector<CaptionRowChange> changes;
+    std::size_t row_count = 0;
+    // Runs, outside the history's lock, when this batch gave the session its first caption.
+    std::function<void()> on_listed;
+};
+
+// The engine's caption batches waiting for the caption writer (caption_writer.hpp), which
+// applies them to the history in the order they came. Posting takes only the inbox's own lock:
+// the engine loop never waits for the history or the disk. A close of the open session applies
+// what still waits first, so a stop loses none of it.
+class CaptionInbox {
+public:
+    // False, the batch given back untouched, when no writer takes batches: the caller applies it.
+    bool post(CaptionBatch& batch);
+    // The batches waiting, oldest first.
+    std::vector<CaptionBatch> take();
+    // The writer's wake while it runs; empty hands the batches back to their callers.
+    void attach(std::function<void()> wake);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<CaptionBatch> waiting_;
+    std::function<void()> wake_;
+};
+
 namespace detail {
 struct SaveOrder;
 std::shared_ptr<SaveOrder> make_save_order();
@@ -77,6 +106,8 @@ struct ArchiveHistory {
     // Set while a caption writer runs (caption_writer.hpp): a sync then leaves the file to it
     // and only wakes it.
     std::function<void()> wake_caption_writer;
+    // Where the engine leaves its caption batches while a caption writer runs.
+    std::shared_ptr<CaptionInbox> caption_inbox = std::make_shared<CaptionInbox>();
     // Shared by every save of this history, so that an older snapshot never replaces a newer one.
     std::shared_ptr<detail::SaveOrder> save_order = detail::make_save_order();
     // Files the load left aside for their size (kMaxSessionFileBytes).
@@ -117,6 +148,9 @@ struct ArchiveHistory {
     // The same for the rows one caption changed, leaving `row_count` rows: costs what changed, not
     // what the session holds. A change past the rows held is a row missed before and is dropped.
     Status apply_caption_changes(const std::vector<CaptionRowChange>& changes, std::size_t row_count);
+    // Applies the inbox's batches for the open session in order; the others are dropped. Gives
+    // the notices of the batches that listed the session, to run once the lock is let go.
+    std::vector<std::function<void()>> apply_caption_inbox();
     // Replaces the bill with the same id in that session, or adds it, then saves. An unknown
     // session (or no archive context at all) is no error.
     Status put_bill(std::optional<std::string_view> session_id, ArchivedBill bill, bool personal);

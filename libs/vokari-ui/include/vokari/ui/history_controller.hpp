@@ -3,27 +3,34 @@
 // open, export and delete a session and open the export's folder. The screens call it and write
 // no history state themselves; the application hears each action through its signal, a search
 // after the text is written, so a handler reads the state as the controller left it.
+//
+// Each window holds one (the window's `history_controller`); the application reaches it through
+// MainWindow::history_controller.
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
 
-class HistoryState;
-
 class HistoryController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    // The session lists' search text as typed.
     Q_PROPERTY(QString search_text READ search_text NOTIFY search_text_changed)
+    // The SubRip file the last export wrote, while the record view offers to open its folder;
+    // empty when none.
+    Q_PROPERTY(QString exported_file READ exported_file NOTIFY exported_file_changed)
 
 public:
-    explicit HistoryController(HistoryState& state, QObject* parent = nullptr);
-    // The controller of a window object (the main window, or a stand-in with its history group and
-    // its signals): each action also fires the window's signal of it (search_sessions,
-    // open_archive_session, export_archive_session, delete_archive_session, open_exported_folder).
-    // Without the group every action does nothing.
-    explicit HistoryController(QObject* window, QObject* parent = nullptr);
+    explicit HistoryController(QObject* parent = nullptr) : QObject(parent) {}
 
-    QString search_text() const;
+    QString search_text() const { return search_text_; }
+    // Shows `text` as the search without asking for the lists: for a window whose lists come
+    // with it (a test's start, a screenshot).
+    void set_search_text(const QString& text);
+    QString exported_file() const { return exported_file_; }
+    // The application's: an export that wrote `path`, or (empty) another record opened or deleted.
+    void set_exported_file(const QString& path);
 
     // Filters the session lists by `text` as typed; the lists are rebuilt even when the text is
     // unchanged, as a keystroke that changes nothing still asks for them.
@@ -39,6 +46,7 @@ public:
 
 signals:
     void search_text_changed();
+    void exported_file_changed();
     void search_requested(const QString& text);
     void open_requested(const QString& id);
     void export_requested(const QString& id);
@@ -46,24 +54,8 @@ signals:
     void open_folder_requested();
 
 private:
-    HistoryState* state_ = nullptr;
-};
-
-// The history actions as the window's scripts call them, each on the window object it is given.
-class HistoryActionsObject : public QObject {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(HistoryActions)
-    QML_SINGLETON
-
-public:
-    explicit HistoryActionsObject(QObject* parent = nullptr) : QObject(parent) {}
-
-    Q_INVOKABLE void search(QObject* window, const QString& text) const;
-    Q_INVOKABLE void clear_search(QObject* window) const;
-    Q_INVOKABLE void open_session(QObject* window, const QString& id) const;
-    Q_INVOKABLE void export_session(QObject* window, const QString& id) const;
-    Q_INVOKABLE void delete_session(QObject* window, const QString& id) const;
-    Q_INVOKABLE void open_exported_folder(QObject* window) const;
+    QString search_text_;
+    QString exported_file_;
 };
 
 }  // namespace vokari::ui

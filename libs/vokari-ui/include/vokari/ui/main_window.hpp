@@ -33,6 +33,7 @@ class AccountController;
 class ServiceKeysController;
 class SessionController;
 class WizardController;
+class HistoryController;
 
 namespace detail {
 class WindowCore;
@@ -77,6 +78,9 @@ public:
     AccountController& account_controller() const;
     // The window's one controller of the wizard and the setup dialogs.
     WizardController& wizard_controller() const;
+    // The window's one history controller: the history page's actions reach the program through
+    // its signals.
+    HistoryController& history_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;
