@@ -155,6 +155,32 @@ Item {
             fuzzyCompare(list.contentY, kept, 0.5)
         }
 
+        // A caption that arrives is laid out and followed at once, before the window draws its next
+        // frame: no frame shows the list unscrolled with the newest row below the view.
+        function test_a_new_caption_is_followed_before_the_next_frame_data() {
+            const grown = rows(31)
+            grown[30].translation = "译文 30 " + "更长的译文 ".repeat(30)
+            return [
+                { tag: "a new row", next: rows(31), newest: 30 },
+                { tag: "the newest row grows by lines", next: grown, newest: 30, from: rows(31) },
+                { tag: "several rows at once", next: rows(34), newest: 33 },
+            ]
+        }
+        function test_a_new_caption_is_followed_before_the_next_frame(row) {
+            win.session.caption_rows = row.from || rows(30)
+            const list = stream().list
+            settle(list)
+            fuzzyCompare(list.contentY, bottom_of(list), 1)
+            const before = list.contentHeight
+            win.session.caption_rows = row.next
+            // No layout pass asked for and no turn of the event loop: what the next frame draws.
+            verify(list.contentHeight > before, "the list has its new height")
+            fuzzyCompare(list.contentY, bottom_of(list), 1)
+            const newest = list.itemAtIndex(row.newest)
+            verify(newest, "the newest row is made")
+            verify(newest.y + newest.height <= list.contentY + list.height + 1, "the newest row is in the view")
+        }
+
         function test_a_stopped_session_still_follows_and_others_do_not() {
             win.session.caption_rows = rows(30)
             win.session.session_phase = WindowEnums.Stopped

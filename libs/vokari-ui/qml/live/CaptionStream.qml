@@ -121,6 +121,25 @@ Item {
             move_to(item.y - place_offset)
     }
 
+    // New captions laid out and followed at once, before the frame is drawn: left to the frame, the
+    // list finds its new height while it is drawn and the follow step draws the whole list again
+    // in a second frame, scrolled, right after the first.
+    function settle() {
+        if (!started)
+            return
+        // The rows a step scrolls into view are made with their own heights, which moves the end
+        // (and the origin) the list estimated: a few steps until it holds.
+        for (let step = 0; step < 4; ++step) {
+            list.forceLayout()
+            const grew = Math.abs(viewport_height - last_content_height) > 0.01
+            const off_end = follow_newest && !connection_lost && pinned
+                && Math.abs(list.contentY - list.originY - bottom_offset()) > 0.01
+            if (!grew && !off_end)
+                return
+            follow_step()
+        }
+    }
+
     function move_to(y) {
         moving = true
         list.contentY = y
@@ -144,7 +163,10 @@ Item {
         rows: root.window ? root.window.general.live_caption_rows : []
         feed: root.venue ? null : CaptionFeed
         onRowsAboutToBeRemoved: (parent, first, last) => root.note_place(first, last)
-        onRows_changed: root.keep_place()
+        onRows_changed: {
+            root.keep_place()
+            root.settle()
+        }
     }
 
     ListView {
