@@ -9,6 +9,7 @@
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
 #include "vokari/ui/window_math.hpp"
+#include "vokari/ui/window_states.hpp"
 #include "live/caption_list_model.hpp"
 #include "window_core.hpp"
 #include "window_icon.hpp"
@@ -104,8 +105,7 @@ constexpr const char* kDisplayTypeface = "Inter Display";
 // the value on, and nothing else in the window waits for them.
 void follow_with_globals(const detail::WindowCore& core) {
     QQuickWindow* window = core.window();
-    auto* general = window->property("general").value<GeneralState*>();
-    if (!general) qFatal("The window lacks its state object general");
+    GeneralState* general = core.states().general();
     PlatformInfo* platform = PlatformInfo::instance(core.engine());
     RuntimeTextBridge* texts = RuntimeTextBridge::instance(core.engine());
     const auto platform_follows = [platform, general] { platform->set_windows_platform(general->windows_platform()); };
@@ -153,11 +153,12 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     // The layers are loaded when the tree completes; the first states go in before that.
     QObject* object = component.beginCreate(engine->rootContext());
     if (!object) return Err("UI_WINDOW", component.errorString().toStdString());
-    auto* window = qobject_cast<QQuickWindow*>(object);
+    // The window's C++ has made its state objects, with their starts, before QML set any state.
+    auto* window = qobject_cast<InterfaceWindow*>(object);
     if (!window) {
         component.completeCreate();
         delete object;
-        return Err("UI_WINDOW", "the main window component is not a window");
+        return Err("UI_WINDOW", "the main window component is not the interface's window");
     }
 
     auto core = std::make_shared<detail::WindowCore>(std::move(engine), window);
@@ -201,8 +202,8 @@ void fit_into(QQuickWindow* w, GeneralState* general, const QRect& area, const Q
 void MainWindow::fit_to_screen() const {
     QQuickWindow* w = core_->window();
     QScreen* screen = w->screen();
-    auto* general = w->property("general").value<GeneralState*>();
-    if (!screen || !general) return;
+    GeneralState* general = core_->states().general();
+    if (!screen) return;
     // The platform window knows its frame once it exists (a window manager's, only once mapped).
     w->create();
     const QMargins frame = w->frameMargins();
