@@ -271,9 +271,12 @@ TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {
     EXPECT_EQ(general.ui_font_family(), QStringLiteral("Noto Sans CJK SC"));
 }
 
-TEST(WindowStates, TheDerivedStatesAreLinkedToTheObjectsMadeHere) {
+TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
     WindowStates states;
     DerivedStates& derived = *states.derived_states();
+    EXPECT_FALSE(derived.linked());
+    states.account()->set_startup_state_loaded(true);
+    states.link(nullptr);
     EXPECT_TRUE(derived.linked());
     EXPECT_EQ(derived.account(), states.account());
     EXPECT_EQ(derived.general(), states.general());

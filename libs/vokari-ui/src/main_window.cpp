@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -150,8 +151,11 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     auto engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vokari/Ui/MainWindow.qml")));
-    // The layers are loaded when the tree completes; the first states go in before that.
+    // The layers are loaded when the tree completes; the first states go in before that, and the
+    // derived states are computed from them once, after them.
+    std::optional<InterfaceWindow::LinkLater> link_later(std::in_place);
     QObject* object = component.beginCreate(engine->rootContext());
+    link_later.reset();
     if (!object) return Err("UI_WINDOW", component.errorString().toStdString());
     // The window's C++ has made its state objects, with their starts, before QML set any state.
     auto* window = qobject_cast<InterfaceWindow*>(object);
@@ -164,6 +168,7 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     auto core = std::make_shared<detail::WindowCore>(std::move(engine), window);
     MainWindow main(core);
     if (first_states) first_states(main);
+    window->states().link(RuntimeTextBridge::instance(core->engine()));
     component.completeCreate();
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));

@@ -332,8 +332,9 @@ def write_window_states_header(table: Table, path: Path) -> None:
     for t, n in members:
         out += doc_comment(docs.get(n, ""), "    ")
         out.append(f"    {t}* {n}() const {{ return {n}_; }}")
-    out += ["    // The run-time texts that the derived states translate with.",
-            "    void set_runtime_texts(RuntimeTextBridge* texts);",
+    out += ["    // Links the derived states to the objects made here, with the run-time texts they translate",
+            "    // with (or none): from then on they follow their inputs.",
+            "    void link(RuntimeTextBridge* texts);",
             "",
             "private:"]
     for t, n in members:
@@ -348,11 +349,19 @@ def write_window_states_header(table: Table, path: Path) -> None:
     for t, n in members:
         out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
     out += ["", "public:", "    explicit InterfaceWindow(QWindow* parent = nullptr);", "",
-            "    WindowStates& states() const { return *states_; }"]
+            "    WindowStates& states() const { return *states_; }",
+            "    // While one lives on a thread, a window made there links its derived states only when its",
+            "    // maker calls link(): the states written before it are computed once, not at every write.",
+            "    struct LinkLater {",
+            "        LinkLater();",
+            "        ~LinkLater();",
+            "        LinkLater(const LinkLater&) = delete;",
+            "        LinkLater& operator=(const LinkLater&) = delete;",
+            "    };"]
     for t, n in members:
         out.append(f"    {t}* {n}() const {{ return states_->{n}(); }}")
     out += ["",
-            "    // The derived states take the run-time texts of the engine that makes the window.",
+            "    // The derived states are linked, with the run-time texts of the engine that makes the window.",
             "    void classBegin() override;",
             "    void componentComplete() override {}",
             "",
@@ -384,9 +393,6 @@ def write_window_states_source(table: Table, path: Path) -> None:
         "    : " + ",\n      ".join(["QObject(parent)", *(f"{g.name}_(new {g.type}(this))" for g in groups),
                                    "derived_states_(new DerivedStates(this))"]) + " {",
     ]
-    for g in groups:
-        if g.name in linked:
-            out.append(f"    derived_states_->set_{g.name}({g.name}_);")
     english = [g for g in groups if any(p.start_tr is not None for p in following(table.group_properties(g.name)))]
     if english:
         language = next(p for p in table.properties if p.name == "english_ui")
@@ -396,12 +402,24 @@ def write_window_states_source(table: Table, path: Path) -> None:
             out.append(f"        {g.name}_->follow_english({lg}_->english_ui());")
         out += ["    };", "    follow();", f"    connect({lg}_, &{table.groups[lg].type}::english_ui_changed, this, follow);"]
     out += ["}", "",
-            "void WindowStates::set_runtime_texts(RuntimeTextBridge* texts) { derived_states_->set_runtime_texts(texts); }",
+            "void WindowStates::link(RuntimeTextBridge* texts) {",
+            *[f"    derived_states_->set_{g.name}({g.name}_);" for g in groups if g.name in linked],
+            "    derived_states_->set_runtime_texts(texts);",
+            "}",
+            "",
+            "namespace {",
+            "thread_local int links_later = 0;",
+            "}  // namespace",
+            "",
+            "InterfaceWindow::LinkLater::LinkLater() { ++links_later; }",
+            "InterfaceWindow::LinkLater::~LinkLater() { --links_later; }",
             "",
             "InterfaceWindow::InterfaceWindow(QWindow* parent) : QQuickWindow(parent), states_(new WindowStates(this)) {}",
             "",
             "void InterfaceWindow::classBegin() {",
-            "    if (QQmlEngine* engine = qmlEngine(this)) states_->set_runtime_texts(RuntimeTextBridge::instance(engine));",
+            "    if (links_later) return;",
+            "    QQmlEngine* engine = qmlEngine(this);",
+            "    states_->link(engine ? RuntimeTextBridge::instance(engine) : nullptr);",
             "}", "",
             "namespace {", "",
             "template <class State>",
