@@ -10,6 +10,7 @@ writers per state   places that write a state of the interface tables: assignmen
 JavaScript lines    lines of QML functions and multi-line handlers, and of those the lines that
                     assign to a state of the tables
 properties          entries of the interface tables (planned ones not counted), of them derived
+                    and those QML may write (neither derived nor marked qml_read_only)
 geometry properties properties that carry a position, size, offset, anchor or rectangle
 findChild in tests  lookups of items by name in the tests
 upward includes     includes in apps/vokari/src from a file on a lower floor to one on a higher
@@ -162,7 +163,8 @@ def main() -> int:
 
     total, writing = javascript_lines(ui / "qml", set(names))
     print(f"JavaScript lines      {total}, of them writing state {writing}")
-    print(f"properties            {len(props)}, of them derived {sum(1 for p in props if 'rule' in p)}")
+    print(f"properties            {len(props)}, of them derived {sum(1 for p in props if 'rule' in p)}, "
+          f"QML may write {sum(1 for p in props if 'rule' not in p and not p.get('qml_read_only'))}")
     print(f"geometry properties   {sum(1 for n in names if GEOMETRY.search(n))}")
     find_child = sum(len(re.findall(r"\bfindChild\b", read(p))) for p in sources(root / "tests", (".cpp", ".hpp", ".qml", ".js")))
     print(f"findChild in tests    {find_child}")

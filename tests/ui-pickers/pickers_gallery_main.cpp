@@ -5,6 +5,7 @@
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/theme.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <QDir>
 #include <QEventLoop>
@@ -32,7 +33,9 @@ void settle(int ms) {
     loop.exec();
 }
 
-void set(const MainWindow& w, const char* name, const QVariant& value) { w.state_holder(name)->setProperty(name, value); }
+void set(const MainWindow& w, const char* name, const QVariant& value) {
+    if (!vokari::ui::write_read_only_state(w.state_holder(name), name, value)) w.state_holder(name)->setProperty(name, value);
+}
 
 void call(const MainWindow& w, const char* function, QVariant a = {}, QVariant b = {}) {
     if (b.isValid())

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gallery.hpp"
+#include "vokari/ui/window_states.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -27,7 +28,7 @@ void set(QQuickWindow* root, const char* name, const QVariant& value) {
     for (const char* group : {"general", "account", "account_page", "session", "devices", "setup", "dialogs", "history"}) {
         QObject* holder = root->property(group).value<QObject*>();
         if (holder && holder->metaObject()->indexOfProperty(name) >= 0) {
-            holder->setProperty(name, value);
+            if (!vokari::ui::write_read_only_state(holder, name, value)) holder->setProperty(name, value);
             return;
         }
     }

@@ -6,6 +6,7 @@
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,6 +52,8 @@ protected:
     QVariant prop(const char* name) const { return win().state_holder(name)->property(name); }
     // A write as a screen of the window makes it.
     void screen_sets(const char* name, const QVariant& value) const {
+        // A state the screens only read is set as the window's C++ sets it.
+        if (write_read_only_state(win().state_holder(name), name, value)) return;
         QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
     }
     // The change signal of a state, wherever the window holds it.

@@ -6,10 +6,13 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRawFont>
 #include <QTextLayout>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,44 @@ TEST_F(MainWindowTest, EqualWriteIsInvisible) {
     EXPECT_EQ(rows.count(), 1);
     win().set_session_active(true);
     EXPECT_EQ(flag.count(), 1);
+}
+
+// A state the screens only read has no WRITE: a declaration that sets it does not compile, and a
+// script's assignment is refused at run time and leaves the value the window's C++ wrote.
+TEST_F(MainWindowTest, TheScreensCannotWriteAStateTheyOnlyRead) {
+    QQmlEngine* engine = qmlEngine(root());
+    ASSERT_NE(engine, nullptr);
+    QQmlComponent declared(engine);
+    declared.setData("import Vokari.Ui\nInterfaceWindow { general.caption_times: [\"09:30:00\"] }", QUrl());
+    EXPECT_TRUE(declared.isError());
+    EXPECT_TRUE(declared.errorString().contains(QStringLiteral("read-only"))) << declared.errorString().toStdString();
+
+    win().set_caption_times({QStringLiteral("09:30:00")});
+    QQmlComponent script(engine);
+    script.setData("import QtQuick\nQtObject {\n property QtObject target\n"
+                   " function write(name, value) { try { target[name] = value; return true } catch (e) { return false } }\n}",
+                   QUrl());
+    std::unique_ptr<QObject> writer(script.create());
+    ASSERT_TRUE(writer) << script.errorString().toStdString();
+    const struct {
+        const char* state;
+        QVariant value;
+        bool taken;
+    } cases[] = {
+        {"caption_times", QStringList{QStringLiteral("10:00:00")}, false},
+        // the control: a state the screens write
+        {"english_ui", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const QVariant before = prop(c.state);
+        writer->setProperty("target", QVariant::fromValue(win().state_holder(c.state)));
+        QVariant taken;
+        ASSERT_TRUE(QMetaObject::invokeMethod(writer.get(), "write", Q_RETURN_ARG(QVariant, taken),
+                                              Q_ARG(QVariant, QString::fromLatin1(c.state)), Q_ARG(QVariant, c.value)));
+        EXPECT_EQ(taken.toBool(), c.taken);
+        EXPECT_EQ(prop(c.state), c.taken ? c.value : before);
+    }
 }
 
 TEST_F(MainWindowTest, ModelIsReplacedWhole) {

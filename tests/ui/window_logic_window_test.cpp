@@ -4,6 +4,7 @@
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <QFile>
 #include <QJSValue>
@@ -49,6 +50,8 @@ protected:
     bool flag(const char* name) const { return prop(name).toBool(); }
     // A write as the window's own functions and screens make it.
     void screen_sets(const char* name, const QVariant& value) const {
+        // A state the screens only read is set as the window's C++ sets it.
+        if (write_read_only_state(win().state_holder(name), name, value)) return;
         QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
     }
     void settle() const {

@@ -15,6 +15,7 @@
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/voices_state.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <QColor>
 #include <QMetaProperty>
@@ -168,6 +169,7 @@ TEST(WindowStates, EachStateStartsAsTheTableSays) {
 }
 
 TEST(WindowStates, AChangeIsToldOnceAndAnEqualWriteNever) {
+    int read_only = 0;
     for (const json& g : table()["groups"]) {
         auto object = factories().at(g["type"])();
         const QMetaObject* meta = object->metaObject();
@@ -175,19 +177,114 @@ TEST(WindowStates, AChangeIsToldOnceAndAnEqualWriteNever) {
             const QMetaProperty property = meta->property(i);
             SCOPED_TRACE(property.name());
             ASSERT_TRUE(property.hasNotifySignal());
-            // A derived state has one writer, its rule: no one else may write it.
+            // A derived state has one writer, its rule: no one else may write it. A state the
+            // screens only read has its typed setter and no WRITE.
             const bool derived = !entry(property.name())["rule"].is_null();
-            EXPECT_EQ(property.isWritable(), !derived);
+            const bool screens_read = entry(property.name())["qml_read_only"].get<bool>();
+            EXPECT_EQ(property.isWritable(), !derived && !screens_read);
             if (derived) continue;
+            read_only += screens_read;
+            const auto write = [&](const QVariant& value) {
+                return screens_read ? write_read_only_state(object.get(), property.name(), value)
+                                    : property.write(object.get(), value);
+            };
             QSignalSpy told(object.get(), property.notifySignal());
             const QVariant changed = another_value(property.read(object.get()));
-            ASSERT_TRUE(property.write(object.get(), changed));
+            ASSERT_TRUE(write(changed));
             EXPECT_EQ(told.count(), 1);
             EXPECT_EQ(property.read(object.get()), changed);
-            ASSERT_TRUE(property.write(object.get(), changed));
+            ASSERT_TRUE(write(changed));
             EXPECT_EQ(told.count(), 1) << "an equal write was told as a change";
         }
     }
+    EXPECT_GT(read_only, 50);
+}
+
+TEST(WindowStates, TheByNameWriterTakesOnlyTheStatesTheScreensRead) {
+    WindowStates states;
+    // a state of another group, a writable state and a derived one are not its to write
+    EXPECT_FALSE(write_read_only_state(states.general(), "caption_rows", QVariantList{}));
+    EXPECT_FALSE(write_read_only_state(states.session(), "session_active", true));
+    EXPECT_FALSE(write_read_only_state(states.general(), "sign_in_required", true));
+    EXPECT_FALSE(write_read_only_state(nullptr, "caption_times", QStringList{}));
+    QSignalSpy told(states.general(), &GeneralState::caption_times_changed);
+    EXPECT_TRUE(write_read_only_state(states.general(), "caption_times", QStringList{QStringLiteral("09:30:00")}));
+    EXPECT_EQ(states.general()->caption_times(), QStringList{QStringLiteral("09:30:00")});
+    EXPECT_EQ(told.count(), 1);
+}
+
+// The starts that a window shows before anything writes them: the table's pair in the interface
+// language, or the state its binding names.
+TEST(WindowStates, AStartInBothLanguagesFollowsTheLanguageUntilItIsWritten) {
+    int checked = 0;
+    for (const json& p : table()["properties"]) {
+        if (p["start_tr"].is_null()) continue;
+        const std::string name = p["name"];
+        SCOPED_TRACE(name);
+        const json& tr = p["start_tr"];
+        // One pair for a text, a list of pairs for a list of texts.
+        const auto start = [&](bool english) {
+            if (tr[0].is_string()) return QVariant(QString::fromStdString(tr[english ? 1 : 0]));
+            QStringList texts;
+            for (const json& pair : tr) texts.append(QString::fromStdString(pair[english ? 1 : 0]));
+            return QVariant(texts);
+        };
+        WindowStates states;
+        QObject* holder = states.property(p["group"].get<std::string>().c_str()).value<QObject*>();
+        ASSERT_NE(holder, nullptr);
+        const auto value = [&] { return holder->property(name.c_str()); };
+        EXPECT_EQ(value(), start(false));
+        states.general()->set_english_ui(true);
+        EXPECT_EQ(value(), start(true));
+        states.general()->set_english_ui(false);
+        EXPECT_EQ(value(), start(false));
+        // A write, even of the start it shows, ends the following for good.
+        QMetaProperty meta = holder->metaObject()->property(holder->metaObject()->indexOfProperty(name.c_str()));
+        const QVariant written = start(false);
+        ASSERT_TRUE(meta.isWritable() ? meta.write(holder, written) : write_read_only_state(holder, name, written));
+        states.general()->set_english_ui(true);
+        EXPECT_EQ(value(), start(false));
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {
+    WindowStates states;
+    DevicesState& devices = *states.devices();
+    EXPECT_EQ(devices.meeting_microphone_label(), devices.speak_input_label());
+    QSignalSpy told(&devices, &DevicesState::meeting_microphone_label_changed);
+    devices.set_speak_input_label(QStringLiteral("Cable Output"));
+    EXPECT_EQ(devices.meeting_microphone_label(), QStringLiteral("Cable Output"));
+    EXPECT_EQ(told.count(), 1);
+    devices.set_meeting_microphone_label(QStringLiteral("Cable Output"));
+    devices.set_speak_input_label(QStringLiteral("VokariVirtualMic"));
+    EXPECT_EQ(devices.meeting_microphone_label(), QStringLiteral("Cable Output"));
+    EXPECT_EQ(told.count(), 1);
+
+    GeneralState& general = *states.general();
+    EXPECT_EQ(general.ui_font_family(), QStringLiteral("PingFang SC"));
+    general.set_windows_platform(true);
+    EXPECT_EQ(general.ui_font_family(), QStringLiteral("Segoe UI"));
+    general.set_ui_font_family(QStringLiteral("Noto Sans CJK SC"));
+    general.set_windows_platform(false);
+    EXPECT_EQ(general.ui_font_family(), QStringLiteral("Noto Sans CJK SC"));
+}
+
+TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
+    WindowStates states;
+    DerivedStates& derived = *states.derived_states();
+    EXPECT_FALSE(derived.linked());
+    states.account()->set_startup_state_loaded(true);
+    states.link(nullptr);
+    EXPECT_TRUE(derived.linked());
+    EXPECT_EQ(derived.account(), states.account());
+    EXPECT_EQ(derived.general(), states.general());
+    states.account()->set_startup_state_loaded(true);
+    states.account()->set_signed_in(false);
+    EXPECT_TRUE(states.general()->sign_in_required());
+    states.account()->set_signed_in(true);
+    EXPECT_FALSE(states.general()->sign_in_required());
 }
 
 // One object per group of the table, linked as the window links them (the text bridge aside).
@@ -208,6 +305,7 @@ public:
     QObject& holder(const std::string& name) const { return *groups_.at(entry(name)["group"]); }
     QVariant read(const std::string& name) const { return holder(name).property(name.c_str()); }
     void write(const std::string& name, const QVariant& value) {
+        if (write_read_only_state(&holder(name), name, value)) return;
         ASSERT_TRUE(holder(name).setProperty(name.c_str(), value)) << name;
     }
     // Every state the application or the screens may write, copied into `other`.
@@ -216,7 +314,10 @@ public:
             const QMetaObject* meta = object->metaObject();
             for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
                 const QMetaProperty p = meta->property(i);
-                if (p.isWritable()) p.write(other.groups_.at(name).get(), p.read(object.get()));
+                if (p.isWritable())
+                    p.write(other.groups_.at(name).get(), p.read(object.get()));
+                else
+                    write_read_only_state(other.groups_.at(name).get(), p.name(), p.read(object.get()));
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
 #include "vokari/ui/window_math.hpp"
+#include "vokari/ui/window_states.hpp"
 #include "live/caption_list_model.hpp"
 #include "window_core.hpp"
 #include "window_icon.hpp"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -108,8 +110,7 @@ constexpr const char* kDisplayTypeface = "Inter Display";
 // the value on, and nothing else in the window waits for them.
 void follow_with_globals(const detail::WindowCore& core) {
     QQuickWindow* window = core.window();
-    auto* general = window->property("general").value<GeneralState*>();
-    if (!general) qFatal("The window lacks its state object general");
+    GeneralState* general = core.states().general();
     PlatformInfo* platform = PlatformInfo::instance(core.engine());
     RuntimeTextBridge* texts = RuntimeTextBridge::instance(core.engine());
     const auto platform_follows = [platform, general] { platform->set_windows_platform(general->windows_platform()); };
@@ -154,19 +155,24 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     auto engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vokari/Ui/MainWindow.qml")));
-    // The layers are loaded when the tree completes; the first states go in before that.
+    // The layers are loaded when the tree completes; the first states go in before that, and the
+    // derived states are computed from them once, after them.
+    std::optional<InterfaceWindow::LinkLater> link_later(std::in_place);
     QObject* object = component.beginCreate(engine->rootContext());
+    link_later.reset();
     if (!object) return Err("UI_WINDOW", component.errorString().toStdString());
-    auto* window = qobject_cast<QQuickWindow*>(object);
+    // The window's C++ has made its state objects, with their starts, before QML set any state.
+    auto* window = qobject_cast<InterfaceWindow*>(object);
     if (!window) {
         component.completeCreate();
         delete object;
-        return Err("UI_WINDOW", "the main window component is not a window");
+        return Err("UI_WINDOW", "the main window component is not the interface's window");
     }
 
     auto core = std::make_shared<detail::WindowCore>(std::move(engine), window);
     MainWindow main(core);
     if (first_states) first_states(main);
+    window->states().link(RuntimeTextBridge::instance(core->engine()));
     component.completeCreate();
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
@@ -204,8 +210,8 @@ void fit_into(QQuickWindow* w, GeneralState* general, const QRect& area, const Q
 void MainWindow::fit_to_screen() const {
     QQuickWindow* w = core_->window();
     QScreen* screen = w->screen();
-    auto* general = w->property("general").value<GeneralState*>();
-    if (!screen || !general) return;
+    GeneralState* general = core_->states().general();
+    if (!screen) return;
     // The platform window knows its frame once it exists (a window manager's, only once mapped).
     w->create();
     const QMargins frame = w->frameMargins();

@@ -2,6 +2,7 @@
 
 #include "vokari/ui/callback_relay.hpp"
 #include "vokari/ui/window_reactions.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -51,42 +52,8 @@ QVariant plain(const QVariant& value) {
     return value;
 }
 
-bool same_value(const QVariant& a, const QVariant& b) {
-    const QVariant x = plain(a), y = plain(b);
-    const auto numeric = [](const QVariant& v) {
-        const int id = v.metaType().id();
-        return id == QMetaType::Int || id == QMetaType::Double || id == QMetaType::LongLong ||
-               id == QMetaType::UInt || id == QMetaType::Float || id == QMetaType::ULongLong;
-    };
-    if (numeric(x) && numeric(y)) return x.toDouble() == y.toDouble();
-    if (x.metaType() == QMetaType::fromType<QVariantList>() && y.metaType() == QMetaType::fromType<QVariantList>()) {
-        const QVariantList l = x.toList(), r = y.toList();
-        if (l.size() != r.size()) return false;
-        for (qsizetype i = 0; i < l.size(); ++i) {
-            if (!same_value(l[i], r[i])) return false;
-        }
-        return true;
-    }
-    if (x.metaType() == QMetaType::fromType<QVariantMap>() && y.metaType() == QMetaType::fromType<QVariantMap>()) {
-        const QVariantMap l = x.toMap(), r = y.toMap();
-        if (l.keys() != r.keys()) return false;
-        for (auto it = l.begin(); it != l.end(); ++it) {
-            if (!same_value(it.value(), r.value(it.key()))) return false;
-        }
-        return true;
-    }
-    return x == y;
-}
-
-WindowCore::WindowCore(std::unique_ptr<QQmlEngine> engine, QQuickWindow* window)
-    : engine_(std::move(engine)), window_(window) {
-    const auto& table = interface_properties();
-    properties_.reserve(table.size());
-    for (const auto& p : table) {
-        properties_.emplace_back(state_holder(window_, p.name), QString::fromLatin1(p.name));
-        if (!properties_.back().isValid()) qFatal("The window lacks its interface property %s", p.name);
-    }
-    written_.assign(table.size(), false);
+WindowCore::WindowCore(std::unique_ptr<QQmlEngine> engine, InterfaceWindow* window)
+    : engine_(std::move(engine)), window_(window), states_(&window->states()) {
     slots_.resize(interface_callbacks().size());
 
     auto* relay = window_->property("callback_relay").value<CallbackRelay*>();
@@ -103,18 +70,6 @@ WindowCore::~WindowCore() {
 
 void WindowCore::adopt_reactions(std::unique_ptr<WindowReactions> reactions) {
     reactions_ = std::move(reactions);
-}
-
-QVariant WindowCore::read(int index) const {
-    return properties_[size_t(index)].read();
-}
-
-void WindowCore::write(int index, const QVariant& value) {
-    QQmlProperty& p = properties_[size_t(index)];
-    if (written_[size_t(index)] && same_value(p.read(), value)) return;
-    written_[size_t(index)] = true;
-    // QQmlProperty::write removes a binding the property still has; setProperty would not.
-    if (!p.write(value)) qWarning("The window refused a value for %s", interface_properties()[size_t(index)].name);
 }
 
 void WindowCore::set_handler(int index, Handler handler) {

@@ -5,7 +5,6 @@
 
 #include <QJSValue>
 #include <QPointer>
-#include <QQmlProperty>
 #include <QVariant>
 
 #include <functional>
@@ -18,7 +17,9 @@ class QQuickWindow;
 
 namespace vokari::ui {
 
+class InterfaceWindow;
 class WindowReactions;
+class WindowStates;
 
 namespace detail {
 
@@ -43,10 +44,8 @@ const std::vector<InterfaceCallback>& interface_callbacks();
 // for the states still on the root and for names outside the table.
 QObject* state_holder(QObject* root, const char* name);
 
-// A value as C++ compares it: script values unwrapped, string lists as plain lists, recursively.
+// A value as C++ reads it: script values unwrapped, string lists as plain lists, recursively.
 QVariant plain(const QVariant& value);
-// Equal values, numbers compared as numbers.
-bool same_value(const QVariant& a, const QVariant& b);
 
 template <class T>
 struct is_vector : std::false_type {};
@@ -113,22 +112,18 @@ class WindowCore {
 public:
     using Handler = std::function<void(const QVariantList& args)>;
 
-    WindowCore(std::unique_ptr<QQmlEngine> engine, QQuickWindow* window);
+    WindowCore(std::unique_ptr<QQmlEngine> engine, InterfaceWindow* window);
     ~WindowCore();
     WindowCore(const WindowCore&) = delete;
     WindowCore& operator=(const WindowCore&) = delete;
 
     QQmlEngine* engine() const { return engine_.get(); }
     QQuickWindow* window() const { return window_; }
+    // The window's state objects, which the facade reads and writes through their typed members.
+    WindowStates& states() const { return *states_; }
     // The window's change reactions, made once its tree is complete; they end before the window.
     void adopt_reactions(std::unique_ptr<WindowReactions> reactions);
     WindowReactions* reactions() const { return reactions_.get(); }
-
-    // Property `index` of the table.
-    QVariant read(int index) const;
-    // Stores the value, replacing any binding for good; a value equal to the one already written
-    // from here changes nothing.
-    void write(int index, const QVariant& value);
 
     // Callback `index` of the table. Once single handlers are required, a callback that has had a
     // handler keeps it: a second registration is reported and ignored.
@@ -151,8 +146,7 @@ private:
 
     std::unique_ptr<QQmlEngine> engine_;
     QQuickWindow* window_;
-    std::vector<QQmlProperty> properties_;
-    std::vector<bool> written_;
+    WindowStates* states_;
     std::vector<Slot> slots_;
     bool single_handlers_ = false;
     std::function<void(const char* callback)> on_duplicate_;

@@ -94,7 +94,7 @@ def write_json(table: Table, path: Path) -> None:
     # The table as the tests read it, to check the window against it.
     data = {
         "properties": [{"name": p.name, "type": p.type, "dir": p.dir, "start": p.start, "start_tr": p.start_tr,
-                        "bind": p.bind, "rule": p.rule, "inputs": p.inputs, "measured": p.measured, "spec_names": p.spec_names, "origin": p.origin,
+                        "bind": p.bind, "rule": p.rule, "inputs": p.inputs, "measured": p.measured, "qml_read_only": p.qml_read_only, "spec_names": p.spec_names, "origin": p.origin,
                         "group": p.group, "holder": table.holder(p)} for p in table.properties],
         "groups": [{"name": g.name, "type": g.type,
                     "states": [p.name for p in table.group_properties(g.name)]} for g in table.groups.values()],

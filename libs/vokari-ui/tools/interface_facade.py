@@ -119,11 +119,34 @@ def from_variant_expr(t: str, expr: str) -> str:
     return f"detail::value_from<{cpp_value(t)}>({expr})"
 
 
+# Facade types that the state objects hold as they are.
+DIRECT = ("bool", "int", "real", "string", "color", "strings")
+
+
+def state_to_facade(t: str, expr: str) -> str:
+    if t in DIRECT or t.startswith("enum:"):
+        return expr
+    if t in ("bools", "reals"):
+        return from_variant_expr(t, f"QVariant({expr})")
+    return from_variant_expr(t, expr)
+
+
+def facade_to_state(t: str, expr: str) -> str:
+    if t in DIRECT or t.startswith("enum:"):
+        return expr
+    if t in ("bools", "reals"):
+        return f"{to_variant_expr(t, expr)}.toList()"
+    return to_variant_expr(t, expr)
+
+
 def write_source(table: Table, source: Path) -> None:
     out = [
         "// Generated from the interface table by generate_interface.py: do not edit.",
         '#include "vokari/ui/main_window.hpp"',
         '#include "window_core.hpp"',
+        '#include "vokari/ui/window_states.hpp"',
+        "",
+        "#include <QQuickWindow>",
         "",
         "namespace vokari::ui {",
         "",
@@ -165,19 +188,25 @@ def write_source(table: Table, source: Path) -> None:
     out.append("}  // namespace detail")
     out.append("")
 
-    prop_index = {p.name: i for i, p in enumerate(table.properties)}
     for prop in table.properties:
         if prop.dir == "private":
             continue
-        i = prop_index[prop.name]
         n = prop.name
+        # The state's own object, typed: its setter tells a change once and an equal write never.
+        state = f"core_->states().{table.holder(prop)}()->" if table.holder(prop) else None
         if prop.dir in ("out", "inout"):
             out.append(f"{cpp_value(prop.type)} MainWindow::get_{n}() const {{")
-            out.append(f"    return {from_variant_expr(prop.type, f'core_->read({i})')};")
+            if state:
+                out.append(f"    return {state_to_facade(prop.type, state + n + '()')};")
+            else:
+                out.append(f"    return {from_variant_expr(prop.type, f'core_->window()->property({cpp_string(n)})')};")
             out.append("}")
         if prop.dir in ("in", "inout"):
             out.append(f"void MainWindow::set_{n}({cpp_param(prop.type)} value) const {{")
-            out.append(f"    core_->write({i}, {to_variant_expr(prop.type, 'value')});")
+            if state:
+                out.append(f"    {state}set_{n}({facade_to_state(prop.type, 'value')});")
+            else:
+                out.append(f"    core_->window()->setProperty({cpp_string(n)}, {to_variant_expr(prop.type, 'value')});")
             out.append("}")
     out.append("")
     for index, cb in enumerate(table.callbacks):

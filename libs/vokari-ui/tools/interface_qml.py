@@ -5,7 +5,6 @@ import json
 import re
 from pathlib import Path
 
-from interface_derived import linked_groups
 from interface_table import SCALARS, Property, Table, TableError
 
 def qml_type(table: Table, t: str) -> str:
@@ -78,12 +77,6 @@ def qualify_held_names(expression: str, held: dict[str, str]) -> str:
     return pattern.sub(qualify, expression)
 
 
-def member_object(doc: str, type_name: str, name: str, lines: list[str]) -> list[str]:
-    # A read-only member of the root that holds an object made with the given bindings.
-    return [f"    // {doc}", f"    readonly property {type_name} {name}: {type_name} {{",
-            *(f"        {line}" for line in lines), "    }"]
-
-
 def write_qml(table: Table, qml_dir: Path) -> None:
     out = [
         "// Generated from the interface table by generate_interface.py: do not edit.",
@@ -92,7 +85,9 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "",
         "// The window's public interface: one property per entry of the table and one signal per",
         "// callback. The window component extends this; the C++ facade reads, writes and handles it.",
-        "Window {",
+        "// The root's C++ makes the state objects, one per group, and the derived states: QML sets",
+        "// states on them but never makes them.",
+        "InterfaceWindow {",
         "    id: interface_root",
         "",
         "    // Where the signals reach the application's handlers.",
@@ -115,19 +110,6 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
-    # Start bindings read the objects by their ids: the objects exist before any binding runs.
-    rooted = {name: f"{group}_object" for name, group in held.items()}
-    for group in table.held_groups():
-        # Starts that follow the interface language or the platform until the application writes them.
-        starts = [f"{p.name}: {qml_start(table, p)}" if p.start_tr is not None
-                  else f"{p.name}: {qualify_held_names(p.bind, rooted)}"
-                  for p in table.group_properties(group.name) if p.start_tr is not None or p.bind is not None]
-        out += member_object(group.doc, group.type, group.name, [f"id: {group.name}_object", *starts])
-    linked = linked_groups(table)
-    if linked:
-        links = [f"{g.name}: interface_root.{g.name}" for g in linked] + ["runtime_texts: RuntimeTextBridge"]
-        out += member_object("Computes the derived states of the objects above from the states they read.",
-                             "DerivedStates", "derived_states", links)
     groups = table.held_groups()
     if groups:
         # For the few writes that name a state by a string (anchor rectangles, mirrors).

@@ -1,14 +1,20 @@
 """The typed state objects: one QObject per state group of the tables, with a property, a setter and
-a change signal per state the group holds.
+a change signal per state the group holds, and `WindowStates`, which makes every group's object once.
 
 Each class goes to <group>_state.hpp and <group>_state.cpp. The QML types of the values are those the
-window's QML already uses: coded states are ints, row lists and records are variants.
+window's QML already uses: coded states are ints, row lists and records are variants. A state marked
+`qml_read_only` has no WRITE: the window's scripts can read it only.
+
+A start in both languages (start_tr) follows the interface language, and a bound start (bind) the
+states of its group that it reads, until the state is first written.
 """
 from __future__ import annotations
 
 import json
+import re
 from pathlib import Path
 
+from interface_derived import linked_groups
 from interface_table import Group, Property, Table, TableError
 
 # type: (C++ value type, C++ parameter type, start when the table gives none)
@@ -56,6 +62,8 @@ def json_variant(value: object) -> str:
 
 def start_expr(table: Table, prop: Property) -> str:
     cpp, _, zero = state_type(prop.type)
+    if prop.start_tr is not None:
+        return language_start(prop, False)
     value = prop.start
     if value is None:
         if prop.type.startswith("struct:"):
@@ -90,6 +98,49 @@ def zero_of(t: str) -> object:
         t, [] if t in ("strings", "bools", "reals") else 0)
 
 
+def language_start(prop: Property, english: bool) -> str:
+    tr = prop.start_tr
+    pick = 1 if english else 0
+    if len(tr) == 2 and all(isinstance(x, str) for x in tr):
+        if prop.type != "string":
+            raise TableError(f"{prop.origin}: property {prop.name}: a start in two languages is a string")
+        return cpp_quoted(tr[pick])
+    if prop.type != "strings":
+        raise TableError(f"{prop.origin}: property {prop.name}: a list of starts in two languages is a string list")
+    return "QStringList{" + ", ".join(cpp_quoted(pair[pick]) for pair in tr) + "}"
+
+
+BIND_TOKEN = re.compile(r'\s*(?:(?P<name>[a-z][a-z0-9_]*)|(?P<text>"(?:[^"\\]|\\.)*")|(?P<op>\?|:|!|&&|\|\||\(|\)))')
+
+
+def bind_expr(table: Table, group: Group, prop: Property) -> tuple[str, list[str]]:
+    # A bound start in C++: the states of its own group it names, string literals and the operators
+    # ?:, !, && and ||; whatever else it needs belongs in a rule.
+    own = {p.name for p in table.group_properties(group.name)}
+    text, out, names, at = prop.bind, [], [], 0
+    while at < len(text.rstrip()):
+        m = BIND_TOKEN.match(text, at)
+        if not m:
+            raise TableError(f"{prop.origin}: property {prop.name}: cannot write its bind {text!r} in C++")
+        at = m.end()
+        if m.group("name"):
+            if m.group("name") not in own:
+                raise TableError(f"{prop.origin}: property {prop.name}: its bind reads {m.group('name')}, "
+                                 "not a state of its own group")
+            names.append(m.group("name"))
+            out.append(f"{m.group('name')}_")
+        elif m.group("text"):
+            out.append(cpp_quoted(json.loads(m.group("text"))))
+        else:
+            out.append(m.group("op"))
+    return " ".join(out), list(dict.fromkeys(names))
+
+
+def following(props: list[Property]) -> list[Property]:
+    # The states whose start follows something until their first write.
+    return [p for p in props if p.rule is None and (p.start_tr is not None or p.bind is not None)]
+
+
 def doc_comment(text: str, indent: str) -> list[str]:
     return [f"{indent}// {text}"] if text else []
 
@@ -117,8 +168,8 @@ def write_state_header(table: Table, group: Group, path: Path) -> None:
     ]
     for p in props:
         cpp, _, _ = state_type(p.type)
-        # A derived state is read only: only its rule writes it.
-        write = "" if p.rule is not None else f" WRITE set_{p.name}"
+        # A derived state is read only (only its rule writes it), and so is a state QML only reads.
+        write = "" if p.rule is not None or p.qml_read_only else f" WRITE set_{p.name}"
         out.append(f"    Q_PROPERTY({cpp} {p.name} READ {p.name}{write} NOTIFY {p.name}_changed)")
     out += ["", "public:", f"    explicit {group.type}(QObject* parent = nullptr);", ""]
     for p in props:
@@ -127,11 +178,16 @@ def write_state_header(table: Table, group: Group, path: Path) -> None:
         out.append(f"    {cpp} {p.name}() const {{ return {p.name}_; }}")
         if p.rule is None:
             out.append(f"    void set_{p.name}({param} value);")
+    if any(p.start_tr is not None for p in following(props)):
+        out += ["    // The starts in both languages follow the interface language until their state is written.",
+                "    void follow_english(bool english);"]
     out += ["", "Q_SIGNALS:"]
     for p in props:
         out.append(f"    void {p.name}_changed();")
     derived = [p for p in props if p.rule is not None]
     out += ["", "private:"]
+    for p in following(props):
+        out.append(f"    bool {p.name}_follows_ = true;")
     if derived:
         out.append("    friend class DerivedStates;")
         for p in derived:
@@ -159,11 +215,37 @@ def write_state_source(table: Table, group: Group, path: Path) -> None:
     ]
     inits = [f"{p.name}_({start_expr(table, p)})" for p in props]
     out.append(f"{group.type}::{group.type}(QObject* parent)")
-    out.append("    : " + ",\n      ".join(["QObject(parent)", *inits]) + " {}")
+    body = []
+    for p in following(props):
+        if p.bind is None:
+            continue
+        expr, names = bind_expr(table, group, p)
+        body.append(f"    {p.name}_ = {expr};")
+        for name in names:
+            body += [f"    connect(this, &{group.type}::{name}_changed, this, [this] {{",
+                     f"        if (!{p.name}_follows_) return;",
+                     f"        set_{p.name}({expr});",
+                     f"        {p.name}_follows_ = true;",
+                     "    });"]
+    out.append("    : " + ",\n      ".join(["QObject(parent)", *inits]) + (" {" if body else " {}"))
+    if body:
+        out += [*body, "}"]
     out.append("")
+    if any(p.start_tr is not None for p in following(props)):
+        out.append(f"void {group.type}::follow_english(bool english) {{")
+        for p in following(props):
+            if p.start_tr is None:
+                continue
+            out += [f"    if ({p.name}_follows_) {{",
+                    f"        set_{p.name}(english ? {language_start(p, True)} : {language_start(p, False)});",
+                    f"        {p.name}_follows_ = true;",
+                    "    }"]
+        out += ["}", ""]
+    follows = {p.name for p in following(props)}
     for p in props:
         _, param, _ = state_type(p.type)
         out += [f"void {group.type}::set_{p.name}({param} value) {{",
+                *([f"    {p.name}_follows_ = false;"] if p.name in follows else []),
                 f"    if ({p.name}_ == value) return;",
                 f"    {p.name}_ = value;",
                 f"    Q_EMIT {p.name}_changed();",
@@ -194,4 +276,173 @@ def write_states(table: Table, include_dir: Path, source_dir: Path) -> list[tupl
     write_derived_header(table, staged_h)
     write_derived_source(table, staged_s)
     pairs += [(staged_h, include_dir / "derived_states.hpp"), (staged_s, source_dir / "derived_states.cpp")]
+    staged_h = include_dir / ".staging" / "window_states.hpp"
+    staged_s = source_dir / ".staging" / "window_states.cpp"
+    write_window_states_header(table, staged_h)
+    write_window_states_source(table, staged_s)
+    pairs += [(staged_h, include_dir / "window_states.hpp"), (staged_s, source_dir / "window_states.cpp")]
     return pairs
+
+
+FROM_VARIANT = {
+    "bool": "value.toBool()", "int": "value.toInt()", "real": "value.toDouble()", "string": "value.toString()",
+    "color": "value.value<QColor>()", "strings": "value.toStringList()", "bools": "value.toList()",
+    "reals": "value.toList()",
+}
+
+
+def from_variant(t: str) -> str:
+    if t in FROM_VARIANT:
+        return FROM_VARIANT[t]
+    if t.startswith("enum:"):
+        return f"static_cast<{t[5:]}>(value.toInt())"
+    return "value"
+
+
+def write_window_states_header(table: Table, path: Path) -> None:
+    groups = list(table.groups.values())
+    members = [*((g.type, g.name) for g in groups), ("DerivedStates", "derived_states")]
+    out = [
+        "// Generated from the interface table by generate_interface.py: do not edit.",
+        "#pragma once",
+        "#include <QByteArrayView>",
+        "#include <QObject>",
+        "#include <QQuickWindow>",
+        "#include <QVariant>",
+        "#include <QtQml/qqmlparserstatus.h>",
+        "#include <QtQml/qqmlregistration.h>",
+        "",
+        '#include "derived_states.hpp"',
+        *[f'#include "{header_name(g)}"' for g in groups],
+        "",
+        "namespace vokari::ui {",
+        "",
+        "class RuntimeTextBridge;",
+        "",
+        "// Every state object of the window, made here once and owned here, with the derived states",
+        "// linked to them; the starts in both languages follow the interface language until their state",
+        "// is written. Lives without a window too (the state tests).",
+        "class WindowStates : public QObject {",
+        "    Q_OBJECT",
+    ]
+    for t, n in members:
+        out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
+    out += ["", "public:", "    explicit WindowStates(QObject* parent = nullptr);", ""]
+    docs = {g.name: g.doc for g in groups}
+    for t, n in members:
+        out += doc_comment(docs.get(n, ""), "    ")
+        out.append(f"    {t}* {n}() const {{ return {n}_; }}")
+    out += ["    // Links the derived states to the objects made here, with the run-time texts they translate",
+            "    // with (or none): from then on they follow their inputs.",
+            "    void link(RuntimeTextBridge* texts);",
+            "",
+            "private:"]
+    for t, n in members:
+        out.append(f"    {t}* {n}_;")
+    out += ["};", "",
+            "// The window's root type: a window whose C++ makes its state objects before QML sets anything on",
+            "// them, and holds them as constant members that the screens and the facade read.",
+            "class InterfaceWindow : public QQuickWindow, public QQmlParserStatus {",
+            "    Q_OBJECT",
+            "    QML_ELEMENT",
+            "    Q_INTERFACES(QQmlParserStatus)"]
+    for t, n in members:
+        out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
+    out += ["", "public:", "    explicit InterfaceWindow(QWindow* parent = nullptr);", "",
+            "    WindowStates& states() const { return *states_; }",
+            "    // While one lives on a thread, a window made there links its derived states only when its",
+            "    // maker calls link(): the states written before it are computed once, not at every write.",
+            "    struct LinkLater {",
+            "        LinkLater();",
+            "        ~LinkLater();",
+            "        LinkLater(const LinkLater&) = delete;",
+            "        LinkLater& operator=(const LinkLater&) = delete;",
+            "    };"]
+    for t, n in members:
+        out.append(f"    {t}* {n}() const {{ return states_->{n}(); }}")
+    out += ["",
+            "    // The derived states are linked, with the run-time texts of the engine that makes the window.",
+            "    void classBegin() override;",
+            "    void componentComplete() override {}",
+            "",
+            "private:",
+            "    WindowStates* states_;",
+            "};", "",
+            "// Writes a state that QML only reads, by its table name, through its typed setter; false when",
+            "// `holder` is no state object holding such a state. For the writes that name a state by a string.",
+            "bool write_read_only_state(QObject* holder, QByteArrayView name, const QVariant& value);",
+            "", "}  // namespace vokari::ui", ""]
+    path.write_text("\n".join(out), encoding="utf-8")
+
+
+def write_window_states_source(table: Table, path: Path) -> None:
+    groups = list(table.groups.values())
+    linked = {g.name for g in linked_groups(table)}
+    out = [
+        "// Generated from the interface table by generate_interface.py: do not edit.",
+        '#include "window_states.hpp"',
+        "",
+        '#include "vokari/ui/runtime_text_bridge.hpp"',
+        "",
+        "#include <QHash>",
+        "#include <QQmlEngine>",
+        "",
+        "namespace vokari::ui {",
+        "",
+        "WindowStates::WindowStates(QObject* parent)",
+        "    : " + ",\n      ".join(["QObject(parent)", *(f"{g.name}_(new {g.type}(this))" for g in groups),
+                                   "derived_states_(new DerivedStates(this))"]) + " {",
+    ]
+    english = [g for g in groups if any(p.start_tr is not None for p in following(table.group_properties(g.name)))]
+    if english:
+        language = next(p for p in table.properties if p.name == "english_ui")
+        lg = language.group
+        out.append(f"    const auto follow = [this] {{")
+        for g in english:
+            out.append(f"        {g.name}_->follow_english({lg}_->english_ui());")
+        out += ["    };", "    follow();", f"    connect({lg}_, &{table.groups[lg].type}::english_ui_changed, this, follow);"]
+    out += ["}", "",
+            "void WindowStates::link(RuntimeTextBridge* texts) {",
+            *[f"    derived_states_->set_{g.name}({g.name}_);" for g in groups if g.name in linked],
+            "    derived_states_->set_runtime_texts(texts);",
+            "}",
+            "",
+            "namespace {",
+            "thread_local int links_later = 0;",
+            "}  // namespace",
+            "",
+            "InterfaceWindow::LinkLater::LinkLater() { ++links_later; }",
+            "InterfaceWindow::LinkLater::~LinkLater() { --links_later; }",
+            "",
+            "InterfaceWindow::InterfaceWindow(QWindow* parent) : QQuickWindow(parent), states_(new WindowStates(this)) {}",
+            "",
+            "void InterfaceWindow::classBegin() {",
+            "    if (links_later) return;",
+            "    QQmlEngine* engine = qmlEngine(this);",
+            "    states_->link(engine ? RuntimeTextBridge::instance(engine) : nullptr);",
+            "}", "",
+            "namespace {", "",
+            "template <class State>",
+            "using Writers = QHash<QByteArray, void (*)(State*, const QVariant&)>;",
+            "",
+            "template <class State>",
+            "bool write_with(const Writers<State>& writers, QObject* holder, QByteArrayView name, const QVariant& value) {",
+            "    auto* state = qobject_cast<State*>(holder);",
+            "    if (!state) return false;",
+            "    const auto it = writers.constFind(name.toByteArray());",
+            "    if (it == writers.cend()) return false;",
+            "    (*it)(state, value);",
+            "    return true;",
+            "}", "",
+            "}  // namespace", "",
+            "bool write_read_only_state(QObject* holder, QByteArrayView name, const QVariant& value) {"]
+    for g in groups:
+        ro = [p for p in table.group_properties(g.name) if p.qml_read_only]
+        if not ro:
+            continue
+        out.append(f"    static const Writers<{g.type}> {g.name} = {{")
+        for p in ro:
+            out.append(f'        {{"{p.name}", [](auto* s, const QVariant& value) {{ s->set_{p.name}({from_variant(p.type)}); }}}},')
+        out += ["    };", f"    if (write_with({g.name}, holder, name, value)) return true;"]
+    out += ["    return false;", "}", "", "}  // namespace vokari::ui", ""]
+    path.write_text("\n".join(out), encoding="utf-8")

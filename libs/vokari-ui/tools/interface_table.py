@@ -31,7 +31,7 @@ QML_RESERVED = {"title", "width", "height", "x", "y", "color", "visible", "activ
                 "opacity", "screen", "contentItem", "objectName", "minimumWidth", "minimumHeight",
                 "maximumWidth", "maximumHeight", "visibility", "modality", "transientParent",
                 # the window's own members beside the table
-                "callback_relay", "derived", "derived_states"}
+                "callback_relay", "derived", "derived_states", "window_states"}
 
 
 @dataclass
@@ -63,6 +63,10 @@ class Property:
     # A size the window measures from its own items and writes (never the application): it has no
     # start of its own.
     measured: bool = False
+    # The window's scripts only read it: its property has no WRITE, so a write from QML is refused
+    # when the QML is compiled and linted. The program and the window's C++ write it through its
+    # typed setter.
+    qml_read_only: bool = False
     spec_names: list[str] = field(default_factory=list)
     doc: str = ""
     origin: str = ""
@@ -224,13 +228,14 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
             table.rows[name] = Row(name, fields, r.get("doc", ""))
         for p in data.get("property", []):
             unknown = set(p) - {"name", "type", "dir", "start", "start_tr", "bind", "rule", "inputs", "measured",
-                                "spec_names", "doc", "group"}
+                                "qml_read_only", "spec_names", "doc", "group"}
             if unknown:
                 raise TableError(f"{origin}: property {p.get('name')}: unknown keys {sorted(unknown)}")
             prop = Property(p["name"], p["type"], p.get("dir", "inout"), p.get("start"), p.get("start_tr"),
                             p.get("bind"), spec_names=spec_name_list(p, origin), doc=p.get("doc", ""),
                             origin=origin, planned=planned, group=p.get("group", ""), rule=p.get("rule"),
-                            inputs=list(p.get("inputs", [])), measured=bool(p.get("measured", False)))
+                            inputs=list(p.get("inputs", [])), measured=bool(p.get("measured", False)),
+                            qml_read_only=bool(p.get("qml_read_only", False)))
             if prop.dir not in DIRECTIONS:
                 raise TableError(f"{origin}: property {prop.name}: dir must be one of {DIRECTIONS}")
             if sum(x is not None for x in (prop.start, prop.start_tr, prop.bind, prop.rule)) > 1:
@@ -302,6 +307,8 @@ def check_derivation(prop: Property) -> None:
     if prop.bind is not None and prop.dir != "in" and not prop.planned:
         raise TableError(f"{prop.origin}: property {prop.name}: a bind is only the start of a state the application "
                          "writes (dir in); derive the others with a rule and its inputs")
+    if prop.qml_read_only and prop.rule is not None:
+        raise TableError(f"{prop.origin}: property {prop.name}: a derived state is read only already")
     if prop.measured and (prop.dir != "private" or prop.type != "real" or prop.start is not None or prop.rule):
         raise TableError(f"{prop.origin}: property {prop.name}: a measured size is a private real without a start or rule")
     if prop.rule is None:

@@ -63,9 +63,10 @@ int position_in(const QList<double>& candidates, int row) {
     return at < 0 ? 0 : static_cast<int>(at);
 }
 
-// The window's own picker state has no application accessor.
+// The window's own picker state has no application accessor. It sits in its group's object: set
+// on the root it would only make a property of the root that nothing reads.
 void set_private(const MainWindow& window, const char* name, const QVariant& value) {
-    if (QQuickWindow* w = window.window()) w->setProperty(name, value);
+    if (QObject* holder = window.window() ? window.state_holder(name) : nullptr) holder->setProperty(name, value);
 }
 
 }  // namespace

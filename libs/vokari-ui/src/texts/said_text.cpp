@@ -2,6 +2,7 @@
 
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/state_watch.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <QObject>
 #include <QQuickWindow>
@@ -87,7 +88,8 @@ private:
 
     static void write(const MainWindow& window, std::string_view name, const QString& text) {
         const std::string property(name);
-        if (QObject* holder = window.state_holder(name)) holder->setProperty(property.c_str(), text);
+        QObject* holder = window.state_holder(name);
+        if (holder && !write_read_only_state(holder, property, text)) holder->setProperty(property.c_str(), text);
     }
 
     void say_again() {
