@@ -151,6 +151,45 @@ Item {
             tryVerify(() => findChild(panel, "speaker_value") && findChild(panel, "speaker_value").lineCount === 1)
         }
 
+        // A pick the program refuses, whether it sends the rows back unchanged, with other speakers
+        // or nothing at all, leaves the field on the stored choice, the list's current entry
+        // included; a pick it takes moves both.
+        function test_a_refused_pick_shows_the_stored_choice_again_data() {
+            const cases = []
+            for (const field of ["language_selector", "speaker_selector"]) {
+                for (const answer of ["nothing", "same rows", "new speakers", "taken"])
+                    cases.push({ tag: field + ", " + answer, field: field, answer: answer })
+            }
+            return cases
+        }
+        function test_a_refused_pick_shows_the_stored_choice_again(data) {
+            const row = (device, language) => [{ device_options: ["A", "B"], device_index: device, language_index: language }]
+            win.general.venue_several_outputs = true
+            win.general.venue_target_language_options = ["English", "日本語"]
+            win.general.venue_voice_rows = row(0, 0)
+            win.set_venue_output_choice.connect((o, f, c) => {
+                if (data.answer === "same rows")
+                    win.general.venue_voice_rows = row(0, 0)
+                else if (data.answer === "new speakers")
+                    win.general.venue_voice_rows = [{ device_options: ["A", "B", "C"], device_index: 0, language_index: 0 }]
+                else if (data.answer === "taken")
+                    win.general.venue_voice_rows = f === WindowEnums.VenueOutputField ? row(c, 0) : row(0, c)
+            })
+            const selector = findChild(panel, data.field)
+            verify(selector)
+            selector.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down)
+            compare(sent.length, 1, "the pick was sent")
+            const shown = data.answer === "taken" ? 1 : 0
+            const texts = data.field === "speaker_selector" ? ["A", "B"] : ["English", "日本語"]
+            compare(selector.currentIndex, shown)
+            compare(selector.displayText, texts[shown])
+            // The next step down starts from what is shown.
+            sent = []
+            keyClick(Qt.Key_Down)
+            compare(sent.length, shown === 0 ? 1 : 0, "a step from the stored entry")
+        }
+
         function test_mode_buttons_follow_the_window() {
             const single = findChild(panel, "single_output_button")
             const multi = findChild(panel, "multi_output_button")

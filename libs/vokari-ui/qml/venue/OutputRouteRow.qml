@@ -23,6 +23,18 @@ Rectangle {
     readonly property string language_label: UiText.pick("目标语言", "Target language")
     readonly property string speaker_label: UiText.pick("播报扬声器", "Playback speaker")
 
+    // The card outlives a choice: a pick the program refuses, or answers with the rows as they
+    // were, changes no stored value, so the fields' lists would keep the pick as their current
+    // entry. After a pick or any change of the rows each takes the stored entry again.
+    function show_stored_choices() {
+        language_selector.currentIndex = Qt.binding(() => language_selector.stored_index)
+        speaker_selector.currentIndex = Qt.binding(() => speaker_selector.stored_index)
+    }
+    Connections {
+        target: root.panel
+        function onRowsChanged() { root.show_stored_choices() }
+    }
+
     height: 112
     radius: 12
     color: Theme.input_background
@@ -90,7 +102,12 @@ Rectangle {
             displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.language_label
-            onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, WindowEnums.VenueTargetLanguageField, index) }
+            onActivated: (index) => {
+                if (root.panel)
+                    root.panel.set_output_choice(root.row_index, WindowEnums.VenueTargetLanguageField, index)
+                root.show_stored_choices()
+            }
+            onCountChanged: root.show_stored_choices()
         }
         ParagraphText {
             id: speaker_text
@@ -134,7 +151,12 @@ Rectangle {
             }
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.speaker_label
-            onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, WindowEnums.VenueOutputField, index) }
+            onActivated: (index) => {
+                if (root.panel)
+                    root.panel.set_output_choice(root.row_index, WindowEnums.VenueOutputField, index)
+                root.show_stored_choices()
+            }
+            onCountChanged: root.show_stored_choices()
         }
     }
 }
