@@ -419,6 +419,19 @@ TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
     EXPECT_EQ(r.error().to_string(), "provider write failed");
 }
 
+// A failure the provider's session reported as an event ends the drive with the code it was
+// raised with, so that the reports and the window are told by the code, not by its words.
+TEST_F(DriveFixture, AReportedFailureKeepsItsCode) {
+    start();
+    ASSERT_TRUE(started());
+    send(E::Error{"provider write timed out", FailureCause::BrokenLink, {}, vokari::ErrorCode::ProviderWriteTimeout});
+    auto r = finish();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, vokari::ErrorCode::ProviderWriteTimeout);
+    EXPECT_EQ(r.error().to_string(), "provider write timed out");
+    EXPECT_TRUE(is_connection_failure(r.error()));
+}
+
 // A transport whose queue lets its reader catch up (a managed meeting's input) is waited on: a
 // moment without room is not a failure, and a stop still ends the wait.
 TEST_F(DriveFixture, ASendThatMayWaitWaitsForRoomAndYieldsToAStop) {
