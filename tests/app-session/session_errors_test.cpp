@@ -190,9 +190,17 @@ TEST(SessionErrorReport, CodesAndReasons) {
     const Case cases[] = {
         {ProviderError::sample_rate_mismatch(44100, 48000), report(std::nullopt, R::Device)},
         {ProviderError::missing_api_key(vokari::api::ProviderKind::Qwen), report("MISSING_API_KEY", R::Authentication)},
-        {ProviderError::timeout("provider write timed out"), report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
-        {ProviderError::timeout("WebSocket proxy connection timed out"), report("WEBSOCKET_PROXY_TIMEOUT", R::Timeout)},
-        {ProviderError::text_error("provider setup write timed out"), report("PROVIDER_SETUP_WRITE_TIMEOUT", R::Timeout)},
+        {ProviderError::timeout("provider write timed out").coded(vokari::ErrorCode::ProviderWriteTimeout),
+         report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
+        {ProviderError::timeout("WebSocket proxy connection timed out").coded(vokari::ErrorCode::WebsocketProxyTimeout),
+         report("WEBSOCKET_PROXY_TIMEOUT", R::Timeout)},
+        {ProviderError::text_error("provider setup write timed out").coded(vokari::ErrorCode::ProviderSetupWriteTimeout),
+         report("PROVIDER_SETUP_WRITE_TIMEOUT", R::Timeout)},
+        // a timeout is told by the code it was raised with: its words alone are a plain network failure
+        {ProviderError::timeout("provider write timed out"), report(std::nullopt, R::Network)},
+        {ProviderError::text_error("provider setup write timed out"), report(std::nullopt, R::Network)},
+        {ProviderError::timeout("slow").coded(vokari::ErrorCode::ProviderConnectionTimeout),
+         report("PROVIDER_CONNECTION_TIMEOUT", R::Timeout)},
         {ProviderError::timeout("socket read failed"), report(std::nullopt, R::Network)},
         {ProviderError::message("RTC_JOIN_TIMEOUT: slow"), report("RTC_JOIN_TIMEOUT", R::Timeout)},
         {ProviderError::message("RTC_JOIN: failed"), report("RTC_JOIN", R::RtcSdk)},
@@ -215,7 +223,9 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::message("qwen selected voice mode was not confirmed by server")
              .because(vokari::providers::FailureCause::VoiceNotConfirmed),
          report(std::nullopt, R::Provider)},
-        {ProviderError::timeout("provider write timed out").because(vokari::providers::FailureCause::BrokenLink),
+        {ProviderError::timeout("provider write timed out")
+             .because(vokari::providers::FailureCause::BrokenLink)
+             .coded(vokari::ErrorCode::ProviderWriteTimeout),
          report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
     };
     for (const auto& c : cases) EXPECT_EQ(classify_session_error(c.error), c.expected) << c.error.to_string();

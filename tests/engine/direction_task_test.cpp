@@ -74,7 +74,10 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
         std::optional<std::string> code;
     };
     const Case cases[] = {
-        {ProviderError::timeout("provider write timed out"), "我听：provider write timed out", true, "PROVIDER_WRITE_TIMEOUT"},
+        {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout),
+         "我听：provider write timed out", true, "PROVIDER_WRITE_TIMEOUT"},
+        // the same words without their code report none
+        {ProviderError::timeout("provider write timed out"), "我听：provider write timed out", true, std::nullopt},
         {ProviderError::missing_api_key(ProviderKind::Qwen), "我听：MISSING_API_KEY: missing api key for QwenLiveTranslate", false,
          "MISSING_API_KEY"},
         {ProviderError::message("refused Authorization: Bearer tok-1 x"), "我听：refused Authorization: Bearer <redacted> x",
@@ -123,7 +126,8 @@ TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
         {ProviderError::message("RTC_SPEAK_UNAVAILABLE").because(FailureCause::BrokenLink), ErrorCode::RtcSpeakUnavailable},
         {ProviderError::message("RTC_JOIN_TIMEOUT: slow"), ErrorCode::RtcJoinTimeout},
         {ProviderError::message("NODE_DRAINING"), ErrorCode::NodeDraining},
-        {ProviderError::timeout("provider write timed out"), ErrorCode::ProviderWriteTimeout},
+        {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
+        {ProviderError::timeout("provider write timed out"), ErrorCode::None},
         {ProviderError::missing_api_key(ProviderKind::Gemini), ErrorCode::MissingApiKey},
         {ProviderError::timeout("HTTP error: 401").because(FailureCause::KeyRejected), ErrorCode::ProviderKeyRejected},
         {ProviderError::message("RTC_JOIN: x").because(FailureCause::ServiceRefused, "no"), ErrorCode::ProviderRefused},

@@ -419,6 +419,36 @@ TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
     EXPECT_EQ(r.error().to_string(), "provider write failed");
 }
 
+// A failure the provider's session reported as an event ends the drive with the code it was
+// raised with, so that the reports and the window are told by the code, not by its words: a
+// relay's known close reason reaches the window led by its code.
+TEST_F(DriveFixture, AReportedFailureKeepsItsCode) {
+    struct Case {
+        E::Error event;
+        const char* coded_text;
+        bool broken_link;
+    };
+    const Case cases[] = {
+        {{"provider write timed out", FailureCause::BrokenLink, {}, vokari::ErrorCode::ProviderWriteTimeout},
+         "provider write timed out", true},
+        {{"翻译节点已停止服务，请重新开始翻译", FailureCause::Unspecified, {}, vokari::ErrorCode::NodeStopped},
+         "NODE_STOPPED: 翻译节点已停止服务，请重新开始翻译", false},
+    };
+    for (const auto& c : cases) {
+        provider = std::make_shared<test::FakeProviderState>();
+        capture = make_channel<CaptureInput>(128);
+        placeholder = providers::make_event_channel(1);
+        start();
+        ASSERT_TRUE(started());
+        send(c.event);
+        auto r = finish();
+        ASSERT_FALSE(r) << c.coded_text;
+        EXPECT_EQ(r.error().code, c.event.code) << c.coded_text;
+        EXPECT_EQ(r.error().coded_text(), c.coded_text);
+        EXPECT_EQ(is_connection_failure(r.error()), c.broken_link) << c.coded_text;
+    }
+}
+
 // A transport whose queue lets its reader catch up (a managed meeting's input) is waited on: a
 // moment without room is not a failure, and a stop still ends the wait.
 TEST_F(DriveFixture, ASendThatMayWaitWaitsForRoomAndYieldsToAStop) {

@@ -69,20 +69,31 @@ TEST(ProviderErrorText, KindsTable) {
     EXPECT_EQ(ProviderError::protocol("c").kind, ProviderError::Kind::Message);
 }
 
-TEST(SessionErrorCode, FromKindAndText) {
+TEST(SessionErrorCode, FromKindAndCode) {
+    using vokari::ErrorCode;
     struct Case {
         ProviderError error;
         std::optional<std::string> code;
     };
     const Case cases[] = {
         {ProviderError::missing_api_key(ProviderKind::Gemini), "MISSING_API_KEY"},
-        {ProviderError::timeout("provider write timed out"), "PROVIDER_WRITE_TIMEOUT"},
-        {ProviderError::network("provider connection timed out"), "PROVIDER_CONNECTION_TIMEOUT"},
-        {ProviderError::timeout("provider setup write timed out"), "PROVIDER_SETUP_WRITE_TIMEOUT"},
-        {ProviderError::network("WebSocket proxy connection timed out"), "WEBSOCKET_PROXY_TIMEOUT"},
+        // the timeouts as their producers raise them
+        {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), "PROVIDER_WRITE_TIMEOUT"},
+        {ProviderError::network("provider connection timed out").coded(ErrorCode::ProviderConnectionTimeout),
+         "PROVIDER_CONNECTION_TIMEOUT"},
+        {ProviderError::timeout("provider setup write timed out").coded(ErrorCode::ProviderSetupWriteTimeout),
+         "PROVIDER_SETUP_WRITE_TIMEOUT"},
+        {ProviderError::network("WebSocket proxy connection timed out").coded(ErrorCode::WebsocketProxyTimeout),
+         "WEBSOCKET_PROXY_TIMEOUT"},
         {ProviderError::timeout("qwen session setup timed out"), std::nullopt},
         {ProviderError::timeout("PROVIDER_WRITE_TIMEOUT"), std::nullopt},
-        {ProviderError::message("provider write timed out"), "PROVIDER_WRITE_TIMEOUT"},
+        {ProviderError::message("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), "PROVIDER_WRITE_TIMEOUT"},
+        // a timeout's words without the code they are raised with name nothing, whatever the kind
+        {ProviderError::timeout("provider write timed out"), std::nullopt},
+        {ProviderError::network("provider connection timed out"), std::nullopt},
+        {ProviderError::text_error("provider setup write timed out"), std::nullopt},
+        {ProviderError::message("provider write timed out"), std::nullopt},
+        {ProviderError::message("WebSocket proxy connection timed out"), std::nullopt},
         {ProviderError::message("provider connection timed out"), std::nullopt},
         {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), "WEBSOCKET_PROXY_TIMEOUT"},
         {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), "TRANSLATION_DIRECTION_ENDED"},

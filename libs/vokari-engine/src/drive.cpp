@@ -269,6 +269,8 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                 return Step::leave();
             case EventAction::Fail:
                 if (in.provider) in.provider->close();
+                // A service's failure keeps the code it was raised with.
+                if (const auto* failed = event.get_if<ProviderEvent::Error>()) return Step::fail(event_failure(*failed));
                 return Step::fail(ProviderError::message(step.text).because(step.cause, step.reason));
         }
         return Step::go();

@@ -59,21 +59,18 @@ ProviderError session_already_closed() {
 std::optional<std::string> session_error_code(const ProviderError& error) {
     using K = ProviderError::Kind;
     if (error.kind == K::MissingApiKey) return std::string(kMissingApiKeyCode);
-    // The code its producer raised it with, where that code is one the reports name.
+    // The code its producer raised it with, where that code is one the reports name; a timeout's
+    // words alone name nothing.
     for (const SessionErrorCode& entry : kTimeoutCodes) {
         if (error_code_name(error.code) == entry.code) return std::string(entry.code);
     }
+    if (error.kind == K::Timeout) return std::nullopt;
+    // A failure carried as a code's name alone, as a managed meeting reports it.
     const std::string text = error.to_string();
-    auto code_of_text = [&](auto matches) -> std::optional<std::string> {
-        for (const SessionErrorCode& entry : kTimeoutCodes) {
-            if (matches(entry)) return std::string(entry.code);
-        }
-        return std::nullopt;
-    };
-    if (error.kind == K::Timeout) return code_of_text([&](const SessionErrorCode& e) { return text == e.text; });
     if (text == kMissingApiKeyCode || text == kDirectionEndedCode) return text;
-    if (auto code = code_of_text([&](const SessionErrorCode& e) { return text == e.code; })) return code;
-    if (text == kWriteTimedOut) return std::string(kTimeoutCodes[0].code);
+    for (const SessionErrorCode& entry : kTimeoutCodes) {
+        if (text == entry.code) return text;
+    }
     return std::nullopt;
 }
 

@@ -34,10 +34,9 @@ Task<Recovery> recover_creation(const CreationInputs& inputs, const Url& node, I
     const HttpClientOptions& client_options = inputs.http.options();
     auto status = co_await query_creation(node, query, inputs.access_token, client_options, attempt_deadline);
     if (!status) {
-        const bool final_kind = status.error() == "CONTROL_QUERY_SCOPE" || status.error() == "CONTROL_QUERY_STATE" ||
-                                status.error() == "CONTROL_QUERY_VERSION" ||
-                                status.error() == "CONTROL_QUERY_UNAUTHORIZED";
-        co_return final_kind ? Recovery{RecoveryStep::Fail, status.error()} : Recovery{};
+        // The answers another query would only repeat end the creation; the rest may be retried.
+        if (!creation_query_may_change(status.error())) co_return Recovery{RecoveryStep::Fail, status.error()};
+        co_return Recovery{};
     }
     if (!status->run) co_return Recovery{};
     const api::QueryStatus& run = *status->run;

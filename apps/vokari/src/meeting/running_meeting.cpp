@@ -243,8 +243,9 @@ private:
         }
         if (std::holds_alternative<S::Stopped>(message.value)) co_return error_kind("RTC_SERVER_STOPPED");
         if (const auto* failed = std::get_if<S::Error>(&message.value)) {
-            if (failed->code == "RTC_SPEAK_UNAVAILABLE") co_return co_await leave(api::Direction::Speak);
-            if (failed->code == "RTC_LISTEN_UNAVAILABLE") co_return co_await leave(api::Direction::Listen);
+            const ErrorCode code = find_error_code(failed->code).value_or(ErrorCode::None);
+            if (code == ErrorCode::RtcSpeakUnavailable) co_return co_await leave(api::Direction::Speak);
+            if (code == ErrorCode::RtcListenUnavailable) co_return co_await leave(api::Direction::Listen);
             if (failed->is_well_formed_code()) co_return error_kind(failed->code);
             co_return error_kind("RTC_CONTROL_STATE");
         }

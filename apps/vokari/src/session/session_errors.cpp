@@ -192,7 +192,7 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
         case K::Text:
         case K::Timeout:
             for (const auto& entry : providers::kTimeoutCodes) {
-                if (error.text == entry.text) return SessionErrorReport{std::string(entry.code), Reason::Timeout};
+                if (error_code_name(error.code) == entry.code) return SessionErrorReport{std::string(entry.code), Reason::Timeout};
             }
             return SessionErrorReport{std::nullopt, Reason::Network};
         case K::Message: break;
