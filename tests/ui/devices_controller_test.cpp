@@ -217,6 +217,7 @@ TEST(DevicesControllerTest, TheDevicePickersKeys) {
     }
     // Arrows over an empty list keep the highlight where it is.
     Groups g;
+    g.device_lists(0);
     g.devices.set_device_picker_highlight(0);
     DevicesController controller(g.pointers());
     EXPECT_TRUE(controller.device_key(Qt::Key_Down));
