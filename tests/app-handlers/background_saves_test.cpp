@@ -73,14 +73,14 @@ TEST_F(BackgroundSaves, ADirectionIsAnnouncedOnlyOnceItIsStored) {
 TEST_F(BackgroundSaves, AFailedOnboardingSaveBringsTheWizardBackWithTheReason) {
     set_save_error("locked");
     w().set_first_run_wizard_open(false);
-    w().invoke_finish_onboarding();
+    emit w().wizard_controller().finish_requested();
     EXPECT_TRUE(pump_until([&] { return text(prop("onboarding_save_error")).find("（locked）") != std::string::npos; }));
     EXPECT_TRUE(w().get_first_run_wizard_open());
     EXPECT_TRUE(workers.saves.back().onboarding_complete);
 
     set_save_error(std::nullopt);
     w().set_first_run_wizard_open(false);
-    w().invoke_finish_onboarding();
+    emit w().wizard_controller().finish_requested();
     EXPECT_TRUE(pump_until([&] { return text(prop("onboarding_save_error")).empty(); }));
     EXPECT_FALSE(w().get_first_run_wizard_open());
 }
@@ -170,7 +170,7 @@ TEST_F(BackgroundSaves, TheServiceModeChangesOnceItsWriteEndsAndAFailedWriteKeep
 
 TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
     for (int v = 1; v <= 20; ++v) w().invoke_set_speaker_volume(v);
-    w().invoke_save_workspace_id(QStringLiteral("ws-team-1"));
+    emit w().service_keys().workspace_save_requested(QStringLiteral("ws-team-1"));
     EXPECT_TRUE(pump_until([&] { return w().get_workspace_save_state() != ui::WorkspaceSaveState::SavePending; }));
     EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::Saved) << "the key dialog reads it once it arrives";
     ctx->settings_writer->flush();
@@ -179,7 +179,7 @@ TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
     EXPECT_EQ(workers.saves.back().speaker_volume, 20u) << "the newest state is the one written last";
 
     set_save_error("locked");
-    w().invoke_save_workspace_id(QStringLiteral("ws-team-2"));
+    emit w().service_keys().workspace_save_requested(QStringLiteral("ws-team-2"));
     EXPECT_TRUE(pump_until([&] { return w().get_workspace_save_state() != ui::WorkspaceSaveState::SavePending; }));
     EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::WriteFailed);
     EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, "ws-team-1");
@@ -192,7 +192,7 @@ TEST_F(BackgroundSaves, AHeldWorkspaceWriteLeavesTheUiThreadFreeAndItsOutcomeArr
     handlers::register_service_handlers(w(), service_ports());
     hold_writes();
     w().set_workspace_id_text(QString());
-    w().invoke_save_workspace_id(QStringLiteral("ws-held"));
+    emit w().service_keys().workspace_save_requested(QStringLiteral("ws-held"));
     EXPECT_TRUE(writes_held()) << "the handler returned with its write still held";
     EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::SavePending);
     EXPECT_TRUE(next_event_runs());
@@ -208,8 +208,8 @@ TEST_F(BackgroundSaves, AHeldWorkspaceWriteLeavesTheUiThreadFreeAndItsOutcomeArr
 
 TEST_F(BackgroundSaves, TwoQuickWorkspaceSavesEndWithTheNewerOneWrittenAndShown) {
     hold_writes();
-    w().invoke_save_workspace_id(QStringLiteral("ws-first"));
-    w().invoke_save_workspace_id(QStringLiteral("ws-second"));
+    emit w().service_keys().workspace_save_requested(QStringLiteral("ws-first"));
+    emit w().service_keys().workspace_save_requested(QStringLiteral("ws-second"));
     EXPECT_TRUE(next_event_runs());
     release_writes();
     ctx->settings_writer->flush();
@@ -237,7 +237,7 @@ TEST_F(BackgroundSaves, KeystrokeWorkspaceSavesEndingLateLeaveTheNewestOutcomeSh
         SCOPED_TRACE(c.name);
         gate.hold();
         hold_writes();
-        for (const char* typed : c.typed) w().invoke_save_workspace_id(QString::fromUtf8(typed));
+        for (const char* typed : c.typed) emit w().service_keys().workspace_save_requested(QString::fromUtf8(typed));
         EXPECT_TRUE(next_event_runs());
         release_writes();
         ctx->settings_writer->flush();

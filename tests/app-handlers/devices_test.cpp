@@ -569,6 +569,6 @@ TEST_F(Devices, QuitFromTheUpdateDialogClosesTheWindow) {
     ASSERT_TRUE(w().window()->isVisible());
     w().set_update_required(true);
     w().set_update_available(true);
-    w().invoke_quit_app();
+    emit w().wizard_controller().quit_requested();
     EXPECT_FALSE(w().window()->isVisible());
 }

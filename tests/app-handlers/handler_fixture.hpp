@@ -21,7 +21,9 @@
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 #include <QCoreApplication>
 #include <QQuickWindow>

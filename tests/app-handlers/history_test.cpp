@@ -92,6 +92,18 @@ TEST_F(History, OpeningASessionFillsTheDetailView) {
     EXPECT_EQ(text(w().get_archive_session_id()), ids[1]) << "an unknown id changes nothing";
 }
 
+// Each window keeps its own connections: another window's history registered later leaves this
+// window's actions reaching it.
+TEST_F(History, AnotherWindowsRegistrationLeavesThisWindowsActions) {
+    auto created = ui::MainWindow::create();
+    ASSERT_TRUE(created) << created.error().message;
+    const ui::MainWindow other = std::move(created).value();
+    handlers::register_history_handlers(other, history_ports());
+    w().history_controller().open_session(QString::fromStdString(ids[0]));
+    EXPECT_EQ(text(w().get_archive_session_id()), ids[0]);
+    EXPECT_TRUE(text(other.get_archive_session_id()).empty());
+}
+
 // The other side's caption carries the language it was spoken in, badged as the live view does; a
 // start that failed before any caption says why, in the interface language.
 TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {

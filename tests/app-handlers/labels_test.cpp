@@ -215,19 +215,19 @@ TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
     handlers::register_misc_handlers(w(), misc_ports());
     stand_ins->base = "https://vokari.example";
     w().set_english_ui(false);
-    for (int service : {0, 1, 2, 3}) w().invoke_open_api_key_guide(service);
+    for (int service : {0, 1, 2, 3}) emit w().service_keys().key_guide_requested(service);
     EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://vokari.example/guides/api-keys?lang=zh#doubao",
                                                         "https://vokari.example/guides/api-keys?lang=zh",
                                                         "https://vokari.example/guides/api-keys?lang=zh",
                                                         "https://vokari.example/guides/api-keys?lang=zh#qwen"}));
     stand_ins->base.reset();
     w().set_key_guide_address(QStringLiteral("https://vokari.example/guides/api-keys?lang=zh"));
-    w().invoke_open_api_key_guide(0);
+    emit w().service_keys().key_guide_requested(0);
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
     EXPECT_EQ(text(prop("key_guide_address")), "") << "no address to copy for a page never opened";
     stand_ins->base = "https://vokari.example";
     stand_ins->browser_error = "no browser found";
-    w().invoke_open_api_key_guide(1);
+    emit w().service_keys().key_guide_requested(1);
     EXPECT_EQ(text(prop("key_guide_error_text")), "no browser found");
 }
 

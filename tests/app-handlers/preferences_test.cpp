@@ -103,7 +103,7 @@ TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
         w().set_english_ui(c.english);
         save_error = c.save_error;
         store->readable = c.readable;
-        w().invoke_save_api_key_from_dialog(3, QStringLiteral("sk"));
+        emit w().service_keys().key_save_requested(3, QStringLiteral("sk"));
         EXPECT_EQ(text(prop("key_message_text")), c.line);
     }
     w().set_english_ui(false);
@@ -111,7 +111,7 @@ TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
 
 TEST_F(Preferences, AFailedSetupSaveIsShownAndASuccessfulOneClearsIt) {
     workers.save_error = "Read-only file system (os error 30)";
-    w().invoke_finish_onboarding();
+    emit w().wizard_controller().finish_requested();
     EXPECT_TRUE(ctx->settings->lock()->onboarding_complete) << "in effect for this run";
     // Said in words, the system's reason inside; the wizard shows it in the interface language.
     const std::string said = text(prop("onboarding_save_error"));
@@ -121,7 +121,7 @@ TEST_F(Preferences, AFailedSetupSaveIsShownAndASuccessfulOneClearsIt) {
               "The settings could not be saved: the data folder cannot be written (Read-only file system (os error "
               "30)). Free up disk space or check the data folder, then retry.");
     workers.save_error.reset();
-    w().invoke_finish_onboarding();
+    emit w().wizard_controller().finish_requested();
     EXPECT_EQ(text(prop("onboarding_save_error")), "");
     ASSERT_EQ(workers.saves.size(), 2u);
     EXPECT_TRUE(workers.saves.back().onboarding_complete);

@@ -226,7 +226,7 @@ TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
         workers.save_error = c.save_error;
 
         w().set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
-        w().invoke_save_workspace_id(QString::fromUtf8(c.typed));
+        emit w().service_keys().workspace_save_requested(QString::fromUtf8(c.typed));
 
         EXPECT_EQ(w().get_workspace_save_state(), c.want_state);
         EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, c.want_stored);
@@ -284,7 +284,7 @@ TEST_F(ServiceChoice, TheOwnKeyGuideOpensOnTheServiceOfThisRun) {
     // The API-key guide reads the same live address.
     stand_ins->base = "https://api.vokari.com/";
     handlers::register_misc_handlers(w(), misc_ports());
-    w().invoke_open_api_key_guide(3);
+    emit w().service_keys().key_guide_requested(3);
     EXPECT_EQ(workers.opened.back(), "https://api.vokari.com/guides/api-keys?lang=zh#qwen");
 }
 

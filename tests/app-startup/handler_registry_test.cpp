@@ -193,6 +193,34 @@ TEST(HandlerRegistry, EveryHandledCallbackIsFiredOrTheTableSaysWhyNot) {
     }
 }
 
+// The requests of the window's controllers reach the program by their signals, not the table:
+// a signal the program connects to is sent by its controller, or its handler is one no user can
+// reach.
+TEST(HandlerRegistry, EveryControllerSignalTheProgramHearsIsSent) {
+    const std::filesystem::path root(VOKARI_SOURCE_DIR);
+    const auto ui_cpp = sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"}) +
+                        sources_under(root / "libs/vokari-ui/include", {".hpp"});
+    const auto program = sources_under(root / "apps/vokari/src", {".cpp", ".hpp"});
+    const auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::set<std::string> heard;
+    const std::string mark = "&ui::";
+    for (auto at = program.find(mark); at != std::string::npos; at = program.find(mark, at + 1)) {
+        auto end = at + mark.size();
+        while (end < program.size() && identifier(program[end])) ++end;
+        const auto type = program.substr(at + mark.size(), end - at - mark.size());
+        if (!type.ends_with("Controller") || program.compare(end, 2, "::") != 0) continue;
+        auto name_end = end + 2;
+        while (name_end < program.size() && identifier(program[name_end])) ++name_end;
+        heard.insert(type + "::" + program.substr(end + 2, name_end - end - 2));
+    }
+    // The key dialog's save is heard this way: the scan finds the connections at all.
+    EXPECT_TRUE(heard.count("ServiceKeysController::key_save_requested"));
+    for (const auto& signal : heard) {
+        const auto name = signal.substr(signal.find("::") + 2);
+        EXPECT_GT(count_word(ui_cpp, "emit " + name + "("), 0U) << signal << " is heard by the program but never sent";
+    }
+}
+
 }  // namespace
 
 namespace {

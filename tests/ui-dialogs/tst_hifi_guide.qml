@@ -37,7 +37,7 @@ Item {
             downloads = 0
             starts = 0
             win = createTemporaryObject(window_component, scene)
-            win.dismiss_hifi_recommendation.connect(() => dismissed++)
+            win.wizard_controller.hifi_recommendation_dismissed.connect(() => dismissed++)
             win.refresh_audio_devices.connect(() => refreshes++)
             win.open_asio_bridge_download.connect(() => downloads++)
             win.start_clicked.connect(() => starts++)

@@ -31,7 +31,7 @@ Item {
             quits = 0
             downloads = 0
             win = createTemporaryObject(window_component, scene)
-            win.quit_app.connect(() => quits++)
+            win.wizard_controller.quit_requested.connect(() => quits++)
             win.download_update.connect(() => downloads++)
             win.show()
             win.requestActivate()

@@ -48,8 +48,8 @@ Item {
 
         function find(name) { return findChild(win.contentItem, name) }
         function page() { return find("ServiceSettingsPage") }
-        function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        function spy(signal_name, target) {
+            return createTemporaryObject(spy_component, scene, { target: target || win, signalName: signal_name })
         }
         function show(item) {
             const viewport = findChild(page(), "settings_page_viewport")
@@ -336,7 +336,7 @@ Item {
             win.account.service_provider = 3
             win.account.workspace_id_text = "old-id"
             wait(0)
-            const saves = spy("save_workspace_id")
+            const saves = spy("workspace_save_requested", win.service_keys)
             const field = find("QwenWorkspaceSettingField")
             compare(field.text, "old-id")
             type_workspace(field, "https")
@@ -366,7 +366,7 @@ Item {
             win.account.service_provider = 3
             win.account.workspace_id_text = "old-id"
             wait(0)
-            const saves = spy("save_workspace_id")
+            const saves = spy("workspace_save_requested", win.service_keys)
             const field = find("QwenWorkspaceSettingField")
             type_workspace(field, "ws-new")
             if (data.click) {
@@ -433,7 +433,7 @@ Item {
             compare(field.text, data.text)
             compare(field.error_text, data.error)
             // Typing on from there hands the new entry over, and its save shows the id taken.
-            const saves = spy("save_workspace_id")
+            const saves = spy("workspace_save_requested", win.service_keys)
             type_workspace(field, "ws-9")
             compare(saves.signalArguments[saves.count - 1][0], "ws-9")
             win.account.workspace_id_text = "ws-9"
@@ -448,7 +448,7 @@ Item {
             win.account.key_guide_error_text = "无法打开系统浏览器"
             wait(0)
             compare(find("guide_description").text, "无法打开系统浏览器")
-            const opens = spy("open_api_key_guide")
+            const opens = spy("key_guide_requested", win.service_keys)
             mouseClick(show(find("OpenGuideButton")))
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], 3)
@@ -490,7 +490,7 @@ Item {
             compare(copies.count, 1)
             compare(copies.signalArguments[0][0], address)
             // Opening again asks for the guide again and takes the address away with the error.
-            const opens = spy("open_api_key_guide")
+            const opens = spy("key_guide_requested", win.service_keys)
             mouseClick(show(findChild(panel, "reopen_button")))
             compare(opens.count, 1)
             compare(win.account.key_guide_address, "")

@@ -55,8 +55,8 @@ Item {
             workspace_result = 0
             workspaces = []
             win = createTemporaryObject(window_component, scene)
-            win.save_api_key_from_dialog.connect(store)
-            win.save_workspace_id.connect(save_workspace)
+            win.service_keys.key_save_requested.connect(store)
+            win.service_keys.workspace_save_requested.connect(save_workspace)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -302,7 +302,7 @@ Item {
         }
 
         function test_guide_clears_the_last_error_and_names_the_service() {
-            const guide = createTemporaryObject(spy_component, scene, { target: win, signalName: "open_api_key_guide" })
+            const guide = createTemporaryObject(spy_component, scene, { target: win.service_keys, signalName: "key_guide_requested" })
             open(3)
             win.account.key_guide_error_text = "服务网页地址无效"
             mouseClick(part("guide_button"))

@@ -51,7 +51,7 @@ Item {
         }
 
         function test_primary_button_walks_the_steps_and_finishes_once() {
-            const finished = createTemporaryObject(spy_component, scene, { target: win, signalName: "finish_onboarding" })
+            const finished = createTemporaryObject(spy_component, scene, { target: win.wizard_controller, signalName: "finish_requested" })
             for (let s = 0; s < 3; ++s) {
                 mouseClick(primary())
                 compare(win.setup.onboarding_step, s + 1)
@@ -325,7 +325,7 @@ Item {
             win.setup.onboarding_save_error = "stale"
             let fail = true
             const handler = () => { if (fail) win.setup.onboarding_save_error = "无法保存设置：磁盘已满" }
-            win.finish_onboarding.connect(handler)
+            win.wizard_controller.finish_requested.connect(handler)
             mouseClick(primary())
             wait(0)
             compare(win.setup.first_run_wizard_open, true)
@@ -339,7 +339,7 @@ Item {
             wait(0)
             compare(win.setup.first_run_wizard_open, false)
             compare(win.setup.onboarding_save_error, "")
-            win.finish_onboarding.disconnect(handler)
+            win.wizard_controller.finish_requested.disconnect(handler)
         }
     }
 }

@@ -25,6 +25,7 @@
 #include "detections.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::controller::device_window {
 namespace {
@@ -784,7 +785,7 @@ TEST_F(CableWindow, RegisteredHandlersAnswerTheWindowsCallbacks) {
     EXPECT_TRUE(w.get_hifi_cable_ready());
     w.invoke_start_clicked();
     EXPECT_EQ(starts, 1);
-    w.invoke_dismiss_hifi_recommendation();
+    emit w.wizard_controller().hifi_recommendation_dismissed();
     EXPECT_TRUE(saved_copy().hifi_recommendation_dismissed);
 }
 

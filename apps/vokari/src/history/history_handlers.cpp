@@ -14,13 +14,13 @@
 #include "vokari/core/log.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/ui/debounced_rebuild.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 
 #include <fmt/format.h>
 
 // Qt last: its keyword macros would break the engine headers.
-#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -314,12 +314,8 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
     ui::HistoryController* history = &window.history_controller();
-    // The receiver goes with the window; registering again (a fresh history) replaces it, as a
-    // handler of the window's callbacks is replaced.
-    static QPointer<QObject> registered;
-    delete registered.data();
-    auto* receiver = new QObject(window.window());
-    registered = receiver;
+    // Registering again (a fresh history) replaces the connections, each window its own.
+    QObject* receiver = ui::handler_receiver(window, "history_handlers");
     const auto with_text = [weak, ctx](void (*body)(const ui::MainWindow&, HandlerContext&, std::string_view)) {
         return [weak, ctx, body](const QString& text) {
             if (auto w = weak.upgrade()) body(*w, *ctx, text.toStdString());

@@ -10,19 +10,9 @@
 
 namespace vokari::ui {
 
-using detail::WindowSignals;
 using detail::window_group;
 
-ServiceKeysController::ServiceKeysController(QObject* parent) : QObject(parent) {
-    // The window's callbacks hear the requests; a window object set later is the one they reach.
-    connect(this, &ServiceKeysController::key_save_requested, this, [this](int service, const QString& key) {
-        WindowSignals{window_}.emit_signal("save_api_key_from_dialog", Q_ARG(int, service), Q_ARG(QString, key));
-    });
-    connect(this, &ServiceKeysController::workspace_save_requested, this,
-            [this](const QString& text) { WindowSignals{window_}.emit_signal("save_workspace_id", Q_ARG(QString, text)); });
-    connect(this, &ServiceKeysController::key_guide_requested, this,
-            [this](int service) { WindowSignals{window_}.emit_signal("open_api_key_guide", Q_ARG(int, service)); });
-}
+ServiceKeysController::ServiceKeysController(QObject* parent) : QObject(parent) {}
 
 ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
                                              ServicePageState& service_page, QObject* parent)

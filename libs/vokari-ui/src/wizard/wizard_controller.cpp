@@ -11,7 +11,6 @@
 
 namespace vokari::ui {
 
-using detail::WindowSignals;
 using detail::window_group;
 
 namespace {
@@ -24,15 +23,7 @@ SetupStep moved(SetupStep step, int delta) {
 
 }  // namespace
 
-WizardController::WizardController(QObject* parent) : QObject(parent) {
-    // The window's callbacks hear the requests; a window object set later is the one they reach.
-    const auto out = [this] { return WindowSignals{window_}; };
-    connect(this, &WizardController::finish_requested, this, [out] { out().emit_signal("finish_onboarding"); });
-    connect(this, &WizardController::hifi_recommendation_dismissed, this,
-            [out] { out().emit_signal("dismiss_hifi_recommendation"); });
-    connect(this, &WizardController::cable_install_requested, this, [out] { out().emit_signal("install_virtual_cable"); });
-    connect(this, &WizardController::quit_requested, this, [out] { out().emit_signal("quit_app"); });
-}
+WizardController::WizardController(QObject* parent) : QObject(parent) {}
 
 WizardController::WizardController(SetupState& setup, DevicesState& devices, GeneralState& general, QObject* parent)
     : QObject(parent), setup_(&setup), devices_(&devices), general_(&general) {}

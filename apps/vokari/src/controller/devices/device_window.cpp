@@ -24,6 +24,8 @@
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::controller::device_window {
 namespace {
@@ -440,7 +442,9 @@ void register_device_window_handlers(const ui::MainWindow& window, std::shared_p
         auto guard = audio_setup::lock_settings(deps->settings);
         show_driver_status(window, *guard, *detection);
     }
-    window.on_dismiss_hifi_recommendation([weak, deps] { dismiss_hifi_recommendation(weak, deps->settings, deps->save); });
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::hifi_recommendation_dismissed,
+                     ui::handler_receiver(window, "device_window_handlers"),
+                     [weak, deps] { dismiss_hifi_recommendation(weak, deps->settings, deps->save); });
     window.on_recheck_virtual_cables([weak, deps] { run_cable_check(weak, deps); });
 }
 

@@ -12,6 +12,9 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QClipboard>
@@ -135,17 +138,20 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     window.on_copy_text([weak](const QString& text) {
         if (auto w = weak.upgrade()) copy_text(*w, text);
     });
-    window.on_open_api_key_guide([weak, pages = ports.web_pages](int service) {
-        if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);
-    });
-    window.on_install_virtual_cable([weak, settings = ports.settings, audio = ports.audio, writer = ports.settings_writer] {
-        if (auto w = weak.upgrade()) install_virtual_cable(*w, settings, audio, writer);
-    });
+    QObject* receiver = ui::handler_receiver(window, "misc_handlers");
+    QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_guide_requested, receiver,
+                     [weak, pages = ports.web_pages](int service) {
+                         if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);
+                     });
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::cable_install_requested, receiver,
+                     [weak, settings = ports.settings, audio = ports.audio, writer = ports.settings_writer] {
+                         if (auto w = weak.upgrade()) install_virtual_cable(*w, settings, audio, writer);
+                     });
     window.on_open_microphone_privacy_settings([weak, workers = ports.audio_workers] {
         if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *workers);
     });
     // Ends the program the way closing its window does, so shut-down runs its ordinary course.
-    window.on_quit_app([weak] {
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::quit_requested, receiver, [weak] {
         if (auto w = weak.upgrade(); w && w->window()) w->window()->close();
     });
     window.on_open_sound_control_panel([weak, workers = ports.audio_workers] {

@@ -11,6 +11,9 @@
 #include "devices/listen_output.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -144,16 +147,18 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
     window.on_save_api_key([weak, ctx, keys = ports.keys](int service, const QString& key) {
         if (auto w = weak.upgrade()) save_api_key(*w, *ctx, keys.get(), service, key);
     });
-    window.on_save_api_key_from_dialog([weak](int service, const QString& key) {
-        if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, service, key);
-    });
     window.on_set_ui_language([weak, ctx](bool english) {
         if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
     });
     window.on_save_appearance([weak, ctx](bool dark) {
         if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);
     });
-    window.on_finish_onboarding([weak, ctx] {
+    QObject* receiver = ui::handler_receiver(window, "preference_handlers");
+    QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_save_requested, receiver,
+                     [weak](int service, const QString& key) {
+                         if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, service, key);
+                     });
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::finish_requested, receiver, [weak, ctx] {
         if (auto w = weak.upgrade()) finish_onboarding(*w, *ctx);
     });
 }

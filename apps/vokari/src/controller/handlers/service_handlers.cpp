@@ -9,6 +9,8 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -233,9 +235,11 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
     window.on_select_service_node([weak, ctx](int node) {
         if (auto w = weak.upgrade()) select_service_node(*w, *ctx, node);
     });
-    window.on_save_workspace_id([weak, ctx, keys = ports.keys](const QString& text) {
-        if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, keys, text);
-    });
+    QObject::connect(&window.service_keys(), &ui::ServiceKeysController::workspace_save_requested,
+                     ui::handler_receiver(window, "service_handlers"),
+                     [weak, ctx, keys = ports.keys](const QString& text) {
+                         if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, keys, text);
+                     });
     window.on_open_byok_guide([weak, pages = ports.web_pages] {
         if (auto w = weak.upgrade()) open_byok_guide(*w, *pages);
     });

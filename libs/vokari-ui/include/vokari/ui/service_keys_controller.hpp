@@ -19,8 +19,8 @@ class SessionState;
 class ServiceKeysController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The window whose account, general and session groups it writes and whose callbacks its
-    // requests fire (save_api_key_from_dialog, save_workspace_id, open_api_key_guide).
+    // The window whose account, general, session and service page groups it writes; the
+    // application hears its requests through its signals (MainWindow::service_keys).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
     Q_PROPERTY(bool awaiting_workspace READ awaiting_workspace NOTIFY awaiting_workspace_changed)
@@ -83,8 +83,13 @@ public:
 signals:
     void window_changed();
     void awaiting_workspace_changed();
+    // The dialog's key for `service` (0 Doubao, 3 Qwen), trimmed: the handler stores it and
+    // writes the save's outcome (key_save_state) before it returns.
     void key_save_requested(int service, const QString& key);
+    // The Qwen workspace id as typed: the handler normalises it and writes workspace_save_state
+    // (0 saved, 1 invalid, 2 the settings could not be saved).
     void workspace_save_requested(const QString& text);
+    // The web guide to the keys of `service` (0 Doubao, 3 Qwen, any other without a service).
     void key_guide_requested(int service);
     void workspace_entry_taken();
 

@@ -16,9 +16,8 @@ class SetupState;
 class WizardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The window whose setup, devices and general groups it writes and whose callbacks its
-    // requests fire (finish_onboarding, dismiss_hifi_recommendation, install_virtual_cable,
-    // quit_app).
+    // The window whose setup, devices and general groups it writes; the application hears its
+    // requests through its signals (MainWindow::wizard_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
 
 public:
@@ -53,9 +52,13 @@ public:
 
 signals:
     void window_changed();
+    // The wizard is done: "onboarding_complete" is stored and saved.
     void finish_requested();
+    // The Hi-Fi recommendation is withdrawn for good: stored in the settings and saved.
     void hifi_recommendation_dismissed();
+    // The virtual cable driver is installed now.
     void cable_install_requested();
+    // The program ends as closing its window does (the way out of a required update).
     void quit_requested();
 
 private:
