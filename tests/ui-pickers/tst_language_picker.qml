@@ -65,20 +65,27 @@ Item {
             win.devices.slot_language_indexes = [0, 20, 3, 0]
             win.devices.slot_languages_active = true
         }
+        // The header's chip of a side, and its left edge in the coordinates of `item`.
+        function chip(side) {
+            return findChild(win.contentItem, side === 0 ? "self_language_button" : "other_language_button")
+        }
+        function chip_left(side, item) {
+            return item.mapFromItem(chip(side), 0, 0).x
+        }
         function key(k, modifiers) {
             keyClick(k, modifiers === undefined ? Qt.NoModifier : modifiers)
         }
 
         function test_direction_panel_geometry() {
             use_catalogue()
-            win.general.source_chip_width = 120
             win.open_language_picker(0)
             verify(overlay())
             const panel = item("language_picker_panel")
             verify(panel)
             compare(panel.y, 50)
             compare(panel.width, 260)
-            compare(panel.x, win.devices.language_picker_x)
+            verify(chip(0).width > 0)
+            compare(panel.x, chip_left(0, panel.parent))
             compare(panel.frame, 7)
             compare(panel.content_inset, 0)
             compare(panel.list_width, 246)
@@ -89,7 +96,21 @@ Item {
             compare(panel.list_width, 258)
             // Target side: the panel moves under the target chip.
             win.open_language_picker(1)
-            compare(item("language_picker_panel").x, win.devices.target_chip_x)
+            const target = item("language_picker_panel")
+            verify(chip_left(1, target.parent) > chip_left(0, target.parent))
+            compare(target.x, chip_left(1, target.parent))
+        }
+
+        // The header lays its chips out after the service's name: another service moves them, and
+        // the panel opens under the chip where it is now.
+        function test_panel_follows_the_chip_after_the_service_changes() {
+            use_catalogue()
+            const before = chip(0).mapToItem(null, 0, 0).x
+            win.account.service_provider = 3
+            tryVerify(() => chip(0).mapToItem(null, 0, 0).x !== before)
+            win.open_language_picker(0)
+            const panel = item("language_picker_panel")
+            compare(panel.x, chip_left(0, panel.parent))
         }
 
         function test_panel_caps_at_580() {
@@ -149,26 +170,26 @@ Item {
             verify(item("model_note_loader").item)
         }
 
-        // The chip band: y 8 to 44 with both ends, the left edge in and the right edge out.
+        // The chip band: y 8 to 44 with both ends, the left edge in and the right edge out, on the
+        // header's own chips. `dx` counts from the chip's left edge, "width" being its right edge.
         function test_backdrop_click_data() {
             return [
-                { tag: "source chip top edge", dx: 10, y: 8, open: true, side: 0 },
-                { tag: "source chip bottom edge", dx: 10, y: 44, open: true, side: 0 },
-                { tag: "above the band", dx: 10, y: 7.9, open: false },
-                { tag: "below the band", dx: 10, y: 44.1, open: false },
-                { tag: "source chip left edge", dx: 0, y: 20, open: true, side: 0 },
-                { tag: "source chip right edge", dx: 100, y: 20, open: false },
-                { tag: "target chip switches the side", from: 0, dx: 140, y: 20, open: true, side: 1 },
-                { tag: "target chip of the open side closes", dx: 140, y: 20, open: false },
-                { tag: "elsewhere", dx: 500, y: 300, open: false },
+                { tag: "source chip top edge", chip: 0, dx: 10, y: 8, open: true, side: 0 },
+                { tag: "source chip bottom edge", chip: 0, dx: 10, y: 44, open: true, side: 0 },
+                { tag: "above the band", chip: 0, dx: 10, y: 7.9, open: false },
+                { tag: "below the band", chip: 0, dx: 10, y: 44.1, open: false },
+                { tag: "source chip left edge", chip: 0, dx: 0, y: 20, open: true, side: 0 },
+                { tag: "source chip right edge", chip: 0, dx: "width", y: 20, open: false },
+                { tag: "target chip switches the side", from: 0, chip: 1, dx: 10, y: 20, open: true, side: 1 },
+                { tag: "target chip of the open side closes", chip: 1, dx: 10, y: 20, open: false },
+                { tag: "elsewhere", chip: 0, dx: 500, y: 300, open: false },
             ]
         }
         function test_backdrop_click(data) {
-            win.general.source_chip_width = 100
-            win.general.target_chip_width = 90
             win.open_language_picker(data.from === undefined ? 1 : data.from)
-            const left = WindowLogic.language_picker_x(0, win.general.language_chip_offset, win.general.source_chip_width)
-            overlay().dismiss(left + data.dx, data.y)
+            const backdrop = findChild(overlay().dialog_popup.contentItem, "backdrop")
+            const dx = data.dx === "width" ? chip(data.chip).width : data.dx
+            overlay().dismiss(chip_left(data.chip, backdrop) + dx, data.y)
             compare(win.general.language_picker_open, data.open)
             if (data.open)
                 compare(win.devices.language_picker_side, data.side)

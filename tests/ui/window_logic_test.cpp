@@ -253,9 +253,6 @@ TEST(WindowLogicLanguages, CaptionsChipsAndPicker) {
     EXPECT_EQ(s(wl::chinese_language_label(true)), "中文 · Chinese");
     EXPECT_EQ(s(wl::english_language_label(true)), "English");
     EXPECT_EQ(wl::language_pair_codes(), (QStringList{"zh-en", "en-zh"}));
-    EXPECT_DOUBLE_EQ(wl::language_picker_x(0, 42, 120), 335);
-    EXPECT_DOUBLE_EQ(wl::language_picker_x(1, 42, 120), 495);
-    EXPECT_DOUBLE_EQ(wl::language_picker_x(-1, 42, 120), 495);
 }
 
 TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {

@@ -25,14 +25,14 @@ ModalPopup {
         if (!w)
             return
         if (!slot_mode) {
-            const source_left = WindowLogic.language_picker_x(0, w.general.language_chip_offset, w.general.source_chip_width)
-            if (PickerMath.on_header_chip(x, y, source_left, w.general.source_chip_width)) {
-                w.devices_controller.open_language_picker(0)
-                return
-            }
-            if (PickerMath.on_header_chip(x, y, w.devices.target_chip_x, w.general.target_chip_width)) {
-                w.devices_controller.open_language_picker(1)
-                return
+            const names = ["source_language_chip", "target_language_chip"]
+            for (let side = 0; side < names.length; ++side) {
+                const chip = w.anchor_items.rect(names[side])
+                const left = backdrop.mapFromItem(null, chip.x, chip.y).x
+                if (chip.width > 0 && PickerMath.on_header_chip(x, y, left, chip.width)) {
+                    w.devices_controller.open_language_picker(side)
+                    return
+                }
             }
         }
         w.devices_controller.close_language_picker()
@@ -50,6 +50,7 @@ ModalPopup {
     }
 
     MouseArea {
+        id: backdrop
         objectName: "backdrop"
         anchors.fill: parent
         onClicked: (mouse) => root.dismiss(mouse.x, mouse.y)

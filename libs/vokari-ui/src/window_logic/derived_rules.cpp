@@ -129,10 +129,6 @@ QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meet
     return listen_sources;
 }
 
-double measured_centred_offset(double outer, double preferred, double minimum) {
-    return window_logic::centred_offset(outer, std::max(preferred, minimum));
-}
-
 QString meeting_setup_picture(bool english, bool windows_platform, bool linux_platform) {
     return window_logic::meeting_setup_picture(english, windows_platform, linux_platform).toString();
 }

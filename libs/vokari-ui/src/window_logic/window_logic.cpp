@@ -253,19 +253,6 @@ QString english_language_label(bool english) {
 
 QStringList language_pair_codes() { return {QStringLiteral("zh-en"), QStringLiteral("en-zh")}; }
 
-namespace {
-// The source chip sits after the service name, the fixed 264 px block and its 29 px gap.
-constexpr double chip_lead = 264 + 29;
-}  // namespace
-
-double target_chip_x(double chip_offset, double source_chip_width) {
-    return chip_offset + chip_lead + source_chip_width + 40;
-}
-
-double language_picker_x(int side, double chip_offset, double source_chip_width) {
-    return side == 0 ? chip_offset + chip_lead : target_chip_x(chip_offset, source_chip_width);
-}
-
 QString setup_tips_title(int step, bool english) {
     if (step == 0) return pick(english, "麦克风与耳机", "Microphone and headphones");
     if (step == 1) return pick(english, "会议软件的声音设置", "Your meeting app's audio");
@@ -415,7 +402,6 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provi
     return signed_in && !managed_service && !row_flag(provider_flags, active_provider);
 }
 
-double language_chip_offset(double service_name_width, bool busy) { return service_name_width + (busy ? 20 : 42); }
 
 bool voice_picker_doubao(int context, int service_provider) {
     if (context == static_cast<int>(VoiceContext::InSettingsDoubao)) return true;

@@ -94,12 +94,7 @@ QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meet
                                const QStringList& venue_outputs, const QStringList& inputs,
                                const QStringList& outputs, const QStringList& listen_sources);
 
-using window_logic::language_chip_offset;
 using window_logic::language_pair_codes;
-using window_logic::language_picker_x;
-using window_logic::target_chip_x;
-// The offset that centres the measured item (the larger of its preferred and minimum size).
-double measured_centred_offset(double outer, double preferred, double minimum);
 
 using window_logic::setup_tips_body;
 using window_logic::setup_tips_title;

@@ -106,8 +106,6 @@ double device_picker_y(int role, const QRectF& anchor, double default_y);
 QString chinese_language_label(bool english);
 QString english_language_label(bool english);
 QStringList language_pair_codes();
-double target_chip_x(double chip_offset, double source_chip_width);
-double language_picker_x(int side, double chip_offset, double source_chip_width);
 
 // Setup tips
 QString setup_tips_title(int step, bool english);
@@ -157,9 +155,6 @@ QList<int> service_row_order();
 QString doubao_service_title(bool english);
 QString qwen_service_title(bool english);
 bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider);
-
-// Header measurements
-double language_chip_offset(double service_name_width, bool session_busy);
 
 // Voice picker
 bool voice_picker_doubao(int context, int service_provider);

@@ -96,12 +96,6 @@ public:
 
     Q_INVOKABLE QString chinese_language_label(bool en) const { return window_logic::chinese_language_label(en); }
     Q_INVOKABLE QString english_language_label(bool en) const { return window_logic::english_language_label(en); }
-    Q_INVOKABLE double target_chip_x(double offset, double source_width) const {
-        return window_logic::target_chip_x(offset, source_width);
-    }
-    Q_INVOKABLE double language_picker_x(int side, double offset, double source_width) const {
-        return window_logic::language_picker_x(side, offset, source_width);
-    }
 
     Q_INVOKABLE QString setup_tips_title(int step, bool en) const { return window_logic::setup_tips_title(step, en); }
     Q_INVOKABLE QString setup_tips_body(int step, bool en, bool windows, bool bus) const {
@@ -130,10 +124,6 @@ public:
     }
     Q_INVOKABLE bool api_key_missing(bool signed_in, bool managed, const QVariant& flags, int provider) const {
         return window_logic::api_key_missing(signed_in, managed, flags, provider);
-    }
-
-    Q_INVOKABLE double language_chip_offset(double name_width, bool busy) const {
-        return window_logic::language_chip_offset(name_width, busy);
     }
 
     Q_INVOKABLE bool voice_picker_doubao(int context, int provider) const {
