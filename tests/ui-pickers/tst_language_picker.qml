@@ -204,50 +204,55 @@ Item {
             verify(!win.general.language_picker_open)
         }
 
-        function test_slot_hotspots_data() {
-            return [
-                { tag: "clamped left", cx: 260, w: 40, x: 252, width: 28 },
-                { tag: "inside", cx: 600, w: 80, x: 560, width: 80 },
-                { tag: "past the right edge", cx: 1270, w: 40, x: 1250, width: 30 },
-                { tag: "unpublished", cx: 0, w: 0, x: 252, width: 0 },
-            ]
-        }
-        function test_slot_hotspots(data) {
-            use_slots()
-            win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
-            win.devices.slot_chip_centers_y = [100, 0, 0, 0]
-            win.general.slot_chip_widths = [data.w, 0, 0, 0]
-            win.open_language_picker_secondary(0)
-            const spot = item("slot_hotspot_0")
-            compare(spot.x, data.x)
-            compare(spot.width, data.width)
-            compare(spot.y, 82)
-            compare(spot.height, 36)
+        // A route slot's chip in the header, in the window's coordinates.
+        function slot_chip(slot) {
+            return win.anchor_items.rect("route_slot_chip_" + slot)
         }
 
+        // Each slot's touch area lies on that slot's chip in the header; one with no chip shrinks
+        // to nothing at the left limit.
+        function test_slot_hotspots() {
+            use_slots()
+            win.open_language_picker_secondary(0)
+            for (let slot = 0; slot < 4; ++slot) {
+                const chip = slot_chip(slot)
+                verify(chip.width > 0, "slot " + slot)
+                const spot = item("slot_hotspot_" + slot)
+                compare(spot.y, chip.y, "slot " + slot)
+                compare(spot.height, 36)
+                compare(spot.x, Math.max(chip.x, 252), "slot " + slot)
+                compare(spot.x + spot.width, Math.min(chip.x + chip.width, win.width), "slot " + slot)
+            }
+            win.anchor_items.put("route_slot_chip_3", null, 36)
+            compare(item("slot_hotspot_3").x, 252)
+            compare(item("slot_hotspot_3").width, 0)
+        }
+
+        // The list opens 18 px under its chip's centre, at the chip's left edge, as tall as its 60
+        // rows allow up to 420 px and no taller than the window's room below it.
         function test_slot_list_geometry_data() {
             return [
-                { tag: "defaults", cx: 0, cy: 0, w: 0, wh: 880, x: 260, y: 18, h: 420 },
-                { tag: "under its chip", cx: 500, cy: 100, w: 80, wh: 880, x: 460, y: 118, h: 420 },
-                { tag: "near the right edge", cx: 1250, cy: 100, w: 80, wh: 880, x: 1012, y: 118, h: 420 },
-                { tag: "short window", cx: 500, cy: 100, w: 80, wh: 400, x: 460, y: 118, h: 270 },
-                { tag: "no room at all", cx: 500, cy: 900, w: 80, wh: 400, x: 460, y: 918, h: 0 },
+                { tag: "under its chip", wh: 880, chip: true },
+                { tag: "short window", wh: 300, chip: true },
+                { tag: "no room at all", wh: 40, chip: true },
+                { tag: "no chip", wh: 880, chip: false },
             ]
         }
         function test_slot_list_geometry(data) {
             use_slots()
             win.height = data.wh
             // The platform tells the new height with its next events.
-            tryCompare(win.general, "window_height", data.wh)
-            win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
-            win.devices.slot_chip_centers_y = [data.cy, 0, 0, 0]
-            win.general.slot_chip_widths = [data.w, 0, 0, 0]
+            tryCompare(win, "height", data.wh)
+            if (!data.chip)
+                win.anchor_items.put("route_slot_chip_0", null, 36)
             win.open_language_picker_secondary(0)
+            const chip = slot_chip(0)
             const list = item("slot_language_list")
-            compare(list.x, data.x)
-            compare(list.y, data.y)
-            compare(list.height, data.h)
-            compare(win.devices.language_list_viewport_height, data.h)
+            const top = data.chip ? chip.y + 36 : 18
+            verify(!data.chip || chip.x > 260)
+            compare(list.x, data.chip ? chip.x : 260)
+            compare(list.y, top)
+            compare(list.height, Math.max(Math.min(420, data.wh - top - 12), 0))
         }
 
         function test_slot_list_rows_by_parity() {

@@ -383,15 +383,7 @@ TEST(WindowLogicVoicePicker, ContextsPickListsAndAnchors) {
     EXPECT_TRUE(wl::voice_picker_settings_or_hosted(true, -1));
 }
 
-TEST(WindowLogicRoutes, DropdownPlacementAndOpenState) {
-    const QVariant offsets = QVariantList{0, 0, 0, 300};
-    const double y = wl::route_dropdown_y(offsets, 3);
-    EXPECT_DOUBLE_EQ(y, 318);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(12, 700, y), 370);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(3, 5000, 18), 134);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(20, 5000, 18), 420);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_y(offsets, 9), 18);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_y(offsets, -1), 18);
+TEST(WindowLogicRoutes, FieldSidesAndOpenState) {
     EXPECT_TRUE(wl::route_field_is_source(0));
     EXPECT_TRUE(wl::route_field_is_source(-2));
     EXPECT_FALSE(wl::route_field_is_source(-1));

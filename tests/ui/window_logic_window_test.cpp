@@ -272,13 +272,8 @@ TEST_F(WindowLogicWindowTest, SetupTipsFollowStepPlatformAndRoute) {
     win().set_linux_platform(false);
 }
 
-TEST_F(WindowLogicWindowTest, RouteDropdownGeometry) {
+TEST_F(WindowLogicWindowTest, RouteDropdownOpenState) {
     screen_sets("language_picker_slot", 3);
-    screen_sets("slot_chip_centers_y", QVariantList{0, 0, 0, 300});
-    screen_sets("slot_output_language_rows", QStringList(12, "x"));
-    root()->resize(1280, 700);
-    EXPECT_DOUBLE_EQ(prop("route_dropdown_y").toDouble(), 318);
-    EXPECT_DOUBLE_EQ(prop("route_dropdown_height").toDouble(), 370);
     EXPECT_FALSE(prop("route_dropdown_open").toBool());
     screen_sets("language_routes_open", true);
     screen_sets("route_menu_open_flags", QVariantList{false, false, true, false, false, false, false, false});

@@ -21,6 +21,13 @@ ModalPopup {
     takes_focus: false
     holds_window_shortcuts: false
 
+    // A route slot's chip in the overlay's coordinates; empty while the header has none.
+    function slot_chip(slot: int): rect {
+        const chip = w ? w.anchor_items.rect("route_slot_chip_" + slot) : Qt.rect(0, 0, 0, 0)
+        const p = backdrop.mapFromItem(null, chip.x, chip.y)
+        return Qt.rect(p.x, p.y, chip.width, chip.height)
+    }
+
     function dismiss(x, y) {
         if (!w)
             return
@@ -60,9 +67,8 @@ ModalPopup {
         model: root.slot_mode ? [0, 1, 2, 3] : []
         SlotChipHotspot {
             required property var modelData
-            general: root.general
-            devices: root.devices
-            window_width: root.width
+            chip: root.slot_chip(modelData)
+            window_width: root.Window.width
             value: modelData
             onChosen: (slot) => { if (root.w) root.w.devices_controller.open_language_picker_secondary(slot) }
         }
@@ -73,8 +79,9 @@ ModalPopup {
         active: root.slot_mode
         sourceComponent: SlotLanguageList {
             devices: root.devices
-            general: root.general
-            window_width: root.width
+            chip: root.slot_chip(root.devices ? root.devices.language_picker_slot : 0)
+            window_width: root.Window.width
+            window_height: root.Window.height
             onChosen: (index) => { if (root.w) root.w.devices_controller.choose_language(index) }
             onScrolled: (offset) => { if (root.w) root.w.devices_controller.set_language_scroll(offset) }
         }

@@ -27,7 +27,6 @@ int truncate_to_int(double value) {
     return static_cast<int>(std::trunc(value));
 }
 
-double slot_list_y(const QVariant& centers_y, int slot) { return number_at(centers_y, slot) + 18.0; }
 
 double slot_list_height(int rows, double window_height, double list_y) {
     const double by_rows = std::max(rows, 0) * 40.0 + 14.0;

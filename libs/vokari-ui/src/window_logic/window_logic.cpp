@@ -420,15 +420,6 @@ bool voice_picker_settings_or_hosted(bool in_settings, int context) { return in_
 
 bool route_field_is_source(int field) { return ((field % 2) + 2) % 2 == 0; }
 
-double route_dropdown_y(const QVariant& field_offsets, int field) {
-    const QVariant entry = list_entry(field_offsets, field);
-    return (entry.isValid() ? entry.toDouble() : 0.0) + 18;
-}
-
-double route_dropdown_height(int rows, double window_height, double dropdown_y) {
-    return std::min(std::min(rows * 40.0 + 14, window_height - dropdown_y - 12), 420.0);
-}
-
 bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags) {
     if (!routes_open) return false;
     if (picker_open && picker_secondary) return true;

@@ -108,14 +108,8 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& p
 bool voice_picker_doubao(VoiceContext context, ServiceProvider provider);
 bool voice_picker_settings_or_hosted(bool in_settings, VoiceContext context);
 
-// The field's input-language rows for a source field, else its output-language rows.
-QStringList route_dropdown_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);
-double route_dropdown_y(const QVariantList& field_centres_y, LanguageSlot slot);
-double route_dropdown_height(const QStringList& rows, double window_height, double dropdown_y);
 using window_logic::route_dropdown_open;
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);
-double slot_list_y(const QVariantList& chip_centres_y, LanguageSlot slot);
-double slot_list_height(const QStringList& rows, double window_height, double list_y);
 
 using window_logic::auto_node_label;
 using window_logic::sms_send_label;

@@ -14,8 +14,6 @@ double number_at(const QVariant& list, int index);
 // A number as an int, truncated toward zero; not a number gives 0, the int range clamps.
 int truncate_to_int(double value);
 
-// Top of the slot language list: 18 px under the centre of its chip.
-double slot_list_y(const QVariant& centers_y, int slot);
 // Height of the slot language list: rows of 40 px and 14 px of frame, at most the room under its
 // top (12 px kept free) and 420 px; never below 0.
 double slot_list_height(int rows, double window_height, double list_y);
@@ -58,9 +56,6 @@ public:
 
     Q_INVOKABLE double number_at(const QVariant& list, int index) const { return picker_math::number_at(list, index); }
     Q_INVOKABLE int truncate_to_int(double value) const { return picker_math::truncate_to_int(value); }
-    Q_INVOKABLE double slot_list_y(const QVariant& centers_y, int slot) const {
-        return picker_math::slot_list_y(centers_y, slot);
-    }
     Q_INVOKABLE double slot_list_height(int rows, double window_height, double list_y) const {
         return picker_math::slot_list_height(rows, window_height, list_y);
     }

@@ -164,8 +164,6 @@ bool voice_picker_settings_or_hosted(bool in_settings, int context);
 
 // Route dropdown
 bool route_field_is_source(int field);
-double route_dropdown_y(const QVariant& field_offsets, int field);
-double route_dropdown_height(int rows, double window_height, double dropdown_y);
 bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags);
 
 // Service nodes

@@ -133,12 +133,6 @@ public:
         return window_logic::voice_picker_anchor_slot(context);
     }
 
-    Q_INVOKABLE double route_dropdown_y(const QVariant& offsets, int field) const {
-        return window_logic::route_dropdown_y(offsets, field);
-    }
-    Q_INVOKABLE double route_dropdown_height(int rows, double window_height, double y) const {
-        return window_logic::route_dropdown_height(rows, window_height, y);
-    }
     Q_INVOKABLE bool route_dropdown_open(bool routes_open, bool picker_open, bool secondary,
                                          const QVariant& menu_flags) const {
         return window_logic::route_dropdown_open(routes_open, picker_open, secondary, menu_flags);
