@@ -275,12 +275,9 @@ TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
     EXPECT_TRUE(wl::meeting_setup_picture(false, true, true).toString().contains("_linux"));
 }
 
-TEST(WindowLogicChrome, KeyDialogProviderAndCentres) {
+TEST(WindowLogicChrome, KeyDialogProvider) {
     EXPECT_EQ(wl::key_dialog_provider(true, 3, 0), 3);
     EXPECT_EQ(wl::key_dialog_provider(false, 3, 0), 0);
-    EXPECT_DOUBLE_EQ(wl::centred_offset(1280, 0), 640);
-    // Centres are stored single precision.
-    EXPECT_EQ(wl::rect_centre_x(QRectF(0.1, 0, 0.2, 0)), static_cast<double>(static_cast<float>(0.2)));
 }
 
 TEST(WindowLogicKeys, StartStopPrecedence) {
@@ -367,17 +364,15 @@ TEST(WindowLogicServices, MissingKeyNotice) {
     EXPECT_EQ(s(wl::qwen_service_title(true)), "Qwen qwen3.8-livetranslate");
 }
 
-TEST(WindowLogicVoicePicker, ContextsPickListsAndAnchors) {
+TEST(WindowLogicVoicePicker, ContextsPickLists) {
     struct Case {
         int context, provider;
         bool doubao;
-        int anchor;
         bool hosted;
-    } cases[] = {{0, 3, false, 0, false}, {0, 0, true, 0, false}, {1, 0, false, 1, false}, {2, 3, true, 2, false},
-                 {3, 0, true, 3, true},   {3, 3, false, 3, true}, {4, 0, false, 3, true},  {-1, 0, false, 2, false}};
+    } cases[] = {{0, 3, false, false}, {0, 0, true, false}, {1, 0, false, false}, {2, 3, true, false},
+                 {3, 0, true, true},   {3, 3, false, true}, {4, 0, false, true},  {-1, 0, false, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(wl::voice_picker_doubao(c.context, c.provider), c.doubao) << c.context;
-        EXPECT_EQ(wl::voice_picker_anchor_slot(c.context), c.anchor) << c.context;
         EXPECT_EQ(wl::voice_picker_settings_or_hosted(false, c.context), c.hosted) << c.context;
     }
     EXPECT_TRUE(wl::voice_picker_settings_or_hosted(true, -1));

@@ -303,12 +303,6 @@ QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platf
                     .arg(english ? QStringLiteral("en") : QStringLiteral("zh"), platform));
 }
 
-double centred_offset(double outer, double inner) { return (outer - inner) * 0.5; }
-
-double rect_centre_x(const QRectF& rect) { return static_cast<float>(rect.width() * 0.5 + rect.x()); }
-
-double rect_centre_y(const QRectF& rect) { return static_cast<float>(rect.height() * 0.5 + rect.y()); }
-
 int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider) {
     return key_dialog_venue ? venue_service_provider : service_provider;
 }
@@ -408,12 +402,6 @@ bool voice_picker_doubao(int context, int service_provider) {
     if (context == static_cast<int>(VoiceContext::InSettings) || context == static_cast<int>(VoiceContext::HostedPanel))
         return service_provider == static_cast<int>(ServiceProvider::Doubao);
     return false;
-}
-
-int voice_picker_anchor_slot(int context) {
-    if (context > 2) return 3;
-    if (context == 0 || context == 1) return context;
-    return 2;
 }
 
 bool voice_picker_settings_or_hosted(bool in_settings, int context) { return in_settings || context > 2; }

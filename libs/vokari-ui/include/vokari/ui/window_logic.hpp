@@ -113,9 +113,6 @@ QString setup_tips_body(int step, bool english, bool windows_platform, bool meet
 QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platform = false);
 
 // Window chrome
-double centred_offset(double outer, double inner);
-double rect_centre_x(const QRectF& rect);
-double rect_centre_y(const QRectF& rect);
 int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider);
 
 // Keyboard
@@ -158,8 +155,6 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provi
 
 // Voice picker
 bool voice_picker_doubao(int context, int service_provider);
-// Which of the four anchors the picker opens from (0 to 3).
-int voice_picker_anchor_slot(int context);
 bool voice_picker_settings_or_hosted(bool in_settings, int context);
 
 // Route dropdown
