@@ -129,14 +129,9 @@ TEST(WindowLogicReadiness, RouteHintsNeedWindows) {
     EXPECT_TRUE(wl::hifi_cable_offer_visible(personal, true, true, false));
     EXPECT_FALSE(wl::hifi_cable_offer_visible(personal, true, true, true));
     EXPECT_FALSE(wl::hifi_cable_offer_visible(venue, true, true, false));
-    EXPECT_TRUE(wl::personal_windows_mode(personal, true, false));
-    EXPECT_FALSE(wl::personal_windows_mode(personal, false, false));
-    EXPECT_FALSE(wl::personal_windows_mode(venue, true, true));
 }
 
 TEST(WindowLogicLabels, SidesAndServiceNames) {
-    EXPECT_EQ(s(wl::speak_side_label(personal, true)), "I speak");
-    EXPECT_EQ(s(wl::listen_side_label(venue, true)), "Output");
     EXPECT_EQ(s(wl::microphone_role_label(venue, false)), "采集设备");
     EXPECT_EQ(s(wl::speaker_role_label(venue, true, true)), "Output 1 speaker");
     EXPECT_EQ(s(wl::speaker_role_label(venue, false, false)), "播报扬声器");
@@ -252,7 +247,6 @@ TEST(WindowLogicLanguages, CaptionsChipsAndPicker) {
     EXPECT_EQ(s(wl::english_language_label(false)), "English · 英语");
     EXPECT_EQ(s(wl::chinese_language_label(true)), "中文 · Chinese");
     EXPECT_EQ(s(wl::english_language_label(true)), "English");
-    EXPECT_EQ(wl::language_pair_codes(), (QStringList{"zh-en", "en-zh"}));
 }
 
 TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
@@ -360,22 +354,17 @@ TEST(WindowLogicServices, MissingKeyNotice) {
     EXPECT_TRUE(wl::api_key_missing(true, false, QVariantList{true}, 3));
     EXPECT_TRUE(wl::api_key_missing(true, false, QVariant(), 0));
     EXPECT_EQ(wl::service_row_order(), (QList<int>{3, 0, 1, 2}));
-    EXPECT_EQ(s(wl::doubao_service_title(true)), "Doubao Simultaneous Interpretation 2.0");
-    EXPECT_EQ(s(wl::qwen_service_title(true)), "Qwen qwen3.8-livetranslate");
 }
 
 TEST(WindowLogicVoicePicker, ContextsPickLists) {
     struct Case {
         int context, provider;
         bool doubao;
-        bool hosted;
-    } cases[] = {{0, 3, false, false}, {0, 0, true, false}, {1, 0, false, false}, {2, 3, true, false},
-                 {3, 0, true, true},   {3, 3, false, true}, {4, 0, false, true},  {-1, 0, false, false}};
+    } cases[] = {{0, 3, false}, {0, 0, true}, {1, 0, false}, {2, 3, true},
+                 {3, 0, true},  {3, 3, false}, {4, 0, false}, {-1, 0, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(wl::voice_picker_doubao(c.context, c.provider), c.doubao) << c.context;
-        EXPECT_EQ(wl::voice_picker_settings_or_hosted(false, c.context), c.hosted) << c.context;
     }
-    EXPECT_TRUE(wl::voice_picker_settings_or_hosted(true, -1));
 }
 
 TEST(WindowLogicRoutes, FieldSidesAndOpenState) {

@@ -338,7 +338,7 @@ std::vector<std::string> derived_entries() {
 TEST(DerivedStates, AChangeOfAnyInputGivesWhatAFreshComputationGives) {
     // A missing change connection leaves the derived state behind the one linked afresh.
     const std::vector<std::string> derived = derived_entries();
-    ASSERT_GT(derived.size(), 70u);
+    ASSERT_GT(derived.size(), 60u);
     for (const std::string& name : derived) {
         for (const json& input : entry(name)["inputs"]) {
             // A derived input follows its own inputs, which their own entries change.

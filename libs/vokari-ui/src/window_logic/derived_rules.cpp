@@ -152,10 +152,6 @@ bool voice_picker_doubao(VoiceContext context, ServiceProvider provider) {
     return window_logic::voice_picker_doubao(static_cast<int>(context), static_cast<int>(provider));
 }
 
-bool voice_picker_settings_or_hosted(bool in_settings, VoiceContext context) {
-    return window_logic::voice_picker_settings_or_hosted(in_settings, static_cast<int>(context));
-}
-
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows) {
     return static_cast<int>(slot) % 2 == 0 ? input_rows : output_rows;
 }

@@ -132,18 +132,6 @@ bool hifi_cable_offer_visible(SessionMode mode, bool windows_platform, bool hifi
     return windows_platform && hifi_cable_absent && !venue_mode(mode) && !session_active;
 }
 
-bool personal_windows_mode(SessionMode mode, bool windows_routes_forced, bool windows_platform) {
-    return (windows_routes_forced || windows_platform) && !venue_mode(mode);
-}
-
-QString speak_side_label(SessionMode mode, bool english) {
-    return venue_mode(mode) ? pick(english, "输入", "Input") : pick(english, "我说", "I speak");
-}
-
-QString listen_side_label(SessionMode mode, bool english) {
-    return venue_mode(mode) ? pick(english, "输出", "Output") : pick(english, "对方说", "They speak");
-}
-
 QString microphone_role_label(SessionMode mode, bool english) {
     return venue_mode(mode) ? pick(english, "采集设备", "Capture device") : pick(english, "我的麦克风", "My microphone");
 }
@@ -251,7 +239,6 @@ QString english_language_label(bool english) {
     return english ? QStringLiteral("English") : QStringLiteral("English · ") + pick(english, "英语", "English");
 }
 
-QStringList language_pair_codes() { return {QStringLiteral("zh-en"), QStringLiteral("en-zh")}; }
 
 QString setup_tips_title(int step, bool english) {
     if (step == 0) return pick(english, "麦克风与耳机", "Microphone and headphones");
@@ -384,14 +371,6 @@ EscapeTarget escape_target(const EscapeState& s) {
 
 QList<int> service_row_order() { return {3, 0, 1, 2}; }
 
-QString doubao_service_title(bool english) {
-    return pick(english, "豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0");
-}
-
-QString qwen_service_title(bool english) {
-    return pick(english, "千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate");
-}
-
 bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider) {
     return signed_in && !managed_service && !row_flag(provider_flags, active_provider);
 }
@@ -404,7 +383,6 @@ bool voice_picker_doubao(int context, int service_provider) {
     return false;
 }
 
-bool voice_picker_settings_or_hosted(bool in_settings, int context) { return in_settings || context > 2; }
 
 bool route_field_is_source(int field) { return ((field % 2) + 2) % 2 == 0; }
 

@@ -58,11 +58,8 @@ struct RouteFlags {
 bool live_routes_ready(SessionMode mode, const RouteFlags& flags);
 bool headphones_route_active(SessionMode mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected);
 bool hifi_cable_offer_visible(SessionMode mode, bool windows_platform, bool hifi_cable_absent, bool session_active);
-bool personal_windows_mode(SessionMode mode, bool windows_routes_forced, bool windows_platform);
 
 // Live console labels
-QString speak_side_label(SessionMode mode, bool english);
-QString listen_side_label(SessionMode mode, bool english);
 QString microphone_role_label(SessionMode mode, bool english);
 QString speaker_role_label(SessionMode mode, bool venue_several_outputs, bool english);
 QString service_name(int provider, bool english);
@@ -105,7 +102,6 @@ double device_picker_y(int role, const QRectF& anchor, double default_y);
 // Interface languages, pairs and voices
 QString chinese_language_label(bool english);
 QString english_language_label(bool english);
-QStringList language_pair_codes();
 
 // Setup tips
 QString setup_tips_title(int step, bool english);
@@ -149,13 +145,10 @@ EscapeTarget escape_target(const EscapeState& state);
 
 // Service choices
 QList<int> service_row_order();
-QString doubao_service_title(bool english);
-QString qwen_service_title(bool english);
 bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider);
 
 // Voice picker
 bool voice_picker_doubao(int context, int service_provider);
-bool voice_picker_settings_or_hosted(bool in_settings, int context);
 
 // Route dropdown
 bool route_field_is_source(int field);
