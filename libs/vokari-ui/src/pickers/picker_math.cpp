@@ -75,10 +75,4 @@ double device_panel_y(int role, double anchor_y, double panel_height) {
 
 double output_panel_height(double window_height) { return std::min(window_height - 80.0, 430.0); }
 
-double scroll_into_view(double top, double row_height, double view, double offset) {
-    if (-offset > top) return -top;
-    if (top + row_height > view - offset) return std::min(view - top - row_height, 0.0);
-    return offset;
-}
-
 }  // namespace vokari::ui::picker_math

@@ -38,10 +38,6 @@ double device_panel_y(int role, double anchor_y, double panel_height);
 // The output-device picker's centred panel.
 double output_panel_height(double window_height);
 
-// Where the scroll offset must go so that a row [top, top + row_height) shows in a view of
-// `view` px; unchanged when it already shows.
-double scroll_into_view(double top, double row_height, double view, double offset);
-
 }  // namespace vokari::ui::picker_math
 
 namespace vokari::ui {
@@ -68,7 +64,6 @@ public:
     Q_INVOKABLE bool on_header_chip(double x, double y, double left, double width) const {
         return picker_math::on_header_chip(x, y, left, width);
     }
-    Q_INVOKABLE bool grows_upward(int role) const { return picker_math::grows_upward(role); }
     Q_INVOKABLE double device_panel_x(double anchor_x, double window_width) const {
         return picker_math::device_panel_x(anchor_x, window_width);
     }
@@ -83,9 +78,6 @@ public:
     }
     Q_INVOKABLE double output_panel_height(double window_height) const {
         return picker_math::output_panel_height(window_height);
-    }
-    Q_INVOKABLE double scroll_into_view(double top, double row_height, double view, double offset) const {
-        return picker_math::scroll_into_view(top, row_height, view, offset);
     }
 };
 
