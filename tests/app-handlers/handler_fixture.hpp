@@ -247,7 +247,7 @@ protected:
     handlers::HistoryPorts history_ports() const { return {ctx, downloads_dir}; }
     handlers::MiscPorts misc_ports() const { return {ctx->settings, stand_ins, ctx->audio_workers}; }
     handlers::PreferencePorts preference_ports() const { return {ctx, key_store}; }
-    handlers::ServicePorts service_ports() const { return {ctx, key_store, stand_ins}; }
+    handlers::ServicePorts service_ports() const { return {ctx, key_store}; }
     QString prop(const char* name) const {
         const QVariant value = w().state_holder(name)->property(name);
         // A coded state reads as its number, as the tests write them.

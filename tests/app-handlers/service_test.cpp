@@ -269,21 +269,21 @@ TEST_F(ServiceChoice, AWorkspaceTypedAndClosedWithTheMouseAtOnceIsStored) {
     w().set_signed_in(false);
 }
 
-TEST_F(ServiceChoice, TheOwnKeyGuideOpensOnTheServiceOfThisRun) {
+TEST_F(ServiceChoice, TheKeyGuideOpensOnTheServiceOfThisRun) {
+    handlers::register_misc_handlers(w(), misc_ports());
     stand_ins->base = "https://api.vokari.cn/";
-    w().invoke_open_byok_guide();
-    EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/byok"}));
+    emit w().service_keys().key_guide_requested(3);
+    EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/api-keys?lang=zh#qwen"}));
     EXPECT_EQ(text(prop("key_guide_error_text")), "");
 
     // No service known: nothing opens, and the window says why.
     stand_ins->base.reset();
-    w().invoke_open_byok_guide();
+    emit w().service_keys().key_guide_requested(3);
     EXPECT_EQ(workers.opened.size(), 1u);
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
 
-    // The API-key guide reads the same live address.
+    // The guide reads the live address, not one kept from before.
     stand_ins->base = "https://api.vokari.com/";
-    handlers::register_misc_handlers(w(), misc_ports());
     emit w().service_keys().key_guide_requested(3);
     EXPECT_EQ(workers.opened.back(), "https://api.vokari.com/guides/api-keys?lang=zh#qwen");
 }

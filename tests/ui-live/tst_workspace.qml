@@ -285,7 +285,7 @@ Item {
             win.devices.slot_output_language_rows = ["中文", "English"]
             wait(0)
             for (let side = 0; side < 4; ++side)
-                verify(win.general.slot_chip_widths[side] > 0)
+                verify(win.anchor_items.rect("route_slot_chip_" + side).width > 0)
             const row = findChild(win.contentItem, "LanguageSidesRow")
             row.open_side_picker(2)
             verify(win.general.language_picker_open)

@@ -351,7 +351,8 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
 }
 
 // The catalogue opens on the side's row, scrolled so that its 55 px row shows in the 520 px list;
-// a route slot opens on its row inside the slot list's own viewport.
+// a route slot opens on its row at the top, which the slot list's own view then scrolls into
+// sight once it knows its height.
 TEST(DevicesControllerTest, OpeningScrollsTheChoiceIntoView) {
     Groups g;
     g.devices.set_language_catalogue_mode(true);
@@ -371,17 +372,14 @@ TEST(DevicesControllerTest, OpeningScrollsTheChoiceIntoView) {
     s.devices.set_slot_languages_active(true);
     s.devices.set_slot_language_indexes({0, 0, 11, 0});
     s.devices.set_slot_input_language_rows(rows(12));
-    s.general.set_window_height(900);
+    s.devices.set_language_list_scroll_y(-80);
     DevicesController route(s.pointers());
     route.open_language_picker_secondary(2);
     EXPECT_TRUE(s.general.language_picker_open());
     EXPECT_TRUE(s.devices.language_picker_slot_mode());
     EXPECT_EQ(s.devices.language_picker_slot(), LanguageSlot::ListenInput);
     EXPECT_EQ(s.devices.language_picker_selected_row(), 11);
-    // Twelve rows stop at the list's 420 px, 406 inside its frame: row 11 (440 to 480) shows at
-    // the bottom.
-    ASSERT_EQ(s.devices.language_list_viewport_height(), 420);
-    EXPECT_EQ(s.devices.language_list_scroll_y(), -74);
+    EXPECT_EQ(s.devices.language_list_scroll_y(), 0);
     route.open_language_picker_secondary(2);
     EXPECT_FALSE(s.general.language_picker_open());
     // The direction's pickers wait while the routes' languages are shown, and a slot past the

@@ -58,11 +58,6 @@ TEST_F(MainWindowTest, StartsWithTheChromeAndTheStartValues) {
     for (int slot = 1; slot < 25; ++slot) EXPECT_EQ(layer(slot), nullptr) << "layer " << slot;
 }
 
-TEST_F(MainWindowTest, SmallerPreferredSizeLowersTheMinimum) {
-    screen_sets("preferred_window_width", 900);
-    EXPECT_EQ(root()->minimumWidth(), 900);
-}
-
 TEST_F(MainWindowTest, TitleFollowsSignInModeAndLanguage) {
     win().set_session_mode(SessionMode::Venue);
     EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 会场口译"));

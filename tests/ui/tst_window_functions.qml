@@ -122,8 +122,6 @@ Item {
                 return { managed_service: value, personal_key_ready: value, venue_key_ready: value }
             if (key === "service_selectable_rows")
                 return { service_selectable: value }
-            if (key === "language_list_viewport_height")
-                return { window_height: value + 30 }  // the list's top is 18 below the chip, 12 kept free
             return { [key]: value }
         }
 

@@ -890,12 +890,10 @@ TEST(NavigationController, TheVoicePagesOpenOverOneAnotherAndCloseInTurn) {
 TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
     Window w;
     w.general.set_service_picker_open(false);
-    w.general.set_service_picker_top_right(true);
     w.session.set_session_mode(SessionMode::Venue);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "general.service_picker_top_right=false",
-                          "general.service_picker_open=true"}));
+    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "general.service_picker_open=true"}));
     w.session.set_session_mode(SessionMode::Meeting);
     w.log.clear();
     w.navigation.toggle_service_picker();

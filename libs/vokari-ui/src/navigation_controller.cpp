@@ -147,7 +147,6 @@ void NavigationController::toggle_service_picker() {
     if (!bound()) return;
     GeneralState* general = states_.general;
     assign(states_.account, "service_picker_for_venue", states_.session->session_mode() == SessionMode::Venue);
-    assign(general, "service_picker_top_right", false);
     assign(general, "service_picker_open", !general->service_picker_open());
 }
 

@@ -224,8 +224,8 @@ void WindowActions::move_language_highlight(int delta) {
     if (devices->language_picker_slot_mode()) {
         const auto n = devices->slot_language_rows().size();
         if (n < 1) return;
+        // The slot list's own view keeps the highlighted row in sight.
         assign(devices, "language_picker_selected_row", wrap_row(double(n), delta, devices->language_picker_selected_row()));
-        scroll_to(devices->language_picker_selected_row() * 40.0, 40, devices->language_list_viewport_height() - 14);
     } else if (devices->language_picker_venue()) {
         const auto n = devices->venue_picker_rows().size();
         if (n < 1) return;

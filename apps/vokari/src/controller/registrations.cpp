@@ -31,7 +31,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     handlers::register_preference_handlers(window, {meeting, handles.key_store});
     handlers::register_account_handlers(window, handles.account, meeting);
     // The service, its mode and node, the workspace id and the guides.
-    handlers::register_service_handlers(window, {meeting, handles.key_store, handles.web_pages});
+    handlers::register_service_handlers(window, {meeting, handles.key_store});
     // The contact page: the community link and the WeChat group's QR code, from the site of
     // the service this run talks to.
     handlers::ContactDeps contact;

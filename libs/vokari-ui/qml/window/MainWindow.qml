@@ -7,21 +7,17 @@ import Vokari.Ui
 MainWindowInterface {
     id: root
 
-    width: general.preferred_window_width
-    height: general.preferred_window_height
-    minimumWidth: Math.min(980, general.preferred_window_width)
-    minimumHeight: Math.min(760, general.preferred_window_height)
+    // The size it asks for; start-up fits it, and its minimum, into the screen it opens on.
+    width: 1280
+    height: 880
+    minimumWidth: 980
+    minimumHeight: 760
     color: Theme.window_background
     title: general.sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
                             : session.session_mode === WindowEnums.Venue ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
                                                  : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
 
-    // The rules that place items in the window read its size from its state.
-    Binding {
-        target: root.general
-        property: "window_width"
-        value: root.width
-    }
+    // The rules that place the pickers read the window's height from its state.
     Binding {
         target: root.general
         property: "window_height"

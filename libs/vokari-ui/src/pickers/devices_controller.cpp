@@ -146,6 +146,10 @@ void DevicesController::open_language_picker_secondary(int slot) {
     assign(general, "region_picker_open", false);
     assign(devices, "language_picker_slot_mode", true);
     assign(devices, "language_picker_venue", false);
+    // The slot list's own view scrolls its row into sight from the top once it has its rows and
+    // its height: the row and the top come before the slot's rows.
+    assign(devices, "language_picker_selected_row", row_at(devices->slot_language_indexes(), slot));
+    assign(devices, "language_list_scroll_y", 0.0);
     assign(devices, "language_picker_slot", static_cast<LanguageSlot>(slot));
     assign(general, "language_picker_open", true);
     sync_language_picker_selection();
@@ -158,9 +162,6 @@ void DevicesController::sync_language_picker_selection() {
     if (devices->language_picker_slot_mode()) {
         assign(devices, "language_picker_selected_row",
                row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
-        assign(devices, "language_list_scroll_y", 0.0);
-        scroll_language_list_to(devices->language_picker_selected_row() * 40.0, 40,
-                                devices->language_list_viewport_height() - 14);
     } else if (devices->language_picker_venue()) {
         const GeneralState* general = groups_.general;
         assign(devices, "language_picker_selected_row",

@@ -105,47 +105,4 @@ void finish_driver_install(const ui::MainWindow& w,
     w.invoke_refresh_audio_devices();
 }
 
-void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
-    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || w.get_audio_refreshing()) return;
-    w.set_start_pending(true);
-    w.set_audio_setup_running(true);
-    w.set_hifi_cable_busy(false);
-    w.set_audio_status_text(QString());
-    w.set_hifi_state_unchanged(false);
-    auto finish = [weak = w.as_weak(), ctx](CommandResult error) {
-        ui::post_to_ui([weak, error = std::move(error)] {
-            auto win = weak.upgrade();
-            if (!win) return;
-            win->set_start_pending(false);
-            win->set_audio_setup_running(false);
-            // Said, so that a language switch writes it again in the new language.
-            if (error) {
-                ui::say(*win, "audio_status_text", ui::SaidText([text = *error](bool english) {
-                            return qs(audio_setup::cable_error_text(text, english));
-                        }));
-            }
-            // The next detection shows the cable's new state.
-            win->invoke_refresh_audio_devices();
-        });
-    };
-    try {
-        spawn_guarded(
-            "vokari-hifi-setup",
-            [finish, ctx] {
-                auto configured = cables::configure_hifi_cable();
-                if (!configured) return finish(configured.error().message);
-                auto s = ctx->settings->lock();
-                audio_setup::update_audio_routes(*s, configured.value());
-                // Handed over under the lock, in the order of the changes; the worker does not wait.
-                submit_settings_save(*ctx, *s, finish);
-            },
-            [finish](const std::string& text) { finish(text); })
-            .detach();
-    } catch (const std::exception& e) {
-        w.set_start_pending(false);
-        w.set_audio_setup_running(false);
-        w.set_audio_status_text(qs(e.what()));
-    }
-}
-
 }  // namespace vokari::handlers

@@ -271,9 +271,6 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
         if (auto w = weak.upgrade()) use_meeting_bus_source(*w, ctx);
     });
     window.on_use_system_audio_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_system_audio_source(w, c); }));
-    window.on_run_hifi_setup([weak, ctx] {
-        if (auto w = weak.upgrade()) run_hifi_setup(*w, ctx);
-    });
     window.on_refresh_audio_devices(with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
 }
 

@@ -4,7 +4,6 @@
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/qt_text.hpp"
 
-#include "vokari/account/url.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
@@ -23,7 +22,6 @@ namespace {
 
 
 constexpr std::string_view kStopFirst = "先停止翻译，再切换服务方式";
-constexpr std::string_view kInvalidPage = "服务网页地址无效";
 
 void stop_both_directions(HandlerContext& ctx) {
     if (!ctx.commands) return;
@@ -210,19 +208,6 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
     });
 }
 
-void open_byok_guide(const ui::MainWindow& w, const WebPages& pages) {
-    std::string error(kInvalidPage);
-    const auto base = pages.service_base();
-    const auto parsed = base ? account::parse_url(*base) : std::nullopt;
-    if (const auto page = parsed ? account::join_path(*parsed, "/guides/byok") : std::nullopt) {
-        const CommandResult opened = pages.open(page->serialize());
-        if (!opened) return;
-        error = *opened;
-    }
-    w.set_key_guide_address(QString());  // an address refused before it reached the browser
-    w.set_key_guide_error_text(qs(error));
-}
-
 void register_service_handlers(const ui::MainWindow& window, ServicePorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
@@ -240,9 +225,6 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
                      [weak, ctx, keys = ports.keys](const QString& text) {
                          if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, keys, text);
                      });
-    window.on_open_byok_guide([weak, pages = ports.web_pages] {
-        if (auto w = weak.upgrade()) open_byok_guide(*w, *pages);
-    });
 }
 
 }  // namespace vokari::handlers
