@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 #include <cstdio>
@@ -56,7 +57,7 @@ void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
         started_.reset();
     }
     const QString shown = QString::fromStdString(text);
-    if (w->get_session_elapsed_text() != shown) w->set_session_elapsed_text(shown);
+    if (w->get_session_elapsed_text() != shown) w->session_controller().show_elapsed(shown);
 }
 
 void show_archive_status(const ui::MainWindow& window, const QString& text, std::chrono::milliseconds lifetime) {

@@ -9,6 +9,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 #include <future>
@@ -78,7 +79,7 @@ void finish_driver_install(const ui::MainWindow& w,
         log::err("VOKARI_DRIVERS install unavailable: " + runtime_text::translate_runtime_text(reason, w.get_english_ui()));
         w.set_virtual_cable_missing(true);
         const QString failed = qs("虚拟声卡安装失败：" + reason);
-        w.set_session_error_text(failed);
+        w.session_controller().show_failure(failed);
         // The error line is not on the wizard's page; the toast stands above every screen.
         w.set_toast_text(failed);
         QTimer::singleShot(kInstallFailureToastMs, w.window(), [weak = w.as_weak(), failed] {
@@ -92,7 +93,7 @@ void finish_driver_install(const ui::MainWindow& w,
     if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
         log::out("VOKARI_DRIVERS installed_on_startup=false restart_required=true");
         w.set_virtual_cable_missing(true);
-        w.set_session_error_text(QString());
+        w.session_controller().clear_failure();
         ui::show_session_notice(w, qs(audio_setup::driver_restart_notice(sound_server)));
         // A refresh shows the driver as waiting for the restart.
         w.invoke_refresh_audio_devices();
@@ -100,14 +101,14 @@ void finish_driver_install(const ui::MainWindow& w,
     }
     log::out("VOKARI_DRIVERS installed_on_startup=true");
     w.set_virtual_cable_missing(false);
-    w.set_session_error_text(QString());
+    w.session_controller().clear_failure();
     ui::show_session_notice(w, QStringLiteral("虚拟声卡已安装，正在刷新设备"));
     w.invoke_refresh_audio_devices();
 }
 
 void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || w.get_audio_refreshing()) return;
-    w.set_start_pending(true);
+    w.session_controller().hold_start();
     w.set_audio_setup_running(true);
     w.set_hifi_cable_busy(false);
     w.set_audio_status_text(QString());
@@ -116,7 +117,7 @@ void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContex
         ui::post_to_ui([weak, error = std::move(error)] {
             auto win = weak.upgrade();
             if (!win) return;
-            win->set_start_pending(false);
+            win->session_controller().release_start();
             win->set_audio_setup_running(false);
             // Said, so that a language switch writes it again in the new language.
             if (error) {
@@ -142,7 +143,7 @@ void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContex
             [finish](const std::string& text) { finish(text); })
             .detach();
     } catch (const std::exception& e) {
-        w.set_start_pending(false);
+        w.session_controller().release_start();
         w.set_audio_setup_running(false);
         w.set_audio_status_text(qs(e.what()));
     }

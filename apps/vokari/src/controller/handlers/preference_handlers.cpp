@@ -13,6 +13,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -41,7 +42,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     KeyStore& store = *keys;
     if (!store.readable) {
         w.set_key_save_state(ui::KeySaveState::KeySaveFailed);
-        w.set_session_error_text(QStringLiteral("凭据文件读取失败，未写入新密钥"));
+        w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"));
         return;
     }
     // What is stored is the trimmed key, the same text any check sees.
