@@ -54,7 +54,7 @@ protected:
         w().set_startup_state_loaded(true);
         w().set_signed_in(true);
         w().history_controller().set_search_text(QString());
-        w().set_archive_session_id(QString());
+        w().history_controller().close_session();
         w().set_session_mode(ui::SessionMode::Archive);
     }
     void TearDown() override {
@@ -176,15 +176,15 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     visit(find("ArchiveCaptionList"));
     EXPECT_EQ(formats, std::vector<int>{0}) << "shown once, as plain text";
 
-    const std::string id = text(w().get_archive_session_id());
+    const std::string id = text(w().history_controller().open_session_id());
     click(find("export_button"));
     const auto first = folder / "Downloads" / ("Vokari-" + id + ".srt");
     EXPECT_TRUE(std::filesystem::exists(first));
-    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + first.string());
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "a success clears itself";
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + first.string());
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); })) << "a success clears itself";
     click(find("export_button"));
     const auto second = folder / "Downloads" / ("Vokari-" + id + " (2).srt");
-    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + second.string()) << "the earlier file is kept";
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + second.string()) << "the earlier file is kept";
 
     click(find("delete_button"));
     EXPECT_TRUE(w().state_holder("delete_record_dialog_open")->property("delete_record_dialog_open").toBool());
@@ -192,7 +192,7 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     // The dialog's confirmation.
     w().history_controller().delete_session(QString::fromStdString(id));
     settle();
-    EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
+    EXPECT_EQ(text(w().history_controller().status_text()), "已删除这条记录");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (id + ".json")));
     EXPECT_NE(find("HistoryEmptyState"), nullptr) << "the history is empty now";
 }
@@ -206,7 +206,7 @@ TEST_F(ArchivePageOnWindow, ARecordWhoseFileWentSinceTheListSaysSoWhenOpened) {
     }
     click(find("touch_area"));
     ASSERT_NE(find("ArchiveRecordView"), nullptr);
-    EXPECT_TRUE(wait_until([&] { return text(prop("archive_status_text")) == "会话不存在"; }));
+    EXPECT_TRUE(wait_until([&] { return text(w().history_controller().status_text()) == "会话不存在"; }));
     EXPECT_EQ(count_in(find("ArchiveCaptionList"), QStringLiteral("ArchiveCaptionEntry")), 0);
 }
 
@@ -215,11 +215,11 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
     click(find("touch_area"));
     ASSERT_NE(find("ArchiveRecordView"), nullptr);
     EXPECT_FALSE(find("open_folder_button")->isVisible()) << "nothing exported yet";
-    const std::string id = text(w().get_archive_session_id());
+    const std::string id = text(w().history_controller().open_session_id());
     click(find("export_button"));
     const auto file = folder / "Downloads" / ("Vokari-" + id + ".srt");
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "the status line clears itself";
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); })) << "the status line clears itself";
     // The record view still says where the file went, in either language.
     const struct {
         bool english;
@@ -244,18 +244,18 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
     // A desktop without a file manager: the page says so and where the folder is.
     folder_opens = false;
     click(find("open_folder_button"));
-    ASSERT_TRUE(wait_until([&] { return !prop("archive_status_text").isEmpty(); }));
-    EXPECT_EQ(text(prop("archive_status_text")), "The folder could not be opened: " + (folder / "Downloads").string());
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "it goes as the other statuses do";
+    ASSERT_TRUE(wait_until([&] { return !w().history_controller().status_text().isEmpty(); }));
+    EXPECT_EQ(text(w().history_controller().status_text()), "The folder could not be opened: " + (folder / "Downloads").string());
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); })) << "it goes as the other statuses do";
 
     // Another session has its own record: no offer for the file of the first.
     click(find("touch_area"));
-    w().history_controller().open_session(QString::fromStdString(text(w().get_archive_session_id())));
+    w().history_controller().open_session(QString::fromStdString(text(w().history_controller().open_session_id())));
     settle();
     EXPECT_FALSE(find("open_folder_button")->isVisible());
     click(find("export_button"));
     EXPECT_TRUE(find("open_folder_button")->isVisible());
-    w().history_controller().delete_session(w().get_archive_session_id());
+    w().history_controller().delete_session(w().history_controller().open_session_id());
     settle();
     EXPECT_TRUE(text(w().history_controller().exported_file()).empty()) << "a deleted record takes its offer with it";
     w().set_english_ui(false);

@@ -327,7 +327,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         for (const auto& l : languages) {
             w().set_english_ui(l.english);
             handlers::show_archive_session(w(), *guard, guard->sessions.front().id);
-            EXPECT_TRUE(text(prop("archive_time_text")).ends_with(l.why)) << text(prop("archive_time_text"));
+            EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(l.why)) << text(w().history_controller().open_time_text());
         }
         w().set_english_ui(false);
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
@@ -456,8 +456,8 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         ASSERT_EQ(listed.size(), c.active_after ? 0u : 1u);
         if (!c.active_after) {
             handlers::show_archive_session(w(), *guard, listed.front().id);
-            EXPECT_TRUE(text(prop("archive_time_text")).ends_with(std::string(" · 未能开始：") + c.line))
-                << text(prop("archive_time_text"));
+            EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(std::string(" · 未能开始：") + c.line))
+                << text(w().history_controller().open_time_text());
         }
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
     }

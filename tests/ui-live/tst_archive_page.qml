@@ -111,9 +111,7 @@ Item {
 
         function test_record_view_buttons_and_delete_only_opens_the_dialog() {
             win.history.session_list_rows = rows(1, 1)
-            win.history.archive_session_id = "s0"
-            win.history.archive_detail_text = "Title"
-            win.history.archive_time_text = "Today 10:00"
+            history_seam.show_session(win.history_controller, "s0", "Title", "Today 10:00")
             const view = findChild(page(), "ArchiveRecordView")
             verify(view)
             const exp = findChild(view, "export_button")
@@ -126,8 +124,8 @@ Item {
             compare(exported, ["s0", "s0"])
             del.activate()
             compare(win.general.delete_record_dialog_open, true)
-            compare(win.history.archive_session_id, "s0")
-            win.history.archive_session_id = ""
+            compare(win.history_controller.open_session_id, "s0")
+            history_seam.show_session(win.history_controller, "")
             tryVerify(() => findChild(page(), "ArchiveRecordView") === null)
             verify(findChild(page(), "ArchiveSelectHint"))
         }
@@ -142,9 +140,7 @@ Item {
 
         function test_record_title_keeps_its_words_when_the_band_is_narrow(data) {
             win.history.session_list_rows = rows(1, 1)
-            win.history.archive_session_id = "s0"
-            win.history.archive_detail_text = data.title
-            win.history.archive_time_text = "Today 10:00"
+            history_seam.show_session(win.history_controller, "s0", data.title, "Today 10:00")
             const view = findChild(page(), "ArchiveRecordView")
             verify(view)
             const saved = view.width
@@ -168,7 +164,7 @@ Item {
             // Anything narrower than the whole title stays elided, at least the width beside the buttons.
             verify(title.width >= Math.min(title.preferred_width, data.width - 88 - exp.width - del.width))
             view.width = saved
-            win.history.archive_session_id = ""
+            history_seam.show_session(win.history_controller, "")
         }
 
         function test_list_stays_where_it_was_when_a_record_goes() {

@@ -156,7 +156,7 @@ Item {
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
-            win.history.archive_session_id = "b"
+            history_seam.show_session(win.history_controller, "b")
             win.history_controller.search("a")
             verify(!items[0].active)
             verify(items[1].active)

@@ -111,6 +111,62 @@ TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
     }
 }
 
+// The record view's session and captions are the application's to write: each change is
+// announced once, a repeat of what shows is not, and a closed record keeps no session open while
+// the record's rows go with it.
+TEST(HistoryControllerTest, TheRecordViewChangesOnlyWhenWhatItShowsDoes) {
+    HistoryController controller;
+    QSignalSpy opened(&controller, &HistoryController::open_session_changed);
+    QSignalSpy captions(&controller, &HistoryController::open_captions_changed);
+    QSignalSpy actions(&controller, &HistoryController::open_requested);
+    EXPECT_TRUE(controller.open_captions().toList().isEmpty()) << "an empty list, never an unset value, for the view";
+
+    controller.show_session(QStringLiteral("s-1"), QStringLiteral("周会"), QStringLiteral("今天 10:00"), true);
+    controller.show_session(QStringLiteral("s-1"), QStringLiteral("周会"), QStringLiteral("今天 10:00"), true);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(controller.open_session_id(), QStringLiteral("s-1"));
+    EXPECT_TRUE(controller.open_pair_en_zh());
+
+    const ArchiveCaptionRow row{QStringLiteral("hello"), QStringLiteral("en"), QStringLiteral("zh"),
+                                QStringLiteral("10:00:01"), QStringLiteral("你好"), true, false};
+    controller.show_captions({row});
+    controller.show_captions({row});
+    ASSERT_EQ(captions.count(), 1);
+    const QVariantList shown = controller.open_captions().toList();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].toMap().value(QStringLiteral("translation")).toString(), QStringLiteral("你好"));
+    EXPECT_TRUE(shown[0].toMap().value(QStringLiteral("mine")).toBool());
+
+    controller.close_session();
+    controller.clear_captions();
+    controller.clear_captions();
+    EXPECT_TRUE(controller.open_session_id().isEmpty());
+    EXPECT_EQ(opened.count(), 2);
+    EXPECT_EQ(captions.count(), 2);
+    EXPECT_TRUE(controller.open_captions().toList().isEmpty());
+    EXPECT_EQ(actions.count(), 0) << "writing what shows asks the application for nothing";
+}
+
+// A line that names a cause goes with the cause; any other line stays.
+TEST(HistoryControllerTest, TheStatusLineGoesOnlyWithItsOwnCause) {
+    const struct {
+        const char* name;
+        QString shown;
+        QString after;
+    } cases[] = {
+        {"its cause gone", QStringLiteral("会话记录不可用：磁盘已满"), QString()},
+        {"another action's result", QStringLiteral("已删除这条记录"), QStringLiteral("已删除这条记录")},
+        {"nothing shown", QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryController controller;
+        controller.show_status(c.shown);
+        controller.clear_status_starting(QStringLiteral("会话记录不可用："));
+        EXPECT_EQ(controller.status_text(), c.after);
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui
 

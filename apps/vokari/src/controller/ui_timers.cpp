@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
@@ -61,11 +62,7 @@ void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
 }
 
 void show_archive_status(const ui::MainWindow& window, const QString& text, std::chrono::milliseconds lifetime) {
-    window.set_archive_status_text(text);
-    QTimer::singleShot(lifetime, [weak = window.as_weak(), text] {
-        auto w = weak.upgrade();
-        if (w && w->get_archive_status_text() == text) w->set_archive_status_text(QString());
-    });
+    window.history_controller().show_status_for(text, lifetime);
 }
 
 }  // namespace vokari::controller

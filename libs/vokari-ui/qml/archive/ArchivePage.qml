@@ -13,7 +13,7 @@ Item {
     required property MainWindowInterface window
 
     readonly property int row_count: session_model.count
-    readonly property string open_id: window ? window.history.archive_session_id : ""
+    readonly property string open_id: window ? window.history_controller.open_session_id : ""
     // Whether the list's content is taller than its visible area: written only by the watchers
     // below, so it changes after the list has laid out its rows, never in the middle of it.
     property bool list_overflows: false

@@ -114,7 +114,7 @@ Item {
                 }
                 delegate: RecentSessionItem {
                     session: root.session
-                    history: root.history
+                    history: root.window ? root.window.history_controller : null
                     onOpen_requested: (session_id) => root.open_archive_session(session_id)
                 }
             }

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "controller/qt_text.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "controller/line_notice_keys.hpp"
@@ -115,7 +116,7 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     refresh_archive_list(w, *guard);
-    if (const QString shown = w.get_archive_session_id(); !shown.isEmpty()) {
+    if (const QString shown = w.history_controller().open_session_id(); !shown.isEmpty()) {
         show_archive_session(w, *guard, shown.toStdString());
     }
 }

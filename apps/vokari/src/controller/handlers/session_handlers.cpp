@@ -15,6 +15,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -85,7 +86,7 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, b
                                                                       speak.source, speak.target);
     if (!begun) {
         log::err("VOKARI_ARCHIVE begin failed: " + begun.error().message);
-        w.set_archive_status_text(qs("保存会话失败：" + begun.error().message));
+        w.history_controller().show_status(qs("保存会话失败：" + begun.error().message));
         return;
     }
     ctx.commands->set_archive_context(history.open_session_id);
@@ -267,7 +268,7 @@ void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     close_meeting_archive(*guard, [&](const std::string& error) {
-        w->set_archive_status_text(qs("保存会话失败：" + error));
+        w->history_controller().show_status(qs("保存会话失败：" + error));
     });
     refresh_archive_list(*w, *guard);
 }
