@@ -125,7 +125,7 @@ protected:
         ui::test::click_laid_out(w().window(), item);
         settle();
     }
-    static QVariantList list_rows() { return w().state_holder("session_list_rows")->property("session_list_rows").toList(); }
+    static std::vector<ui::SessionListRow> list_rows() { return w().history_controller().shown_sessions(); }
     // Types into the search field as a user does: the field reports the edit with its new text.
     static void type_search(const QString& text) {
         QQuickItem* field = find("archive_search_field");
@@ -263,9 +263,9 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
 
 TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThreadWaiting) {
     load(1000, 5);
-    ASSERT_EQ(list_rows().size(), 1000);
+    ASSERT_EQ(list_rows().size(), 1000u);
     int days = 0;
-    for (const auto& r : list_rows()) days += r.toMap().value("first_of_day").toBool() ? 1 : 0;
+    for (const auto& r : list_rows()) days += r.first_of_day ? 1 : 0;
     EXPECT_EQ(days, 5);
     QQuickItem* list = find("session_list");
     ASSERT_NE(list, nullptr);
@@ -285,24 +285,24 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     type_search(QStringLiteral("me"));
     type_search(QStringLiteral("meeting 12 "));
     EXPECT_EQ(text(w().history_controller().search_text()), "meeting 12 ");
-    EXPECT_EQ(list_rows().size(), 1000) << "the list is not rebuilt inside the keystroke";
+    EXPECT_EQ(list_rows().size(), 1000u) << "the list is not rebuilt inside the keystroke";
     release = true;
     holder.join();
     // The archive trims the text: "meeting 12" matches sessions 12 and 120 to 129.
-    EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000; }));
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000u; }));
     std::set<QString> titles;
-    for (const auto& r : list_rows()) titles.insert(r.toMap().value("title").toString());
+    for (const auto& r : list_rows()) titles.insert(r.title);
     EXPECT_TRUE(titles.count(QStringLiteral("meeting 12 opening")));
     EXPECT_FALSE(titles.count(QStringLiteral("meeting 13 opening")));
 
     type_search(QStringLiteral("no such words"));
-    ASSERT_TRUE(wait_until([&] { return list_rows().isEmpty(); }));
+    ASSERT_TRUE(wait_until([&] { return list_rows().empty(); }));
     QQuickItem* panel = find("ArchiveNoMatchPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(find("no_match_message")->property("text").toString(), QStringLiteral("没有与“no such words”匹配的记录"));
     click(find("clear_search_button"));
     EXPECT_EQ(text(w().history_controller().search_text()), "");
-    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000; }));
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000u; }));
     EXPECT_EQ(find("ArchiveNoMatchPanel"), nullptr);
 }
 

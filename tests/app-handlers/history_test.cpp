@@ -38,18 +38,18 @@ protected:
         downloads_dir = folder / "Downloads";
         w().history_controller().set_search_text(QString());
         w().history_controller().close_session();
-        w().set_session_list_rows({});
+        w().history_controller().show_sessions({});
         handlers::register_history_handlers(w(), history_ports());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    std::vector<std::string> ids_of(const char* name) const {
+    static std::vector<std::string> ids_of(const std::vector<ui::SessionListRow>& rows) {
         std::vector<std::string> out;
-        for (const auto& v : w().state_holder(name)->property(name).value<QVariantList>()) {
-            out.push_back(v.toMap().value("id").toString().toStdString());
-        }
+        for (const auto& row : rows) out.push_back(row.id.toStdString());
         return out;
     }
+    static std::vector<std::string> session_ids() { return ids_of(w().history_controller().shown_sessions()); }
+    static std::vector<std::string> recent_ids() { return ids_of(w().history_controller().shown_recent_sessions()); }
     QVariantList caption_rows() const {
         return w().history_controller().open_captions().toList();
     }
@@ -68,14 +68,14 @@ protected:
 };
 
 TEST_F(History, ListsShowFiveRecentRowsAndTheMatchingOnes) {
-    EXPECT_EQ(ids_of("session_list_rows").size(), 7u) << "filled when the handlers were registered";
+    EXPECT_EQ(session_ids().size(), 7u) << "filled when the handlers were registered";
     w().history_controller().search(QStringLiteral("  CHARLIE "));
-    EXPECT_EQ(ids_of("recent_session_rows").size(), 5u);
-    EXPECT_EQ(ids_of("recent_session_rows").front(), ids.back()) << "newest first";
+    EXPECT_EQ(recent_ids().size(), 5u);
+    EXPECT_EQ(recent_ids().front(), ids.back()) << "newest first";
     // The search rows come from a worker once the typing pauses.
-    EXPECT_TRUE(wait_until([&] { return ids_of("session_list_rows") == std::vector<std::string>{ids[2]}; }));
+    EXPECT_TRUE(wait_until([&] { return session_ids() == std::vector<std::string>{ids[2]}; }));
     w().history_controller().search(QString());
-    EXPECT_TRUE(wait_until([&] { return ids_of("session_list_rows").size() == 7u; }));
+    EXPECT_TRUE(wait_until([&] { return session_ids().size() == 7u; }));
 }
 
 TEST_F(History, OpeningASessionFillsTheDetailView) {
@@ -188,7 +188,7 @@ TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) 
     w().history_controller().delete_session(QString::fromStdString(ids[3]));
     EXPECT_EQ(text(w().history_controller().open_session_id()), "");
     EXPECT_TRUE(w().history_controller().open_captions().toList().isEmpty());
-    EXPECT_EQ(ids_of("session_list_rows").size(), 6u);
+    EXPECT_EQ(session_ids().size(), 6u);
     EXPECT_EQ(text(w().history_controller().search_text()), "topic");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (ids[3] + ".json")));
     EXPECT_EQ(text(w().history_controller().status_text()), "已删除这条记录");

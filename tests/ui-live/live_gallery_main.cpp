@@ -64,7 +64,7 @@ std::vector<SessionListRow> history_rows(bool english) {
 void history_open(const MainWindow& w, bool english) {
     idle(w);
     w.set_session_mode(vokari::ui::SessionMode::Archive);
-    w.set_session_list_rows(history_rows(english));
+    w.history_controller().show_sessions(history_rows(english));
     w.history_controller().show_session(
         QStringLiteral("s1"), QStringLiteral("Good morning everyone, shall we start"),
         english ? QStringLiteral("Today 10:02 · 34 min · Doubao AST 2.0 · English ↔ 中文")
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         w.set_startup_state_loaded(true);
         w.set_signed_in(true);
         w.set_account_name(QStringLiteral("Lin Chen"));
-        w.set_recent_session_rows({{QStringLiteral("今天"), QStringLiteral("s1"), QString(), QStringLiteral("周会"), true},
+        w.history_controller().show_recent_sessions({{QStringLiteral("今天"), QStringLiteral("s1"), QString(), QStringLiteral("周会"), true},
                                    {QStringLiteral("昨天"), QStringLiteral("s2"), QString(), QStringLiteral("Design review"), true}});
 
         return std::vector<gallery::Scene>{
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
              }},
             {QStringLiteral("history"), [&w] {
                  idle(w);
-                 w.set_session_list_rows({});
+                 w.history_controller().show_sessions({});
                  w.history_controller().close_session();
                  w.set_session_mode(vokari::ui::SessionMode::Archive);
              }},
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("history-record"), [&w] { history_open(w, w.state_holder("english_ui")->property("english_ui").toBool()); }},
             {QStringLiteral("history-no-match"), [&w] {
                  history_open(w, w.state_holder("english_ui")->property("english_ui").toBool());
-                 w.set_session_list_rows({});
+                 w.history_controller().show_sessions({});
                  w.history_controller().set_search_text(QStringLiteral("roadmap 2027"));
              }},
             {QStringLiteral("venue-routing"), [&w] {

@@ -2,6 +2,8 @@
 // application hears each search after the text is written, and each action asks for itself.
 #include "vokari/ui/history_controller.hpp"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -165,6 +167,32 @@ TEST(HistoryControllerTest, TheStatusLineGoesOnlyWithItsOwnCause) {
         controller.clear_status_starting(QStringLiteral("会话记录不可用："));
         EXPECT_EQ(controller.status_text(), c.after);
     }
+}
+
+// The session lists are the controller's models: the application's next rows change them in place,
+// so a search or a deletion tells the views only the rows that go or come, and an equal list
+// tells them nothing.
+TEST(HistoryControllerTest, TheSessionListsFollowTheNextRowsInPlace) {
+    const auto row = [](const char* id, bool first) {
+        return SessionListRow{QStringLiteral("今天"), QString::fromLatin1(id), QString(), QStringLiteral("周会"), first};
+    };
+    HistoryController controller;
+    auto* model = qobject_cast<QAbstractItemModel*>(qvariant_cast<QObject*>(controller.property("sessions")));
+    ASSERT_NE(model, nullptr);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+    controller.show_sessions({row("a", true), row("b", false), row("c", false)});
+    controller.show_sessions({row("a", true), row("c", false), row("d", false)});
+    controller.show_sessions({row("a", true), row("c", false), row("d", false)});
+    EXPECT_EQ(inserted.count(), 2) << "the first three, then d";
+    EXPECT_EQ(removed.count(), 1) << "b alone";
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(controller.shown_sessions(), (std::vector<SessionListRow>{row("a", true), row("c", false), row("d", false)}));
+    EXPECT_TRUE(controller.shown_recent_sessions().empty()) << "the sidebar's list is its own";
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
     w.set_usage_rows(usage);
     auto recent = history.list_rows("", english);
     if (recent.size() > 5) recent.resize(5);
-    w.set_recent_session_rows(to_window(recent));
-    w.set_session_list_rows(to_window(history.list_rows(search, english)));
+    w.history_controller().show_recent_sessions(to_window(recent));
+    w.history_controller().show_sessions(to_window(history.list_rows(search, english)));
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
@@ -240,7 +240,7 @@ ui::DebouncedRebuild::Delivery build_search_rows(const archive::SharedHistory& h
     return [weak, revision, rows = std::move(rows)] {
         auto w = weak.upgrade();
         if (!w || revision != list_revision) return;
-        w->set_session_list_rows(to_window(rows));
+        w->history_controller().show_sessions(to_window(rows));
     };
 }
 

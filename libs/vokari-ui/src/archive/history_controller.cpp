@@ -1,8 +1,40 @@
 #include "vokari/ui/history_controller.hpp"
 
+#include "session_list_model.hpp"
+
 #include <QTimer>
 
 namespace vokari::ui {
+namespace {
+
+std::vector<ListedSession> listed(const std::vector<SessionListRow>& rows) {
+    std::vector<ListedSession> out;
+    out.reserve(rows.size());
+    for (const SessionListRow& r : rows) out.push_back({r.day_label, r.id, r.detail, r.title, r.first_of_day});
+    return out;
+}
+
+std::vector<SessionListRow> rows_of(const SessionListModel& model) {
+    std::vector<SessionListRow> out;
+    out.reserve(model.shown().size());
+    for (const ListedSession& r : model.shown()) out.push_back({r.day_label, r.id, r.detail, r.title, r.first_of_day});
+    return out;
+}
+
+}  // namespace
+
+HistoryController::HistoryController(QObject* parent)
+    : QObject(parent), sessions_(new SessionListModel(this)), recent_sessions_(new SessionListModel(this)) {}
+
+void HistoryController::show_sessions(const std::vector<SessionListRow>& rows) { sessions_->show(listed(rows)); }
+
+void HistoryController::show_recent_sessions(const std::vector<SessionListRow>& rows) {
+    recent_sessions_->show(listed(rows));
+}
+
+std::vector<SessionListRow> HistoryController::shown_sessions() const { return rows_of(*sessions_); }
+
+std::vector<SessionListRow> HistoryController::shown_recent_sessions() const { return rows_of(*recent_sessions_); }
 
 void HistoryController::set_search_text(const QString& text) {
     if (text == search_text_) return;

@@ -21,9 +21,16 @@
 
 namespace vokari::ui {
 
+class SessionListModel;
+
 class HistoryController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("session_list_model.hpp")
+    // The history page's session list (the sessions that match the search, in the history's
+    // order) and the sidebar's recent sessions: models the application's rows change in place.
+    Q_PROPERTY(vokari::ui::SessionListModel* sessions READ sessions CONSTANT)
+    Q_PROPERTY(vokari::ui::SessionListModel* recent_sessions READ recent_sessions CONSTANT)
     // The session lists' search text as typed.
     Q_PROPERTY(QString search_text READ search_text NOTIFY search_text_changed)
     // The SubRip file the last export wrote, while the record view offers to open its folder;
@@ -43,7 +50,15 @@ class HistoryController : public QObject {
     Q_PROPERTY(QString status_text READ status_text NOTIFY status_text_changed)
 
 public:
-    explicit HistoryController(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HistoryController(QObject* parent = nullptr);
+
+    SessionListModel* sessions() const { return sessions_; }
+    SessionListModel* recent_sessions() const { return recent_sessions_; }
+    // The application's: the rows each list shows from now on, and what each shows now.
+    void show_sessions(const std::vector<SessionListRow>& rows);
+    void show_recent_sessions(const std::vector<SessionListRow>& rows);
+    std::vector<SessionListRow> shown_sessions() const;
+    std::vector<SessionListRow> shown_recent_sessions() const;
 
     QString search_text() const { return search_text_; }
     // Shows `text` as the search without asking for the lists: for a window whose lists come
@@ -96,6 +111,8 @@ signals:
     void open_folder_requested();
 
 private:
+    SessionListModel* sessions_;
+    SessionListModel* recent_sessions_;
     QString search_text_;
     QString exported_file_;
     QString open_session_id_;
