@@ -56,7 +56,7 @@ void post(std::function<void()> closure) { (void)ui::post_to_ui(std::move(closur
 // The audio status line and the console's line, said in the window's language.
 void say_failure(const ui::MainWindow& w, const ui::SaidText& text) {
     ui::say(w, "audio_status_text", text);
-    ui::say(w, "session_error_text", text);
+    ui::say(w, w.session_controller().failure_line(), text);
 }
 
 void fail_preflight(const ui::MainWindow& w, const std::string& text) {
@@ -80,7 +80,7 @@ void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // The session line only: the audio status line brings the sound-settings link, and the
     // sound devices are fine.
-    ui::say(w, "session_error_text",
+    ui::say(w, w.session_controller().failure_line(),
             ui::SaidText("无法开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                          "Couldn't start: the settings could not be saved ({0}). Free up disk space or check the data "
                          "folder, then retry.",
@@ -317,7 +317,7 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
             std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", failed->c_str());
             if (auto w = window.upgrade()) {
                 w->session_controller().release_start();
-                ui::say(*w, "session_error_text",
+                ui::say(*w, w->session_controller().failure_line(),
                         ui::SaidText("线路检测未开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                                      "The cable check did not start: the settings could not be saved ({0}). Free up "
                                      "disk space or check the data folder, then retry.",
@@ -358,7 +358,7 @@ void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::
             return q(audio_setup::cable_error_text(error, english));
         });
         ui::say(w, "hifi_cable_detail_text", failed, kCableCheckOrigin);
-        ui::say(w, "session_error_text", failed);
+        ui::say(w, w.session_controller().failure_line(), failed);
     }
     w.invoke_refresh_audio_devices();
 }

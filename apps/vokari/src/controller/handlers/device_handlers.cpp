@@ -177,7 +177,7 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
         // Said, so that a language switch writes it again in the new language.
         const ui::SaidText text([reason = *error](bool english) { return qs(audio_setup::cable_error_text(reason, english)); });
         ui::say(w, "audio_status_text", text);
-        ui::say(w, "session_error_text", text);
+        ui::say(w, w.session_controller().failure_line(), text);
         return;
     }
     auto& audio = *ctx.audio;
