@@ -54,7 +54,7 @@ protected:
         w().set_startup_state_loaded(true);
         w().set_signed_in(true);
         w().history_controller().set_search_text(QString());
-        w().set_archive_session_id(QString());
+        w().history_controller().close_session();
         w().set_session_mode(ui::SessionMode::Archive);
     }
     void TearDown() override {
@@ -125,7 +125,7 @@ protected:
         ui::test::click_laid_out(w().window(), item);
         settle();
     }
-    static QVariantList list_rows() { return w().state_holder("session_list_rows")->property("session_list_rows").toList(); }
+    static std::vector<ui::SessionListRow> list_rows() { return w().history_controller().shown_sessions(); }
     // Types into the search field as a user does: the field reports the edit with its new text.
     static void type_search(const QString& text) {
         QQuickItem* field = find("archive_search_field");
@@ -176,15 +176,15 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     visit(find("ArchiveCaptionList"));
     EXPECT_EQ(formats, std::vector<int>{0}) << "shown once, as plain text";
 
-    const std::string id = text(w().get_archive_session_id());
+    const std::string id = text(w().history_controller().open_session_id());
     click(find("export_button"));
     const auto first = folder / "Downloads" / ("Vokari-" + id + ".srt");
     EXPECT_TRUE(std::filesystem::exists(first));
-    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + first.string());
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "a success clears itself";
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + first.string());
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); })) << "a success clears itself";
     click(find("export_button"));
     const auto second = folder / "Downloads" / ("Vokari-" + id + " (2).srt");
-    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + second.string()) << "the earlier file is kept";
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + second.string()) << "the earlier file is kept";
 
     click(find("delete_button"));
     EXPECT_TRUE(w().state_holder("delete_record_dialog_open")->property("delete_record_dialog_open").toBool());
@@ -192,7 +192,7 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     // The dialog's confirmation.
     w().history_controller().delete_session(QString::fromStdString(id));
     settle();
-    EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
+    EXPECT_EQ(text(w().history_controller().status_text()), "已删除这条记录");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (id + ".json")));
     EXPECT_NE(find("HistoryEmptyState"), nullptr) << "the history is empty now";
 }
@@ -206,7 +206,7 @@ TEST_F(ArchivePageOnWindow, ARecordWhoseFileWentSinceTheListSaysSoWhenOpened) {
     }
     click(find("touch_area"));
     ASSERT_NE(find("ArchiveRecordView"), nullptr);
-    EXPECT_TRUE(wait_until([&] { return text(prop("archive_status_text")) == "会话不存在"; }));
+    EXPECT_TRUE(wait_until([&] { return text(w().history_controller().status_text()) == "会话不存在"; }));
     EXPECT_EQ(count_in(find("ArchiveCaptionList"), QStringLiteral("ArchiveCaptionEntry")), 0);
 }
 
@@ -215,11 +215,11 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
     click(find("touch_area"));
     ASSERT_NE(find("ArchiveRecordView"), nullptr);
     EXPECT_FALSE(find("open_folder_button")->isVisible()) << "nothing exported yet";
-    const std::string id = text(w().get_archive_session_id());
+    const std::string id = text(w().history_controller().open_session_id());
     click(find("export_button"));
     const auto file = folder / "Downloads" / ("Vokari-" + id + ".srt");
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "the status line clears itself";
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); })) << "the status line clears itself";
     // The record view still says where the file went, in either language.
     const struct {
         bool english;
@@ -244,18 +244,18 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
     // A desktop without a file manager: the page says so and where the folder is.
     folder_opens = false;
     click(find("open_folder_button"));
-    ASSERT_TRUE(wait_until([&] { return !prop("archive_status_text").isEmpty(); }));
-    EXPECT_EQ(text(prop("archive_status_text")), "The folder could not be opened: " + (folder / "Downloads").string());
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "it goes as the other statuses do";
+    ASSERT_TRUE(wait_until([&] { return !w().history_controller().status_text().isEmpty(); }));
+    EXPECT_EQ(text(w().history_controller().status_text()), "The folder could not be opened: " + (folder / "Downloads").string());
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); })) << "it goes as the other statuses do";
 
     // Another session has its own record: no offer for the file of the first.
     click(find("touch_area"));
-    w().history_controller().open_session(QString::fromStdString(text(w().get_archive_session_id())));
+    w().history_controller().open_session(QString::fromStdString(text(w().history_controller().open_session_id())));
     settle();
     EXPECT_FALSE(find("open_folder_button")->isVisible());
     click(find("export_button"));
     EXPECT_TRUE(find("open_folder_button")->isVisible());
-    w().history_controller().delete_session(w().get_archive_session_id());
+    w().history_controller().delete_session(w().history_controller().open_session_id());
     settle();
     EXPECT_TRUE(text(w().history_controller().exported_file()).empty()) << "a deleted record takes its offer with it";
     w().set_english_ui(false);
@@ -263,9 +263,9 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
 
 TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThreadWaiting) {
     load(1000, 5);
-    ASSERT_EQ(list_rows().size(), 1000);
+    ASSERT_EQ(list_rows().size(), 1000u);
     int days = 0;
-    for (const auto& r : list_rows()) days += r.toMap().value("first_of_day").toBool() ? 1 : 0;
+    for (const auto& r : list_rows()) days += r.first_of_day ? 1 : 0;
     EXPECT_EQ(days, 5);
     QQuickItem* list = find("session_list");
     ASSERT_NE(list, nullptr);
@@ -285,24 +285,24 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     type_search(QStringLiteral("me"));
     type_search(QStringLiteral("meeting 12 "));
     EXPECT_EQ(text(w().history_controller().search_text()), "meeting 12 ");
-    EXPECT_EQ(list_rows().size(), 1000) << "the list is not rebuilt inside the keystroke";
+    EXPECT_EQ(list_rows().size(), 1000u) << "the list is not rebuilt inside the keystroke";
     release = true;
     holder.join();
     // The archive trims the text: "meeting 12" matches sessions 12 and 120 to 129.
-    EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000; }));
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000u; }));
     std::set<QString> titles;
-    for (const auto& r : list_rows()) titles.insert(r.toMap().value("title").toString());
+    for (const auto& r : list_rows()) titles.insert(r.title);
     EXPECT_TRUE(titles.count(QStringLiteral("meeting 12 opening")));
     EXPECT_FALSE(titles.count(QStringLiteral("meeting 13 opening")));
 
     type_search(QStringLiteral("no such words"));
-    ASSERT_TRUE(wait_until([&] { return list_rows().isEmpty(); }));
+    ASSERT_TRUE(wait_until([&] { return list_rows().empty(); }));
     QQuickItem* panel = find("ArchiveNoMatchPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(find("no_match_message")->property("text").toString(), QStringLiteral("没有与“no such words”匹配的记录"));
     click(find("clear_search_button"));
     EXPECT_EQ(text(w().history_controller().search_text()), "");
-    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000; }));
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000u; }));
     EXPECT_EQ(find("ArchiveNoMatchPanel"), nullptr);
 }
 

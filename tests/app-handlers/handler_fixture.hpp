@@ -19,6 +19,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
@@ -204,7 +205,7 @@ protected:
         // A condition an earlier test left held would come back on this test's line.
         ui::forget_notices(w());
         w().set_session_error_text(QString());
-        w().set_archive_status_text(QString());
+        w().history_controller().clear_status();
         w().session_controller().forget_shown_failure();
         w().set_meeting_bus_selected(false);
         ctx = std::make_shared<handlers::HandlerContext>();

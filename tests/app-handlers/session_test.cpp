@@ -55,7 +55,8 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
         const char* search;
         int listed;
     };
-    const auto count = [](const char* name) { return w().state_holder(name)->property(name).toList().size(); };
+    const auto listed = [] { return w().history_controller().shown_sessions().size(); };
+    const auto recent = [] { return w().history_controller().shown_recent_sessions().size(); };
     for (const Case c : {Case{"", 1}, Case{"no-such-session", 0}}) {
         SCOPED_TRACE(c.search);
         w().set_session_mode(ui::SessionMode::Archive);
@@ -63,21 +64,21 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);
         ASSERT_TRUE(open_session());
-        EXPECT_EQ(count("session_list_rows"), 0) << "no caption yet";
+        EXPECT_EQ(listed(), 0u) << "no caption yet";
         {
             auto guard = archive::lock_history(*ctx->history);
             ASSERT_TRUE(guard->sync_captions({{"你好", "Hello", true}}));
         }
         controller::WindowEngineUi(w().as_weak()).session_listed(ctx->history);
-        ASSERT_TRUE(pump_until([&] { return count("recent_session_rows") == 1; }));
-        EXPECT_EQ(count("session_list_rows"), c.listed);
+        ASSERT_TRUE(pump_until([&] { return recent() == 1; }));
+        EXPECT_EQ(listed(), static_cast<std::size_t>(c.listed));
         w().invoke_stop_translation();
         drain();
         // The next start begins with an empty archive again.
         auto guard = archive::lock_history(*ctx->history);
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
-        w().set_recent_session_rows({});
-        w().set_session_list_rows({});
+        w().history_controller().show_recent_sessions({});
+        w().history_controller().show_sessions({});
     }
 }
 
@@ -327,7 +328,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         for (const auto& l : languages) {
             w().set_english_ui(l.english);
             handlers::show_archive_session(w(), *guard, guard->sessions.front().id);
-            EXPECT_TRUE(text(prop("archive_time_text")).ends_with(l.why)) << text(prop("archive_time_text"));
+            EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(l.why)) << text(w().history_controller().open_time_text());
         }
         w().set_english_ui(false);
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
@@ -456,8 +457,8 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         ASSERT_EQ(listed.size(), c.active_after ? 0u : 1u);
         if (!c.active_after) {
             handlers::show_archive_session(w(), *guard, listed.front().id);
-            EXPECT_TRUE(text(prop("archive_time_text")).ends_with(std::string(" · 未能开始：") + c.line))
-                << text(prop("archive_time_text"));
+            EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(std::string(" · 未能开始：") + c.line))
+                << text(w().history_controller().open_time_text());
         }
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
     }

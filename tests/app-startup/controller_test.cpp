@@ -11,6 +11,7 @@
 
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -92,16 +93,16 @@ TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
         return done();
     };
     controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
-    EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已导出"));
-    EXPECT_TRUE(wait_posts([] { return w().get_archive_status_text().isEmpty(); }));
+    EXPECT_EQ(w().history_controller().status_text(), QStringLiteral("已导出"));
+    EXPECT_TRUE(wait_posts([] { return w().history_controller().status_text().isEmpty(); }));
 
     bool fired = false;
     controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
-    w().set_archive_status_text(QStringLiteral("已删除"));
+    w().history_controller().show_status(QStringLiteral("已删除"));
     QTimer::singleShot(40ms, [&fired] { fired = true; });
     EXPECT_TRUE(wait_posts([&] { return fired; }));
-    EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已删除"));
-    w().set_archive_status_text(QString());
+    EXPECT_EQ(w().history_controller().status_text(), QStringLiteral("已删除"));
+    w().history_controller().clear_status();
 }
 
 TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {

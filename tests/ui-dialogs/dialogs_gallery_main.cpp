@@ -8,6 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gallery.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
                  w.set_session_stopped_visible(true);
              }},
             {QStringLiteral("delete"), [&w] {
-                 set(w, "archive_session_id", QStringLiteral("s-1"));
-                 w.set_archive_detail_text(QStringLiteral("下周的发布计划和测试安排"));
+                 w.history_controller().show_session(QStringLiteral("s-1"), QStringLiteral("下周的发布计划和测试安排"),
+                                                     QString(), false);
                  set(w, "delete_record_dialog_open", true);
              }},
             {QStringLiteral("postpaid"), [&w] {

@@ -283,14 +283,12 @@ Item {
         }
 
         function test_delete_removes_the_record_it_opened_on() {
-            win.history.archive_session_id = "session-a"
-            win.history.archive_detail_text = "周会 {0} $&"
+            history_seam.show_session(win.history_controller, "session-a", "周会 {0} $&")
             win.general.delete_record_dialog_open = true
             const message = part("DeleteRecordDialog", "message")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             // Another row opened behind the dialog does not retarget it.
-            win.history.archive_session_id = "session-b"
-            win.history.archive_detail_text = "other"
+            history_seam.show_session(win.history_controller, "session-b", "other")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             part("DeleteRecordDialog", "delete_button").clicked()
             compare(deleted, ["session-a"])
@@ -308,7 +306,7 @@ Item {
             ]
         }
         function test_delete_dialog_results(data) {
-            win.history.archive_session_id = "s1"
+            history_seam.show_session(win.history_controller, "s1")
             win.general.delete_record_dialog_open = true
             if (data.button) {
                 const b = part("DeleteRecordDialog", data.button)

@@ -83,7 +83,7 @@ Item {
             const rows = []
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
-            win.history.session_list_rows = rows
+            history_seam.show_sessions(win.history_controller, rows)
             win.history_controller.search(data.search)
             wait(0)
             compare(findChild(win.contentItem, "HistoryEmptyState") !== null, data.empty_state)
@@ -140,8 +140,8 @@ Item {
         function test_recent_sessions_open_in_the_history() {
             const opens = createTemporaryObject(spy_component, scene, { target: win.history_controller, signalName: "open_requested" })
             compare(findChild(win.contentItem, "RecentSessionsHeading"), null)
-            win.history.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
-                                       { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }]
+            history_seam.show_recent_sessions(win.history_controller, [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
+                                       { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }])
             verify(findChild(win.contentItem, "RecentSessionsHeading"))
             const items = []
             const side = findChild(win.contentItem, "sidebar")
@@ -156,7 +156,7 @@ Item {
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
-            win.history.archive_session_id = "b"
+            history_seam.show_session(win.history_controller, "b")
             win.history_controller.search("a")
             verify(!items[0].active)
             verify(items[1].active)

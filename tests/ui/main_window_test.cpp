@@ -1,6 +1,7 @@
 // The typed facade on the real window (offscreen): accessors, callbacks, handles, posting, the
 // change reactions and the layers.
 #include "main_window_fixture.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 
 #include <QFontDatabase>
@@ -556,7 +557,7 @@ TEST_F(MainWindowTest, ToastShowsAnyNonEmptyTextAndTheArchiveStatusOnlyInTheArch
     EXPECT_NE(layer(20), nullptr);
     win().set_toast_text(QString());
     EXPECT_EQ(layer(20), nullptr);
-    win().set_archive_status_text(QStringLiteral("删除失败：x"));
+    win().history_controller().show_status(QStringLiteral("删除失败：x"));
     EXPECT_EQ(layer(20), nullptr);
     win().set_session_mode(SessionMode::Archive);
     EXPECT_NE(layer(20), nullptr);

@@ -409,6 +409,60 @@ TEST(SessionController, ASecondStartWhileTheFirstIsPendingDoesNothing) {
     EXPECT_TRUE(w.session.session_active());
 }
 
+// The program's failure line goes or is corrected only while it still names the cause the
+// program means; any other line stays, and an equal text writes nothing.
+TEST(SessionController, AFailureLineFollowsOnlyItsOwnCause) {
+    const QString lost = QStringLiteral("虚拟麦克风不可用：");
+    const QString not_installed = lost + QStringLiteral("未安装");
+    struct LineCase {
+        const char* name;
+        QString shown;
+        std::function<void(SessionController&)> act;
+        Log expected;
+    };
+    const std::vector<LineCase> cases{
+        {"its cause gone: the line goes", lost + QStringLiteral("断开"),
+         [&](SessionController& c) { c.clear_failure_starting(lost); }, {"session.session_error_text="}},
+        {"another cause's line stays", QStringLiteral("余额不足"),
+         [&](SessionController& c) { c.clear_failure_starting(lost); }, {}},
+        {"an empty line with an empty prefix writes nothing", QString(),
+         [&](SessionController& c) { c.clear_failure_starting(QString()); }, {}},
+        {"its cause named more exactly", lost + QStringLiteral("断开"),
+         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); },
+         {"session.session_error_text=" + not_installed.toStdString()}},
+        {"already exact: nothing changes", not_installed,
+         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); }, {}},
+        {"another line is not replaced", QStringLiteral("余额不足"),
+         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); }, {}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.session.set_session_error_text(c.shown);
+        w.log.clear();
+        c.act(w.controller);
+        EXPECT_EQ(w.log, c.expected);
+    }
+}
+
+// A refused start and an audio preparation write their states in the order the screens rely on:
+// the session is not running before the line or the pending mark shows.
+TEST(SessionController, TheProgramsStartStatesInOrder) {
+    Window w;
+    w.session.set_session_active(true);
+    w.log.clear();
+    w.controller.refuse_start(QStringLiteral("余额不足"));
+    EXPECT_EQ(w.log, (Log{"session.session_active=false", "session.session_error_text=余额不足"}));
+
+    w.session.set_session_active(true);
+    w.log.clear();
+    w.controller.begin_audio_preparation();
+    EXPECT_EQ(w.log, (Log{"session.session_active=false", "session.audio_preparing=true", "session.start_pending=true"}));
+    w.log.clear();
+    w.controller.end_audio_preparation();
+    EXPECT_EQ(w.log, (Log{"session.audio_preparing=false", "session.start_pending=false"}));
+}
+
 TEST(WindowActions, CancelOfAnAudioPreparation) {
     run_cases_on(
         {

@@ -14,7 +14,7 @@ import json
 import re
 from pathlib import Path
 
-from interface_derived import linked_groups
+from interface_derived import linked_controllers, linked_groups
 from interface_table import Group, Property, Table, TableError
 
 # type: (C++ value type, C++ parameter type, start when the table gives none)
@@ -363,7 +363,8 @@ def write_window_states_header(table: Table, path: Path) -> None:
     out += ["",
             "    // The derived states are linked, with the run-time texts of the engine that makes the window.",
             "    void classBegin() override;",
-            "    void componentComplete() override {}",
+            "    // The controllers that derived states read are the root's members, there once its tree is.",
+            "    void componentComplete() override;",
             "",
             "private:",
             "    WindowStates* states_;",
@@ -420,6 +421,10 @@ def write_window_states_source(table: Table, path: Path) -> None:
             "    if (links_later) return;",
             "    QQmlEngine* engine = qmlEngine(this);",
             "    states_->link(engine ? RuntimeTextBridge::instance(engine) : nullptr);",
+            "}", "",
+            "void InterfaceWindow::componentComplete() {",
+            *[f'    states_->derived_states()->set_{m}(property("{m}").value<{cls}*>());'
+              for m, cls, _ in linked_controllers(table)],
             "}", "",
             "namespace {", "",
             "template <class State>",

@@ -7,6 +7,7 @@
 #include "vokari/account/money.hpp"
 #include "controller/account_link.hpp"
 #include "controller/status_texts.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 #include <QObject>
 #include <QString>
@@ -69,8 +70,8 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_price_model_text(QString());
     w.set_price_detail_text(QString());
     w.set_personal_key_ready(false);
-    w.set_start_blocker_text(QString::fromUtf8(kSignInToStart));
-    w.set_start_hint_text(QString());
+    w.session_controller().show_start_blocker(QString::fromUtf8(kSignInToStart));
+    w.session_controller().show_start_hint(QString());
 }
 
 }  // namespace
@@ -141,7 +142,7 @@ void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, co
     if (!notice.required) return;
     // An outdated client must not go on translating.
     if (w.get_session_active()) {
-        w.set_session_active(false);
+        w.session_controller().mark_stopped();
         w.invoke_stop_translation();
     }
     if (w.get_venue_live()) w.invoke_stop_venue();
@@ -188,7 +189,7 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
     const bool key_present = keys[static_cast<std::size_t>(provider_or_doubao(provider))];
     w.set_personal_key_ready(personal && key_present);
     w.set_balance_insufficient(funds_short_of_reserve(*profile, provider).value_or(false));
-    w.set_start_blocker_text(qs(start_gate_text(*profile, personal, provider, key_present)));
+    w.session_controller().show_start_blocker(qs(start_gate_text(*profile, personal, provider, key_present)));
 }
 
 AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state) {

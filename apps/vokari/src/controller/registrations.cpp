@@ -8,6 +8,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/handlers/voice_handlers.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -80,7 +81,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
         auto w = weak.upgrade();
         if (!w) return;
         if (mode == 2 && w->get_session_active()) {
-            w->set_session_active(false);
+            w->session_controller().mark_stopped();
             w->invoke_stop_translation();
         }
         venue_mode_changed(*w, venue, mode);

@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 // Qt last: its keyword macros would break the engine headers.
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -54,11 +55,16 @@ std::uint64_t list_revision = 0;
 
 // Shows a delete or export result, cleared after 1.8 s unless something else replaced it.
 void show_archive_status(const ui::MainWindow& w, const QString& text) {
-    w.set_archive_status_text(text);
-    QTimer::singleShot(1800, w.window(), [weak = w.as_weak(), text] {
-        auto win = weak.upgrade();
-        if (win && win->get_archive_status_text() == text) win->set_archive_status_text(QString());
-    });
+    w.history_controller().show_status_for(text, std::chrono::milliseconds(1800));
+}
+
+// The history page's result line, for the texts said again in the interface language.
+ui::SaidLine archive_status_line(const ui::MainWindow& w) {
+    const QPointer<ui::HistoryController> history = &w.history_controller();
+    return {"history_status_text", [history] { return history ? history->status_text() : QString(); },
+            [history](const QString& text) {
+                if (history) history->show_status(text);
+            }};
 }
 
 }  // namespace
@@ -74,8 +80,8 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
     w.set_usage_rows(usage);
     auto recent = history.list_rows("", english);
     if (recent.size() > 5) recent.resize(5);
-    w.set_recent_session_rows(to_window(recent));
-    w.set_session_list_rows(to_window(history.list_rows(search, english)));
+    w.history_controller().show_recent_sessions(to_window(recent));
+    w.history_controller().show_sessions(to_window(history.list_rows(search, english)));
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
@@ -86,8 +92,6 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     const archive::Session* session = history.find(id);
     if (!session) return;
     const bool english = w.get_english_ui();
-    w.set_archive_session_id(qs(id));
-    w.set_archive_detail_text(qs(archive::session_title(*session, english)));
     std::string time_line = archive::session_list_label(*session, english, true);
     // A start that failed before any caption leaves a record with its bill's error: say why.
     if (session->caption_count() == 0) {
@@ -98,8 +102,8 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
             break;
         }
     }
-    w.set_archive_time_text(qs(time_line));
-    w.set_archive_pair_en_zh(session->direction == "en-zh" || session->direction.starts_with("English"));
+    w.history_controller().show_session(qs(id), qs(archive::session_title(*session, english)), qs(time_line),
+                                        session->direction == "en-zh" || session->direction.starts_with("English"));
 }
 
 namespace {
@@ -144,13 +148,14 @@ DetailRows build_detail_rows(const archive::Session& session) {
 
 // The window translates the note with the interface language.
 void show_detail_rows(const ui::MainWindow& w, const DetailRows& detail) {
-    w.set_archive_caption_rows(detail.rows);
+    ui::HistoryController& history = w.history_controller();
+    history.show_captions(detail.rows);
     if (detail.more_rows) {
-        w.set_archive_status_text(qs(fmt::format("这条记录很长，只显示前 {} 条字幕；导出可得到全部内容", kShownCaptions)));
+        history.show_status(qs(fmt::format("这条记录很长，只显示前 {} 条字幕；导出可得到全部内容", kShownCaptions)));
     } else if (detail.cut_text) {
-        w.set_archive_status_text(QStringLiteral("这条记录中有过长的字幕，已截断显示；导出可得到全部内容"));
+        history.show_status(QStringLiteral("这条记录中有过长的字幕，已截断显示；导出可得到全部内容"));
     } else {
-        w.set_archive_status_text(QString());
+        history.clear_status();
     }
 }
 
@@ -166,9 +171,9 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
     // The offer to open the folder belongs to the session that was exported.
     w.history_controller().set_exported_file(QString());
     const std::uint64_t revision = ++detail_revision;
-    w.set_archive_caption_rows({});
+    w.history_controller().clear_captions();
     // A note on the view (a cut record, a failed read) belongs to the record it was said of.
-    w.set_archive_status_text(QString());
+    w.history_controller().clear_status();
     // The rows are built on a worker: the window goes on while a long record is read.
     controller::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
         std::optional<DetailRows> detail;
@@ -195,7 +200,8 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
                 (void)ui::post_to_ui([weak, revision, reason = captions.error().message] {
                     auto sw = weak.upgrade();
                     if (!sw || revision != detail_revision) return;
-                    sw->set_archive_status_text(qs(runtime_text::translate_runtime_text(reason, sw->get_english_ui())));
+                    sw->history_controller().show_status(
+                        qs(runtime_text::translate_runtime_text(reason, sw->get_english_ui())));
                 });
                 return;
             }
@@ -234,7 +240,7 @@ ui::DebouncedRebuild::Delivery build_search_rows(const archive::SharedHistory& h
     return [weak, revision, rows = std::move(rows)] {
         auto w = weak.upgrade();
         if (!w || revision != list_revision) return;
-        w->set_session_list_rows(to_window(rows));
+        w->history_controller().show_sessions(to_window(rows));
     };
 }
 
@@ -246,16 +252,16 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
     auto guard = archive::lock_history(*ctx.history);
     if (auto deleted = archive::delete_session(*guard, id); !deleted) {
         // The archive says why in Chinese; the line reads in the interface language, also after a switch.
-        ui::say(w, "archive_status_text", ui::SaidText([reason = deleted.error().message](bool in_english) {
+        ui::say(w, archive_status_line(w), ui::SaidText([reason = deleted.error().message](bool in_english) {
                     return qs((in_english ? "Delete failed: " : "删除失败：") +
                               runtime_text::translate_runtime_text(reason, in_english));
                 }));
         return;
     }
-    w.set_archive_session_id(QString());
+    w.history_controller().close_session();
     w.history_controller().set_exported_file(QString());
     ++detail_revision;
-    w.set_archive_caption_rows({});
+    w.history_controller().clear_captions();
     refresh_archive_list(w, *guard);
     show_archive_status(w, english ? QStringLiteral("Record deleted") : QStringLiteral("已删除这条记录"));
 }

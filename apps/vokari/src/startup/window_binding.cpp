@@ -32,6 +32,7 @@
 #include "vokari/platform/memory.hpp"
 #include "vokari/platform/sound_server_watch.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
@@ -53,7 +54,7 @@ void enable_runtime_text(const ui::MainWindow& window) {
 
 void show_history_unavailable(const ui::MainWindow& window, const std::string& reason) {
     log::err("VOKARI_ARCHIVE unavailable: " + reason);
-    window.set_archive_status_text(QString::fromStdString("会话记录不可用：" + reason));
+    window.history_controller().show_status(QString::fromStdString("会话记录不可用：" + reason));
 }
 
 // The history's folder is opened here; its records are read on a worker, so a long history never
@@ -96,10 +97,10 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
             handlers::refresh_archive_list(*w, *guard);
             constexpr auto limit_mb = archive::kMaxSessionFileBytes >> 20;
             if (oversized == 1) {
-                w->set_archive_status_text(QString::fromStdString(
+                w->history_controller().show_status(QString::fromStdString(
                     fmt::format("有一条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", limit_mb)));
             } else if (oversized != 0) {
-                w->set_archive_status_text(QString::fromStdString(
+                w->history_controller().show_status(QString::fromStdString(
                     fmt::format("{} 条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", oversized, limit_mb)));
             }
         });

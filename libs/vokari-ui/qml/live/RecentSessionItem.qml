@@ -10,7 +10,7 @@ NavIcon {
     // The session mode it switches to the history view, and the session that view shows; null
     // before a host hands them in.
     required property SessionState session
-    required property HistoryState history
+    required property HistoryController history
     // The session's row of the list (the model's roles).
     required property string session_id
     required property string title
@@ -19,7 +19,7 @@ NavIcon {
     height: 34
     icon: ""
     label: title
-    active: session !== null && history !== null && session.session_mode === WindowEnums.Archive && history.archive_session_id === session_id
+    active: session !== null && history !== null && session.session_mode === WindowEnums.Archive && history.open_session_id === session_id
 
     // The host has the application open the session.
     signal open_requested(string session_id)

@@ -14,8 +14,8 @@ Item {
 
     readonly property int mode: window ? window.session.session_mode : 0
     readonly property bool live_mode: mode === WindowEnums.Meeting || mode === WindowEnums.Venue
-    readonly property int history_rows: window ? window.history.session_list_rows.length : 0
-    readonly property bool history_listed: window ? window.history.recent_session_rows.length > 0 : false
+    readonly property int history_rows: window ? window.history_controller.sessions.count : 0
+    readonly property bool history_listed: window ? window.history_controller.recent_sessions.count > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
     readonly property bool searching: window ? window.history_controller.search_text !== "" : false
     readonly property color primary: Theme.text
@@ -104,17 +104,15 @@ Item {
                 onClicked: root.choose_mode(history_entry, 1)
             }
             Loader {
-                active: root.window !== null && root.window.history.recent_session_rows.length > 0
+                active: root.history_listed
                 sourceComponent: RecentSessionsHeading {}
             }
             Repeater {
                 // Changed in place: a session that stays keeps its item.
-                model: SessionListModel {
-                    rows: root.window ? root.window.history.recent_session_rows : []
-                }
+                model: root.window ? root.window.history_controller.recent_sessions : null
                 delegate: RecentSessionItem {
                     session: root.session
-                    history: root.history
+                    history: root.window ? root.window.history_controller : null
                     onOpen_requested: (session_id) => root.open_archive_session(session_id)
                 }
             }

@@ -112,4 +112,16 @@ void AccountController::open_usage_view() {
     if (account_->signed_in()) emit account_sync_requested();
 }
 
+void AccountController::show_notice(const QString& text) {
+    if (ready()) account_->set_account_notice(text);
+}
+
+void AccountController::clear_notice() { show_notice(QString()); }
+
+void AccountController::show_phone_message(const QString& text) {
+    if (ready()) account_->set_phone_login_message(text);
+}
+
+void AccountController::clear_phone_message() { show_phone_message(QString()); }
+
 }  // namespace vokari::ui

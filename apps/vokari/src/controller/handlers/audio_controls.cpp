@@ -12,6 +12,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::handlers {
@@ -48,8 +49,7 @@ void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window)
         }
     }
     if (auto w = window.upgrade()) {
-        w->set_mic_level(0.0);
-        w->set_mic_status_text(QStringLiteral("等待麦克风输入"));
+        w->session_controller().show_microphone(0.0, QStringLiteral("等待麦克风输入"));
     }
 }
 
@@ -232,8 +232,7 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
                 side.restart.pending = false;
                 if (auto w = window.upgrade()) {
                     w->invoke_stop_translation();
-                    w->set_session_active(false);
-                    w->set_session_error_text(QStringLiteral("音频会话控制线程已关闭"));
+                    w->session_controller().refuse_start(QStringLiteral("音频会话控制线程已关闭"));
                 }
                 continue;
             case Sent::Sent:

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "controller/qt_text.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "controller/line_notice_keys.hpp"
@@ -13,6 +14,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -41,7 +43,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     KeyStore& store = *keys;
     if (!store.readable) {
         w.set_key_save_state(ui::KeySaveState::KeySaveFailed);
-        w.set_session_error_text(QStringLiteral("凭据文件读取失败，未写入新密钥"));
+        w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"));
         return;
     }
     // What is stored is the trimmed key, the same text any check sees.
@@ -114,7 +116,7 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     refresh_archive_list(w, *guard);
-    if (const QString shown = w.get_archive_session_id(); !shown.isEmpty()) {
+    if (const QString shown = w.history_controller().open_session_id(); !shown.isEmpty()) {
         show_archive_session(w, *guard, shown.toStdString());
     }
 }

@@ -7,6 +7,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
@@ -78,7 +79,7 @@ ui::ServiceProvider service_of(api::ProviderKind provider) {
 
 void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
     if (w.get_session_active() || w.get_venue_live()) {
-        w.set_session_error_text(qs(kStopFirst));
+        w.session_controller().show_failure(qs(kStopFirst));
         w.set_managed_service(!ctx.personal_key_mode->get());
         return;
     }
@@ -105,7 +106,7 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
             ctx.personal_key_mode->set(!managed);
             win.set_managed_service(managed);
             stop_both_directions(ctx);
-            win.set_session_active(false);
+            win.session_controller().mark_stopped();
             refresh_account_status(win, ctx);
         };
     });
@@ -122,7 +123,7 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     }
     if (w.get_session_active() || w.get_venue_live()) {
         put_back();
-        w.set_session_error_text(qs(kStopFirst));
+        w.session_controller().show_failure(qs(kStopFirst));
         return;
     }
     // No automatic restart may bring back the old service.
@@ -133,8 +134,8 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     s->provider = provider_of(provider);
     save_or_report(ctx, *s, w.as_weak());
     stop_both_directions(ctx);
-    w.set_session_active(false);
-    w.set_session_error_text(QString());
+    w.session_controller().mark_stopped();
+    w.session_controller().clear_failure();
     const bool has_key = key_present(ctx, provider);
     w.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     w.set_personal_key_ready(has_key);

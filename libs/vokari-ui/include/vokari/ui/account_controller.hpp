@@ -53,6 +53,13 @@ public:
     Q_INVOKABLE void show_service_page();
     Q_INVOKABLE void open_usage_view();
 
+    // What the program tells the account screens: the notice under the account's controls (a
+    // reply, a refusal, what is under way), and the phone sign-in's line.
+    void show_notice(const QString& text);
+    void clear_notice();
+    void show_phone_message(const QString& text);
+    void clear_phone_message();
+
 signals:
     void window_changed();
     void sign_in_options_requested();
