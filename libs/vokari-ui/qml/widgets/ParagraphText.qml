@@ -40,7 +40,8 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: root.font_size
         font.weight: root.font_weight
-        font.family: root.font_family !== "" ? root.font_family : default_font.font.family
+        // The window's font, which the interface sets for the whole application before any item.
+        font.family: root.font_family !== "" ? root.font_family : Qt.application.font.family
         color: root.color
         horizontalAlignment: root.horizontal_alignment
         verticalAlignment: root.vertical_alignment
@@ -51,13 +52,6 @@ Item {
         lineHeight: root.line_height
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    // Carries the window's default font, for when no family is given.
-    Text {
-        id: default_font
-        visible: false
-        Accessible.ignored: true
     }
 
     Text {
