@@ -24,6 +24,18 @@ Item {
         }
     }
 
+    // "Mg" as a plain Text draws it in the paragraph's font at its natural spacing.
+    Component {
+        id: plain_mg
+        Text {
+            property int size: 12
+            text: "Mg"
+            textFormat: Text.PlainText
+            font.family: Qt.application.font.family
+            font.pixelSize: size
+        }
+    }
+
     Component {
         id: section
         SettingsSection {
@@ -50,6 +62,11 @@ Item {
         function test_empty_text_reports_one_natural_line() {
             const p = make(paragraph, { text: "" })
             verify(p.natural_line_height > 0)
+            // One line of "Mg" in the paragraph's font, at every size the window uses.
+            for (const size of [10, 12, 14, 16]) {
+                const sized = make(paragraph, { text: "", font_size: size })
+                fuzzyCompare(sized.natural_line_height, make(plain_mg, { size: size }).implicitHeight, 0.01, "size " + size)
+            }
             compare(p.preferred_height, p.natural_line_height)
             const mg = make(paragraph, { text: "Mg" })
             fuzzyCompare(p.preferred_width, findChild(mg, "paragraph").implicitWidth, 0.01)

@@ -22,12 +22,12 @@ Item {
     property real line_height: font_size * 1.5
     property bool show_caret: false
 
-    // One line of "Mg" in this font at its natural spacing.
-    readonly property real natural_line_height: measure.implicitHeight
+    // One line of "Mg" in this font at its natural spacing, in whole pixels as a Text lays it out.
+    readonly property real natural_line_height: Math.ceil(measure_font.height)
     // The text on one line; the caret stands after it.
-    readonly property real preferred_width: Math.max(paragraph.implicitWidth, measure.implicitWidth)
+    readonly property real preferred_width: Math.max(paragraph.implicitWidth, measure.advanceWidth)
     // The text wrapped at the current width. An empty text counts no line of its own.
-    readonly property real preferred_height: Math.max(text === "" ? 0 : paragraph.implicitHeight, measure.implicitHeight)
+    readonly property real preferred_height: Math.max(text === "" ? 0 : paragraph.implicitHeight, natural_line_height)
 
     implicitWidth: preferred_width
     implicitHeight: preferred_height
@@ -54,13 +54,16 @@ Item {
         Accessible.name: text
     }
 
-    Text {
+    // Measured, not drawn: a hidden Text would still be an item and a node of the scene, which
+    // the renderer walks at every frame, twice in every caption row.
+    TextMetrics {
         id: measure
-        visible: false
         text: "Mg"
-        textFormat: Text.PlainText
         font: paragraph.font
-        Accessible.ignored: true
+    }
+    FontMetrics {
+        id: measure_font
+        font: paragraph.font
     }
 
     Loader {
