@@ -173,6 +173,22 @@ Item {
             }
         }
 
+        // What overflows the box is cut, and only then: a text that fits is drawn whole either way.
+        function test_only_an_overflowing_text_is_cut_data() {
+            return [
+                { tag: "fits on one line", props: { text: "short" }, cut: false },
+                { tag: "wraps within its width", props: { wrap: Text.WordWrap, text: "a few words that will wrap onto several lines of text" }, cut: false },
+                { tag: "a word longer than the width", props: { wrap: Text.WordWrap, text: "W".repeat(60) }, cut: true },
+                { tag: "one line wider than the box", props: { text: "a line much wider than the two hundred pixels of its box" }, cut: true },
+                { tag: "lines below a fixed height", props: { wrap: Text.WordWrap, height: 18, text: "a few words that will wrap onto several lines of text" }, cut: true },
+                { tag: "elided instead", props: { overflow: Text.ElideRight, text: "a line much wider than the two hundred pixels of its box" }, cut: false },
+            ]
+        }
+        function test_only_an_overflowing_text_is_cut(row) {
+            const p = make(paragraph, row.props)
+            compare(findChild(p, "paragraph").clip, row.cut)
+        }
+
         function test_section_title_is_cut_not_wrapped() {
             const s = make(section, { width: 60, title: "A heading much wider than its section" })
             const text = findChild(findChild(s, "title"), "paragraph")

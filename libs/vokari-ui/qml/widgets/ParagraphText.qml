@@ -47,7 +47,9 @@ Item {
         verticalAlignment: root.vertical_alignment
         wrapMode: root.wrap
         elide: root.overflow
-        clip: root.overflow === Text.ElideNone
+        // Only a text that overflows its box is cut: a clip node on every caption's texts would
+        // cost the software renderer a clip region at each frame for nothing to cut.
+        clip: root.overflow === Text.ElideNone && (contentWidth > width || contentHeight > height)
         lineHeightMode: Text.FixedHeight
         lineHeight: root.line_height
         Accessible.role: Accessible.StaticText
