@@ -408,16 +408,30 @@ Item {
             show("0.00", "0.00")
             const places = () => [slot.x, slot.width, route.x, status.parent.x].join(" ")
             const kept = places()
+            // What is drawn reads as the line, and a new figure lays out its digits alone, not
+            // the words around it.
+            const drawn = line => ["queue_words", "queue_figure", "queue_unit"].map(n => findChild(line, n).text).join("")
+            const words = findChild(route, "queue_words"), unit = findChild(route, "queue_unit")
+            let relaid = 0
+            const count = () => ++relaid
+            words.lineLaidOut.connect(count)
+            unit.lineLaidOut.connect(count)
             for (const figures of [["1.11", "4.44"], ["7.47", "1.01"], ["9.86", "2.35"], ["0.00", "0.00"]]) {
                 show(figures[0], figures[1])
                 compare(places(), kept, figures.join(" "))
                 verify(route.x + route.implicitWidth < status.parent.x, figures[0] + ": the speak line ends before the listen line")
                 verify(status.parent.x + status.implicitWidth <= slot.x + slot.width + 1, figures[1] + ": the listen line ends in the row")
+                compare(drawn(route), row.speak + figures[0] + row.unit)
+                compare(drawn(status), row.listen + figures[1] + row.unit)
             }
+            words.lineLaidOut.disconnect(count)
+            unit.lineLaidOut.disconnect(count)
+            compare(relaid, 0, "the words were laid out again for a new figure")
             show("10.00", "0.00")
             verify(slot.x < Number(kept.split(" ")[0]), "one more digit makes room")
             verify(route.x + route.implicitWidth < status.parent.x)
             win.devices.voice_output_status_text = row.other
+            compare(drawn(status), row.other)
             verify(status.parent.x + status.implicitWidth <= slot.x + slot.width + 1, "a word in place of the figure fits")
             compare(slot.x + slot.width, bar.bar_width - 8)
         }

@@ -14,6 +14,11 @@ Item {
         LiveWindow {}
     }
 
+    Component {
+        id: block_component
+        CaptionBlock { width: 600; original: "words"; translation: "译文" }
+    }
+
     TestCase {
         name: "CaptionStream"
         when: windowShown
@@ -208,6 +213,40 @@ Item {
             settle(list)
             compare(findChild(list.itemAtIndex(0), "badge_text").text, data.own)
             compare(findChild(list.itemAtIndex(1), "badge_text").text, data.peer)
+        }
+
+        // A row's header: the user's own reads "time  Me" against the block's right edge, the other
+        // side's "Them  time" from its left, 8 px apart; without a time the speaker stands alone.
+        function test_the_header_sets_the_time_beside_the_speaker_data() {
+            return [
+                { tag: "own row", mine: true, time: "10:02:03" },
+                { tag: "their row", mine: false, time: "10:02:04" },
+                { tag: "own row without a time", mine: true, time: "" },
+                { tag: "their row without a time", mine: false, time: "" },
+            ]
+        }
+        function test_the_header_sets_the_time_beside_the_speaker(row) {
+            const block = createTemporaryObject(block_component, scene, { mine: row.mine, time_text: row.time })
+            verify(block)
+            const header = findChild(block, "header_row")
+            const speaker = findChild(header, "speaker_label"), time = findChild(header, "caption_time")
+            compare(speaker.text, row.mine ? "我" : "对方")
+            compare(header.x, row.mine ? block.width - header.width : 0)
+            if (row.time === "") {
+                verify(!time.visible)
+                compare(header.width, speaker.width)
+                compare(speaker.x, 0)
+            } else if (row.mine) {
+                compare(time.text, row.time)
+                compare(time.x, 0)
+                compare(speaker.x, time.width + 8)
+                compare(header.width, time.width + 8 + speaker.width)
+            } else {
+                compare(time.text, row.time)
+                compare(speaker.x, 0)
+                compare(time.x, speaker.width + 8)
+                compare(header.width, speaker.width + 8 + time.width)
+            }
         }
 
         function test_entries_are_centred_in_at_most_696_px() {

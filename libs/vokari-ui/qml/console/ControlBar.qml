@@ -161,6 +161,8 @@ Rectangle {
                                         && root.window.devices.device_picker_role === 3 : false
                 live: root.engaged
                 level: root.window ? root.window.session.active_mic_level : 0
+                // The queue lines redraw the bar at each of their figures.
+                meter_pace: root.devices ? root.devices.virtual_cable_status_text + root.devices.voice_output_status_text : ""
                 muted: root.window ? root.window.session.microphone_off : false
                 focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
