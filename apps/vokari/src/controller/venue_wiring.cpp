@@ -13,6 +13,7 @@
 #include "controller/account_link.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
@@ -396,7 +397,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
         w.set_venue_error_text(qs(refused->text));
         if (refused->admission == account::Admission::SignIn) {
             w.set_sign_in_dialog_open(true);
-            w.invoke_load_sign_in_options();
+            w.account_controller().load_sign_in_options();
         }
     }));
     window.on_stop_venue(with([](W, C c) { c.stop(); }));

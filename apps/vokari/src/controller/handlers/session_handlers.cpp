@@ -15,6 +15,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -44,7 +45,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
         case Admission::SignIn:
             w.set_session_error_text(QStringLiteral("需要登录"));
             w.set_sign_in_dialog_open(true);
-            w.invoke_load_sign_in_options();
+            w.account_controller().load_sign_in_options();
             break;
         case Admission::PriceUnavailable:
             w.set_session_error_text(QStringLiteral("所选模型价格暂不可用"));
@@ -53,7 +54,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
             w.set_session_error_text(QStringLiteral("余额不足"));
             w.invoke_open_account_settings();
             w.set_account_notice(QStringLiteral("余额不足，请前往网页充值"));
-            w.invoke_sync_account();
+            w.account_controller().sync_account();
             break;
         case Admission::OwnKeyRequired:
             w.set_session_error_text(QStringLiteral("请配置个人密钥"));
