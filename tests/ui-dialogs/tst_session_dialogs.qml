@@ -33,7 +33,7 @@ Item {
             starts = 0
             win = createTemporaryObject(window_component, scene)
             win.history_controller.delete_requested.connect((id) => deleted.push(id))
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

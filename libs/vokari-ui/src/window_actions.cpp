@@ -38,9 +38,7 @@ public:
     }
     bool live_routes_ready() const override { return derived("live_routes_ready").toBool(); }
 
-    void start_clicked() override { emit_signal("start_clicked"); }
     void stop_translation() override { emit_signal("stop_translation"); }
-    void start_venue() override { emit_signal("start_venue"); }
     void stop_venue() override { emit_signal("stop_venue"); }
     void load_sign_in_options() override {
         if (auto* account = detail::window_group<AccountController>(window_, "account_controller"))

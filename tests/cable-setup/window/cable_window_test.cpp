@@ -25,6 +25,7 @@
 #include "detections.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::controller::device_window {
@@ -783,7 +784,7 @@ TEST_F(CableWindow, RegisteredHandlersAnswerTheWindowsCallbacks) {
     register_device_window_handlers(w, d);
     EXPECT_TRUE(flag(w, "virtual_driver_missing"));
     EXPECT_TRUE(w.get_hifi_cable_ready());
-    w.invoke_start_clicked();
+    emit w.session_controller().start_requested();
     EXPECT_EQ(starts, 1);
     emit w.wizard_controller().hifi_recommendation_dismissed();
     EXPECT_TRUE(saved_copy().hifi_recommendation_dismissed);
