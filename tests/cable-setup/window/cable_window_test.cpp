@@ -65,7 +65,7 @@ protected:
         for (auto setter : {&ui::MainWindow::set_start_pending, &ui::MainWindow::set_session_active,
                              &ui::MainWindow::set_venue_live, &ui::MainWindow::set_audio_preparing,
                              &ui::MainWindow::set_audio_setup_running,
-                             &ui::MainWindow::set_pricing_pending, &ui::MainWindow::set_english_ui,
+                             &ui::MainWindow::set_english_ui,
                              &ui::MainWindow::set_hifi_state_unchanged}) {
             (w.*setter)(false);
         }
@@ -244,7 +244,7 @@ TEST_F(CableWindow, ClickWithoutPreparationStartsAtOnce) {
                          Case{"app:/usr/bin/zoom", true, false}}) {
         audio_setup::lock_settings(settings)->listen_source = c.source;
         w.set_signed_in(c.signed_in);
-        w.set_pricing_pending(c.pricing);
+        d->short_of_reserve = [short_of_funds = c.pricing](const ui::MainWindow&) { return short_of_funds; };
         start_clicked(w.as_weak(), d);
         EXPECT_EQ(starts, ++expected) << c.source;
         EXPECT_FALSE(w.get_start_pending());

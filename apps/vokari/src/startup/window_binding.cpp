@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/bootstrap.hpp"
+#include "controller/account_status.hpp"
 #include "controller/app_helpers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/handler_workers.hpp"
@@ -339,6 +340,10 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
         device_deps.start_translation = start_meeting;
+        device_deps.short_of_reserve = [account_link](const ui::MainWindow& w) {
+            const auto snapshot = account_link->snapshot();
+            return snapshot && controller::short_of_reserve(w, snapshot->profile);
+        };
         device_deps.attempt = start_attempt;
         if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
         // Registration shows the cables' state: the detection start-up made a moment ago, not a

@@ -238,7 +238,8 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
                                     "The Vokari service speaks with system voices; saved voices are used with your own API key"),
                        std::chrono::milliseconds(4000));
     }
-    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() || w.get_pricing_pending()) {
+    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() ||
+        (deps->short_of_reserve && deps->short_of_reserve(w))) {
         if (deps->start_translation) deps->start_translation();
         return;
     }

@@ -45,6 +45,9 @@ struct DeviceWindowDeps {
     // The meeting's start once the audio needs no preparation: the session's own start step
     // (empty: none).
     std::function<void()> start_translation;
+    // Whether the signed-in account's funds fall short of a reserve window at the chosen model's
+    // price now: such a start goes on without preparing the cable (empty: never short).
+    std::function<bool(const ui::MainWindow&)> short_of_reserve;
     // What the click's audio preparation was based on; shared with the device catalogue's
     // deferred start.
     std::shared_ptr<StartAttempt> attempt = std::make_shared<StartAttempt>();
