@@ -144,6 +144,8 @@ account::Admission start_admission(const std::optional<AccountSnapshot>& snapsho
 
 void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!ctx.commands) return;
+    // The meeting's own stop, for a start that fails on the way.
+    const std::function<void()> stop = [weak = w.as_weak(), &ctx] { stop_translation(weak, ctx); };
     if (w.get_start_pending() || w.get_hifi_guide_open()) {
         w.set_session_active(false);
         return;
@@ -199,7 +201,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
         ctx.commands->set_directions({false, false});
         begin_archive(w, ctx, provider, personal, direction);
-        return fail_on_missing_device(w, "output:" + std::to_string(g), missing_output_message(*ctx.audio),
+        return fail_on_missing_device(w, stop, "output:" + std::to_string(g), missing_output_message(*ctx.audio),
                                       ctx.history);
     }
     // A microphone the user did not turn off that is not there: the other side is still
@@ -213,8 +215,8 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         if (microphone_missing) {
             const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
             begin_archive(w, ctx, provider, personal, direction);
-            fail_on_missing_device(w, "microphone:" + std::to_string(g), missing_microphone_message(*ctx.audio),
-                                   ctx.history);
+            fail_on_missing_device(w, stop, "microphone:" + std::to_string(g),
+                                   missing_microphone_message(*ctx.audio), ctx.history);
         }
         return;
     }
@@ -226,7 +228,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     w.set_session_title(QString());
 
     const auto fail = [&](const std::string& text) {
-        w.invoke_stop_translation();
+        stop();
         w.set_session_active(false);
         w.set_session_error_text(qs(text));
     };
@@ -320,10 +322,10 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     w.set_session_stopped_visible(true);
 }
 
-void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const std::string& message,
-                            const archive::SharedHistory& history) {
+void fail_on_missing_device(const ui::MainWindow& w, const std::function<void()>& stop, std::string_view key,
+                            const std::string& message, const archive::SharedHistory& history) {
     if (history) record_device_failure(*archive::lock_history(*history), message);
-    w.invoke_stop_translation();
+    if (stop) stop();
     w.set_session_active(false);
     ui::show_session_phase(w, ui::SessionPhase::Failed);
     show_session_error(w, key, message);
