@@ -242,7 +242,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // The engine's inputs and the window's start and stop.
     auto& inputs = session.inputs();
-    inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    const auto engine_ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    inputs.ui = engine_ui;
     inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
     inputs.account = account_link;
     inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == AccessMode::PersonalKey);
@@ -321,6 +322,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         };
         send_ready_starts = [weak = window.as_weak(), ctx = handler_context] { handlers::consume_restarts(weak, *ctx); };
         stop_meeting = [weak = window.as_weak(), ctx = handler_context] { handlers::stop_translation(weak, *ctx); };
+        engine_ui->set_meeting_stop(stop_meeting);
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         app_handles.web_pages = bound->service_wiring.web_pages;
