@@ -30,7 +30,6 @@ public:
     bool english = false, listen = true, speak = false;
     int provider = 0, venue = 0, mode = 0;
     std::string summary, venue_summary, model, price, detail;
-    bool pending = false;
     std::vector<std::string> order;
     bool get_english_ui() const override { return english; }
     bool get_listen_source_ready() const override { return listen; }
@@ -40,7 +39,6 @@ public:
     int get_session_mode() const override { return mode; }
     void set_price_summary_text(std::string t) override { summary = t, order.push_back("summary"); }
     void set_venue_price_summary_text(std::string t) override { venue_summary = t, order.push_back("venue"); }
-    void set_pricing_pending(bool p) override { pending = p, order.push_back("pending"); }
     void set_price_model_text(std::string t) override { model = t, order.push_back("model"); }
     void set_price_text(std::string t) override { price = t, order.push_back("price"); }
     void set_price_detail_text(std::string t) override { detail = t, order.push_back("detail"); }
@@ -64,7 +62,7 @@ TEST(PriceTexts, SummaryAndLines) {
     EXPECT_EQ(w.price, "豆包同声传译 2.0 · 每分钟 ¥0.600");
     EXPECT_EQ(w.model, "¥0.600");
     EXPECT_EQ(w.detail, "p1");
-    EXPECT_EQ(w.order, (std::vector<std::string>{"summary", "venue", "pending", "model", "price", "detail"}));
+    EXPECT_EQ(w.order, (std::vector<std::string>{"summary", "venue", "model", "price", "detail"}));
 
     show_model_prices(w, profile_with(1000000, 12000000));
     EXPECT_EQ(w.summary, "<0.1");
@@ -86,7 +84,7 @@ TEST(PriceTexts, ProvidersWithoutPriceAndReadiness) {
     EXPECT_EQ(w.price, "模型价格待定");
     EXPECT_EQ(w.summary, "");
     EXPECT_EQ(w.model, "");
-    EXPECT_FALSE(w.pending);
+    EXPECT_FALSE(short_of_reserve(w, profile_with(1000000, 600000)));
     w.provider = 7;  // read as Doubao
     w.listen = false;
     show_model_prices(w, profile_with(1000000, 600000));
@@ -100,18 +98,20 @@ TEST(PriceTexts, ProvidersWithoutPriceAndReadiness) {
 
 TEST(PriceTexts, BalanceShortFlag) {
     Window w;
-    show_model_prices(w, profile_with(699999, 700000));
-    EXPECT_TRUE(w.pending);
-    show_model_prices(w, profile_with(700000, 700000));
-    EXPECT_FALSE(w.pending);
-    show_model_prices(w, profile_with(1, 700000, 999));
-    EXPECT_FALSE(w.pending);
-    show_model_prices(w, profile_with(1, 700000, 600001));
-    EXPECT_FALSE(w.pending);
+    EXPECT_TRUE(short_of_reserve(w, profile_with(699999, 700000)));
+    EXPECT_FALSE(short_of_reserve(w, profile_with(700000, 700000)));
+    EXPECT_FALSE(short_of_reserve(w, profile_with(1, 700000, 999)));
+    EXPECT_FALSE(short_of_reserve(w, profile_with(1, 700000, 600001)));
     auto update = profile_with(1, 700000);
     update.client_update = Notice{"n", {"9.0.0", 0}, "t", "m", "u", true};
-    show_model_prices(w, update);
-    EXPECT_FALSE(w.pending);
+    EXPECT_FALSE(short_of_reserve(w, update));
+    EXPECT_FALSE(short_of_reserve(w, std::nullopt));
+    // In venue mode the venue's model prices the reserve: Gemini has no price to fall short of.
+    w.mode = 2;
+    w.venue = 1;
+    EXPECT_FALSE(short_of_reserve(w, profile_with(1, 700000)));
+    w.venue = 3;
+    EXPECT_TRUE(short_of_reserve(w, profile_with(1, 700000)));
 }
 
 TEST(PriceTexts, UsableBalance) {

@@ -137,6 +137,26 @@ TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
     EXPECT_FALSE(w().state_holder("session_error_text")->property("session_error_text").toString().isEmpty());
 }
 
+// A failed access check under the current generation ends the meeting through the session's own
+// stop step, once, and says why; a window given no stop step only shows it.
+TEST_F(ControllerTest, AFailedAccessCheckStopsTheMeetingThroughItsStopStep) {
+    auto counter = audio::make_generation_cell(2);
+    for (const bool with_stop : {true, false}) {
+        SCOPED_TRACE(with_stop);
+        controller::WindowEngineUi ui_side(w().as_weak());
+        int stops = 0;
+        if (with_stop) ui_side.set_meeting_stop([&stops] { ++stops; });
+        w().set_session_active(true);
+        ui_side.access_check_failure(engine::kListen, engine::GenerationStamp{counter, 2}, "denied");
+        run_posts(w());
+        EXPECT_EQ(stops, with_stop ? 1 : 0);
+        EXPECT_FALSE(w().get_session_active());
+        EXPECT_EQ(w().get_session_status_text(), QStringLiteral("访问校验失败"));
+        EXPECT_EQ(w().state_holder("session_error_text")->property("session_error_text").toString(),
+                  QStringLiteral("denied"));
+    }
+}
+
 TEST_F(ControllerTest, AnUpdateForAWindowThatIsGoneDoesNothing) {
     auto counter = audio::make_generation_cell(1);
     controller::WindowEngineUi ui_side{ui::MainWindowWeak()};

@@ -47,7 +47,10 @@ Item {
             win = createTemporaryObject(window_component, scene)
             bar = createTemporaryObject(bar_component, scene, { window: win })
             fired = []
-            for (const name of ["start_clicked", "stop_translation", "start_venue", "stop_venue", "refresh_audio_devices"])
+            // The starts are the session controller's signals, the rest the window's callbacks.
+            win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
+            win.session_controller.venue_start_requested.connect(() => fired.push("start_venue"))
+            for (const name of ["stop_translation", "stop_venue", "refresh_audio_devices"])
                 win[name].connect(() => fired.push(name))
         }
         function cleanup() {
@@ -152,7 +155,7 @@ Item {
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
             set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle, session_status_text: "准备就绪" })
-            win.start_clicked.connect(() => { win.session.start_blocked = true })
+            win.session_controller.start_requested.connect(() => { win.session.start_blocked = true })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, false)

@@ -31,7 +31,9 @@ Item {
             win = createTemporaryObject(window_component, scene)
             page = createTemporaryObject(console_component, scene, { window: win })
             fired = []
-            for (const name of ["start_clicked", "stop_translation", "refresh_audio_devices"])
+            // The start is the session controller's signal, the rest the window's callbacks.
+            win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
+            for (const name of ["stop_translation", "refresh_audio_devices"])
                 win[name].connect(() => fired.push(name))
         }
         function cleanup() {

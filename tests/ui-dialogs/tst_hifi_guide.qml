@@ -40,7 +40,7 @@ Item {
             win.wizard_controller.hifi_recommendation_dismissed.connect(() => dismissed++)
             win.refresh_audio_devices.connect(() => refreshes++)
             win.open_asio_bridge_download.connect(() => downloads++)
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

@@ -34,7 +34,7 @@ Item {
             starts = 0
             stops = 0
             win = createTemporaryObject(window_component, scene)
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.stop_translation.connect(() => stops++)
             win.show()
             win.requestActivate()

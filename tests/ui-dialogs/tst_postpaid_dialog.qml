@@ -34,7 +34,7 @@ Item {
             starts = 0
             win = createTemporaryObject(window_component, scene)
             win.confirm_postpaid_voice.connect(() => confirms++)
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

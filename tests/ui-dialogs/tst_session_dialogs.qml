@@ -33,7 +33,7 @@ Item {
             starts = 0
             win = createTemporaryObject(window_component, scene)
             win.history_controller.delete_requested.connect((id) => deleted.push(id))
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -175,7 +175,7 @@ Item {
         // Escape closes the notice first; each close gives the keyboard back to what is left.
         function test_sign_in_screen_over_the_stopped_notice() {
             const cancels = []
-            win.cancel_sign_in.connect(() => cancels.push("sign-in"))
+            win.account_controller.sign_in_cancel_requested.connect(() => cancels.push("sign-in"))
             win.session.session_stopped_visible = true
             win.account.sign_in_dialog_open = true
             const landing = dialog("LandingScreen")

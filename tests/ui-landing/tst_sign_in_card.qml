@@ -43,7 +43,9 @@ Item {
             return findChild(card(), name)
         }
         function spy(name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: name })
+            // The sign-in's requests are the account controller's signals, the rest the window's.
+            const target = name.endsWith("_requested") ? win.account_controller : win
+            return createTemporaryObject(spy_component, scene, { target: target, signalName: name })
         }
 
         // First matching row wins: restoring, Google pending, phone busy, countdown, idle.
@@ -345,7 +347,7 @@ Item {
         // Each action clears its message first, then fires the window's callback.
         function test_buttons_fire_their_callbacks() {
             win.account.google_sign_in_available = true
-            const google = spy("sign_in_with_google"), send = spy("send_sms_code"), verify_spy = spy("verify_sms_code")
+            const google = spy("google_sign_in_requested"), send = spy("sms_code_requested"), verify_spy = spy("sms_check_requested")
             win.account.phone_login_message = "old"
             mouseClick(item("google_button"))
             compare(google.count, 1)
@@ -369,7 +371,7 @@ Item {
 
         function test_disabled_buttons_ignore_clicks_keys_and_the_accessibility_action() {
             win.account.google_sign_in_pending = true
-            const google = spy("sign_in_with_google"), cancel = spy("cancel_sign_in")
+            const google = spy("google_sign_in_requested"), cancel = spy("sign_in_cancel_requested")
             const button = item("google_button")
             mouseClick(button)
             button.Accessible.pressAction()

@@ -290,7 +290,7 @@ Item {
 
         function test_retry_starts_again_even_while_the_session_is_marked_active() {
             const stops = createTemporaryObject(spy_component, scene, { target: win, signalName: "stop_translation" })
-            const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
+            const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
             win.session.caption_rows = rows(2)
             win.session.session_phase = WindowEnums.Failed
             win.session.session_status_text = "连接失败"
@@ -306,7 +306,7 @@ Item {
         }
 
         function test_retry_waits_for_a_start_in_progress() {
-            const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
+            const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
             win.session.caption_rows = rows(2)
             win.session.session_phase = WindowEnums.Failed
             win.session.session_status_text = "连接失败"

@@ -61,8 +61,8 @@ Item {
 
         function find(name) { return findChild(win.contentItem, name) }
         function page() { return find("AccountSettingsPage") }
-        function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        function spy(signal_name, target) {
+            return createTemporaryObject(spy_component, scene, { target: target || win, signalName: signal_name })
         }
         function shown_rows() {
             return scene.all_rows.filter(name => find(name) !== null)
@@ -228,7 +228,7 @@ Item {
             compare(bind.count, 0)
             win.account.signed_in = false
             compare(button("SignedOutCard").enabled, false)
-            const options = spy("load_sign_in_options")
+            const options = spy("sign_in_options_requested", win.account_controller)
             find("SignedOutCard").activate()
             compare(options.count, 0)
             win.account[data.flag] = false
@@ -395,10 +395,10 @@ Item {
             const recharge = () => order.push("recharge")
             const sync = () => order.push("sync")
             win.open_recharge.connect(recharge)
-            win.sync_account.connect(sync)
+            win.account_controller.account_sync_requested.connect(sync)
             findChild(find("BalanceCard"), "top_up_button").activate()
             win.open_recharge.disconnect(recharge)
-            win.sync_account.disconnect(sync)
+            win.account_controller.account_sync_requested.disconnect(sync)
             compare(order, ["recharge", "sync"])
         }
 
@@ -486,7 +486,7 @@ Item {
 
         function test_view_usage_switches_the_view_and_syncs_only_when_signed_in() {
             const page_before = page()
-            const synced = spy("sync_account")
+            const synced = spy("account_sync_requested", win.account_controller)
             find("UsageLinkCard").activate()
             compare(win.general.settings_page, 4)
             compare(win.general.settings_visible, true)
@@ -512,7 +512,7 @@ Item {
         function test_sign_in_opens_the_panel_on_its_first_step() {
             win.account.signed_in = false
             win.account.login_method = WindowEnums.LinkPhone
-            const options = spy("load_sign_in_options")
+            const options = spy("sign_in_options_requested", win.account_controller)
             find("SignedOutCard").activate()
             compare(win.account.login_method, WindowEnums.AnyMethod)
             compare(win.account.sign_in_dialog_open, true)
@@ -521,11 +521,11 @@ Item {
 
         function test_repeated_sign_in_and_sign_out_clicks_count_once_data() {
             return [{ tag: "sign out", signed_in: true, row: "SignOutBlock", fires: "sign_out" },
-                    { tag: "sign in", signed_in: false, row: "SignedOutCard", fires: "load_sign_in_options" }]
+                    { tag: "sign in", signed_in: false, row: "SignedOutCard", fires: "sign_in_options_requested", on_account: true }]
         }
         function test_repeated_sign_in_and_sign_out_clicks_count_once(data) {
             win.account.signed_in = data.signed_in
-            const fired = spy(data.fires)
+            const fired = spy(data.fires, data.on_account ? win.account_controller : win)
             const row = find(data.row)
             row.activate()
             row.activate()

@@ -38,8 +38,8 @@ Item {
         }
 
         function find(name) { return findChild(win.contentItem, name) }
-        function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        function spy(signal_name, target) {
+            return createTemporaryObject(spy_component, scene, { target: target || win, signalName: signal_name })
         }
         function page() { return find("GeneralSettingsPage") }
 
@@ -59,7 +59,7 @@ Item {
         }
 
         function test_the_language_switch_writes_and_fires_only_on_a_change() {
-            const fired = spy("set_ui_language")
+            const fired = spy("ui_language_requested", win.account_controller)
             const sw = find("LanguageSwitch")
             mouseClick(findChild(sw, "off_segment"))
             compare(fired.count, 0)

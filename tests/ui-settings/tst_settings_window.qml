@@ -38,8 +38,8 @@ Item {
         }
 
         function find(name) { return findChild(win.contentItem, name) }
-        function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        function spy(signal_name, target) {
+            return createTemporaryObject(spy_component, scene, { target: target || win, signalName: signal_name })
         }
         function open_page(page) {
             win.general.settings_page = page
@@ -140,7 +140,7 @@ Item {
         }
 
         function test_account_entries_sync_only_while_signed_in() {
-            const synced = spy("sync_account")
+            const synced = spy("account_sync_requested", win.account_controller)
             mouseClick(find("SettingsNavItem3"))
             mouseClick(find("SettingsNavItem4"))
             mouseClick(find("SettingsNavItem4"))
@@ -335,7 +335,7 @@ Item {
 
         function test_account_refresh_is_busy_during_a_sync_and_signed_out() {
             open_page(3)
-            const synced = spy("sync_account")
+            const synced = spy("account_sync_requested", win.account_controller)
             const button = find("AccountRefreshButton")
             compare(button.text, "刷新")
             mouseClick(button)

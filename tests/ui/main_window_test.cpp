@@ -1,6 +1,7 @@
 // The typed facade on the real window (offscreen): accessors, callbacks, handles, posting, the
 // change reactions and the layers.
 #include "main_window_fixture.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 
@@ -299,7 +300,7 @@ TEST_F(MainWindowTest, RegisteringFromInsideItsOwnHandlerStopsTheProgram) {
 
 TEST_F(MainWindowTest, PublicFunctionsRunTheWindowsLogic) {
     int syncs = 0;
-    win().on_sync_account([&] { ++syncs; });
+    QObject::connect(&win().account_controller(), &AccountController::account_sync_requested, [&] { ++syncs; });
     win().invoke_open_account_settings();
     EXPECT_EQ(prop("settings_page").toInt(), 3);
     EXPECT_TRUE(prop("settings_visible").toBool());
@@ -431,7 +432,7 @@ TEST_F(MainWindowTest, OpeningTheDevicePickerSeedsItsHighlight) {
 
 TEST_F(MainWindowTest, SignInRequirementClosesEverythingAndAsksForSignInOptions) {
     int loads = 0;
-    win().on_load_sign_in_options([&] { ++loads; });
+    QObject::connect(&win().account_controller(), &AccountController::sign_in_options_requested, [&] { ++loads; });
     win().set_settings_visible(true);
     win().set_sign_in_dialog_open(true);
     screen_sets("service_picker_open", true);

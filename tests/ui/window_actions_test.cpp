@@ -72,6 +72,7 @@ public:
     bool routes = true;
     bool key_missing = false;
     QList<bool> selectable{true, false, false, true};
+    // What the program's start does on hearing the session controller's start.
     std::function<void()> on_start_clicked;
 
     bool service_ready() const override { return ready; }
@@ -79,12 +80,7 @@ public:
     QList<bool> service_selectable_rows() const override { return selectable; }
     bool live_routes_ready() const override { return routes; }
 
-    void start_clicked() override {
-        log_.push_back("start_clicked");
-        if (on_start_clicked) on_start_clicked();
-    }
     void stop_translation() override { log_.push_back("stop_translation"); }
-    void start_venue() override { log_.push_back("start_venue"); }
     void stop_venue() override { log_.push_back("stop_venue"); }
     void load_sign_in_options() override { log_.push_back("load_sign_in_options"); }
     void set_service_mode(bool managed) override { log_.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys"); }
@@ -117,6 +113,13 @@ struct Window {
     NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices}};
 
     Window() {
+        // The session controller's starts, in the same log as the callbacks.
+        QObject::connect(&controller, &SessionController::start_requested, &changes, [this] {
+            log.push_back("start_clicked");
+            if (port.on_start_clicked) port.on_start_clicked();
+        });
+        QObject::connect(&controller, &SessionController::venue_start_requested, &changes,
+                         [this] { log.push_back("start_venue"); });
         for (auto [signal, name] : {std::pair{&NavigationController::sign_in_cancelled, "sign_in_cancelled"},
                                     {&NavigationController::google_bind_cancelled, "google_bind_cancelled"},
                                     {&NavigationController::setup_tips_finished, "setup_tips_finished"},

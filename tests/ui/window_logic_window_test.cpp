@@ -2,6 +2,7 @@
 // window (offscreen), driven through the facade as the application drives it.
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_states.hpp"
@@ -286,7 +287,7 @@ class WindowKeysTest : public WindowLogicWindowTest {
 protected:
     void SetUp() override {
         WindowLogicWindowTest::SetUp();
-        win().on_start_clicked([this] { ++starts; });
+        QObject::connect(&win().session_controller(), &SessionController::start_requested, [this] { ++starts; });
         win().on_stop_translation([this] { ++stops; });
         win().set_routes_ready(true);
         show();

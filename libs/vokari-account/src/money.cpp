@@ -92,23 +92,14 @@ void show_model_prices(PriceWindow& window, const std::optional<Profile>& profil
     std::string summary;
     std::string venue_summary;
     std::optional<Price> chosen;
-    bool short_of_reserve = false;
     const int i = window.get_session_mode() == 2 ? v : p;
     if (profile) {
         if (auto price = rtc_price(*profile, p); price && ready) summary = summary_text(*profile, *price);
         if (auto price = rtc_price(*profile, v)) venue_summary = summary_text(*profile, *price);
         chosen = rtc_price(*profile, i);
-        const bool update_required = profile->client_update && profile->client_update->required;
-        const std::int64_t window_ms = profile->reserve_window_ms;
-        if (chosen && !update_required && window_ms >= 1000 && window_ms <= 600000) {
-            const u128 reserve = (static_cast<u128>(window_ms) * static_cast<u128>(chosen->micro_per_minute_per_stream) + 59999) /
-                                 60000;
-            short_of_reserve = static_cast<u128>(usable_balance(*profile)) < reserve;
-        }
     }
     window.set_price_summary_text(std::move(summary));
     window.set_venue_price_summary_text(std::move(venue_summary));
-    window.set_pricing_pending(short_of_reserve);
     if (chosen) {
         std::string price_text = format_money(chosen->micro_per_minute_per_stream, chosen->currency);
         std::string line = std::string(model_name(i, english));
@@ -123,6 +114,19 @@ void show_model_prices(PriceWindow& window, const std::optional<Profile>& profil
         window.set_price_text(english ? "Model pricing to be announced" : "模型价格待定");
         window.set_price_detail_text({});
     }
+}
+
+bool short_of_reserve(const PriceWindow& window, const std::optional<Profile>& profile) {
+    if (!profile) return false;
+    const int p = provider_index(window.get_service_provider());
+    const int v = provider_index(window.get_venue_service_provider());
+    const auto chosen = rtc_price(*profile, window.get_session_mode() == 2 ? v : p);
+    const bool update_required = profile->client_update && profile->client_update->required;
+    const std::int64_t window_ms = profile->reserve_window_ms;
+    if (!chosen || update_required || window_ms < 1000 || window_ms > 600000) return false;
+    const u128 reserve = (static_cast<u128>(window_ms) * static_cast<u128>(chosen->micro_per_minute_per_stream) + 59999) /
+                         60000;
+    return static_cast<u128>(usable_balance(*profile)) < reserve;
 }
 
 }  // namespace vokari::account

@@ -1,5 +1,6 @@
 #include "vokari/ui/navigation_controller.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
@@ -7,6 +8,7 @@
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "window_action_port.hpp"
+#include "window_groups.hpp"
 
 #include <algorithm>
 
@@ -38,11 +40,20 @@ void NavigationController::set_window(QObject* window) {
                 if (!QMetaObject::invokeMethod(window, callback)) qWarning("The window has no signal %s", callback);
             });
         };
-        relay(&NavigationController::sign_in_cancelled, "cancel_sign_in");
-        relay(&NavigationController::google_bind_cancelled, "cancel_google_bind");
         relay(&NavigationController::setup_tips_finished, "finish_setup_tips");
-        relay(&NavigationController::account_sync_requested, "sync_account");
-        relay(&NavigationController::sign_in_options_requested, "load_sign_in_options");
+        // The account's requests reach the application through the window's account controller,
+        // looked up as they happen: the window may make it after this controller.
+        const auto to_account = [this, window](void (NavigationController::*signal)(),
+                                               void (AccountController::*request)()) {
+            connect(this, signal, window, [window, request] {
+                if (auto* account = detail::window_group<AccountController>(window, "account_controller"))
+                    (account->*request)();
+            });
+        };
+        to_account(&NavigationController::sign_in_cancelled, &AccountController::sign_in_cancel_requested);
+        to_account(&NavigationController::google_bind_cancelled, &AccountController::google_bind_cancel_requested);
+        to_account(&NavigationController::account_sync_requested, &AccountController::account_sync_requested);
+        to_account(&NavigationController::sign_in_options_requested, &AccountController::sign_in_options_requested);
     }
     emit window_changed();
 }

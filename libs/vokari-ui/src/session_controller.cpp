@@ -197,7 +197,7 @@ void SessionController::toggle_venue() {
     }
     if (!states_.account->signed_in()) return;
     if (port_->service_ready())
-        port_->start_venue();
+        emit venue_start_requested();
     else
         request_start();
 }
@@ -216,7 +216,7 @@ void SessionController::start_meeting() {
     assign(session, "session_active", true);
     show_session_phase(SessionPhase::Connecting);
     assign(session, "session_error_text", QString());
-    port_->start_clicked();
+    emit start_requested();
     // A start the handler refused at once leaves the screen as it was, not at "connecting".
     if (session->session_active() && session->start_blocked()) {
         assign(session, "session_active", false);

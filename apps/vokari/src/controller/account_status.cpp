@@ -29,7 +29,6 @@ public:
     int get_session_mode() const override { return static_cast<int>(w_.get_session_mode()); }
     void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }
     void set_venue_price_summary_text(std::string text) override { w_.set_venue_price_summary_text(qs(text)); }
-    void set_pricing_pending(bool pending) override { w_.set_pricing_pending(pending); }
     void set_price_model_text(std::string text) override { w_.set_price_model_text(qs(text)); }
     void set_price_text(std::string text) override { w_.set_price_text(qs(text)); }
     void set_price_detail_text(std::string text) override { w_.set_price_detail_text(qs(text)); }
@@ -65,7 +64,6 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_available_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_breakdown_text(QString());
-    w.set_pricing_pending(false);
     w.set_price_text(QStringLiteral("价格待查询"));
     w.set_price_model_text(QString());
     w.set_price_detail_text(QString());
@@ -107,6 +105,11 @@ std::string start_gate_text(const account::Profile& profile, bool personal, int 
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
     WindowPrices prices(window);
     account::show_model_prices(prices, profile);
+}
+
+bool short_of_reserve(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
+    const WindowPrices prices(window);
+    return account::short_of_reserve(prices, profile);
 }
 
 namespace {

@@ -40,6 +40,9 @@ void apply_account_status(const ui::MainWindow& window, const std::optional<acco
 
 // The price texts of the selected model (none: signed out).
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile);
+// Whether the funds fall short of a reserve window at the price of the model the window has chosen
+// (never when signed out).
+bool short_of_reserve(const ui::MainWindow& window, const std::optional<account::Profile>& profile);
 
 // Shows a client-update notice under the key "<prefix>:<version>". A new key is announced unless
 // a session or venue runs and the update is optional; `always_required` also announces a

@@ -420,7 +420,8 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                            kRecoveryToast);
             w.session_controller().show_failure(q(app::session_error_message(message)));
         } else {
-            handlers::fail_on_missing_device(w, "microphone:" + old_microphone + ":" + std::to_string(serial), message);
+            handlers::fail_on_missing_device(w, d_.stop_translation,
+                                             "microphone:" + old_microphone + ":" + std::to_string(serial), message);
         }
     } else if (active) {
         using Kind = devices::ListenSource::Kind;
@@ -512,7 +513,7 @@ void DeviceTimers::poll_audio_followers() {
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
                 const std::string& error = *snapshot.error;
                 if (chosen.kind != devices::ListenSource::Kind::MeetingBus) {
-                    w->invoke_stop_translation();
+                    if (d_.stop_translation) d_.stop_translation();
                     w->session_controller().mark_stopped();
                 }
                 w->session_controller().show_failure(snapshot.fault == ErrorCode::VirtualCablesRequired

@@ -77,12 +77,12 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the
     // meeting (mode 0) stops the venue and closes its record.
-    window.on_session_mode_changed([weak = window.as_weak(), venue = handles.venue](int mode) {
+    window.on_session_mode_changed([weak = window.as_weak(), venue = handles.venue, meeting](int mode) {
         auto w = weak.upgrade();
         if (!w) return;
         if (mode == 2 && w->get_session_active()) {
             w->session_controller().mark_stopped();
-            w->invoke_stop_translation();
+            handlers::stop_translation(weak, *meeting);
         }
         venue_mode_changed(*w, venue, mode);
     });

@@ -13,6 +13,8 @@
 #include "controller/account_link.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
@@ -378,7 +380,9 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     window.on_swap_venue_languages(with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
     window.on_refresh_venue_catalog(with([](W, C c) { c.refresh_catalog(); }));
     window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(); }));
-    window.on_start_venue(with([](W w, C c) {
+    // The venue's start comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested,
+                     ui::handler_receiver(window, "venue_handlers"), with([](W w, C c) {
         if (w.get_session_active()) {
             ui::say(w, "venue_error_text", ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
             return;
@@ -396,7 +400,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
         w.set_venue_error_text(qs(refused->text));
         if (refused->admission == account::Admission::SignIn) {
             w.set_sign_in_dialog_open(true);
-            w.invoke_load_sign_in_options();
+            w.account_controller().load_sign_in_options();
         }
     }));
     window.on_stop_venue(with([](W, C c) { c.stop(); }));

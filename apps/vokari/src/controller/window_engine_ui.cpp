@@ -132,8 +132,8 @@ void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::Shared
 }
 
 void WindowEngineUi::access_check_failure(engine::Direction, engine::GenerationStamp stamp, std::string text) {
-    post_session_update(window_, {stamp}, [text = std::move(text)](const ui::MainWindow& w) {
-        w.invoke_stop_translation();
+    post_session_update(window_, {stamp}, [text = std::move(text), stop = meeting_stop_](const ui::MainWindow& w) {
+        if (*stop) (*stop)();
         w.session_controller().mark_stopped();
         ui::show_session_notice(w, QStringLiteral("访问校验失败"));
         w.session_controller().show_failure(q(text));

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/bootstrap.hpp"
+#include "controller/account_status.hpp"
 #include "controller/app_helpers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/handler_workers.hpp"
@@ -242,7 +243,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // The engine's inputs and the window's start and stop.
     auto& inputs = session.inputs();
-    inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    const auto engine_ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    inputs.ui = engine_ui;
     inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
     inputs.account = account_link;
     inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == AccessMode::PersonalKey);
@@ -298,8 +300,10 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
         account_area->recharge_link(), nullptr, settings_changes});
     // The handlers' shared records, then every handler of the window in one registration. The
-    // meeting's start step is called directly by the steps that lead up to it.
+    // meeting's start step is called directly by the steps that lead up to it, its stop by the
+    // steps that end it.
     std::function<void()> start_meeting;
+    std::function<void()> stop_meeting;
     std::function<void()> send_ready_starts;
     const auto start_attempt = std::make_shared<controller::StartAttempt>();
     {
@@ -318,6 +322,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
             if (auto w = weak.upgrade()) handlers::start_translation(*w, *ctx);
         };
         send_ready_starts = [weak = window.as_weak(), ctx = handler_context] { handlers::consume_restarts(weak, *ctx); };
+        stop_meeting = [weak = window.as_weak(), ctx = handler_context] { handlers::stop_translation(weak, *ctx); };
+        engine_ui->set_meeting_stop(stop_meeting);
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         app_handles.web_pages = bound->service_wiring.web_pages;
@@ -340,6 +346,10 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
         device_deps.start_translation = start_meeting;
+        device_deps.short_of_reserve = [account_link](const ui::MainWindow& w) {
+            const auto snapshot = account_link->snapshot();
+            return snapshot && controller::short_of_reserve(w, snapshot->profile);
+        };
         device_deps.attempt = start_attempt;
         if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
         // Registration shows the cables' state: the detection start-up made a moment ago, not a
@@ -368,7 +378,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
         std::move(on_virtual_mic_change), settings_changes, watch_sound_server, start_meeting, start_attempt,
-        send_ready_starts});
+        send_ready_starts, stop_meeting});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms, watch_sound_server});

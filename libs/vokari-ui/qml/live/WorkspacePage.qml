@@ -216,7 +216,7 @@ Item {
                 LanguageToggle {
                     x: 150
                     general: root.general
-                    onLanguage_switched: (english) => { if (root.window) root.window.set_ui_language(english) }
+                    onLanguage_switched: (english) => { if (root.window) root.window.account_controller.set_ui_language(english) }
                 }
                 AppearanceToggle {
                     x: 192

@@ -24,7 +24,7 @@ SettingsPageFrame {
         if (!window || english_wanted === window.general.english_ui)
             return
         window.general.english_ui = english_wanted
-        window.set_ui_language(english_wanted)
+        window.account_controller.set_ui_language(english_wanted)
     }
     function pick_theme(dark) {
         if (!window || dark === Theme.dark_mode)

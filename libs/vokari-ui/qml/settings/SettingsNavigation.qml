@@ -32,7 +32,7 @@ Rectangle {
         if (index >= 3)
             window.general.settings_visible = true
         if ((index === 3 || index === 4) && window.account.signed_in)
-            window.sync_account()
+            window.account_controller.sync_account()
     }
 
     // Gives the keyboard to the entry of the page shown.

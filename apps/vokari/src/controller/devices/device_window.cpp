@@ -26,6 +26,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::controller::device_window {
@@ -236,7 +237,8 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
                                     "The Vokari service speaks with system voices; saved voices are used with your own API key"),
                        std::chrono::milliseconds(4000));
     }
-    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() || w.get_pricing_pending()) {
+    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() ||
+        (deps->short_of_reserve && deps->short_of_reserve(w))) {
         if (deps->start_translation) deps->start_translation();
         return;
     }
@@ -434,13 +436,15 @@ void sync_venue_session_active(const ui::MainWindowWeak& window, const std::func
 
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps) {
     const ui::MainWindowWeak weak = window.as_weak();
-    window.on_start_clicked([weak, deps] { start_clicked(weak, deps); });
+    QObject* receiver = ui::handler_receiver(window, "device_window_handlers");
+    // The meeting's start comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::start_requested, receiver,
+                     [weak, deps] { start_clicked(weak, deps); });
     if (auto detection = deps->detect()) {
         auto guard = audio_setup::lock_settings(deps->settings);
         show_driver_status(window, *guard, *detection);
     }
-    QObject::connect(&window.wizard_controller(), &ui::WizardController::hifi_recommendation_dismissed,
-                     ui::handler_receiver(window, "device_window_handlers"),
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::hifi_recommendation_dismissed, receiver,
                      [weak, deps] { dismiss_hifi_recommendation(weak, deps->settings, deps->save); });
     window.on_recheck_virtual_cables([weak, deps] { run_cable_check(weak, deps); });
 }

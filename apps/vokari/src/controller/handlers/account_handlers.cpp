@@ -12,6 +12,7 @@
 #include "vokari/core/utf8.hpp"
 #include "vokari/engine/commands.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 
 namespace vokari::handlers {
@@ -380,16 +381,16 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
         });
 }
 
-void open_phone_bind(const ui::MainWindow& w, AccountFlows& flows) {
+void open_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     if (!linking_allowed(w)) return;
-    ++flows.bind_attempt;
+    ++flows->bind_attempt;
     w.set_settings_page(ui::SettingsPage::AccountPage);
     w.set_settings_visible(true);
     w.set_sms_code(QString());
     w.account_controller().clear_phone_message();
     w.set_login_method(ui::SignInMethod::LinkPhone);
     w.set_sign_in_dialog_open(true);
-    w.invoke_load_sign_in_options();
+    load_sign_in_options(w, flows);
 }
 
 void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
@@ -667,21 +668,33 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
             if (auto w = weak.upgrade()) body(*w, flows);
         };
     };
-    window.on_sign_in_with_google(with([](const ui::MainWindow& w, const auto& f) { sign_in_with_google(w, f); }));
     window.on_bind_google(with([](const ui::MainWindow& w, const auto& f) { bind_google(w, f); }));
-    window.on_send_sms_code(with([](const ui::MainWindow& w, const auto& f) { send_sms_code(w, f); }));
-    window.on_verify_sms_code(with([](const ui::MainWindow& w, const auto& f) { verify_sms_code(w, f); }));
-    window.on_open_phone_bind(with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, *f); }));
+    window.on_open_phone_bind(with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, f); }));
     window.on_send_bind_sms_code(with([](const ui::MainWindow& w, const auto& f) { send_bind_sms_code(w, f); }));
     window.on_confirm_phone_bind(with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
-    window.on_cancel_sign_in(with([](const ui::MainWindow& w, const auto& f) {
-        cancel_sign_in(*f);
-        w.set_google_page_link(QString());
-    }));
-    window.on_cancel_google_bind(with([](const ui::MainWindow& w, const auto& f) { cancel_google_bind(w, *f); }));
-    window.on_load_sign_in_options(with([](const ui::MainWindow& w, const auto& f) { load_sign_in_options(w, f); }));
     window.on_sign_out(with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));
-    window.on_sync_account(with([](const ui::MainWindow& w, const auto& f) { sync_account(w, f); }));
+    // The sign-in screens' requests come through the window's account controller.
+    const ui::AccountController* account = &window.account_controller();
+    QObject* receiver = ui::handler_receiver(window, "account_handlers");
+    const auto hear = [account, receiver](auto signal, auto handler) {
+        QObject::connect(account, signal, receiver, handler);
+    };
+    hear(&ui::AccountController::google_sign_in_requested,
+         with([](const ui::MainWindow& w, const auto& f) { sign_in_with_google(w, f); }));
+    hear(&ui::AccountController::sms_code_requested,
+         with([](const ui::MainWindow& w, const auto& f) { send_sms_code(w, f); }));
+    hear(&ui::AccountController::sms_check_requested,
+         with([](const ui::MainWindow& w, const auto& f) { verify_sms_code(w, f); }));
+    hear(&ui::AccountController::sign_in_cancel_requested, with([](const ui::MainWindow& w, const auto& f) {
+             cancel_sign_in(*f);
+             w.set_google_page_link(QString());
+         }));
+    hear(&ui::AccountController::google_bind_cancel_requested,
+         with([](const ui::MainWindow& w, const auto& f) { cancel_google_bind(w, *f); }));
+    hear(&ui::AccountController::sign_in_options_requested,
+         with([](const ui::MainWindow& w, const auto& f) { load_sign_in_options(w, f); }));
+    hear(&ui::AccountController::account_sync_requested,
+         with([](const ui::MainWindow& w, const auto& f) { sync_account(w, f); }));
     window.on_refresh_account_profile(
         with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
 }

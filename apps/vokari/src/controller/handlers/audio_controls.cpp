@@ -211,8 +211,10 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
         if (side.direction == engine::kListen && ctx.audio->voice_output_fault) {
             side.restart.pending = false;
             if (auto w = window.upgrade()) {
-                fail_on_missing_device(*w, "output:" + std::to_string(side.restart.generation),
-                                       missing_output_message(*ctx.audio), ctx.history);
+                fail_on_missing_device(
+                    *w, [window, &ctx] { stop_translation(window, ctx); },
+                    "output:" + std::to_string(side.restart.generation), missing_output_message(*ctx.audio),
+                    ctx.history);
             }
             continue;
         }
@@ -231,7 +233,7 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
             case Sent::Closed:
                 side.restart.pending = false;
                 if (auto w = window.upgrade()) {
-                    w->invoke_stop_translation();
+                    stop_translation(window, ctx);
                     w->session_controller().refuse_start(QStringLiteral("音频会话控制线程已关闭"));
                 }
                 continue;

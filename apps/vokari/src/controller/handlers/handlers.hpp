@@ -64,8 +64,9 @@ void show_session_error(const ui::MainWindow& window, std::string_view key, std:
 // Ends a meeting for a chosen device that is not there, as a device failure: the notice and the
 // error line name the device (the message is one of the missing-device codes and its label).
 // A start that fails so, before any caption, keeps its record with the reason.
-void fail_on_missing_device(const ui::MainWindow& window, std::string_view key, const std::string& message,
-                            const archive::SharedHistory& history = {});
+// `stop` is the program's stop of the meeting (empty: nothing to stop).
+void fail_on_missing_device(const ui::MainWindow& window, const std::function<void()>& stop, std::string_view key,
+                            const std::string& message, const archive::SharedHistory& history = {});
 // The failure messages of a chosen output or microphone that is not there, naming the device.
 std::string missing_output_message(const AudioSelection& audio);
 std::string missing_microphone_message(const AudioSelection& audio);

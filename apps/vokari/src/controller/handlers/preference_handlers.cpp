@@ -12,6 +12,7 @@
 #include "devices/listen_output.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -149,13 +150,14 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
     window.on_save_api_key([weak, ctx, keys = ports.keys](int service, const QString& key) {
         if (auto w = weak.upgrade()) save_api_key(*w, *ctx, keys.get(), service, key);
     });
-    window.on_set_ui_language([weak, ctx](bool english) {
-        if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
-    });
     window.on_save_appearance([weak, ctx](bool dark) {
         if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);
     });
     QObject* receiver = ui::handler_receiver(window, "preference_handlers");
+    QObject::connect(&window.account_controller(), &ui::AccountController::ui_language_requested, receiver,
+                     [weak, ctx](bool english) {
+                         if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
+                     });
     QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_save_requested, receiver,
                      [weak](int service, const QString& key) {
                          if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, service, key);

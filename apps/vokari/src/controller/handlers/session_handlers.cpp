@@ -17,6 +17,7 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -46,7 +47,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
         case Admission::SignIn:
             w.session_controller().show_failure(QStringLiteral("需要登录"));
             w.set_sign_in_dialog_open(true);
-            w.invoke_load_sign_in_options();
+            w.account_controller().load_sign_in_options();
             break;
         case Admission::PriceUnavailable:
             w.session_controller().show_failure(QStringLiteral("所选模型价格暂不可用"));
@@ -55,7 +56,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
             w.session_controller().show_failure(QStringLiteral("余额不足"));
             w.invoke_open_account_settings();
             w.account_controller().show_notice(QStringLiteral("余额不足，请前往网页充值"));
-            w.invoke_sync_account();
+            w.account_controller().sync_account();
             break;
         case Admission::OwnKeyRequired:
             w.session_controller().show_failure(QStringLiteral("请配置个人密钥"));
@@ -145,6 +146,8 @@ account::Admission start_admission(const std::optional<AccountSnapshot>& snapsho
 
 void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!ctx.commands) return;
+    // The meeting's own stop, for a start that fails on the way.
+    const std::function<void()> stop = [weak = w.as_weak(), &ctx] { stop_translation(weak, ctx); };
     if (w.get_start_pending() || w.get_hifi_guide_open()) {
         w.session_controller().mark_stopped();
         return;
@@ -198,7 +201,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
         ctx.commands->set_directions({false, false});
         begin_archive(w, ctx, provider, personal, direction);
-        return fail_on_missing_device(w, "output:" + std::to_string(g), missing_output_message(*ctx.audio),
+        return fail_on_missing_device(w, stop, "output:" + std::to_string(g), missing_output_message(*ctx.audio),
                                       ctx.history);
     }
     // A microphone the user did not turn off that is not there: the other side is still
@@ -212,8 +215,8 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         if (microphone_missing) {
             const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
             begin_archive(w, ctx, provider, personal, direction);
-            fail_on_missing_device(w, "microphone:" + std::to_string(g), missing_microphone_message(*ctx.audio),
-                                   ctx.history);
+            fail_on_missing_device(w, stop, "microphone:" + std::to_string(g),
+                                   missing_microphone_message(*ctx.audio), ctx.history);
         }
         return;
     }
@@ -223,7 +226,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     w.session_controller().clear_captions();
 
     const auto fail = [&](const std::string& text) {
-        w.invoke_stop_translation();
+        stop();
         w.session_controller().refuse_start(qs(text));
     };
     if (speak) {
@@ -313,10 +316,10 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     w.session_controller().show_stopped_dialog(qs(described.text), qs(app::failure_card_kind(described.advice, context)));
 }
 
-void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const std::string& message,
-                            const archive::SharedHistory& history) {
+void fail_on_missing_device(const ui::MainWindow& w, const std::function<void()>& stop, std::string_view key,
+                            const std::string& message, const archive::SharedHistory& history) {
     if (history) record_device_failure(*archive::lock_history(*history), message);
-    w.invoke_stop_translation();
+    if (stop) stop();
     w.session_controller().mark_stopped();
     ui::show_session_phase(w, ui::SessionPhase::Failed);
     show_session_error(w, key, message);

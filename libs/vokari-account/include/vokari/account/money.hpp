@@ -31,12 +31,16 @@ public:
     virtual int get_session_mode() const = 0;
     virtual void set_price_summary_text(std::string text) = 0;
     virtual void set_venue_price_summary_text(std::string text) = 0;
-    virtual void set_pricing_pending(bool pending) = 0;
     virtual void set_price_model_text(std::string text) = 0;
     virtual void set_price_text(std::string text) = 0;
     virtual void set_price_detail_text(std::string text) = 0;
 };
 
 void show_model_prices(PriceWindow& window, const std::optional<Profile>& profile);
+
+// Whether the usable funds fall short of one reserve window (1 s to 10 min) at the price of the
+// model in use (the venue's in venue mode); never without a profile, that price, or with a
+// required update pending. A meeting start reads it as it is clicked.
+bool short_of_reserve(const PriceWindow& window, const std::optional<Profile>& profile);
 
 }  // namespace vokari::account

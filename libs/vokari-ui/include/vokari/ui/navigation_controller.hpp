@@ -1,9 +1,9 @@
 #pragma once
 // The window's navigation: the settings window opened on a page, the header's account entry, and
 // what Escape or a close button shuts. The screens call it and write none of these states
-// themselves; the application hears through its signals, which on a window also fire the window's
-// callbacks of the same purpose (cancel_sign_in, cancel_google_bind, finish_setup_tips,
-// sync_account, load_sign_in_options).
+// themselves; the application hears through its signals, which on a window also reach the window's
+// account controller's requests of the same purpose (the sign-in's and the link's cancel, the
+// account sync, the sign-in options) and its finish_setup_tips callback.
 //
 // The window holds one, `navigation`, bound to it; the screens reach it through their window.
 #include "vokari/ui/window_actions.hpp"

@@ -6,8 +6,9 @@
 // The window holds one, `session_controller`, made with it and bound to it; the screens reach it
 // through their window and the program through MainWindow::session_controller().
 //
-// States are written before the callback that follows them fires, so a handler reads the window as
-// the controller left it; a start the handler refuses at once puts back what the screen showed.
+// States are written before the callback or signal that follows them, so a handler reads the
+// window as the controller left it; a start the handler refuses at once puts back what the screen
+// showed.
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/window_actions.hpp"
 
@@ -119,6 +120,11 @@ public:
 
 signals:
     void window_changed();
+    // The meeting's start, its states written first (active, connecting): the program's start
+    // step. A handler that refuses at once sets start_blocked or clears session_active.
+    void start_requested();
+    // The venue's start, the service ready and the account signed in: the program's venue start.
+    void venue_start_requested();
 
 private:
     bool bound();
