@@ -9,6 +9,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 #include <future>
@@ -78,7 +79,7 @@ void finish_driver_install(const ui::MainWindow& w,
         log::err("VOKARI_DRIVERS install unavailable: " + runtime_text::translate_runtime_text(reason, w.get_english_ui()));
         w.set_virtual_cable_missing(true);
         const QString failed = qs("虚拟声卡安装失败：" + reason);
-        w.set_session_error_text(failed);
+        w.session_controller().show_failure(failed);
         // The error line is not on the wizard's page; the toast stands above every screen.
         w.set_toast_text(failed);
         QTimer::singleShot(kInstallFailureToastMs, w.window(), [weak = w.as_weak(), failed] {
@@ -92,7 +93,7 @@ void finish_driver_install(const ui::MainWindow& w,
     if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
         log::out("VOKARI_DRIVERS installed_on_startup=false restart_required=true");
         w.set_virtual_cable_missing(true);
-        w.set_session_error_text(QString());
+        w.session_controller().clear_failure();
         ui::show_session_notice(w, qs(audio_setup::driver_restart_notice(sound_server)));
         // A refresh shows the driver as waiting for the restart.
         w.invoke_refresh_audio_devices();
@@ -100,7 +101,7 @@ void finish_driver_install(const ui::MainWindow& w,
     }
     log::out("VOKARI_DRIVERS installed_on_startup=true");
     w.set_virtual_cable_missing(false);
-    w.set_session_error_text(QString());
+    w.session_controller().clear_failure();
     ui::show_session_notice(w, QStringLiteral("虚拟声卡已安装，正在刷新设备"));
     w.invoke_refresh_audio_devices();
 }
