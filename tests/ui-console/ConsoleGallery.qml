@@ -51,7 +51,7 @@ Rectangle {
         w.session.mic_level = 0.6
         w.devices.virtual_cable_status_text = "我说待播：0.8 秒"
         w.devices.voice_output_status_text = "我听待播：1.2 秒"
-        w.general.ear_monitor_panel_open = false
+        w.devices_controller.close_ear_monitor_panel()
         w.devices.monitor_enabled = true
         w.devices.monitor_volume = 35
         w.devices.monitor_error_text = ""

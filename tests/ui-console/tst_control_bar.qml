@@ -56,7 +56,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win.state_holder(key)[key] = state[key]
+                win.write_for_test(key, state[key])
         }
         function item(name) {
             return findChild(bar, name)
@@ -447,7 +447,7 @@ Item {
             compare(speaker.detail, "Speakers · 静音")
             win.general.english_ui = true
             compare(speaker.detail, "Speakers · Muted")
-            win.devices.speaker_volume = 1
+            win.write_for_test("speaker_volume", 1)
             compare(speaker.detail, "Speakers")
             // A click opens the picker for the chip's role; a second one closes it.
             mouseClick(findChild(mic, "chip_pointer"))

@@ -64,7 +64,7 @@ Item {
                     win.devices.monitor_enabled = on
                 }
             })
-            win.general.ear_monitor_panel_open = true
+            win.write_for_test("ear_monitor_panel_open", true)
             place_button(300, 500, 60, 42)
             panel = createTemporaryObject(panel_component, scene, { window: win })
             // The window destroys the panel when its flag goes false.
@@ -128,7 +128,7 @@ Item {
             place_button(200, 400, 60, 42)
             tryVerify(() => registered()[0] !== before[0] && Math.abs(registered()[0] - centre()[0]) < 1e-3)
             fuzzyCompare(registered()[1], centre()[1], 1e-3)
-            win.general.ear_monitor_panel_open = false
+            win.write_for_test("ear_monitor_panel_open", false)
             tryVerify(() => !win.anchor_items.has("ear_monitor_card"))
         }
 
@@ -175,7 +175,7 @@ Item {
             else if (row.end === "backdrop")
                 mouseClick(findChild(panel, "backdrop_touch"), 5, 5)
             else
-                win.general.ear_monitor_panel_open = false
+                win.write_for_test("ear_monitor_panel_open", false)
             compare(win.general.ear_monitor_panel_open, false)
             compare(saves, [16])
             keyRelease(Qt.Key_Right)
@@ -213,7 +213,7 @@ Item {
         // the window's Tab chain after the workspace's: Tab walks them and on into the workspace,
         // Shift+Tab from the card back to the workspace's last control, which the panel leaves usable.
         function test_the_card_stands_in_the_window_tab_chain() {
-            win.general.ear_monitor_panel_open = false
+            win.write_for_test("ear_monitor_panel_open", false)
             tryVerify(() => !panel)
             const shown = createTemporaryObject(workspace_component, scene)
             shown.show()
@@ -225,7 +225,7 @@ Item {
             // ear-monitor button).
             const first = "mode_meeting"
             const last = "monitor_keys"
-            shown.general.ear_monitor_panel_open = true
+            shown.write_for_test("ear_monitor_panel_open", true)
             tryVerify(() => name() === "card_keys", 5000, name())
             compare(walk(Qt.Key_Tab), "switch_keys")
             compare(walk(Qt.Key_Tab), "volume_slider")
@@ -258,7 +258,7 @@ Item {
         }
 
         function test_button_toggles_the_panel_and_closes_other_overlays() {
-            win.general.ear_monitor_panel_open = false
+            win.write_for_test("ear_monitor_panel_open", false)
             // Gone before the bar comes, as the window's layer takes it away: its popup would
             // stand above the bar.
             tryVerify(() => !panel)
@@ -275,7 +275,7 @@ Item {
             compare(win.anchor_items.rect("ear_monitor_button").x, p.x)
             compare(win.anchor_items.rect("ear_monitor_button").height, 42)
             // In venue interpretation an activation changes nothing.
-            win.general.ear_monitor_panel_open = false
+            win.write_for_test("ear_monitor_panel_open", false)
             win.session.session_mode = 2
             ear.clicked()
             compare(win.general.ear_monitor_panel_open, false)

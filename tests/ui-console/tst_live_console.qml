@@ -39,7 +39,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win.state_holder(key)[key] = state[key]
+                win.write_for_test(key, state[key])
         }
         function shown(name) {
             const slot = findChild(page, name)
@@ -407,11 +407,11 @@ Item {
             waitForRendering(page)
             verify(view.contentHeight > 300)
             view.contentY = 100
-            win.setup.setup_tips_open = true
+            win.write_for_test("setup_tips_open", true)
             compare(view.contentY, 0)
-            win.setup.setup_tip_index = 1
+            win.write_for_test("setup_tip_index", 1)
             compare(view.contentY, view.contentHeight - 300)
-            win.setup.setup_tip_index = 2
+            win.write_for_test("setup_tip_index", 2)
             compare(view.contentY, 0)
         }
 

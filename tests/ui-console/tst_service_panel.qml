@@ -38,7 +38,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win.state_holder(key)[key] = state[key]
+                win.write_for_test(key, state[key])
         }
         function panel(name) {
             const slot = findChild(page, name)

@@ -38,7 +38,7 @@ Item {
             win.general.windows_platform = windows
             win.general.linux_platform = on_linux === true
             win.general.other_platform = !windows
-            win.general.meeting_app_example_open = true
+            win.write_for_test("meeting_app_example_open", true)
             verify(dialog())
         }
 

@@ -64,7 +64,7 @@ Item {
             Theme.dark_mode = data.dark
             win.general.english_ui = data.english
             for (const key in data.state.set)
-                win.state_holder(key)[key] = data.state.set[key]
+                win.write_for_test(key, data.state.set[key])
             win.session.session_elapsed_text = "12:34"
             win.general.venue_elapsed_text = "05:06"
             // Indicators of the passing states are deleted on the next turn.

@@ -94,7 +94,7 @@ Item {
             return [{ tag: "wide", w: 1000, c: 360, x: 320 }, { tag: "narrow", w: 300, c: 236, x: 32 }, { tag: "424", w: 424, c: 360, x: 32 }]
         }
         function test_empty_state_geometry(data) {
-            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, session: win.session })
+            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, session_controller: win.session_controller })
             const column = findChild(state, "content_column")
             compare(column.width, data.c)
             compare(column.x, data.x)
@@ -174,7 +174,7 @@ Item {
         }
         function test_column_rows_by_session(data) {
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             wait(0)
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const notice = findChild(column, "RouteNotice")

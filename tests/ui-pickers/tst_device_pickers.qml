@@ -245,10 +245,10 @@ Item {
         }
         function test_commits(data) {
             for (const name in (data.set || {}))
-                win.state_holder(name)[name] = data.set[name]
+                win.write_for_test(name, data.set[name])
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                win.state_holder(name)[name] = data.busy[name]
+                win.write_for_test(name, data.busy[name])
             calls = []
             win.choose_device(data.index)
             compare(calls, [data.call])
@@ -271,10 +271,10 @@ Item {
         }
         function test_refused_commits(data) {
             for (const name in (data.set || {}))
-                win.state_holder(name)[name] = data.set[name]
+                win.write_for_test(name, data.set[name])
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                win.state_holder(name)[name] = data.busy[name]
+                win.write_for_test(name, data.busy[name])
             calls = []
             win.choose_device(data.index)
             compare(calls, [])

@@ -329,7 +329,7 @@ Item {
             }
             verify(win.general.language_picker_open)
             for (const name in (data.set || {}))
-                win.state_holder(name)[name] = data.set[name]
+                win.write_for_test(name, data.set[name])
             win.choose_language(data.index)
             compare(calls, [])
             verify(win.general.language_picker_open)
@@ -373,9 +373,9 @@ Item {
             verify(win.general.region_picker_enabled)
             const rules = findChild(win, "derived_bindings").keys
             verify(!rules.start_shortcut_blocked)
-            win.state_holder(data.open)[data.open] = true
+            win.write_for_test(data.open, true)
             verify(rules.start_shortcut_blocked)
-            win.state_holder(data.open)[data.open] = false
+            win.write_for_test(data.open, false)
             verify(!rules.start_shortcut_blocked)
         }
 

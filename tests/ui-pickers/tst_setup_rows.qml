@@ -161,7 +161,7 @@ Item {
             const hosted = findChild(win.contentItem, "HifiCableRow")
             verify(hosted)
             compare(findChild(hosted, "row").label, data.console)
-            win.setup.first_run_wizard_open = true
+            win.write_for_test("first_run_wizard_open", true)
             win.setup.onboarding_step = 3
             wait(0)
             const table = findChild(win.contentItem, "MeetingAppDeviceTable")
@@ -296,7 +296,7 @@ Item {
             mouseClick(button)
             verify(!win.setup.setup_tips_open)
             win.account.signed_in = true
-            win.setup.setup_tip_index = 2
+            win.write_for_test("setup_tip_index", 2)
             mouseClick(button)
             verify(win.setup.setup_tips_open)
             compare(win.setup.setup_tip_index, 0)

@@ -217,7 +217,7 @@ Item {
                                     findChild(find("RechargeLinkPanel"), "reopen_button")]
             for (const c of controls())
                 compare(c.enabled, true, c.objectName)
-            win.account[data.flag] = true
+            win.write_for_test(data.flag, true)
             for (const c of controls()) {
                 compare(c.enabled, false, c.objectName)
                 compare(c.opacity, 0.45)
@@ -231,7 +231,7 @@ Item {
             const options = spy("load_sign_in_options")
             find("SignedOutCard").activate()
             compare(options.count, 0)
-            win.account[data.flag] = false
+            win.write_for_test(data.flag, false)
             compare(button("SignedOutCard").enabled, true)
         }
 
@@ -257,7 +257,7 @@ Item {
             const b = button(data.row)
             compare([b.text, b.width, b.kind, b.enabled], ["绑定", 96, "secondary", true])
             const text_width = findChild(row, "title").width
-            win.account[data.flag] = true
+            win.write_for_test(data.flag, true)
             compare([b.text, b.width, b.kind, b.enabled], ["已绑定", 76, "ghost", false])
             compare(findChild(row, "description").text, data.linked)
             compare(findChild(row, "title").width, text_width + 20)

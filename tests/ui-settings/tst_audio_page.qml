@@ -201,7 +201,7 @@ Item {
         function test_volume_label_and_rounding(data) {
             win.general.windows_platform = true
             win.general.english_ui = data.english
-            win.devices.speaker_volume = data.volume
+            win.write_for_test("speaker_volume", data.volume)
             compare(find("speaker_volume_label").text, data.label)
             compare(find("VolumeSlider").value, data.volume)
             // The filled side is the volume: full at 100 %, empty when muted.
@@ -220,7 +220,7 @@ Item {
         // Every change of a drag reaches the application at once, not only its end.
         function test_every_volume_change_reaches_the_application() {
             win.general.windows_platform = true
-            win.devices.speaker_volume = 50
+            win.write_for_test("speaker_volume", 50)
             const saved = spy("set_speaker_volume")
             const slider = find("VolumeSlider")
             const y = slider.height / 2

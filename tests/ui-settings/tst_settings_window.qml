@@ -273,7 +273,7 @@ Item {
             keyClick(Qt.Key_Tab)
             const entry = find("SettingsNavItem0")
             compare(entry.activeFocus, true)
-            win.devices.driver_install_dialog_open = true
+            win.write_for_test("driver_install_dialog_open", true)
             wait(0)
             compare(entry.activeFocus, false)
             // Escape leaves the install prompt up; Tab and Return on "Later" close it.

@@ -235,7 +235,7 @@ Item {
         function test_google_button(data) {
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = content("GoogleSignInButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
@@ -268,7 +268,7 @@ Item {
             win.account.sms_sign_in_available = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = content("SendCodeButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
@@ -307,7 +307,7 @@ Item {
             win.account.sms_sign_in_available = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             // An empty code does not disable the button: the handler answers.
             compare(win.account.sms_code, "")
             const button = content("SignInSubmitButton")
@@ -334,7 +334,7 @@ Item {
             win.account.sign_in_dialog_open = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = findChild(content("SignInCancelButton"), "cancel_button")
             verify(button.enabled)
             const bind = spy("cancel_google_bind"), sign_in = spy("cancel_sign_in")
@@ -367,7 +367,7 @@ Item {
         function test_notices(data) {
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             if (data.google !== undefined)
                 compare(content("GoogleSignInNotice").text, data.google)
             if (data.phone !== undefined) {
@@ -410,7 +410,7 @@ Item {
         function test_fields_write_the_window_and_lock_while_busy_or_unoffered(data) {
             win.account.phone_number = "138"
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const row = content("PhoneNumberField")
             const code = findChild(row, "country_code_field"), number = findChild(row, "number_field")
             const sms = content("SmsCodeField")

@@ -222,7 +222,7 @@ Item {
             compare(button.y, 16)
             mouseClick(button)
             compare(win.devices.driver_install_dialog_open, true)
-            win.devices.driver_install_dialog_open = false
+            win.write_for_test("driver_install_dialog_open", false)
             win.devices.cable_installing = true
             compare(button.opacity, 0.45)
             mouseClick(button)

@@ -65,7 +65,7 @@ Item {
             compare(wizard(), null)
             // Running the guide again shows the welcome step.
             win.setup.onboarding_step = 0
-            win.setup.first_run_wizard_open = true
+            win.write_for_test("first_run_wizard_open", true)
             compare(find("primary_label").text, "开始设置")
         }
 

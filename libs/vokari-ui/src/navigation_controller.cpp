@@ -7,6 +7,7 @@
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "window_action_port.hpp"
+#include "window_groups.hpp"
 
 #include <algorithm>
 
@@ -40,7 +41,9 @@ void NavigationController::set_window(QObject* window) {
         };
         relay(&NavigationController::sign_in_cancelled, "cancel_sign_in");
         relay(&NavigationController::google_bind_cancelled, "cancel_google_bind");
-        relay(&NavigationController::setup_tips_finished, "finish_setup_tips");
+        // The tour's own buttons end it here too, so the application hears one signal for both.
+        connect(this, &NavigationController::setup_tips_finished, window,
+                [window] { detail::WindowSignals{window}.emit_signal("finish_setup_tips"); });
         relay(&NavigationController::account_sync_requested, "sync_account");
         relay(&NavigationController::sign_in_options_requested, "load_sign_in_options");
     }
@@ -249,6 +252,29 @@ void NavigationController::close(EscapeTarget target) {
             emit setup_tips_finished();
             return;
     }
+}
+
+void NavigationController::choose_settings_page(SettingsPage page) {
+    if (!bound()) return;
+    assign(states_.general, "settings_page", page);
+    const bool account_page = page == SettingsPage::AccountPage || page == SettingsPage::ApiUsagePage;
+    if (account_page || page == SettingsPage::ContactPage) assign(states_.general, "settings_visible", true);
+    if (account_page && states_.account->signed_in()) emit account_sync_requested();
+}
+
+void NavigationController::show_meeting_app_example(bool shown) {
+    if (bound()) assign(states_.general, "meeting_app_example_open", shown);
+}
+
+void NavigationController::ask_delete_record() {
+    if (bound()) assign(states_.general, "delete_record_dialog_open", true);
+}
+
+void NavigationController::next_setup_tip() {
+    if (!bound()) return;
+    const int tip = states_.setup->setup_tip_index();
+    if (tip > 1) return close(EscapeTarget::GuideTour);
+    assign(states_.setup, "setup_tip_index", tip + 1);
 }
 
 }  // namespace vokari::ui
