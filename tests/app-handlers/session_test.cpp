@@ -193,7 +193,9 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) w().state_holder(flag)->setProperty(flag, false);
+        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) {
+            if (!ui::write_read_only_state(w().state_holder(flag), flag, false)) w().state_holder(flag)->setProperty(flag, false);
+        }
         w().set_account_notice(QString());
         w().state_holder("service_mode_text")->setProperty("service_mode_text", QStringLiteral("个人 API"));
         ui::write_read_only_state(w().state_holder("venue_status_text"), "venue_status_text", QString());

@@ -152,7 +152,7 @@ Item {
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
             set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle, session_status_text: "准备就绪" })
-            win.start_clicked.connect(() => { win.session.start_blocked = true })
+            win.start_clicked.connect(() => { win.write_for_test("start_blocked", true) })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, false)
@@ -329,7 +329,7 @@ Item {
             compare(bar.height, 100.5)
             verify(item("hotkey_slot").item)
             verify(!item("voice_output_slot").item)
-            win.session.session_phase = WindowEnums.Live
+            win.write_for_test("session_phase", WindowEnums.Live)
             win.session.session_status_text = "会话已开始"
             compare(bar.height, 100)
             verify(!item("hotkey_slot").item)

@@ -140,9 +140,9 @@ Item {
             compare(button.activeFocus, false, "a click does not take the focus")
             // A stored key removes it, a removed one brings it back.
             win.account.low_balance = false
-            win.account.personal_key_ready = true
+            win.write_for_test("personal_key_ready", true)
             compare(findChild(page, "SetKeyButton").active, false)
-            win.account.personal_key_ready = false
+            win.write_for_test("personal_key_ready", false)
             compare(findChild(page, "SetKeyButton").active, true)
         }
 

@@ -199,7 +199,7 @@ Item {
             open(false)
             part("next_button").clicked()
             const line = part("detection_status_line")
-            win.setup.hifi_cable_detail_text = "Hi-Fi Cable 未安装"
+            win.write_for_test("hifi_cable_detail_text", "Hi-Fi Cable 未安装")
             compare(line.visible, true)
             compare(line.text, "Hi-Fi Cable 未安装")
             part("step_action_button").clicked()
@@ -220,7 +220,7 @@ Item {
             compare(line.text, "已检测到 Hi-Fi Cable")
             compare(line.color, Theme.success_text)
             // A status text brings up the sound settings button and a sixth ring stop.
-            win.devices.audio_status_text = "无法打开浏览器"
+            win.write_for_test("audio_status_text", "无法打开浏览器")
             verify(part("audio_status_line").visible)
             verify(part("sound_settings_button").visible)
             compare(guide().focus_stop_count, 6)
@@ -246,7 +246,7 @@ Item {
             compare(win.setup.hifi_guide_step, 1)
             win.devices.audio_refresh_text = "Detection failed: the sound server could not be reached"
             for (const status of ["", "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.", ""]) {
-                win.devices.audio_status_text = status
+                win.write_for_test("audio_status_text", status)
                 const order = ["step_heading", "step_body", "route_note", "step_action_button"]
                 if (status !== "")
                     order.push("sound_settings_button")
@@ -286,10 +286,10 @@ Item {
             return [ { tag: "guide first", guide_first: true }, { tag: "update first", guide_first: false } ]
         }
         function test_the_update_dialog_stands_above_the_guide(data) {
-            win.general.update_required = false
+            win.write_for_test("update_required", false)
             if (data.guide_first)
                 open(false)
-            win.general.update_available = true
+            win.write_for_test("update_available", true)
             if (!data.guide_first)
                 open(false)
             const update_item = findChild(win.contentItem, "ClientUpdateDialog").dialog_popup.contentItem.parent

@@ -132,8 +132,8 @@ Item {
         }
         function test_choose_row(data) {
             open_window()
-            win.general.doubao_voice_ids = ["", "", "", "S_paid"]
-            win.general.qwen_voice_ids = ["", "", "", "", "", "", "", "vc-1"]
+            win.write_for_test("doubao_voice_ids", ["", "", "", "S_paid"])
+            win.write_for_test("qwen_voice_ids", ["", "", "", "", "", "", "", "vc-1"])
             win.write_for_test("list_overlay_kind", data.kind)
             win.session.session_active = !!data.session
             win.general.venue_live = !!data.venue_live
@@ -149,7 +149,7 @@ Item {
             open_window()
             win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
             win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
-            win.devices.list_overlay_highlight = 0
+            win.write_for_test("list_overlay_highlight", 0)
             win.general.list_overlay_open = true
             findChild(win.contentItem, "list_overlay_keys").forceActiveFocus()
             keyClick(Qt.Key_Up)

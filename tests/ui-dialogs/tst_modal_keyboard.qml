@@ -70,9 +70,9 @@ Item {
         function layers() {
             return [
                 { tag: "optional update", name: "ClientUpdateDialog", escape_closes: true, on_control: true,
-                  open: () => win.general.update_available = true, is_open: () => win.general.update_available },
+                  open: () => win.write_for_test("update_available", true), is_open: () => win.general.update_available },
                 { tag: "required update", name: "ClientUpdateDialog", escape_closes: false, on_control: true,
-                  open: () => { win.general.update_required = true; win.general.update_available = true },
+                  open: () => { win.write_for_test("update_required", true); win.write_for_test("update_available", true) },
                   is_open: () => win.general.update_available },
                 { tag: "translation stopped", name: "TranslationStoppedDialog", escape_closes: true, on_control: false,
                   open: () => win.write_for_test("session_stopped_visible", true), is_open: () => win.session.session_stopped_visible },
@@ -86,7 +86,7 @@ Item {
                   open: () => { win.general.windows_platform = true; win.write_for_test("meeting_app_example_open", true) },
                   is_open: () => win.general.meeting_app_example_open },
                 { tag: "postpaid voice", name: "PostpaidVoiceConfirmDialog", escape_closes: true, on_control: true,
-                  open: () => { win.general.qwen_voice_pages_enabled = true; win.general.postpaid_voice_confirm_visible = true },
+                  open: () => { win.general.qwen_voice_pages_enabled = true; win.write_for_test("postpaid_voice_confirm_visible", true) },
                   is_open: () => win.general.postpaid_voice_confirm_visible },
                 { tag: "settings", name: "SettingsWindow", escape_closes: true, own: "settings_visible",
                   open: () => win.general.settings_visible = true, is_open: () => win.general.settings_visible },
@@ -226,8 +226,8 @@ Item {
             ]
         }
         function test_shift_tab_walks_the_update_dialog_backwards(data) {
-            win.general.update_required = data.required
-            open({ name: "ClientUpdateDialog", open: () => win.general.update_available = true })
+            win.write_for_test("update_required", data.required)
+            open({ name: "ClientUpdateDialog", open: () => win.write_for_test("update_available", true) })
             const d = dialog("ClientUpdateDialog")
             compare(win.activeFocusItem.objectName, "download_button")
             const backward = findChild(d, "backward_tab_shortcut")
@@ -251,13 +251,13 @@ Item {
         // A request for the window's own keys while a modal dialog is up (the application's
         // start-up, a picker that closes) leaves them with the dialog.
         function test_the_window_keys_stay_with_the_dialog_up() {
-            win.general.update_available = true
+            win.write_for_test("update_available", true)
             tryVerify(() => dialog("ClientUpdateDialog").dialog_popup.opened)
             keyClick(Qt.Key_Tab)
             compare(win.activeFocusItem.objectName, "dismiss_button")
             win.focus_window_keys()
             compare(win.activeFocusItem.objectName, "dismiss_button")
-            win.general.update_available = false
+            win.write_for_test("update_available", false)
             win.focus_window_keys()
             compare(win.activeFocusItem.objectName, "main_key_scope")
         }

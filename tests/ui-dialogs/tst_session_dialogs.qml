@@ -46,7 +46,7 @@ Item {
         function focused_name() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
 
         function test_stopped_dialog_shows_the_failure_as_plain_text() {
-            win.session.session_stopped_text = "我说：<b>服务</b>断开"
+            win.write_for_test("session_stopped_text", "我说：<b>服务</b>断开")
             win.write_for_test("session_stopped_visible", true)
             verify(dialog("TranslationStoppedDialog"))
             const detail = part("TranslationStoppedDialog", "detail")
@@ -126,10 +126,10 @@ Item {
                 { tag: "driver install", open: () => win.write_for_test("driver_install_dialog_open", true),
                   is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
                   cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: false },
-                { tag: "optional update", open: () => { win.general.update_required = false; win.general.update_available = true },
+                { tag: "optional update", open: () => { win.write_for_test("update_required", false); win.write_for_test("update_available", true) },
                   is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },
-                { tag: "required update", open: () => { win.general.update_required = true; win.general.update_available = true },
+                { tag: "required update", open: () => { win.write_for_test("update_required", true); win.write_for_test("update_available", true) },
                   is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: false },
             ]
@@ -233,7 +233,7 @@ Item {
         function test_toast_over_the_delete_dialog() {
             win.write_for_test("delete_record_dialog_open", true)
             tryVerify(() => focused_name() === "modal_frame")
-            win.general.toast_text = "已复制"
+            win.write_for_test("toast_text", "已复制")
             const layer = findChild(win.contentItem, "layer_20")
             tryVerify(() => layer.item)
             const toast = findChild(layer.item, "toast_popup")
@@ -252,7 +252,7 @@ Item {
                                               { target: part("DeleteRecordDialog", "pointer_block"), signalName: "pressed" })
             mouseClick(bubble, bubble.width / 2, bubble.height / 2)
             compare(spy.count, 1)
-            win.general.toast_text = ""
+            win.write_for_test("toast_text", "")
             tryVerify(() => !layer.item)
             keyClick(Qt.Key_Escape)
             compare(win.general.delete_record_dialog_open, false)

@@ -161,13 +161,13 @@ Item {
         function test_message_line_prefers_the_phone_message_and_takes_no_room_when_empty() {
             const c = card()
             const empty_height = c.card_content_height
-            win.account.account_notice = "notice"
+            win.write_for_test("account_notice", "notice")
             verify(c.card_content_height > empty_height)
             compare(item("sign_in_message").text, "notice")
-            win.account.phone_login_message = "phone message"
+            win.write_for_test("phone_login_message", "phone message")
             compare(item("sign_in_message").text, "phone message")
-            win.account.phone_login_message = ""
-            win.account.account_notice = ""
+            win.write_for_test("phone_login_message", "")
+            win.write_for_test("account_notice", "")
             compare(c.card_content_height, empty_height)
             compare(item("sign_in_message").visible, false)
         }
@@ -185,7 +185,7 @@ Item {
             const empty_height = c.card_content_height
             win.account_page.google_page_link = ""
             win.account.google_sign_in_pending = true
-            win.account.account_notice = "正在等待系统浏览器授权…"
+            win.write_for_test("account_notice", "正在等待系统浏览器授权…")
             const message = item("sign_in_message")
             compare(message.visible, true, "the browser is still being opened")
             compare(message.text, "正在等待系统浏览器授权…")
@@ -204,7 +204,7 @@ Item {
             compare(copy.signalArguments[0][0], link)
             compare(reopen.signalArguments[0][0], link)
             win.account.google_sign_in_pending = false
-            win.account.account_notice = ""
+            win.write_for_test("account_notice", "")
             win.account_page.google_page_link = ""
             compare(panel.visible, false)
             compare(c.card_content_height, empty_height)
@@ -215,7 +215,7 @@ Item {
         function test_the_link_panel_reads_in_the_cards_face() {
             win.account_page.google_page_link = "https://127.0.0.1:41234/oauth/authorize?session=s12"
             win.account.google_sign_in_pending = true
-            win.account.account_notice = "正在等待系统浏览器授权…"
+            win.write_for_test("account_notice", "正在等待系统浏览器授权…")
             const face = item("sign_in_message").text_item.font.family
             const panel = item("GoogleSignInLinkPanel")
             const texts = []
@@ -232,7 +232,7 @@ Item {
             for (const text of texts)
                 compare(text.font.family, face, text.objectName + " " + text.text)
             win.account.google_sign_in_pending = false
-            win.account.account_notice = ""
+            win.write_for_test("account_notice", "")
             win.account_page.google_page_link = ""
         }
 
@@ -243,7 +243,7 @@ Item {
             win.height = 720 - 48
             win.account_page.google_page_link = "https://127.0.0.1:41234/oauth/authorize?session=s12"
             win.account.google_sign_in_pending = true
-            win.account.account_notice = "正在等待系统浏览器授权…"
+            win.write_for_test("account_notice", "正在等待系统浏览器授权…")
             const c = card()
             const view = item("card_view")
             tryVerify(() => c.card_scrolls)
@@ -263,7 +263,7 @@ Item {
             findChild(item("cancel_sign_in_button"), "focus_target").forceActiveFocus(Qt.TabFocusReason)
             tryVerify(() => view.contentY > 0)
             win.account.google_sign_in_pending = false
-            win.account.account_notice = ""
+            win.write_for_test("account_notice", "")
             tryVerify(() => view.contentY <= Math.max(0, view.contentHeight - view.height))
         }
 
@@ -280,9 +280,9 @@ Item {
             compare(notice.text, said)
             compare(notice.color, Theme.danger_text)
             verify(c.card_content_height > empty_height)
-            win.account.account_notice = "notice"
+            win.write_for_test("account_notice", "notice")
             verify(item("sign_in_message").y >= notice.y + notice.height)
-            win.account.account_notice = ""
+            win.write_for_test("account_notice", "")
             win.setup.settings_file_notice = ""
             compare(c.card_content_height, empty_height)
         }
@@ -330,31 +330,31 @@ Item {
         function test_message_line_colour(data) {
             win.general.english_ui = data.english
             if (data.notice !== undefined)
-                win.account.account_notice = data.notice
+                win.write_for_test("account_notice", data.notice)
             else
-                win.account.phone_login_message = data.message
+                win.write_for_test("phone_login_message", data.message)
             const line = item("sign_in_message")
             if (data.shown !== undefined)
                 compare(line.text, data.shown)
             verify(line.visible)
             compare(line.color, data.red ? Theme.danger_text : Theme.landing_text_secondary)
-            win.account.phone_login_message = ""
-            win.account.account_notice = ""
+            win.write_for_test("phone_login_message", "")
+            win.write_for_test("account_notice", "")
         }
 
         // Each action clears its message first, then fires the window's callback.
         function test_buttons_fire_their_callbacks() {
             win.account.google_sign_in_available = true
             const google = spy("sign_in_with_google"), send = spy("send_sms_code"), verify_spy = spy("verify_sms_code")
-            win.account.phone_login_message = "old"
+            win.write_for_test("phone_login_message", "old")
             mouseClick(item("google_button"))
             compare(google.count, 1)
             compare(win.account.phone_login_message, "")
-            win.account.account_notice = "old"
+            win.write_for_test("account_notice", "old")
             mouseClick(item("send_code_button"))
             compare(send.count, 1)
             compare(win.account.account_notice, "")
-            win.account.account_notice = "old"
+            win.write_for_test("account_notice", "old")
             mouseClick(item("sign_in_button"))
             compare(verify_spy.count, 1)
             compare(win.account.account_notice, "")
@@ -457,13 +457,13 @@ Item {
             const notice = findChild(win.contentItem, "SessionRestoringNotice")
             const reason = findChild(notice, "restoring_reason")
             compare(reason.visible, false)
-            win.account.account_notice = "Vokari 服务暂未回应，正在继续恢复登录状态…"
+            win.write_for_test("account_notice", "Vokari 服务暂未回应，正在继续恢复登录状态…")
             compare(reason.visible, true)
             compare(reason.text, "Vokari 服务暂未回应，正在继续恢复登录状态…")
             verify(reason.y >= notice.implicitHeight, "below the notice's line")
             compare(card().visible, false)
             compare(item("send_code_button").enabled, false)
-            win.account.account_notice = ""
+            win.write_for_test("account_notice", "")
             win.account.restoring_sign_in = false
         }
     }

@@ -183,7 +183,7 @@ Item {
             win.devices.language_catalogue_mode = true
             win.devices.language_pair_index = data.pair
             win.history.target_language_row = 1 - data.pair
-            win.devices.confirm_language_row = -5
+            win.write_for_test("confirm_language_row", -5)
             if (data.key) {
                 item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)
                 keyClick(data.key)

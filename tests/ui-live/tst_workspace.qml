@@ -215,10 +215,10 @@ Item {
 
         function test_rows_that_go_give_their_room_back() {
             win.session.session_active = true
-            win.session.route_text = "我听：已恢复"
+            win.write_for_test("route_text", "我听：已恢复")
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const body = findChild(column, "LiveSessionBody")
-            win.session.route_text = ""
+            win.write_for_test("route_text", "")
             const tip = findChild(column, "HeadphonesTip")
             tryVerify(() => tip.mapToItem(column, 0, 0).y === 52)
             win.session.session_active = false

@@ -42,8 +42,8 @@ Item {
             win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
             win.devices.voice_output_devices = ["Speakers", "Headphones"]
             win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
-            win.general.venue_speak_input_devices = ["Mixer"]
-            win.general.venue_voice_output_devices = ["PA"]
+            win.write_for_test("venue_speak_input_devices", ["Mixer"])
+            win.write_for_test("venue_voice_output_devices", ["PA"])
         }
         function cleanup() {
             Theme.dark_mode = false

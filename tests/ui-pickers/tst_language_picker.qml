@@ -50,10 +50,10 @@ Item {
             win.devices.language_catalogue_mode = true
             win.history.source_language_row = 0
             win.history.target_language_row = 1
-            win.devices.source_selectable_rows = [0, 1]
-            win.devices.target_selectable_rows = [0, 1]
-            win.devices.source_language_position = 0
-            win.devices.target_language_position = 1
+            win.write_for_test("source_selectable_rows", [0, 1])
+            win.write_for_test("target_selectable_rows", [0, 1])
+            win.write_for_test("source_language_position", 0)
+            win.write_for_test("target_language_position", 1)
             win.devices.language_row_offsets = [34, 74, 165]
         }
         function use_slots() {
@@ -127,7 +127,7 @@ Item {
             ]
         }
         function test_titles(data) {
-            win.general.venue_language_options = ["中文", "English"]
+            win.write_for_test("venue_language_options", ["中文", "English"])
             win.session.session_mode = data.venue ? 2 : 0
             win.open_language_picker(data.side)
             compare(item("title").text, data.zh)
@@ -142,7 +142,7 @@ Item {
             win.account.service_provider = 1
             verify(!item("model_note_loader").item)
             win.general.language_picker_open = false
-            win.general.venue_language_options = ["a", "b"]
+            win.write_for_test("venue_language_options", ["a", "b"])
             win.session.session_mode = 2
             win.general.venue_service_provider = 0
             win.open_language_picker(0)
@@ -288,7 +288,7 @@ Item {
             for (let i = 0; i < 20; ++i)
                 options.push("V" + i)
             win.session.session_mode = 2
-            win.general.venue_language_options = options
+            win.write_for_test("venue_language_options", options)
             win.general.venue_language_index = 15
             win.open_language_picker(0)
             wait(0)
@@ -317,7 +317,7 @@ Item {
             use_catalogue()
             use_slots()
             win.devices.slot_languages_active = false
-            win.general.venue_language_options = ["a", "b"]
+            win.write_for_test("venue_language_options", ["a", "b"])
             if (data.mode === "slot") {
                 win.devices.slot_languages_active = true
                 win.open_language_picker_secondary(0)

@@ -183,10 +183,10 @@ Item {
         }
 
         function test_the_fixed_route_replaces_the_listen_source_row() {
-            win.settings.meeting_bus_route_fixed = true
+            win.write_for_test("meeting_bus_route_fixed", true)
             compare(find("ListenSourceRow"), null)
             verify(find("MeetingBusRouteRow"))
-            win.settings.meeting_bus_route_fixed = false
+            win.write_for_test("meeting_bus_route_fixed", false)
             verify(find("ListenSourceRow"))
         }
 

@@ -80,7 +80,7 @@ Item {
             win.setup.hifi_cable_absent = data.absent
             win.setup.hifi_cable_ready = data.ready
             win.setup.hifi_cable_status_text = data.status
-            win.setup.hifi_cable_detail_text = data.detail
+            win.write_for_test("hifi_cable_detail_text", data.detail)
             wait(0)
             const card = find("HifiCableCard")
             compare(card.ready, data.ready)
@@ -104,7 +104,7 @@ Item {
         function test_vb_cable_badge_follows_the_driver_state(data) {
             win.devices.virtual_cable_missing = false
             win.devices.virtual_driver_status_text = data.text
-            win.settings.virtual_driver_ready = data.ready
+            win.write_for_test("virtual_driver_ready", data.ready)
             const card = find("VbCableCard")
             compare(findChild(card, "card_status_label").text, data.text)
             compare(card.ready, data.ready)
@@ -218,10 +218,10 @@ Item {
 
         function test_the_install_row_on_windows_needs_a_missing_driver() {
             win.devices.virtual_cable_missing = true
-            win.devices.virtual_driver_missing = false
+            win.write_for_test("virtual_driver_missing", false)
             wait(0)
             compare(find("SettingsDriverInstallButton"), null)
-            win.devices.virtual_driver_missing = true
+            win.write_for_test("virtual_driver_missing", true)
             const button = find("SettingsDriverInstallButton")
             verify(button)
             // The installation running changes nothing here.

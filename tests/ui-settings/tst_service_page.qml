@@ -264,7 +264,7 @@ Item {
             const place = viewport.contentY
             verify(place > 0, "the page was scrolled to the key row")
             win.account.provider_flags = [true, true, true, true, true, true]
-            win.account.key_message_text = "Key saved"
+            win.write_for_test("key_message_text", "Key saved")
             dialog.close()
             tryVerify(() => find("ApiKeyDialog") === null)
             waitForRendering(win.contentItem)
@@ -325,7 +325,7 @@ Item {
 
         // No handler here: the state a handler writes when it takes an entry and saves it later.
         function type_workspace(field, letters) {
-            win.account.workspace_save_state = WindowEnums.SavePending
+            win.write_for_test("workspace_save_state", WindowEnums.SavePending)
             field.focus_input()
             keySequence("Ctrl+A")
             for (const letter of letters)
@@ -344,7 +344,7 @@ Item {
             compare(saves.signalArguments.map(a => a[0]), ["h", "ht", "htt", "http", "https"])
             compare(field.text, "https")
             // The refusal the application would write shows under the text as typed.
-            win.account.workspace_save_state = WindowEnums.Invalid
+            win.write_for_test("workspace_save_state", WindowEnums.Invalid)
             compare(field.error_text, "业务空间 ID 或北京 API URL 无效")
             compare(field.text, "https")
             // Return and leaving the field hand nothing over again.
@@ -390,7 +390,7 @@ Item {
             type_workspace(field, "ws-7.x")
             compare(field.text, "ws-7.x")
             win.account.workspace_id_text = "ws-7"
-            win.account.workspace_save_state = WindowEnums.Saved
+            win.write_for_test("workspace_save_state", WindowEnums.Saved)
             compare(field.text, "ws-7")
         }
 
@@ -412,7 +412,7 @@ Item {
             win.account.workspace_id_text = "ws-good"
             wait(0)
             type_workspace(find("QwenWorkspaceSettingField"), "bad id")
-            win.account.workspace_save_state = data.state
+            win.write_for_test("workspace_save_state", data.state)
             if (data.again === "reopen") {
                 mouseClick(find("SettingsCloseButton"))
                 compare(find("QwenWorkspaceSettingRow"), null)
@@ -422,7 +422,7 @@ Item {
             }
             if (data.saved_meanwhile) {
                 win.account.workspace_id_text = data.saved_meanwhile
-                win.account.workspace_save_state = WindowEnums.Saved
+                win.write_for_test("workspace_save_state", WindowEnums.Saved)
             }
             if (data.again === "reopen")
                 win.general.settings_visible = true
@@ -437,7 +437,7 @@ Item {
             type_workspace(field, "ws-9")
             compare(saves.signalArguments[saves.count - 1][0], "ws-9")
             win.account.workspace_id_text = "ws-9"
-            win.account.workspace_save_state = WindowEnums.Saved
+            win.write_for_test("workspace_save_state", WindowEnums.Saved)
             compare(field.text, "ws-9")
             compare(field.error_text, "")
             compare(win.service_page.workspace_entry_text, "")
@@ -585,7 +585,7 @@ Item {
             ]
         }
         function test_a_picked_voice_reaches_the_window(data) {
-            win.general.qwen_voice_ids = ["", "", "", "", "", "", "", "voice-7"]
+            win.write_for_test("qwen_voice_ids", ["", "", "", "", "", "", "", "voice-7"])
             win.account.service_provider = data.service
             wait(0)
             const calls = spy(data.callback)

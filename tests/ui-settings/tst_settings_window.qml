@@ -340,12 +340,12 @@ Item {
             compare(button.text, "刷新")
             mouseClick(button)
             compare(synced.count, 1)
-            win.settings.account_syncing = true
+            win.write_for_test("account_syncing", true)
             compare(button.text, "刷新中…")
             compare(button.enabled, false)
             mouseClick(button)
             compare(synced.count, 1)
-            win.settings.account_syncing = false
+            win.write_for_test("account_syncing", false)
             win.account.google_sign_in_pending = true
             compare(button.text, "刷新中…")
             compare(button.enabled, false)

@@ -38,12 +38,12 @@ Item {
 
         function store(provider, key) {
             stored.push([provider, key])
-            win.account.key_save_state = store_result
-            win.account.key_message_text = store_message
+            win.write_for_test("key_save_state", store_result)
+            win.write_for_test("key_message_text", store_message)
         }
         function save_workspace(id) {
             workspaces.push(id)
-            win.account.workspace_save_state = workspace_result
+            win.write_for_test("workspace_save_state", workspace_result)
             if (workspace_result === 0)
                 win.account.workspace_id_text = id.replace(/^https:\/\//, "").replace(/\..*$/, "")
         }
@@ -185,7 +185,7 @@ Item {
         function test_signed_out_does_nothing_and_sign_out_forgets_the_key() {
             open(0)
             win.account.api_key_input = "abcdefghijklmnop"
-            win.account.api_key_extra_input = "extra"
+            win.write_for_test("api_key_extra_input", "extra")
             win.account.signed_in = false
             verify(!dialog_item())
             compare(win.account.api_key_input, "")
@@ -246,7 +246,7 @@ Item {
             verify(dialog_item())
             if (data.outcome === WindowEnums.Saved)
                 win.account.workspace_id_text = "ws-5"
-            win.account.workspace_save_state = data.outcome
+            win.write_for_test("workspace_save_state", data.outcome)
             compare(stored, data.keys)
             compare(!!dialog_item(), !data.closes)
             if (data.message !== undefined)

@@ -155,7 +155,7 @@ Item {
             win.account.service_provider = 3
             open()
             // What the window's reaction to the opening does in the product.
-            win.account.service_picker_highlight = 3
+            win.write_for_test("service_picker_highlight", 3)
             findChild(win.contentItem, "service_picker_keys").forceActiveFocus()
             compare(row(3).highlighted, true)
             keyClick(Qt.Key_Down)
@@ -181,10 +181,10 @@ Item {
             ]
         }
         function test_placement(data) {
-            win.general.service_picker_top_right = data.tour
+            win.write_for_test("service_picker_top_right", data.tour)
             // The window's minimum size follows its preferred size.
-            win.general.preferred_window_width = data.w
-            win.general.preferred_window_height = data.h
+            win.write_for_test("preferred_window_width", data.w)
+            win.write_for_test("preferred_window_height", data.h)
             win.width = data.w
             win.height = data.h
             tryCompare(win, "width", data.w)

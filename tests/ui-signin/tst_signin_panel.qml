@@ -110,7 +110,7 @@ Item {
         function test_google_link_page_when_no_browser_opens() {
             const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
             const waiting = "正在等待系统浏览器授权…"
-            win.account.account_notice = waiting
+            win.write_for_test("account_notice", waiting)
             win.account_page.google_page_link = link
             for (const mode of [0, 2]) {
                 win.account.login_method = mode
@@ -380,7 +380,7 @@ Item {
         function test_conflict_notice_in_english() {
             win.account.login_method = 2
             win.general.english_ui = true
-            win.account.phone_login_message = "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"
+            win.write_for_test("phone_login_message", "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。")
             const notice = content("PhoneSignInNotice")
             compare(notice.text, "This phone number belongs to another account. Please link an unregistered phone number.")
             compare(notice.color, Qt.color("#DC2626"))

@@ -157,7 +157,7 @@ Item {
             const win = createTemporaryObject(window_component, scene)
             win.general.windows_platform = true
             compare(win.general.ui_font_family, "Segoe UI")
-            win.general.ui_font_family = "Noto Sans"
+            win.write_for_test("ui_font_family", "Noto Sans")
             win.general.windows_platform = false
             compare(win.general.ui_font_family, "Noto Sans")
         }
