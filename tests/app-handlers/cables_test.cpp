@@ -3,6 +3,7 @@
 
 #include "controller/handlers/cable_actions.hpp"
 #include "vokari/cables/routes.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <condition_variable>
 #include <future>
@@ -118,18 +119,24 @@ TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
     ASSERT_TRUE(cables::publish_routes({}).has_value());
 }
 
-class HifiSetup : public HandlerTest {};
+class HifiSetup : public HandlerTest {
+protected:
+    // A state by its name, through its typed setter when the screens only read it.
+    void set_state(const char* name, bool value) {
+        if (!ui::write_read_only_state(w().state_holder(name), name, value)) w().state_holder(name)->setProperty(name, value);
+    }
+};
 
 TEST_F(HifiSetup, IsRefusedWhileAnotherAudioActivityRuns) {
     for (const char* busy : {"session_active", "venue_live", "start_pending", "audio_refreshing"}) {
         SetUp();
         w().set_audio_refreshing(false);
-        w().state_holder(busy)->setProperty(busy, true);
+        set_state(busy, true);
         w().set_audio_status_text(QStringLiteral("kept"));
         handlers::run_hifi_setup(w(), ctx);
         EXPECT_EQ(text(prop("audio_status_text")), "kept") << busy;
         EXPECT_FALSE(w().state_holder("audio_setup_running")->property("audio_setup_running").toBool()) << busy;
-        w().state_holder(busy)->setProperty(busy, false);
+        set_state(busy, false);
     }
 }
 

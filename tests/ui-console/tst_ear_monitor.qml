@@ -47,21 +47,21 @@ Item {
             previews = []
             saves = []
             save_fails = false
-            win.devices.monitor_enabled = true
-            win.devices.monitor_volume = 15
-            win.devices.voice_output_ready = true
+            win.write_for_test("monitor_enabled", true)
+            win.write_for_test("monitor_volume", 15)
+            win.write_for_test("voice_output_ready", true)
             win.preview_monitor_volume.connect(v => {
                 previews.push(v)
                 if (win.devices.monitor_enabled)
-                    win.devices.monitor_volume = Math.max(0, Math.min(100, v))
+                    win.write_for_test("monitor_volume", Math.max(0, Math.min(100, v)))
             })
             win.set_monitor_volume.connect(v => saves.push(v))
             win.set_monitor_enabled.connect(on => {
                 if (save_fails) {
-                    win.devices.monitor_enabled = false
-                    win.devices.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
+                    win.write_for_test("monitor_enabled", false)
+                    win.write_for_test("monitor_error_text", "无法保存耳返设置，已恢复原设置。")
                 } else {
-                    win.devices.monitor_enabled = on
+                    win.write_for_test("monitor_enabled", on)
                 }
             })
             win.write_for_test("ear_monitor_panel_open", true)
@@ -92,8 +92,8 @@ Item {
             compare(c.x + c.width, 360, "right edge on the button's right edge")
             compare(c.y + c.height, 488, "12 px above the button")
             const before = c.height
-            win.devices.voice_output_ready = false
-            win.devices.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
+            win.write_for_test("voice_output_ready", false)
+            win.write_for_test("monitor_error_text", "无法保存耳返设置，已恢复原设置。")
             tryVerify(() => c.height > before)
             compare(c.y + c.height, 488, "the card grows upwards")
             // Both notices, speaker first, 10 px apart.
@@ -134,7 +134,7 @@ Item {
 
         function test_a_failed_switch_ends_in_the_state_in_force() {
             save_fails = true
-            win.devices.monitor_enabled = false
+            win.write_for_test("monitor_enabled", false)
             const sw = findChild(panel, "monitor_switch")
             mouseClick(sw)
             compare(sw.checked, false)
@@ -266,7 +266,7 @@ Item {
                                                  { window: win, width: 400 })
             const ear = findChild(button, "ear_monitor_button")
             win.general.language_picker_open = true
-            win.devices.monitor_volume = 0
+            win.write_for_test("monitor_volume", 0)
             compare(ear.status_text, "耳返已开启，混入音量 0%")
             mouseClick(findChild(ear, "monitor_touch"))
             compare(win.general.ear_monitor_panel_open, true)

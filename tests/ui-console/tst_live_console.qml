@@ -304,7 +304,7 @@ Item {
         }
         function test_the_notice_says_what_kind_of_failure_it_was(data) {
             set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", settings_page: 2 })
-            win.session.session_stopped_advice = data.kind
+            win.write_for_test("session_stopped_advice", data.kind)
             const notice = findChild(page, "ConnectionLostNoticeHost").item
             for (const english of [false, true]) {
                 UiText.english = english
@@ -341,7 +341,7 @@ Item {
         }
         function test_the_notice_body_fits_the_failure(data) {
             set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_error_text: data.error })
-            win.session.session_stopped_advice = data.kind
+            win.write_for_test("session_stopped_advice", data.kind)
             const notice = findChild(page, "ConnectionLostNoticeHost").item
             for (const english of [false, true]) {
                 UiText.english = english

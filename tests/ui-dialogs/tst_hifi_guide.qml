@@ -206,7 +206,7 @@ Item {
             compare(refreshes, 1)
             compare(win.devices.audio_refresh_requested, true)
             // While the refresh runs: the running text, the busy rules, no second start.
-            win.devices.audio_refreshing = true
+            win.write_for_test("audio_refreshing", true)
             compare(line.text, "正在检测已安装设备…")
             compare(part("step_action_button").text, "检测中…")
             compare(part("step_action_button").enabled, false)
@@ -214,8 +214,8 @@ Item {
             win.start_cable_detection()
             compare(refreshes, 1)
             // Finished: the refresh's own text, green once the cable is ready.
-            win.devices.audio_refreshing = false
-            win.devices.audio_refresh_text = "已检测到 Hi-Fi Cable"
+            win.write_for_test("audio_refreshing", false)
+            win.write_for_test("audio_refresh_text", "已检测到 Hi-Fi Cable")
             win.setup.hifi_cable_ready = true
             compare(line.text, "已检测到 Hi-Fi Cable")
             compare(line.color, Theme.success_text)
@@ -244,7 +244,7 @@ Item {
             open(false)
             part("next_button").clicked()
             compare(win.setup.hifi_guide_step, 1)
-            win.devices.audio_refresh_text = "Detection failed: the sound server could not be reached"
+            win.write_for_test("audio_refresh_text", "Detection failed: the sound server could not be reached")
             for (const status of ["", "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.", ""]) {
                 win.write_for_test("audio_status_text", status)
                 const order = ["step_heading", "step_body", "route_note", "step_action_button"]

@@ -74,19 +74,19 @@ Item {
             ]
         }
         function test_stopped_dialog_message_follows_the_failure_kind(data) {
-            win.session.session_stopped_advice = data.kind
+            win.write_for_test("session_stopped_advice", data.kind)
             win.write_for_test("session_stopped_visible", true)
             win.general.english_ui = true
             compare(part("TranslationStoppedDialog", "message").text, data.en)
             win.general.english_ui = false
             if (data.zh) compare(part("TranslationStoppedDialog", "message").text, data.zh)
             win.write_for_test("session_stopped_visible", false)
-            win.session.session_stopped_advice = ""
+            win.write_for_test("session_stopped_advice", "")
         }
 
         // A service that went silent did not end the session itself: the program stopped it.
         function test_stopped_dialog_says_the_service_stopped_answering() {
-            win.session.session_stopped_advice = "no_answer"
+            win.write_for_test("session_stopped_advice", "no_answer")
             win.write_for_test("session_stopped_visible", true)
             compare(part("TranslationStoppedDialog", "message").text,
                     "翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。")
@@ -95,7 +95,7 @@ Item {
                     "The translation service stopped answering, so Vokari stopped this session. Start again.")
             win.general.english_ui = false
             win.write_for_test("session_stopped_visible", false)
-            win.session.session_stopped_advice = ""
+            win.write_for_test("session_stopped_advice", "")
         }
 
         function test_stopped_dialog_card_width_data() {
@@ -265,7 +265,7 @@ Item {
             win.general.settings_visible = true
             win.focus_window_keys()
             const holder = win.activeFocusItem
-            win.devices.cable_installing = true
+            win.write_for_test("cable_installing", true)
             const overlay = dialog("CableInstallOverlay")
             verify(overlay && overlay.dialog_popup.visible)
             compare(win.activeFocusItem, holder)
@@ -277,20 +277,20 @@ Item {
             compare(win.general.settings_visible, false)
             compare(win.devices.cable_installing, true)
             compare(focused_name(), "main_key_scope")
-            win.devices.cable_installing = false
+            win.write_for_test("cable_installing", false)
             compare(overlay.dialog_popup.visible, false)
             compare(focused_name(), "main_key_scope")
         }
 
         function test_delete_removes_the_record_it_opened_on() {
-            win.history.archive_session_id = "session-a"
-            win.history.archive_detail_text = "周会 {0} $&"
+            win.write_for_test("archive_session_id", "session-a")
+            win.write_for_test("archive_detail_text", "周会 {0} $&")
             win.write_for_test("delete_record_dialog_open", true)
             const message = part("DeleteRecordDialog", "message")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             // Another row opened behind the dialog does not retarget it.
-            win.history.archive_session_id = "session-b"
-            win.history.archive_detail_text = "other"
+            win.write_for_test("archive_session_id", "session-b")
+            win.write_for_test("archive_detail_text", "other")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             part("DeleteRecordDialog", "delete_button").clicked()
             compare(deleted, ["session-a"])
@@ -308,7 +308,7 @@ Item {
             ]
         }
         function test_delete_dialog_results(data) {
-            win.history.archive_session_id = "s1"
+            win.write_for_test("archive_session_id", "s1")
             win.write_for_test("delete_record_dialog_open", true)
             if (data.button) {
                 const b = part("DeleteRecordDialog", data.button)

@@ -58,7 +58,7 @@ Item {
         }
 
         function test_frame_and_day_groups() {
-            win.history.session_list_rows = rows(4, 2)
+            win.write_for_test("session_list_rows", rows(4, 2))
             const p = page()
             verify(p)
             compare(findChild(p, "left_pane").width, 300)
@@ -75,7 +75,7 @@ Item {
         }
 
         function test_each_edit_searches_once_with_the_whole_text() {
-            win.history.session_list_rows = rows(2, 2)
+            win.write_for_test("session_list_rows", rows(2, 2))
             const field = findChild(page(), "archive_search_field")
             field.focus_input()
             tryVerify(() => field.has_focus)
@@ -90,9 +90,9 @@ Item {
 
         function test_no_match_panel_quotes_and_clears_the_search() {
             // The application answers the cleared search with the whole history.
-            win.history_controller.search_requested.connect((text) => { if (text === "") Qt.callLater(() => win.history.session_list_rows = rows(2, 2)) })
-            win.history.recent_session_rows = rows(2, 2)
-            win.history.session_list_rows = []
+            win.history_controller.search_requested.connect((text) => { if (text === "") Qt.callLater(() => win.write_for_test("session_list_rows", rows(2, 2))) })
+            win.write_for_test("recent_session_rows", rows(2, 2))
+            win.write_for_test("session_list_rows", [])
             win.history_controller.search("xyz")
             searched = []
             const panel = findChild(page(), "ArchiveNoMatchPanel")
@@ -110,10 +110,10 @@ Item {
         }
 
         function test_record_view_buttons_and_delete_only_opens_the_dialog() {
-            win.history.session_list_rows = rows(1, 1)
-            win.history.archive_session_id = "s0"
-            win.history.archive_detail_text = "Title"
-            win.history.archive_time_text = "Today 10:00"
+            win.write_for_test("session_list_rows", rows(1, 1))
+            win.write_for_test("archive_session_id", "s0")
+            win.write_for_test("archive_detail_text", "Title")
+            win.write_for_test("archive_time_text", "Today 10:00")
             const view = findChild(page(), "ArchiveRecordView")
             verify(view)
             const exp = findChild(view, "export_button")
@@ -127,7 +127,7 @@ Item {
             del.activate()
             compare(win.general.delete_record_dialog_open, true)
             compare(win.history.archive_session_id, "s0")
-            win.history.archive_session_id = ""
+            win.write_for_test("archive_session_id", "")
             tryVerify(() => findChild(page(), "ArchiveRecordView") === null)
             verify(findChild(page(), "ArchiveSelectHint"))
         }
@@ -141,10 +141,10 @@ Item {
         }
 
         function test_record_title_keeps_its_words_when_the_band_is_narrow(data) {
-            win.history.session_list_rows = rows(1, 1)
-            win.history.archive_session_id = "s0"
-            win.history.archive_detail_text = data.title
-            win.history.archive_time_text = "Today 10:00"
+            win.write_for_test("session_list_rows", rows(1, 1))
+            win.write_for_test("archive_session_id", "s0")
+            win.write_for_test("archive_detail_text", data.title)
+            win.write_for_test("archive_time_text", "Today 10:00")
             const view = findChild(page(), "ArchiveRecordView")
             verify(view)
             const saved = view.width
@@ -168,11 +168,11 @@ Item {
             // Anything narrower than the whole title stays elided, at least the width beside the buttons.
             verify(title.width >= Math.min(title.preferred_width, data.width - 88 - exp.width - del.width))
             view.width = saved
-            win.history.archive_session_id = ""
+            win.write_for_test("archive_session_id", "")
         }
 
         function test_list_stays_where_it_was_when_a_record_goes() {
-            win.history.session_list_rows = rows(40, 3)
+            win.write_for_test("session_list_rows", rows(40, 3))
             const list = findChild(page(), "session_list")
             list.positionViewAtIndex(20, ListView.Beginning)
             const place = list.contentY
@@ -181,7 +181,7 @@ Item {
             const item = shown()
             verify(item)
             // The record at the end goes, as after its delete; the rows read are the same others.
-            win.history.session_list_rows = rows(40, 3).slice(0, 39)
+            win.write_for_test("session_list_rows", rows(40, 3).slice(0, 39))
             compare(list.count, 39)
             compare(list.contentY, place)
             compare(shown(), item)
@@ -190,10 +190,10 @@ Item {
 
         function test_windows_scroll_bar_only_when_the_list_overflows() {
             PlatformInfo.windows_platform = true
-            win.history.session_list_rows = rows(3, 3)
+            win.write_for_test("session_list_rows", rows(3, 3))
             compare(page().list_overflows, false)
             compare(findChild(page(), "ArchiveListScrollBar"), null)
-            win.history.session_list_rows = rows(40, 3)
+            win.write_for_test("session_list_rows", rows(40, 3))
             tryCompare(page(), "list_overflows", true)
             const bar = findChild(page(), "ArchiveListScrollBar")
             verify(bar)

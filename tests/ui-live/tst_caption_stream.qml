@@ -201,7 +201,7 @@ Item {
             ]
         }
         function test_badges_name_the_language_of_the_text_they_mark(data) {
-            win.devices.language_pair_index = data.pair
+            win.write_for_test("language_pair_index", data.pair)
             win.write_for_test("caption_rows", [{ original: "own words", translation: "own translation", mine: true },
                                                 { original: "their words", translation: "their translation", mine: false }])
             const list = stream().list
@@ -229,8 +229,8 @@ Item {
         }
 
         function test_the_notice_and_day_line_head_the_first_entry() {
-            win.session.session_title = "周会"
-            win.session.session_day = "2000-01-02"
+            win.write_for_test("session_title", "周会")
+            win.write_for_test("session_day", "2000-01-02")
             win.write_for_test("caption_rows", rows(3))
             win.write_for_test("session_phase", WindowEnums.Failed)
             win.session.session_status_text = "连接失败"
@@ -280,7 +280,7 @@ Item {
         }
 
         function test_the_service_error_shows_without_the_key() {
-            win.account.api_key_input = "my-secret-key-1"
+            win.write_for_test("api_key_input", "my-secret-key-1")
             win.write_for_test("caption_rows", rows(2))
             win.session.session_error_text = "401 rejected my-secret-key-1"
             win.write_for_test("session_phase", WindowEnums.Failed)

@@ -83,7 +83,7 @@ Item {
             const rows = []
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
-            win.history.session_list_rows = rows
+            win.write_for_test("session_list_rows", rows)
             win.history_controller.search(data.search)
             wait(0)
             compare(findChild(win.contentItem, "HistoryEmptyState") !== null, data.empty_state)
@@ -124,8 +124,8 @@ Item {
         function test_status_line(data) {
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
-            win.devices.cables_unchecked = data.unchecked === true
-            win.general.linux_platform = data.linux === true
+            win.write_for_test("cables_unchecked", data.unchecked === true)
+            win.write_for_test("linux_platform", data.linux === true)
             const text = findChild(win.contentItem, "status_text")
             compare(text.text, data.zh)
             win.general.english_ui = true
@@ -140,8 +140,8 @@ Item {
         function test_recent_sessions_open_in_the_history() {
             const opens = createTemporaryObject(spy_component, scene, { target: win.history_controller, signalName: "open_requested" })
             compare(findChild(win.contentItem, "RecentSessionsHeading"), null)
-            win.history.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
-                                       { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }]
+            win.write_for_test("recent_session_rows", [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
+                                                       { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }])
             verify(findChild(win.contentItem, "RecentSessionsHeading"))
             const items = []
             const side = findChild(win.contentItem, "sidebar")
@@ -156,7 +156,7 @@ Item {
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
-            win.history.archive_session_id = "b"
+            win.write_for_test("archive_session_id", "b")
             win.history_controller.search("a")
             verify(!items[0].active)
             verify(items[1].active)
@@ -227,9 +227,9 @@ Item {
         }
 
         function test_per_route_header_takes_a_second_line_then_scrolls() {
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_languages_active", true)
             win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(header, "LanguageSidesRow"))
             compare(header.chip_spacing, 6)
@@ -237,7 +237,7 @@ Item {
             // Longer names than the row can hold beside the chips: they take a second line, and the
             // account chip and the status stay on the first, inside the column.
             win.devices.slot_input_language_rows = ["中文（简体）", "English (United States)"]
-            win.devices.slot_output_language_rows = ["English (United Kingdom)", "中文（繁體）"]
+            win.write_for_test("slot_output_language_rows", ["English (United Kingdom)", "中文（繁體）"])
             tryCompare(header, "height", 92)
             verify(header.two_lines)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOff)
@@ -245,11 +245,11 @@ Item {
             verify(pill.mapToItem(header, pill.width, 0).x <= header.width)
             // Longer than the whole column: the second line scrolls, and the bar makes room for its bar.
             win.devices.slot_input_language_rows = ["中文（简体，中国大陆地区通用，适用于普通话使用者）", "English (United States of America, General American)"]
-            win.devices.slot_output_language_rows = ["English (United Kingdom of Great Britain and Northern Ireland)", "中文（繁體，台灣地區，適用於國語使用者）"]
+            win.write_for_test("slot_output_language_rows", ["English (United Kingdom of Great Britain and Northern Ireland)", "中文（繁體，台灣地區，適用於國語使用者）"])
             tryCompare(header, "height", 108)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
             win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             tryCompare(header, "height", 52)
             win.session.session_mode = 2
             const venue_header = findChild(win.contentItem, "LiveHeader")
@@ -260,9 +260,9 @@ Item {
         // Until the application sets them, the speaker's sides sit on the first language and the
         // listener's on the second, so the two ends of a route never start on one language.
         function test_side_chips_start_on_zero_one_one_zero() {
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_languages_active", true)
             win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const row = findChild(win.contentItem, "LanguageSidesRow")
             compare(row.side_selections, [0, 1, 1, 0])
             const chips = []
@@ -280,9 +280,9 @@ Item {
         }
 
         function test_side_chips_report_anchors_and_open_by_side() {
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_languages_active", true)
             win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             wait(0)
             for (let side = 0; side < 4; ++side)
                 verify(win.general.slot_chip_widths[side] > 0)

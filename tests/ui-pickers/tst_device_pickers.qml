@@ -303,7 +303,7 @@ Item {
             win.setup.hifi_cable_ready = true
             win.devices.listen_sources = ["Off", "Meeting speakers · Hi-Fi Cable (recommended)", "System audio (all apps)"]
             win.devices.listen_source_index = 1
-            win.devices.meeting_bus_selected = true
+            win.write_for_test("meeting_bus_selected", true)
             win.open_device_picker(false, WindowEnums.SpeakerRouteRole)
             compare(win.devices.device_picker_rows.length, 2)
             win.general.device_picker_open = false

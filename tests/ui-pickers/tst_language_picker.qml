@@ -45,11 +45,11 @@ Item {
         }
         // Three catalogue rows: zh and en pair both ways, es pairs with nothing.
         function use_catalogue() {
-            win.devices.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
-                                        row("es", "西班牙语", "Spanish", "Español", -1, -1)]
+            win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
+                                                        row("es", "西班牙语", "Spanish", "Español", -1, -1)])
             win.devices.language_catalogue_mode = true
-            win.history.source_language_row = 0
-            win.history.target_language_row = 1
+            win.write_for_test("source_language_row", 0)
+            win.write_for_test("target_language_row", 1)
             win.write_for_test("source_selectable_rows", [0, 1])
             win.write_for_test("target_selectable_rows", [0, 1])
             win.write_for_test("source_language_position", 0)
@@ -61,9 +61,9 @@ Item {
             for (let i = 0; i < 60; ++i)
                 names.push("L" + i)
             win.devices.slot_input_language_rows = names
-            win.devices.slot_output_language_rows = names.slice(0, 29)
-            win.devices.slot_language_indexes = [0, 20, 3, 0]
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_output_language_rows", names.slice(0, 29))
+            win.write_for_test("slot_language_indexes", [0, 20, 3, 0])
+            win.write_for_test("slot_languages_active", true)
         }
         function key(k, modifiers) {
             keyClick(k, modifiers === undefined ? Qt.NoModifier : modifiers)
@@ -96,7 +96,7 @@ Item {
             const rows = []
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
-            win.devices.language_picker_rows = rows
+            win.write_for_test("language_picker_rows", rows)
             win.open_language_picker(0)
             const panel = item("language_picker_panel")
             compare(panel.panel_height, 580)
@@ -144,7 +144,7 @@ Item {
             win.general.language_picker_open = false
             win.write_for_test("venue_language_options", ["a", "b"])
             win.session.session_mode = 2
-            win.general.venue_service_provider = 0
+            win.write_for_test("venue_service_provider", 0)
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
         }
@@ -289,7 +289,7 @@ Item {
                 options.push("V" + i)
             win.session.session_mode = 2
             win.write_for_test("venue_language_options", options)
-            win.general.venue_language_index = 15
+            win.write_for_test("venue_language_index", 15)
             win.open_language_picker(0)
             wait(0)
             compare(win.devices.language_picker_selected_row, 15)
@@ -316,10 +316,10 @@ Item {
         function test_refused_commits(data) {
             use_catalogue()
             use_slots()
-            win.devices.slot_languages_active = false
+            win.write_for_test("slot_languages_active", false)
             win.write_for_test("venue_language_options", ["a", "b"])
             if (data.mode === "slot") {
-                win.devices.slot_languages_active = true
+                win.write_for_test("slot_languages_active", true)
                 win.open_language_picker_secondary(0)
             } else if (data.mode === "venue") {
                 win.session.session_mode = 2
@@ -336,9 +336,9 @@ Item {
         }
 
         function test_pair_mode_commits_the_direction() {
-            win.devices.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)]
+            win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)])
             win.devices.language_catalogue_mode = false
-            win.devices.language_pair_index = 0
+            win.write_for_test("language_pair_index", 0)
             win.open_language_picker(0)
             win.choose_language(0)
             compare(calls, [])
@@ -352,7 +352,7 @@ Item {
         function test_a_mode_change_closes_the_picker() {
             use_slots()
             win.open_language_picker_secondary(0)
-            win.devices.slot_languages_active = false
+            win.write_for_test("slot_languages_active", false)
             verify(!win.general.language_picker_open)
             win.devices.language_catalogue_mode = true
             win.open_language_picker(0)

@@ -45,7 +45,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.account.account_name = "Ada"
+            win.write_for_test("account_name", "Ada")
             win.write_for_test("account_id", "user-42")
             win.write_for_test("available_balance_text", "可用余额 ¥12.00")
             win.write_for_test("balance_breakdown_text", "余额 ¥12.00 · 已预留 ¥0.00 · 待冲抵 ¥0.00")
@@ -714,7 +714,7 @@ Item {
         }
 
         function test_service_text_is_plain() {
-            win.account.account_name = "<b>Ada</b>"
+            win.write_for_test("account_name", "<b>Ada</b>")
             win.write_for_test("account_notice", "<i>登录成功</i>")
             const name = findChild(findChild(find("IdentityCard"), "name_line"), "paragraph")
             compare(name.textFormat, Text.PlainText)

@@ -260,12 +260,12 @@ Item {
         }
         function test_meeting_rows_and_copy(data) {
             win.general.windows_platform = data.windows
-            win.general.linux_platform = !!data.linux
+            win.write_for_test("linux_platform", !!data.linux)
             win.general.english_ui = data.english
             const vb_cable = data.windows && !data.linux
             win.devices.speak_input_label = vb_cable ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic"
-            win.general.venue_speak_input_label = "System default"
-            win.general.venue_listen_source_label = "Headset A"
+            win.write_for_test("venue_speak_input_label", "System default")
+            win.write_for_test("venue_listen_source_label", "Headset A")
             win.session.session_mode = data.venue ? 2 : 0
             wait(0)
             const mic = find("MeetingMicrophoneDeviceRow")
@@ -410,7 +410,7 @@ Item {
         function test_the_voice_notice_maps_each_error_to_its_own_text(data) {
             win.general.english_ui = data.english ?? false
             win.session.session_active = data.active
-            win.general.voice_settings_error = data.error
+            win.write_for_test("voice_settings_error", data.error)
             const notice = find("VoiceSettingsNotice")
             compare(notice !== null, data.shown)
             if (!data.shown)

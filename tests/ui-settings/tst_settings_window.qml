@@ -326,7 +326,7 @@ Item {
             open_page(1)
             const refreshed = spy("refresh_audio_devices")
             const button = find("DeviceRefreshButton")
-            win.devices.audio_refreshing = true
+            win.write_for_test("audio_refreshing", true)
             mouseClick(button)
             mouseClick(button)
             compare(refreshed.count, 2)
@@ -346,10 +346,10 @@ Item {
             mouseClick(button)
             compare(synced.count, 1)
             win.write_for_test("account_syncing", false)
-            win.account.google_sign_in_pending = true
+            win.write_for_test("google_sign_in_pending", true)
             compare(button.text, "刷新中…")
             compare(button.enabled, false)
-            win.account.google_sign_in_pending = false
+            win.write_for_test("google_sign_in_pending", false)
             win.account.signed_in = false
             compare(button.text, "刷新")
             compare(button.enabled, false)

@@ -111,17 +111,17 @@ Item {
             const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
             const waiting = "正在等待系统浏览器授权…"
             win.write_for_test("account_notice", waiting)
-            win.account_page.google_page_link = link
+            win.write_for_test("google_page_link", link)
             for (const mode of [0, 2]) {
                 win.account.login_method = mode
                 verify(!block("GoogleLinkPanel").active, mode)
             }
             win.account.login_method = 0
-            win.account.google_sign_in_pending = true
+            win.write_for_test("google_sign_in_pending", true)
             verify(block("GoogleLinkPanel").active)
             win.account.login_method = 2
             verify(!block("GoogleLinkPanel").active)
-            win.account.google_sign_in_pending = false
+            win.write_for_test("google_sign_in_pending", false)
             win.account.login_method = 1
             settle()
             const slot = block("GoogleLinkPanel")
@@ -144,7 +144,7 @@ Item {
             findChild(slot.item, "reopen_button").activate()
             compare(copy.signalArguments[0][0], link)
             compare(reopen.signalArguments[0][0], link)
-            win.account_page.google_page_link = ""
+            win.write_for_test("google_page_link", "")
             verify(!slot.active)
             // With the page gone (the browser answered, or the link ended) the note is back.
             compare(content("GoogleSignInNotice").text, waiting)
@@ -284,7 +284,7 @@ Item {
 
         function test_language_switch_keeps_the_countdown() {
             win.account.sms_sign_in_available = true
-            win.account.sms_cooldown = 45
+            win.write_for_test("sms_cooldown", 45)
             const button = content("SendCodeButton")
             compare(button.text, "重新获取 (45s)")
             win.general.english_ui = true
