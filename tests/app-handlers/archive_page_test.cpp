@@ -16,6 +16,7 @@
 
 #include "vokari/archive/history.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/window_states.hpp"
 
 namespace {
 
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override {
         w().set_session_mode(ui::SessionMode::Meeting);
-        w().state_holder("delete_record_dialog_open")->setProperty("delete_record_dialog_open", false);
+        ui::write_read_only_state(w().state_holder("delete_record_dialog_open"), "delete_record_dialog_open", false);
         settle();
         std::filesystem::remove_all(folder);
     }

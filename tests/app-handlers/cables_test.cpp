@@ -3,6 +3,7 @@
 
 #include "controller/handlers/cable_actions.hpp"
 #include "vokari/cables/routes.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <condition_variable>
 #include <future>

@@ -6,6 +6,7 @@
 #include "vokari/archive/history.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/window_states.hpp"
 
 namespace {
 
@@ -193,10 +194,12 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) w().state_holder(flag)->setProperty(flag, false);
+        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) {
+            if (!ui::write_read_only_state(w().state_holder(flag), flag, false)) w().state_holder(flag)->setProperty(flag, false);
+        }
         w().set_account_notice(QString());
         w().state_holder("service_mode_text")->setProperty("service_mode_text", QStringLiteral("个人 API"));
-        w().state_holder("venue_status_text")->setProperty("venue_status_text", QString());
+        ui::write_read_only_state(w().state_holder("venue_status_text"), "venue_status_text", QString());
         stand_ins->signed_in = c.account;
         ctx->settings->lock()->access_mode = c.mode;
         ctx->selected_provider->set(c.provider);

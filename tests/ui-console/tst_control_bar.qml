@@ -59,7 +59,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win.state_holder(key)[key] = state[key]
+                win.write_for_test(key, state[key])
         }
         function item(name) {
             return findChild(bar, name)
@@ -332,7 +332,7 @@ Item {
             compare(bar.height, 100.5)
             verify(item("hotkey_slot").item)
             verify(!item("voice_output_slot").item)
-            win.session.session_phase = WindowEnums.Live
+            win.write_for_test("session_phase", WindowEnums.Live)
             win.session.session_status_text = "会话已开始"
             compare(bar.height, 100)
             verify(!item("hotkey_slot").item)
@@ -372,8 +372,8 @@ Item {
             const count = () => ++relaid
             hint.lineLaidOut.connect(count)
             for (const figures of [["1.58", "0.02"], ["11.40", "1.11"], ["0.00", "0.00"], ["7.77", "10.48"]]) {
-                win.devices.virtual_cable_status_text = "我说待播：" + figures[0] + " 秒"
-                win.devices.voice_output_status_text = "我听待播：" + figures[1] + " 秒"
+                win.write_for_test("virtual_cable_status_text", "我说待播：" + figures[0] + " 秒")
+                win.write_for_test("voice_output_status_text", "我听待播：" + figures[1] + " 秒")
                 compare(hint.lineCount, lines)
                 verify(hint.x + hint.width + 12 <= slot.x, figures[0] + ": the hint ends before the queue lines")
                 compare(slot.x + slot.width, bar.bar_width - 8, figures[0] + ": the lines end at the bar's right end")
@@ -405,8 +405,8 @@ Item {
             // A face whose digits are not all as wide, as the interface's Latin face.
             route.font.family = status.font.family = "Inter"
             const show = (speak, listen) => {
-                win.devices.virtual_cable_status_text = row.speak + speak + row.unit
-                win.devices.voice_output_status_text = row.listen + listen + row.unit
+                win.write_for_test("virtual_cable_status_text", row.speak + speak + row.unit)
+                win.write_for_test("voice_output_status_text", row.listen + listen + row.unit)
             }
             show("0.00", "0.00")
             const places = () => [slot.x, slot.width, route.x, status.parent.x].join(" ")
@@ -433,7 +433,7 @@ Item {
             show("10.00", "0.00")
             verify(slot.x < Number(kept.split(" ")[0]), "one more digit makes room")
             verify(route.x + route.implicitWidth < status.parent.x)
-            win.devices.voice_output_status_text = row.other
+            win.write_for_test("voice_output_status_text", row.other)
             compare(drawn(status), row.other)
             verify(status.parent.x + status.implicitWidth <= slot.x + slot.width + 1, "a word in place of the figure fits")
             compare(slot.x + slot.width, bar.bar_width - 8)
@@ -464,7 +464,7 @@ Item {
             compare(speaker.detail, "Speakers · 静音")
             win.general.english_ui = true
             compare(speaker.detail, "Speakers · Muted")
-            win.devices.speaker_volume = 1
+            win.write_for_test("speaker_volume", 1)
             compare(speaker.detail, "Speakers")
             // A click opens the picker for the chip's role; a second one closes it.
             mouseClick(findChild(mic, "chip_pointer"))

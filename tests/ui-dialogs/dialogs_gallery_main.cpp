@@ -10,6 +10,7 @@
 #include "gallery.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/window_states.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -19,7 +20,8 @@ namespace gallery = vokari::ui::gallery;
 
 // The state lives in the window's group objects, each property in the one that holds it.
 void set(const vokari::ui::MainWindow& w, const char* name, const QVariant& value) {
-    w.state_holder(name)->setProperty(name, value);
+    QObject* holder = w.state_holder(name);
+    if (!vokari::ui::write_read_only_state(holder, name, value)) holder->setProperty(name, value);
 }
 
 // Every dialog closed, the window at its ordinary size.

@@ -46,8 +46,8 @@ Item {
         function focused_name() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
 
         function test_stopped_dialog_shows_the_failure_as_plain_text() {
-            win.session.session_stopped_text = "我说：<b>服务</b>断开"
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_text", "我说：<b>服务</b>断开")
+            win.write_for_test("session_stopped_visible", true)
             verify(dialog("TranslationStoppedDialog"))
             const detail = part("TranslationStoppedDialog", "detail")
             compare(detail.text, "我说：<b>服务</b>断开")
@@ -74,28 +74,28 @@ Item {
             ]
         }
         function test_stopped_dialog_message_follows_the_failure_kind(data) {
-            win.session.session_stopped_advice = data.kind
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_advice", data.kind)
+            win.write_for_test("session_stopped_visible", true)
             win.general.english_ui = true
             compare(part("TranslationStoppedDialog", "message").text, data.en)
             win.general.english_ui = false
             if (data.zh) compare(part("TranslationStoppedDialog", "message").text, data.zh)
-            win.session.session_stopped_visible = false
-            win.session.session_stopped_advice = ""
+            win.write_for_test("session_stopped_visible", false)
+            win.write_for_test("session_stopped_advice", "")
         }
 
         // A service that went silent did not end the session itself: the program stopped it.
         function test_stopped_dialog_says_the_service_stopped_answering() {
-            win.session.session_stopped_advice = "no_answer"
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_advice", "no_answer")
+            win.write_for_test("session_stopped_visible", true)
             compare(part("TranslationStoppedDialog", "message").text,
                     "翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。")
             win.general.english_ui = true
             compare(part("TranslationStoppedDialog", "message").text,
                     "The translation service stopped answering, so Vokari stopped this session. Start again.")
             win.general.english_ui = false
-            win.session.session_stopped_visible = false
-            win.session.session_stopped_advice = ""
+            win.write_for_test("session_stopped_visible", false)
+            win.write_for_test("session_stopped_advice", "")
         }
 
         function test_stopped_dialog_card_width_data() {
@@ -108,7 +108,7 @@ Item {
         function test_stopped_dialog_card_width(data) {
             win.minimumWidth = 100
             win.width = data.width
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_visible", true)
             tryCompare(part("TranslationStoppedDialog", "card"), "width", data.card)
         }
 
@@ -117,19 +117,19 @@ Item {
         // of the flag.
         function test_focus_is_trapped_and_escape_closes_data() {
             return [
-                { tag: "stopped", open: () => win.session.session_stopped_visible = true,
+                { tag: "stopped", open: () => win.write_for_test("session_stopped_visible", true),
                   is_open: () => win.session.session_stopped_visible, name: "TranslationStoppedDialog",
                   cycle: ["modal_frame", "acknowledge_button", "acknowledge_button"], escape_closes: true },
-                { tag: "delete", open: () => win.general.delete_record_dialog_open = true,
+                { tag: "delete", open: () => win.write_for_test("delete_record_dialog_open", true),
                   is_open: () => win.general.delete_record_dialog_open, name: "DeleteRecordDialog",
                   cycle: ["modal_frame", "cancel_button", "delete_button", "cancel_button"], escape_closes: true },
-                { tag: "driver install", open: () => win.devices.driver_install_dialog_open = true,
+                { tag: "driver install", open: () => win.write_for_test("driver_install_dialog_open", true),
                   is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
                   cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: false },
-                { tag: "optional update", open: () => { win.general.update_required = false; win.general.update_available = true },
+                { tag: "optional update", open: () => { win.write_for_test("update_required", false); win.write_for_test("update_available", true) },
                   is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },
-                { tag: "required update", open: () => { win.general.update_required = true; win.general.update_available = true },
+                { tag: "required update", open: () => { win.write_for_test("update_required", true); win.write_for_test("update_available", true) },
                   is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: false },
             ]
@@ -161,7 +161,7 @@ Item {
         }
 
         function test_the_scrim_takes_clicks_wheel_and_hover() {
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_visible", true)
             const block = part("TranslationStoppedDialog", "pointer_block")
             verify(block.hoverEnabled)
             mouseClick(win.contentItem, 10, 10)
@@ -176,8 +176,7 @@ Item {
         function test_sign_in_screen_over_the_stopped_notice() {
             const cancels = []
             win.account_controller.sign_in_cancel_requested.connect(() => cancels.push("sign-in"))
-            win.session.session_stopped_visible = true
-            win.account.sign_in_dialog_open = true
+            win.write_for_test("session_stopped_visible", true)            win.account.sign_in_dialog_open = true
             const landing = dialog("LandingScreen")
             verify(landing)
             verify(landing.dialog_popup.z > dialog("TranslationStoppedDialog").dialog_popup.z)
@@ -209,12 +208,12 @@ Item {
         // The stopped notice over the delete dialog: once acknowledged, the keyboard is the
         // dialog's again, on the control that had it, and Tab stays inside it.
         function test_closing_a_dialog_hands_the_keyboard_to_the_one_beneath() {
-            win.general.delete_record_dialog_open = true
+            win.write_for_test("delete_record_dialog_open", true)
             tryVerify(() => focused_name() === "modal_frame")
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "delete_button")
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_visible", true)
             compare(focused_name(), "modal_frame")
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "acknowledge_button")
@@ -231,18 +230,18 @@ Item {
         // A toast over the delete dialog is drawn above it and below the stopped notice, takes
         // neither the keyboard, the pointer nor the dialog's Escape.
         function test_toast_over_the_delete_dialog() {
-            win.general.delete_record_dialog_open = true
+            win.write_for_test("delete_record_dialog_open", true)
             tryVerify(() => focused_name() === "modal_frame")
-            win.general.toast_text = "已复制"
+            win.write_for_test("toast_text", "已复制")
             const layer = findChild(win.contentItem, "layer_20")
             tryVerify(() => layer.item)
             const toast = findChild(layer.item, "toast_popup")
             verify(toast.visible)
             verify(!toast.modal)
             verify(toast.z > dialog("DeleteRecordDialog").dialog_popup.z)
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_visible", true)
             verify(dialog("TranslationStoppedDialog").dialog_popup.z > toast.z)
-            win.session.session_stopped_visible = false
+            win.write_for_test("session_stopped_visible", false)
             part("DeleteRecordDialog", "cancel_button").forceActiveFocus()
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "delete_button")
@@ -252,7 +251,7 @@ Item {
                                               { target: part("DeleteRecordDialog", "pointer_block"), signalName: "pressed" })
             mouseClick(bubble, bubble.width / 2, bubble.height / 2)
             compare(spy.count, 1)
-            win.general.toast_text = ""
+            win.write_for_test("toast_text", "")
             tryVerify(() => !layer.item)
             keyClick(Qt.Key_Escape)
             compare(win.general.delete_record_dialog_open, false)
@@ -265,7 +264,7 @@ Item {
             win.general.settings_visible = true
             win.focus_window_keys()
             const holder = win.activeFocusItem
-            win.devices.cable_installing = true
+            win.write_for_test("cable_installing", true)
             const overlay = dialog("CableInstallOverlay")
             verify(overlay && overlay.dialog_popup.visible)
             compare(win.activeFocusItem, holder)
@@ -277,14 +276,14 @@ Item {
             compare(win.general.settings_visible, false)
             compare(win.devices.cable_installing, true)
             compare(focused_name(), "main_key_scope")
-            win.devices.cable_installing = false
+            win.write_for_test("cable_installing", false)
             compare(overlay.dialog_popup.visible, false)
             compare(focused_name(), "main_key_scope")
         }
 
         function test_delete_removes_the_record_it_opened_on() {
             history_seam.show_session(win.history_controller, "session-a", "周会 {0} $&")
-            win.general.delete_record_dialog_open = true
+            win.write_for_test("delete_record_dialog_open", true)
             const message = part("DeleteRecordDialog", "message")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             // Another row opened behind the dialog does not retarget it.
@@ -307,8 +306,7 @@ Item {
         }
         function test_delete_dialog_results(data) {
             history_seam.show_session(win.history_controller, "s1")
-            win.general.delete_record_dialog_open = true
-            if (data.button) {
+            win.write_for_test("delete_record_dialog_open", true)            if (data.button) {
                 const b = part("DeleteRecordDialog", data.button)
                 mouseClick(b, b.width / 2, b.height / 2)
             } else {
@@ -322,7 +320,7 @@ Item {
         }
 
         function test_delete_dialog_follows_language_in_button_widths() {
-            win.general.delete_record_dialog_open = true
+            win.write_for_test("delete_record_dialog_open", true)
             const cancel = part("DeleteRecordDialog", "cancel_button")
             const zh = cancel.width
             win.general.english_ui = true

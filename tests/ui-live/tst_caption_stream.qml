@@ -29,8 +29,8 @@ Item {
             win = createTemporaryObject(window_component, scene)
             win.account.managed_service = true
             win.session.session_active = true
-            win.session.session_started = true
-            win.session.session_phase = WindowEnums.Live
+            win.write_for_test("session_started", true)
+            win.write_for_test("session_phase", WindowEnums.Live)
             win.session.session_status_text = "会话已开始"
         }
 
@@ -57,7 +57,7 @@ Item {
 
         function test_two_hundred_rows_at_the_bottom_follow_the_newest() {
             for (let n = 1; n <= 200; ++n) {
-                win.session.caption_rows = rows(n)
+                win.write_for_test("caption_rows", rows(n))
                 settle(stream().list)
             }
             const s = stream()
@@ -68,7 +68,7 @@ Item {
             compare(s.rows.resets(), 0)
             // Rows keep arriving at the cap of 200: still at the bottom, still no rebuild.
             for (let n = 201; n <= 230; ++n) {
-                win.session.caption_rows = rows(n, n - 200)
+                win.write_for_test("caption_rows", rows(n, n - 200))
                 settle(list)
             }
             verify(stream() === s)
@@ -88,7 +88,7 @@ Item {
         }
 
         function test_two_hundred_rows_while_scrolled_up_keep_the_place(data) {
-            win.session.caption_rows = rows(40)
+            win.write_for_test("caption_rows", rows(40))
             const s = stream()
             const list = s.list
             settle(list)
@@ -108,7 +108,7 @@ Item {
             const text = reading.row_original
             const offset = reading.y - list.contentY
             for (let n = 41; n <= 200; ++n) {
-                win.session.caption_rows = rows(n)
+                win.write_for_test("caption_rows", rows(n))
                 settle(list)
             }
             verify(stream() === s)
@@ -117,7 +117,7 @@ Item {
             fuzzyCompare(now.y - list.contentY, offset, 1)
             // Old rows falling off the front do not move what the reader looks at.
             for (let n = 201; n <= 220; ++n) {
-                win.session.caption_rows = rows(n, n - 200)
+                win.write_for_test("caption_rows", rows(n, n - 200))
                 settle(list)
             }
             const after_drop = list.itemAt(list.width / 2, list.contentY + 5)
@@ -128,7 +128,7 @@ Item {
         // A wheel notch moves the captions one 48 px step; the reader moved them, so a new caption
         // leaves the place alone.
         function test_a_wheel_notch_moves_one_step_and_keeps_the_place() {
-            win.session.caption_rows = rows(40)
+            win.write_for_test("caption_rows", rows(40))
             const s = stream()
             const list = s.list
             settle(list)
@@ -136,25 +136,25 @@ Item {
             mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
             fuzzyCompare(list.contentY, bottom - 48, 1)
             verify(!s.pinned)
-            win.session.caption_rows = rows(41)
+            win.write_for_test("caption_rows", rows(41))
             settle(list)
             fuzzyCompare(list.contentY, bottom - 48, 1)
         }
 
         function test_one_pixel_above_the_bottom_still_follows() {
-            win.session.caption_rows = rows(30)
+            win.write_for_test("caption_rows", rows(30))
             const list = stream().list
             settle(list)
             // A flick that ends 1 px above the bottom, and one 2 px above it.
             list.contentY = bottom_of(list) - 1
             list.movementEnded()
-            win.session.caption_rows = rows(31)
+            win.write_for_test("caption_rows", rows(31))
             settle(list)
             fuzzyCompare(list.contentY, bottom_of(list), 1)
             list.contentY = bottom_of(list) - 2
             list.movementEnded()
             const kept = list.contentY
-            win.session.caption_rows = rows(32)
+            win.write_for_test("caption_rows", rows(32))
             settle(list)
             // Within the half pixel the list may snap to.
             fuzzyCompare(list.contentY, kept, 0.5)
@@ -172,12 +172,12 @@ Item {
             ]
         }
         function test_a_new_caption_is_followed_before_the_next_frame(row) {
-            win.session.caption_rows = row.from || rows(30)
+            win.write_for_test("caption_rows", row.from || rows(30))
             const list = stream().list
             settle(list)
             fuzzyCompare(list.contentY, bottom_of(list), 1)
             const before = list.contentHeight
-            win.session.caption_rows = row.next
+            win.write_for_test("caption_rows", row.next)
             // No layout pass asked for and no turn of the event loop: what the next frame draws.
             verify(list.contentHeight > before, "the list has its new height")
             fuzzyCompare(list.contentY, bottom_of(list), 1)
@@ -187,11 +187,11 @@ Item {
         }
 
         function test_a_stopped_session_still_follows_and_others_do_not() {
-            win.session.caption_rows = rows(30)
-            win.session.session_phase = WindowEnums.Stopped
+            win.write_for_test("caption_rows", rows(30))
+            win.write_for_test("session_phase", WindowEnums.Stopped)
             win.session.session_status_text = "已停止"
             verify(stream().follow_newest)
-            win.session.session_phase = WindowEnums.Idle
+            win.write_for_test("session_phase", WindowEnums.Idle)
             win.session.session_status_text = "准备就绪"
             win.session.session_active = false
             compare(stream(), null)
@@ -206,9 +206,9 @@ Item {
             ]
         }
         function test_badges_name_the_language_of_the_text_they_mark(data) {
-            win.devices.language_pair_index = data.pair
-            win.session.caption_rows = [{ original: "own words", translation: "own translation", mine: true },
-                                        { original: "their words", translation: "their translation", mine: false }]
+            win.write_for_test("language_pair_index", data.pair)
+            win.write_for_test("caption_rows", [{ original: "own words", translation: "own translation", mine: true },
+                                                { original: "their words", translation: "their translation", mine: false }])
             const list = stream().list
             settle(list)
             compare(findChild(list.itemAtIndex(0), "badge_text").text, data.own)
@@ -250,8 +250,8 @@ Item {
         }
 
         function test_entries_are_centred_in_at_most_696_px() {
-            win.session.caption_rows = [{ original: "hello", translation: "你好", mine: true },
-                                { original: "a long sentence ".repeat(30), translation: "长句".repeat(60), mine: true }]
+            win.write_for_test("caption_rows", [{ original: "hello", translation: "你好", mine: true },
+                                                { original: "a long sentence ".repeat(30), translation: "长句".repeat(60), mine: true }])
             const list = stream().list
             settle(list)
             const entry = list.itemAtIndex(0)
@@ -268,10 +268,10 @@ Item {
         }
 
         function test_the_notice_and_day_line_head_the_first_entry() {
-            win.session.session_title = "周会"
-            win.session.session_day = "2000-01-02"
-            win.session.caption_rows = rows(3)
-            win.session.session_phase = WindowEnums.Failed
+            win.write_for_test("session_title", "周会")
+            win.write_for_test("session_day", "2000-01-02")
+            win.write_for_test("caption_rows", rows(3))
+            win.write_for_test("session_phase", WindowEnums.Failed)
             win.session.session_status_text = "连接失败"
             win.session.session_active = false
             const list = stream().list
@@ -291,9 +291,8 @@ Item {
         function test_retry_starts_again_even_while_the_session_is_marked_active() {
             const stops = createTemporaryObject(spy_component, scene, { target: win, signalName: "stop_translation" })
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
-            win.session.caption_rows = rows(2)
-            win.session.session_phase = WindowEnums.Failed
-            win.session.session_status_text = "连接失败"
+            win.write_for_test("caption_rows", rows(2))
+            win.write_for_test("session_phase", WindowEnums.Failed)            win.session.session_status_text = "连接失败"
             verify(win.session.session_active)
             const list = stream().list
             settle(list)
@@ -307,9 +306,8 @@ Item {
 
         function test_retry_waits_for_a_start_in_progress() {
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
-            win.session.caption_rows = rows(2)
-            win.session.session_phase = WindowEnums.Failed
-            win.session.session_status_text = "连接失败"
+            win.write_for_test("caption_rows", rows(2))
+            win.write_for_test("session_phase", WindowEnums.Failed)            win.session.session_status_text = "连接失败"
             win.session.start_pending = true
             const list = stream().list
             settle(list)
@@ -319,10 +317,10 @@ Item {
         }
 
         function test_the_service_error_shows_without_the_key() {
-            win.account.api_key_input = "my-secret-key-1"
-            win.session.caption_rows = rows(2)
+            win.write_for_test("api_key_input", "my-secret-key-1")
+            win.write_for_test("caption_rows", rows(2))
             win.session.session_error_text = "401 rejected my-secret-key-1"
-            win.session.session_phase = WindowEnums.Failed
+            win.write_for_test("session_phase", WindowEnums.Failed)
             win.session.session_status_text = "配置错误"
             const list = stream().list
             settle(list)
@@ -335,17 +333,17 @@ Item {
         function test_a_stream_torn_down_after_new_captions_says_nothing_data() {
             return [
                 { tag: "history chosen", teardown: () => { win.session.session_mode = 1 } },
-                { tag: "rebuilt for a failure", teardown: () => { win.session.session_phase = WindowEnums.Failed } },
+                { tag: "rebuilt for a failure", teardown: () => { win.write_for_test("session_phase", WindowEnums.Failed) } },
                 { tag: "window closed", teardown: () => { win.destroy() } }
             ]
         }
 
         function test_a_stream_torn_down_after_new_captions_says_nothing(data) {
             failOnWarning(/bottom_offset|TypeError|Internal error/)
-            win.session.caption_rows = rows(3)
+            win.write_for_test("caption_rows", rows(3))
             settle(stream().list)
             const old = stream()
-            win.session.caption_rows = rows(40)
+            win.write_for_test("caption_rows", rows(40))
             // Laid out: the list grew, and the follow step waits for the next turn.
             old.list.forceLayout()
             data.teardown()
@@ -355,8 +353,8 @@ Item {
 
         function test_check_service_opens_the_first_settings_page() {
             win.general.settings_page = 4
-            win.session.caption_rows = rows(2)
-            win.session.session_phase = WindowEnums.Failed
+            win.write_for_test("caption_rows", rows(2))
+            win.write_for_test("session_phase", WindowEnums.Failed)
             win.session.session_status_text = "连接失败"
             win.show()
             win.requestActivate()

@@ -94,7 +94,7 @@ Item {
             return [{ tag: "wide", w: 1000, c: 360, x: 320 }, { tag: "narrow", w: 300, c: 236, x: 32 }, { tag: "424", w: 424, c: 360, x: 32 }]
         }
         function test_empty_state_geometry(data) {
-            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, session: win.session })
+            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, session_controller: win.session_controller })
             const column = findChild(state, "content_column")
             compare(column.width, data.c)
             compare(column.x, data.x)
@@ -124,8 +124,8 @@ Item {
         function test_status_line(data) {
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
-            win.devices.cables_unchecked = data.unchecked === true
-            win.general.linux_platform = data.linux === true
+            win.write_for_test("cables_unchecked", data.unchecked === true)
+            win.write_for_test("linux_platform", data.linux === true)
             const text = findChild(win.contentItem, "status_text")
             compare(text.text, data.zh)
             win.general.english_ui = true
@@ -174,7 +174,7 @@ Item {
         }
         function test_column_rows_by_session(data) {
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             wait(0)
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const notice = findChild(column, "RouteNotice")
@@ -215,10 +215,10 @@ Item {
 
         function test_rows_that_go_give_their_room_back() {
             win.session.session_active = true
-            win.session.route_text = "我听：已恢复"
+            win.write_for_test("route_text", "我听：已恢复")
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const body = findChild(column, "LiveSessionBody")
-            win.session.route_text = ""
+            win.write_for_test("route_text", "")
             const tip = findChild(column, "HeadphonesTip")
             tryVerify(() => tip.mapToItem(column, 0, 0).y === 52)
             win.session.session_active = false
@@ -227,9 +227,9 @@ Item {
         }
 
         function test_per_route_header_takes_a_second_line_then_scrolls() {
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_languages_active", true)
             win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(header, "LanguageSidesRow"))
             compare(header.chip_spacing, 6)
@@ -237,7 +237,7 @@ Item {
             // Longer names than the row can hold beside the chips: they take a second line, and the
             // account chip and the status stay on the first, inside the column.
             win.devices.slot_input_language_rows = ["中文（简体）", "English (United States)"]
-            win.devices.slot_output_language_rows = ["English (United Kingdom)", "中文（繁體）"]
+            win.write_for_test("slot_output_language_rows", ["English (United Kingdom)", "中文（繁體）"])
             tryCompare(header, "height", 92)
             verify(header.two_lines)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOff)
@@ -245,11 +245,11 @@ Item {
             verify(pill.mapToItem(header, pill.width, 0).x <= header.width)
             // Longer than the whole column: the second line scrolls, and the bar makes room for its bar.
             win.devices.slot_input_language_rows = ["中文（简体，中国大陆地区通用，适用于普通话使用者）", "English (United States of America, General American)"]
-            win.devices.slot_output_language_rows = ["English (United Kingdom of Great Britain and Northern Ireland)", "中文（繁體，台灣地區，適用於國語使用者）"]
+            win.write_for_test("slot_output_language_rows", ["English (United Kingdom of Great Britain and Northern Ireland)", "中文（繁體，台灣地區，適用於國語使用者）"])
             tryCompare(header, "height", 108)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
             win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             tryCompare(header, "height", 52)
             win.session.session_mode = 2
             const venue_header = findChild(win.contentItem, "LiveHeader")
@@ -260,9 +260,9 @@ Item {
         // Until the application sets them, the speaker's sides sit on the first language and the
         // listener's on the second, so the two ends of a route never start on one language.
         function test_side_chips_start_on_zero_one_one_zero() {
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_languages_active", true)
             win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const row = findChild(win.contentItem, "LanguageSidesRow")
             compare(row.side_selections, [0, 1, 1, 0])
             const chips = []
@@ -280,9 +280,9 @@ Item {
         }
 
         function test_side_chips_report_anchors_and_open_by_side() {
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_languages_active", true)
             win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             wait(0)
             for (let side = 0; side < 4; ++side)
                 verify(win.anchor_items.rect("route_slot_chip_" + side).width > 0)

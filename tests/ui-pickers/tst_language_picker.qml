@@ -45,15 +45,15 @@ Item {
         }
         // Three catalogue rows: zh and en pair both ways, es pairs with nothing.
         function use_catalogue() {
-            win.devices.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
-                                        row("es", "西班牙语", "Spanish", "Español", -1, -1)]
+            win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
+                                                        row("es", "西班牙语", "Spanish", "Español", -1, -1)])
             win.devices.language_catalogue_mode = true
-            win.history.source_language_row = 0
-            win.history.target_language_row = 1
-            win.devices.source_selectable_rows = [0, 1]
-            win.devices.target_selectable_rows = [0, 1]
-            win.devices.source_language_position = 0
-            win.devices.target_language_position = 1
+            win.write_for_test("source_language_row", 0)
+            win.write_for_test("target_language_row", 1)
+            win.write_for_test("source_selectable_rows", [0, 1])
+            win.write_for_test("target_selectable_rows", [0, 1])
+            win.write_for_test("source_language_position", 0)
+            win.write_for_test("target_language_position", 1)
             win.devices.language_row_offsets = [34, 74, 165]
         }
         function use_slots() {
@@ -61,9 +61,9 @@ Item {
             for (let i = 0; i < 60; ++i)
                 names.push("L" + i)
             win.devices.slot_input_language_rows = names
-            win.devices.slot_output_language_rows = names.slice(0, 29)
-            win.devices.slot_language_indexes = [0, 20, 3, 0]
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_output_language_rows", names.slice(0, 29))
+            win.write_for_test("slot_language_indexes", [0, 20, 3, 0])
+            win.write_for_test("slot_languages_active", true)
         }
         // The header's chip of a side, and its left edge in the coordinates of `item`.
         function chip(side) {
@@ -117,7 +117,7 @@ Item {
             const rows = []
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
-            win.devices.language_picker_rows = rows
+            win.write_for_test("language_picker_rows", rows)
             win.open_language_picker(0)
             const panel = item("language_picker_panel")
             compare(panel.panel_height, 580)
@@ -148,7 +148,7 @@ Item {
             ]
         }
         function test_titles(data) {
-            win.general.venue_language_options = ["中文", "English"]
+            win.write_for_test("venue_language_options", ["中文", "English"])
             win.session.session_mode = data.venue ? 2 : 0
             win.open_language_picker(data.side)
             compare(item("title").text, data.zh)
@@ -163,9 +163,9 @@ Item {
             win.account.service_provider = 1
             verify(!item("model_note_loader").item)
             win.general.language_picker_open = false
-            win.general.venue_language_options = ["a", "b"]
+            win.write_for_test("venue_language_options", ["a", "b"])
             win.session.session_mode = 2
-            win.general.venue_service_provider = 0
+            win.write_for_test("venue_service_provider", 0)
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
         }
@@ -314,8 +314,8 @@ Item {
             for (let i = 0; i < 20; ++i)
                 options.push("V" + i)
             win.session.session_mode = 2
-            win.general.venue_language_options = options
-            win.general.venue_language_index = 15
+            win.write_for_test("venue_language_options", options)
+            win.write_for_test("venue_language_index", 15)
             win.open_language_picker(0)
             wait(0)
             compare(win.devices.language_picker_selected_row, 15)
@@ -342,10 +342,10 @@ Item {
         function test_refused_commits(data) {
             use_catalogue()
             use_slots()
-            win.devices.slot_languages_active = false
-            win.general.venue_language_options = ["a", "b"]
+            win.write_for_test("slot_languages_active", false)
+            win.write_for_test("venue_language_options", ["a", "b"])
             if (data.mode === "slot") {
-                win.devices.slot_languages_active = true
+                win.write_for_test("slot_languages_active", true)
                 win.open_language_picker_secondary(0)
             } else if (data.mode === "venue") {
                 win.session.session_mode = 2
@@ -355,16 +355,16 @@ Item {
             }
             verify(win.general.language_picker_open)
             for (const name in (data.set || {}))
-                win.state_holder(name)[name] = data.set[name]
+                win.write_for_test(name, data.set[name])
             win.choose_language(data.index)
             compare(calls, [])
             verify(win.general.language_picker_open)
         }
 
         function test_pair_mode_commits_the_direction() {
-            win.devices.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)]
+            win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)])
             win.devices.language_catalogue_mode = false
-            win.devices.language_pair_index = 0
+            win.write_for_test("language_pair_index", 0)
             win.open_language_picker(0)
             win.choose_language(0)
             compare(calls, [])
@@ -378,7 +378,7 @@ Item {
         function test_a_mode_change_closes_the_picker() {
             use_slots()
             win.open_language_picker_secondary(0)
-            win.devices.slot_languages_active = false
+            win.write_for_test("slot_languages_active", false)
             verify(!win.general.language_picker_open)
             win.devices.language_catalogue_mode = true
             win.open_language_picker(0)
@@ -399,9 +399,9 @@ Item {
             verify(win.general.region_picker_enabled)
             const rules = findChild(win, "derived_bindings").keys
             verify(!rules.start_shortcut_blocked)
-            win.state_holder(data.open)[data.open] = true
+            win.write_for_test(data.open, true)
             verify(rules.start_shortcut_blocked)
-            win.state_holder(data.open)[data.open] = false
+            win.write_for_test(data.open, false)
             verify(!rules.start_shortcut_blocked)
         }
 

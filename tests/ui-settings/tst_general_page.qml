@@ -119,8 +119,8 @@ Item {
             ]
         }
         function test_the_about_line(data) {
-            win.general.app_version = data.version ?? "1.2.3 (45)"
-            win.general.settings_path_text = data.path ?? "/x/settings.toml"
+            win.write_for_test("app_version", data.version ?? "1.2.3 (45)")
+            win.write_for_test("settings_path_text", data.path ?? "/x/settings.toml")
             win.general.english_ui = data.english
             compare(findChild(find("ProductRow"), "info_description").text, data.line)
             compare(findChild(find("AttributionRow"), "info_title").text, "IP Geolocation by DB-IP")

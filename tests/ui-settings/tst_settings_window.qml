@@ -273,7 +273,7 @@ Item {
             keyClick(Qt.Key_Tab)
             const entry = find("SettingsNavItem0")
             compare(entry.activeFocus, true)
-            win.devices.driver_install_dialog_open = true
+            win.write_for_test("driver_install_dialog_open", true)
             wait(0)
             compare(entry.activeFocus, false)
             // Escape leaves the install prompt up; Tab and Return on "Later" close it.
@@ -326,7 +326,7 @@ Item {
             open_page(1)
             const refreshed = spy("refresh_audio_devices")
             const button = find("DeviceRefreshButton")
-            win.devices.audio_refreshing = true
+            win.write_for_test("audio_refreshing", true)
             mouseClick(button)
             mouseClick(button)
             compare(refreshed.count, 2)
@@ -340,16 +340,16 @@ Item {
             compare(button.text, "刷新")
             mouseClick(button)
             compare(synced.count, 1)
-            win.settings.account_syncing = true
+            win.write_for_test("account_syncing", true)
             compare(button.text, "刷新中…")
             compare(button.enabled, false)
             mouseClick(button)
             compare(synced.count, 1)
-            win.settings.account_syncing = false
-            win.account.google_sign_in_pending = true
+            win.write_for_test("account_syncing", false)
+            win.write_for_test("google_sign_in_pending", true)
             compare(button.text, "刷新中…")
             compare(button.enabled, false)
-            win.account.google_sign_in_pending = false
+            win.write_for_test("google_sign_in_pending", false)
             win.account.signed_in = false
             compare(button.text, "刷新")
             compare(button.enabled, false)

@@ -94,7 +94,7 @@ Item {
         }
         function test_details_and_check_mark(data) {
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             if (data.english)
                 win.general.english_ui = true
             open()
@@ -117,7 +117,7 @@ Item {
         function test_choosing(data) {
             win.account.service_provider = 3
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const provider = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_service_provider" })
             const venue = createTemporaryObject(spy_component, scene, { target: win, signalName: "save_venue_settings" })
             open()
@@ -155,7 +155,7 @@ Item {
             win.account.service_provider = 3
             open()
             // What the window's reaction to the opening does in the product.
-            win.account.service_picker_highlight = 3
+            win.write_for_test("service_picker_highlight", 3)
             findChild(win.contentItem, "service_picker_keys").forceActiveFocus()
             compare(row(3).highlighted, true)
             keyClick(Qt.Key_Down)

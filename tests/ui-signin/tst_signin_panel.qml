@@ -112,18 +112,18 @@ Item {
         function test_google_link_page_when_no_browser_opens() {
             const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
             const waiting = "正在等待系统浏览器授权…"
-            win.account.account_notice = waiting
-            win.account_page.google_page_link = link
+            win.write_for_test("account_notice", waiting)
+            win.write_for_test("google_page_link", link)
             for (const mode of [0, 2]) {
                 win.account.login_method = mode
                 verify(!block("GoogleLinkPanel").active, mode)
             }
             win.account.login_method = 0
-            win.account.google_sign_in_pending = true
+            win.write_for_test("google_sign_in_pending", true)
             verify(block("GoogleLinkPanel").active)
             win.account.login_method = 2
             verify(!block("GoogleLinkPanel").active)
-            win.account.google_sign_in_pending = false
+            win.write_for_test("google_sign_in_pending", false)
             win.account.login_method = 1
             settle()
             const slot = block("GoogleLinkPanel")
@@ -146,7 +146,7 @@ Item {
             findChild(slot.item, "reopen_button").activate()
             compare(copy.signalArguments[0][0], link)
             compare(reopen.signalArguments[0][0], link)
-            win.account_page.google_page_link = ""
+            win.write_for_test("google_page_link", "")
             verify(!slot.active)
             // With the page gone (the browser answered, or the link ended) the note is back.
             compare(content("GoogleSignInNotice").text, waiting)
@@ -237,7 +237,7 @@ Item {
         function test_google_button(data) {
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = content("GoogleSignInButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
@@ -270,7 +270,7 @@ Item {
             win.account.sms_sign_in_available = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = content("SendCodeButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
@@ -286,7 +286,7 @@ Item {
 
         function test_language_switch_keeps_the_countdown() {
             win.account.sms_sign_in_available = true
-            win.account.sms_cooldown = 45
+            win.write_for_test("sms_cooldown", 45)
             const button = content("SendCodeButton")
             compare(button.text, "重新获取 (45s)")
             win.general.english_ui = true
@@ -309,7 +309,7 @@ Item {
             win.account.sms_sign_in_available = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             // An empty code does not disable the button: the handler answers.
             compare(win.account.sms_code, "")
             const button = content("SignInSubmitButton")
@@ -336,7 +336,7 @@ Item {
             win.account.sign_in_dialog_open = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = findChild(content("SignInCancelButton"), "cancel_button")
             verify(button.enabled)
             const bind = spy("google_bind_cancel_requested"), sign_in = spy("sign_in_cancel_requested")
@@ -369,7 +369,7 @@ Item {
         function test_notices(data) {
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             if (data.google !== undefined)
                 compare(content("GoogleSignInNotice").text, data.google)
             if (data.phone !== undefined) {
@@ -382,7 +382,7 @@ Item {
         function test_conflict_notice_in_english() {
             win.account.login_method = 2
             win.general.english_ui = true
-            win.account.phone_login_message = "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"
+            win.write_for_test("phone_login_message", "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。")
             const notice = content("PhoneSignInNotice")
             compare(notice.text, "This phone number belongs to another account. Please link an unregistered phone number.")
             compare(notice.color, Qt.color("#DC2626"))
@@ -412,7 +412,7 @@ Item {
         function test_fields_write_the_window_and_lock_while_busy_or_unoffered(data) {
             win.account.phone_number = "138"
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const row = content("PhoneNumberField")
             const code = findChild(row, "country_code_field"), number = findChild(row, "number_field")
             const sms = content("SmsCodeField")

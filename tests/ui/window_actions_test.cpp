@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vokari::ui {
@@ -928,6 +929,49 @@ TEST(NavigationController, TheAccountEntryAndTheSettingsPages) {
     w.navigation.open_settings(SettingsPage::AudioDevicesPage);
     w.navigation.open_settings(SettingsPage::AudioDevicesPage);
     EXPECT_EQ(w.log, (Log{"general.settings_page=AudioDevicesPage", "general.settings_visible=true"}));
+}
+
+// The settings navigation's entries: a page of the open window is only shown; the account pages
+// (synced while signed in) and the contact page also bring the window up.
+TEST(NavigationController, TheSettingsNavigationsEntries) {
+    const auto choose = [](SettingsPage page) { return [page](Window& w) { w.navigation.choose_settings_page(page); }; };
+    const auto signed_out = [](Window& w) { w.account.set_signed_in(false); };
+    const auto from_service = [](Window& w) { w.general.set_settings_page(SettingsPage::ServicePage); };
+    const std::vector<std::tuple<const char*, std::function<void(Window&)>, SettingsPage, Log>> cases = {
+        {"audio", nullptr, SettingsPage::AudioDevicesPage, {"general.settings_page=AudioDevicesPage"}},
+        {"general", nullptr, SettingsPage::GeneralPage, {"general.settings_page=GeneralPage"}},
+        {"account, signed in", from_service, SettingsPage::AccountPage,
+         {"general.settings_page=AccountPage", "general.settings_visible=true", "account_sync_requested"}},
+        {"usage, signed out", signed_out, SettingsPage::ApiUsagePage,
+         {"general.settings_page=ApiUsagePage", "general.settings_visible=true"}},
+        {"contact, no sync", nullptr, SettingsPage::ContactPage,
+         {"general.settings_page=ContactPage", "general.settings_visible=true"}},
+        // The page shown already: the sync is asked for again.
+        {"account again", nullptr, SettingsPage::AccountPage, {"general.settings_visible=true", "account_sync_requested"}},
+    };
+    for (const auto& [name, arrange, page, expected] : cases) run_cases_on({{name, arrange, expected}}, choose(page));
+}
+
+// The tour's next button walks the three tips and ends the tour after the last, as its skip does.
+TEST(NavigationController, TheToursNextButton) {
+    const auto at = [](int tip) { return [tip](Window& w) { w.setup.set_setup_tips_open(true); w.setup.set_setup_tip_index(tip); }; };
+    run_cases_on({{"first", at(0), {"setup.setup_tip_index=1"}},
+                  {"second", at(1), {"setup.setup_tip_index=2"}},
+                  {"last", at(2), {"setup.setup_tips_open=false", "setup_tips_finished"}}},
+                 [](Window& w) { w.navigation.next_setup_tip(); });
+}
+
+// The meeting-app example and the delete confirmation open from their buttons and close from
+// their own (the confirmation as Escape closes it).
+TEST(NavigationController, TheExampleAndTheDeleteConfirmation) {
+    Window w;
+    w.log.clear();
+    w.navigation.show_meeting_app_example(true);
+    w.navigation.show_meeting_app_example(false);
+    w.navigation.ask_delete_record();
+    w.navigation.close(EscapeTarget::AuxiliaryDialog);
+    EXPECT_EQ(w.log, (Log{"general.meeting_app_example_open=true", "general.meeting_app_example_open=false",
+                          "general.delete_record_dialog_open=true", "general.delete_record_dialog_open=false"}));
 }
 
 // The voice pages open one over another, and Escape takes them back in that order, the library

@@ -40,7 +40,9 @@ void NavigationController::set_window(QObject* window) {
                 if (!QMetaObject::invokeMethod(window, callback)) qWarning("The window has no signal %s", callback);
             });
         };
-        relay(&NavigationController::setup_tips_finished, "finish_setup_tips");
+        // The tour's own buttons end it here too, so the application hears one signal for both.
+        connect(this, &NavigationController::setup_tips_finished, window,
+                [window] { detail::WindowSignals{window}.emit_signal("finish_setup_tips"); });
         // The account's requests reach the application through the window's account controller,
         // looked up as they happen: the window may make it after this controller.
         const auto to_account = [this, window](void (NavigationController::*signal)(),
@@ -259,6 +261,29 @@ void NavigationController::close(EscapeTarget target) {
             emit setup_tips_finished();
             return;
     }
+}
+
+void NavigationController::choose_settings_page(SettingsPage page) {
+    if (!bound()) return;
+    assign(states_.general, "settings_page", page);
+    const bool account_page = page == SettingsPage::AccountPage || page == SettingsPage::ApiUsagePage;
+    if (account_page || page == SettingsPage::ContactPage) assign(states_.general, "settings_visible", true);
+    if (account_page && states_.account->signed_in()) emit account_sync_requested();
+}
+
+void NavigationController::show_meeting_app_example(bool shown) {
+    if (bound()) assign(states_.general, "meeting_app_example_open", shown);
+}
+
+void NavigationController::ask_delete_record() {
+    if (bound()) assign(states_.general, "delete_record_dialog_open", true);
+}
+
+void NavigationController::next_setup_tip() {
+    if (!bound()) return;
+    const int tip = states_.setup->setup_tip_index();
+    if (tip > 1) return close(EscapeTarget::GuideTour);
+    assign(states_.setup, "setup_tip_index", tip + 1);
 }
 
 }  // namespace vokari::ui

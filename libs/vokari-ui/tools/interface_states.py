@@ -360,7 +360,12 @@ def write_window_states_header(table: Table, path: Path) -> None:
             "    };"]
     for t, n in members:
         out.append(f"    {t}* {n}() const {{ return states_->{n}(); }}")
-    out += ["",
+    out += ["#ifdef VOKARI_TEST_SEAMS",
+            "    // The tests' way to set a state of any group by its table name, those QML only reads included",
+            "    // (through their typed setters); false for a name no group holds or a value it refuses.",
+            "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value);",
+            "#endif",
+            "",
             "    // The derived states are linked, with the run-time texts of the engine that makes the window.",
             "    void classBegin() override;",
             "    // The controllers that derived states read are the root's members, there once its tree is.",
@@ -387,6 +392,7 @@ def write_window_states_source(table: Table, path: Path) -> None:
         "",
         "#include <QHash>",
         "#include <QQmlEngine>",
+        "#include <QQmlProperty>",
         "",
         "namespace vokari::ui {",
         "",
@@ -449,5 +455,18 @@ def write_window_states_source(table: Table, path: Path) -> None:
         for p in ro:
             out.append(f'        {{"{p.name}", [](auto* s, const QVariant& value) {{ s->set_{p.name}({from_variant(p.type)}); }}}},')
         out += ["    };", f"    if (write_with({g.name}, holder, name, value)) return true;"]
-    out += ["    return false;", "}", "", "}  // namespace vokari::ui", ""]
+    out += ["    return false;", "}", "",
+            "#ifdef VOKARI_TEST_SEAMS",
+            "bool InterfaceWindow::write_for_test(const QString& name, const QVariant& value) {",
+            "    const QByteArray key = name.toUtf8();",
+            "    for (QObject* group : std::initializer_list<QObject*>{" + ", ".join(f"{g.name}()" for g in groups) + "}) {",
+            "        if (group->metaObject()->indexOfProperty(key.constData()) < 0) continue;",
+            "        if (write_read_only_state(group, key, value)) return true;",
+            "        // As a script's assignment: a binding the state has is replaced.",
+            "        return QQmlProperty::write(group, name, value);",
+            "    }",
+            "    return false;",
+            "}",
+            "#endif", "",
+            "}  // namespace vokari::ui", ""]
     path.write_text("\n".join(out), encoding="utf-8")

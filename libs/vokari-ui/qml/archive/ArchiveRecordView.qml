@@ -96,7 +96,7 @@ Item {
             kind: "danger-ghost"
             icon: "trash"
             text: UiText.pick("删除", "Delete")
-            onClicked: if (root.window) root.window.general.delete_record_dialog_open = true
+            onClicked: if (root.window) root.window.navigation.ask_delete_record()
         }
         ParagraphText {
             id: exported_line

@@ -212,16 +212,7 @@ Rectangle {
             sourceComponent: EarMonitorButton {
                 objectName: "ear_monitor_button"
                 devices: root.devices
-                onClicked: {
-                    const w = root.window
-                    if (!w || w.session.session_mode === WindowEnums.Venue)
-                        return
-                    w.general.language_picker_open = false
-                    w.general.service_picker_open = false
-                    w.general.device_picker_open = false
-                    w.general.list_overlay_open = false
-                    w.general.ear_monitor_panel_open = !w.general.ear_monitor_panel_open
-                }
+                onClicked: if (root.window) root.window.devices_controller.toggle_ear_monitor_panel()
                 onAnchor_changed: if (root.window) root.window.anchor_items.put("ear_monitor_button", ear_loader.item, 42)
             }
         }

@@ -25,7 +25,7 @@ ModalPopup {
         record_title = window.history_controller.open_title
     }
 
-    function close() { window.general.delete_record_dialog_open = false }
+    function close() { window.navigation.close(WindowEnums.AuxiliaryDialog) }
     function confirm() {
         const id = record_id
         window.history_controller.delete_session(id)

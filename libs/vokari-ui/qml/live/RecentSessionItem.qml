@@ -7,8 +7,8 @@ NavIcon {
     id: root
     objectName: "RecentSessionItem"
 
-    // The session mode it switches to the history view, and the session that view shows; null
-    // before a host hands them in.
+    // The session mode (the history view when it shows this session), and the session that view
+    // shows; null before a host hands them in.
     required property SessionState session
     required property HistoryController history
     // The session's row of the list (the model's roles).
@@ -21,13 +21,11 @@ NavIcon {
     label: title
     active: session !== null && history !== null && session.session_mode === WindowEnums.Archive && history.open_session_id === session_id
 
-    // The host has the application open the session.
+    // The host switches to the history view and has the application open the session.
     signal open_requested(string session_id)
 
     onClicked: {
-        if (!session)
-            return
-        session.session_mode = WindowEnums.Archive
-        open_requested(session_id)
+        if (session)
+            open_requested(session_id)
     }
 }

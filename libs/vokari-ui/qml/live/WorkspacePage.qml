@@ -27,8 +27,10 @@ Item {
     height: window ? window.height : 0
 
     function open_archive_session(session_id) {
-        if (window)
-            window.history_controller.open_session(session_id)
+        if (!window)
+            return
+        window.session_controller.choose_mode(WindowEnums.Archive)
+        window.history_controller.open_session(session_id)
     }
 
     // A mode chosen with the pointer takes the keys along, so Tab and Shift+Tab go on from the
@@ -216,7 +218,7 @@ Item {
                 LanguageToggle {
                     x: 150
                     general: root.general
-                    onLanguage_switched: (english) => { if (root.window) root.window.account_controller.set_ui_language(english) }
+                    onSwitch_requested: if (root.window) root.window.account_controller.toggle_language()
                 }
                 AppearanceToggle {
                     x: 192
@@ -270,7 +272,7 @@ Item {
         }
         Component {
             id: empty_state
-            HistoryEmptyState { session: root.window.session }
+            HistoryEmptyState { session_controller: root.window.session_controller }
         }
         Component {
             id: archive_page

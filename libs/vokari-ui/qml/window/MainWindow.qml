@@ -260,7 +260,7 @@ MainWindowInterface {
                 scroll_y: root.devices.list_overlay_scroll_y
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.navigation.close(WindowEnums.VoicePicker)
-                onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset
+                onScrolled: (offset) => root.devices_controller.set_voice_list_scroll(offset)
             }
         }
         WindowLayer {
@@ -283,6 +283,7 @@ MainWindowInterface {
             active: root.general.voice_library_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
+                voices_controller: root.voices_controller
                 session_active: root.session.session_active
                 creation_page_open: root.general.reference_reading_active
                 training_page_open: root.general.voice_training_open
@@ -317,6 +318,7 @@ MainWindowInterface {
             active: root.general.voice_training_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
+                voices_controller: root.voices_controller
                 session_active: root.session.session_active
                 onClose_requested: root.navigation.close(WindowEnums.VoiceCreationDialog)
                 onTrain: root.train_voice()
@@ -374,7 +376,7 @@ MainWindowInterface {
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.session.session_stopped_visible
-            sourceComponent: TranslationStoppedDialog { session: root.session }
+            sourceComponent: TranslationStoppedDialog { session: root.session; navigation: root.navigation }
         }
         WindowLayer {
             slot: 22

@@ -70,6 +70,16 @@ public:
     // What Escape shuts now.
     EscapeTarget escape_target(bool tour_shown);
 
+    // The settings navigation's entries: the page shown; the account pages also show the window
+    // (as the application's own opening does) and sync the account while signed in.
+    Q_INVOKABLE void choose_settings_page(vokari::ui::SettingsPage page);
+    // The meeting-app setup example, shown from the setup's button and closed by its own.
+    Q_INVOKABLE void show_meeting_app_example(bool shown);
+    // The record view's delete button: the confirmation asked (its buttons close it as Escape).
+    Q_INVOKABLE void ask_delete_record();
+    // The tour's next button: the next tip, or after the last the tour's end.
+    Q_INVOKABLE void next_setup_tip();
+
 signals:
     void window_changed();
     void tour_shown_changed();
