@@ -306,7 +306,7 @@ Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, 
     auto list = ServiceNodes::deserialize(response.body);
     if (!list) co_return Fail("翻译节点响应无效");
     if (list->api_version != 1 || list->nodes.size() > 2 || list->ttl_seconds > 300) {
-        co_return Fail("翻译节点协议不兼容，请更新客户端");
+        co_return Fail(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端");
     }
     for (const ServiceNode& node : list->nodes) {
         auto allowed = ensure_allowed_node(node, development_nodes_allowed(), client.base());
