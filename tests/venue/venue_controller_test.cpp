@@ -328,7 +328,7 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
         deps.keys->set(keys);
         deps.admission = [profile = k.profile](bool personal, int provider, bool key_present) {
             return account::admission_decision(profile ? &*profile : nullptr, personal, key_present,
-                                               static_cast<std::uint8_t>(provider));
+                                               static_cast<api::ProviderKind>(provider));
         };
         auto c = controller_for(parts, deps);
         const auto refused = c->start(false);

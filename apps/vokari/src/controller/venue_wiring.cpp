@@ -12,6 +12,7 @@
 #include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -313,7 +314,7 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
     deps.admission = [account = parts.account](bool personal, int provider, bool key_present) {
         const auto snapshot = account ? account->snapshot() : std::nullopt;
         return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present,
-                                           static_cast<std::uint8_t>(provider));
+                                           handlers::provider_of(provider));
     };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) {

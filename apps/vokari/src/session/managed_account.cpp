@@ -183,7 +183,7 @@ Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::new
 
 Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::acquire_start_admission(
     engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
-    auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), scope,
+    auto hold = account::acquire_start_admission(client_, kind, scope,
                                                  node_preference_code(node_preference), true);
     if (!hold) return Err(account::coded_failure_text(hold.error()));
     // The engine's record carries the hold: the last reference to it gives the share back.
@@ -205,7 +205,7 @@ engine::Task<std::optional<std::string>> ManagedAccount::admit_start(engine::Acc
     std::shared_ptr<StartPrefetch> no_prefetch;
     std::shared_ptr<std::atomic<bool>> never_closed;
     const auto started = std::chrono::steady_clock::now();
-    auto admitted = co_await account::admit_start(client_, account_identity, personal, static_cast<std::uint8_t>(kind),
+    auto admitted = co_await account::admit_start(client_, account_identity, personal, kind,
                                                   key_present, no_prefetch, never_closed, started);
     if (!admitted) co_return account::coded_failure_text(admitted.error());
     co_return std::nullopt;
@@ -214,8 +214,8 @@ engine::Task<std::optional<std::string>> ManagedAccount::admit_start(engine::Acc
 engine::Task<Result<engine::NodeChoice, std::string>> ManagedAccount::select_node(engine::ProviderKind kind,
                                                                                   std::string scope,
                                                                                   std::string node_preference) {
-    const bool rtc_capable = rtc_ != nullptr && rtc_capable_start(static_cast<int>(kind), true);
-    auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), scope,
+    const bool rtc_capable = rtc_ != nullptr && rtc_capable_start(kind, true);
+    auto hold = account::acquire_start_admission(client_, kind, scope,
                                                  node_preference_code(node_preference), rtc_capable);
     if (!hold) co_return Err(account::coded_failure_text(hold.error()));
     auto shared = std::make_shared<AdmissionHold>(std::move(*hold));

@@ -96,8 +96,8 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
         const int provider = static_cast<int>(kind);
         auto client = account ? account() : std::nullopt;
         if (!client) return VenueServiceRoute{};
-        const bool rtc_capable = account::rtc_capable_start(provider, installation != nullptr);
-        auto hold = account::acquire_start_admission(*client, static_cast<std::uint8_t>(provider), "venue",
+        const bool rtc_capable = account::rtc_capable_start(kind, installation != nullptr);
+        auto hold = account::acquire_start_admission(*client, kind, "venue",
                                                      node_preference, rtc_capable);
         if (!hold) return Err(account::coded_failure_text(hold.error()));
         auto shared = std::make_shared<account::AdmissionHold>(std::move(*hold));

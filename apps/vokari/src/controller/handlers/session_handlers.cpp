@@ -138,7 +138,7 @@ std::string archive_languages_label(int provider, const api::LanguageDirection& 
 account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
                                    bool has_key) {
     return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, has_key,
-                                       static_cast<std::uint8_t>(provider));
+                                       provider_of(provider));
 }
 
 void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
