@@ -165,7 +165,7 @@ bool VenueController::save_setting(int field, int index, bool english) {
     const auto which = static_cast<VenueField>(field);
     if (which == VenueField::Service) {
         if (index > 3) return false;
-        venue.provider = provider_name(index);
+        venue.provider = provider_at(index);
         venue_settings::valid_venue_target(venue);
     } else {
         const auto options = which == VenueField::Voice ? venue::voice_options(*deps_.settings->lock(), venue, english)
