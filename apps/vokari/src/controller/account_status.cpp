@@ -78,8 +78,7 @@ void show_signed_out(const ui::MainWindow& w) {
 
 }  // namespace
 
-std::optional<bool> funds_short_of_reserve(const account::Profile& profile, int provider) {
-    const api::ProviderKind p = handlers::provider_of(provider);
+std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api::ProviderKind p) {
     if (p == api::ProviderKind::Gemini || p == api::ProviderKind::OpenAI) return std::nullopt;
     const auto price = account::rtc_price(profile, p);
     if (!price) return std::nullopt;
@@ -96,10 +95,10 @@ std::optional<bool> funds_short_of_reserve(const account::Profile& profile, int 
     return spendable < need;
 }
 
-std::string start_gate_text(const account::Profile& profile, bool personal, int provider, bool key_present) {
+std::string start_gate_text(const account::Profile& profile, bool personal, api::ProviderKind provider,
+                            bool key_present) {
     if (profile.client_update && profile.client_update->required) return kUpgradeFirst;
-    const api::ProviderKind p = handlers::provider_of(provider);
-    if (p == api::ProviderKind::Gemini || p == api::ProviderKind::OpenAI) return kServiceNotOpen;
+    if (provider == api::ProviderKind::Gemini || provider == api::ProviderKind::OpenAI) return kServiceNotOpen;
     if (personal) return key_present ? kStartReady : kConfigureKeyToStart;
     const auto short_of_reserve = funds_short_of_reserve(profile, provider);
     if (!short_of_reserve) return kServiceNotOpen;
@@ -151,7 +150,7 @@ void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, co
 }
 
 void apply_account_status(const ui::MainWindow& w, const std::optional<account::Profile>& profile, bool personal,
-                          int provider, const std::array<bool, 4>& keys) {
+                          api::ProviderKind provider, const std::array<bool, 4>& keys) {
     if (profile && profile->client_update) {
         show_update_notice(w, profile->user.id, *profile->client_update, false);
     } else {
@@ -188,7 +187,7 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
                                                 account::format_money(wallet.balance_micro, wallet.currency),
                                                 account::format_money(wallet.reserved_micro, wallet.currency),
                                                 account::format_money(wallet.debt_micro, wallet.currency))));
-    const bool key_present = keys[static_cast<std::size_t>(handlers::provider_of(provider))];
+    const bool key_present = keys[static_cast<std::size_t>(provider)];
     w.set_personal_key_ready(personal && key_present);
     w.set_balance_insufficient(funds_short_of_reserve(*profile, provider).value_or(false));
     w.set_start_blocker_text(qs(start_gate_text(*profile, personal, provider, key_present)));

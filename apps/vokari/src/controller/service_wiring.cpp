@@ -63,7 +63,7 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
     {
         auto s = ctx->settings->lock();
         const auto service = handlers::service_of(s->provider);
-        ctx->selected_provider->set(static_cast<int>(service));
+        ctx->selected_provider->set(s->provider);
         ctx->personal_key_mode->set(s->access_mode == AccessMode::PersonalKey);
         // The header names the service the next start uses, whichever of the four it is.
         window.set_service_provider(service);
