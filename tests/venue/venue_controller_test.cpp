@@ -326,9 +326,8 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
         providers::ProviderKeys keys;
         keys.dashscope_api_key = k.key;
         deps.keys->set(keys);
-        deps.admission = [profile = k.profile](bool personal, int provider, bool key_present) {
-            return account::admission_decision(profile ? &*profile : nullptr, personal, key_present,
-                                               static_cast<api::ProviderKind>(provider));
+        deps.admission = [profile = k.profile](bool personal, api::ProviderKind provider, bool key_present) {
+            return account::admission_decision(profile ? &*profile : nullptr, personal, key_present, provider);
         };
         auto c = controller_for(parts, deps);
         const auto refused = c->start(false);

@@ -46,7 +46,7 @@ std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& wind
     parts.set_venue(v);
     auto deps = parts.deps();
     deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
-    if (signed_out) deps.admission = [](bool, int, bool) { return account::Admission::SignIn; };
+    if (signed_out) deps.admission = [](bool, api::ProviderKind, bool) { return account::Admission::SignIn; };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) return std::nullopt;
     register_venue_handlers(window, installed->controller);

@@ -12,7 +12,6 @@
 #include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
 #include "controller/handlers/handlers.hpp"
-#include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -311,10 +310,9 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
         }, parts.account->rtc_access());
     }
     // The meeting's admission rules: signed in, a price and a balance for the service, or an own key.
-    deps.admission = [account = parts.account](bool personal, int provider, bool key_present) {
+    deps.admission = [account = parts.account](bool personal, api::ProviderKind provider, bool key_present) {
         const auto snapshot = account ? account->snapshot() : std::nullopt;
-        return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present,
-                                           handlers::provider_of(provider));
+        return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present, provider);
     };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) {
