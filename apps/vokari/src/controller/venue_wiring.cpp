@@ -12,6 +12,7 @@
 #include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -130,7 +131,7 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
         return venue::option_row(list, venue::current_code(f, v));
     };
 
-    w.set_venue_service_provider(static_cast<ui::ServiceProvider>(venue::venue_provider_index(v)));
+    w.set_venue_service_provider(handlers::service_of(v.provider));
     const auto inputs = options(VenueField::Input);
     const int input_row = row(VenueField::Input, inputs);
     w.set_venue_speak_input_devices(labels(inputs));

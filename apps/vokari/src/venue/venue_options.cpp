@@ -42,16 +42,6 @@ api::ProviderKind provider_at(int index) {
     return index >= 1 && index <= 3 ? static_cast<api::ProviderKind>(index) : api::ProviderKind::Doubao;
 }
 
-int venue_provider_index(const VenueSettings& venue) {
-    switch (venue_provider_kind(venue)) {
-        case api::ProviderKind::Doubao: return 0;
-        case api::ProviderKind::Gemini: return 1;
-        case api::ProviderKind::OpenAI: return 2;
-        case api::ProviderKind::Qwen: return 3;
-    }
-    return 0;
-}
-
 namespace {
 
 std::string_view named_input(std::string_view key) {

@@ -38,8 +38,6 @@ struct VenueDevices {
 enum class VenueField : int { Input = 0, Output = 1, Service = 2, SourceLanguage = 3, TargetLanguage = 4, Voice = 5 };
 
 api::ProviderKind venue_provider_kind(const VenueSettings& venue);
-// 0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen: the window's service numbering.
-int venue_provider_index(const VenueSettings& venue);
 
 // The service of a window number (Doubao for any other number).
 api::ProviderKind provider_at(int index);
