@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         HandlerTest::SetUp();
         ctx->provider_keys->set({true, false, false, false});
-        ctx->selected_provider->set(0);
+        ctx->selected_provider->set(api::ProviderKind::Doubao);
         ctx->personal_key_mode->set(true);
         w().set_service_provider(ui::ServiceProvider::Doubao);
         w().set_managed_service(false);
@@ -67,7 +67,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
             auto s = ctx->settings->lock();
             s->provider = api::ProviderKind::Doubao;
         }
-        ctx->selected_provider->set(0);
+        ctx->selected_provider->set(api::ProviderKind::Doubao);
         w().set_service_provider(ui::ServiceProvider::Doubao);
         w().set_session_active(c.session_active);
         w().set_session_error_text(QString());
@@ -83,7 +83,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
         w().invoke_set_service_provider(c.chosen);
 
         EXPECT_EQ(static_cast<int>(w().get_service_provider()), c.want_service);
-        EXPECT_EQ(ctx->selected_provider->get(), c.want_service);
+        EXPECT_EQ(ctx->selected_provider->get(), handlers::provider_of(c.want_service));
         EXPECT_EQ(provider_text(ctx->settings->lock()->provider), c.want_setting);
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
         const auto commands = drain();
@@ -108,7 +108,7 @@ TEST_F(ServiceChoice, AFailedProviderSaveKeepsTheChoiceForThisRun) {
     workers.save_error = "disk full";
     w().set_service_provider(ui::ServiceProvider::Qwen);
     w().invoke_set_service_provider(3);
-    EXPECT_EQ(ctx->selected_provider->get(), 3);
+    EXPECT_EQ(ctx->selected_provider->get(), api::ProviderKind::Qwen);
     EXPECT_EQ(ctx->settings->lock()->provider, api::ProviderKind::Qwen);
     EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
 }

@@ -177,19 +177,19 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         const char* name;
         std::optional<handlers::AccountSnapshot> account;
         AccessMode mode;
-        int provider;
+        api::ProviderKind provider;
         bool key;
         const char* error;  // nullptr: admitted
         const char* flag;   // the window flag the refusal raises, if any
     };
     const Case cases[] = {
-        {"signed out with an own key", std::nullopt, AccessMode::PersonalKey, 0, true, "需要登录", "sign_in_dialog_open"},
-        {"client too old", update_required, AccessMode::PersonalKey, 0, true, "请先升级 Vokari 客户端", "update_available"},
-        {"own key missing", funded_account(), AccessMode::PersonalKey, 3, false, "请配置个人密钥", "low_balance"},
-        {"own Gemini key", funded_account(), AccessMode::PersonalKey, 1, true, nullptr, nullptr},
-        {"managed Gemini has no price", funded_account(), AccessMode::Managed, 1, true, "所选模型价格暂不可用", nullptr},
-        {"balance one micro short", funded_account(99'999), AccessMode::Managed, 0, false, "余额不足", nullptr},
-        {"balance equal to the reserve", funded_account(100'000), AccessMode::Managed, 0, false, nullptr, nullptr},
+        {"signed out with an own key", std::nullopt, AccessMode::PersonalKey, api::ProviderKind::Doubao, true, "需要登录", "sign_in_dialog_open"},
+        {"client too old", update_required, AccessMode::PersonalKey, api::ProviderKind::Doubao, true, "请先升级 Vokari 客户端", "update_available"},
+        {"own key missing", funded_account(), AccessMode::PersonalKey, api::ProviderKind::Qwen, false, "请配置个人密钥", "low_balance"},
+        {"own Gemini key", funded_account(), AccessMode::PersonalKey, api::ProviderKind::Gemini, true, nullptr, nullptr},
+        {"managed Gemini has no price", funded_account(), AccessMode::Managed, api::ProviderKind::Gemini, true, "所选模型价格暂不可用", nullptr},
+        {"balance one micro short", funded_account(99'999), AccessMode::Managed, api::ProviderKind::Doubao, false, "余额不足", nullptr},
+        {"balance equal to the reserve", funded_account(100'000), AccessMode::Managed, api::ProviderKind::Doubao, false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,7 +470,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
 }
 
 TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
-    ctx->selected_provider->set(3);
+    ctx->selected_provider->set(api::ProviderKind::Qwen);
     ctx->settings->lock()->access_mode = AccessMode::Managed;
     ctx->language_direction->set(*api::LanguageDirection::from_split("zh", "en", "ja", "zh"));
     w().set_english_ui(true);

@@ -42,11 +42,11 @@ venue::VenueDevices two_speakers() {
 std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& window, venue::test::VenueParts& parts,
                                                       bool signed_out) {
     VenueSettings v;
-    v.provider = "qwen";
+    v.provider = api::ProviderKind::Qwen;
     parts.set_venue(v);
     auto deps = parts.deps();
     deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
-    if (signed_out) deps.admission = [](bool, int, bool) { return account::Admission::SignIn; };
+    if (signed_out) deps.admission = [](bool, api::ProviderKind, bool) { return account::Admission::SignIn; };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) return std::nullopt;
     register_venue_handlers(window, installed->controller);
@@ -260,7 +260,7 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
 Result<VenueInstall, std::string> failing_own_key_venue(const ui::MainWindow& window, venue::test::VenueParts& parts) {
     window.set_managed_service(false);
     VenueSettings v;
-    v.provider = "qwen";
+    v.provider = api::ProviderKind::Qwen;
     parts.set_venue(v);
     auto deps = parts.deps();
     deps.keys->set(providers::ProviderKeys{.dashscope_api_key = "sk-own"});
@@ -319,7 +319,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     venue::test::VenueParts parts;
     window.set_managed_service(false);
     VenueSettings v;
-    v.provider = "qwen";
+    v.provider = api::ProviderKind::Qwen;
     v.input = "uid:mic";
     parts.set_venue(v);
     auto deps = parts.deps();

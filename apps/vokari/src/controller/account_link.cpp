@@ -254,10 +254,10 @@ namespace {
 // for a new sign-in yet.
 bool restore_goes_on(const AccountLink& link, const account::TextResult<account::Profile>& outcome) {
     if (outcome) return false;
-    const std::string& text = outcome.error();
-    if (text == kSignInFirst || account::is_authorization_failure_text(text)) return false;
-    // An update is no passing reason.
-    if (text.find("版本") != std::string::npos) return false;
+    const account::AccountFailure& failure = outcome.error();
+    if (failure == kSignInFirst || account::is_authorization_failure(failure)) return false;
+    // An update, or a version that cannot be compared, is no passing reason.
+    if (failure.code == ErrorCode::ServiceUpdateRequired || failure.code == ErrorCode::ClientVersionInvalid) return false;
     auto client = link.client();
     if (!client) return false;
     auto guard = client->state().lock();

@@ -12,6 +12,7 @@
 #include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
@@ -132,7 +133,7 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
         return venue::option_row(list, venue::current_code(f, v));
     };
 
-    w.set_venue_service_provider(static_cast<ui::ServiceProvider>(venue::venue_provider_index(v)));
+    w.set_venue_service_provider(handlers::service_of(v.provider));
     const auto inputs = options(VenueField::Input);
     const int input_row = row(VenueField::Input, inputs);
     w.set_venue_speak_input_devices(labels(inputs));
@@ -312,10 +313,9 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
         }, parts.account->rtc_access());
     }
     // The meeting's admission rules: signed in, a price and a balance for the service, or an own key.
-    deps.admission = [account = parts.account](bool personal, int provider, bool key_present) {
+    deps.admission = [account = parts.account](bool personal, api::ProviderKind provider, bool key_present) {
         const auto snapshot = account ? account->snapshot() : std::nullopt;
-        return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present,
-                                           static_cast<std::uint8_t>(provider));
+        return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present, provider);
     };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) {

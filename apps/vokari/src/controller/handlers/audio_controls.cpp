@@ -219,8 +219,7 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
             continue;
         }
         if (!side.enabled) continue;
-        const int provider = ctx.selected_provider->get();
-        const auto kind = static_cast<engine::ProviderKind>(provider >= 0 && provider < 4 ? provider : 0);
+        const engine::ProviderKind kind = ctx.selected_provider->get();
         using Sent = engine::SessionCommands::StartSent;
         const auto attempt = ctx.commands->try_start(
             engine::StartRequest{ctx.language_direction->get(), side.direction, kind}, side.restart.generation);

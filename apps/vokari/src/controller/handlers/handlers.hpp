@@ -72,12 +72,13 @@ std::string missing_output_message(const AudioSelection& audio);
 std::string missing_microphone_message(const AudioSelection& audio);
 
 // "Doubao AST 2.0 · 个人 API" and the languages label of an archived meeting.
-std::string archive_provider_label(int provider, bool personal);
-std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english);
+std::string archive_provider_label(api::ProviderKind provider, bool personal);
+std::string archive_languages_label(api::ProviderKind provider, const api::LanguageDirection& direction,
+                                    bool english);
 
 // The account's admission of a start: signed out is always a sign-in, whatever the mode.
-account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
-                                   bool has_key);
+account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal,
+                                   api::ProviderKind provider, bool has_key);
 
 void select_speak_input(const ui::MainWindow& window, HandlerContext& ctx, int index);
 void select_voice_output_device(const ui::MainWindow& window, HandlerContext& ctx, int index);

@@ -30,8 +30,7 @@ void stop_both_directions(HandlerContext& ctx) {
     stop_meeting_direction(*ctx.commands, engine::kListen);
 }
 
-bool key_present(const HandlerContext& ctx, int provider) {
-    if (provider < 0 || provider > 3) return false;
+bool key_present(const HandlerContext& ctx, api::ProviderKind provider) {
     return ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
 }
 
@@ -113,7 +112,7 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
 }
 
 void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int provider) {
-    const auto put_back = [&] { w.set_service_provider(static_cast<ui::ServiceProvider>(ctx.selected_provider->get())); };
+    const auto put_back = [&] { w.set_service_provider(service_of(ctx.selected_provider->get())); };
     const bool signed_in = ctx.account->snapshot().has_value();
     // The picker offers Gemini and OpenAI for venues only; a signed-out user changes nothing.
     if (provider < 0 || provider > 3 || provider == 1 || provider == 2 || !signed_in) {
@@ -129,14 +128,15 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     // No automatic restart may bring back the old service.
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
-    ctx.selected_provider->set(provider);
+    const api::ProviderKind chosen = provider_of(provider);
+    ctx.selected_provider->set(chosen);
     auto s = ctx.settings->lock();
-    s->provider = provider_of(provider);
+    s->provider = chosen;
     save_or_report(ctx, *s, w.as_weak());
     stop_both_directions(ctx);
     w.session_controller().mark_stopped();
     w.session_controller().clear_failure();
-    const bool has_key = key_present(ctx, provider);
+    const bool has_key = key_present(ctx, chosen);
     w.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     w.set_personal_key_ready(has_key);
     refresh_account_status(w, ctx);

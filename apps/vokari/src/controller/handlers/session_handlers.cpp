@@ -70,7 +70,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
 }
 
 // Begins the archive session of the start and makes it the engine's archive context.
-void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, bool personal,
+void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, api::ProviderKind provider, bool personal,
                    const api::LanguageDirection& direction) {
     ctx.commands->set_archive_context(std::nullopt);
     if (!ctx.history) return;
@@ -80,11 +80,12 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, b
     const auto listen = direction.listen();
     auto guard = archive::lock_history(*ctx.history);
     auto& history = *guard;
-    const auto begun = provider == 3 ? archive::begin_meeting_session_both(history, provider_label, languages,
-                                                                           speak.source, speak.target,
-                                                                           listen.source, listen.target)
-                                     : archive::begin_meeting_session(history, provider_label, languages,
-                                                                      speak.source, speak.target);
+    // A Qwen session records both routes.
+    const bool both = provider == api::ProviderKind::Qwen;
+    const auto begun = both ? archive::begin_meeting_session_both(history, provider_label, languages, speak.source,
+                                                                  speak.target, listen.source, listen.target)
+                            : archive::begin_meeting_session(history, provider_label, languages, speak.source,
+                                                             speak.target);
     if (!begun) {
         log::err("VOKARI_ARCHIVE begin failed: " + begun.error().message);
         w.history_controller().show_status(qs("保存会话失败：" + begun.error().message));
@@ -122,14 +123,14 @@ void close_meeting_archive(archive::ArchiveHistory& history, const std::function
     if (auto closed = history.close_open_session(); !closed) on_error(closed.error().message);
 }
 
-std::string archive_provider_label(int provider, bool personal) {
-    const int p = provider >= 0 && provider < 4 ? provider : 0;
-    return fmt::format("{} · {}", kProviderLabels[p], personal ? "个人 API" : "Vokari 服务");
+std::string archive_provider_label(api::ProviderKind provider, bool personal) {
+    return fmt::format("{} · {}", kProviderLabels[static_cast<std::size_t>(provider)],
+                       personal ? "个人 API" : "Vokari 服务");
 }
 
-std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english) {
+std::string archive_languages_label(api::ProviderKind provider, const api::LanguageDirection& direction, bool english) {
     const auto speak = direction.speak();
-    if (provider == 3) {
+    if (provider == api::ProviderKind::Qwen) {
         const auto listen = direction.listen();
         return fmt::format("{} → {} / {} → {}", api::language_or_code(speak.source, english),
                            api::language_or_code(speak.target, english), api::language_or_code(listen.source, english),
@@ -138,10 +139,9 @@ std::string archive_languages_label(int provider, const api::LanguageDirection& 
     return fmt::format("{} ⇄ {}", native_name(speak.source), native_name(speak.target));
 }
 
-account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
-                                   bool has_key) {
-    return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, has_key,
-                                       static_cast<std::uint8_t>(provider));
+account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal,
+                                   api::ProviderKind provider, bool has_key) {
+    return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, has_key, provider);
 }
 
 void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
@@ -160,8 +160,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         w.session_controller().mark_stopped();
         return;
     }
-    const int selected = ctx.selected_provider->get();
-    const int provider = selected >= 0 && selected < 4 ? selected : 0;
+    const api::ProviderKind provider = ctx.selected_provider->get();
     const bool has_key = ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
     const auto snapshot = ctx.account->snapshot();
     bool personal = ctx.personal_key_mode->get();
