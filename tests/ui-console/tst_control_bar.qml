@@ -113,7 +113,7 @@ Item {
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
                     Theme.dark_mode = dark
-                    win.general.english_ui = english
+                    win.write_for_test("english_ui", english)
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     compare(bar.session_text, english ? row.en : row.zh, where)
                     compare(bar.session_icon, row.icon, where)
@@ -155,7 +155,7 @@ Item {
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
             set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle, session_status_text: "准备就绪" })
-            win.session_controller.start_requested.connect(() => { win.session.start_blocked = true })
+            win.session_controller.start_requested.connect(() => { win.write_for_test("start_blocked", true) })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, false)
@@ -181,8 +181,8 @@ Item {
             keyClick(Qt.Key_Enter)
             compare(fired, ["start_clicked", "stop_translation", "start_clicked"])
             // A button that turns disabled under the focus swallows Space and Return and does nothing.
-            win.session.session_active = false
-            win.devices.routes_ready = false
+            win.write_for_test("session_active", false)
+            win.write_for_test("routes_ready", false)
             compare(bar.session_enabled, false)
             fired = []
             let reached = 0
@@ -240,7 +240,7 @@ Item {
                     if (english && row.zh_only)
                         continue
                     Theme.dark_mode = dark
-                    win.general.english_ui = english
+                    win.write_for_test("english_ui", english)
                     TestHooks.set_english(english)
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     // The joiner that keeps a wrapped line's last characters together is not read.
@@ -273,7 +273,7 @@ Item {
             set_state({ speak_input_ready: true, listen_source_ready: true, session_error_text: row.text })
             const hint = item("mode_hint")
             for (const english of [false, true]) {
-                win.general.english_ui = english
+                win.write_for_test("english_ui", english)
                 TestHooks.set_english(english)
                 const where = row.tag + (english ? " en" : " zh")
                 verify(hint.text.length > 50, where)
@@ -287,7 +287,7 @@ Item {
                 if (row.width === 728 && row.may_fit !== true)
                     verify(hint.lineCount > 1, where)
             }
-            win.session.session_error_text = ""
+            win.write_for_test("session_error_text", "")
             compare(hint.lineCount, 1)
             compare(bar.height, 100.5)
         }
@@ -333,7 +333,7 @@ Item {
             verify(item("hotkey_slot").item)
             verify(!item("voice_output_slot").item)
             win.write_for_test("session_phase", WindowEnums.Live)
-            win.session.session_status_text = "会话已开始"
+            win.write_for_test("session_status_text", "会话已开始")
             compare(bar.height, 100)
             verify(!item("hotkey_slot").item)
             verify(item("voice_output_slot").item)
@@ -442,7 +442,7 @@ Item {
         function test_venue_removes_the_ear_monitor_button() {
             verify(item("ear_monitor_slot").item)
             const before = item("session_cell").x
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             verify(!item("ear_monitor_slot").item)
             compare(item("session_cell").x, before, "the spacer takes the button's width")
         }
@@ -455,14 +455,14 @@ Item {
             compare(mic.title, "我的麦克风")
             compare(speaker.title, "我的扬声器")
             compare(mic.muted, false)
-            win.devices.speak_input_index = 0
+            win.write_for_test("speak_input_index", 0)
             compare(mic.muted, true)
-            win.devices.speak_input_index = 7
+            win.write_for_test("speak_input_index", 7)
             compare(mic.detail, "", "a row out of range reads empty")
             // The speaker's muted suffix: Windows, personal, volume 0 only.
             set_state({ windows_platform: true, speaker_volume: 0 })
             compare(speaker.detail, "Speakers · 静音")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(speaker.detail, "Speakers · Muted")
             win.write_for_test("speaker_volume", 1)
             compare(speaker.detail, "Speakers")
@@ -541,12 +541,12 @@ Item {
             compare(findChild(hint, "modifier_key_text").text, "⌘")
             compare(findChild(hint, "enter_key_cap").width, 24)
             verify(findChild(hint, "return_key_slot").item)
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(findChild(hint, "modifier_key_text").text, "Ctrl")
             verify(!findChild(hint, "return_key_slot").item)
             const enter = findChild(hint, "enter_key_text")
             compare(findChild(hint, "enter_key_cap").width, enter.implicitWidth + 14)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(findChild(hint, "action_text").text, "Start / Stop")
         }
     }

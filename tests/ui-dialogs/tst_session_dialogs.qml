@@ -56,10 +56,10 @@ Item {
             compare(part("TranslationStoppedDialog", "title").text, "翻译已停止")
             compare(part("TranslationStoppedDialog", "acknowledge_button").text, "知道了")
             // An English reader gets the fixed texts in English too.
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("TranslationStoppedDialog", "title").text, "Translation stopped")
             compare(part("TranslationStoppedDialog", "acknowledge_button").text, "Got it")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
         }
 
         // The message asks for what the failure's kind needs: a service busy for now asks for a
@@ -76,9 +76,9 @@ Item {
         function test_stopped_dialog_message_follows_the_failure_kind(data) {
             win.write_for_test("session_stopped_advice", data.kind)
             win.write_for_test("session_stopped_visible", true)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("TranslationStoppedDialog", "message").text, data.en)
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             if (data.zh) compare(part("TranslationStoppedDialog", "message").text, data.zh)
             win.write_for_test("session_stopped_visible", false)
             win.write_for_test("session_stopped_advice", "")
@@ -90,10 +90,10 @@ Item {
             win.write_for_test("session_stopped_visible", true)
             compare(part("TranslationStoppedDialog", "message").text,
                     "翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("TranslationStoppedDialog", "message").text,
                     "The translation service stopped answering, so Vokari stopped this session. Start again.")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             win.write_for_test("session_stopped_visible", false)
             win.write_for_test("session_stopped_advice", "")
         }
@@ -176,7 +176,8 @@ Item {
         function test_sign_in_screen_over_the_stopped_notice() {
             const cancels = []
             win.account_controller.sign_in_cancel_requested.connect(() => cancels.push("sign-in"))
-            win.write_for_test("session_stopped_visible", true)            win.account.sign_in_dialog_open = true
+            win.write_for_test("session_stopped_visible", true)
+            win.write_for_test("sign_in_dialog_open", true)
             const landing = dialog("LandingScreen")
             verify(landing)
             verify(landing.dialog_popup.z > dialog("TranslationStoppedDialog").dialog_popup.z)
@@ -197,10 +198,10 @@ Item {
 
         // Closed from outside, the sign-in screen leaves the screen at once, before it is deleted.
         function test_sign_in_screen_closed_from_outside_hides_at_once() {
-            win.account.sign_in_dialog_open = true
+            win.write_for_test("sign_in_dialog_open", true)
             const popup = dialog("LandingScreen").dialog_popup
             verify(popup.visible)
-            win.account.sign_in_dialog_open = false
+            win.write_for_test("sign_in_dialog_open", false)
             compare(popup.visible, false)
             tryCompare(win, "activeFocusItem", findChild(win.contentItem, "main_key_scope"))
         }
@@ -261,7 +262,7 @@ Item {
         // The cable installation overlay leaves the keyboard where it was, takes the pointer, and
         // Escape under it still runs the window's order (it is not in that order itself).
         function test_install_overlay_keeps_the_keyboard_and_the_escape_order() {
-            win.general.settings_visible = true
+            win.write_for_test("settings_visible", true)
             win.focus_window_keys()
             const holder = win.activeFocusItem
             win.write_for_test("cable_installing", true)
@@ -306,7 +307,8 @@ Item {
         }
         function test_delete_dialog_results(data) {
             history_seam.show_session(win.history_controller, "s1")
-            win.write_for_test("delete_record_dialog_open", true)            if (data.button) {
+            win.write_for_test("delete_record_dialog_open", true)
+            if (data.button) {
                 const b = part("DeleteRecordDialog", data.button)
                 mouseClick(b, b.width / 2, b.height / 2)
             } else {
@@ -323,7 +325,7 @@ Item {
             win.write_for_test("delete_record_dialog_open", true)
             const cancel = part("DeleteRecordDialog", "cancel_button")
             const zh = cancel.width
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(cancel.text, "Cancel")
             tryVerify(() => cancel.width > zh)
             compare(part("DeleteRecordDialog", "title").text, "Delete this record?")

@@ -26,7 +26,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -92,7 +92,7 @@ Item {
         // Until the service says which sign-ins it offers, the phone fields take no typing and
         // look it; the answer makes them editable again.
         function test_fields_wait_for_the_sign_in_options() {
-            win.account.sms_sign_in_available = false
+            win.write_for_test("sms_sign_in_available", false)
             const number = item("phone_number_field")
             for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
                 compare(item(f).input.readOnly, true, f)
@@ -102,7 +102,7 @@ Item {
             mouseClick(number.input)
             keyClick(Qt.Key_5)
             compare(win.account.phone_number, "")
-            win.account.sms_sign_in_available = true
+            win.write_for_test("sms_sign_in_available", true)
             for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
                 compare(item(f).input.readOnly, false, f)
                 compare(item(f).opacity, 1, f)
@@ -124,7 +124,7 @@ Item {
             ]
         }
         function test_texts(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             win.write_for_test("phone_login_busy", data.busy)
             const texts = []
             const walk = (it) => {
@@ -150,7 +150,7 @@ Item {
             ]
         }
         function test_countdown_label_and_width(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             win.write_for_test("sms_cooldown", data.cooldown)
             const send = item("send_code_button")
             compare(send.label, data.label)
@@ -330,7 +330,7 @@ Item {
             ]
         }
         function test_message_line_colour(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             if (data.notice !== undefined)
                 win.write_for_test("account_notice", data.notice)
             else
@@ -348,7 +348,8 @@ Item {
         function test_buttons_fire_their_callbacks() {
             win.write_for_test("google_sign_in_available", true)
             const google = spy("google_sign_in_requested"), send = spy("sms_code_requested"), verify_spy = spy("sms_check_requested")
-            win.write_for_test("phone_login_message", "old")            mouseClick(item("google_button"))
+            win.write_for_test("phone_login_message", "old")
+            mouseClick(item("google_button"))
             compare(google.count, 1)
             compare(win.account.phone_login_message, "")
             win.write_for_test("account_notice", "old")
@@ -389,24 +390,24 @@ Item {
             keyClick(Qt.Key_1)
             keyClick(Qt.Key_3)
             compare(win.account.phone_number, "13")
-            win.account.phone_number = "139"
+            win.write_for_test("phone_number", "139")
             compare(phone.text, "139")
             // A value set without typing, as assistive technology sets it, reaches the window too.
             phone.input.text = "555"
             compare(win.account.phone_number, "555")
-            win.account.sms_code = "123456"
+            win.write_for_test("sms_code", "123456")
             compare(item("code_field").text, "123456")
-            win.account.sms_code = ""
+            win.write_for_test("sms_code", "")
             compare(item("code_field").text, "")
             // Read-only while busy: the application's value stands, whoever tries to set another.
             win.write_for_test("phone_login_busy", true)
             item("code_field").input.text = "999"
             compare(item("code_field").text, "")
             compare(win.account.sms_code, "")
-            win.account.sms_code = "42"
+            win.write_for_test("sms_code", "42")
             compare(item("code_field").text, "42")
             win.write_for_test("phone_login_busy", false)
-            win.account.sms_code = ""
+            win.write_for_test("sms_code", "")
             compare(findChild(item("phone_number_field"), "placeholder").text, "")
             compare(findChild(item("code_field"), "placeholder").text, "6-digit code")
         }
@@ -416,7 +417,7 @@ Item {
             compare(item("country_code_field").input.Accessible.name, "Country calling code")
             compare(item("phone_number_field").input.Accessible.name, "Phone number")
             compare(item("code_field").input.Accessible.name, "Verification code")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             compare(item("country_code_field").input.Accessible.name, "国家或地区区号")
             compare(item("phone_number_field").input.Accessible.name, "手机号")
             compare(item("code_field").input.Accessible.name, "验证码")
@@ -427,9 +428,9 @@ Item {
         // A wrapping note pushes everything under it down by its extra height.
         function test_wrapping_note_moves_the_rows_below() {
             const note = item("google_note")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             const short_height = note.height
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             win.width = 900
             win.height = 700
             tryCompare(findChild(win.contentItem, "LandingPage"), "page_width", 900)
@@ -443,7 +444,7 @@ Item {
             win.write_for_test("restoring_sign_in", true)
             const notice = findChild(win.contentItem, "SessionRestoringNotice")
             compare(notice.text, "Restoring your session…")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             compare(notice.text, "正在恢复登录状态…")
             const p = findChild(win.contentItem, "LandingPage")
             fuzzyCompare(notice.y, (p.hero_available_height - notice.height) / 2, 1e-9)

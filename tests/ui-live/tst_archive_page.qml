@@ -29,7 +29,7 @@ Item {
             exported = []
             win.history_controller.search_requested.connect((text) => searched.push(text))
             win.history_controller.export_requested.connect((id) => exported.push(id))
-            win.session.session_mode = 1
+            win.write_for_test("session_mode", 1)
         }
         function cleanup() {
             Theme.dark_mode = false

@@ -27,11 +27,11 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.account.managed_service = true
-            win.session.session_active = true
+            win.write_for_test("managed_service", true)
+            win.write_for_test("session_active", true)
             win.write_for_test("session_started", true)
             win.write_for_test("session_phase", WindowEnums.Live)
-            win.session.session_status_text = "会话已开始"
+            win.write_for_test("session_status_text", "会话已开始")
         }
 
         function rows(n, from) {
@@ -189,11 +189,11 @@ Item {
         function test_a_stopped_session_still_follows_and_others_do_not() {
             win.write_for_test("caption_rows", rows(30))
             win.write_for_test("session_phase", WindowEnums.Stopped)
-            win.session.session_status_text = "已停止"
+            win.write_for_test("session_status_text", "已停止")
             verify(stream().follow_newest)
             win.write_for_test("session_phase", WindowEnums.Idle)
-            win.session.session_status_text = "准备就绪"
-            win.session.session_active = false
+            win.write_for_test("session_status_text", "准备就绪")
+            win.write_for_test("session_active", false)
             compare(stream(), null)
         }
 
@@ -272,8 +272,8 @@ Item {
             win.write_for_test("session_day", "2000-01-02")
             win.write_for_test("caption_rows", rows(3))
             win.write_for_test("session_phase", WindowEnums.Failed)
-            win.session.session_status_text = "连接失败"
-            win.session.session_active = false
+            win.write_for_test("session_status_text", "连接失败")
+            win.write_for_test("session_active", false)
             const list = stream().list
             settle(list)
             compare(stream().connection_lost, true)
@@ -282,7 +282,7 @@ Item {
             verify(findChild(first, "ConnectionLostNoticeHost"))
             compare(findChild(first, "CaptionDayLine").text, "2000年1月2日 周会")
             compare(findChild(list.itemAtIndex(1), "ConnectionLostNoticeHost"), null)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             UiText.english = true
             compare(findChild(first, "CaptionDayLine").text, "Jan 2, 2000 周会")
             UiText.english = false
@@ -292,7 +292,8 @@ Item {
             const stops = createTemporaryObject(spy_component, scene, { target: win, signalName: "stop_translation" })
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
             win.write_for_test("caption_rows", rows(2))
-            win.write_for_test("session_phase", WindowEnums.Failed)            win.session.session_status_text = "连接失败"
+            win.write_for_test("session_phase", WindowEnums.Failed)
+            win.write_for_test("session_status_text", "连接失败")
             verify(win.session.session_active)
             const list = stream().list
             settle(list)
@@ -307,8 +308,9 @@ Item {
         function test_retry_waits_for_a_start_in_progress() {
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
             win.write_for_test("caption_rows", rows(2))
-            win.write_for_test("session_phase", WindowEnums.Failed)            win.session.session_status_text = "连接失败"
-            win.session.start_pending = true
+            win.write_for_test("session_phase", WindowEnums.Failed)
+            win.write_for_test("session_status_text", "连接失败")
+            win.write_for_test("start_pending", true)
             const list = stream().list
             settle(list)
             mouseClick(findChild(list.itemAtIndex(0), "retry_button"))
@@ -319,9 +321,9 @@ Item {
         function test_the_service_error_shows_without_the_key() {
             win.write_for_test("api_key_input", "my-secret-key-1")
             win.write_for_test("caption_rows", rows(2))
-            win.session.session_error_text = "401 rejected my-secret-key-1"
+            win.write_for_test("session_error_text", "401 rejected my-secret-key-1")
             win.write_for_test("session_phase", WindowEnums.Failed)
-            win.session.session_status_text = "配置错误"
+            win.write_for_test("session_status_text", "配置错误")
             const list = stream().list
             settle(list)
             const body = findChild(findChild(list.itemAtIndex(0), "ConnectionLostNoticeHost"), "body")
@@ -332,7 +334,7 @@ Item {
         // chosen right after Start, or the stream rebuilt for a failure) must not run it.
         function test_a_stream_torn_down_after_new_captions_says_nothing_data() {
             return [
-                { tag: "history chosen", teardown: () => { win.session.session_mode = 1 } },
+                { tag: "history chosen", teardown: () => { win.write_for_test("session_mode", 1) } },
                 { tag: "rebuilt for a failure", teardown: () => { win.write_for_test("session_phase", WindowEnums.Failed) } },
                 { tag: "window closed", teardown: () => { win.destroy() } }
             ]
@@ -352,10 +354,10 @@ Item {
         }
 
         function test_check_service_opens_the_first_settings_page() {
-            win.general.settings_page = 4
+            win.write_for_test("settings_page", 4)
             win.write_for_test("caption_rows", rows(2))
             win.write_for_test("session_phase", WindowEnums.Failed)
-            win.session.session_status_text = "连接失败"
+            win.write_for_test("session_status_text", "连接失败")
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

@@ -61,7 +61,7 @@ Item {
             ]
         }
         function test_content_by_mode(data) {
-            win.session.session_mode = data.mode
+            win.write_for_test("session_mode", data.mode)
             wait(0)
             compare(findChild(win.contentItem, "LiveSessionHeader") !== null, data.live)
             compare(findChild(win.contentItem, "HistoryHeaderRow") !== null, data.history)
@@ -79,7 +79,7 @@ Item {
             ]
         }
         function test_history_body(data) {
-            win.session.session_mode = 1
+            win.write_for_test("session_mode", 1)
             const rows = []
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
@@ -122,13 +122,13 @@ Item {
             ]
         }
         function test_status_line(data) {
-            win.general.windows_platform = data.windows
-            win.devices.virtual_cable_missing = data.missing
+            win.write_for_test("windows_platform", data.windows)
+            win.write_for_test("virtual_cable_missing", data.missing)
             win.write_for_test("cables_unchecked", data.unchecked === true)
             win.write_for_test("linux_platform", data.linux === true)
             const text = findChild(win.contentItem, "status_text")
             compare(text.text, data.zh)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(text.text, data.en)
             compare(String(findChild(win.contentItem, "status_dot").color),
                     data.missing || data.unchecked ? "#eab308" : "#17a34a")
@@ -160,7 +160,7 @@ Item {
             win.history_controller.search("a")
             verify(!items[0].active)
             verify(items[1].active)
-            win.session.session_mode = 0
+            win.write_for_test("session_mode", 0)
             verify(!items[1].active)
         }
 
@@ -201,7 +201,7 @@ Item {
             ]
         }
         function test_headphones_tip_colours(data) {
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             Theme.dark_mode = data.dark
             UiText.english = data.english
             const tip = findChild(findChild(win.contentItem, "LiveSessionHeader"), "HeadphonesTip")
@@ -214,21 +214,21 @@ Item {
         }
 
         function test_rows_that_go_give_their_room_back() {
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             win.write_for_test("route_text", "我听：已恢复")
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const body = findChild(column, "LiveSessionBody")
             win.write_for_test("route_text", "")
             const tip = findChild(column, "HeadphonesTip")
             tryVerify(() => tip.mapToItem(column, 0, 0).y === 52)
-            win.session.session_active = false
+            win.write_for_test("session_active", false)
             tryVerify(() => body.mapToItem(column, 0, 0).y === 52)
             compare(body.height, column.height - 52 - findChild(column, "bar").parent.height)
         }
 
         function test_per_route_header_takes_a_second_line_then_scrolls() {
             win.write_for_test("slot_languages_active", true)
-            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.write_for_test("slot_input_language_rows", ["中文", "English"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(header, "LanguageSidesRow"))
@@ -236,7 +236,7 @@ Item {
             compare(header.height, 52)
             // Longer names than the row can hold beside the chips: they take a second line, and the
             // account chip and the status stay on the first, inside the column.
-            win.devices.slot_input_language_rows = ["中文（简体）", "English (United States)"]
+            win.write_for_test("slot_input_language_rows", ["中文（简体）", "English (United States)"])
             win.write_for_test("slot_output_language_rows", ["English (United Kingdom)", "中文（繁體）"])
             tryCompare(header, "height", 92)
             verify(header.two_lines)
@@ -244,14 +244,14 @@ Item {
             const pill = findChild(header, "status_pill_slot")
             verify(pill.mapToItem(header, pill.width, 0).x <= header.width)
             // Longer than the whole column: the second line scrolls, and the bar makes room for its bar.
-            win.devices.slot_input_language_rows = ["中文（简体，中国大陆地区通用，适用于普通话使用者）", "English (United States of America, General American)"]
+            win.write_for_test("slot_input_language_rows", ["中文（简体，中国大陆地区通用，适用于普通话使用者）", "English (United States of America, General American)"])
             win.write_for_test("slot_output_language_rows", ["English (United Kingdom of Great Britain and Northern Ireland)", "中文（繁體，台灣地區，適用於國語使用者）"])
             tryCompare(header, "height", 108)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
-            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.write_for_test("slot_input_language_rows", ["中文", "English"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             tryCompare(header, "height", 52)
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             const venue_header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(venue_header, "LanguageSwapChip"))
             compare(venue_header.chip_spacing, 10)
@@ -261,7 +261,7 @@ Item {
         // listener's on the second, so the two ends of a route never start on one language.
         function test_side_chips_start_on_zero_one_one_zero() {
             win.write_for_test("slot_languages_active", true)
-            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.write_for_test("slot_input_language_rows", ["中文", "English"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const row = findChild(win.contentItem, "LanguageSidesRow")
             compare(row.side_selections, [0, 1, 1, 0])
@@ -281,7 +281,7 @@ Item {
 
         function test_side_chips_report_anchors_and_open_by_side() {
             win.write_for_test("slot_languages_active", true)
-            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.write_for_test("slot_input_language_rows", ["中文", "English"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             wait(0)
             for (let side = 0; side < 4; ++side)

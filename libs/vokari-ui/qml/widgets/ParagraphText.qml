@@ -41,7 +41,7 @@ Item {
         font.pixelSize: root.font_size
         font.weight: root.font_weight
         // The window's font, which the interface sets for the whole application before any item.
-        font.family: root.font_family !== "" ? root.font_family : Qt.application.font.family
+        font.family: root.font_family !== "" ? root.font_family : application_font.font.family
         color: root.color
         horizontalAlignment: root.horizontal_alignment
         verticalAlignment: root.vertical_alignment
@@ -66,6 +66,10 @@ Item {
     FontMetrics {
         id: measure_font
         font: paragraph.font
+    }
+    // Left at its default: the application's font.
+    FontMetrics {
+        id: application_font
     }
 
     Loader {
