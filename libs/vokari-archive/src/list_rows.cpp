@@ -129,7 +129,7 @@ std::string session_list_label(const Session& session, bool english, bool with_d
 }
 
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
-                                              bool english, const Timestamp& now) {
+                                              bool english, const Timestamp& now, std::size_t limit) {
     const std::string lowered = text::to_lower(text::trim(query));
     const text::LowerMatcher matcher(lowered);
     const std::string_view view(lowered);
@@ -138,6 +138,7 @@ std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions,
     const Needle needle{lowered, matcher, folded, buffer};
     std::vector<SessionListRow> rows;
     for (const Session& s : sessions) {
+        if (rows.size() == limit) break;
         if (!listed(s, needle, english)) continue;
         SessionListRow row;
         row.day_label = relative_day_label(s, english, now);
