@@ -295,10 +295,27 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     EXPECT_LT(count_in(list, QStringLiteral("ArchiveSessionItem")), 40) << "only the rows in view exist";
     EXPECT_TRUE(find("ArchivePage")->property("list_overflows").toBool());
 
-    // Every edit answers within its keystroke, with no pause after the typing.
+    // A worker holds the history: a keystroke must not wait for it, and the search runs once the
+    // history is free, with the text typed by then.
+    std::atomic<bool> locked = false;
+    std::atomic<bool> release = false;
+    std::thread holder([&] {
+        auto guard = archive::lock_history(*ctx->history);
+        locked = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!locked) std::this_thread::yield();
+    type_search(QStringLiteral("m"));
+    type_search(QStringLiteral("me"));
+    type_search(QStringLiteral("meeting 1"));
+    EXPECT_EQ(list_rows().size(), 1000u) << "the list is not rebuilt inside the keystroke";
+    release = true;
+    holder.join();
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000u; }));
+
+    // With the history free every edit answers within its keystroke, with no pause after it.
     type_search(QStringLiteral("m"));
     EXPECT_EQ(list_rows().size(), 1000u);
-    type_search(QStringLiteral("me"));
     type_search(QStringLiteral("meeting 12 "));
     EXPECT_EQ(text(w().history_controller().search_text()), "meeting 12 ");
     // The archive trims the text: "meeting 12" matches sessions 12 and 120 to 129.

@@ -1,7 +1,7 @@
 // The session history: the lists, the detail view of one session, delete, export and the
 // finish of the open session. Every handler but the search and the opening of a record holds the
-// history's lock until the window shows the result; a search answers within its keystroke, and a
-// record's captions are built on a worker.
+// history's lock until the window shows the result; a search answers within its keystroke unless
+// a writer holds the history, and a record's captions are built on a worker.
 
 #include "history/history_handlers.hpp"
 
@@ -220,6 +220,31 @@ void search_sessions(const ui::MainWindow& w, HandlerContext& ctx, std::string_v
     refresh_archive_list(w, *guard, text);
 }
 
+namespace {
+
+// A holder writing a long record keeps the history for a while: a keystroke waits for it only
+// this long, and the search runs again a moment later with the text typed by then.
+constexpr auto kSearchLockWait = std::chrono::milliseconds(20);
+
+void search_when_free(const ui::MainWindowWeak& weak, const std::shared_ptr<HandlerContext>& ctx,
+                      const std::shared_ptr<bool>& retrying) {
+    auto w = weak.upgrade();
+    if (!w || !ctx->history) return;
+    auto guard = archive::lock_history_until(*ctx->history, std::chrono::steady_clock::now() + kSearchLockWait);
+    if (!guard) {
+        if (*retrying) return;
+        *retrying = true;
+        QTimer::singleShot(kSearchLockWait, &w->history_controller(), [weak, ctx, retrying] {
+            *retrying = false;
+            search_when_free(weak, ctx, retrying);
+        });
+        return;
+    }
+    refresh_archive_list(*w, **guard, w->history_controller().search_text().toStdString());
+}
+
+}  // namespace
+
 void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
     if (!ctx.history) return;
     const bool english = w.get_english_ui();
@@ -314,7 +339,8 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     };
     QObject::connect(history, &ui::HistoryController::open_requested, receiver, with_text(open_archive_session));
     // Every edit refreshes both lists at once, the page's for the text and the short list too.
-    QObject::connect(history, &ui::HistoryController::search_requested, receiver, with_text(search_sessions));
+    QObject::connect(history, &ui::HistoryController::search_requested, receiver,
+                     [weak, ctx, retrying = std::make_shared<bool>(false)] { search_when_free(weak, ctx, retrying); });
     QObject::connect(history, &ui::HistoryController::delete_requested, receiver, with_text(delete_archive_session));
     QObject::connect(history, &ui::HistoryController::export_requested, receiver,
                      [weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {
