@@ -14,6 +14,7 @@
 #include "venue_support.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -504,7 +505,16 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
         EXPECT_EQ(block->property("badge").toString(), translation.startsWith(QStringLiteral("[ja]")) ? "JA" : "EN")
             << translation.toStdString();
     }
-    installed->controller->stop();
+    // The stopped run's record is listed at once, in the history and in the short list, as a
+    // meeting's is at its stop.
+    const auto listed = [&](const std::vector<ui::SessionListRow>& rows) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const ui::SessionListRow& r) { return r.title.startsWith(QStringLiteral("Venue interpretation · ")); });
+    };
+    EXPECT_FALSE(listed(window.history_controller().shown_sessions()));
+    window.invoke_stop_venue();
+    EXPECT_TRUE(wait_for([&] { return listed(window.history_controller().shown_sessions()); }));
+    EXPECT_TRUE(listed(window.history_controller().shown_recent_sessions()));
 }
 
 }  // namespace venue_window_cases

@@ -204,8 +204,10 @@ public:
         });
     }
 
-    void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller) {
+    void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller,
+                archive::SharedHistory history) {
         window_ = window.as_weak();
+        history_ = std::move(history);
         controller_ = std::move(controller);
         // What the venue panel shows of the window's own states; the voice pickers' lists and the
         // library's rows change with the saved voices and whether they can speak, which decide
@@ -239,9 +241,16 @@ public:
             captions_ = mark;
         }
         settle_failure(*w, *c);
-        // The session view closes when the run stops or fails.
+        // The session view closes when the run stops or fails; its record, closed by then, joins
+        // the session lists as a meeting's does at its stop.
         const bool live = c->live();
-        if (was_live_ && !live) w->set_venue_session_active(false);
+        if (was_live_ && !live) {
+            w->set_venue_session_active(false);
+            if (history_) {
+                auto guard = archive::lock_history(*history_);
+                handlers::refresh_archive_list(*w, *guard);
+            }
+        }
         was_live_ = live;
         if (!live) {
             timer_.stop();
@@ -271,6 +280,7 @@ private:
     std::shared_ptr<Changes> changes_;
     ui::MainWindowWeak window_;
     std::weak_ptr<venue::VenueController> controller_;
+    archive::SharedHistory history_;  // may be empty: no archive
     std::uint64_t seen_ = 0;
     std::uint64_t captions_ = ~std::uint64_t{0};
     bool was_live_ = false;
@@ -282,12 +292,13 @@ Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, ve
     auto changes = std::make_shared<VenueStatus::Changes>();
     auto status = std::make_shared<VenueStatus>(changes);
     deps.changed = [changes, weak = std::weak_ptr(status)] { VenueStatus::changed(changes, weak); };
+    archive::SharedHistory history = deps.history;
     auto created = venue::VenueController::create(std::move(deps));
     if (!created) return Err(std::move(created).error());
     VenueInstall install;
     install.controller = std::move(created).value();
     write_venue_window(window, *install.controller);
-    status->attach(window, install.controller);
+    status->attach(window, install.controller, std::move(history));
     status->refresh();
     install.status = std::move(status);
     return install;

@@ -74,13 +74,17 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
         return archive::make_shared_history(std::move(waiting));
     }
     auto history = archive::make_shared_history(std::move(opened).value());
+    window.history_controller().set_loading(true);
     controller::start_plain_worker([history, folder, weak = window.as_weak()] {
         // Closed sessions' captions stay in their files until a record is opened or exported.
         auto loaded = archive::ArchiveHistory::load(folder, {}, archive::CaptionLoad::InFile);
         if (!loaded) {
             const std::string reason = loaded.error().message;
             (void)ui::post_to_ui([weak, reason] {
-                if (auto w = weak.upgrade()) show_history_unavailable(*w, reason);
+                auto w = weak.upgrade();
+                if (!w) return;
+                w->history_controller().set_loading(false);
+                show_history_unavailable(*w, reason);
             });
             return;
         }
@@ -96,6 +100,7 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
             if (!w) return;
             auto guard = archive::lock_history(*history);
             handlers::refresh_archive_list(*w, *guard);
+            w->history_controller().set_loading(false);
             constexpr auto limit_mb = archive::kMaxSessionFileBytes >> 20;
             if (oversized == 1) {
                 w->history_controller().show_status(QString::fromStdString(

@@ -18,6 +18,7 @@ Item {
     readonly property bool history_listed: window ? window.history_controller.recent_sessions.count > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
     readonly property bool searching: window ? window.history_controller.search_text !== "" : false
+    readonly property bool history_loading: window ? window.history_controller.loading : false
     readonly property color primary: Theme.text
     readonly property color secondary: Theme.text_muted
 
@@ -267,8 +268,10 @@ Item {
             height: Math.max(content.height - 53, 0)
             active: root.mode === WindowEnums.Archive
             // The recent rows are the unfiltered list's first ones: a search whose rows are still being
-            // built keeps the page rather than flashing the empty state.
-            sourceComponent: root.history_rows > 0 || root.searching || root.history_listed ? archive_page : empty_state
+            // built keeps the page rather than flashing the empty state. A history still being read
+            // after the start shows nothing yet: the empty state says there is nothing.
+            sourceComponent: root.history_rows > 0 || root.searching || root.history_listed ? archive_page
+                             : root.history_loading ? null : empty_state
         }
         Component {
             id: empty_state

@@ -36,6 +36,12 @@ std::vector<SessionListRow> HistoryController::shown_sessions() const { return r
 
 std::vector<SessionListRow> HistoryController::shown_recent_sessions() const { return rows_of(*recent_sessions_); }
 
+void HistoryController::set_loading(bool loading) {
+    if (loading == loading_) return;
+    loading_ = loading;
+    emit loading_changed();
+}
+
 void HistoryController::set_search_text(const QString& text) {
     if (text == search_text_) return;
     search_text_ = text;

@@ -31,6 +31,9 @@ class HistoryController : public QObject {
     // order) and the sidebar's recent sessions: models the application's rows change in place.
     Q_PROPERTY(vokari::ui::SessionListModel* sessions READ sessions CONSTANT)
     Q_PROPERTY(vokari::ui::SessionListModel* recent_sessions READ recent_sessions CONSTANT)
+    // Whether the history is still being read after the start: the page says neither that there
+    // is nothing nor shows a list until it has been read.
+    Q_PROPERTY(bool loading READ loading NOTIFY loading_changed)
     // The session lists' search text as typed.
     Q_PROPERTY(QString search_text READ search_text NOTIFY search_text_changed)
     // The SubRip file the last export wrote, while the record view offers to open its folder;
@@ -59,6 +62,10 @@ public:
     void show_recent_sessions(const std::vector<SessionListRow>& rows);
     std::vector<SessionListRow> shown_sessions() const;
     std::vector<SessionListRow> shown_recent_sessions() const;
+
+    bool loading() const { return loading_; }
+    // The application's: the history's records are being read (true) or have been (false).
+    void set_loading(bool loading);
 
     QString search_text() const { return search_text_; }
     // Shows `text` as the search without asking for the lists: for a window whose lists come
@@ -99,6 +106,7 @@ public:
     Q_INVOKABLE void open_exported_folder();
 
 signals:
+    void loading_changed();
     void search_text_changed();
     void exported_file_changed();
     void open_session_changed();
@@ -113,6 +121,7 @@ signals:
 private:
     SessionListModel* sessions_;
     SessionListModel* recent_sessions_;
+    bool loading_ = false;
     QString search_text_;
     QString exported_file_;
     QString open_session_id_;
