@@ -213,6 +213,19 @@ __attribute__((target("avx2"))) std::size_t repeat_frames(const float* from, std
     return n * l;
 }
 
+// The mean of each stereo frame, eight frames a step; gives the frames done.
+__attribute__((target("avx2"))) std::size_t halve_stereo(const float* in, std::size_t frames, float* out) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    std::size_t f = 0;
+    for (; f + 8 <= frames; f += 8) {
+        // Sums of frames 0 1 4 5 | 2 3 6 7, put in order.
+        const __m256 sums = _mm256_hadd_ps(_mm256_loadu_ps(in + 2 * f), _mm256_loadu_ps(in + 2 * f + 8));
+        const __m256 ordered = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(sums), 0xd8));
+        _mm256_storeu_ps(out + f, _mm256_mul_ps(ordered, half));
+    }
+    return f;
+}
+
 // Every m-th value from `from`, n of them, into `to`.
 __attribute__((target("avx2"))) void gather_every(const float* from, std::size_t m, std::size_t n, float* to) {
     const auto step = static_cast<int>(m);
@@ -620,11 +633,17 @@ void downmix_to_mono_into(std::span<const float> samples, std::uint32_t channels
     const std::size_t c = channels;
     out.resize((samples.size() + c - 1) / c);
     if (c == 2) {
-        // Every device's common case, in a loop the compiler can vectorise; the same sums as below.
+        // Every device's common case; the same sums as below (halving is exact, so it may be a
+        // multiply).
         const std::size_t whole = samples.size() / 2;
         const float* in = samples.data();
         float* dst = out.data();
-        for (std::size_t f = 0; f < whole; ++f) {
+        std::size_t f = 0;
+#ifdef VOKARI_RESAMPLE_WIDE
+        static const bool paired = __builtin_cpu_supports("avx2");
+        if (paired) f = halve_stereo(in, whole, dst);
+#endif
+        for (; f < whole; ++f) {
             float sum = 0.0f;
             sum += in[2 * f];
             sum += in[2 * f + 1];
