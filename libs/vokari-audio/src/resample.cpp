@@ -249,7 +249,11 @@ std::vector<double> oversampled_table(double cutoff) {
     constexpr double a0 = 0.35875, a1 = 0.48829, a2 = 0.14128, a3 = 0.01168;
     for (std::size_t m = 0; m <= n; ++m) {
         const double phase = 2.0 * std::numbers::pi * static_cast<double>(m) / static_cast<double>(n);
-        double w = a0 - a1 * std::cos(phase) + a2 * std::cos(2.0 * phase) - a3 * std::cos(3.0 * phase);
+        // cos 2x and cos 3x from cos x: a session's first stream builds this table, once per rate pair.
+        const double c1 = std::cos(phase);
+        const double c2 = 2.0 * c1 * c1 - 1.0;
+        const double c3 = c1 * (4.0 * c1 * c1 - 3.0);
+        double w = a0 - a1 * c1 + a2 * c2 - a3 * c3;
         w *= w;
         const double d = (static_cast<double>(m) - static_cast<double>(n / 2)) / static_cast<double>(kOversample);
         t[m] = w * cutoff * sinc(cutoff * d);
