@@ -175,15 +175,16 @@ std::vector<double> reference_resample(const std::vector<float>& x, std::uint32_
 }
 
 // Every sample agrees with the plain filter, for the engine's own pairs (48 kHz capture to 16 and
-// 24 kHz, 24 and 16 kHz speech to 48 kHz), for pairs of many phases and for a pair with too many
-// phases to keep one filter each; noise reaches every tap, and many blocks test the history
-// carried from block to block.
+// 24 kHz, 24 and 16 kHz speech to 48 kHz), for blocks whose output is no whole number of steps,
+// for pairs of many phases and for a pair with too many phases to keep one filter each; noise
+// reaches every tap, and many blocks test the history carried from block to block.
 TEST(Resampler, EverySampleMatchesThePlainFilter) {
     struct Case {
         std::uint32_t in, out, channels;
     };
     for (const Case c : {Case{48000, 16000, 1}, Case{48000, 24000, 1}, Case{24000, 48000, 1}, Case{16000, 48000, 1},
-                         Case{8000, 48000, 1}, Case{96000, 16000, 1}, Case{44100, 22050, 1}, Case{44100, 16000, 1},
+                         Case{8000, 48000, 1}, Case{8000, 16000, 1}, Case{11025, 22050, 1}, Case{96000, 16000, 1},
+                         Case{44100, 22050, 1}, Case{44100, 16000, 1},
                          Case{24000, 44100, 1}, Case{48000, 44101, 1}, Case{48000, 16000, 2}, Case{24000, 48000, 2}}) {
         auto r = Resampler::create(c.in, c.out, c.channels);
         ASSERT_TRUE(r.has_value());

@@ -107,18 +107,19 @@ __attribute__((target("avx2,fma"))) inline std::size_t fir_groups(const float* c
                                                                    std::size_t n, std::size_t count, float* y) {
     for (; n + 8 * G <= count; n += 8 * G) {
         __m256 a[G];
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (std::size_t g = 0; g < G; ++g) a[g] = _mm256_setzero_ps();
         for (std::size_t q = 0; q < parts; ++q) {
             const float* xq = x[q] + n;
             const float* hq = h[q];
+#pragma GCC unroll 4
             for (std::size_t k = 0; k < taps[q]; ++k) {
                 const __m256 c = _mm256_broadcast_ss(hq + k);
-#pragma GCC unroll 8
+#pragma GCC unroll 16
                 for (std::size_t g = 0; g < G; ++g) a[g] = _mm256_fmadd_ps(c, _mm256_loadu_ps(xq + k + 8 * g), a[g]);
             }
         }
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (std::size_t g = 0; g < G; ++g) _mm256_storeu_ps(y + n + 8 * g, a[g]);
     }
     return n;
@@ -126,7 +127,8 @@ __attribute__((target("avx2,fma"))) inline std::size_t fir_groups(const float* c
 
 __attribute__((target("avx2,fma"))) void fir_parts(const float* const* x, const float* const* h, const std::size_t* taps,
                                                     std::size_t parts, std::size_t count, float* y) {
-    std::size_t n = fir_groups<8>(x, h, taps, parts, 0, count, y);
+    // Ten vectors a step: a 10 ms block of 48 kHz makes 160 or 240 outputs at 16 or 24 kHz.
+    std::size_t n = fir_groups<10>(x, h, taps, parts, 0, count, y);
     n = fir_groups<4>(x, h, taps, parts, n, count, y);
     n = fir_groups<1>(x, h, taps, parts, n, count, y);
     if (n < count) {
@@ -154,18 +156,18 @@ __attribute__((target("avx2,fma"))) void repeated_fir(const float* xr, const flo
     std::size_t o = first;
     for (; o + 8 * G <= end; o += 8 * G) {
         __m256 a[G];
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (std::size_t g = 0; g < G; ++g) a[g] = _mm256_setzero_ps();
         for (std::size_t j = 0; j < kTaps; ++j) {
             const float* hj = hr + j * row + base;
             const float* xj = xr + o + l * j;
             __m256 h[P];
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (std::size_t p = 0; p < P; ++p) h[p] = _mm256_loadu_ps(hj + 8 * p);
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (std::size_t g = 0; g < G; ++g) a[g] = _mm256_fmadd_ps(h[g % P], _mm256_loadu_ps(xj + 8 * g), a[g]);
         }
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (std::size_t g = 0; g < G; ++g) _mm256_storeu_ps(y + (o - first) + 8 * g, a[g]);
     }
     for (; o < end; o += 8) {
@@ -512,9 +514,10 @@ void interpolate_frames(State& s, const float* buf, std::uint64_t frames, float*
     const std::size_t at = repeat_frames(x, needed, l, xr);
     std::fill(xr + at, xr + s.scratch.size(), 0.0f);
     if (s.period() == 1) {
-        repeated_fir<1, 4>(xr, s.phase_taps.data(), l, first, frames, dst);
+        // Twelve vectors a step: 10 ms at 24 or 16 kHz make 480 outputs at 48 kHz.
+        repeated_fir<1, 12>(xr, s.phase_taps.data(), l, first, frames, dst);
     } else {
-        repeated_fir<3, 6>(xr, s.phase_taps.data(), l, first, frames, dst);
+        repeated_fir<3, 12>(xr, s.phase_taps.data(), l, first, frames, dst);
     }
     const std::uint64_t total = first + frames;
     s.pos_int += total / l;
