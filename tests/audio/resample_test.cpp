@@ -138,6 +138,76 @@ TEST(Resampler, CutOffFollowsTheLowerNyquistFrequency) {
     }
 }
 
+// The filter written out plainly in double precision: output frame f lies at input time
+// T = f * in / out and estimates the input 32 frames earlier, from the 64 input frames up to
+// and including floor(T), each weighted by the oversampled Blackman-Harris-squared sinc at its
+// distance, read with linear interpolation between the table's points.
+std::vector<double> reference_resample(const std::vector<float>& x, std::uint32_t in, std::uint32_t out,
+                                       std::size_t frames) {
+    constexpr int taps = 64, over = 128, points = taps * over;
+    const double cutoff = 0.9 * std::min(1.0, double(out) / in);
+    std::vector<double> table(points + 1);
+    for (int m = 0; m <= points; ++m) {
+        const double ph = 2.0 * std::numbers::pi * m / points;
+        double w = 0.35875 - 0.48829 * std::cos(ph) + 0.14128 * std::cos(2 * ph) - 0.01168 * std::cos(3 * ph);
+        const double d = cutoff * (m - points / 2) / double(over);
+        table[m] = w * w * cutoff * (d == 0 ? 1.0 : std::sin(std::numbers::pi * d) / (std::numbers::pi * d));
+    }
+    const double norm = std::accumulate(table.begin(), table.end() - 1, 0.0) / over;
+    const std::uint64_t g = std::gcd(in, out), in_step = in / g, out_step = out / g;
+    std::vector<double> y(frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::int64_t newest = std::int64_t(f * in_step / out_step);
+        const double frac = double(f * in_step % out_step) / double(out_step);
+        double sum = 0;
+        for (int j = 0; j < taps; ++j) {
+            const std::int64_t s = newest - (taps - 1) + j;
+            if (s < 0 || s >= std::int64_t(x.size())) continue;
+            const double m = over * (j + 1 - frac);
+            const auto lo = static_cast<std::size_t>(m);
+            const double a = m - double(lo);
+            const double k = lo >= std::size_t(points) ? table[points] : (1 - a) * table[lo] + a * table[lo + 1];
+            sum += x[s] * k / norm;
+        }
+        y[f] = sum;
+    }
+    return y;
+}
+
+// Every sample agrees with the plain filter, for the engine's own pairs (48 kHz capture to 16 and
+// 24 kHz, 24 and 16 kHz speech to 48 kHz), for blocks whose output is no whole number of steps,
+// for pairs of many phases and for a pair with too many phases to keep one filter each; noise
+// reaches every tap, and many blocks test the history carried from block to block.
+TEST(Resampler, EverySampleMatchesThePlainFilter) {
+    struct Case {
+        std::uint32_t in, out, channels;
+    };
+    for (const Case c : {Case{48000, 16000, 1}, Case{48000, 24000, 1}, Case{24000, 48000, 1}, Case{16000, 48000, 1},
+                         Case{8000, 48000, 1}, Case{8000, 16000, 1}, Case{11025, 22050, 1}, Case{96000, 16000, 1},
+                         Case{44100, 22050, 1}, Case{44100, 16000, 1},
+                         Case{24000, 44100, 1}, Case{48000, 44101, 1}, Case{48000, 16000, 2}, Case{24000, 48000, 2}}) {
+        auto r = Resampler::create(c.in, c.out, c.channels);
+        ASSERT_TRUE(r.has_value());
+        const std::size_t frames = r->block_frames() * 23;
+        std::vector<float> x(frames * c.channels);
+        std::uint32_t seed = 12345;
+        for (float& v : x) {
+            seed = seed * 1664525u + 1013904223u;
+            v = static_cast<float>(seed >> 8) / float(1u << 24) * 1.6f - 0.8f;
+        }
+        const std::vector<float> y = run(*r, x);
+        ASSERT_EQ(y.size() % c.channels, 0u);
+        for (std::uint32_t ch = 0; ch < c.channels; ++ch) {
+            std::vector<float> mono(frames);
+            for (std::size_t i = 0; i < frames; ++i) mono[i] = x[i * c.channels + ch];
+            const std::vector<double> want = reference_resample(mono, c.in, c.out, y.size() / c.channels);
+            double worst = 0;
+            for (std::size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(y[i * c.channels + ch] - want[i]));
+            EXPECT_LT(worst, 2e-5) << c.in << " -> " << c.out << " x" << c.channels << " channel " << ch;
+        }
+    }
+}
+
 TEST(ResampleStream, EqualRatesPassThroughAndDropTheResampler) {
     std::optional<Resampler> slot;
     std::vector<float> pending;

@@ -292,6 +292,20 @@ TEST_F(Connect, SetupReadsAndWrites) {
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "hi\xEF\xBF\xBD");
 
+    // Messages around the sizes where a frame is written as one piece, as one TLS record or as
+    // several arrive whole and in order.
+    const std::size_t sizes[] = {8184, 8192, 8200, 12900, 16370, 16384, 16400, 40000};
+    std::vector<std::string> messages;
+    for (const std::size_t size : sizes) {
+        std::string m(size, ' ');
+        for (std::size_t i = 0; i < size; ++i) m[i] = static_cast<char>('a' + (i * 7 + size) % 26);
+        EXPECT_EQ(run(runtime::send_ws_message(ws, m, 2s)).outcome, runtime::SendOutcome::Sent) << size;
+        messages.push_back(std::move(m));
+    }
+    ASSERT_TRUE(conn->wait_frames(1 + std::size(sizes)));
+    const auto texts = conn->texts();
+    for (std::size_t k = 0; k < messages.size(); ++k) EXPECT_EQ(texts[1 + k], messages[k]) << sizes[k];
+
     conn->close(1008);
     text = run(runtime::read_text_message(ws));
     ASSERT_FALSE(text);

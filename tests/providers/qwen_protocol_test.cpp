@@ -210,6 +210,33 @@ TEST(QwenReader, SpeechDeltasReadAsTheFullParserReadsThem) {
     }
 }
 
+// Long strings are passed many bytes at a time: a character that ends or spoils a plain string
+// counts at any place of a long run, in the speech's own Base64 as in another member.
+TEST(QwenReader, AStopAnywhereInALongStringReadsAsTheFullParserReadsIt) {
+    using SM = ServerMessage;
+    struct Case { std::string inserted; SM in_delta, in_note; };
+    const Case cases[] = {
+        {"\\u0041", SM::Audio{}, SM::Audio{{1, 2}}},  // escaped: a valid string, but no longer Base64
+        {"\x01", SM::Ignore{}, SM::Ignore{}},          // a raw control character spoils the text
+        {"\xC3\xA9", SM::Audio{}, SM::Audio{{1, 2}}},  // outside ASCII, valid UTF-8
+        {"\"", SM::Ignore{}, SM::Ignore{}},            // the string ends early
+    };
+    const std::string run(96, 'A');
+    for (const Case& c : cases) {
+        for (std::size_t at = 0; at <= run.size(); at += 5) {
+            std::string spoiled = run;
+            spoiled.insert(at, c.inserted);
+            const std::string in_delta = R"({"type":"response.audio.delta","delta":")" + spoiled + R"("})";
+            const std::string in_note = R"({"type":"response.audio.delta","note":")" + spoiled + R"(","delta":"AQI="})";
+            EXPECT_EQ(read_server_event(in_delta), c.in_delta) << in_delta;
+            EXPECT_EQ(read_server_event(in_note), c.in_note) << in_note;
+        }
+        // The same run without the stop is plain.
+        const SM plain = SM::Audio{{1, 2}};
+        EXPECT_EQ(read_server_event(R"({"type":"response.audio.delta","note":")" + run + R"(","delta":"AQI="})"), plain);
+    }
+}
+
 TEST(QwenReader, UsageCountersTable) {
     auto u = read_usage(R"({"type":"response.done","response":{"id":"r9","usage":{
         "total_tokens":30,"input_tokens":10,"output_tokens":-1,

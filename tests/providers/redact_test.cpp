@@ -122,21 +122,25 @@ TEST(Base64, EncodeTable) {
     EXPECT_EQ(base64::encode(std::vector<std::uint8_t>(3200, 1)).size(), 4268u);
 }
 
-// Every byte value at every place of a group, against the definition read bit by bit: six bits a
-// character, zero bits to fill the last one, "=" up to a multiple of four.
+static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The definition read bit by bit: six bits a character, zero bits to fill the last one, "=" up to
+// a multiple of four.
+static std::string base64_by_bits(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    const std::size_t bits = bytes.size() * 8;
+    for (std::size_t at = 0; at < bits; at += 6) {
+        unsigned v = 0;
+        for (std::size_t k = at; k < at + 6; ++k) v = v << 1 | (k < bits ? (bytes[k / 8] >> (7 - k % 8)) & 1u : 0u);
+        out += kAlphabet[v];
+    }
+    while (out.size() % 4 != 0) out += '=';
+    return out;
+}
+
+// Every byte value at every place of a group, against the definition.
 TEST(Base64, EncodesEveryByteAtEveryPlaceAsItsBitsSay) {
-    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    auto by_bits = [&](const std::vector<std::uint8_t>& bytes) {
-        std::string out;
-        const std::size_t bits = bytes.size() * 8;
-        for (std::size_t at = 0; at < bits; at += 6) {
-            unsigned v = 0;
-            for (std::size_t k = at; k < at + 6; ++k) v = v << 1 | (k < bits ? (bytes[k / 8] >> (7 - k % 8)) & 1u : 0u);
-            out += alphabet[v];
-        }
-        while (out.size() % 4 != 0) out += '=';
-        return out;
-    };
+    const auto by_bits = base64_by_bits;
     for (const std::size_t shift : {0u, 1u, 2u}) {
         for (const std::size_t tail : {0u, 1u, 2u}) {
             std::vector<std::uint8_t> bytes(shift, 0x5a);
@@ -165,4 +169,37 @@ TEST(Base64, DecodeRefusesNonCanonicalTable) {
         "====",
     };
     for (const char* t : refused) EXPECT_FALSE(base64::decode(t)) << t;
+}
+
+// Every length up to a few long steps of the encoder and decoder, so each stops at every place
+// in a step and hands the rest to the group-by-group code.
+TEST(Base64, EveryLengthRoundTripsAsItsBitsSay) {
+    std::uint32_t seed = 7;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t n = 0; n <= 100; ++n) {
+        const std::string text = base64::encode(bytes);
+        ASSERT_EQ(text, base64_by_bits(bytes)) << n;
+        ASSERT_EQ(base64::decode(text), bytes) << n;
+        std::string appended = "x";
+        base64::append_encoded(appended, bytes);
+        ASSERT_EQ(appended, "x" + text) << n;
+        seed = seed * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<std::uint8_t>(seed >> 24));
+    }
+}
+
+// A long text with one character outside the alphabet, "=" included, anywhere in it is refused,
+// whichever place of a step it takes; every character of the alphabet there decodes.
+TEST(Base64, DecodeRefusesAForeignCharacterAnywhereInALongText) {
+    std::string valid;
+    for (int k = 0; k < 3; ++k) valid += kAlphabet;  // 192 characters, no padding
+    ASSERT_TRUE(base64::decode(valid));
+    for (int c = 0; c < 256; ++c) {
+        const bool known = kAlphabet.find(static_cast<char>(c)) != std::string::npos;
+        for (std::size_t at = 0; at < 64; ++at) {
+            std::string text = valid;
+            text[at] = static_cast<char>(c);
+            ASSERT_EQ(base64::decode(text).has_value(), known) << c << " at " << at;
+        }
+    }
 }

@@ -27,6 +27,11 @@ constexpr double kCutoff = 0.9;
 // Rate pairs with at most this many distinct phases get one interpolated filter per phase;
 // others interpolate between two oversampled phases for every output frame.
 constexpr std::uint64_t kMaxExactPhases = 1024;
+// Whole-number ratios up to this factor (48 kHz to 16 kHz, 24 kHz to 48 kHz) compute many output
+// frames at once; others one frame at a time.
+constexpr std::uint64_t kMaxWholeFactor = 8;
+// Zeros after the last block: the many-frame loop reads up to 7 frames past the last one it keeps.
+constexpr std::size_t kTailPad = 8;
 
 typedef float Lanes __attribute__((vector_size(16)));
 typedef float WideLanes __attribute__((vector_size(32)));
@@ -90,6 +95,147 @@ __attribute__((target("avx2,fma"))) float dot64_fused(const float* x, const floa
     s4 = _mm_add_ss(s4, _mm_movehdup_ps(s4));
     return _mm_cvtss_f32(s4);
 }
+
+// y[n] = the sum over parts q and their taps k of h[q][k] * x[q][n + k], for n < count. Eight
+// outputs share each lane of the accumulators, so one filter value is broadcast once for up to 64
+// outputs and every product is one fused instruction reading its input from memory: about a
+// third of the instructions of one dot product per output. Reads x[q] up to the next multiple of
+// 8 past count, plus the part's taps.
+template <std::size_t G>
+__attribute__((target("avx2,fma"))) inline std::size_t fir_groups(const float* const* x, const float* const* h,
+                                                                   const std::size_t* taps, std::size_t parts,
+                                                                   std::size_t n, std::size_t count, float* y) {
+    for (; n + 8 * G <= count; n += 8 * G) {
+        __m256 a[G];
+#pragma GCC unroll 16
+        for (std::size_t g = 0; g < G; ++g) a[g] = _mm256_setzero_ps();
+        for (std::size_t q = 0; q < parts; ++q) {
+            const float* xq = x[q] + n;
+            const float* hq = h[q];
+#pragma GCC unroll 4
+            for (std::size_t k = 0; k < taps[q]; ++k) {
+                const __m256 c = _mm256_broadcast_ss(hq + k);
+#pragma GCC unroll 16
+                for (std::size_t g = 0; g < G; ++g) a[g] = _mm256_fmadd_ps(c, _mm256_loadu_ps(xq + k + 8 * g), a[g]);
+            }
+        }
+#pragma GCC unroll 16
+        for (std::size_t g = 0; g < G; ++g) _mm256_storeu_ps(y + n + 8 * g, a[g]);
+    }
+    return n;
+}
+
+__attribute__((target("avx2,fma"))) void fir_parts(const float* const* x, const float* const* h, const std::size_t* taps,
+                                                    std::size_t parts, std::size_t count, float* y) {
+    // Ten vectors a step: a 10 ms block of 48 kHz makes 160 or 240 outputs at 16 or 24 kHz.
+    std::size_t n = fir_groups<10>(x, h, taps, parts, 0, count, y);
+    n = fir_groups<4>(x, h, taps, parts, n, count, y);
+    n = fir_groups<1>(x, h, taps, parts, n, count, y);
+    if (n < count) {
+        __m256 a = _mm256_setzero_ps();
+        for (std::size_t q = 0; q < parts; ++q) {
+            const float* xq = x[q] + n;
+            for (std::size_t k = 0; k < taps[q]; ++k) a = _mm256_fmadd_ps(_mm256_broadcast_ss(h[q] + k), _mm256_loadu_ps(xq + k), a);
+        }
+        float last[8];
+        _mm256_storeu_ps(last, a);
+        std::memcpy(y + n, last, (count - n) * sizeof(float));
+    }
+}
+
+// Interpolating by l, the outputs in their own order: output o is the sum over taps j of
+// h[j][o mod l] * xr[o + l * j], where xr repeats every input frame l times and row j of hr
+// repeats the taps j of the l phases, 8p + 8 values long (8p a multiple of l), so the filter of
+// any eight outputs is one load. One row serves g vectors of outputs.
+template <std::size_t P, std::size_t G>
+__attribute__((target("avx2,fma"))) void repeated_fir(const float* xr, const float* hr, std::size_t l, std::size_t first,
+                                                       std::size_t count, float* y) {
+    constexpr std::size_t row = 8 * P + 8;
+    const std::size_t end = first + count;
+    const std::size_t base = first % (8 * P);
+    std::size_t o = first;
+    for (; o + 8 * G <= end; o += 8 * G) {
+        __m256 a[G];
+#pragma GCC unroll 16
+        for (std::size_t g = 0; g < G; ++g) a[g] = _mm256_setzero_ps();
+        for (std::size_t j = 0; j < kTaps; ++j) {
+            const float* hj = hr + j * row + base;
+            const float* xj = xr + o + l * j;
+            __m256 h[P];
+#pragma GCC unroll 16
+            for (std::size_t p = 0; p < P; ++p) h[p] = _mm256_loadu_ps(hj + 8 * p);
+#pragma GCC unroll 16
+            for (std::size_t g = 0; g < G; ++g) a[g] = _mm256_fmadd_ps(h[g % P], _mm256_loadu_ps(xj + 8 * g), a[g]);
+        }
+#pragma GCC unroll 16
+        for (std::size_t g = 0; g < G; ++g) _mm256_storeu_ps(y + (o - first) + 8 * g, a[g]);
+    }
+    for (; o < end; o += 8) {
+        const float* h = hr + o % (8 * P);
+        __m256 a = _mm256_setzero_ps();
+        for (std::size_t j = 0; j < kTaps; ++j) a = _mm256_fmadd_ps(_mm256_loadu_ps(h + j * row), _mm256_loadu_ps(xr + o + l * j), a);
+        if (o + 8 <= end) {
+            _mm256_storeu_ps(y + (o - first), a);
+        } else {
+            float last[8];
+            _mm256_storeu_ps(last, a);
+            std::memcpy(y + (o - first), last, (end - o) * sizeof(float));
+        }
+    }
+}
+
+// Each of n values l times over into `to`; gives the values written.
+template <std::size_t L>
+void repeat_each(const float* from, std::size_t n, float* to) {
+    for (std::size_t i = 0; i < n; ++i) {
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < L; ++k) to[i * L + k] = from[i];
+    }
+}
+
+__attribute__((target("avx2"))) std::size_t repeat_frames(const float* from, std::size_t n, std::size_t l, float* to) {
+    if (l == 2) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256 v = _mm256_loadu_ps(from + i);
+            const __m256 lo = _mm256_unpacklo_ps(v, v), hi = _mm256_unpackhi_ps(v, v);
+            _mm256_storeu_ps(to + 2 * i, _mm256_permute2f128_ps(lo, hi, 0x20));
+            _mm256_storeu_ps(to + 2 * i + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+        }
+        repeat_each<2>(from + i, n - i, to + 2 * i);
+    } else if (l == 3) {
+        repeat_each<3>(from, n, to);
+    } else if (l == 4) {
+        repeat_each<4>(from, n, to);
+    } else if (l == 6) {
+        repeat_each<6>(from, n, to);
+    } else {
+        repeat_each<8>(from, n, to);
+    }
+    return n * l;
+}
+
+// The mean of each stereo frame, eight frames a step; gives the frames done.
+__attribute__((target("avx2"))) std::size_t halve_stereo(const float* in, std::size_t frames, float* out) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    std::size_t f = 0;
+    for (; f + 8 <= frames; f += 8) {
+        // Sums of frames 0 1 4 5 | 2 3 6 7, put in order.
+        const __m256 sums = _mm256_hadd_ps(_mm256_loadu_ps(in + 2 * f), _mm256_loadu_ps(in + 2 * f + 8));
+        const __m256 ordered = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(sums), 0xd8));
+        _mm256_storeu_ps(out + f, _mm256_mul_ps(ordered, half));
+    }
+    return f;
+}
+
+// Every m-th value from `from`, n of them, into `to`.
+__attribute__((target("avx2"))) void gather_every(const float* from, std::size_t m, std::size_t n, float* to) {
+    const auto step = static_cast<int>(m);
+    const __m256i at = _mm256_setr_epi32(0, step, 2 * step, 3 * step, 4 * step, 5 * step, 6 * step, 7 * step);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) _mm256_storeu_ps(to + i, _mm256_i32gather_ps(from + i * m, at, 4));
+    for (; i < n; ++i) to[i] = from[i * m];
+}
 #endif
 
 double sinc(double x) {
@@ -105,7 +251,11 @@ std::vector<double> oversampled_table(double cutoff) {
     constexpr double a0 = 0.35875, a1 = 0.48829, a2 = 0.14128, a3 = 0.01168;
     for (std::size_t m = 0; m <= n; ++m) {
         const double phase = 2.0 * std::numbers::pi * static_cast<double>(m) / static_cast<double>(n);
-        double w = a0 - a1 * std::cos(phase) + a2 * std::cos(2.0 * phase) - a3 * std::cos(3.0 * phase);
+        // cos 2x and cos 3x from cos x: a session's first stream builds this table, once per rate pair.
+        const double c1 = std::cos(phase);
+        const double c2 = 2.0 * c1 * c1 - 1.0;
+        const double c3 = c1 * (4.0 * c1 * c1 - 3.0);
+        double w = a0 - a1 * c1 + a2 * c2 - a3 * c3;
         w *= w;
         const double d = (static_cast<double>(m) - static_cast<double>(n / 2)) / static_cast<double>(kOversample);
         t[m] = w * cutoff * sinc(cutoff * d);
@@ -184,8 +334,18 @@ struct Resampler::State {
     std::uint64_t pos_num = 0;
     // Shared by every resampler of the same rate pair; never changed once built.
     std::shared_ptr<const Filters> filters;
-    // Per channel: kHistory frames of history followed by the current block.
+    // Per channel: kHistory frames of history followed by the current block (then kTailPad zeros).
     std::vector<float> buffer;
+    // Mono streams of a whole-number ratio, where the processor fuses multiply and add:
+    // decimating, the filter split into the taps of each input phase, and `scratch` the input
+    // split by phase; interpolating, the filter rows of repeated_fir and `scratch` the input
+    // with each frame repeated.
+    enum class Whole { none, decimate, interpolate } whole = Whole::none;
+    std::vector<float> phase_taps;
+    std::vector<float> scratch;
+
+    // Vectors of eight outputs after which the interpolating filter's rows repeat.
+    std::size_t period() const { return out_step / std::gcd<std::uint64_t, std::uint64_t>(8, out_step); }
 
     std::size_t stride() const { return kHistory + block; }
 };
@@ -213,7 +373,30 @@ Result<Resampler, Error> Resampler::create(std::uint32_t input_rate, std::uint32
     s->block = std::max<std::size_t>(1, input_rate / 100);
 
     s->filters = filters_for(input_rate, output_rate, s->out_step);
-    s->buffer.assign(static_cast<std::size_t>(channels) * s->stride(), 0.0f);
+    s->buffer.assign(static_cast<std::size_t>(channels) * s->stride() + kTailPad, 0.0f);
+#ifdef VOKARI_RESAMPLE_WIDE
+    static const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (fused && channels == 1 && !s->filters->exact.empty()) {
+        if (s->out_step == 1 && s->in_step > 1 && s->in_step <= kMaxWholeFactor) {
+            const std::size_t m = s->in_step;
+            s->whole = State::Whole::decimate;
+            for (std::size_t q = 0; q < m; ++q) {
+                for (std::size_t j = q; j < kTaps; j += m) s->phase_taps.push_back(s->filters->exact[j]);
+            }
+            s->scratch.resize(m * (s->block / m + 2 * kTailPad + kTaps));
+        } else if (s->in_step == 1 && (s->out_step == 2 || s->out_step == 3 || s->out_step == 4 || s->out_step == 6 ||
+                                       s->out_step == 8)) {
+            const std::size_t l = s->out_step;
+            const std::size_t row = 8 * s->period() + 8;
+            s->whole = State::Whole::interpolate;
+            s->phase_taps.resize(kTaps * row);
+            for (std::size_t j = 0; j < kTaps; ++j) {
+                for (std::size_t i = 0; i < row; ++i) s->phase_taps[j * row + i] = s->filters->exact[(i % l) * kTaps + j];
+            }
+            s->scratch.resize(l * (s->block + kTaps + 8) + 2 * kTailPad);
+        }
+    }
+#endif
     return Resampler(std::move(s));
 }
 
@@ -287,6 +470,59 @@ template <class State>
 __attribute__((target("avx2,fma"), flatten)) void fused_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
     resample_frames<dot64_fused>(s, buf, frames, dst);
 }
+
+// Decimating by m: output f reads the 64 frames from buf[base + m * f]. The frames are split by
+// their phase modulo m, so each phase's taps slide over a contiguous sequence.
+template <class State>
+void decimate_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
+    const std::size_t m = s.in_step;
+    const std::size_t base = s.pos_int + 1;
+    const std::size_t size = s.buffer.size();
+    const std::size_t rounded = (frames + 7) / 8 * 8;
+    const float* parts[kMaxWholeFactor];
+    const float* taps[kMaxWholeFactor];
+    std::size_t counts[kMaxWholeFactor];
+    float* split = s.scratch.data();
+    const float* filter = s.phase_taps.data();
+    for (std::size_t q = 0; q < m; ++q) {
+        counts[q] = (kTaps - q + m - 1) / m;
+        const std::size_t len = rounded + counts[q];
+        const std::size_t first = base + q;
+        const std::size_t inside = first < size ? std::min(len, (size - first + m - 1) / m) : 0;
+        gather_every(buf + first, m, inside, split);
+        std::fill(split + inside, split + len, 0.0f);
+        parts[q] = split;
+        taps[q] = filter;
+        split += len;
+        filter += counts[q];
+    }
+    fir_parts(parts, taps, counts, m, frames, dst);
+    s.pos_int += m * frames;
+}
+
+// Interpolating by l: the input with each frame repeated l times, so the outputs come out in
+// their order, eight at a time.
+template <class State>
+void interpolate_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
+    const std::size_t l = s.out_step;
+    const std::size_t first = s.pos_num;
+    const float* x = buf + s.pos_int + 1;
+    const std::size_t size = s.buffer.size();
+    const std::size_t avail = s.pos_int + 1 < size ? size - (s.pos_int + 1) : 0;
+    const std::size_t needed = std::min((first + frames + 8) / l + kTaps + 1, avail);
+    float* xr = s.scratch.data();
+    const std::size_t at = repeat_frames(x, needed, l, xr);
+    std::fill(xr + at, xr + s.scratch.size(), 0.0f);
+    if (s.period() == 1) {
+        // Twelve vectors a step: 10 ms at 24 or 16 kHz make 480 outputs at 48 kHz.
+        repeated_fir<1, 12>(xr, s.phase_taps.data(), l, first, frames, dst);
+    } else {
+        repeated_fir<3, 12>(xr, s.phase_taps.data(), l, first, frames, dst);
+    }
+    const std::uint64_t total = first + frames;
+    s.pos_int += total / l;
+    s.pos_num = total % l;
+}
 #endif
 
 }  // namespace
@@ -327,7 +563,11 @@ Result<std::size_t, Error> Resampler::process_into(std::span<const float> block,
 #ifdef VOKARI_RESAMPLE_WIDE
     static const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     static const bool wide = __builtin_cpu_supports("avx");
-    if (fused) {
+    if (s.whole == State::Whole::decimate) {
+        decimate_frames(s, buf, frames, dst);
+    } else if (s.whole == State::Whole::interpolate) {
+        interpolate_frames(s, buf, frames, dst);
+    } else if (fused) {
         fused_frames(s, buf, frames, dst);
     } else if (wide) {
         wide_frames(s, buf, frames, dst);
@@ -400,11 +640,17 @@ void downmix_to_mono_into(std::span<const float> samples, std::uint32_t channels
     const std::size_t c = channels;
     out.resize((samples.size() + c - 1) / c);
     if (c == 2) {
-        // Every device's common case, in a loop the compiler can vectorise; the same sums as below.
+        // Every device's common case; the same sums as below (halving is exact, so it may be a
+        // multiply).
         const std::size_t whole = samples.size() / 2;
         const float* in = samples.data();
         float* dst = out.data();
-        for (std::size_t f = 0; f < whole; ++f) {
+        std::size_t f = 0;
+#ifdef VOKARI_RESAMPLE_WIDE
+        static const bool paired = __builtin_cpu_supports("avx2");
+        if (paired) f = halve_stereo(in, whole, dst);
+#endif
+        for (; f < whole; ++f) {
             float sum = 0.0f;
             sum += in[2 * f];
             sum += in[2 * f + 1];

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "vokari/providers/base64.hpp"
 
 namespace vokari::providers::detail {
@@ -28,6 +32,31 @@ bool depth_within(std::string_view text, std::size_t limit) {
     }
     return true;
 }
+
+#if defined(__x86_64__) && !defined(__AVX2__)
+// Where the processor has AVX2: the bytes from `at` that cannot end or spoil a plain string,
+// passed 32 at a time (a speech delta's Base64 is a few thousand of them).
+__attribute__((target("avx2"))) const char* skip_plain_run_wide(const char* at, const char* end) {
+    const __m256i quote = _mm256_set1_epi8('"'), backslash = _mm256_set1_epi8('\\');
+    const __m256i space_below = _mm256_set1_epi8(0x20);
+    while (end - at >= 32) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        // Control characters and, compared as negative, every byte outside ASCII are below 0x20.
+        const __m256i stop = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(c, quote), _mm256_cmpeq_epi8(c, backslash)),
+                                             _mm256_cmpgt_epi8(space_below, c));
+        if (_mm256_movemask_epi8(stop) != 0) break;
+        at += 32;
+    }
+    return at;
+}
+
+const char* skip_plain_run(const char* at, const char* end) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? skip_plain_run_wide(at, end) : at;
+}
+#else
+const char* skip_plain_run(const char* at, const char*) { return at; }
+#endif
 
 // A strict reader of the plain subset of JSON: ASCII only, strings without escapes, integers of
 // at most 18 digits. It answers false for anything else, which then goes to the full parser.
@@ -73,7 +102,9 @@ private:
     bool string(std::string_view& out) {
         ++at_;  // the opening quote
         const char* begin = at_;
-        // A speech delta's Base64 is a few thousand plain bytes: eight are passed at a time.
+        // A speech delta's Base64 is a few thousand plain bytes: they are passed in runs, then
+        // eight at a time.
+        at_ = skip_plain_run(at_, end_);
         while (end_ - at_ >= 8) {
             std::uint64_t w;
             std::memcpy(&w, at_, sizeof w);

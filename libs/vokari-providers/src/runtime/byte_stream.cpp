@@ -1,12 +1,14 @@
 // The two lower layers of the websocket; each instantiates only its own stream's operations.
 #include "byte_stream.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include <boost/asio/bind_executor.hpp>
+#include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/execution_context.hpp>
 #include <boost/asio/post.hpp>
@@ -54,7 +56,19 @@ public:
         stream_->async_read_some(into, std::move(handler));
     }
     void write_some(const WriteBuffers& from, IoHandler handler) override {
-        stream_->async_write_some(from, std::move(handler));
+        // A frame's header and payload as one piece, up to one record: the stream would take
+        // only 8 KiB of a sequence at once, so a larger message went out as two records in two
+        // sends. Writes come one at a time, so the piece lives until its write completes.
+        std::size_t total = 0;
+        for (const auto& b : from) total += b.size();
+        const std::size_t taken = std::min(total, kRecordBytes);
+        if (from.size() <= 1 || taken <= 8192) {
+            stream_->async_write_some(from, std::move(handler));
+            return;
+        }
+        piece_.resize(taken);
+        asio::buffer_copy(asio::buffer(piece_), from, taken);
+        stream_->async_write_some(asio::const_buffer(piece_.data(), taken), std::move(handler));
     }
     void teardown(boost::beast::role_type role, error_code& ec) override {
         boost::beast::teardown(role, *stream_, ec);
@@ -66,7 +80,10 @@ public:
     }
 
 private:
+    // The most plaintext one TLS record carries.
+    static constexpr std::size_t kRecordBytes = 16384;
     std::unique_ptr<ByteStream::TlsStream> stream_;
+    std::vector<unsigned char> piece_;
 };
 
 }  // namespace
