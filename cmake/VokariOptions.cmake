@@ -14,6 +14,11 @@ if(VOKARI_SANITIZE)
   # VOKARI_TEST_PROGRAM leaves UBSan out.
   set(_test_code "$<OR:$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PEER>>,$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PROGRAM>>>")
   target_compile_options(vokari_options INTERFACE $<${_test_code}:-fno-sanitize=undefined>)
+  # The fake services leave ASan out too (Beast's websocket and HTTP templates: 38 s -> 24 s a
+  # source): their faults are the tests' own, the libraries under test keep every check, and the
+  # programs still link the runtime.
+  target_compile_options(vokari_options INTERFACE
+                         $<$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PEER>>:-fno-sanitize=address>)
   # UBSan's null and alignment checks guard every access through a pointer or reference, and
   # together they take nearly half of a library batch's compile time (the websocket batch: 133 s
   # -> 72 s). ASan already stops at a null access, with its stack; a misaligned access does not
@@ -31,6 +36,9 @@ if(VOKARI_SANITIZE)
   # The test programs' own code does little work at run time: unoptimized, it compiles about a
   # tenth faster. The libraries they test, and the fake services, keep the flags above.
   target_compile_options(vokari_options INTERFACE $<$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PROGRAM>>:-O0>)
+  # Nor do the test programs and the fake services need line tables: a failed expectation names
+  # its file and line itself, and a sanitizer's report still names the functions (a tenth less).
+  target_compile_options(vokari_options INTERFACE $<${_test_code}:-g0>)
   # Its programs link at a fixed address: a position-independent one relocates the sanitizers'
   # millions of metadata pointers each time it starts, and every test case is a process of its
   # own (start-up about 2.5 -> 0.85 CPU-s per case). lld, when installed, links them in about a
@@ -86,7 +94,12 @@ set(VOKARI_UNITY_ALONE
     libs/vokari-audio/src/playback_queue.cpp
     libs/vokari-providers/src/runtime/proxy_settings.cpp
     # Would move a batch boundary and put Qt's keyword macros ahead of the engine's headers.
-    tests/app-handlers/line_notices_test.cpp)
+    tests/app-handlers/line_notices_test.cpp
+    # Helpers named as another source of their program names its own.
+    tests/app-startup/window_texts_test.cpp
+    tests/rtc-meeting/running_meeting_test.cpp
+    tests/settings/record_fields_test.cpp
+    tests/settings/settings_read_test.cpp)
 
 # vokari_unity(TARGET BATCH): compiles TARGET's sources in batches of BATCH (see above).
 function(vokari_unity target batch)
@@ -210,14 +223,17 @@ endfunction()
 # GoogleTest program, registered with CTest as one test per suite (the suite's cases share a
 # process), or one per case with PER_CASE, for a program whose cases cannot share one.
 # VOKARI_TEST_PER_CASE=ON registers every program's cases one by one. Its sources compile in unity
-# batches of BATCH (6).
+# batches of BATCH (all of them in one by default).
 option(VOKARI_TEST_PER_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
 set(VOKARI_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VokariSuiteTests.cmake)
 function(vokari_test name)
   cmake_parse_arguments(ARG "PER_CASE" "RESOURCE_LOCK;BATCH" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # One batch per program: a test program's sources share GoogleTest's and the libraries'
+  # templates, and at -O0 a batch of all of them stays near 2 GB (two batches of the handlers'
+  # tests: 77 s of compiler time apart, 46 s as one).
   if(NOT ARG_BATCH)
-    set(ARG_BATCH 6)
+    set(ARG_BATCH 0)
   endif()
   vokari_unity(${name} ${ARG_BATCH})
   target_compile_options(${name} PRIVATE -fPIC)
