@@ -370,13 +370,17 @@ TEST_F(ArchivePageOnWindow, ASearchRefreshesTheRecentListAsWell) {
     EXPECT_EQ(text(list_rows().front().title), "会场口译 · meeting 99 opening");
 }
 
-// While start-up still reads the history, the page claims neither that there is nothing nor
-// shows a list; once read and empty, it says so.
-TEST_F(ArchivePageOnWindow, AHistoryStillBeingReadShowsNoEmptyState) {
+// While start-up still reads the history, the page shows its frame (the search field over an
+// empty list, the hint on the right) and claims neither that there is nothing nor that nothing
+// matched; once read and empty, it says so.
+TEST_F(ArchivePageOnWindow, AHistoryStillBeingReadShowsTheFrameAndNoEmptyState) {
     w().history_controller().set_loading(true);
     load(0, 1);
     EXPECT_EQ(find("HistoryEmptyState"), nullptr);
-    EXPECT_EQ(find("ArchivePage"), nullptr);
+    ASSERT_NE(find("ArchivePage"), nullptr);
+    EXPECT_NE(find("archive_search_field"), nullptr);
+    EXPECT_NE(find("ArchiveSelectHint"), nullptr);
+    EXPECT_EQ(find("ArchiveNoMatchPanel"), nullptr);
     w().history_controller().set_loading(false);
     settle();
     EXPECT_NE(find("HistoryEmptyState"), nullptr);

@@ -16,6 +16,8 @@ Item {
     readonly property SessionListModel session_model: window ? window.history_controller.sessions : null
     readonly property int row_count: session_model ? session_model.count : 0
     readonly property string open_id: window ? window.history_controller.open_session_id : ""
+    // Still being read at start-up: the list is empty but nothing says that nothing matched.
+    readonly property bool loading: window ? window.history_controller.loading : false
     // Whether the list's content is taller than its visible area: written only by the watchers
     // below, so it changes after the list has laid out its rows, never in the middle of it.
     property bool list_overflows: false
@@ -79,7 +81,7 @@ Item {
         Loader {
             id: no_match
             objectName: "no_match_slot"
-            active: root.row_count === 0
+            active: root.row_count === 0 && !root.loading
             visible: active
             width: 299
             height: item ? (item as Item).height : 0

@@ -269,9 +269,10 @@ Item {
             active: root.mode === WindowEnums.Archive
             // The recent rows are the unfiltered list's first ones: a search whose rows are still being
             // built keeps the page rather than flashing the empty state. A history still being read
-            // after the start shows nothing yet: the empty state says there is nothing.
-            sourceComponent: root.history_rows > 0 || root.searching || root.history_listed ? archive_page
-                             : root.history_loading ? null : empty_state
+            // after the start shows the page's frame with its list still empty: the empty state
+            // would say there is nothing.
+            sourceComponent: root.history_rows > 0 || root.searching || root.history_listed
+                             || root.history_loading ? archive_page : empty_state
         }
         Component {
             id: empty_state
