@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
              }},
             {QStringLiteral("voice-list"), [&w] {
                  set(w, "list_overlay_kind", 1);
-                 set(w, "list_overlay_rows", QStringList{QStringLiteral("Tina · 温柔女声"), QStringLiteral("Cindy"),
+                 set(w, "qwen_voice_options", QStringList{QStringLiteral("Tina · 温柔女声"), QStringLiteral("Cindy"),
                                                             QStringLiteral("Ethan"), QStringLiteral("Serena"),
                                                             QStringLiteral("Dylan"), QStringLiteral("Jada"),
                                                             QStringLiteral("实时克隆输入声音"), QStringLiteral("我的声音")});

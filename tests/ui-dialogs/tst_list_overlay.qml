@@ -55,6 +55,11 @@ Item {
             tryVerify(() => win.active)
         }
         function overlay() { return findChild(win.contentItem, "ListOverlay") }
+        // The list's rows: the voices of each service and of the venue, whichever its kind shows.
+        function show_rows(rows) {
+            for (const name of ["qwen_voice_options", "doubao_voice_options", "venue_voice_options"])
+                win.write_for_test(name, rows)
+        }
         // The row showing `label`, searched through the item tree of the overlay's popup.
         function row(label) {
             const walk = (item) => {
@@ -99,12 +104,12 @@ Item {
         // The list on the window is centred as it opens and stays centred as its rows grow.
         function test_the_window_list_follows_its_rows() {
             open_window()
-            win.devices.list_overlay_rows = ["a", "b", "c"]
+            show_rows(["a", "b", "c"])
             win.general.list_overlay_open = true
             verify(overlay())
             const panel = findChild(overlay(), "panel")
             compare([panel.x, panel.y, panel.width, panel.height], [420, 373, 440, 134])
-            win.devices.list_overlay_rows = ["a", "b", "c", "d", "e"]
+            show_rows(["a", "b", "c", "d", "e"])
             compare([panel.x, panel.y, panel.width, panel.height], [420, 333, 440, 214])
         }
 
@@ -137,7 +142,7 @@ Item {
             win.write_for_test("list_overlay_kind", data.kind)
             win.session.session_active = !!data.session
             win.general.venue_live = !!data.venue_live
-            win.devices.list_overlay_rows = ["0", "1", "2", "3", "4", "5", "6", "7", "8"]
+            show_rows(["0", "1", "2", "3", "4", "5", "6", "7", "8"])
             win.general.list_overlay_open = true
             verify(overlay())
             win.devices_controller.choose_list_row(data.row)
@@ -148,7 +153,7 @@ Item {
         function test_the_window_keys_move_the_highlight_and_commit() {
             open_window()
             win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
-            win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
+            show_rows(["Tina", "Cindy", "Ethan"])
             win.write_for_test("list_overlay_highlight", 0)
             win.general.list_overlay_open = true
             findChild(win.contentItem, "list_overlay_keys").forceActiveFocus()
@@ -167,7 +172,7 @@ Item {
         function test_the_window_shortcuts_act_while_it_is_up() {
             open_window()
             win.write_for_test("list_overlay_kind", WindowEnums.VenueVoices)
-            win.devices.list_overlay_rows = ["Tina", "Cindy"]
+            show_rows(["Tina", "Cindy"])
             win.general.list_overlay_open = true
             verify(overlay())
             verify(overlay().dialog_popup.opened)
@@ -183,7 +188,7 @@ Item {
         function test_rows_clicks_and_dismissal() {
             open_window()
             win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
-            win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
+            show_rows(["Tina", "Cindy", "Ethan"])
             win.general.qwen_voice_index = 1
             win.general.list_overlay_open = true
             verify(row("Cindy").selected)

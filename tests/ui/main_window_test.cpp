@@ -418,7 +418,8 @@ TEST_F(MainWindowTest, ModeChangeClosesPickersAndTellsTheApplication) {
 }
 
 TEST_F(MainWindowTest, OpeningTheDevicePickerSeedsItsHighlight) {
-    screen_sets("device_picker_selected_row", 3);
+    // The current row of the list it opens on, the listen sources.
+    screen_sets("listen_source_index", 3);
     screen_sets("device_picker_scroll_y", -80);
     screen_sets("device_picker_open", true);
     settle();

@@ -139,7 +139,6 @@ struct Window {
         session.set_session_error_text(QStringLiteral("old error"));
         // Captions that began today: a start today leaves the day line as it is.
         session.set_session_day(QDate::currentDate().toString(Qt::ISODate));
-        devices.set_device_picker_selected_row(4);
         devices.set_device_picker_scroll_y(33);
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
                                     {&general, "general"}, {&setup, "setup"},
@@ -680,9 +679,25 @@ TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
         {"the speaker route while a start is pending", false, 6, [](Window& w) { w.session.set_start_pending(true); },
          refusal},
     };
+    // The rows of the list it opens and its current row follow from the picker's states.
+    const auto written = [](Log log) {
+        std::erase_if(log, [](const std::string& entry) {
+            return entry.starts_with("devices.device_picker_list=") || entry.starts_with("devices.device_picker_rows=") ||
+                   entry.starts_with("devices.device_picker_selected_row=");
+        });
+        return log;
+    };
     for (const Row& row : rows) {
-        run_cases({{row.name, row.arrange, row.expected}},
-                  [&row](WindowActions& a) { a.open_device_picker(row.input, row.role); });
+        SCOPED_TRACE(row.name);
+        Window w;
+        const Derived derived(w);
+        // The output in use is the fourth, for the meeting and for the venue.
+        w.devices.set_voice_output_index(4);
+        w.general.set_venue_voice_output_index(4);
+        if (row.arrange) row.arrange(w);
+        w.log.clear();
+        w.actions.open_device_picker(row.input, row.role);
+        EXPECT_EQ(written(w.log), row.expected);
     }
 }
 

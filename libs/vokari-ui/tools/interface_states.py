@@ -324,6 +324,8 @@ def write_window_states_header(table: Table, path: Path) -> None:
         "// is written. Lives without a window too (the state tests).",
         "class WindowStates : public QObject {",
         "    Q_OBJECT",
+        "    // A test window stands in for the main window with these objects.",
+        "    QML_ELEMENT",
     ]
     for t, n in members:
         out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
@@ -335,6 +337,11 @@ def write_window_states_header(table: Table, path: Path) -> None:
     out += ["    // Links the derived states to the objects made here, with the run-time texts they translate",
             "    // with (or none): from then on they follow their inputs.",
             "    void link(RuntimeTextBridge* texts);",
+            "#ifdef VOKARI_TEST_SEAMS",
+            "    // The tests' way to set a state of any group by its table name, those QML only reads included",
+            "    // (through their typed setters); false for a name no group holds or a value it refuses.",
+            "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value);",
+            "#endif",
             "",
             "private:"]
     for t, n in members:
@@ -361,9 +368,10 @@ def write_window_states_header(table: Table, path: Path) -> None:
     for t, n in members:
         out.append(f"    {t}* {n}() const {{ return states_->{n}(); }}")
     out += ["#ifdef VOKARI_TEST_SEAMS",
-            "    // The tests' way to set a state of any group by its table name, those QML only reads included",
-            "    // (through their typed setters); false for a name no group holds or a value it refuses.",
-            "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value);",
+            "    // The states' test seam, on the window.",
+            "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value) {",
+            "        return states_->write_for_test(name, value);",
+            "    }",
             "#endif",
             "",
             "    // The derived states are linked, with the run-time texts of the engine that makes the window.",
@@ -457,9 +465,9 @@ def write_window_states_source(table: Table, path: Path) -> None:
         out += ["    };", f"    if (write_with({g.name}, holder, name, value)) return true;"]
     out += ["    return false;", "}", "",
             "#ifdef VOKARI_TEST_SEAMS",
-            "bool InterfaceWindow::write_for_test(const QString& name, const QVariant& value) {",
+            "bool WindowStates::write_for_test(const QString& name, const QVariant& value) {",
             "    const QByteArray key = name.toUtf8();",
-            "    for (QObject* group : std::initializer_list<QObject*>{" + ", ".join(f"{g.name}()" for g in groups) + "}) {",
+            "    for (QObject* group : std::initializer_list<QObject*>{" + ", ".join(f"{g.name}_" for g in groups) + "}) {",
             "        if (group->metaObject()->indexOfProperty(key.constData()) < 0) continue;",
             "        if (write_read_only_state(group, key, value)) return true;",
             "        // As a script's assignment: a binding the state has is replaced.",

@@ -256,15 +256,6 @@ void DevicesController::swap_languages() {
     emit direction_swap_requested(static_cast<int>(pair));
 }
 
-int DevicesController::current_device_row() const {
-    const DevicesState* devices = groups_.devices;
-    const GeneralState* general = groups_.general;
-    return window_logic::device_picker_selected_row(
-        devices->device_picker_list(), groups_.setup->hifi_cable_ready(), devices->meeting_bus_selected(),
-        {devices->speak_input_index(), devices->voice_output_index(), devices->listen_source_index(),
-         general->venue_speak_input_index(), general->venue_voice_output_index()});
-}
-
 void DevicesController::open_settings_device_picker(bool capture, bool output) {
     if (!bound()) return;
     GeneralState* general = groups_.general;
@@ -274,8 +265,6 @@ void DevicesController::open_settings_device_picker(bool capture, bool output) {
     assign(general, "device_picker_capture", capture);
     assign(devices, "device_picker_output_list", output);
     assign(devices, "device_picker_has_role", false);
-    // The row the picker opens on; the window's own current row follows role openings only.
-    assign(devices, "device_picker_selected_row", current_device_row());
     emit device_refresh_requested();
     assign(general, "device_picker_open", true);
     emit device_keys_wanted();
