@@ -165,7 +165,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
             EXPECT_DOUBLE_EQ(option->mapToItem(content, QPointF(0, 0)).y(), offsets[i].toDouble())
                 << "row " << i << (english ? " (English)" : " (Chinese)");
         }
-        win().state_holder("language_picker_open")->setProperty("language_picker_open", false);
+        ASSERT_TRUE(win().write_for_test("language_picker_open", false));
     }
 }
 

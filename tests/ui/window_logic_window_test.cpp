@@ -52,8 +52,7 @@ protected:
     // A write as the window's own functions and screens make it.
     void screen_sets(const char* name, const QVariant& value) const {
         // A state the screens only read is set as the window's C++ sets it.
-        if (write_read_only_state(win().state_holder(name), name, value)) return;
-        QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
+        EXPECT_TRUE(win().write_for_test(name, value)) << name;
     }
     void settle() const {
         win().settle_reactions();

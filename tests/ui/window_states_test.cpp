@@ -205,7 +205,7 @@ TEST(WindowStates, TheByNameWriterTakesOnlyTheStatesTheScreensRead) {
     WindowStates states;
     // a state of another group, a writable state and a derived one are not its to write
     EXPECT_FALSE(write_read_only_state(states.general(), "caption_rows", QVariantList{}));
-    EXPECT_FALSE(write_read_only_state(states.session(), "session_active", true));
+    EXPECT_FALSE(write_read_only_state(states.general(), "window_height", 480.0));
     EXPECT_FALSE(write_read_only_state(states.general(), "sign_in_required", true));
     EXPECT_FALSE(write_read_only_state(nullptr, "caption_times", QStringList{}));
     QSignalSpy told(states.general(), &GeneralState::caption_times_changed);
