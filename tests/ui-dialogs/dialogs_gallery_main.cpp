@@ -20,8 +20,7 @@ namespace gallery = vokari::ui::gallery;
 
 // The state lives in the window's group objects, each property in the one that holds it.
 void set(const vokari::ui::MainWindow& w, const char* name, const QVariant& value) {
-    QObject* holder = w.state_holder(name);
-    if (!vokari::ui::write_read_only_state(holder, name, value)) holder->setProperty(name, value);
+    w.write_for_test(name, value);
 }
 
 // Every dialog closed, the window at its ordinary size.

@@ -5,7 +5,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gallery.hpp"
-#include "vokari/ui/window_states.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -75,7 +74,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("countdown"), [&w] {
                  w.window()->resize(1280, 900);
                  idle(w);
-                 vokari::ui::write_read_only_state(w.state_holder("phone_number"), "phone_number", QStringLiteral("13800138000"));
+                 w.write_for_test("phone_number", QStringLiteral("13800138000"));
                  w.set_sms_cooldown(45);
                  w.set_account_notice(QStringLiteral("验证码已发送"));
              }},
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("verifying"), [&w] {
                  w.window()->resize(1280, 900);
                  idle(w);
-                 vokari::ui::write_read_only_state(w.state_holder("phone_number"), "phone_number", QStringLiteral("13800138000"));
+                 w.write_for_test("phone_number", QStringLiteral("13800138000"));
                  w.set_sms_code(QStringLiteral("123456"));
                  w.set_phone_login_busy(true);
                  w.set_phone_login_message(QStringLiteral("正在验证…"));

@@ -118,7 +118,6 @@ Item {
             win.write_for_test("hifi_cable_absent", true)
             mouseClick(show(find("HifiGuideButton")))
             compare(win.setup.hifi_guide_open, true)
-            compare(win.setup.hifi_guide_entry, 2)
         }
 
         // The guide's highlight entry 2 follows the guide button wherever the page puts it.

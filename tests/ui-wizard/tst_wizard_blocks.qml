@@ -276,7 +276,7 @@ Item {
             compare(entry().height, 36)
             verify(!win.anchor_items.has("hifi_guide_entry_0"))
             mouseClick(find("guide_button", offer))
-            compare(win.setup.hifi_guide_entry, 1)
+            compare(win.setup.hifi_guide_open, true)
         }
 
         function test_route_cards_follow_the_device_lists_data() {

@@ -506,7 +506,6 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
         g.voice_rows(10);
         g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
         g.devices.set_list_overlay_highlight(c.highlight);
-        g.devices.set_list_overlay_from_settings(true);
         g.devices.set_list_overlay_tab_count(4);
         g.general.set_window_height(880);
         g.general.set_list_overlay_open(true);
@@ -518,7 +517,6 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
         EXPECT_EQ(g.general.list_overlay_open(), c.open_after);
         const bool tab = c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab;
         EXPECT_EQ(g.devices.list_overlay_tab_count(), tab ? 5 : 4);
-        EXPECT_EQ(g.devices.list_overlay_from_settings(), !tab);
         if (tab) EXPECT_EQ(g.general.tab_backward(), c.backward);
     }
 }

@@ -19,7 +19,6 @@
 #include <QIcon>
 #include <QJSValue>
 #include <QQmlEngine>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>

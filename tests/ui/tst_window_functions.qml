@@ -48,7 +48,6 @@ Item {
                 workspace_id_text: "ws-1",
                 service_provider: WindowEnums.Gemini,
                 session_error_text: "old error",
-                hifi_guide_entry: -1,
                 hifi_guide_step: -1,
             })
             Component.onCompleted: {
@@ -219,7 +218,7 @@ Item {
             compare(w.account.low_balance, row.dialog)
             compare(w.session.session_active, false)
             if (row.dialog)
-                compare(w.account.service_notice_for_venue, true)
+                compare(w.account.key_dialog_venue, true)
         }
 
         // The status line's start follows the interface language until a phase is shown, for good.
@@ -240,7 +239,7 @@ Item {
 
             const signed = make({ session_mode: 0 })
             signed.session_controller.request_start()
-            compare([signed.account.low_balance, signed.account.service_notice_for_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
+            compare([signed.account.low_balance, signed.account.key_dialog_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
             compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, WindowEnums.LinkPhone])
             compare(signed.calls, [])
         }
@@ -258,7 +257,6 @@ Item {
             WindowActions.open_hifi_guide(w, 3)
             compare(w.setup.hifi_guide_open, row.open)
             compare(w.setup.hifi_guide_step, row.step)
-            compare(w.setup.hifi_guide_entry, row.open ? 3 : -1)
             compare([w.general.device_picker_open, w.general.list_overlay_open], row.open ? [false, false] : [true, true])
         }
 

@@ -227,8 +227,7 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
                  w.session.set_session_mode(SessionMode::Venue);
                  w.port.ready = false;
              },
-             joined(overlays_closed, joined({"account.service_notice_for_venue=true", "account.key_dialog_venue=true"},
-                                            key_dialog))},
+             joined(overlays_closed, joined({"account.key_dialog_venue=true"}, key_dialog))},
             {"venue idle, signed out: nothing beyond the overlays",
              [](Window& w) {
                  w.session.set_session_mode(SessionMode::Venue);
@@ -545,10 +544,10 @@ TEST(WindowActions, HifiGuideOpensAtTheStepTheCableCallsFor) {
                  overlays_open(w);
                  w.setup.set_hifi_cable_absent(true);
              },
-             joined({"setup.hifi_guide_entry=3"}, closes_overlays)},
+             closes_overlays},
             {"cable present: the next step",
              overlays_open,
-             joined({"setup.hifi_guide_entry=3", "setup.hifi_guide_step=1"}, closes_overlays)},
+             joined({"setup.hifi_guide_step=1"}, closes_overlays)},
             {"not Windows",
              [&](Window& w) {
                  overlays_open(w);
