@@ -254,6 +254,11 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
     EXPECT_TRUE(g.general.device_picker_open());
     EXPECT_EQ(requests.heard, std::vector<QString>{"refresh"});
     EXPECT_EQ(keys.count(), 1);
+    // The refresh's answer moves the microphone in use: the open list marks it, not the row it
+    // had before the refresh.
+    g.device_lists(4);
+    g.devices.set_speak_input_index(3);
+    EXPECT_EQ(g.devices.device_picker_selected_row(), 3);
 }
 
 QVariantList pair_rows(std::vector<std::pair<int, int>> sides) {
