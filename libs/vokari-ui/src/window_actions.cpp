@@ -142,7 +142,8 @@ void WindowActions::configure_api_key() {
     states_.general->set_settings_visible(true);
 }
 
-void WindowActions::open_hifi_guide(int entry_mode) {
+// Each entry opens the guide the same way.
+void WindowActions::open_hifi_guide(int /*entry_mode*/) {
     if (!bound() || !states_.general->windows_platform()) return;
     SetupState* setup = states_.setup;
     setup->set_hifi_guide_step(setup->hifi_cable_absent() ? 0 : 1);
