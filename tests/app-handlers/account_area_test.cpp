@@ -368,8 +368,8 @@ protected:
         w().set_account_notice(QString());
         w().set_recharge_link(QString());
         w().set_update_error_text(QString());
-        w().state_holder("phone_country_code")->setProperty("phone_country_code", QStringLiteral("+86"));
-        w().state_holder("phone_number")->setProperty("phone_number", QStringLiteral("13800001234"));
+        w().write_for_test("phone_country_code", QStringLiteral("+86"));
+        w().write_for_test("phone_number", QStringLiteral("13800001234"));
     }
     void TearDown() override {
         // Results still on their way would find this fixture gone.
@@ -383,7 +383,7 @@ protected:
     void sign_in() {
         handlers::send_sms_code(w(), flows);
         ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
-        w().state_holder("sms_code")->setProperty("sms_code", QStringLiteral("123456"));
+        w().write_for_test("sms_code", QStringLiteral("123456"));
         handlers::verify_sms_code(w(), flows);
         ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
         ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));

@@ -43,13 +43,13 @@ protected:
         w().set_sms_cooldown(0);
         w().set_login_method(ui::SignInMethod::AnyMethod);
         w().set_sign_in_dialog_open(true);
-        w().state_holder("phone_country_code")->setProperty("phone_country_code", QStringLiteral("+86"));
-        w().state_holder("phone_number")->setProperty("phone_number", QStringLiteral("138 0000-1234"));
-        w().state_holder("sms_code")->setProperty("sms_code", QString());
+        w().write_for_test("phone_country_code", QStringLiteral("+86"));
+        w().write_for_test("phone_number", QStringLiteral("138 0000-1234"));
+        w().set_sms_code(QString());
     }
     void TearDown() override { std::filesystem::remove_all(home); }
 
-    void type_code(const char* code) const { w().state_holder("sms_code")->setProperty("sms_code", QString::fromUtf8(code)); }
+    void type_code(const char* code) const { w().write_for_test("sms_code", QString::fromUtf8(code)); }
     bool wait_idle() const {
         return pump_until([] { return !w().get_phone_login_busy() && !w().get_google_sign_in_pending(); });
     }
@@ -577,7 +577,7 @@ TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {
         SCOPED_TRACE(c.name);
         w().set_sms_sign_in_available(c.consent);
         w().set_phone_login_message(QStringLiteral("before"));
-        w().state_holder("phone_number")->setProperty("phone_number", QString::fromUtf8(c.number));
+        w().write_for_test("phone_number", QString::fromUtf8(c.number));
         type_code(c.code);
         if (c.send) {
             handlers::send_sms_code(w(), flows);

@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         w().set_session_mode(ui::SessionMode::Meeting);
-        ui::write_read_only_state(w().state_holder("delete_record_dialog_open"), "delete_record_dialog_open", false);
+        w().write_for_test("delete_record_dialog_open", false);
         settle();
         std::filesystem::remove_all(folder);
     }

@@ -143,7 +143,7 @@ TEST_F(Devices, ARefusedPickerRowGoesBackToTheCurrentOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        w().state_holder(c.property)->setProperty(c.property, c.offered);
+        w().write_for_test(c.property, c.offered);
         c.pick(c.offered);
         EXPECT_EQ(w().state_holder(c.property)->property(c.property).toInt(), c.current);
     }
@@ -229,7 +229,7 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
 
 TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
-    w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
+    w().write_for_test("hifi_cable_ready", true);
     ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings& settings) -> handlers::CommandResult {
         settings->lock()->windows_audio.listen_render_id = "hifi-render";
         return std::nullopt;
@@ -256,7 +256,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
 
 TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
     ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
-    w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
+    w().write_for_test("hifi_cable_ready", true);
     std::mutex gate_mutex;
     std::condition_variable gate_changed;
     bool released = false;

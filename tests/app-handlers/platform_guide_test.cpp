@@ -26,7 +26,7 @@ class PlatformTexts : public HandlerTest {
 protected:
     void TearDown() override {
         w().set_platform_facts(F{});
-        w().state_holder("hifi_guide_open")->setProperty("hifi_guide_open", false);
+        w().write_for_test("hifi_guide_open", false);
     }
 
     // Turns the event loop until `done` holds (the guide's layer comes and goes with its loader).
@@ -104,15 +104,15 @@ TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
         SCOPED_TRACE(c.name);
         w().set_platform_facts(c.facts);
         w().set_english_ui(c.english);
-        w().state_holder("hifi_cable_absent")->setProperty("hifi_cable_absent", c.step == 0);
+        w().write_for_test("hifi_cable_absent", c.step == 0);
         w().invoke_open_hifi_guide(0);
-        w().state_holder("hifi_guide_step")->setProperty("hifi_guide_step", c.step);
+        w().write_for_test("hifi_guide_step", c.step);
         ASSERT_TRUE(settled([&] { return shown_body() && shown_body()->property("step").toInt() == c.step; }));
         const QString shown = guide_texts();
         ASSERT_FALSE(shown.isEmpty()) << "the guide opened";
         for (const auto& s : c.says) EXPECT_TRUE(shown.contains(s)) << s.toStdString() << "\n" << shown.toStdString();
         for (const auto& s : c.never) EXPECT_FALSE(shown.contains(s)) << s.toStdString() << "\n" << shown.toStdString();
-        w().state_holder("hifi_guide_open")->setProperty("hifi_guide_open", false);
+        w().write_for_test("hifi_guide_open", false);
         ASSERT_TRUE(settled([] { return shown_body() == nullptr; }));
     }
 }
@@ -123,7 +123,7 @@ TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
 TEST_F(PlatformTexts, TheGuidesCommandsMakeTheDevicesWhenTypedIntoAShell) {
     w().set_windows_platform(true);
     w().set_platform_facts(linux_facts);
-    w().state_holder("hifi_cable_absent")->setProperty("hifi_cable_absent", true);
+    w().write_for_test("hifi_cable_absent", true);
     w().invoke_open_hifi_guide(0);
     ASSERT_TRUE(settled([] { return shown_body() != nullptr; }));
     QString commands = shown_body()->property("server_commands").toString();
@@ -160,7 +160,7 @@ TEST_F(PlatformTexts, TheAudioPagesCableNoteNamesWhatCarriesTheCables) {
         {"Windows", F{}, true, "VB-Audio donationware"},
     };
     w().set_windows_platform(true);
-    w().state_holder("settings_page")->setProperty("settings_page", static_cast<int>(ui::SettingsPage::AudioDevicesPage));
+    w().write_for_test("settings_page", static_cast<int>(ui::SettingsPage::AudioDevicesPage));
     w().set_settings_visible(true);
     const auto note = [] { return w().window()->findChild<QObject*>(QStringLiteral("VbAudioTermsNote")); };
     ASSERT_TRUE(settled([&] { return note() != nullptr; }));
@@ -216,9 +216,9 @@ TEST_F(PlatformTexts, TheWizardsCableStepSaysWhatTheInstallTakes) {
     };
     w().set_windows_platform(true);
     w().set_linux_platform(true);
-    w().state_holder("virtual_cable_missing")->setProperty("virtual_cable_missing", true);
+    w().write_for_test("virtual_cable_missing", true);
     w().set_first_run_wizard_open(true);
-    w().state_holder("onboarding_step")->setProperty("onboarding_step", 2);
+    w().write_for_test("onboarding_step", 2);
     const auto item = [](const char* name) { return w().window()->findChild<QObject*>(QString::fromUtf8(name)); };
     ASSERT_TRUE(settled([&] { return item("DriverInstallButton") && item("DriverInstallNote"); }));
     for (const auto& c : cases) {
@@ -231,8 +231,8 @@ TEST_F(PlatformTexts, TheWizardsCableStepSaysWhatTheInstallTakes) {
         EXPECT_TRUE(note.contains(QString::fromUtf8(c.note))) << note.toStdString();
         EXPECT_FALSE(note.contains(QString::fromUtf8(c.never))) << note.toStdString();
     }
-    w().state_holder("virtual_cable_missing")->setProperty("virtual_cable_missing", false);
-    w().state_holder("onboarding_step")->setProperty("onboarding_step", 0);
+    w().write_for_test("virtual_cable_missing", false);
+    w().write_for_test("onboarding_step", 0);
     w().set_first_run_wizard_open(false);
     w().set_linux_platform(false);
     w().set_platform_facts(F{});
@@ -303,10 +303,10 @@ TEST_F(PlatformTexts, TheWizardsSentenceNamesTheSpeakerItsTableNames) {
          "Output as the meeting microphone and your headphones as its speaker."},
     };
     w().set_windows_platform(true);
-    w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
-    w().state_holder("speak_input_label")->setProperty("speak_input_label", QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"));
+    w().write_for_test("hifi_cable_ready", true);
+    w().write_for_test("speak_input_label", QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"));
     w().set_first_run_wizard_open(true);
-    w().state_holder("onboarding_step")->setProperty("onboarding_step", 3);
+    w().write_for_test("onboarding_step", 3);
     ASSERT_TRUE(settled([] { return w().window()->findChild<QObject*>(QStringLiteral("SetupWizard")) != nullptr; }));
     QObject* wizard = w().window()->findChild<QObject*>(QStringLiteral("SetupWizard"));
     for (const auto& c : cases) {
@@ -314,14 +314,13 @@ TEST_F(PlatformTexts, TheWizardsSentenceNamesTheSpeakerItsTableNames) {
         w().set_english_ui(c.english);
         w().set_meeting_bus_selected(c.meeting_bus);
         w().set_virtual_cable_missing(c.cable_missing);
-        w().state_holder("listen_source_label")
-            ->setProperty("listen_source_label", c.meeting_bus ? QStringLiteral("Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)")
+        w().write_for_test("listen_source_label", c.meeting_bus ? QStringLiteral("Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)")
                                                                : QStringLiteral("Your headphones · capture meeting app in Vokari"));
         EXPECT_EQ(wizard->property("description_text").toString(), QString::fromUtf8(c.says));
     }
     w().set_virtual_cable_missing(false);
     w().set_first_run_wizard_open(false);
-    w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", false);
+    w().write_for_test("hifi_cable_ready", false);
 }
 
 }  // namespace

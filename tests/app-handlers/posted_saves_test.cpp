@@ -173,7 +173,7 @@ TEST_F(PostedSaves, TheEarMonitorGoesOnAtOnceAndAFailedWriteNeverLeavesItLouder)
 
 TEST_F(PostedSaves, FinishedSetupTipsStayFinishedAndAFailedWriteSaysWhyLater) {
     controller::ConfigurationCoach coach(w(), ctx->settings, save);
-    w().state_holder("onboarding_save_error")->setProperty("onboarding_save_error", QString());
+    w().write_for_test("onboarding_save_error", QString());
     workers.save_error = "disk full";
     w().invoke_finish_setup_tips();
     EXPECT_TRUE(next_event_runs());

@@ -142,7 +142,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         stand_ins->status_refreshes = 0;
         drain();
 
-        w().state_holder("managed_service")->setProperty("managed_service", c.managed);
+        w().write_for_test("managed_service", c.managed);
         w().invoke_set_service_mode(c.managed);
 
         const Settings s = *ctx->settings->lock();
@@ -187,7 +187,7 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
         workers.saves.clear();
 
         if (c.node >= 0 && c.node <= 2) w().set_service_node_index(static_cast<ui::ServiceNode>(c.node));
-        w().state_holder("service_node_index")->setProperty("service_node_index", c.node >= 0 && c.node <= 2 ? c.node : 2);
+        w().write_for_test("service_node_index", c.node >= 0 && c.node <= 2 ? c.node : 2);
         w().invoke_select_service_node(c.node);
 
         EXPECT_EQ(ctx->settings->lock()->translation_node, c.want);

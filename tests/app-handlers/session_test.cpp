@@ -195,11 +195,11 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         SCOPED_TRACE(c.name);
         SetUp();
         for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) {
-            if (!ui::write_read_only_state(w().state_holder(flag), flag, false)) w().state_holder(flag)->setProperty(flag, false);
+            w().write_for_test(flag, false);
         }
         w().set_account_notice(QString());
-        w().state_holder("service_mode_text")->setProperty("service_mode_text", QStringLiteral("个人 API"));
-        ui::write_read_only_state(w().state_holder("venue_status_text"), "venue_status_text", QString());
+        w().write_for_test("service_mode_text", QStringLiteral("个人 API"));
+        w().write_for_test("venue_status_text", QString());
         stand_ins->signed_in = c.account;
         ctx->settings->lock()->access_mode = c.mode;
         ctx->selected_provider->set(c.provider);

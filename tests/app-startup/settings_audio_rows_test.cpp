@@ -67,10 +67,10 @@ TEST_F(SettingsAudioRows, TheChoiceRowsShowTheServersDevicesTheCatalogChose) {
 
     // Another microphone picked in the window moves the row at once.
     const int other = microphones.indexOf(QStringLiteral("Test Microphone")) == 0 ? 1 : 0;
-    w().state_holder("speak_input_index")->setProperty("speak_input_index", other);
+    w().set_speak_input_index(other);
     EXPECT_EQ(row_value("MicrophoneChoiceRow"), microphones.value(other));
     // An index past the list shows an empty box.
-    w().state_holder("speak_input_index")->setProperty("speak_input_index", static_cast<int>(microphones.size()));
+    w().set_speak_input_index(static_cast<int>(microphones.size()));
     EXPECT_EQ(row_value("MicrophoneChoiceRow"), QString());
     w().set_settings_visible(false);
 }

@@ -22,32 +22,32 @@ Rectangle {
 
     function reset() {
         const w = win
-        w.general.english_ui = english
-        w.session.session_mode = 0
-        w.general.windows_platform = false
-        w.session.session_active = false
+        w.write_for_test("english_ui", english)
+        w.write_for_test("session_mode", 0)
+        w.write_for_test("windows_platform", false)
+        w.write_for_test("session_active", false)
         w.write_for_test("audio_preparing", false)
         w.write_for_test("session_phase", WindowEnums.Idle)
-        w.session.session_status_text = "准备就绪"
-        w.session.session_error_text = ""
-        w.account.signed_in = true
-        w.account.managed_service = true
+        w.write_for_test("session_status_text", "准备就绪")
+        w.write_for_test("session_error_text", "")
+        w.write_for_test("signed_in", true)
+        w.write_for_test("managed_service", true)
         w.write_for_test("personal_key_ready", true)
         w.write_for_test("provider_flags", [true, false, false, true])
         w.write_for_test("balance_text", "¥12.50")
         w.write_for_test("price_model_text", "¥0.600")
         w.write_for_test("price_summary_text", "20.8")
-        w.devices.routes_ready = true
+        w.write_for_test("routes_ready", true)
         w.write_for_test("speak_input_ready", true)
         w.write_for_test("listen_source_ready", true)
         w.write_for_test("voice_output_ready", true)
-        w.devices.speak_input_devices = ["关闭", "MacBook Pro Microphone"]
-        w.devices.speak_input_index = 1
-        w.devices.voice_output_devices = ["External Headphones"]
-        w.devices.voice_output_index = 0
-        w.devices.speak_input_label = "VokariVirtualMic"
-        w.devices.listen_source_label = "VokariMeetingBus"
-        w.devices.virtual_cable_missing = false
+        w.write_for_test("speak_input_devices", ["关闭", "MacBook Pro Microphone"])
+        w.write_for_test("speak_input_index", 1)
+        w.write_for_test("voice_output_devices", ["External Headphones"])
+        w.write_for_test("voice_output_index", 0)
+        w.write_for_test("speak_input_label", "VokariVirtualMic")
+        w.write_for_test("listen_source_label", "VokariMeetingBus")
+        w.write_for_test("virtual_cable_missing", false)
         w.write_for_test("mic_level", 0.6)
         w.write_for_test("virtual_cable_status_text", "我说待播：0.8 秒")
         w.write_for_test("voice_output_status_text", "我听待播：1.2 秒")
@@ -62,29 +62,29 @@ Rectangle {
         reset()
         const w = win
         if (page === "bar-running") {
-            w.session.session_active = true
+            w.write_for_test("session_active", true)
             w.write_for_test("session_phase", WindowEnums.Live)
-            w.session.session_status_text = "会话已开始"
+            w.write_for_test("session_status_text", "会话已开始")
         } else if (page.startsWith("bar-notice")) {
             // A notice longer than a line, as the window shows it in each language.
-            w.session.session_error_text = english
+            w.write_for_test("session_error_text", english)
                 ? "The data folder cannot be written: No space left on device (os error 28). You stay signed in only until Vokari closes; free up disk space or check the folder's permissions."
                 : "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限"
         } else if (page === "console-own-keys") {
-            w.account.managed_service = false
+            w.write_for_test("managed_service", false)
             w.write_for_test("personal_key_ready", false)
             w.write_for_test("provider_flags", [false, false, false, true])
-            w.devices.virtual_cable_missing = true
+            w.write_for_test("virtual_cable_missing", true)
         } else if (page === "console-windows") {
-            w.general.windows_platform = true
-            w.devices.virtual_cable_missing = true
+            w.write_for_test("windows_platform", true)
+            w.write_for_test("virtual_cable_missing", true)
             w.write_for_test("session_phase", WindowEnums.Failed)
-            w.session.session_status_text = "连接失败"
-            w.session.session_error_text = ""
-            w.account.managed_service = false
+            w.write_for_test("session_status_text", "连接失败")
+            w.write_for_test("session_error_text", "")
+            w.write_for_test("managed_service", false)
             w.write_for_test("personal_key_ready", false)
         } else if (page === "console-venue") {
-            w.session.session_mode = 2
+            w.write_for_test("session_mode", 2)
             w.write_for_test("venue_speak_input_devices", ["Mixer In"])
             w.write_for_test("venue_speak_input_index", 0)
             w.write_for_test("venue_voice_output_devices", ["Hall Speakers"])

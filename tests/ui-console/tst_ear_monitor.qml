@@ -27,8 +27,11 @@ Item {
         MainWindow {
             width: 1100
             height: 720
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
 
@@ -265,7 +268,7 @@ Item {
             const button = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Vokari/Ui/ControlBar.qml"), scene,
                                                  { window: win, width: 400 })
             const ear = findChild(button, "ear_monitor_button")
-            win.general.language_picker_open = true
+            win.write_for_test("language_picker_open", true)
             win.write_for_test("monitor_volume", 0)
             compare(ear.status_text, "耳返已开启，混入音量 0%")
             mouseClick(findChild(ear, "monitor_touch"))
@@ -276,7 +279,7 @@ Item {
             compare(win.anchor_items.rect("ear_monitor_button").height, 42)
             // In venue interpretation an activation changes nothing.
             win.write_for_test("ear_monitor_panel_open", false)
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             ear.clicked()
             compare(win.general.ear_monitor_panel_open, false)
         }

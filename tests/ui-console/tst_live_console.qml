@@ -179,7 +179,7 @@ Item {
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
                     Theme.dark_mode = dark
-                    win.general.english_ui = english
+                    win.write_for_test("english_ui", english)
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     compare(title.text, english ? row.en_title : row.zh_title, where)
                     if (row.venue)
@@ -205,7 +205,7 @@ Item {
             const routes = findChild(page, "AudioRoutesRow")
             const status = findChild(routes, "routes_status"), note = findChild(page, "MeetingNote")
             verify(routes.button_shown, "a missing cable offers its install")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(note.text, "Install the bundled audio component to send translated speech into calls")
             set_state({ cables_unchecked: true, virtual_driver_status_text: "Not ready",
                         virtual_driver_detail_text: "Cannot connect to the sound server (PulseAudio); make sure it is running" })
@@ -214,7 +214,7 @@ Item {
             verify(!shown("RoutesRowButton"))
             compare(routes.routes_ok, false)
             verify(!note.text.includes("Install"), note.text)
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             set_state({ virtual_driver_status_text: "待就绪", virtual_driver_detail_text: "无法连接声音服务（PulseAudio），请确认它正在运行" })
             compare(status.text, "待就绪：无法连接声音服务（PulseAudio），请确认它正在运行")
             set_state({ cables_unchecked: false })
@@ -228,16 +228,16 @@ Item {
             compare(mic.label, "关闭")
             compare(mic.detail, "不翻译我说的话")
             compare(findChild(page, "microphone_mark").visible, false)
-            win.devices.speak_input_index = 5
+            win.write_for_test("speak_input_index", 5)
             compare(mic.label, "", "a row out of range reads empty")
             const route = findChild(page, "route_picker")
             compare(route.label, "个人 API · 直连")
             compare(route.row_enabled, false)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(route.label, "Personal API · direct")
             const voice = findChild(page, "voice_picker")
             compare(voice.row_enabled, false, "Gemini has no voices")
-            win.account.service_provider = 0
+            win.write_for_test("service_provider", 0)
             compare(voice.row_enabled, true)
             voice.clicked()
             compare(win.general.list_overlay_open, true)
@@ -258,7 +258,7 @@ Item {
         function test_retry_starts_and_never_stops() {
             set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Failed, session_status_text: "连接失败" })
             const host = findChild(page, "ConnectionLostNoticeHost").item
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             host.retry()
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, true)
@@ -310,7 +310,7 @@ Item {
             const notice = findChild(page, "ConnectionLostNoticeHost").item
             for (const english of [false, true]) {
                 UiText.english = english
-                win.general.english_ui = english
+                win.write_for_test("english_ui", english)
                 const name = win.history.active_service_name
                 compare(findChild(notice, "title").text, (english ? data.en : data.zh).replace("{}", name))
             }
@@ -323,7 +323,7 @@ Item {
             }
             compare(button.label, data.button)
             UiText.english = false
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             mouseClick(button)
             compare(win.general.settings_page, data.page)
             compare(win.general.settings_visible, true)
@@ -347,14 +347,14 @@ Item {
             const notice = findChild(page, "ConnectionLostNoticeHost").item
             for (const english of [false, true]) {
                 UiText.english = english
-                win.general.english_ui = english
+                win.write_for_test("english_ui", english)
                 const body = findChild(notice, "body").text
                 verify(body.startsWith(english ? data.en : data.zh), body)
                 if (data.kind === "devices")
                     verify(!body.includes(english ? "network" : "网络"), body)
             }
             UiText.english = false
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
         }
 
         // "Setup tips" ends at the card's right edge in both languages, as wide as its title
@@ -387,7 +387,7 @@ Item {
         function test_setup_tips_sit_at_the_cards_right_edge() {
             for (const english of [false, true]) {
                 UiText.english = english
-                win.general.english_ui = english
+                win.write_for_test("english_ui", english)
                 waitForRendering(page)
                 const tips = findChild(page, "SetupTipsPanel")
                 const card = findChild(page, "SessionSetupCard")
@@ -438,7 +438,7 @@ Item {
             const view = findChild(page, "console_view")
             compare(findChild(page, "ConsoleScrollBarHost").active, false)
             compare(view.width, 1000)
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(findChild(page, "ConsoleScrollBarHost").active, true)
             compare(view.width, 985, "the viewport leaves the bar its 15 px")
             page.height = 2000
@@ -486,10 +486,10 @@ Item {
             compare(findChild(page, "meeting_speaker_title").text, "会议扬声器")
             compare(findChild(page, "meeting_device_name").text, "VokariVirtualMic")
             compare(findChild(page, "MeetingNote").text, "在会议软件（Zoom、腾讯会议等）的音频设置里选择")
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("virtual_cable_missing", true)
             compare(findChild(page, "MeetingNote").text, "安装内置音频组件，即可把译声送进会议")
             compare(findChild(page, "meeting_mic_title").text, "会议麦克风")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(findChild(page, "meeting_mic_title").text, "Meeting mic")
             set_state({ session_mode: 2, venue_speak_input_label: "Mixer In" })
             compare(findChild(page, "meeting_mic_title").text, "Capture device")

@@ -244,7 +244,7 @@ Item {
         function test_a_running_venue_locks_every_control() {
             win.write_for_test("venue_several_outputs", true)
             win.write_for_test("venue_voice_rows", rows(1))
-            win.general.venue_live = true
+            win.write_for_test("venue_live", true)
             const names = ["single_output_button", "multi_output_button", "add_output_button", "remove_output_button"]
             for (const name of names) {
                 const button = findChild(panel, name)

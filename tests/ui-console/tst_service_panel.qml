@@ -48,10 +48,10 @@ Item {
         }
         function in_both_languages(check) {
             for (const english of [false, true]) {
-                win.general.english_ui = english
+                win.write_for_test("english_ui", english)
                 check(english)
             }
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
         }
 
         function test_billing_switch_data() {
@@ -83,7 +83,7 @@ Item {
             compare(findChild(item, "billing_title").x, 46)
 
             // A click asks for the mode, even the one in force; the picker closes.
-            win.general.service_picker_open = true
+            win.write_for_test("service_picker_open", true)
             mouseClick(managed)
             mouseClick(own)
             if (row.enabled) {
@@ -105,7 +105,7 @@ Item {
             set_state({ signed_in: true, managed_service: true })
             const item = panel("ServicePanel")
             // The application's answer swaps the looks without a new panel.
-            win.account.managed_service = false
+            win.write_for_test("managed_service", false)
             compare(panel("ServicePanel"), item)
             compare(findChild(item, "managed_button").kind, "ghost")
             compare(findChild(item, "own_keys_button").kind, "primary")
@@ -118,7 +118,7 @@ Item {
             own.Accessible.pressAction()
             compare(modes, [false, false, false])
             // Signed out, the function refuses even when called directly.
-            win.account.signed_in = false
+            win.write_for_test("signed_in", false)
             compare(findChild(page, "ServicePanel").active, false)
             WindowActions.choose_service_mode(win, true)
             compare(modes, [false, false, false])
@@ -139,7 +139,7 @@ Item {
             compare(win.account.key_dialog_venue, false)
             compare(button.activeFocus, false, "a click does not take the focus")
             // A stored key removes it, a removed one brings it back.
-            win.account.low_balance = false
+            win.write_for_test("low_balance", false)
             win.write_for_test("personal_key_ready", true)
             compare(findChild(page, "SetKeyButton").active, false)
             win.write_for_test("personal_key_ready", false)
@@ -165,7 +165,7 @@ Item {
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             compare(win.devices.driver_install_dialog_open, true)
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             compare(findChild(page, "RoutesRowButton").active, false, "never in venue interpretation")
         }
 
@@ -212,9 +212,9 @@ Item {
             compare(win.general.settings_visible, true)
             compare(win.account.key_dialog_venue, true, "the dialog serves the venue's service")
             compare(win.general.key_dialog_provider, 3)
-            win.general.settings_visible = false
-            win.account.low_balance = false
-            win.session.session_mode = 0
+            win.write_for_test("settings_visible", false)
+            win.write_for_test("low_balance", false)
+            win.write_for_test("session_mode", 0)
             compare(findChild(page, "MissingApiKeyNotice").active, false, "the personal service has its key")
             win.write_for_test("provider_flags", [])
             compare(findChild(page, "MissingApiKeyNotice").active, true, "an empty model counts as no key")
@@ -259,10 +259,10 @@ Item {
         function test_pricing_strip_exists_only_for_the_managed_service() {
             set_state({ signed_in: true, managed_service: true })
             verify(panel("PricingPanel"))
-            win.account.managed_service = false
+            win.write_for_test("managed_service", false)
             compare(findChild(page, "PricingPanel").active, false)
-            win.account.managed_service = true
-            win.account.signed_in = false
+            win.write_for_test("managed_service", true)
+            win.write_for_test("signed_in", false)
             compare(findChild(page, "PricingPanel").active, false)
         }
 

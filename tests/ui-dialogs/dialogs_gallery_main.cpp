@@ -20,8 +20,7 @@ namespace gallery = vokari::ui::gallery;
 
 // The state lives in the window's group objects, each property in the one that holds it.
 void set(const vokari::ui::MainWindow& w, const char* name, const QVariant& value) {
-    QObject* holder = w.state_holder(name);
-    if (!vokari::ui::write_read_only_state(holder, name, value)) holder->setProperty(name, value);
+    w.write_for_test(name, value);
 }
 
 // Every dialog closed, the window at its ordinary size.
@@ -102,7 +101,7 @@ int main(int argc, char** argv) {
              }},
             {QStringLiteral("voice-list"), [&w] {
                  set(w, "list_overlay_kind", 1);
-                 set(w, "list_overlay_rows", QStringList{QStringLiteral("Tina · 温柔女声"), QStringLiteral("Cindy"),
+                 set(w, "qwen_voice_options", QStringList{QStringLiteral("Tina · 温柔女声"), QStringLiteral("Cindy"),
                                                             QStringLiteral("Ethan"), QStringLiteral("Serena"),
                                                             QStringLiteral("Dylan"), QStringLiteral("Jada"),
                                                             QStringLiteral("实时克隆输入声音"), QStringLiteral("我的声音")});

@@ -15,8 +15,11 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
 
@@ -170,7 +173,7 @@ Item {
             compare(part("title").text, "会议软件的声音设置")
             part("next_button").clicked()
             compare(part("next_button").text, "知道了")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("next_button").text, "Got it")
             part("next_button").clicked()
             compare(win.setup.setup_tips_open, false)
@@ -197,7 +200,7 @@ Item {
                     { tag: "from Setup tips with the pointer, English", english: true, by_pointer: true }]
         }
         function test_tour_opens_with_no_button_focused(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             // A key pressed before: the window shows rings until the pointer is used.
             keyClick(Qt.Key_Shift)
             verify(FocusRings.keyboard)
@@ -229,9 +232,9 @@ Item {
             verify(!part("card").activeFocus)
             // Another overlay hides the tour, which comes back at its step.
             win.write_for_test("setup_tip_index", 1)
-            win.general.device_picker_open = true
+            win.write_for_test("device_picker_open", true)
             verify(!tour())
-            win.general.device_picker_open = false
+            win.write_for_test("device_picker_open", false)
             verify(tour())
             compare(part("counter").text, "2 / 3")
         }

@@ -15,9 +15,12 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
-            general.windows_platform: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+                write_for_test("windows_platform", true)
+            }
         }
     }
 
@@ -51,7 +54,7 @@ Item {
         function part(name) { return findChild(guide().dialog_popup.contentItem, name) }
         function focused() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
         function open(absent) {
-            win.setup.hifi_cable_absent = absent
+            win.write_for_test("hifi_cable_absent", absent)
             win.open_hifi_guide(0)
             verify(guide())
         }
@@ -112,7 +115,7 @@ Item {
             open(true)
             part("next_button").clicked()
             compare(win.setup.hifi_guide_step, 1)
-            win.setup.hifi_guide_open = false
+            win.write_for_test("hifi_guide_open", false)
             tryVerify(() => !guide())
             open(false)
             compare(win.setup.hifi_guide_step, 0)
@@ -132,7 +135,7 @@ Item {
             part("step_tab_1").clicked()
             compare(win.setup.hifi_guide_step, 1)
             // The window writing a step past the last shows the last.
-            win.setup.hifi_guide_step = 5
+            win.write_for_test("hifi_guide_step", 5)
             compare(part("next_button").text, "完成")
             part("next_button").clicked()
             verify(!guide())
@@ -180,7 +183,7 @@ Item {
         }
         // A click in the empty middle of the footer does not skip (and so dismiss) the guide.
         function test_skip_takes_only_its_label(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             open(false)
             const skip = part("skip_button")
             const footer = part("footer")
@@ -216,7 +219,7 @@ Item {
             // Finished: the refresh's own text, green once the cable is ready.
             win.write_for_test("audio_refreshing", false)
             win.write_for_test("audio_refresh_text", "已检测到 Hi-Fi Cable")
-            win.setup.hifi_cable_ready = true
+            win.write_for_test("hifi_cable_ready", true)
             compare(line.text, "已检测到 Hi-Fi Cable")
             compare(line.color, Theme.success_text)
             // A status text brings up the sound settings button and a sixth ring stop.
@@ -240,7 +243,7 @@ Item {
             failOnWarning(/Polish loop/)
             win.width = data.w
             win.height = data.h
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             open(false)
             part("next_button").clicked()
             compare(win.setup.hifi_guide_step, 1)
@@ -305,7 +308,7 @@ Item {
         }
 
         function test_not_opened_off_windows() {
-            win.general.windows_platform = false
+            win.write_for_test("windows_platform", false)
             win.open_hifi_guide(0)
             verify(!guide())
             compare(win.setup.hifi_guide_open, false)

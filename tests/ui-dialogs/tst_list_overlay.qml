@@ -14,8 +14,11 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
     Component {
@@ -55,6 +58,11 @@ Item {
             tryVerify(() => win.active)
         }
         function overlay() { return findChild(win.contentItem, "ListOverlay") }
+        // The list's rows: the voices of each service and of the venue, whichever its kind shows.
+        function show_rows(rows) {
+            for (const name of ["qwen_voice_options", "doubao_voice_options", "venue_voice_options"])
+                win.write_for_test(name, rows)
+        }
         // The row showing `label`, searched through the item tree of the overlay's popup.
         function row(label) {
             const walk = (item) => {
@@ -99,12 +107,12 @@ Item {
         // The list on the window is centred as it opens and stays centred as its rows grow.
         function test_the_window_list_follows_its_rows() {
             open_window()
-            win.devices.list_overlay_rows = ["a", "b", "c"]
-            win.general.list_overlay_open = true
+            show_rows(["a", "b", "c"])
+            win.write_for_test("list_overlay_open", true)
             verify(overlay())
             const panel = findChild(overlay(), "panel")
             compare([panel.x, panel.y, panel.width, panel.height], [420, 373, 440, 134])
-            win.devices.list_overlay_rows = ["a", "b", "c", "d", "e"]
+            show_rows(["a", "b", "c", "d", "e"])
             compare([panel.x, panel.y, panel.width, panel.height], [420, 333, 440, 214])
         }
 
@@ -135,10 +143,10 @@ Item {
             win.write_for_test("doubao_voice_ids", ["", "", "", "S_paid"])
             win.write_for_test("qwen_voice_ids", ["", "", "", "", "", "", "", "vc-1"])
             win.write_for_test("list_overlay_kind", data.kind)
-            win.session.session_active = !!data.session
-            win.general.venue_live = !!data.venue_live
-            win.devices.list_overlay_rows = ["0", "1", "2", "3", "4", "5", "6", "7", "8"]
-            win.general.list_overlay_open = true
+            win.write_for_test("session_active", !!data.session)
+            win.write_for_test("venue_live", !!data.venue_live)
+            show_rows(["0", "1", "2", "3", "4", "5", "6", "7", "8"])
+            win.write_for_test("list_overlay_open", true)
             verify(overlay())
             win.devices_controller.choose_list_row(data.row)
             compare(calls, data.calls)
@@ -148,9 +156,9 @@ Item {
         function test_the_window_keys_move_the_highlight_and_commit() {
             open_window()
             win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
-            win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
+            show_rows(["Tina", "Cindy", "Ethan"])
             win.write_for_test("list_overlay_highlight", 0)
-            win.general.list_overlay_open = true
+            win.write_for_test("list_overlay_open", true)
             findChild(win.contentItem, "list_overlay_keys").forceActiveFocus()
             keyClick(Qt.Key_Up)
             compare(win.devices.list_overlay_highlight, 2)
@@ -167,8 +175,8 @@ Item {
         function test_the_window_shortcuts_act_while_it_is_up() {
             open_window()
             win.write_for_test("list_overlay_kind", WindowEnums.VenueVoices)
-            win.devices.list_overlay_rows = ["Tina", "Cindy"]
-            win.general.list_overlay_open = true
+            show_rows(["Tina", "Cindy"])
+            win.write_for_test("list_overlay_open", true)
             verify(overlay())
             verify(overlay().dialog_popup.opened)
             compare(win.session.session_error_text, "")
@@ -183,16 +191,16 @@ Item {
         function test_rows_clicks_and_dismissal() {
             open_window()
             win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
-            win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
-            win.general.qwen_voice_index = 1
-            win.general.list_overlay_open = true
+            show_rows(["Tina", "Cindy", "Ethan"])
+            win.write_for_test("qwen_voice_index", 1)
+            win.write_for_test("list_overlay_open", true)
             verify(row("Cindy").selected)
             verify(!row("Tina").selected)
             mouseClick(row("Ethan"))
             compare(calls, ["voice_changed 2"])
             verify(!overlay())
             // A click beside the panel closes it without a choice.
-            win.general.list_overlay_open = true
+            win.write_for_test("list_overlay_open", true)
             mouseClick(win.contentItem, 10, 10)
             compare(win.general.list_overlay_open, false)
             compare(calls, ["voice_changed 2"])

@@ -17,8 +17,11 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
 
@@ -81,27 +84,27 @@ Item {
                 { tag: "delete record", name: "DeleteRecordDialog", escape_closes: true, on_control: false,
                   open: () => win.write_for_test("delete_record_dialog_open", true), is_open: () => win.general.delete_record_dialog_open },
                 { tag: "api key", name: "ApiKeyDialog", escape_closes: true, own: "low_balance",
-                  open: () => win.account.low_balance = true, is_open: () => win.account.low_balance },
+                  open: () => win.write_for_test("low_balance", true), is_open: () => win.account.low_balance },
                 { tag: "meeting app example", name: "MeetingAppSetupExample", escape_closes: true, on_control: true,
-                  open: () => { win.general.windows_platform = true; win.write_for_test("meeting_app_example_open", true) },
+                  open: () => { win.write_for_test("windows_platform", true); win.write_for_test("meeting_app_example_open", true) },
                   is_open: () => win.general.meeting_app_example_open },
                 { tag: "postpaid voice", name: "PostpaidVoiceConfirmDialog", escape_closes: true, on_control: true,
-                  open: () => { win.general.qwen_voice_pages_enabled = true; win.write_for_test("postpaid_voice_confirm_visible", true) },
+                  open: () => { win.write_for_test("qwen_voice_pages_enabled", true); win.write_for_test("postpaid_voice_confirm_visible", true) },
                   is_open: () => win.general.postpaid_voice_confirm_visible },
                 { tag: "settings", name: "SettingsWindow", escape_closes: true, own: "settings_visible",
-                  open: () => win.general.settings_visible = true, is_open: () => win.general.settings_visible },
+                  open: () => win.write_for_test("settings_visible", true), is_open: () => win.general.settings_visible },
                 { tag: "hifi guide", name: "HifiCableGuide", escape_closes: true,
-                  open: () => { win.general.windows_platform = true; win.open_hifi_guide(0) }, is_open: () => win.setup.hifi_guide_open },
+                  open: () => { win.write_for_test("windows_platform", true); win.open_hifi_guide(0) }, is_open: () => win.setup.hifi_guide_open },
                 { tag: "voice library", name: "VoiceLibraryPage", escape_closes: true,
-                  open: () => win.general.voice_library_open = true, is_open: () => win.general.voice_library_open },
+                  open: () => win.write_for_test("voice_library_open", true), is_open: () => win.general.voice_library_open },
                 // Escape closes the creation and training pages only while something else has the
                 // window's Escape on; alone they keep it.
                 { tag: "voice creation", name: "VoiceCreationPage", escape_closes: false,
-                  open: () => win.general.reference_reading_active = true, is_open: () => win.general.reference_reading_active },
+                  open: () => win.write_for_test("reference_reading_active", true), is_open: () => win.general.reference_reading_active },
                 { tag: "voice training", name: "VoiceTrainingPage", escape_closes: false,
-                  open: () => win.general.voice_training_open = true, is_open: () => win.general.voice_training_open },
+                  open: () => win.write_for_test("voice_training_open", true), is_open: () => win.general.voice_training_open },
                 { tag: "sign in", name: "LandingScreen", escape_closes: true, own: "sign_in",
-                  open: () => win.account.sign_in_dialog_open = true, is_open: () => win.account.sign_in_dialog_open },
+                  open: () => win.write_for_test("sign_in_dialog_open", true), is_open: () => win.account.sign_in_dialog_open },
             ]
         }
 

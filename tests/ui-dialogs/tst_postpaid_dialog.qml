@@ -14,10 +14,13 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
-            // As start-up leaves it: the voice pages' switch on.
-            general.qwen_voice_pages_enabled: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+                // As start-up leaves it: the voice pages' switch on.
+                write_for_test("qwen_voice_pages_enabled", true)
+            }
         }
     }
 
@@ -58,10 +61,10 @@ Item {
             win.write_for_test("postpaid_voice_confirm_visible", false)
             verify(!dialog())
             // Without the voice pages' switch nothing asks for a fee.
-            win.general.qwen_voice_pages_enabled = false
+            win.write_for_test("qwen_voice_pages_enabled", false)
             win.write_for_test("postpaid_voice_confirm_visible", true)
             verify(!dialog())
-            win.general.qwen_voice_pages_enabled = true
+            win.write_for_test("qwen_voice_pages_enabled", true)
             verify(dialog())
         }
 
@@ -74,7 +77,7 @@ Item {
             verify(line.clip)
             compare(line.width, part("card").width - 48)
             compare(part("notice").text, "首次正式合成将固定这个后付费音色并收取槽位费用。确认后，开始翻译会使用该音色。")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("confirm_button").text, "Confirm and use")
             compare(part("cancel_button").text, "Cancel")
             verify(part("notice").text.startsWith("The first formal synthesis locks this postpaid voice"))
@@ -145,7 +148,7 @@ Item {
             ]
         }
         function test_result_table(data) {
-            win.session.session_active = data.session
+            win.write_for_test("session_active", data.session)
             open()
             compare(part("confirm_button").enabled, !data.session)
             compare(part("confirm_button").opacity, data.session ? 0.45 : 1)

@@ -14,8 +14,11 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
 
@@ -35,7 +38,7 @@ Item {
         function dialog() { return findChild(win.contentItem, "MeetingAppSetupExample") }
         function part(name) { return findChild(dialog(), name) }
         function open(windows, on_linux) {
-            win.general.windows_platform = windows
+            win.write_for_test("windows_platform", windows)
             win.write_for_test("linux_platform", on_linux === true)
             win.write_for_test("other_platform", !windows)
             win.write_for_test("meeting_app_example_open", true)
@@ -79,7 +82,7 @@ Item {
             ]
         }
         function test_texts_follow_the_platform(data) {
-            win.general.english_ui = data.english === true
+            win.write_for_test("english_ui", data.english === true)
             open(data.windows, data.linux)
             compare(part("step_2_title").text, data.step2)
             compare(part("step_3_title").text, data.step3)

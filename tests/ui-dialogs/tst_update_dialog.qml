@@ -14,8 +14,11 @@ Item {
         MainWindow {
             width: 1280
             height: 800
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
 
@@ -81,7 +84,7 @@ Item {
         function test_required_mode_follows_live_and_keeps_a_way_out() {
             open(false)
             win.write_for_test("update_required", true)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("dismiss_button").text, "Quit Vokari")
             keyClick(Qt.Key_Escape)
             verify(dialog())
@@ -98,8 +101,8 @@ Item {
         function test_escape_by_what_else_is_open_data() {
             return [
                 { tag: "alone", set: () => {}, closes: true },
-                { tag: "over the settings", set: () => win.general.settings_visible = true, closes: true, keeps: () => win.general.settings_visible },
-                { tag: "guide open", set: () => win.setup.hifi_guide_open = true, closes: false },
+                { tag: "over the settings", set: () => win.write_for_test("settings_visible", true), closes: true, keeps: () => win.general.settings_visible },
+                { tag: "guide open", set: () => win.write_for_test("hifi_guide_open", true), closes: false },
                 { tag: "picker holds the keys", set: () => win.write_for_test("language_picker_state", true), closes: false },
             ]
         }

@@ -7,7 +7,10 @@ MainWindow {
     height: 800
     minimumWidth: 0
     minimumHeight: 0
-    account.startup_state_loaded: true
-    account.signed_in: false
-    account.sms_sign_in_available: true
+    // The window's first states, set through the tests' seam.
+    Component.onCompleted: {
+        write_for_test("startup_state_loaded", true)
+        write_for_test("signed_in", false)
+        write_for_test("sms_sign_in_available", true)
+    }
 }

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("countdown"), [&w] {
                  w.window()->resize(1280, 900);
                  idle(w);
-                 w.state_holder("phone_number")->setProperty("phone_number", QStringLiteral("13800138000"));
+                 w.write_for_test("phone_number", QStringLiteral("13800138000"));
                  w.set_sms_cooldown(45);
                  w.set_account_notice(QStringLiteral("验证码已发送"));
              }},
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("verifying"), [&w] {
                  w.window()->resize(1280, 900);
                  idle(w);
-                 w.state_holder("phone_number")->setProperty("phone_number", QStringLiteral("13800138000"));
+                 w.write_for_test("phone_number", QStringLiteral("13800138000"));
                  w.set_sms_code(QStringLiteral("123456"));
                  w.set_phone_login_busy(true);
                  w.set_phone_login_message(QStringLiteral("正在验证…"));

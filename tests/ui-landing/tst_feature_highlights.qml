@@ -52,7 +52,7 @@ Item {
             win.height = 1000
             wait(0)
             compare(win.width, data.w)
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             UiText.english = data.english
             tryVerify(() => row() !== null && label("voice") !== null && label("caption") !== null)
             const r = row()

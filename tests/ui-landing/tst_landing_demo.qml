@@ -22,7 +22,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -145,9 +145,9 @@ Item {
             tick(2)
             mouseClick(findChild(page(), "in_person_tab"))
             mouseClick(findChild(page(), "demo_pause_button"))
-            win.account.signed_in = true
+            win.write_for_test("signed_in", true)
             compare(page(), null)
-            win.account.signed_in = false
+            win.write_for_test("signed_in", false)
             const p = page()
             compare(p.demo_playing, false)
             compare(p.demo_timer.running, false)
@@ -168,7 +168,7 @@ Item {
             // The selected tab again still restarts the demo.
             mouseClick(findChild(p, "in_person_tab"))
             compare(p.demo_step, 0)
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             compare(findChild(p, "second_message").source_text, "Thank you. It’s wonderful to be here.")
             compare(findChild(p, "first_message").speaker_label, "你 · 中文")
         }
@@ -183,7 +183,7 @@ Item {
         }
         function test_tab_geometry(data) {
             win.width = data.w
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             const p = page()
             tryCompare(p, "page_width", data.w)
             const meetings = findChild(p, "meetings_tab"), in_person = findChild(p, "in_person_tab")

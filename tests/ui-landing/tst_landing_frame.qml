@@ -159,11 +159,11 @@ Item {
         }
 
         function test_texts_keep_their_exact_characters() {
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             const p = page()
             compare(findChild(p, "headline_first").text, "语言不同，")
             compare(findChild(p, "tagline").text.split("\n").length, 2)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(findChild(p, "tagline").text,
                     "Make every word understood.\nTwo-way translation, from meetings to in-person conversations.")
             compare(findChild(p, "self_speaker").reversed, false)
@@ -175,7 +175,7 @@ Item {
         // The switch names the other language; its right edge stays put.
         function test_language_switch_flips_the_window_and_tells_the_application() {
             const spy = createTemporaryObject(spy_component, scene, { target: win.account_controller, signalName: "ui_language_requested" })
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             const p = page()
             const sw = findChild(p, "language_switch")
             compare(sw.label, "简体中文")

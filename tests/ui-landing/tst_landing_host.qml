@@ -62,9 +62,9 @@ Item {
             ]
         }
         function test_which_child(data) {
-            win.account.startup_state_loaded = data.loaded
-            win.account.signed_in = data.signed
-            win.account.sign_in_dialog_open = data.ask
+            win.write_for_test("startup_state_loaded", data.loaded)
+            win.write_for_test("signed_in", data.signed)
+            win.write_for_test("sign_in_dialog_open", data.ask)
             compare(screen() !== null, data.screen)
             if (!data.screen)
                 return
@@ -81,8 +81,8 @@ Item {
             ]
         }
         function test_background_colours(data) {
-            win.account.signed_in = data.signed
-            win.account.sign_in_dialog_open = true
+            win.write_for_test("signed_in", data.signed)
+            win.write_for_test("sign_in_dialog_open", true)
             Theme.dark_mode = data.dark
             const c = findChild(screen(), "landing_background").color
             fuzzyCompare(c.r, data.colour.r, 0.003)
@@ -93,8 +93,8 @@ Item {
 
         // The scrim's touch area takes presses, hover and wheel before the workspace sees them.
         function test_scrim_eats_the_pointer() {
-            win.account.signed_in = true
-            win.account.sign_in_dialog_open = true
+            win.write_for_test("signed_in", true)
+            win.write_for_test("sign_in_dialog_open", true)
             const area = findChild(screen(), "landing_touch_area")
             compare(area.hoverEnabled, true)
             compare(area.acceptedButtons, Qt.AllButtons)
@@ -113,17 +113,17 @@ Item {
         }
 
         function test_hifi_guide_keeps_the_focus() {
-            win.account.signed_in = true
+            win.write_for_test("signed_in", true)
             compare(screen(), null)
             win.focus_window_keys()
             const holder = win.activeFocusItem
-            win.setup.hifi_guide_open = true
-            win.account.signed_in = false
+            win.write_for_test("hifi_guide_open", true)
+            win.write_for_test("signed_in", false)
             verify(screen() !== null)
             compare(win.activeFocusItem, holder)
-            win.setup.hifi_guide_open = false
-            win.account.signed_in = true
-            win.account.signed_in = false
+            win.write_for_test("hifi_guide_open", false)
+            win.write_for_test("signed_in", true)
+            win.write_for_test("signed_in", false)
             compare(win.activeFocusItem, screen().start_anchor)
         }
 
@@ -152,8 +152,8 @@ Item {
         }
 
         function test_sign_in_panel_trap_keeps_focus_inside_too() {
-            win.account.signed_in = true
-            win.account.sign_in_dialog_open = true
+            win.write_for_test("signed_in", true)
+            win.write_for_test("sign_in_dialog_open", true)
             const seen = tab_cycle(true, 6).concat(tab_cycle(false, 6))
             for (const item of seen)
                 verify(inside(item), "focus left the landing screen")

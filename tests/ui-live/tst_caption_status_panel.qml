@@ -22,8 +22,8 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.account.managed_service = true
-            win.account.service_provider = 0
+            win.write_for_test("managed_service", true)
+            win.write_for_test("service_provider", 0)
         }
         function cleanup() {
             UiText.english = false
@@ -52,12 +52,12 @@ Item {
 
         function test_texts_and_mark_by_state(data) {
             UiText.english = data.english
-            win.general.english_ui = data.english
-            win.session.session_mode = data.mode
-            win.session.session_active = true
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("session_mode", data.mode)
+            win.write_for_test("session_active", true)
             win.write_for_test("audio_preparing", data.preparing)
             win.write_for_test("session_phase", data.phase)
-            win.session.session_status_text = data.status
+            win.write_for_test("session_status_text", data.status)
             tryVerify(() => panel() !== null)
             const p = panel()
             compare(findChild(p, "status_line").text, data.line)
@@ -72,19 +72,19 @@ Item {
 
         // A service outside the four gives an empty name: the prefix keeps its trailing space.
         function test_an_unknown_service_leaves_the_prefix_alone() {
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             win.write_for_test("session_phase", WindowEnums.Connecting)
-            win.session.session_status_text = "正在连接"
-            win.account.service_provider = 7
+            win.write_for_test("session_status_text", "正在连接")
+            win.write_for_test("service_provider", 7)
             tryVerify(() => panel() !== null)
             compare(findChild(panel(), "status_line").text, "正在连接 ")
         }
 
         // The column is min(W - 64, 696) wide and centred; the hint at most 360 wide, centred in it.
         function test_column_and_hint_geometry() {
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             win.write_for_test("session_phase", WindowEnums.Connecting)
-            win.session.session_status_text = "正在连接"
+            win.write_for_test("session_status_text", "正在连接")
             tryVerify(() => panel() !== null)
             const p = panel()
             const body_width = p.width
@@ -101,9 +101,9 @@ Item {
 
         // The first caption row takes the panel away.
         function test_the_first_caption_removes_the_panel() {
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             win.write_for_test("session_phase", WindowEnums.Live)
-            win.session.session_status_text = "会话已开始"
+            win.write_for_test("session_status_text", "会话已开始")
             tryVerify(() => panel() !== null)
             win.write_for_test("caption_rows", [{ original: "hello", translation: "你好", mine: true }])
             tryVerify(() => panel() === null)

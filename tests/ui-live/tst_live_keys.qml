@@ -49,8 +49,8 @@ Item {
         }
         function test_service_chip_keys(data) {
             // Before start-up has loaded its state the page shows without an account.
-            win.account.startup_state_loaded = false
-            win.account.signed_in = data.signed_in
+            win.write_for_test("startup_state_loaded", false)
+            win.write_for_test("signed_in", data.signed_in)
             const focus = item("service_chip_focus")
             focus.forceActiveFocus(Qt.TabFocusReason)
             verify(focus.activeFocus)
@@ -180,7 +180,7 @@ Item {
         function test_a_catalogue_pair_swaps_by_confirming_the_other_row(data) {
             const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
             const confirms = createTemporaryObject(spy_component, scene, { target: win, signalName: "confirm_direction_language" })
-            win.devices.language_catalogue_mode = true
+            win.write_for_test("language_catalogue_mode", true)
             win.write_for_test("language_pair_index", data.pair)
             win.write_for_test("target_language_row", 1 - data.pair)
             win.write_for_test("confirm_language_row", -5)
@@ -198,7 +198,7 @@ Item {
 
         function test_nothing_swaps_while_a_session_runs() {
             const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             compare(item("swap_group").opacity, 0.45)
             mouseClick(item("swap_button"))
             compare(swaps.count, 0)
@@ -231,7 +231,7 @@ Item {
         }
 
         function test_the_history_start_button_by_keys() {
-            win.session.session_mode = 1
+            win.write_for_test("session_mode", 1)
             const key = item("key_handler")
             key.forceActiveFocus(Qt.TabFocusReason)
             verify(item("HistoryEmptyState").focused)
@@ -264,9 +264,9 @@ Item {
             compare(win.general.settings_page, 3)
             verify(win.general.settings_visible)
             compare(syncs.count, 1)
-            win.general.settings_visible = false
-            win.account.startup_state_loaded = false
-            win.account.signed_in = false
+            win.write_for_test("settings_visible", false)
+            win.write_for_test("startup_state_loaded", false)
+            win.write_for_test("signed_in", false)
             compare(findChild(body, "account_chip_label").text, "登录")
             mouseClick(body)
             verify(win.account.sign_in_dialog_open)

@@ -62,7 +62,7 @@ Item {
         function test_states(data) {
             const win = createTemporaryObject(window_component, scene)
             Theme.dark_mode = data.dark
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             for (const key in data.state.set)
                 win.write_for_test(key, data.state.set[key])
             win.write_for_test("session_elapsed_text", "12:34")
@@ -88,7 +88,7 @@ Item {
 
         function test_the_pill_stays_flush_right() {
             const win = createTemporaryObject(window_component, scene)
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             win.write_for_test("session_started", true)
             const pill = findChild(win.contentItem, "StatusPill")
             const header = findChild(win.contentItem, "LiveHeader")

@@ -10,7 +10,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -165,7 +164,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
             EXPECT_DOUBLE_EQ(option->mapToItem(content, QPointF(0, 0)).y(), offsets[i].toDouble())
                 << "row " << i << (english ? " (English)" : " (Chinese)");
         }
-        win().state_holder("language_picker_open")->setProperty("language_picker_open", false);
+        ASSERT_TRUE(win().write_for_test("language_picker_open", false));
     }
 }
 

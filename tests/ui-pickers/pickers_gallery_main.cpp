@@ -34,7 +34,7 @@ void settle(int ms) {
 }
 
 void set(const MainWindow& w, const char* name, const QVariant& value) {
-    if (!vokari::ui::write_read_only_state(w.state_holder(name), name, value)) w.state_holder(name)->setProperty(name, value);
+    w.write_for_test(name, value);
 }
 
 void call(const MainWindow& w, const char* function, QVariant a = {}, QVariant b = {}) {

@@ -24,9 +24,9 @@ Item {
             win = createTemporaryObject(window_component, scene)
             win.visible = true
             set_state({ first_run_wizard_open: false })
-            win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
-            win.devices.voice_output_devices = ["Speakers", "Headphones"]
-            win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
+            win.write_for_test("speak_input_devices", ["关闭", "USB Mic", "Headset Mic"])
+            win.write_for_test("voice_output_devices", ["Speakers", "Headphones"])
+            win.write_for_test("listen_sources", ["关闭", "System audio", "Zoom"])
         }
         function cleanup() {
             UiText.english = false

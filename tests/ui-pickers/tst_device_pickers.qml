@@ -39,9 +39,9 @@ Item {
             win.save_venue_settings.connect(log("save_venue_settings"))
             win.refresh_audio_devices.connect(log("refresh_audio_devices"))
             win.refresh_venue_catalog.connect(log("refresh_venue_catalog"))
-            win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
-            win.devices.voice_output_devices = ["Speakers", "Headphones"]
-            win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
+            win.write_for_test("speak_input_devices", ["关闭", "USB Mic", "Headset Mic"])
+            win.write_for_test("voice_output_devices", ["Speakers", "Headphones"])
+            win.write_for_test("listen_sources", ["关闭", "System audio", "Zoom"])
             win.write_for_test("venue_speak_input_devices", ["Mixer"])
             win.write_for_test("venue_voice_output_devices", ["PA"])
         }
@@ -120,7 +120,7 @@ Item {
             const list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 3 * 40)
             compare(list.scroll_offset, 0)
-            win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
+            win.write_for_test("speak_input_devices", ["关闭", "USB Mic", "Headset Mic", "Line In"])
             tryCompare(list, "content_height", 4 * 40)
         }
 
@@ -142,7 +142,7 @@ Item {
             const refresh = findChild(picker("CaptureSourcePicker"), "refresh")
             compare(refresh.width, 78)
             compare(refresh.x, 232)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(refresh.width, 96)
             compare(refresh.x, 214)
             mouseClick(refresh)
@@ -161,11 +161,11 @@ Item {
             ]
         }
         function test_titles(data) {
-            win.session.session_mode = data.venue ? 2 : 0
+            win.write_for_test("session_mode", data.venue ? 2 : 0)
             win.open_device_picker(data.capture, data.role)
             const title = findChild(picker("CaptureSourcePicker"), "title")
             compare(title.text, data.zh)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(title.text, data.en)
             // The first row is dimmed for a personal microphone only.
             compare(findChild(picker("CaptureSourcePicker"), "list").first_row_muted, data.capture && !data.venue)
@@ -190,10 +190,10 @@ Item {
             verify(findChild(p, "device_hotspot_1"))
             verify(!findChild(p, "device_hotspot_6"))
             verify(!findChild(p, "device_hotspot_5"))
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             verify(findChild(p, "device_hotspot_6"))
             verify(findChild(p, "device_hotspot_5"))
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             wait(0)  // the hotspots that went are deleted on the next turn
             verify(!findChild(p, "device_hotspot_1"))
             verify(findChild(p, "device_hotspot_3"))
@@ -206,7 +206,7 @@ Item {
         }
 
         function test_keys() {
-            win.devices.speak_input_index = 1
+            win.write_for_test("speak_input_index", 1)
             win.open_device_picker(true, 1)
             wait(0)
             compare(win.devices.device_picker_highlight, 1)
@@ -283,11 +283,11 @@ Item {
 
         // A settings opening after a venue opening lists and commits the personal devices.
         function test_settings_opening_is_personal() {
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             win.open_device_picker(true, 1)
             verify(win.devices.device_picker_venue)
-            win.general.device_picker_open = false
-            win.session.session_mode = 0
+            win.write_for_test("device_picker_open", false)
+            win.write_for_test("session_mode", 0)
             win.open_settings_device_picker(true, false)
             verify(picker("OutputDevicePicker"))
             compare(win.devices.device_picker_rows, win.devices.speak_input_devices)
@@ -299,14 +299,14 @@ Item {
         // The settings page's other-side source after the console's meeting-speaker picker: the
         // page lists and commits the listen sources, not that picker's two routes.
         function test_settings_listen_source_after_the_meeting_speaker_picker() {
-            win.general.windows_platform = true
-            win.setup.hifi_cable_ready = true
-            win.devices.listen_sources = ["Off", "Meeting speakers · Hi-Fi Cable (recommended)", "System audio (all apps)"]
-            win.devices.listen_source_index = 1
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("hifi_cable_ready", true)
+            win.write_for_test("listen_sources", ["Off", "Meeting speakers · Hi-Fi Cable (recommended)", "System audio (all apps)"])
+            win.write_for_test("listen_source_index", 1)
             win.write_for_test("meeting_bus_selected", true)
             win.open_device_picker(false, WindowEnums.SpeakerRouteRole)
             compare(win.devices.device_picker_rows.length, 2)
-            win.general.device_picker_open = false
+            win.write_for_test("device_picker_open", false)
             win.open_settings_device_picker(false, false)
             compare(win.devices.device_picker_rows, win.devices.listen_sources)
             compare(win.devices.device_picker_selected_row, 1)
@@ -319,17 +319,17 @@ Item {
 
         // The settings picker opens on the current choice of its own list.
         function test_settings_opening_marks_the_current_row() {
-            win.devices.voice_output_index = 1
+            win.write_for_test("voice_output_index", 1)
             win.open_settings_device_picker(false, true)
             compare(win.devices.device_picker_selected_row, 1)
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 1)
-            win.devices.voice_output_index = 0
+            win.write_for_test("voice_output_index", 0)
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 0)
         }
 
         function test_a_mode_change_closes_the_picker() {
             win.open_device_picker(true, 1)
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             verify(!win.general.device_picker_open)
         }
 
@@ -391,8 +391,8 @@ Item {
         // workspace), the focused button shows its ring, and the window's picker keys still act.
         function open_for_keys(data) {
             if (data.settings_row) {
-                win.general.settings_page = WindowEnums.AudioDevicesPage
-                win.general.settings_visible = true
+                win.write_for_test("settings_page", WindowEnums.AudioDevicesPage)
+                win.write_for_test("settings_visible", true)
                 wait(0)
                 const row = findChild(win.contentItem, data.settings_row)
                 verify(row, data.settings_row)
@@ -532,7 +532,7 @@ Item {
             return rows
         }
         function test_output_picker_done_placement(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             win.open_settings_device_picker(data.capture, data.output)
             const p = picker("OutputDevicePicker")
             const panel = findChild(p, "panel")

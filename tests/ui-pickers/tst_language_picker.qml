@@ -47,7 +47,7 @@ Item {
         function use_catalogue() {
             win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
                                                         row("es", "西班牙语", "Spanish", "Español", -1, -1)])
-            win.devices.language_catalogue_mode = true
+            win.write_for_test("language_catalogue_mode", true)
             win.write_for_test("source_language_row", 0)
             win.write_for_test("target_language_row", 1)
             win.write_for_test("source_selectable_rows", [0, 1])
@@ -60,7 +60,7 @@ Item {
             const names = []
             for (let i = 0; i < 60; ++i)
                 names.push("L" + i)
-            win.devices.slot_input_language_rows = names
+            win.write_for_test("slot_input_language_rows", names)
             win.write_for_test("slot_output_language_rows", names.slice(0, 29))
             win.write_for_test("slot_language_indexes", [0, 20, 3, 0])
             win.write_for_test("slot_languages_active", true)
@@ -90,7 +90,7 @@ Item {
             compare(panel.content_inset, 0)
             compare(panel.list_width, 246)
             compare(panel.panel_height, panel.preferred_height + 14)
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(panel.frame, 1)
             compare(panel.content_inset, 6)
             compare(panel.list_width, 258)
@@ -106,7 +106,7 @@ Item {
         function test_panel_follows_the_chip_after_the_service_changes() {
             use_catalogue()
             const before = chip(0).mapToItem(null, 0, 0).x
-            win.account.service_provider = 3
+            win.write_for_test("service_provider", 3)
             tryVerify(() => chip(0).mapToItem(null, 0, 0).x !== before)
             win.open_language_picker(0)
             const panel = item("language_picker_panel")
@@ -149,22 +149,22 @@ Item {
         }
         function test_titles(data) {
             win.write_for_test("venue_language_options", ["中文", "English"])
-            win.session.session_mode = data.venue ? 2 : 0
+            win.write_for_test("session_mode", data.venue ? 2 : 0)
             win.open_language_picker(data.side)
             compare(item("title").text, data.zh)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(item("title").text, data.en)
         }
 
         function test_model_note_follows_the_service_of_the_mode() {
-            win.account.service_provider = 0
+            win.write_for_test("service_provider", 0)
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
-            win.account.service_provider = 1
+            win.write_for_test("service_provider", 1)
             verify(!item("model_note_loader").item)
-            win.general.language_picker_open = false
+            win.write_for_test("language_picker_open", false)
             win.write_for_test("venue_language_options", ["a", "b"])
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             win.write_for_test("venue_service_provider", 0)
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
@@ -199,7 +199,7 @@ Item {
             win.open_language_picker(0)
             win.open_language_picker(0)
             verify(!win.general.language_picker_open)
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             win.open_language_picker(0)
             verify(!win.general.language_picker_open)
         }
@@ -313,7 +313,7 @@ Item {
             const options = []
             for (let i = 0; i < 20; ++i)
                 options.push("V" + i)
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             win.write_for_test("venue_language_options", options)
             win.write_for_test("venue_language_index", 15)
             win.open_language_picker(0)
@@ -348,7 +348,7 @@ Item {
                 win.write_for_test("slot_languages_active", true)
                 win.open_language_picker_secondary(0)
             } else if (data.mode === "venue") {
-                win.session.session_mode = 2
+                win.write_for_test("session_mode", 2)
                 win.open_language_picker(0)
             } else {
                 win.open_language_picker(0)
@@ -363,7 +363,7 @@ Item {
 
         function test_pair_mode_commits_the_direction() {
             win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)])
-            win.devices.language_catalogue_mode = false
+            win.write_for_test("language_catalogue_mode", false)
             win.write_for_test("language_pair_index", 0)
             win.open_language_picker(0)
             win.choose_language(0)
@@ -380,9 +380,9 @@ Item {
             win.open_language_picker_secondary(0)
             win.write_for_test("slot_languages_active", false)
             verify(!win.general.language_picker_open)
-            win.devices.language_catalogue_mode = true
+            win.write_for_test("language_catalogue_mode", true)
             win.open_language_picker(0)
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             verify(!win.general.language_picker_open)
         }
 
@@ -395,7 +395,7 @@ Item {
         }
         function test_start_shortcut_waits_for_the_pickers(data) {
             if (win.session.session_mode === WindowEnums.Archive)
-                win.session.session_mode = WindowEnums.Meeting
+                win.write_for_test("session_mode", WindowEnums.Meeting)
             verify(win.general.region_picker_enabled)
             const rules = findChild(win, "derived_bindings").keys
             verify(!rules.start_shortcut_blocked)

@@ -106,11 +106,11 @@ Item {
         }
 
         function test_meeting_speaker_label_and_picker() {
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             const strip = make(meeting_speaker)
             const row = findChild(strip, "row")
             compare(row.label, win.devices.headphones_capture_label)
-            win.setup.hifi_cable_ready = true
+            win.write_for_test("hifi_cable_ready", true)
             compare(row.label, win.devices.headphones_capture_label)
             win.write_for_test("meeting_bus_selected", true)
             compare(row.label, "Hi-Fi Cable")
@@ -125,7 +125,7 @@ Item {
             // The keyboard goes to the open picker.
             verify(findChild(win.contentItem, "device_picker_keys").activeFocus)
             verify(row.expanded)
-            win.session.start_pending = true
+            win.write_for_test("start_pending", true)
             verify(!row.enabled)
         }
 
@@ -150,19 +150,19 @@ Item {
             ]
         }
         function test_meeting_speaker_agrees_with_the_wizard(data) {
-            win.account.startup_state_loaded = true
-            win.account.signed_in = true
-            win.general.windows_platform = true
-            win.general.english_ui = data.english
+            win.write_for_test("startup_state_loaded", true)
+            win.write_for_test("signed_in", true)
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("english_ui", data.english)
             win.write_for_test("meeting_bus_selected", data.selected)
-            win.setup.hifi_cable_ready = data.ready
-            win.devices.listen_source_label = data.said
+            win.write_for_test("hifi_cable_ready", data.ready)
+            win.write_for_test("listen_source_label", data.said)
             wait(0)
             const hosted = findChild(win.contentItem, "HifiCableRow")
             verify(hosted)
             compare(findChild(hosted, "row").label, data.console)
             win.write_for_test("first_run_wizard_open", true)
-            win.setup.onboarding_step = 3
+            win.write_for_test("onboarding_step", 3)
             wait(0)
             const table = findChild(win.contentItem, "MeetingAppDeviceTable")
             verify(table)
@@ -170,16 +170,16 @@ Item {
         }
 
         function test_incoming_audio_line() {
-            win.general.windows_platform = true
-            win.devices.listen_sources = ["关闭", "Zoom"]
-            win.devices.listen_source_index = 1
-            win.setup.hifi_cable_absent = true
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("listen_sources", ["关闭", "Zoom"])
+            win.write_for_test("listen_source_index", 1)
+            win.write_for_test("hifi_cable_absent", true)
             // The console's own line: a second copy would publish the same guide entry.
             const line = findChild(win.contentItem, "IncomingAudioRow")
             verify(line)
             compare(line.width, 694)
             compare(findChild(line, "row").label, "Zoom")
-            win.devices.listen_source_index = 7
+            win.write_for_test("listen_source_index", 7)
             compare(findChild(line, "row").label, "")
             const install = findChild(line, "install_hifi").item
             verify(install)
@@ -188,7 +188,7 @@ Item {
             compare(findChild(line, "row_cell").width, 248)
             compare(install.width, 248)
             wait_published(4, install, 51)
-            win.setup.hifi_cable_absent = false
+            win.write_for_test("hifi_cable_absent", false)
             verify(!findChild(line, "install_hifi").item)
             compare(findChild(line, "row_cell").width, 508)
             // The guide has no opener from entry 4 while the button is gone.
@@ -219,27 +219,27 @@ Item {
             ]
         }
         function test_audio_check_names_the_platform(data) {
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             win.write_for_test("linux_platform", data.linux)
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             const button = make(audio_check, { page_width: 1000 })
             compare(button.text, data.text)
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
         }
 
         function test_audio_check_is_inert_while_a_start_is_prepared() {
             const button = make(audio_check, { page_width: 1000 })
-            win.session.start_pending = true
+            win.write_for_test("start_pending", true)
             compare(button.opacity, 0.45)
             mouseClick(button)
             compare(calls, [])
-            win.session.start_pending = false
+            win.write_for_test("start_pending", false)
             mouseClick(button)
             compare(calls, [["open_sound_control_panel"]])
         }
 
         function test_suggestion_publishes_entry_3_and_opens_the_guide() {
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             // Entry 4 belongs to the console's own "安装 Hi-Fi": the suggestion leaves it alone.
             const install = findChild(win.contentItem, "InstallHifiButton")
             if (install)
@@ -250,7 +250,7 @@ Item {
             compare(guide_entry(3).width, 696)
             compare(guide_entry(3).x, 40)
             compare(guide_entry(4).x, entry_4)
-            win.session.start_pending = true
+            win.write_for_test("start_pending", true)
             mouseClick(button)
             verify(win.setup.hifi_guide_open)
         }
@@ -264,9 +264,9 @@ Item {
             ]
         }
         function test_advice_reads_as_one_sentence(data) {
-            win.general.windows_platform = false
+            win.write_for_test("windows_platform", false)
             Theme.dark_mode = data.dark
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             const item = make(advice, { page_width: 1200 })
             compare(item.width, 696)
             const text = findChild(item, "advice")
@@ -278,16 +278,16 @@ Item {
         }
 
         function test_example_button() {
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             const button = make(example)
             compare(button.width, 98)
             compare(button.text, "配置参考")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(button.width, 156)
             compare(button.text, "Configuration reference")
             mouseClick(button)
             verify(win.general.meeting_app_example_open)
-            win.general.windows_platform = false
+            win.write_for_test("windows_platform", false)
             compare(button.text, "View setup example")
         }
 
@@ -295,7 +295,7 @@ Item {
             const button = make(tips)
             mouseClick(button)
             verify(!win.setup.setup_tips_open)
-            win.account.signed_in = true
+            win.write_for_test("signed_in", true)
             win.write_for_test("setup_tip_index", 2)
             mouseClick(button)
             verify(win.setup.setup_tips_open)
@@ -330,12 +330,12 @@ Item {
             ]
         }
         function test_copy_rows(data) {
-            win.general.windows_platform = false
-            win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
+            win.write_for_test("windows_platform", false)
+            win.write_for_test("speak_input_label", "CABLE Output (VB-Audio Virtual Cable)")
             win.write_for_test("venue_speak_input_label", "Mixer In")
-            win.devices.listen_source_label = "Zoom"
+            win.write_for_test("listen_source_label", "Zoom")
             win.write_for_test("venue_listen_source_label", "Hall")
-            win.session.session_mode = data.mode
+            win.write_for_test("session_mode", data.mode)
             const row = make(copy_row, { listen: data.listen })
             compare(row.height, data.listen ? 51 : 52)
             const button = findChild(row, "copy_button").item
@@ -346,11 +346,11 @@ Item {
         }
 
         function test_copy_button_absent_while_the_cable_is_missing_on_windows() {
-            win.general.windows_platform = true
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("virtual_cable_missing", true)
             const row = make(copy_row)
             verify(!findChild(row, "copy_button").item)
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             verify(findChild(row, "copy_button").item)
         }
     }

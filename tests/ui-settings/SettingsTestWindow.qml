@@ -5,9 +5,11 @@ import Vokari.Ui
 MainWindow {
     width: 1000
     height: 800
-    account.startup_state_loaded: true
-    account.signed_in: true
-    general.settings_visible: true
-    // The wizard's state is the window's own: set through the tests' seam.
-    Component.onCompleted: write_for_test("first_run_wizard_open", false)
+    // The window's first states, set through the tests' seam.
+    Component.onCompleted: {
+        write_for_test("startup_state_loaded", true)
+        write_for_test("signed_in", true)
+        write_for_test("settings_visible", true)
+        write_for_test("first_run_wizard_open", false)
+    }
 }

@@ -12,7 +12,7 @@ Item {
 
     Component {
         id: window_component
-        SettingsTestWindow { general.settings_page: WindowEnums.AccountPage }
+        SettingsTestWindow { Component.onCompleted: write_for_test("settings_page", WindowEnums.AccountPage) }
     }
     Component {
         id: spy_component
@@ -89,9 +89,9 @@ Item {
             ]
         }
         function test_rows_of_each_state(data) {
-            win.account.signed_in = data.signed_in
-            win.account.managed_service = data.managed
-            win.general.settings_page = data.page
+            win.write_for_test("signed_in", data.signed_in)
+            win.write_for_test("managed_service", data.managed)
+            win.write_for_test("settings_page", data.page)
             compare(shown_rows(), data.rows)
             // The notice joins any state at the bottom; the recharge panel the account view only,
             // under the balance that "Top up" belongs to.
@@ -106,7 +106,7 @@ Item {
 
         function test_rows_stack_without_gaps_at_the_margins() {
             for (const view of [3, 4]) {
-                win.general.settings_page = view
+                win.write_for_test("settings_page", view)
                 win.write_for_test("account_notice", "正在同步账户与账单…")
                 win.write_for_test("recharge_link", "https://pay.example/r")
                 waitForRendering(win.contentItem)
@@ -144,7 +144,7 @@ Item {
             ]
         }
         function test_fixed_heights(data) {
-            win.general.settings_page = data.page
+            win.write_for_test("settings_page", data.page)
             win.write_for_test("account_detail_text", "ada@example.com")
             compare(find(data.name).parent.height, data.height)
         }
@@ -159,8 +159,8 @@ Item {
             ]
         }
         function test_rows_grow_with_their_description(data) {
-            win.account.signed_in = data.signed_in
-            win.general.settings_page = data.page
+            win.write_for_test("signed_in", data.signed_in)
+            win.write_for_test("settings_page", data.page)
             for (const width of [1000, 560]) {
                 win.width = width
                 const row = find(data.name)
@@ -197,7 +197,7 @@ Item {
         function test_identity_card_texts() {
             const name = findChild(find("IdentityCard"), "name_line")
             compare(name.text, "Ada")
-            win.account.signed_in = false
+            win.write_for_test("signed_in", false)
             compare(name.text, "尚未登录")
             UiText.english = true
             compare(name.text, "Not signed in")
@@ -226,7 +226,7 @@ Item {
             const bind = spy("bind_google")
             find("GoogleLinkCard").activate()
             compare(bind.count, 0)
-            win.account.signed_in = false
+            win.write_for_test("signed_in", false)
             compare(button("SignedOutCard").enabled, false)
             const options = spy("sign_in_options_requested", win.account_controller)
             find("SignedOutCard").activate()
@@ -238,9 +238,9 @@ Item {
         // One look for the actions of the account list: bordered. The top-up is the page's one main
         // action, and a linked method's disabled "已绑定" is a state, not an action.
         function test_the_row_actions_share_one_look() {
-            win.account.signed_in = true
-            win.account.managed_service = false
-            win.general.settings_page = 3
+            win.write_for_test("signed_in", true)
+            win.write_for_test("managed_service", false)
+            win.write_for_test("settings_page", 3)
             waitForRendering(win.contentItem)
             for (const row of ["GoogleLinkCard", "PhoneBindingCard", "ServiceModeSection", "UsageLinkCard",
                                "ServicesKeysLinkCard", "AccountIdRow", "SignOutBlock"])
@@ -276,8 +276,8 @@ Item {
             ]
         }
         function test_service_mode_texts_and_switch(data) {
-            win.account.managed_service = data.managed
-            win.session.session_active = data.running
+            win.write_for_test("managed_service", data.managed)
+            win.write_for_test("session_active", data.running)
             const row = find("ServiceModeSection")
             compare(findChild(row, "title").text, data.title)
             compare(findChild(row, "description").text, data.description)
@@ -291,16 +291,16 @@ Item {
                 compare(mode.count, 1)
                 compare(mode.signalArguments[0][0], data.asks)
             }
-            win.session.session_active = false
+            win.write_for_test("session_active", false)
         }
 
         function test_switching_the_mode_adds_the_keys_card_before_the_account_heading() {
-            win.account.managed_service = false
+            win.write_for_test("managed_service", false)
             const keys = find("ServicesKeysLinkCard")
             verify(keys)
             tryCompare(keys.parent, "y", find("UsageLinkCard").parent.y + find("UsageLinkCard").parent.height)
             tryCompare(find("AccountInfoHeading").parent, "y", keys.parent.y + keys.parent.height)
-            win.account.managed_service = true
+            win.write_for_test("managed_service", true)
             compare(find("ServicesKeysLinkCard"), null)
         }
 
@@ -314,7 +314,7 @@ Item {
             ]
         }
         function test_buttons_reach_the_window_callbacks(data) {
-            win.general.settings_page = data.page
+            win.write_for_test("settings_page", data.page)
             const fired = spy(data.fires)
             find(data.row).activate()
             compare(fired.count, 1)
@@ -331,10 +331,10 @@ Item {
                     { tag: "Escape", escape: true, english: false }]
         }
         function test_link_button_rests_after_its_card_closes(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             win.bind_google.connect(() => {
-                win.account.login_method = WindowEnums.LinkGoogle
-                win.account.sign_in_dialog_open = true
+                win.write_for_test("login_method", WindowEnums.LinkGoogle)
+                win.write_for_test("sign_in_dialog_open", true)
             })
             const link = button("GoogleLinkCard")
             const body = findChild(link, "body")
@@ -371,7 +371,7 @@ Item {
 
         // The usage page the browser could not open: its address to copy or to open again.
         function test_the_usage_link_panel_copies_and_reopens() {
-            win.general.settings_page = 4
+            win.write_for_test("settings_page", 4)
             compare(find("UsageLinkPanel"), null)
             const link = "https://vokari.example/account/usage"
             win.write_for_test("usage_page_link", link)
@@ -385,7 +385,7 @@ Item {
             compare(copy.signalArguments[0][0], link)
             compare(reopen.signalArguments[0][0], link)
             // The account view has no usage panel.
-            win.general.settings_page = 3
+            win.write_for_test("settings_page", 3)
             compare(find("UsageLinkPanel"), null)
             win.write_for_test("usage_page_link", "")
         }
@@ -414,7 +414,7 @@ Item {
         }
         function test_the_outcome_of_a_top_up_comes_into_view(data) {
             win.height = 640
-            win.general.settings_page = 3
+            win.write_for_test("settings_page", 3)
             waitForRendering(win.contentItem)
             const viewport = findChild(page(), "settings_page_viewport")
             compare(viewport.contentY, 0)
@@ -460,7 +460,7 @@ Item {
         }
         function test_the_notice_of_open_again_comes_into_view(data) {
             win.height = 640
-            win.general.settings_page = 3
+            win.write_for_test("settings_page", 3)
             waitForRendering(win.contentItem)
             const viewport = findChild(page(), "settings_page_viewport")
             const inside = name => {
@@ -494,15 +494,15 @@ Item {
             verify(page() === page_before)
             compare(find("UsageHeading") !== null, true)
             // Signed out the page only switches; the call comes from the page itself.
-            win.general.settings_page = 3
-            win.account.signed_in = false
+            win.write_for_test("settings_page", 3)
+            win.write_for_test("signed_in", false)
             page().open_usage_view()
             compare(win.general.settings_page, 4)
             compare(synced.count, 1)
         }
 
         function test_configure_leaves_the_page() {
-            win.account.managed_service = false
+            win.write_for_test("managed_service", false)
             find("ServicesKeysLinkCard").activate()
             compare(win.general.settings_page, 0)
             compare(page(), null)
@@ -510,8 +510,8 @@ Item {
         }
 
         function test_sign_in_opens_the_panel_on_its_first_step() {
-            win.account.signed_in = false
-            win.account.login_method = WindowEnums.LinkPhone
+            win.write_for_test("signed_in", false)
+            win.write_for_test("login_method", WindowEnums.LinkPhone)
             const options = spy("sign_in_options_requested", win.account_controller)
             find("SignedOutCard").activate()
             compare(win.account.login_method, WindowEnums.AnyMethod)
@@ -524,7 +524,7 @@ Item {
                     { tag: "sign in", signed_in: false, row: "SignedOutCard", fires: "sign_in_options_requested", on_account: true }]
         }
         function test_repeated_sign_in_and_sign_out_clicks_count_once(data) {
-            win.account.signed_in = data.signed_in
+            win.write_for_test("signed_in", data.signed_in)
             const fired = spy(data.fires, data.on_account ? win.account_controller : win)
             const row = find(data.row)
             row.activate()
@@ -540,9 +540,9 @@ Item {
         // and in the usage view the usage page's own panel is the only one.
         function test_a_link_panel_opens_in_view() {
             win.height = 560
-            win.account.signed_in = true
+            win.write_for_test("signed_in", true)
             for (const view of [3, 4]) {
-                win.general.settings_page = view
+                win.write_for_test("settings_page", view)
                 waitForRendering(win.contentItem)
                 const viewport = find("settings_page_viewport")
                 viewport.contentY = Math.max(0, viewport.contentHeight - viewport.height)
@@ -609,9 +609,9 @@ Item {
         }
         function test_a_link_panel_comes_into_view(data) {
             UiText.english = data.english
-            win.general.windows_platform = data.windows
+            win.write_for_test("windows_platform", data.windows)
             win.height = 520
-            win.general.settings_page = data.page
+            win.write_for_test("settings_page", data.page)
             if (data.page === 4)
                 win.write_for_test("usage_rows", [scene.record(1), scene.record(2), scene.record(3), scene.record(4), scene.record(5)])
             waitForRendering(win.contentItem)
@@ -641,7 +641,7 @@ Item {
         }
 
         function test_usage_records_replace_the_empty_state() {
-            win.general.settings_page = 4
+            win.write_for_test("settings_page", 4)
             verify(find("UsageEmptyState"))
             win.write_for_test("usage_rows", [scene.record(1), scene.record(2), scene.record(3)])
             compare(find("UsageEmptyState"), null)
@@ -661,7 +661,7 @@ Item {
         }
 
         function test_a_record_expands_and_a_new_model_collapses_it() {
-            win.general.settings_page = 4
+            win.write_for_test("settings_page", 4)
             win.write_for_test("usage_rows", [scene.record(1), scene.record(2)])
             const list = find("UsageRecordList")
             let rows = record_rows(list)
@@ -687,7 +687,7 @@ Item {
         }
 
         function test_usage_view_texts_follow_the_language() {
-            win.general.settings_page = 4
+            win.write_for_test("settings_page", 4)
             compare(findChild(find("UsageHeading"), "title").text, "自带 API · Token 用量")
             UiText.english = true
             compare(findChild(find("UsageHeading"), "title").text, "Personal API · Token usage")
@@ -699,14 +699,14 @@ Item {
         }
 
         function test_the_windows_bar_comes_with_content_taller_than_the_page() {
-            win.general.windows_platform = true
-            win.account.signed_in = false
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("signed_in", false)
             const frame = find("account_page_frame")
             const bar = findChild(frame, "settings_page_scroll_bar")
             // Signed out, the two rows fit.
             tryCompare(frame, "content_overflows", false)
             compare(bar.active, false)
-            win.account.signed_in = true
+            win.write_for_test("signed_in", true)
             tryCompare(frame, "content_overflows", true)
             tryCompare(bar, "active", true)
             compare(bar.x, frame.page_width - 15)

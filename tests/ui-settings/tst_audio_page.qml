@@ -14,14 +14,17 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            general.settings_page: WindowEnums.AudioDevicesPage
-            devices.speak_input_devices: ["关闭", "Test Microphone"]
-            devices.speak_input_index: 1
-            devices.voice_output_devices: ["默认", "Headset B"]
-            devices.voice_output_index: 1
-            devices.listen_sources: ["VokariMeetingBus", "系统声音"]
-            devices.listen_source_index: 0
-            devices.listen_source_label: "VokariMeetingBus"
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("settings_page", WindowEnums.AudioDevicesPage)
+                write_for_test("speak_input_devices", ["关闭", "Test Microphone"])
+                write_for_test("speak_input_index", 1)
+                write_for_test("voice_output_devices", ["默认", "Headset B"])
+                write_for_test("voice_output_index", 1)
+                write_for_test("listen_sources", ["VokariMeetingBus", "系统声音"])
+                write_for_test("listen_source_index", 0)
+                write_for_test("listen_source_label", "VokariMeetingBus")
+            }
         }
     }
     Component {
@@ -64,15 +67,15 @@ Item {
             return Layout.laid_out(this, item)
         }
         function reopen() {
-            win.general.settings_page = 2
+            win.write_for_test("settings_page", 2)
             wait(0)
-            win.general.settings_page = 1
+            win.write_for_test("settings_page", 1)
             wait(0)
         }
 
         // A notch of the wheel over the page moves it one step, not the toolkit flick's few pixels.
         function test_wheel_notch_moves_the_page_a_step() {
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             const viewport = findChild(page(), "settings_page_viewport")
             tryVerify(() => viewport.contentHeight > viewport.height + 100)
             viewport.contentY = 0
@@ -91,7 +94,7 @@ Item {
             ]
         }
         function test_blocks_by_platform(data) {
-            win.general.windows_platform = data.windows
+            win.write_for_test("windows_platform", data.windows)
             wait(0)
             for (const name of data.shown)
                 verify(findChild(page(), name) !== null, name)
@@ -115,7 +118,7 @@ Item {
             compare(findChild(mic, "choice_title").width, mic.width - 276 - 39)
             compare(findChild(find("SpeakerChoiceRow"), "choice_title").width, mic.width - 276)
             compare(box.Accessible.name, "我的麦克风: Test Microphone")
-            win.devices.listen_source_index = 5
+            win.write_for_test("listen_source_index", 5)
             compare(find("ListenSourceRow").value, "")
         }
 
@@ -128,8 +131,8 @@ Item {
             ]
         }
         function test_the_level_meter_runs_only_with_a_microphone_in_a_session(data) {
-            win.session.session_active = data.active
-            win.devices.speak_input_index = data.index
+            win.write_for_test("session_active", data.active)
+            win.write_for_test("speak_input_index", data.index)
             const meter = findChild(find("MicrophoneChoiceRow"), "level_meter_slot").item
             verify(meter, "the meter is always laid out")
             compare(meter.active, data.live)
@@ -144,8 +147,8 @@ Item {
             ]
         }
         function test_the_level_meter_sits_before_the_button(data) {
-            win.session.session_active = true
-            win.devices.speak_input_index = 1
+            win.write_for_test("session_active", true)
+            win.write_for_test("speak_input_index", 1)
             const row = find("MicrophoneChoiceRow")
             row.description = data.description
             const slot = findChild(row, "level_meter_slot")
@@ -199,8 +202,8 @@ Item {
             ]
         }
         function test_volume_label_and_rounding(data) {
-            win.general.windows_platform = true
-            win.general.english_ui = data.english
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("english_ui", data.english)
             win.write_for_test("speaker_volume", data.volume)
             compare(find("speaker_volume_label").text, data.label)
             compare(find("VolumeSlider").value, data.volume)
@@ -219,7 +222,7 @@ Item {
 
         // Every change of a drag reaches the application at once, not only its end.
         function test_every_volume_change_reaches_the_application() {
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             win.write_for_test("speaker_volume", 50)
             const saved = spy("set_speaker_volume")
             const slider = find("VolumeSlider")
@@ -259,14 +262,14 @@ Item {
             ]
         }
         function test_meeting_rows_and_copy(data) {
-            win.general.windows_platform = data.windows
+            win.write_for_test("windows_platform", data.windows)
             win.write_for_test("linux_platform", !!data.linux)
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             const vb_cable = data.windows && !data.linux
-            win.devices.speak_input_label = vb_cable ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic"
+            win.write_for_test("speak_input_label", vb_cable ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic")
             win.write_for_test("venue_speak_input_label", "System default")
             win.write_for_test("venue_listen_source_label", "Headset A")
-            win.session.session_mode = data.venue ? 2 : 0
+            win.write_for_test("session_mode", data.venue ? 2 : 0)
             wait(0)
             const mic = find("MeetingMicrophoneDeviceRow")
             const speaker = find("MeetingSpeakerDeviceRow")
@@ -293,8 +296,8 @@ Item {
         }
 
         function test_voice_fields_show_and_toggle_their_lists() {
-            win.general.qwen_voice_index = 1
-            win.general.doubao_voice_index = 2
+            win.write_for_test("qwen_voice_index", 1)
+            win.write_for_test("doubao_voice_index", 2)
             const qwen = find("QwenVoiceField")
             const doubao = find("DoubaoVoiceField")
             compare(qwen.value, win.general.qwen_voice_options[1])
@@ -319,15 +322,15 @@ Item {
         }
 
         function test_a_missing_saved_voice_reads_as_unavailable() {
-            win.general.qwen_voice_index = -1
+            win.write_for_test("qwen_voice_index", -1)
             compare(find("QwenVoiceField").value, "已保存的音色不可用，请重新选择")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(find("QwenVoiceField").value, "The saved voice is unavailable; choose another voice")
             verify(find("DoubaoVoiceField").value !== find("QwenVoiceField").value)
         }
 
         function test_voice_fields_are_off_during_a_session() {
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             const qwen = find("QwenVoiceField")
             compare(qwen.enabled, false)
             mouseClick(show(findChild(qwen, "DeviceChoiceButton")))
@@ -337,7 +340,7 @@ Item {
         }
 
         function test_tab_through_the_voice_block() {
-            win.general.qwen_voice_pages_enabled = true
+            win.write_for_test("qwen_voice_pages_enabled", true)
             const qwen_box = findChild(find("QwenVoiceField"), "DeviceChoiceButton")
             const doubao_box = findChild(find("DoubaoVoiceField"), "DeviceChoiceButton")
             qwen_box.forceActiveFocus(Qt.TabFocusReason)
@@ -359,7 +362,7 @@ Item {
             keyClick(Qt.Key_Backtab)
             compare(find("SettingsCloseButton").activeFocus, true)
             // Without the Doubao card the Qwen card hands Tab to the window's close button.
-            win.general.qwen_voice_pages_enabled = false
+            win.write_for_test("qwen_voice_pages_enabled", false)
             find("QwenCloneVoiceButton").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Tab)
             compare(find("SettingsCloseButton").activeFocus, true)
@@ -368,8 +371,8 @@ Item {
         function test_each_clone_card_opens_its_own_library() {
             const qwen_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_voice_library" })
             const doubao_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_doubao_voice_library" })
-            win.general.qwen_voice_pages_enabled = true
-            win.general.list_overlay_open = true
+            win.write_for_test("qwen_voice_pages_enabled", true)
+            win.write_for_test("list_overlay_open", true)
             // An open voice list takes the first click and closes; the card takes the next one.
             mouseClick(show(find("QwenCloneVoiceButton")))
             compare(win.general.list_overlay_open, false)
@@ -391,7 +394,7 @@ Item {
             compare(find("CloneVoiceSection"), null)
             compare(qwen.width, find("CloneVoiceRow").width)
             compare(qwen.height, 36)
-            win.general.qwen_voice_pages_enabled = true
+            win.write_for_test("qwen_voice_pages_enabled", true)
             compare(qwen.width, (find("CloneVoiceRow").width - 12) / 2)
             compare(find("CloneVoiceSection").width, qwen.width)
         }
@@ -408,8 +411,8 @@ Item {
             ]
         }
         function test_the_voice_notice_maps_each_error_to_its_own_text(data) {
-            win.general.english_ui = data.english ?? false
-            win.session.session_active = data.active
+            win.write_for_test("english_ui", data.english ?? false)
+            win.write_for_test("session_active", data.active)
             win.write_for_test("voice_settings_error", data.error)
             const notice = find("VoiceSettingsNotice")
             compare(notice !== null, data.shown)
@@ -423,12 +426,12 @@ Item {
             compare(findChild(find("VirtualMicCard"), "card_status_label").text, "已安装")
             verify(find("VirtualMicCard").ready)
             compare(find("SettingsDriverInstallButton"), null)
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("virtual_cable_missing", true)
             compare(findChild(find("MeetingBusCard"), "card_status_label").text, "未安装")
             compare(find("MeetingBusCard").ready, false)
             const install = find("SettingsDriverInstallButton")
             compare(install.width, 130)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(install.width, 182)
             mouseClick(show(install))
             compare(win.devices.driver_install_dialog_open, true)

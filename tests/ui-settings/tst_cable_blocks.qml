@@ -14,8 +14,11 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            general.settings_page: WindowEnums.AudioDevicesPage
-            general.windows_platform: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("settings_page", WindowEnums.AudioDevicesPage)
+                write_for_test("windows_platform", true)
+            }
         }
     }
     Component {
@@ -76,9 +79,9 @@ Item {
             ]
         }
         function test_hifi_section_by_state(data) {
-            win.general.english_ui = data.english ?? false
-            win.setup.hifi_cable_absent = data.absent
-            win.setup.hifi_cable_ready = data.ready
+            win.write_for_test("english_ui", data.english ?? false)
+            win.write_for_test("hifi_cable_absent", data.absent)
+            win.write_for_test("hifi_cable_ready", data.ready)
             win.write_for_test("hifi_cable_status_text", data.status)
             win.write_for_test("hifi_cable_detail_text", data.detail)
             wait(0)
@@ -102,7 +105,7 @@ Item {
             ]
         }
         function test_vb_cable_badge_follows_the_driver_state(data) {
-            win.devices.virtual_cable_missing = false
+            win.write_for_test("virtual_cable_missing", false)
             win.write_for_test("virtual_driver_status_text", data.text)
             win.write_for_test("virtual_driver_ready", data.ready)
             const card = find("VbCableCard")
@@ -112,10 +115,9 @@ Item {
         }
 
         function test_the_guide_button_opens_the_guide() {
-            win.setup.hifi_cable_absent = true
+            win.write_for_test("hifi_cable_absent", true)
             mouseClick(show(find("HifiGuideButton")))
             compare(win.setup.hifi_guide_open, true)
-            compare(win.setup.hifi_guide_entry, 2)
         }
 
         // The guide's highlight entry 2 follows the guide button wherever the page puts it.
@@ -147,11 +149,11 @@ Item {
             mouseClick(button)
             compare(refreshed.count, 1)
             win.write_for_test("audio_refreshing", false)
-            win.session.start_pending = true
+            win.write_for_test("start_pending", true)
             compare(button.enabled, false)
             compare(button.text, "重新检测")
-            win.session.start_pending = false
-            win.general.english_ui = true
+            win.write_for_test("start_pending", false)
+            win.write_for_test("english_ui", true)
             compare(button.text, "Detect again")
         }
 
@@ -179,11 +181,11 @@ Item {
             ]
         }
         function test_the_test_block_by_state(data) {
-            win.general.english_ui = data.english ?? false
-            win.setup.hifi_cable_ready = true
-            win.session.session_active = data.active
-            win.general.venue_live = data.venue
-            win.session.start_pending = data.pending
+            win.write_for_test("english_ui", data.english ?? false)
+            win.write_for_test("hifi_cable_ready", true)
+            win.write_for_test("session_active", data.active)
+            win.write_for_test("venue_live", data.venue)
+            win.write_for_test("start_pending", data.pending)
             win.write_for_test("meeting_bus_selected", data.bus)
             wait(0)
             const test_button = find("CableTestButton")
@@ -203,7 +205,7 @@ Item {
         }
 
         function test_the_test_and_use_buttons_fire_their_callbacks() {
-            win.setup.hifi_cable_ready = true
+            win.write_for_test("hifi_cable_ready", true)
             wait(0)
             const checked = spy("recheck_virtual_cables")
             const used = spy("use_meeting_bus_source")
@@ -211,13 +213,13 @@ Item {
             mouseClick(find("UseHifiCableButton"))
             compare(checked.count, 1)
             compare(used.count, 1)
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             mouseClick(find("CableTestButton"))
             compare(checked.count, 1)
         }
 
         function test_the_install_row_on_windows_needs_a_missing_driver() {
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("virtual_cable_missing", true)
             win.write_for_test("virtual_driver_missing", false)
             wait(0)
             compare(find("SettingsDriverInstallButton"), null)
@@ -228,7 +230,7 @@ Item {
             win.write_for_test("cable_installing", true)
             compare(button.enabled, true)
             compare(button.text, "安装虚拟声卡")
-            win.devices.virtual_cable_missing = false
+            win.write_for_test("virtual_cable_missing", false)
             wait(0)
             compare(find("SettingsDriverInstallButton"), null)
         }
@@ -238,7 +240,7 @@ Item {
             win.write_for_test("virtual_driver_detail_text", "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。")
             verify(find("VirtualDriverDetailNote"))
             compare(find("VbAudioTermsNote").text.indexOf("VB-CABLE 与 Hi-Fi Cable"), 0)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(find("VbAudioTermsNote").text.indexOf("VB-CABLE and Hi-Fi Cable"), 0)
         }
 

@@ -15,7 +15,7 @@ Item {
 
     Component {
         id: window_component
-        SettingsTestWindow { general.settings_page: WindowEnums.ContactPage }
+        SettingsTestWindow { Component.onCompleted: write_for_test("settings_page", WindowEnums.ContactPage) }
     }
     Component {
         id: spy_component

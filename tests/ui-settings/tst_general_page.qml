@@ -11,7 +11,7 @@ Item {
 
     Component {
         id: window_component
-        SettingsTestWindow { general.settings_page: WindowEnums.GeneralPage }
+        SettingsTestWindow { Component.onCompleted: write_for_test("settings_page", WindowEnums.GeneralPage) }
     }
     Component {
         id: spy_component
@@ -72,7 +72,7 @@ Item {
             compare(sw.off_label, "简体中文")
             compare(find("ThemeSwitch").off_label, "Light")
             // The application's own change moves the switch without firing.
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             compare(findChild(sw, "off_segment").chosen, true)
             compare(fired.count, 1)
         }
@@ -89,7 +89,7 @@ Item {
         }
 
         function test_start_runs_the_onboarding_again_without_taking_focus() {
-            win.setup.onboarding_step = 3
+            win.write_for_test("onboarding_step", 3)
             const button = find("OnboardingStartButton")
             const row = find("OnboardingRow")
             compare(button.height, 30)
@@ -121,16 +121,16 @@ Item {
         function test_the_about_line(data) {
             win.write_for_test("app_version", data.version ?? "1.2.3 (45)")
             win.write_for_test("settings_path_text", data.path ?? "/x/settings.toml")
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             compare(findChild(find("ProductRow"), "info_description").text, data.line)
             compare(findChild(find("AttributionRow"), "info_title").text, "IP Geolocation by DB-IP")
         }
 
         function test_overflow_flags_and_the_windows_scroll_bar() {
-            win.general.windows_platform = true
-            win.general.settings_page = 1
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("settings_page", 1)
             wait(0)
-            win.general.settings_page = 2
+            win.write_for_test("settings_page", 2)
             wait(0)
             // Fits: no flags, no bar, full width.
             compare(page().content_overflows, false)
@@ -155,9 +155,9 @@ Item {
             win.height = 420
             tryCompare(page(), "content_overflows", true)
             findChild(page(), "settings_page_viewport").contentY = 40
-            win.general.settings_page = 0
+            win.write_for_test("settings_page", 0)
             wait(0)
-            win.general.settings_page = 2
+            win.write_for_test("settings_page", 2)
             wait(0)
             compare(findChild(page(), "settings_page_viewport").contentY, 0)
         }

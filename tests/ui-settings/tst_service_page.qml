@@ -15,11 +15,14 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            general.settings_page: WindowEnums.ServicePage
-            general.doubao_voice_options: ["温柔女声", "沉稳男声", "活力女声", "我的音色"]
-            general.doubao_voice_index: 1
-            general.qwen_voice_options: ["Tina", "Cindy", "Ethan", "Serena", "Harvey", "Raymond", "Nova", "Saved"]
-            general.qwen_voice_index: 0
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("settings_page", WindowEnums.ServicePage)
+                write_for_test("doubao_voice_options", ["温柔女声", "沉稳男声", "活力女声", "我的音色"])
+                write_for_test("doubao_voice_index", 1)
+                write_for_test("qwen_voice_options", ["Tina", "Cindy", "Ethan", "Serena", "Harvey", "Raymond", "Nova", "Saved"])
+                write_for_test("qwen_voice_index", 0)
+            }
         }
     }
     Component {
@@ -91,7 +94,7 @@ Item {
         // The measuring copies (the language note, the header's service name) are hidden, not
         // merely clipped to nothing: some scene graph backends draw what an empty clip holds.
         function test_no_text_stands_in_an_empty_clip() {
-            win.account.service_provider = 0
+            win.write_for_test("service_provider", 0)
             wait(0)
             verify(find("SpeakLanguageField"))
             const drawn = []
@@ -118,7 +121,7 @@ Item {
             ]
         }
         function test_what_exists_for_each_service(data) {
-            win.account.service_provider = data.service
+            win.write_for_test("service_provider", data.service)
             wait(0)
             compare(find("QwenWorkspaceSettingRow") !== null, data.workspace)
             compare(find("ApiKeyGuideCard") !== null, data.guide)
@@ -129,7 +132,7 @@ Item {
 
         function test_signed_out_keeps_the_key_band_and_drops_the_service_section() {
             const band = find("ServiceKeyRow").height
-            win.account.signed_in = false
+            win.write_for_test("signed_in", false)
             wait(0)
             compare(find("ServiceCard_3"), null)
             compare(find("ServiceSettingsHeading"), null)
@@ -158,8 +161,8 @@ Item {
         }
         function test_card_states(data) {
             win.write_for_test("provider_flags", data.keys)
-            win.account.service_provider = data.chosen
-            win.session.session_active = data.session
+            win.write_for_test("service_provider", data.chosen)
+            win.write_for_test("session_active", data.session)
             wait(0)
             const c = card(data.service)
             compare(c.card_enabled, data.enabled)
@@ -205,7 +208,7 @@ Item {
         function test_a_session_disables_the_cards_and_shows_the_busy_note() {
             const chosen = spy("set_service_provider")
             const heading_before = find("ServiceSettingsHeading").mapToItem(page(), 0, 0).y
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             wait(0)
             const note = find("ServiceBusyNote")
             compare(note.text, "翻译进行中不能切换服务")
@@ -216,7 +219,7 @@ Item {
             verify(!find("VoiceChoiceField").enabled)
             UiText.english = true
             compare(note.text, "Stop translating before changing service")
-            win.session.session_active = false
+            win.write_for_test("session_active", false)
             wait(0)
             compare(find("ServiceBusyNote"), null)
         }
@@ -241,8 +244,8 @@ Item {
         }
 
         function test_the_key_button_opens_the_dialog_with_the_stored_workspace() {
-            win.session.service_mode_text = "个人 API"
-            win.account.workspace_id_text = "ws1"
+            win.write_for_test("service_mode_text", "个人 API")
+            win.write_for_test("workspace_id_text", "ws1")
             const button = find("ServiceKeyButton")
             compare(button.width, findChild(button, "label").implicitWidth + 26)
             mouseClick(show(button))
@@ -278,7 +281,7 @@ Item {
             return [{ tag: "Cancel clicked", escape: false }, { tag: "Escape", escape: true }]
         }
         function test_focus_back_from_the_key_dialog_keeps_the_scrolled_page(data) {
-            win.devices.slot_input_language_rows = ["中文", "English", "日本語", "Deutsch"]
+            win.write_for_test("slot_input_language_rows", ["中文", "English", "日本語", "Deutsch"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
             win.write_for_test("slot_languages_active", true)
@@ -333,8 +336,8 @@ Item {
         }
 
         function test_every_edit_of_the_workspace_is_handed_over_at_once() {
-            win.account.service_provider = 3
-            win.account.workspace_id_text = "old-id"
+            win.write_for_test("service_provider", 3)
+            win.write_for_test("workspace_id_text", "old-id")
             wait(0)
             const saves = spy("workspace_save_requested", win.service_keys)
             const field = find("QwenWorkspaceSettingField")
@@ -363,8 +366,8 @@ Item {
             ]
         }
         function test_a_typed_workspace_is_handed_over_before_the_row_goes(data) {
-            win.account.service_provider = 3
-            win.account.workspace_id_text = "old-id"
+            win.write_for_test("service_provider", 3)
+            win.write_for_test("workspace_id_text", "old-id")
             wait(0)
             const saves = spy("workspace_save_requested", win.service_keys)
             const field = find("QwenWorkspaceSettingField")
@@ -383,13 +386,13 @@ Item {
         }
 
         function test_a_workspace_saved_later_shows_the_id_the_application_took() {
-            win.account.service_provider = 3
-            win.account.workspace_id_text = "old-id"
+            win.write_for_test("service_provider", 3)
+            win.write_for_test("workspace_id_text", "old-id")
             wait(0)
             const field = find("QwenWorkspaceSettingField")
             type_workspace(field, "ws-7.x")
             compare(field.text, "ws-7.x")
-            win.account.workspace_id_text = "ws-7"
+            win.write_for_test("workspace_id_text", "ws-7")
             win.write_for_test("workspace_save_state", WindowEnums.Saved)
             compare(field.text, "ws-7")
         }
@@ -408,8 +411,8 @@ Item {
             ]
         }
         function test_a_row_made_afresh_keeps_the_entry_and_its_error(data) {
-            win.account.service_provider = 3
-            win.account.workspace_id_text = "ws-good"
+            win.write_for_test("service_provider", 3)
+            win.write_for_test("workspace_id_text", "ws-good")
             wait(0)
             type_workspace(find("QwenWorkspaceSettingField"), "bad id")
             win.write_for_test("workspace_save_state", data.state)
@@ -421,13 +424,13 @@ Item {
                 tryVerify(() => find("QwenWorkspaceSettingRow") === null)
             }
             if (data.saved_meanwhile) {
-                win.account.workspace_id_text = data.saved_meanwhile
+                win.write_for_test("workspace_id_text", data.saved_meanwhile)
                 win.write_for_test("workspace_save_state", WindowEnums.Saved)
             }
             if (data.again === "reopen")
-                win.general.settings_visible = true
+                win.write_for_test("settings_visible", true)
             else
-                win.general.settings_page = WindowEnums.ServicePage
+                win.write_for_test("settings_page", WindowEnums.ServicePage)
             tryVerify(() => find("QwenWorkspaceSettingField") !== null)
             const field = find("QwenWorkspaceSettingField")
             compare(field.text, data.text)
@@ -436,7 +439,7 @@ Item {
             const saves = spy("workspace_save_requested", win.service_keys)
             type_workspace(field, "ws-9")
             compare(saves.signalArguments[saves.count - 1][0], "ws-9")
-            win.account.workspace_id_text = "ws-9"
+            win.write_for_test("workspace_id_text", "ws-9")
             win.write_for_test("workspace_save_state", WindowEnums.Saved)
             compare(field.text, "ws-9")
             compare(field.error_text, "")
@@ -444,7 +447,7 @@ Item {
         }
 
         function test_the_guide_card_clears_its_error_and_asks_for_the_guide() {
-            win.account.service_provider = 3
+            win.write_for_test("service_provider", 3)
             win.write_for_test("key_guide_error_text", "无法打开系统浏览器")
             wait(0)
             compare(find("guide_description").text, "无法打开系统浏览器")
@@ -466,8 +469,8 @@ Item {
         }
         function test_the_guide_card_offers_the_unopened_address(data) {
             UiText.english = data.english
-            win.general.english_ui = data.english
-            win.account.service_provider = 3
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("service_provider", 3)
             const address = "https://vokari.example/guides/api-keys?lang=zh"
             win.write_for_test("key_guide_address", address)
             win.write_for_test("key_guide_error_text", "无法打开系统浏览器")
@@ -509,15 +512,15 @@ Item {
         // interface switches language, and does not come back with the card.
         function test_the_guide_panel_goes_with_its_screen_data() {
             return [
-                { tag: "sign-out", leave: () => { win.account.signed_in = false }, back: () => { win.account.signed_in = true } },
-                { tag: "settings closed", leave: () => { win.general.settings_visible = false }, back: () => { win.general.settings_visible = true } },
-                { tag: "another page", leave: () => { win.general.settings_page = WindowEnums.GeneralPage },
-                  back: () => { win.general.settings_page = WindowEnums.ServicePage } },
-                { tag: "language switch", leave: () => { UiText.english = true; win.general.english_ui = true }, back: () => {} },
+                { tag: "sign-out", leave: () => { win.write_for_test("signed_in", false) }, back: () => { win.write_for_test("signed_in", true) } },
+                { tag: "settings closed", leave: () => { win.write_for_test("settings_visible", false) }, back: () => { win.write_for_test("settings_visible", true) } },
+                { tag: "another page", leave: () => { win.write_for_test("settings_page", WindowEnums.GeneralPage) },
+                  back: () => { win.write_for_test("settings_page", WindowEnums.ServicePage) } },
+                { tag: "language switch", leave: () => { UiText.english = true; win.write_for_test("english_ui", true) }, back: () => {} },
             ]
         }
         function test_the_guide_panel_goes_with_its_screen(data) {
-            win.account.service_provider = 3
+            win.write_for_test("service_provider", 3)
             win.write_for_test("key_guide_address", "https://vokari.example/guides/api-keys?lang=zh")
             win.write_for_test("key_guide_error_text", "无法打开系统浏览器")
             wait(0)
@@ -542,9 +545,9 @@ Item {
             ]
         }
         function test_the_voice_field(data) {
-            win.account.service_provider = data.service
-            win.general.doubao_voice_index = data.doubao
-            win.general.qwen_voice_index = data.qwen
+            win.write_for_test("service_provider", data.service)
+            win.write_for_test("doubao_voice_index", data.doubao)
+            win.write_for_test("qwen_voice_index", data.qwen)
             wait(0)
             compare(find("VoiceChoiceField").value, data.text)
         }
@@ -563,13 +566,13 @@ Item {
             compare(find("ListOverlay").anchor, Qt.rect(at.x, at.y, 260, 38))
             verify(findChild(box, "focus_ring").visible)
             compare(findChild(box, "focus_ring").radius, 11)
-            win.general.list_overlay_open = false
+            win.write_for_test("list_overlay_open", false)
             // The focus is back in the field once the list closes; Up opens it again.
             tryVerify(() => field.choice_focused)
             keyClick(Qt.Key_Up)
             compare(win.general.list_overlay_open, true)
-            win.general.list_overlay_open = false
-            win.session.session_active = true
+            win.write_for_test("list_overlay_open", false)
+            win.write_for_test("session_active", true)
             wait(0)
             field.focus_field()
             keyClick(Qt.Key_Space)
@@ -586,7 +589,7 @@ Item {
         }
         function test_a_picked_voice_reaches_the_window(data) {
             win.write_for_test("qwen_voice_ids", ["", "", "", "", "", "", "", "voice-7"])
-            win.account.service_provider = data.service
+            win.write_for_test("service_provider", data.service)
             wait(0)
             const calls = spy(data.callback)
             mouseClick(show(findChild(find("VoiceChoiceField"), "DeviceChoiceButton")))
@@ -606,7 +609,7 @@ Item {
             ]
         }
         function test_shift_tab_in_the_voice_field(data) {
-            win.account.service_provider = data.service
+            win.write_for_test("service_provider", data.service)
             wait(0)
             find("VoiceChoiceField").focus_field()
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
@@ -615,7 +618,7 @@ Item {
         }
 
         function test_the_voice_error_line() {
-            win.account.service_provider = 1
+            win.write_for_test("service_provider", 1)
             win.write_for_test("voice_settings_error", "音色设置保存失败，请重试")
             wait(0)
             compare(find("VoiceChoiceField"), null)
@@ -647,8 +650,8 @@ Item {
             win.write_for_test("language_picker_rows", data.rows)
             win.write_for_test("source_language_row", data.speak)
             win.write_for_test("target_language_row", data.listen)
-            win.general.english_ui = data.english_ui
-            win.devices.language_catalogue_mode = data.rows.length > 0
+            win.write_for_test("english_ui", data.english_ui)
+            win.write_for_test("language_catalogue_mode", data.rows.length > 0)
             win.write_for_test("language_pair_index", data.pair)
             UiText.english = data.english
             wait(0)
@@ -667,7 +670,7 @@ Item {
             win.write_for_test("language_picker_rows", rows)
             win.write_for_test("source_language_row", speak)
             win.write_for_test("target_language_row", listen)
-            win.devices.language_catalogue_mode = true
+            win.write_for_test("language_catalogue_mode", true)
             wait(0)
         }
         function box_of(field) { return findChild(find(field), "language_box_touch") }
@@ -721,7 +724,7 @@ Item {
             ]
         }
         function test_the_catalogue_rows(data) {
-            win.account.service_provider = data.service
+            win.write_for_test("service_provider", data.service)
             use_catalogue(catalogue(data.n, -1), 0, data.n > 1 ? 1 : 0)
             const speak = find("SpeakLanguageField")
             open_field("SpeakLanguageField")
@@ -759,7 +762,7 @@ Item {
         }
 
         function test_a_language_field_is_locked_during_a_session() {
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             wait(0)
             mouseClick(show(box_of("SpeakLanguageField")))
             compare(page().open_language_field, -1)
@@ -768,7 +771,7 @@ Item {
             keyClick(Qt.Key_Space)
             compare(page().open_language_field, -1)
             compare(findChild(speak, "language_value").color, Qt.color("#6B6B6B"))
-            win.session.session_active = false
+            win.write_for_test("session_active", false)
             wait(0)
             speak.focus_box()
             keyClick(Qt.Key_Return)
@@ -779,7 +782,7 @@ Item {
 
         function test_qwen_routes_replace_the_sentence() {
             const selections = spy("select_meeting_language")
-            win.devices.slot_input_language_rows = ["中文", "English", "日本語"]
+            win.write_for_test("slot_input_language_rows", ["中文", "English", "日本語"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
             win.write_for_test("slot_languages_active", true)
@@ -807,7 +810,7 @@ Item {
             compare(selections.count, 1)
             win.write_for_test("slot_language_indexes", [0, 1, 2, 0])
             compare(combo.currentIndex, 2)
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             compare(combo.enabled, false)
             win.write_for_test("slot_languages_active", false)
             wait(0)
@@ -819,7 +822,7 @@ Item {
         // beneath it, and below the device pickers; a click on a row picks that language.
         function test_a_route_language_list_opens_above_the_settings() {
             const selections = spy("select_meeting_language")
-            win.devices.slot_input_language_rows = ["中文", "English", "日本語"]
+            win.write_for_test("slot_input_language_rows", ["中文", "English", "日本語"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
             win.write_for_test("slot_languages_active", true)
@@ -847,7 +850,7 @@ Item {
             const rows = []
             for (let i = 0; i < 60; ++i)
                 rows.push("Language " + i)
-            win.devices.slot_input_language_rows = rows
+            win.write_for_test("slot_input_language_rows", rows)
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
             win.write_for_test("slot_languages_active", true)
@@ -880,7 +883,7 @@ Item {
 
         function test_english_texts() {
             UiText.english = true
-            win.account.service_provider = 3
+            win.write_for_test("service_provider", 3)
             wait(0)
             compare(find("LanguagesHeading").title, "Languages")
             compare(find("TranslationServiceHeading").title, "Translation service")

@@ -66,8 +66,8 @@ Item {
         }
         function test_the_focused_control_is_in_view(data) {
             UiText.english = data.english
-            win.general.windows_platform = data.windows
-            win.general.settings_page = data.page
+            win.write_for_test("windows_platform", data.windows)
+            win.write_for_test("settings_page", data.page)
             waitForRendering(win.contentItem)
             let scrolled = false
             let reached = 0

@@ -14,8 +14,11 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            general.doubao_voice_options: ["温柔女声", "沉稳男声", "活力女声"]
-            general.qwen_voice_options: ["Tina", "Cindy", "Ethan", "Serena", "Harvey", "Raymond", "Nova"]
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("doubao_voice_options", ["温柔女声", "沉稳男声", "活力女声"])
+                write_for_test("qwen_voice_options", ["Tina", "Cindy", "Ethan", "Serena", "Harvey", "Raymond", "Nova"])
+            }
         }
     }
 
@@ -72,9 +75,9 @@ Item {
             ]
         }
         function test_shift_tab_retraces_tab(data) {
-            win.account.signed_in = data.signed_in
-            win.account.service_provider = data.service
-            win.general.settings_page = data.page
+            win.write_for_test("signed_in", data.signed_in)
+            win.write_for_test("service_provider", data.service)
+            win.write_for_test("settings_page", data.page)
             waitForRendering(win.contentItem)
             const forwards = walk(false)
             const backwards = walk(true)
@@ -106,8 +109,8 @@ Item {
             ]
         }
         function test_keys_after_a_page_chosen_with_the_mouse(data) {
-            win.account.signed_in = true
-            win.general.settings_page = data.from
+            win.write_for_test("signed_in", true)
+            win.write_for_test("settings_page", data.from)
             waitForRendering(win.contentItem)
             findChild(win.contentItem, "SettingsCloseButton").forceActiveFocus(Qt.TabFocusReason)
             for (let i = 0; i < data.tabs; ++i)

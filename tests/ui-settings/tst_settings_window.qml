@@ -42,7 +42,7 @@ Item {
             return createTemporaryObject(spy_component, scene, { target: target || win, signalName: signal_name })
         }
         function open_page(page) {
-            win.general.settings_page = page
+            win.write_for_test("settings_page", page)
             wait(0)
         }
         function window_pos(item) { return item.mapToItem(win.contentItem, 0, 0) }
@@ -135,7 +135,7 @@ Item {
             compare(window_pos(page_item).y - window_pos(find("SettingsContentArea")).y, data.header)
             for (const name of ["DeviceRefreshButton", "AccountRefreshButton"])
                 compare(find(name) !== null, name === data.button, name)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(find("settings_title").text, data.en)
         }
 
@@ -146,7 +146,7 @@ Item {
             mouseClick(find("SettingsNavItem4"))
             compare(synced.count, 3)
             // Signed out, the landing covers the window; the entry still only switches the page.
-            win.account.signed_in = false
+            win.write_for_test("signed_in", false)
             find("SettingsNavItem3").clicked()
             compare(win.general.settings_page, 3)
             compare(synced.count, 3)
@@ -231,7 +231,7 @@ Item {
         function test_close_button_closes_without_taking_focus() {
             const close = find("SettingsCloseButton")
             compare(close.Accessible.name, "关闭设置")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(close.Accessible.name, "Close settings")
             mouseClick(close)
             compare(win.general.settings_visible, false)
@@ -297,9 +297,9 @@ Item {
 
         function test_reopening_starts_afresh() {
             open_page(2)
-            win.general.settings_visible = false
+            win.write_for_test("settings_visible", false)
             wait(0)
-            win.general.settings_visible = true
+            win.write_for_test("settings_visible", true)
             wait(0)
             verify(find("GeneralSettingsPage"))
             compare(find("first_anchor").activeFocus, true)
@@ -314,7 +314,7 @@ Item {
             ]
         }
         function test_refresh_buttons(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             open_page(data.page)
             const button = find(data.name)
             compare(button.width, data.width)
@@ -350,7 +350,7 @@ Item {
             compare(button.text, "刷新中…")
             compare(button.enabled, false)
             win.write_for_test("google_sign_in_pending", false)
-            win.account.signed_in = false
+            win.write_for_test("signed_in", false)
             compare(button.text, "刷新")
             compare(button.enabled, false)
             compare(button.opacity, 0.45)

@@ -25,13 +25,8 @@ void set(QQuickWindow* root, const char* name, const QVariant& value) {
         root->setProperty(name, value);
         return;
     }
-    for (const char* group : {"general", "account", "account_page", "session", "devices", "setup", "dialogs", "history"}) {
-        QObject* holder = root->property(group).value<QObject*>();
-        if (holder && holder->metaObject()->indexOfProperty(name) >= 0) {
-            if (!vokari::ui::write_read_only_state(holder, name, value)) holder->setProperty(name, value);
-            return;
-        }
-    }
+    if (auto* window = qobject_cast<vokari::ui::InterfaceWindow*>(root))
+        window->write_for_test(QString::fromLatin1(name), value);
 }
 
 void quiet(QQuickWindow* root) {

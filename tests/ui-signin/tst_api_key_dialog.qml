@@ -15,8 +15,11 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
     Component {
@@ -45,7 +48,7 @@ Item {
             workspaces.push(id)
             win.write_for_test("workspace_save_state", workspace_result)
             if (workspace_result === 0)
-                win.account.workspace_id_text = id.replace(/^https:\/\//, "").replace(/\..*$/, "")
+                win.write_for_test("workspace_id_text", id.replace(/^https:\/\//, "").replace(/\..*$/, ""))
         }
 
         function init() {
@@ -66,8 +69,8 @@ Item {
         }
 
         function open(provider) {
-            win.account.service_provider = provider
-            win.account.low_balance = true
+            win.write_for_test("service_provider", provider)
+            win.write_for_test("low_balance", true)
             const dialog = dialog_item()
             verify(dialog)
             return dialog
@@ -103,7 +106,7 @@ Item {
             open(data.provider)
             win.write_for_test("api_key_input", data.key)
             if (data.workspace !== undefined)
-                win.account.key_dialog_workspace_text = data.workspace
+                win.write_for_test("key_dialog_workspace_text", data.workspace)
             part("save_button").clicked()
             if (data.message !== undefined) {
                 compare(win.account.api_key_dialog_message, data.message)
@@ -124,7 +127,7 @@ Item {
             type_key("short")
             keyClick(Qt.Key_Return)
             compare(part("key_field").error_text, "密钥看起来不完整，请检查是否整段粘贴")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("key_field").error_text, "This key looks incomplete. Check that you pasted all of it.")
             // The error line is inside the card.
             const line = findChild(part("key_field"), "error_line")
@@ -186,7 +189,7 @@ Item {
             open(0)
             win.write_for_test("api_key_input", "abcdefghijklmnop")
             win.write_for_test("api_key_extra_input", "extra")
-            win.account.signed_in = false
+            win.write_for_test("signed_in", false)
             verify(!dialog_item())
             compare(win.account.api_key_input, "")
             compare(win.account.api_key_extra_input, "")
@@ -211,7 +214,7 @@ Item {
             compare(part("card").height, 300)
             verify(part("workspace_slot").item)
             win.write_for_test("api_key_input", data.key)
-            win.account.key_dialog_workspace_text = data.workspace
+            win.write_for_test("key_dialog_workspace_text", data.workspace)
             verify(part("save_button").enabled)
             part("save_button").clicked()
             compare(workspaces, data.saved)
@@ -238,14 +241,14 @@ Item {
             workspace_result = WindowEnums.SavePending
             open(3)
             win.write_for_test("api_key_input", "abcdefghijklm")
-            win.account.key_dialog_workspace_text = "ws-5"
+            win.write_for_test("key_dialog_workspace_text", "ws-5")
             part("save_button").clicked()
             part("save_button").clicked()
             compare(workspaces, ["ws-5"])
             compare(stored, [])
             verify(dialog_item())
             if (data.outcome === WindowEnums.Saved)
-                win.account.workspace_id_text = "ws-5"
+                win.write_for_test("workspace_id_text", "ws-5")
             win.write_for_test("workspace_save_state", data.outcome)
             compare(stored, data.keys)
             compare(!!dialog_item(), !data.closes)
@@ -258,7 +261,7 @@ Item {
             const card = part("card")
             compare(card.height, 300)
             compare(card.y, (880 - 300) / 2)
-            win.account.service_provider = 0
+            win.write_for_test("service_provider", 0)
             compare(card.height, 250)
             compare(card.y, (880 - 250) / 2)
             verify(!part("workspace_slot").item)

@@ -14,8 +14,11 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
     Component {
@@ -48,7 +51,7 @@ Item {
             return findChild(picker().dialog_popup.contentItem, name)
         }
         function open() {
-            win.general.service_picker_open = true
+            win.write_for_test("service_picker_open", true)
             verify(picker())
             return picker()
         }
@@ -96,7 +99,7 @@ Item {
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             if (data.english)
-                win.general.english_ui = true
+                win.write_for_test("english_ui", true)
             open()
             compare(row(data.service).detail, data.detail)
             if (data.title !== undefined)
@@ -115,7 +118,7 @@ Item {
             ]
         }
         function test_choosing(data) {
-            win.account.service_provider = 3
+            win.write_for_test("service_provider", 3)
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             const provider = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_service_provider" })
@@ -143,7 +146,7 @@ Item {
         }
 
         function test_manage_entry_opens_the_service_settings() {
-            win.general.settings_page = 3
+            win.write_for_test("settings_page", 3)
             open()
             mouseClick(shown_part("manage_entry"))
             verify(!win.general.service_picker_open)
@@ -152,7 +155,7 @@ Item {
         }
 
         function test_keys_walk_the_available_entries() {
-            win.account.service_provider = 3
+            win.write_for_test("service_provider", 3)
             open()
             // What the window's reaction to the opening does in the product.
             win.write_for_test("service_picker_highlight", 3)

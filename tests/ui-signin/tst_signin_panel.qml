@@ -14,8 +14,11 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            account.startup_state_loaded: true
-            account.signed_in: true
+            // The window's first states, set through the tests' seam.
+            Component.onCompleted: {
+                write_for_test("startup_state_loaded", true)
+                write_for_test("signed_in", true)
+            }
         }
     }
     Component {
@@ -84,7 +87,7 @@ Item {
             ]
         }
         function test_blocks_by_mode(data) {
-            win.account.login_method = data.mode
+            win.write_for_test("login_method", data.mode)
             settle()
             compare(present(), data.blocks)
             compare(findChild(panel, "title").text, data.title)
@@ -115,16 +118,16 @@ Item {
             win.write_for_test("account_notice", waiting)
             win.write_for_test("google_page_link", link)
             for (const mode of [0, 2]) {
-                win.account.login_method = mode
+                win.write_for_test("login_method", mode)
                 verify(!block("GoogleLinkPanel").active, mode)
             }
-            win.account.login_method = 0
+            win.write_for_test("login_method", 0)
             win.write_for_test("google_sign_in_pending", true)
             verify(block("GoogleLinkPanel").active)
-            win.account.login_method = 2
+            win.write_for_test("login_method", 2)
             verify(!block("GoogleLinkPanel").active)
             win.write_for_test("google_sign_in_pending", false)
-            win.account.login_method = 1
+            win.write_for_test("login_method", 1)
             settle()
             const slot = block("GoogleLinkPanel")
             verify(slot.active)
@@ -163,7 +166,7 @@ Item {
         }
 
         function test_phone_heading_follows_the_subtitle_directly() {
-            win.account.login_method = 2
+            win.write_for_test("login_method", 2)
             settle()
             const subtitle = findChild(panel, "subtitle")
             compare(block("PhoneSignInHeading").mapToItem(panel, 0, 0).y,
@@ -182,9 +185,9 @@ Item {
         // The subtitle wraps to its own height in each language; the blocks follow it and the
         // cancel row stays at the bottom.
         function test_language_switch_reflows_under_the_subtitle() {
-            win.account.login_method = 1
+            win.write_for_test("login_method", 1)
             for (const english of [false, true]) {
-                win.general.english_ui = english
+                win.write_for_test("english_ui", english)
                 settle()
                 const subtitle = findChild(panel, "subtitle")
                 compare(subtitle.height, subtitle.implicitHeight)
@@ -201,8 +204,8 @@ Item {
             compare(logo.Accessible.role, Accessible.Graphic)
             compare(logo.Accessible.name, "")
             compare(findChild(panel, "wordmark").Accessible.name, "Vokari")
-            win.account.login_method = 2
-            win.general.english_ui = true
+            win.write_for_test("login_method", 2)
+            win.write_for_test("english_ui", true)
             compare(findChild(panel, "title").Accessible.name, "Link phone number")
             compare(findChild(panel, "subtitle").Accessible.name,
                     "Link a phone number to the current Vokari account; balance, entitlements and history stay")
@@ -235,7 +238,7 @@ Item {
             ]
         }
         function test_google_button(data) {
-            win.account.login_method = data.mode
+            win.write_for_test("login_method", data.mode)
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             const button = content("GoogleSignInButton")
@@ -267,8 +270,8 @@ Item {
             ]
         }
         function test_send_code_button(data) {
-            win.account.sms_sign_in_available = true
-            win.account.login_method = data.mode
+            win.write_for_test("sms_sign_in_available", true)
+            win.write_for_test("login_method", data.mode)
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             const button = content("SendCodeButton")
@@ -285,11 +288,11 @@ Item {
         }
 
         function test_language_switch_keeps_the_countdown() {
-            win.account.sms_sign_in_available = true
+            win.write_for_test("sms_sign_in_available", true)
             win.write_for_test("sms_cooldown", 45)
             const button = content("SendCodeButton")
             compare(button.text, "重新获取 (45s)")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(button.text, "Resend (45s)")
             verify(!button.enabled)
         }
@@ -306,8 +309,8 @@ Item {
             ]
         }
         function test_submit_button(data) {
-            win.account.sms_sign_in_available = true
-            win.account.login_method = data.mode
+            win.write_for_test("sms_sign_in_available", true)
+            win.write_for_test("login_method", data.mode)
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             // An empty code does not disable the button: the handler answers.
@@ -319,7 +322,7 @@ Item {
             mouseClick(button)
             compare(verify_spy.count, data.fires === "sms_check_requested" ? 1 : 0)
             compare(confirm.count, data.fires === "confirm_phone_bind" ? 1 : 0)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(button.text, data.en)
             compare(button.enabled, data.enabled)
         }
@@ -333,8 +336,8 @@ Item {
             ]
         }
         function test_cancel(data) {
-            win.account.sign_in_dialog_open = true
-            win.account.login_method = data.mode
+            win.write_for_test("sign_in_dialog_open", true)
+            win.write_for_test("login_method", data.mode)
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             const button = findChild(content("SignInCancelButton"), "cancel_button")
@@ -367,7 +370,7 @@ Item {
             ]
         }
         function test_notices(data) {
-            win.account.login_method = data.mode
+            win.write_for_test("login_method", data.mode)
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             if (data.google !== undefined)
@@ -380,8 +383,8 @@ Item {
         }
 
         function test_conflict_notice_in_english() {
-            win.account.login_method = 2
-            win.general.english_ui = true
+            win.write_for_test("login_method", 2)
+            win.write_for_test("english_ui", true)
             win.write_for_test("phone_login_message", "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。")
             const notice = content("PhoneSignInNotice")
             compare(notice.text, "This phone number belongs to another account. Please link an unregistered phone number.")
@@ -390,7 +393,7 @@ Item {
 
         function test_heading_lines_are_equal_and_8_px_from_the_caption() {
             for (const mode of [0, 2]) {
-                win.account.login_method = mode
+                win.write_for_test("login_method", mode)
                 const heading = content("PhoneSignInHeading")
                 const left = findChild(heading, "left_line"), right = findChild(heading, "right_line")
                 const caption = findChild(heading, "caption")
@@ -410,7 +413,7 @@ Item {
             ]
         }
         function test_fields_write_the_window_and_lock_while_busy_or_unoffered(data) {
-            win.account.phone_number = "138"
+            win.write_for_test("phone_number", "138")
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             const row = content("PhoneNumberField")
@@ -434,12 +437,12 @@ Item {
         }
 
         function test_values_survive_a_trip_through_google_linking() {
-            win.account.sms_sign_in_available = true
-            win.account.phone_country_code = ""
-            win.account.sms_code = "1234567"
-            win.account.login_method = 1
+            win.write_for_test("sms_sign_in_available", true)
+            win.write_for_test("phone_country_code", "")
+            win.write_for_test("sms_code", "1234567")
+            win.write_for_test("login_method", 1)
             verify(!content("SmsCodeField"))
-            win.account.login_method = 2
+            win.write_for_test("login_method", 2)
             compare(content("SmsCodeField").text, "1234567")
             const code = findChild(content("PhoneNumberField"), "country_code_field")
             compare(code.text, "")
@@ -447,7 +450,7 @@ Item {
         }
 
         function test_focus_passes_through_the_blocks_in_column_order() {
-            win.account.sms_sign_in_available = true
+            win.write_for_test("sms_sign_in_available", true)
             const order = [content("GoogleSignInButton"), findChild(findChild(content("PhoneNumberField"), "country_code_field"), "input"),
                            findChild(findChild(content("PhoneNumberField"), "number_field"), "input"), content("SendCodeButton"),
                            findChild(content("SmsCodeField"), "input"), content("SignInSubmitButton"),

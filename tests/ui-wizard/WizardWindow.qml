@@ -5,8 +5,10 @@ import Vokari.Ui
 MainWindow {
     width: 1100
     height: 720
-    account.startup_state_loaded: true
-    account.signed_in: true
-    // The wizard's state is the window's own: set through the tests' seam.
-    Component.onCompleted: write_for_test("first_run_wizard_open", true)
+    // The window's first states, set through the tests' seam.
+    Component.onCompleted: {
+        write_for_test("startup_state_loaded", true)
+        write_for_test("signed_in", true)
+        write_for_test("first_run_wizard_open", true)
+    }
 }

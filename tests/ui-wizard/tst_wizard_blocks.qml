@@ -41,7 +41,7 @@ Item {
             return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
         }
         function go(step) {
-            win.setup.onboarding_step = step
+            win.write_for_test("onboarding_step", step)
             wait(0)
         }
 
@@ -57,10 +57,10 @@ Item {
             ]
         }
         function test_the_meeting_microphone_is_the_virtual_cable(data) {
-            win.general.windows_platform = data.windows
+            win.write_for_test("windows_platform", data.windows)
             win.write_for_test("linux_platform", !!data.linux)
-            win.devices.speak_input_label = data.name
-            win.devices.listen_source_label = "VokariMeetingBus"
+            win.write_for_test("speak_input_label", data.name)
+            win.write_for_test("listen_source_label", "VokariMeetingBus")
             go(3)
             const table = find("MeetingAppDeviceTable")
             const mic = find("microphone_row", table)
@@ -94,11 +94,11 @@ Item {
             ]
         }
         function test_device_table_copies_only_device_names(data) {
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             win.write_for_test("linux_platform", true)
-            win.general.english_ui = data.english
-            win.devices.speak_input_label = "Hi-Fi Cable Output"
-            win.devices.listen_source_label = data.speaker
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("speak_input_label", "Hi-Fi Cable Output")
+            win.write_for_test("listen_source_label", data.speaker)
             go(3)
             const table = find("MeetingAppDeviceTable")
             const mic = find("microphone_row", table)
@@ -127,12 +127,12 @@ Item {
             const han_monospace = "Noto Sans Mono CJK SC"
             if (Qt.fontFamilies().indexOf(han_monospace) < 0)
                 skip("no monospaced Chinese face installed")
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             win.write_for_test("linux_platform", true)
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             UiText.english = data.english
-            win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
-            win.devices.listen_source_label = data.speaker
+            win.write_for_test("speak_input_label", "CABLE Output (VB-Audio Virtual Cable)")
+            win.write_for_test("listen_source_label", data.speaker)
             go(3)
             const speak = find("right_box", find("SpeakRouteCard"))
             const listen = find("left_box", find("ListenRouteCard"))
@@ -156,8 +156,8 @@ Item {
             ]
         }
         function test_device_table_labels(data) {
-            win.general.windows_platform = data.windows
-            win.general.english_ui = data.english
+            win.write_for_test("windows_platform", data.windows)
+            win.write_for_test("english_ui", data.english)
             go(3)
             const table = find("MeetingAppDeviceTable")
             compare(find("label", find("microphone_row", table)).text, data.mic)
@@ -193,10 +193,10 @@ Item {
             ]
         }
         function test_meeting_microphone_step_by_state(data) {
-            win.general.windows_platform = data.windows
-            win.devices.virtual_cable_missing = data.missing
+            win.write_for_test("windows_platform", data.windows)
+            win.write_for_test("virtual_cable_missing", data.missing)
             win.write_for_test("cable_installing", data.installing)
-            win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
+            win.write_for_test("speak_input_label", "CABLE Output (VB-Audio Virtual Cable)")
             go(2)
             const step = find("MeetingMicStep")
             const card = find("virtual_microphone_card", step)
@@ -213,7 +213,7 @@ Item {
         }
 
         function test_driver_install_button_opens_the_dialog_and_rests_while_installing() {
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("virtual_cable_missing", true)
             go(2)
             const button = find("install_button", find("DriverInstallButton"))
             compare(button.text, "安装（需要管理员授权）")
@@ -231,7 +231,7 @@ Item {
             compare(win.devices.driver_install_dialog_open, false)
             // A finished installation takes the block away.
             win.write_for_test("cable_installing", false)
-            win.devices.virtual_cable_missing = false
+            win.write_for_test("virtual_cable_missing", false)
             wait(0)
             compare(find("DriverInstallButton"), null)
         }
@@ -249,7 +249,7 @@ Item {
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             compare(opened.count, 2)
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(find("system_audio_card").badge_text, "无需授权")
         }
 
@@ -263,7 +263,7 @@ Item {
             win.height = 3000
             win.width = data.window
             tryCompare(find("SetupWizard"), "width", data.window)
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             go(2)
             const offer = find("HifiCableOffer")
             verify(offer)
@@ -276,7 +276,7 @@ Item {
             compare(entry().height, 36)
             verify(!win.anchor_items.has("hifi_guide_entry_0"))
             mouseClick(find("guide_button", offer))
-            compare(win.setup.hifi_guide_entry, 1)
+            compare(win.setup.hifi_guide_open, true)
         }
 
         function test_route_cards_follow_the_device_lists_data() {
@@ -288,10 +288,10 @@ Item {
             ]
         }
         function test_route_cards_follow_the_device_lists(data) {
-            win.devices.speak_input_devices = ["默认", "USB Mic"]
-            win.devices.speak_input_index = data.speak_index
-            win.devices.voice_output_devices = ["AirPods", "Speakers"]
-            win.devices.voice_output_index = data.output_index
+            win.write_for_test("speak_input_devices", ["默认", "USB Mic"])
+            win.write_for_test("speak_input_index", data.speak_index)
+            win.write_for_test("voice_output_devices", ["AirPods", "Speakers"])
+            win.write_for_test("voice_output_index", data.output_index)
             go(3)
             compare(find("left_box", find("SpeakRouteCard")).label, data.left)
             compare(find("right_box", find("ListenRouteCard")).label, data.right)
@@ -303,9 +303,9 @@ Item {
             compare(find("ManagedServiceNotice").text.indexOf("托管服务") >= 0, true)
             go(2)
             compare(find("DriverInstallNote").text.indexOf("重启系统音频") >= 0, true)
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(find("DriverInstallNote").text.indexOf("VB-CABLE") >= 0, true)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(find("DriverInstallNote").text.indexOf("The Windows installer includes VB-CABLE"), 0)
             // One short line is centred on the 14 px icon; a taller sentence sets the height.
             const note = find("DriverInstallNote")
@@ -317,9 +317,9 @@ Item {
             go(0)
             const list = find("SetupStepList")
             compare(find("name", find("SetupStepListRow1", list)).text, "虚拟声卡")
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(find("name", find("SetupStepListRow1", list)).text, "虚拟线缆")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(find("name", find("SetupStepListRow0", list)).text, "Permissions")
             compare(find("number", find("SetupStepListRow2", list)).text, "3")
             compare(find("divider", find("SetupStepListRow2", list)).visible, false)

@@ -49,7 +49,7 @@ Item {
             tryVerify(() => !isPolishScheduled(find("page_column")))
         }
         function go(step) {
-            win.setup.onboarding_step = step
+            win.write_for_test("onboarding_step", step)
             settle()
         }
 
@@ -66,8 +66,8 @@ Item {
             ]
         }
         function test_tab_walks_the_wizard_controls(data) {
-            win.general.windows_platform = !!data.windows
-            win.devices.virtual_cable_missing = !!data.missing
+            win.write_for_test("windows_platform", !!data.windows)
+            win.write_for_test("virtual_cable_missing", !!data.missing)
             go(data.step)
             win.requestActivate()
             tryVerify(() => win.active)
@@ -96,8 +96,8 @@ Item {
         // A dialog opened over the wizard hands the keyboard back to the wizard with no control
         // focused, so the next Tab starts again at its first control.
         function test_a_dialog_over_it_hands_the_keyboard_back() {
-            win.general.windows_platform = true
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("virtual_cable_missing", true)
             go(2)
             win.requestActivate()
             tryVerify(() => win.active)
@@ -202,7 +202,7 @@ Item {
 
         function test_title_type_is_fixed() {
             resize(1000, 720)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             go(2)
             const title = find("step_title")
             compare(title.font_size, 32)
@@ -250,8 +250,8 @@ Item {
         }
         function test_blocks_stack_without_gaps_of_their_own(data) {
             resize(1100, 2000)
-            win.general.windows_platform = data.windows
-            win.devices.virtual_cable_missing = data.missing
+            win.write_for_test("windows_platform", data.windows)
+            win.write_for_test("virtual_cable_missing", data.missing)
             win.write_for_test("settings_file_notice", data.notice !== undefined ? data.notice : "")
             go(data.step)
             const column = find("page_column")
@@ -302,7 +302,7 @@ Item {
             compare(find("WizardLogo").height, 72)
             compare(find("WizardLogo").x, 32)
             compare(find("SetupStepList").height, 158)
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("virtual_cable_missing", true)
             go(2)
             compare(find("DriverInstallButton").height, 55)
             go(3)
@@ -330,7 +330,7 @@ Item {
             ]
         }
         function test_overflow_narrows_the_page_on_windows_only(data) {
-            win.general.windows_platform = data.windows
+            win.write_for_test("windows_platform", data.windows)
             go(0)
             const w = wizard()
             resize(1100, 2000)

@@ -64,7 +64,7 @@ Item {
             wait(0)
             compare(wizard(), null)
             // Running the guide again shows the welcome step.
-            win.setup.onboarding_step = 0
+            win.write_for_test("onboarding_step", 0)
             win.write_for_test("first_run_wizard_open", true)
             compare(find("primary_label").text, "开始设置")
         }
@@ -92,11 +92,11 @@ Item {
             ]
         }
         function test_footer_by_step(data) {
-            win.general.english_ui = data.english
-            win.general.windows_platform = data.windows
-            win.devices.virtual_cable_missing = data.missing
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("windows_platform", data.windows)
+            win.write_for_test("virtual_cable_missing", data.missing)
             win.write_for_test("cable_installing", data.installing)
-            win.setup.onboarding_step = data.step
+            win.write_for_test("onboarding_step", data.step)
             const w = wizard()
             const p = primary()
             compare(find("primary_label").text, data.primary)
@@ -133,7 +133,7 @@ Item {
         }
 
         function test_theme_recolours_the_footer() {
-            win.setup.onboarding_step = 1
+            win.write_for_test("onboarding_step", 1)
             const p = primary()
             for (let dark of [false, true]) {
                 Theme.dark_mode = dark
@@ -148,8 +148,8 @@ Item {
         }
 
         function test_the_cable_step_holds_until_the_cable_is_there() {
-            win.devices.virtual_cable_missing = true
-            win.setup.onboarding_step = 2
+            win.write_for_test("virtual_cable_missing", true)
+            win.write_for_test("onboarding_step", 2)
             const p = primary()
             mouseClick(p)
             compare(win.setup.onboarding_step, 2)
@@ -159,7 +159,7 @@ Item {
             keyClick(Qt.Key_Enter)
             compare(win.setup.onboarding_step, 2)
             // The cable arrives: the button works again without leaving the step.
-            win.devices.virtual_cable_missing = false
+            win.write_for_test("virtual_cable_missing", false)
             compare(find("WizardLaterButton"), null)
             compare(find("DriverInstallButton"), null)
             compare(p.enabled, true)
@@ -171,13 +171,13 @@ Item {
         // No sound server answered: the step offers no install (it could not reach the server
         // either) and reads what the audio page reads; once a detection answers, the offer is back.
         function test_the_cable_step_offers_no_install_while_no_sound_server_answers() {
-            win.general.windows_platform = true
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("windows_platform", true)
+            win.write_for_test("virtual_cable_missing", true)
             win.write_for_test("virtual_driver_status_text", "Not ready")
             win.write_for_test("virtual_driver_detail_text", "Cannot reach the sound server (PulseAudio); check that it is running")
             win.write_for_test("cables_unchecked", true)
             UiText.english = true
-            win.setup.onboarding_step = 2
+            win.write_for_test("onboarding_step", 2)
             waitForRendering(win.contentItem)
             const install = find("install_button"), reason = find("install_unavailable_text")
             verify(install && reason)
@@ -197,9 +197,9 @@ Item {
         }
 
         function test_later_skips_the_cable_but_not_during_an_installation() {
-            win.devices.virtual_cable_missing = true
+            win.write_for_test("virtual_cable_missing", true)
             win.write_for_test("cable_installing", true)
-            win.setup.onboarding_step = 2
+            win.write_for_test("onboarding_step", 2)
             const later = find("WizardLaterButton")
             compare(later.opacity, 0.45)
             mouseClick(later)
@@ -235,17 +235,17 @@ Item {
             ]
         }
         function test_the_last_step_tells_what_to_pick(data) {
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             win.write_for_test("linux_platform", true)
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             UiText.english = data.english
-            win.devices.virtual_cable_missing = data.missing
+            win.write_for_test("virtual_cable_missing", data.missing)
             win.write_for_test("cables_unchecked", data.unchecked === true)
             win.write_for_test("meeting_microphone_label", data.missing ? "Not configured" : "CABLE Output (VB-Audio Virtual Cable)")
-            win.devices.listen_source_label = data.hifi ? "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" : "System audio"
+            win.write_for_test("listen_source_label", data.hifi ? "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" : "System audio")
             win.write_for_test("meeting_bus_selected", data.hifi)
-            win.setup.hifi_cable_ready = data.hifi
-            win.setup.onboarding_step = 3
+            win.write_for_test("hifi_cable_ready", data.hifi)
+            win.write_for_test("onboarding_step", 3)
             compare(find("step_description").text, data.text)
             // the sentence and the table name the same meeting speaker
             compare(find("speaker_row").device_name.indexOf("Hi-Fi Cable Input") >= 0, data.hifi)
@@ -264,32 +264,32 @@ Item {
             ]
         }
         function test_the_permission_note_names_the_platforms_place(data) {
-            win.general.windows_platform = data.windows
+            win.write_for_test("windows_platform", data.windows)
             win.write_for_test("linux_platform", data.linux)
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             UiText.english = data.english
-            win.setup.onboarding_step = 1
+            win.write_for_test("onboarding_step", 1)
             compare(find("PermissionNote").text, data.text)
         }
 
         function test_back_steps_down_and_recreates_the_page() {
-            win.setup.onboarding_step = 2
+            win.write_for_test("onboarding_step", 2)
             const first = find("MeetingMicStep")
             verify(first)
-            win.setup.onboarding_step = 3
+            win.write_for_test("onboarding_step", 3)
             compare(find("MeetingMicStep"), null)
             mouseClick(find("WizardBackButton"))
             compare(win.setup.onboarding_step, 2)
             const again = find("MeetingMicStep")
             verify(again && again !== first)
-            win.setup.onboarding_step = 1
+            win.write_for_test("onboarding_step", 1)
             mouseClick(find("WizardBackButton"))
             compare(win.setup.onboarding_step, 0)
             compare(find("WizardBackButton"), null)
         }
 
         function test_a_click_never_focuses_a_button_and_other_keys_pass() {
-            win.setup.onboarding_step = 1
+            win.write_for_test("onboarding_step", 1)
             const p = primary()
             mouseClick(p)
             verify(!p.activeFocus)
@@ -297,7 +297,7 @@ Item {
             const back = find("WizardBackButton")
             mouseClick(back)
             verify(!back.activeFocus)
-            win.setup.onboarding_step = 1
+            win.write_for_test("onboarding_step", 1)
             const p2 = primary()
             p2.forceActiveFocus(Qt.TabFocusReason)
             verify(findChild(p2, "focus_ring").visible)
@@ -307,24 +307,24 @@ Item {
         }
 
         function test_switching_the_language_keeps_the_step_and_the_hosted_blocks() {
-            win.setup.onboarding_step = 3
+            win.write_for_test("onboarding_step", 3)
             const table = find("MeetingAppDeviceTable")
             const title = find("step_title")
             compare(title.text, "在会议软件里选好设备")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(win.setup.onboarding_step, 3)
             compare(title.text, "Pick devices in your meeting app")
             compare(find("MeetingAppDeviceTable"), table)
             compare(find("StepRailItem2").label, "Virtual devices")
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(find("StepRailItem2").label, "Virtual cables")
         }
 
         function test_a_failed_save_keeps_the_wizard_with_the_reason() {
-            win.setup.onboarding_step = 3
-            win.setup.onboarding_save_error = "stale"
+            win.write_for_test("onboarding_step", 3)
+            win.write_for_test("onboarding_save_error", "stale")
             let fail = true
-            const handler = () => { if (fail) win.setup.onboarding_save_error = "无法保存设置：磁盘已满" }
+            const handler = () => { if (fail) win.write_for_test("onboarding_save_error", "无法保存设置：磁盘已满") }
             win.wizard_controller.finish_requested.connect(handler)
             mouseClick(primary())
             wait(0)

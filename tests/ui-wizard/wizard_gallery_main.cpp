@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
                                   w.set_virtual_cable_missing(s.missing);
                                   w.set_onboarding_save_error(s.save_error);
                                   w.set_settings_file_notice({});
-                                  w.state_holder("onboarding_step")->setProperty("onboarding_step", s.step);
+                                  w.write_for_test("onboarding_step", s.step);
                               }});
         }
         // The settings file of an earlier run was set aside: said before the user redoes it.
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
                               w.set_onboarding_save_error({});
                               w.set_settings_file_notice(QStringLiteral(
                                   "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：speaker_volume: expected an integer"));
-                              w.state_holder("onboarding_step")->setProperty("onboarding_step", 0);
+                              w.write_for_test("onboarding_step", 0);
                           }});
         return scenes;
     }, said);

@@ -47,6 +47,10 @@ struct Groups {
         general.set_venue_voice_output_devices(list);
     }
 
+    // The voice picker's rows, `n` of each service's and the venue's voices: the overlay shows the
+    // list of its kind.
+    void voice_rows(int n);
+
     DevicesGroups pointers() { return {{&session, &account, &general, &setup, &devices}, &history}; }
 };
 
@@ -97,6 +101,12 @@ QStringList rows(int n) {
     QStringList out;
     for (int i = 0; i < n; ++i) out << QString("device %1").arg(i);
     return out;
+}
+
+void Groups::voice_rows(int n) {
+    general.set_qwen_voice_options(rows(n));
+    general.set_doubao_voice_options(rows(n));
+    general.set_venue_voice_options(rows(n));
 }
 
 // One choice in a picker: what the window holds before it, the row chosen, the requests heard
@@ -244,6 +254,11 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
     EXPECT_TRUE(g.general.device_picker_open());
     EXPECT_EQ(requests.heard, std::vector<QString>{"refresh"});
     EXPECT_EQ(keys.count(), 1);
+    // The refresh's answer moves the microphone in use: the open list marks it, not the row it
+    // had before the refresh.
+    g.device_lists(4);
+    g.devices.set_speak_input_index(3);
+    EXPECT_EQ(g.devices.device_picker_selected_row(), 3);
 }
 
 QVariantList pair_rows(std::vector<std::pair<int, int>> sides) {
@@ -455,7 +470,7 @@ TEST(DevicesControllerTest, AVoiceRowCommitsToItsService) {
         {"past the end", [](Groups&) {}, 9, {}, true},
     };
     const auto prepare = [](Groups& g) {
-        g.devices.set_list_overlay_rows(rows(9));
+        g.voice_rows(9);
         g.general.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7", "q-8"});
         g.general.set_doubao_voice_ids({"", "", "", "d-3", "d-4"});
         g.general.set_qwen_voice_index(-1);
@@ -493,10 +508,9 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Groups g;
-        g.devices.set_list_overlay_rows(rows(10));
+        g.voice_rows(10);
         g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
         g.devices.set_list_overlay_highlight(c.highlight);
-        g.devices.set_list_overlay_from_settings(true);
         g.devices.set_list_overlay_tab_count(4);
         g.general.set_window_height(880);
         g.general.set_list_overlay_open(true);
@@ -508,7 +522,6 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
         EXPECT_EQ(g.general.list_overlay_open(), c.open_after);
         const bool tab = c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab;
         EXPECT_EQ(g.devices.list_overlay_tab_count(), tab ? 5 : 4);
-        EXPECT_EQ(g.devices.list_overlay_from_settings(), !tab);
         if (tab) EXPECT_EQ(g.general.tab_backward(), c.backward);
     }
 }
@@ -517,7 +530,7 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
 // 420, its last 14 px kept free.
 TEST(DevicesControllerTest, TheVoiceListScrollsToItsHighlight) {
     Groups g;
-    g.devices.set_list_overlay_rows(rows(10));
+    g.voice_rows(10);
     g.general.set_window_height(300);
     g.devices.set_list_overlay_highlight(8);
     DevicesController controller(g.pointers());
@@ -529,6 +542,7 @@ TEST(DevicesControllerTest, TheVoiceListScrollsToItsHighlight) {
     EXPECT_EQ(g.devices.list_overlay_scroll_y(), 0);
     // An empty list keeps its highlight on the first row.
     Groups empty;
+    empty.voice_rows(0);
     empty.devices.set_list_overlay_highlight(3);
     DevicesController none(empty.pointers());
     EXPECT_TRUE(none.voice_list_key(Qt::Key_Up, false));
@@ -691,7 +705,7 @@ TEST(DevicesControllerTest, TheWindowsControllerFiresItsCallbacks) {
     EXPECT_EQ(speak.at(0).at(0).toInt(), 1);
     EXPECT_EQ(window.g.devices.speak_input_index(), 1);
 
-    window.g.devices.set_list_overlay_rows(rows(9));
+    window.g.voice_rows(9);
     window.g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
     window.g.general.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
     controller.choose_list_row(7);

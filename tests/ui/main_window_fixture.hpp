@@ -19,7 +19,6 @@
 #include <QIcon>
 #include <QJSValue>
 #include <QQmlEngine>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -52,9 +51,7 @@ protected:
     QVariant prop(const char* name) const { return win().state_holder(name)->property(name); }
     // A write as a screen of the window makes it.
     void screen_sets(const char* name, const QVariant& value) const {
-        // A state the screens only read is set as the window's C++ sets it.
-        if (write_read_only_state(win().state_holder(name), name, value)) return;
-        QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
+        EXPECT_TRUE(win().write_for_test(name, value)) << name;
     }
     // The change signal of a state, wherever the window holds it.
     QMetaMethod notify_of(const char* name) const {

@@ -174,8 +174,8 @@ TEST_F(MainWindowTest, TheScreensCannotWriteAStateTheyOnlyRead) {
         bool taken;
     } cases[] = {
         {"caption_times", QStringList{QStringLiteral("10:00:00")}, false},
-        // the control: a state the screens write
-        {"english_ui", true, true},
+        // the interface language, which the screens switch through their controller
+        {"english_ui", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
@@ -187,6 +187,15 @@ TEST_F(MainWindowTest, TheScreensCannotWriteAStateTheyOnlyRead) {
         EXPECT_EQ(taken.toBool(), c.taken);
         EXPECT_EQ(prop(c.state), c.taken ? c.value : before);
     }
+    // The control: the same script writes a property that is no state.
+    QObject plain;
+    plain.setObjectName(QStringLiteral("before"));
+    writer->setProperty("target", QVariant::fromValue(&plain));
+    QVariant taken;
+    ASSERT_TRUE(QMetaObject::invokeMethod(writer.get(), "write", Q_RETURN_ARG(QVariant, taken),
+                                          Q_ARG(QVariant, QStringLiteral("objectName")), Q_ARG(QVariant, QStringLiteral("after"))));
+    EXPECT_TRUE(taken.toBool());
+    EXPECT_EQ(plain.objectName(), QStringLiteral("after"));
 }
 
 TEST_F(MainWindowTest, ModelIsReplacedWhole) {
@@ -418,7 +427,8 @@ TEST_F(MainWindowTest, ModeChangeClosesPickersAndTellsTheApplication) {
 }
 
 TEST_F(MainWindowTest, OpeningTheDevicePickerSeedsItsHighlight) {
-    screen_sets("device_picker_selected_row", 3);
+    // The current row of the list it opens on, the listen sources.
+    screen_sets("listen_source_index", 3);
     screen_sets("device_picker_scroll_y", -80);
     screen_sets("device_picker_open", true);
     settle();

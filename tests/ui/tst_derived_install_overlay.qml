@@ -16,9 +16,12 @@ Item {
 
     QtObject {
         id: host
-        readonly property GeneralState general: GeneralState {
-            windows_platform: true
+        readonly property WindowStates states: WindowStates {}
+        readonly property GeneralState general: states.general
+        function write_for_test(name, value) {
+            return states.write_for_test(name, value)
         }
+        Component.onCompleted: write_for_test("windows_platform", true)
     }
 
     Component {
@@ -33,7 +36,7 @@ Item {
         function cleanup() {
             UiText.english = false
             Theme.dark_mode = false
-            host.general.windows_platform = true
+            host.write_for_test("windows_platform", true)
         }
 
         function make() {
@@ -57,7 +60,7 @@ Item {
 
         function test_texts(data) {
             UiText.english = data.en
-            host.general.windows_platform = data.win
+            host.write_for_test("windows_platform", data.win)
             const o = make()
             compare(findChild(o, "title").text, data.title)
             compare(findChild(o, "body").text, data.body)
@@ -65,7 +68,7 @@ Item {
 
         function test_wording_follows_platform_and_language_while_shown() {
             const o = make()
-            host.general.windows_platform = false
+            host.write_for_test("windows_platform", false)
             verify(findChild(o, "body").text.indexOf("macOS") >= 0)
             UiText.english = true
             compare(findChild(o, "title").text, "Installing virtual devices")

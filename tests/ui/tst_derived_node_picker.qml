@@ -14,14 +14,17 @@ Item {
         id: host
         width: 600
         height: 400
-        session.session_active: false
-        general.region_picker_open: true
-        general.english_ui: false
-        general.venue_live: false
-        account.node_picker_highlight: 0
-        account.service_node_index: WindowEnums.Automatic
-        account.managed_service: true
-        account.signed_in: true
+        // The window's first states, set through the tests' seam.
+        Component.onCompleted: {
+            write_for_test("session_active", false)
+            write_for_test("region_picker_open", true)
+            write_for_test("english_ui", false)
+            write_for_test("venue_live", false)
+            write_for_test("node_picker_highlight", 0)
+            write_for_test("service_node_index", WindowEnums.Automatic)
+            write_for_test("managed_service", true)
+            write_for_test("signed_in", true)
+        }
         property var chosen: []
         readonly property Item main_key_scope: window_keys
         onSelect_service_node: (index) => chosen.push(index)
@@ -45,12 +48,12 @@ Item {
         function init() {
             host.width = 600
             host.height = 400
-            host.general.region_picker_open = true
+            host.write_for_test("region_picker_open", true)
             place_opener(Qt.rect(40, 60, 120, 30))
-            host.account.node_picker_highlight = 0
-            host.account.service_node_index = 0
-            host.general.english_ui = false
-            host.session.session_active = false
+            host.write_for_test("node_picker_highlight", 0)
+            host.write_for_test("service_node_index", 0)
+            host.write_for_test("english_ui", false)
+            host.write_for_test("session_active", false)
             host.chosen = []
         }
 
@@ -100,13 +103,13 @@ Item {
             const p = make()
             const list = findChild(p, "options")
             compare(list.model, ["自动（探测中…）", "上海", "新加坡"])
-            host.general.english_ui = true
+            host.write_for_test("english_ui", true)
             compare(list.model, ["Auto · checking…", "Shanghai", "Singapore"])
         }
 
         function test_marks_current_and_highlighted_rows() {
-            host.account.service_node_index = 2
-            host.account.node_picker_highlight = 1
+            host.write_for_test("service_node_index", 2)
+            host.write_for_test("node_picker_highlight", 1)
             const list = findChild(make(), "options")
             compare(list.selected_index, 2)
             compare(list.current_index, 1)
@@ -133,7 +136,7 @@ Item {
         }
 
         function test_return_during_a_session_only_moves_the_focus() {
-            host.session.session_active = true
+            host.write_for_test("session_active", true)
             make()
             keyClick(Qt.Key_Space)
             compare(host.chosen, [])
@@ -146,7 +149,7 @@ Item {
             keyClick(Qt.Key_Escape)
             compare(host.general.region_picker_open, false)
             verify(window_keys.activeFocus)
-            host.general.region_picker_open = true
+            host.write_for_test("region_picker_open", true)
             make()
             mouseClick(scene, 590, 390)
             compare(host.general.region_picker_open, false)

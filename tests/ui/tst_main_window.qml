@@ -127,15 +127,15 @@ Item {
         // Shift+Tab into the card's rows; Control+Return still acts.
         function test_region_picker_keys() {
             const win = createTemporaryObject(window_component, scene, { width: 1280, height: 880 })
-            win.account.startup_state_loaded = true
-            win.account.signed_in = true
+            win.write_for_test("startup_state_loaded", true)
+            win.write_for_test("signed_in", true)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
             const open = () => {
                 win.anchor_items.put("node_picker_opener", createTemporaryObject(opener_component, win.contentItem,
                                                                                  { x: 500, y: 46, width: 80, height: 30 }), -1)
-                win.general.region_picker_open = true
+                win.write_for_test("region_picker_open", true)
                 tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "card")
             }
             open()
@@ -143,7 +143,7 @@ Item {
             // The sidebar's first mode entry.
             compare(win.activeFocusItem.objectName, "mode_meeting")
             verify(win.general.region_picker_open)
-            win.general.region_picker_open = false
+            win.write_for_test("region_picker_open", false)
             open()
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)
             const row = win.activeFocusItem
@@ -155,10 +155,10 @@ Item {
 
         function test_setter_from_qml_ends_a_start_binding() {
             const win = createTemporaryObject(window_component, scene)
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(win.general.ui_font_family, "Segoe UI")
             win.write_for_test("ui_font_family", "Noto Sans")
-            win.general.windows_platform = false
+            win.write_for_test("windows_platform", false)
             compare(win.general.ui_font_family, "Noto Sans")
         }
 

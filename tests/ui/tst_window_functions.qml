@@ -12,45 +12,47 @@ Item {
         id: window_component
         Item {
             id: win
-            readonly property GeneralState general: GeneralState {
-                venue_live: false
-                windows_platform: true
-                english_ui: false
-                service_picker_open: true
-                language_picker_open: true
-                region_picker_open: true
-                device_picker_open: false
-                list_overlay_open: true
-                device_picker_capture: true
-                window_height: 330
+            // The window's state objects, made by C++ as the window makes them; the tests set them
+            // through the same seam as on the window.
+            readonly property WindowStates states: WindowStates {}
+            readonly property GeneralState general: states.general
+            readonly property DevicesState devices: states.devices
+            readonly property AccountState account: states.account
+            readonly property SessionState session: states.session
+            readonly property SetupState setup: states.setup
+            function write_for_test(name, value) {
+                return states.write_for_test(name, value)
             }
-            // The meeting's audio routes are in place, as on a window whose devices are there.
-            readonly property DevicesState devices: DevicesState {
-                routes_ready: true
-                language_picker_selected_row: 0
-                language_list_scroll_y: 0
-                language_catalogue_mode: true
-                language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535]
-                device_picker_role: 0
-                device_picker_output_list: false
-                device_picker_has_role: false
-                device_picker_venue: false
-                device_picker_highlight: 0
-                device_picker_selected_row: 4
-                device_picker_scroll_y: 33
+            // A signed-in window at rest with the pickers up; the meeting's audio routes are in place,
+            // as on a window whose devices are there.
+            readonly property var starts: ({
+                windows_platform: true,
+                service_picker_open: true,
+                language_picker_open: true,
+                region_picker_open: true,
+                list_overlay_open: true,
+                device_picker_capture: true,
+                window_height: 330,
+                routes_ready: true,
+                language_catalogue_mode: true,
+                language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535],
+                // The choice in use of each list the device picker shows, but the cable route's.
+                speak_input_index: 4,
+                voice_output_index: 4,
+                listen_source_index: 4,
+                device_picker_scroll_y: 33,
                 // Twenty rows under the first slot's chip: the list's viewport is the room the window leaves.
-                slot_input_language_rows: Array.from({ length: 20 }, (_, i) => "language " + i)
-            }
-            readonly property AccountState account: AccountState {
-                signed_in: true
-                login_method: WindowEnums.LinkPhone
-                sign_in_dialog_open: false
-                low_balance: false
-                service_notice_for_venue: false
-                key_dialog_workspace_text: ""
-                workspace_id_text: "ws-1"
-                service_provider: WindowEnums.Gemini
-                service_picker_for_venue: false
+                slot_input_language_rows: Array.from({ length: 20 }, (_, i) => "language " + i),
+                signed_in: true,
+                login_method: WindowEnums.LinkPhone,
+                workspace_id_text: "ws-1",
+                service_provider: WindowEnums.Gemini,
+                session_error_text: "old error",
+                hifi_guide_step: -1,
+            })
+            Component.onCompleted: {
+                for (const name in starts)
+                    write_for_test(name, starts[name])
             }
             property var calls: []
             function state_holder(name) {
@@ -59,19 +61,6 @@ Item {
                         return group
                 }
                 return win
-            }
-            // The status line starts as a binding, as the window's does.
-            property string ready_text: "准备就绪"
-            readonly property SessionState session: SessionState {
-                session_error_text: "old error"
-                session_status_text: win.ready_text
-            }
-            readonly property SetupState setup: SetupState {
-                audio_setup_running: false
-                hifi_guide_open: false
-                hifi_guide_entry: -1
-                hifi_guide_step: -1
-                hifi_cable_absent: false
             }
 
             // The derived states the functions read follow their inputs as on the real window.
@@ -136,7 +125,7 @@ Item {
             for (const key in all) {
                 const inputs = inputs_of(key, all[key])
                 for (const name in inputs)
-                    w.state_holder(name)[name] = inputs[name]
+                    verify(w.write_for_test(name, inputs[name]), name)
                 if (key !== Object.keys(inputs)[0])
                     compare(w.state_holder(key)[key], all[key], key)
             }
@@ -189,7 +178,7 @@ Item {
             compare(w.session.session_phase, WindowEnums.Connecting)
             compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked"])
-            w.session.session_error_text = "失败"
+            w.write_for_test("session_error_text", "失败")
             w.session_controller.press_session_button()
             compare(w.session.session_active, false)
             compare(w.session.session_error_text, "")
@@ -229,14 +218,15 @@ Item {
             compare(w.account.low_balance, row.dialog)
             compare(w.session.session_active, false)
             if (row.dialog)
-                compare(w.account.service_notice_for_venue, true)
+                compare(w.account.key_dialog_venue, true)
         }
 
-        // The status line's start binding goes for good, as a script's write made it go.
-        function test_session_phase_replaces_the_start_binding() {
+        // The status line's start follows the interface language until a phase is shown, for good.
+        function test_session_phase_replaces_the_language_start() {
             const w = make({})
+            compare(w.session.session_status_text, "准备就绪")
             w.session_controller.show_session_phase(WindowEnums.Connecting)
-            w.ready_text = "Ready"
+            w.write_for_test("english_ui", true)
             compare(w.session.session_status_text, "正在连接")
             compare(w.session.session_phase, WindowEnums.Connecting)
         }
@@ -249,7 +239,7 @@ Item {
 
             const signed = make({ session_mode: 0 })
             signed.session_controller.request_start()
-            compare([signed.account.low_balance, signed.account.service_notice_for_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
+            compare([signed.account.low_balance, signed.account.key_dialog_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
             compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, WindowEnums.LinkPhone])
             compare(signed.calls, [])
         }
@@ -267,7 +257,6 @@ Item {
             WindowActions.open_hifi_guide(w, 3)
             compare(w.setup.hifi_guide_open, row.open)
             compare(w.setup.hifi_guide_step, row.step)
-            compare(w.setup.hifi_guide_entry, row.open ? 3 : -1)
             compare([w.general.device_picker_open, w.general.list_overlay_open], row.open ? [false, false] : [true, true])
         }
 
@@ -330,12 +319,13 @@ Item {
 
         function test_open_device_picker_opens_data() {
             return [
-                { tag: "role 1", input: true, role: 1, output_list: false, running: false },
-                { tag: "role 2", input: false, role: 2, output_list: true, running: false },
-                { tag: "role 4 during a meeting", input: false, role: 4, output_list: true, running: true },
-                { tag: "role 3 during a meeting", input: true, role: 3, output_list: false, running: true },
-                { tag: "role 5", input: false, role: 5, output_list: false, running: false },
-                { tag: "role 6", input: false, role: 6, output_list: false, running: false },
+                { tag: "role 1", input: true, role: 1, output_list: false, running: false, highlight: 4 },
+                { tag: "role 2", input: false, role: 2, output_list: true, running: false, highlight: 4 },
+                { tag: "role 4 during a meeting", input: false, role: 4, output_list: true, running: true, highlight: 4 },
+                { tag: "role 3 during a meeting", input: true, role: 3, output_list: false, running: true, highlight: 4 },
+                { tag: "role 5", input: false, role: 5, output_list: false, running: false, highlight: 4 },
+                // The cable route's first row while its cable is not ready.
+                { tag: "role 6", input: false, role: 6, output_list: false, running: false, highlight: 0 },
             ]
         }
 
@@ -347,7 +337,7 @@ Item {
                     [row.role, row.input, row.output_list, true])
             compare(w.devices.device_picker_venue, false)
             compare(w.calls, ["refresh_audio_devices"])
-            compare(w.devices.device_picker_highlight, 4)
+            compare(w.devices.device_picker_highlight, row.highlight)
             compare(w.devices.device_picker_scroll_y, 0)
             verify(w.device_picker_keys.activeFocus)
         }
@@ -360,7 +350,7 @@ Item {
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
             WindowActions.open_device_picker(w, false, 2)
-            w.devices.device_picker_selected_row = 1
+            w.write_for_test("voice_output_index", 1)
             WindowActions.open_device_picker(w, false, 4)
             compare([w.general.device_picker_open, w.devices.device_picker_role], [true, 4])
             compare(w.devices.device_picker_highlight, 1)

@@ -139,7 +139,6 @@ struct Window {
         session.set_session_error_text(QStringLiteral("old error"));
         // Captions that began today: a start today leaves the day line as it is.
         session.set_session_day(QDate::currentDate().toString(Qt::ISODate));
-        devices.set_device_picker_selected_row(4);
         devices.set_device_picker_scroll_y(33);
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
                                     {&general, "general"}, {&setup, "setup"},
@@ -228,8 +227,7 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
                  w.session.set_session_mode(SessionMode::Venue);
                  w.port.ready = false;
              },
-             joined(overlays_closed, joined({"account.service_notice_for_venue=true", "account.key_dialog_venue=true"},
-                                            key_dialog))},
+             joined(overlays_closed, joined({"account.key_dialog_venue=true"}, key_dialog))},
             {"venue idle, signed out: nothing beyond the overlays",
              [](Window& w) {
                  w.session.set_session_mode(SessionMode::Venue);
@@ -546,10 +544,10 @@ TEST(WindowActions, HifiGuideOpensAtTheStepTheCableCallsFor) {
                  overlays_open(w);
                  w.setup.set_hifi_cable_absent(true);
              },
-             joined({"setup.hifi_guide_entry=3"}, closes_overlays)},
+             closes_overlays},
             {"cable present: the next step",
              overlays_open,
-             joined({"setup.hifi_guide_entry=3", "setup.hifi_guide_step=1"}, closes_overlays)},
+             joined({"setup.hifi_guide_step=1"}, closes_overlays)},
             {"not Windows",
              [&](Window& w) {
                  overlays_open(w);
@@ -680,9 +678,25 @@ TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
         {"the speaker route while a start is pending", false, 6, [](Window& w) { w.session.set_start_pending(true); },
          refusal},
     };
+    // The rows of the list it opens and its current row follow from the picker's states.
+    const auto written = [](Log log) {
+        std::erase_if(log, [](const std::string& entry) {
+            return entry.starts_with("devices.device_picker_list=") || entry.starts_with("devices.device_picker_rows=") ||
+                   entry.starts_with("devices.device_picker_selected_row=");
+        });
+        return log;
+    };
     for (const Row& row : rows) {
-        run_cases({{row.name, row.arrange, row.expected}},
-                  [&row](WindowActions& a) { a.open_device_picker(row.input, row.role); });
+        SCOPED_TRACE(row.name);
+        Window w;
+        const Derived derived(w);
+        // The output in use is the fourth, for the meeting and for the venue.
+        w.devices.set_voice_output_index(4);
+        w.general.set_venue_voice_output_index(4);
+        if (row.arrange) row.arrange(w);
+        w.log.clear();
+        w.actions.open_device_picker(row.input, row.role);
+        EXPECT_EQ(written(w.log), row.expected);
     }
 }
 

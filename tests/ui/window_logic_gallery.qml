@@ -22,13 +22,20 @@ Rectangle {
         id: host_window
         width: root.width
         height: root.height
-        general.english_ui: root.english
-        general.windows_platform: true
-        general.region_picker_open: true
-        account.node_picker_highlight: 1
-        account.service_node_index: WindowEnums.Automatic
-        account.signed_in: true
-        account.managed_service: true
+        // The sample state, set through the tests' seam; the language follows the gallery's.
+        Component.onCompleted: {
+            write_for_test("english_ui", root.english)
+            write_for_test("windows_platform", true)
+            write_for_test("region_picker_open", true)
+            write_for_test("node_picker_highlight", 1)
+            write_for_test("service_node_index", WindowEnums.Automatic)
+            write_for_test("signed_in", true)
+            write_for_test("managed_service", true)
+        }
+        readonly property Connections language: Connections {
+            target: root
+            function onEnglishChanged() { host_window.write_for_test("english_ui", root.english) }
+        }
     }
     Item {
         id: host

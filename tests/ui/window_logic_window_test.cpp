@@ -11,7 +11,6 @@
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -52,8 +51,7 @@ protected:
     // A write as the window's own functions and screens make it.
     void screen_sets(const char* name, const QVariant& value) const {
         // A state the screens only read is set as the window's C++ sets it.
-        if (write_read_only_state(win().state_holder(name), name, value)) return;
-        QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
+        EXPECT_TRUE(win().write_for_test(name, value)) << name;
     }
     void settle() const {
         win().settle_reactions();
@@ -492,7 +490,6 @@ TEST_F(WindowKeysTest, ServicePickerCycleAndCommit) {
 
 TEST_F(WindowKeysTest, VoicePickerTabLeavesAndCounts) {
     screen_sets("list_overlay_kind", 1);
-    screen_sets("list_overlay_from_settings", true);
     screen_sets("list_overlay_open", true);
     settle();
     key(Qt::Key_Down);
@@ -502,7 +499,6 @@ TEST_F(WindowKeysTest, VoicePickerTabLeavesAndCounts) {
     EXPECT_EQ(prop("list_overlay_highlight").toInt(), 6);  // wrapped to the last of seven Qwen voices
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_FALSE(prop("list_overlay_open").toBool());
-    EXPECT_FALSE(prop("list_overlay_from_settings").toBool());
     EXPECT_TRUE(prop("tab_backward").toBool());
     EXPECT_EQ(prop("list_overlay_tab_count").toInt(), 1);
 }
@@ -521,7 +517,6 @@ TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWind
     auto settings_has_focus = [&] { return content->isAncestorOf(root()->activeFocusItem()); };
     auto open_picker = [&] {
         screen_sets("list_overlay_kind", 0);
-        screen_sets("list_overlay_from_settings", true);
         screen_sets("list_overlay_open", true);
         settle();
     };

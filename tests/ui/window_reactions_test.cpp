@@ -1,6 +1,7 @@
 // The window's change reactions on the typed state objects, without a window: when they run, and
 // what each change closes, seeds, focuses and tells.
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/derived_states.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -58,6 +59,17 @@ struct Groups {
     SetupState setup;
     DevicesState devices;
     std::unique_ptr<WindowReactions> reactions;
+    std::unique_ptr<DerivedStates> derived;
+
+    // The derived states follow their inputs from here on, as on the window.
+    void follow_inputs() {
+        derived = std::make_unique<DerivedStates>();
+        derived->set_session(&session);
+        derived->set_account(&account);
+        derived->set_general(&general);
+        derived->set_setup(&setup);
+        derived->set_devices(&devices);
+    }
 
     void start_reacting() {
         reactions = std::make_unique<WindowReactions>(WindowActionStates{&session, &account, &general, &setup, &devices},
@@ -115,7 +127,9 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          }},
         {"the device picker opens on its current row, scrolled to the top",
          [](Groups& g) {
-             g.devices.set_device_picker_selected_row(3);
+             // The current row of the list it opens on, the listen sources.
+             g.follow_inputs();
+             g.devices.set_listen_source_index(3);
              g.devices.set_device_picker_scroll_y(-80);
          },
          [](Groups& g) { g.general.set_device_picker_open(true); },
@@ -154,8 +168,11 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          nullptr},
         {"the list overlay's highlight stays inside its rows",
          [](Groups& g) {
-             g.devices.set_list_overlay_rows({QStringLiteral("a"), QStringLiteral("b")});
-             g.devices.set_list_overlay_selected(5);
+             // Qwen's two voices, the one in use past their end.
+             g.follow_inputs();
+             g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+             g.general.set_qwen_voice_options({QStringLiteral("a"), QStringLiteral("b")});
+             g.general.set_qwen_voice_index(5);
              g.devices.set_list_overlay_scroll_y(-40);
          },
          [](Groups& g) { g.general.set_list_overlay_open(true); },

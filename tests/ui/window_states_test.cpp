@@ -186,7 +186,7 @@ TEST(WindowStates, AChangeIsToldOnceAndAnEqualWriteNever) {
             if (derived) continue;
             read_only += screens_read;
             const auto write = [&](const QVariant& value) {
-                return screens_read ? write_read_only_state(object.get(), property.name(), value)
+                return screens_read ? write_state_for_test(object.get(), property.name(), value)
                                     : property.write(object.get(), value);
             };
             QSignalSpy told(object.get(), property.notifySignal());
@@ -201,17 +201,24 @@ TEST(WindowStates, AChangeIsToldOnceAndAnEqualWriteNever) {
     EXPECT_GT(read_only, 50);
 }
 
-TEST(WindowStates, TheByNameWriterTakesOnlyTheStatesTheScreensRead) {
+TEST(WindowStates, TheTestSeamWritesTheStatesOfTheGroupThroughTheirSetters) {
     WindowStates states;
-    // a state of another group, a writable state and a derived one are not its to write
-    EXPECT_FALSE(write_read_only_state(states.general(), "caption_rows", QVariantList{}));
-    EXPECT_FALSE(write_read_only_state(states.session(), "session_active", true));
-    EXPECT_FALSE(write_read_only_state(states.general(), "sign_in_required", true));
-    EXPECT_FALSE(write_read_only_state(nullptr, "caption_times", QStringList{}));
+    // a state of another group, a derived one and no group are not its to write
+    EXPECT_FALSE(write_state_for_test(states.general(), "caption_rows", QVariantList{}));
+    EXPECT_FALSE(write_state_for_test(states.general(), "sign_in_required", true));
+    EXPECT_FALSE(write_state_for_test(nullptr, "caption_times", QStringList{}));
+    EXPECT_FALSE(states.write_for_test(QStringLiteral("sign_in_required"), true));
+    EXPECT_FALSE(states.write_for_test(QStringLiteral("no_such_state"), true));
     QSignalSpy told(states.general(), &GeneralState::caption_times_changed);
-    EXPECT_TRUE(write_read_only_state(states.general(), "caption_times", QStringList{QStringLiteral("09:30:00")}));
+    EXPECT_TRUE(write_state_for_test(states.general(), "caption_times", QStringList{QStringLiteral("09:30:00")}));
     EXPECT_EQ(states.general()->caption_times(), QStringList{QStringLiteral("09:30:00")});
     EXPECT_EQ(told.count(), 1);
+    // The window's whole seam finds the group; the texts said by name take only text states.
+    EXPECT_TRUE(states.write_for_test(QStringLiteral("session_active"), true));
+    EXPECT_TRUE(states.session()->session_active());
+    EXPECT_TRUE(states.write_text("session_error_text", QStringLiteral("x")));
+    EXPECT_EQ(states.session()->session_error_text(), QStringLiteral("x"));
+    EXPECT_FALSE(states.write_text("session_active", QStringLiteral("x")));
 }
 
 // The starts that a window shows before anything writes them: the table's pair in the interface
@@ -242,7 +249,7 @@ TEST(WindowStates, AStartInBothLanguagesFollowsTheLanguageUntilItIsWritten) {
         // A write, even of the start it shows, ends the following for good.
         QMetaProperty meta = holder->metaObject()->property(holder->metaObject()->indexOfProperty(name.c_str()));
         const QVariant written = start(false);
-        ASSERT_TRUE(meta.isWritable() ? meta.write(holder, written) : write_read_only_state(holder, name, written));
+        ASSERT_TRUE(meta.isWritable() ? meta.write(holder, written) : write_state_for_test(holder, name, written));
         states.general()->set_english_ui(true);
         EXPECT_EQ(value(), start(false));
         ++checked;
@@ -314,7 +321,7 @@ public:
     }
     void write(const std::string& name, const QVariant& value) {
         if (controller_input(name)) return history_.show_status(value.toString());
-        if (write_read_only_state(&holder(name), name, value)) return;
+        if (write_state_for_test(&holder(name), name, value)) return;
         ASSERT_TRUE(holder(name).setProperty(name.c_str(), value)) << name;
     }
     // Every state the application or the screens may write, copied into `other`.
@@ -326,7 +333,7 @@ public:
                 if (p.isWritable())
                     p.write(other.groups_.at(name).get(), p.read(object.get()));
                 else
-                    write_read_only_state(other.groups_.at(name).get(), p.name(), p.read(object.get()));
+                    write_state_for_test(other.groups_.at(name).get(), p.name(), p.read(object.get()));
             }
         }
         other.history_.show_status(history_.status_text());

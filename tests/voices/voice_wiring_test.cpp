@@ -43,11 +43,9 @@ TEST(VoiceWiring, StartUpShowsTheSelectedSavedVoices) {
     EXPECT_FALSE(wiring->following_pages()) << "nothing is shown and no job runs";
 
     for (const char* page : {"voice_library_open", "voice_training_open", "reference_reading_active"}) {
-        QObject* holder = window.state_holder(page);
-        ASSERT_NE(holder, nullptr) << page;
-        holder->setProperty(page, true);
+        ASSERT_TRUE(window.write_for_test(page, true)) << page;
         EXPECT_TRUE(wait_for([&] { return wiring->following_pages(); })) << page;
-        holder->setProperty(page, false);
+        ASSERT_TRUE(window.write_for_test(page, false)) << page;
         EXPECT_TRUE(wait_for([&] { return !wiring->following_pages(); })) << page;
     }
 }

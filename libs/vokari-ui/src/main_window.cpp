@@ -301,6 +301,12 @@ QObject* MainWindow::state_holder(std::string_view name) const {
     return detail::state_holder(core_->window(), std::string(name).c_str());
 }
 
+#ifdef VOKARI_TEST_SEAMS
+bool MainWindow::write_for_test(std::string_view name, const QVariant& value) const {
+    return core_->states().write_for_test(QString::fromUtf8(name.data(), qsizetype(name.size())), value);
+}
+#endif
+
 void MainWindow::set_platform_facts(const PlatformFacts& facts) const {
     PlatformInfo::instance(core_->engine())->set_facts(facts);
 }

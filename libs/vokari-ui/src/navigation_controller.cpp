@@ -13,9 +13,6 @@
 #include <algorithm>
 
 namespace vokari::ui {
-
-using detail::assign;
-
 NavigationController::NavigationController() = default;
 
 NavigationController::NavigationController(const WindowActionStates& states, QObject* parent)
@@ -130,8 +127,8 @@ void NavigationController::update_key_rules() {
 
 void NavigationController::open_settings(SettingsPage page) {
     if (!bound()) return;
-    assign(states_.general, "settings_page", page);
-    assign(states_.general, "settings_visible", true);
+    states_.general->set_settings_page(page);
+    states_.general->set_settings_visible(true);
 }
 
 void NavigationController::open_account_settings() {
@@ -143,24 +140,24 @@ void NavigationController::open_account_settings() {
 void NavigationController::open_account_entry() {
     if (!bound()) return;
     if (states_.account->signed_in()) return open_account_settings();
-    assign(states_.account, "login_method", SignInMethod::AnyMethod);
-    assign(states_.account, "sign_in_dialog_open", true);
+    states_.account->set_login_method(SignInMethod::AnyMethod);
+    states_.account->set_sign_in_dialog_open(true);
     emit sign_in_options_requested();
 }
 
 void NavigationController::open_reference_reading() {
-    if (bound()) assign(states_.general, "reference_reading_active", true);
+    if (bound()) states_.general->set_reference_reading_active(true);
 }
 
 void NavigationController::open_voice_training() {
-    if (bound()) assign(states_.general, "voice_training_open", true);
+    if (bound()) states_.general->set_voice_training_open(true);
 }
 
 void NavigationController::toggle_service_picker() {
     if (!bound()) return;
     GeneralState* general = states_.general;
-    assign(states_.account, "service_picker_for_venue", states_.session->session_mode() == SessionMode::Venue);
-    assign(general, "service_picker_open", !general->service_picker_open());
+    states_.account->set_service_picker_for_venue(states_.session->session_mode() == SessionMode::Venue);
+    general->set_service_picker_open(!general->service_picker_open());
 }
 
 EscapeTarget NavigationController::escape_target(bool tour_shown) {
@@ -213,51 +210,51 @@ void NavigationController::close(EscapeTarget target) {
         case EscapeTarget::DriverInstallPrompt:
             return;
         case EscapeTarget::SessionErrorDialog:
-            return assign(states_.session, "session_stopped_visible", false);
+            return states_.session->set_session_stopped_visible(false);
         case EscapeTarget::SignIn:
             // The pending requests are let go before the dialog closes.
             if (account->login_method() == SignInMethod::AnyMethod)
                 emit sign_in_cancelled();
             else
                 emit google_bind_cancelled();
-            assign(account, "sign_in_dialog_open", false);
-            assign(account, "login_method", SignInMethod::AnyMethod);
+            account->set_sign_in_dialog_open(false);
+            account->set_login_method(SignInMethod::AnyMethod);
             return;
         case EscapeTarget::PostpaidVoiceConfirm:
-            return assign(general, "postpaid_voice_confirm_visible", false);
+            return general->set_postpaid_voice_confirm_visible(false);
         case EscapeTarget::VoiceCreationDialog:
-            return assign(general, "voice_training_open", false);
+            return general->set_voice_training_open(false);
         case EscapeTarget::ReferenceReading:
-            return assign(general, "reference_reading_active", false);
+            return general->set_reference_reading_active(false);
         case EscapeTarget::VoiceQuery:
-            return assign(general, "voice_library_open", false);
+            return general->set_voice_library_open(false);
         case EscapeTarget::MonitorVolume:
-            assign(states_.devices, "monitor_volume_dragging", false);
-            assign(general, "ear_monitor_panel_open", false);
+            states_.devices->set_monitor_volume_dragging(false);
+            general->set_ear_monitor_panel_open(false);
             return;
         case EscapeTarget::SettingsRow:
-            assign(general, "settings_active_row", -1);
-            assign(general, "pending_page_index", -1);
+            general->set_settings_active_row(-1);
+            general->set_pending_page_index(-1);
             return;
         case EscapeTarget::AuxiliaryDialog:
-            return assign(general, "delete_record_dialog_open", false);
+            return general->set_delete_record_dialog_open(false);
         case EscapeTarget::LowBalance:
-            assign(account, "low_balance", false);
-            assign(account, "api_key_input", QString());
+            account->set_low_balance(false);
+            account->set_api_key_input(QString());
             return;
         case EscapeTarget::VoicePicker:
-            return assign(general, "list_overlay_open", false);
+            return general->set_list_overlay_open(false);
         case EscapeTarget::DevicePicker:
-            return assign(general, "device_picker_open", false);
+            return general->set_device_picker_open(false);
         case EscapeTarget::LanguagePicker:
-            return assign(general, "language_picker_open", false);
+            return general->set_language_picker_open(false);
         case EscapeTarget::ServicePicker:
-            return assign(general, "service_picker_open", false);
+            return general->set_service_picker_open(false);
         case EscapeTarget::SettingsWindow:
-            return assign(general, "settings_visible", false);
+            return general->set_settings_visible(false);
         case EscapeTarget::GuideTour:
             // As the tour's own skip button does.
-            assign(states_.setup, "setup_tips_open", false);
+            states_.setup->set_setup_tips_open(false);
             emit setup_tips_finished();
             return;
     }
@@ -265,25 +262,25 @@ void NavigationController::close(EscapeTarget target) {
 
 void NavigationController::choose_settings_page(SettingsPage page) {
     if (!bound()) return;
-    assign(states_.general, "settings_page", page);
+    states_.general->set_settings_page(page);
     const bool account_page = page == SettingsPage::AccountPage || page == SettingsPage::ApiUsagePage;
-    if (account_page || page == SettingsPage::ContactPage) assign(states_.general, "settings_visible", true);
+    if (account_page || page == SettingsPage::ContactPage) states_.general->set_settings_visible(true);
     if (account_page && states_.account->signed_in()) emit account_sync_requested();
 }
 
 void NavigationController::show_meeting_app_example(bool shown) {
-    if (bound()) assign(states_.general, "meeting_app_example_open", shown);
+    if (bound()) states_.general->set_meeting_app_example_open(shown);
 }
 
 void NavigationController::ask_delete_record() {
-    if (bound()) assign(states_.general, "delete_record_dialog_open", true);
+    if (bound()) states_.general->set_delete_record_dialog_open(true);
 }
 
 void NavigationController::next_setup_tip() {
     if (!bound()) return;
     const int tip = states_.setup->setup_tip_index();
     if (tip > 1) return close(EscapeTarget::GuideTour);
-    assign(states_.setup, "setup_tip_index", tip + 1);
+    states_.setup->set_setup_tip_index(tip + 1);
 }
 
 }  // namespace vokari::ui

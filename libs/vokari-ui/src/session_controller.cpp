@@ -12,9 +12,6 @@
 #include <QVariantList>
 
 namespace vokari::ui {
-
-using detail::assign;
-
 SessionController::SessionController() = default;
 
 SessionController::SessionController(const WindowActionStates& states, WindowActionPort& port, QObject* parent)
@@ -54,7 +51,7 @@ bool SessionController::bound() {
 
 void SessionController::follow_states() {
     const auto note_day = [this] {
-        assign(states_.session, "session_day", QDate::currentDate().toString(Qt::ISODate));
+        states_.session->set_session_day(QDate::currentDate().toString(Qt::ISODate));
     };
     connect(states_.session, &SessionState::session_active_changed, this, [this, note_day] {
         if (states_.session->session_active()) note_day();
@@ -72,10 +69,12 @@ bool SessionController::busy() const {
 }
 
 void SessionController::close_overlays() {
-    for (const char* overlay : {"service_picker_open", "region_picker_open", "language_picker_open",
-                                "device_picker_open", "list_overlay_open"}) {
-        assign(states_.general, overlay, false);
-    }
+    GeneralState* general = states_.general;
+    general->set_service_picker_open(false);
+    general->set_region_picker_open(false);
+    general->set_language_picker_open(false);
+    general->set_device_picker_open(false);
+    general->set_list_overlay_open(false);
 }
 
 void SessionController::start_or_stop() {
@@ -98,8 +97,8 @@ void SessionController::decide(bool routes_needed, bool close_pickers) {
         case StartStopAction::Stop:
             return stop_meeting();
         case StartStopAction::CheckDevices:
-            assign(session, "session_error_text",
-                   states_.general->english_ui() ? QStringLiteral("Check audio devices") : QStringLiteral("请检查音频设备"));
+            session->set_session_error_text(states_.general->english_ui() ? QStringLiteral("Check audio devices")
+                                                                          : QStringLiteral("请检查音频设备"));
             return;
         case StartStopAction::RequestStart:
             return request_start();
@@ -135,10 +134,10 @@ void SessionController::retry() {
     if (venue_mode()) {
         if (states_.general->venue_live()) {
             port_->stop_venue();
-            assign(states_.general, "venue_live", false);
+            states_.general->set_venue_live(false);
         }
     } else if (states_.session->session_active()) {
-        assign(states_.session, "session_active", false);
+        states_.session->set_session_active(false);
         port_->stop_translation();
     }
     decide(false, true);
@@ -147,34 +146,33 @@ void SessionController::retry() {
 void SessionController::reconnect() {
     if (!bound() || states_.session->audio_preparing() || states_.general->venue_live()) return;
     // A failed session may still be marked active: the mark goes so that the action starts.
-    if (states_.session->session_active()) assign(states_.session, "session_active", false);
+    if (states_.session->session_active()) states_.session->set_session_active(false);
     decide(false, true);
 }
 
 void SessionController::choose_mode(SessionMode mode) {
-    if (bound()) assign(states_.session, "session_mode", mode);
+    if (bound()) states_.session->set_session_mode(mode);
 }
 
 void SessionController::show_session_phase(SessionPhase phase) {
     if (!bound()) return;
-    assign(states_.session, "session_phase", phase);
-    assign(states_.session, "session_status_text", session_phase_text(phase, states_.general->english_ui()));
+    states_.session->set_session_phase(phase);
+    states_.session->set_session_status_text(session_phase_text(phase, states_.general->english_ui()));
 }
 
 void detail::request_start(const WindowActionStates& states, WindowActionPort& port) {
     if (!states.complete()) return;
     AccountState* account = states.account;
     if (!account->signed_in()) {
-        assign(account, "login_method", SignInMethod::AnyMethod);
-        assign(account, "sign_in_dialog_open", true);
+        account->set_login_method(SignInMethod::AnyMethod);
+        account->set_sign_in_dialog_open(true);
         port.load_sign_in_options();
         return;
     }
     const bool venue = states.session->session_mode() == SessionMode::Venue;
-    assign(account, "service_notice_for_venue", venue);
-    assign(account, "key_dialog_venue", venue);
-    assign(account, "key_dialog_workspace_text", account->workspace_id_text());
-    assign(account, "low_balance", true);
+    account->set_key_dialog_venue(venue);
+    account->set_key_dialog_workspace_text(account->workspace_id_text());
+    account->set_low_balance(true);
 }
 
 void SessionController::request_start() {
@@ -186,8 +184,8 @@ void SessionController::cancel_audio_preparation() {
     SessionState* session = states_.session;
     // The program drops what a preparation brings once it no longer runs.
     if (!session->audio_preparing()) return;
-    assign(session, "audio_preparing", false);
-    if (!states_.setup->audio_setup_running()) assign(session, "start_pending", false);
+    session->set_audio_preparing(false);
+    if (!states_.setup->audio_setup_running()) session->set_start_pending(false);
 }
 
 void SessionController::toggle_venue() {
@@ -203,8 +201,8 @@ void SessionController::toggle_venue() {
 }
 
 void SessionController::stop_meeting() {
-    assign(states_.session, "session_active", false);
-    assign(states_.session, "session_error_text", QString());
+    states_.session->set_session_active(false);
+    states_.session->set_session_error_text(QString());
     port_->stop_translation();
 }
 
@@ -213,20 +211,20 @@ void SessionController::start_meeting() {
     const SessionPhase phase = session->session_phase();
     const QString status = session->session_status_text();
     const QString error = session->session_error_text();
-    assign(session, "session_active", true);
+    session->set_session_active(true);
     show_session_phase(SessionPhase::Connecting);
-    assign(session, "session_error_text", QString());
+    session->set_session_error_text(QString());
     emit start_requested();
     // A start the handler refused at once leaves the screen as it was, not at "connecting".
     if (session->session_active() && session->start_blocked()) {
-        assign(session, "session_active", false);
-        assign(session, "session_phase", phase);
-        assign(session, "session_status_text", status);
-        assign(session, "session_error_text", error);
+        session->set_session_active(false);
+        session->set_session_phase(phase);
+        session->set_session_status_text(status);
+        session->set_session_error_text(error);
     } else if (!session->session_active() && session->session_phase() == SessionPhase::Connecting &&
                phase != SessionPhase::Connecting) {
-        assign(session, "session_phase", phase);
-        assign(session, "session_status_text", status);
+        session->set_session_phase(phase);
+        session->set_session_status_text(status);
     }
 }
 

@@ -1,25 +1,12 @@
 #pragma once
-// What the window's actions share: writing a state as the window's scripts do, and the window
-// object's side of the actions (its derived values and its signals).
+// What the window's actions share: the window object's side of the actions (its derived values
+// and its signals).
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_states.hpp"
-
-#include <QQmlProperty>
-#include <QVariant>
 
 #include <memory>
 
 namespace vokari::ui::detail {
-
-// Writes as the window's scripts do: a binding the state still has from its start is replaced for
-// good (a typed setter would leave it to overwrite the value at its next change).
-// A state that QML only reads has no WRITE: its typed setter takes the value.
-template <class T>
-void assign(QObject* holder, const char* name, const T& value) {
-    if (write_read_only_state(holder, name, QVariant::fromValue(value))) return;
-    QQmlProperty property(holder, QString::fromLatin1(name));
-    if (!property.write(QVariant::fromValue(value))) qWarning("The window refused a value for %s", name);
-}
 
 // Keeps the keyboard-highlighted row of the voice list (40 px rows) inside its viewport.
 void scroll_list_overlay_row_into_view(const GeneralState& general, DevicesState& devices);

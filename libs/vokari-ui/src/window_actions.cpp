@@ -12,7 +12,6 @@
 #include "window_core.hpp"
 #include "window_groups.hpp"
 
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -23,20 +22,19 @@ namespace vokari::ui {
 
 namespace {
 
-using detail::assign;
-
 // The window object's derived values (read where the window's interface keeps them) and its
 // signals, which reach the application's handlers and anything else that listens.
 class WindowObjectPort final : public WindowActionPort {
 public:
     explicit WindowObjectPort(QObject* window) : window_(window) {}
 
-    bool service_ready() const override { return derived("service_ready").toBool(); }
-    bool api_key_missing() const override { return derived("api_key_missing").toBool(); }
+    bool service_ready() const override { return states().session && states().session->service_ready(); }
+    bool api_key_missing() const override { return states().account && states().account->api_key_missing(); }
     QList<bool> service_selectable_rows() const override {
-        return detail::value_from<QList<bool>>(derived("service_selectable_rows"));
+        return states().account ? detail::value_from<QList<bool>>(states().account->service_selectable_rows())
+                                : QList<bool>{};
     }
-    bool live_routes_ready() const override { return derived("live_routes_ready").toBool(); }
+    bool live_routes_ready() const override { return states().session && states().session->live_routes_ready(); }
 
     void stop_translation() override { emit_signal("stop_translation"); }
     void stop_venue() override { emit_signal("stop_venue"); }
@@ -72,7 +70,8 @@ private:
         if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
     }
 
-    QVariant derived(const char* name) const { return detail::state_holder(window_, name)->property(name); }
+    // The window's groups, which may come after the window is handed over.
+    WindowActionStates states() const { return detail::window_action_states(window_); }
 
     template <class... Args>
     void emit_signal(const char* name, Args... args) const {
@@ -128,7 +127,7 @@ bool WindowActions::venue_mode() const {
 void WindowActions::choose_service_mode(bool managed) {
     if (!port_ || !bound()) return;
     if (!states_.account->signed_in() || states_.session->session_active() || states_.general->venue_live()) return;
-    assign(states_.general, "service_picker_open", false);
+    states_.general->set_service_picker_open(false);
     port_->set_service_mode(managed);
 }
 
@@ -138,19 +137,19 @@ void WindowActions::configure_api_key() {
         states_.general->venue_live()) {
         return;
     }
-    assign(states_.general, "settings_page", SettingsPage::ServicePage);
+    states_.general->set_settings_page(SettingsPage::ServicePage);
     detail::request_start(states_, *port_);
-    assign(states_.general, "settings_visible", true);
+    states_.general->set_settings_visible(true);
 }
 
-void WindowActions::open_hifi_guide(int entry_mode) {
+// Each entry opens the guide the same way.
+void WindowActions::open_hifi_guide(int /*entry_mode*/) {
     if (!bound() || !states_.general->windows_platform()) return;
     SetupState* setup = states_.setup;
-    assign(setup, "hifi_guide_entry", entry_mode);
-    assign(setup, "hifi_guide_step", setup->hifi_cable_absent() ? 0 : 1);
-    assign(states_.general, "device_picker_open", false);
-    assign(states_.general, "list_overlay_open", false);
-    assign(setup, "hifi_guide_open", true);
+    setup->set_hifi_guide_step(setup->hifi_cable_absent() ? 0 : 1);
+    states_.general->set_device_picker_open(false);
+    states_.general->set_list_overlay_open(false);
+    setup->set_hifi_guide_open(true);
 }
 
 void WindowActions::select_translation_service(int index) {
@@ -163,10 +162,10 @@ void WindowActions::select_translation_service(int index) {
         // Field 2 of the venue settings is its service.
         port_->save_venue_settings(2, index);
     } else {
-        assign(states_.account, "service_provider", static_cast<ServiceProvider>(index));
+        states_.account->set_service_provider(static_cast<ServiceProvider>(index));
         port_->set_service_provider(index);
     }
-    assign(states_.general, "service_picker_open", false);
+    states_.general->set_service_picker_open(false);
 }
 
 void WindowActions::open_device_picker(bool input, int role) {
@@ -178,22 +177,22 @@ void WindowActions::open_device_picker(bool input, int role) {
     if (role > 4 && (states_.session->session_active() || general->venue_live() || states_.session->start_pending())) {
         return;
     }
-    assign(devices, "device_picker_venue", venue_mode());
+    devices->set_device_picker_venue(venue_mode());
     if (general->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
-        assign(general, "device_picker_open", false);
+        general->set_device_picker_open(false);
         return;
     }
-    assign(general, "device_picker_capture", input);
-    assign(devices, "device_picker_output_list", role < 5 && !input);
-    assign(devices, "device_picker_has_role", true);
-    assign(devices, "device_picker_role", role);
+    general->set_device_picker_capture(input);
+    devices->set_device_picker_output_list(role < 5 && !input);
+    devices->set_device_picker_has_role(true);
+    devices->set_device_picker_role(role);
     if (devices->device_picker_venue())
         port_->refresh_venue_devices();
     else
         port_->refresh_audio_devices();
-    assign(general, "device_picker_open", true);
-    assign(devices, "device_picker_highlight", devices->device_picker_selected_row());
-    assign(devices, "device_picker_scroll_y", 0.0);
+    general->set_device_picker_open(true);
+    devices->set_device_picker_highlight(devices->device_picker_selected_row());
+    devices->set_device_picker_scroll_y(0.0);
     port_->focus_device_picker();
 }
 
@@ -201,8 +200,8 @@ void WindowActions::start_cable_detection() {
     if (!port_ || !bound()) return;
     DevicesState* devices = states_.devices;
     if (devices->audio_refreshing() || states_.session->start_pending()) return;
-    assign(devices, "audio_refresh_requested", true);
-    assign(devices, "audio_refresh_text", QString());
+    devices->set_audio_refresh_requested(true);
+    devices->set_audio_refresh_text(QString());
     port_->refresh_audio_devices();
 }
 
@@ -213,8 +212,8 @@ void WindowActions::offer_setup_tips() {
         states_.setup->first_run_wizard_open() || !general->live_caption_rows().toList().isEmpty()) {
         return;
     }
-    assign(states_.setup, "setup_tip_index", 0);
-    assign(states_.setup, "setup_tips_open", true);
+    states_.setup->set_setup_tip_index(0);
+    states_.setup->set_setup_tips_open(true);
 }
 
 void WindowActions::move_language_highlight(int delta) {
@@ -222,33 +221,33 @@ void WindowActions::move_language_highlight(int delta) {
     DevicesState* devices = states_.devices;
     const auto scroll_to = [devices](double top, double row_height, double viewport) {
         const double offset = scroll_to_show(top, row_height, viewport, devices->language_list_scroll_y());
-        if (offset != devices->language_list_scroll_y()) assign(devices, "language_list_scroll_y", offset);
+        if (offset != devices->language_list_scroll_y()) devices->set_language_list_scroll_y(offset);
     };
     if (devices->language_picker_slot_mode()) {
         const auto n = devices->slot_language_rows().size();
         if (n < 1) return;
         // The slot list's own view keeps the highlighted row in sight.
-        assign(devices, "language_picker_selected_row", wrap_row(double(n), delta, devices->language_picker_selected_row()));
+        devices->set_language_picker_selected_row(wrap_row(double(n), delta, devices->language_picker_selected_row()));
     } else if (devices->language_picker_venue()) {
         const auto n = devices->venue_picker_rows().size();
         if (n < 1) return;
-        assign(devices, "language_picker_selected_row", wrap_row(double(n), delta, devices->language_picker_selected_row()));
-        assign(devices, "language_list_scroll_y",
-               scroll_to_show(devices->language_picker_selected_row() * 40.0, 40, 460, devices->language_list_scroll_y()));
+        devices->set_language_picker_selected_row(wrap_row(double(n), delta, devices->language_picker_selected_row()));
+        devices->set_language_list_scroll_y(
+            scroll_to_show(devices->language_picker_selected_row() * 40.0, 40, 460, devices->language_list_scroll_y()));
     } else {
         const QVariantList rows = devices->common_language_rows();
         const auto n = rows.size();
         if (n == 0) return;
         const int cursor = wrap_row(double(n), delta, devices->common_language_cursor());
-        assign(devices, "common_language_cursor", cursor);
-        assign(devices, "language_picker_selected_row", cursor >= 0 && cursor < n ? rows[cursor].toInt() : 0);
+        devices->set_common_language_cursor(cursor);
+        devices->set_language_picker_selected_row(cursor >= 0 && cursor < n ? rows[cursor].toInt() : 0);
         if (devices->language_catalogue_mode()) {
             // The catalogue's rows are 55 px high at offsets of their own, in a 520 px list.
             const QVariantList offsets = devices->language_row_offsets();
             const int row = devices->language_picker_selected_row();
             scroll_to(row >= 0 && row < offsets.size() ? offsets[row].toDouble() : 0.0, 55, 520);
         } else {
-            assign(devices, "language_list_scroll_y", 0.0);
+            devices->set_language_list_scroll_y(0.0);
         }
     }
 }
@@ -257,8 +256,8 @@ void WindowActions::move_service_highlight(bool forward) {
     if (!port_ || !bound()) return;
     QVariantList selectable;
     for (bool row : port_->service_selectable_rows()) selectable.append(row);
-    assign(states_.account, "service_picker_highlight",
-           next_service_highlight(states_.account->service_picker_highlight(), forward, selectable));
+    states_.account->set_service_picker_highlight(
+        next_service_highlight(states_.account->service_picker_highlight(), forward, selectable));
 }
 
 void WindowActions::choose_service_node(int index) {
@@ -267,16 +266,16 @@ void WindowActions::choose_service_node(int index) {
         !states_.account->managed_service()) {
         return;
     }
-    assign(states_.account, "service_node_index", static_cast<ServiceNode>(index));
-    assign(states_.general, "region_picker_open", false);
+    states_.account->set_service_node_index(static_cast<ServiceNode>(index));
+    states_.general->set_region_picker_open(false);
     port_->select_service_node(index);
 }
 
 void detail::scroll_list_overlay_row_into_view(const GeneralState& general, DevicesState& devices) {
     // The list stands 40 px clear of the window's height, at most 420 px, its last 14 px kept free.
     const double viewport = std::min(general.window_height() - 40, 420.0) - 14;
-    assign(&devices, "list_overlay_scroll_y",
-           scroll_to_show(devices.list_overlay_highlight() * 40.0, 40, viewport, devices.list_overlay_scroll_y()));
+    devices.set_list_overlay_scroll_y(
+        scroll_to_show(devices.list_overlay_highlight() * 40.0, 40, viewport, devices.list_overlay_scroll_y()));
 }
 
 void WindowActions::scroll_list_overlay_row_into_view() {

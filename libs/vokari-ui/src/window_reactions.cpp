@@ -295,12 +295,10 @@ void WindowReactions::install() {
                                       if (!account->low_balance()) account->set_key_dialog_venue(false);
                                       devices->set_device_picker_venue(false);
                                       account->set_service_picker_for_venue(false);
-                                      account->set_service_notice_for_venue(false);
                                       general->set_language_picker_open(false);
                                   } else {
                                       general->set_settings_active_row(-1);
                                       general->set_list_overlay_open(false);
-                                      devices->set_list_overlay_from_settings(false);
                                       devices->set_list_overlay_tab_count(0);
                                       general->set_voice_library_open(false);
                                       general->set_pending_page_index(-1);
@@ -311,7 +309,6 @@ void WindowReactions::install() {
                                           general->set_settings_active_row(-1);
                                           general->set_pending_page_index(-1);
                                           general->set_list_overlay_open(false);
-                                          devices->set_list_overlay_from_settings(false);
                                           devices->set_list_overlay_kind(VoiceContext::InSettings);
                                       });
     react<DevicesState, bool>(devices, &DevicesState::monitor_volume_dragging_changed,
@@ -329,7 +326,6 @@ void WindowReactions::install() {
                                          general->set_device_picker_open(false);
                                          general->set_list_overlay_open(false);
                                          session->set_start_blocked(false);
-                                         account->set_service_notice_for_venue(false);
                                          account->set_key_dialog_venue(false);
                                          port->focus(Scope::Window);
                                          if (mode != SessionMode::Archive) port->session_mode_changed(static_cast<int>(mode));

@@ -112,15 +112,6 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
-    groups = table.held_groups()
-    if groups:
-        # For the few writes that name a state by a string (anchor rectangles, mirrors).
-        out.append("    // The object that holds the named state: its group's object, else the root.")
-        out.append("    function state_holder(name: string): QtObject {")
-        for group in groups:
-            out.append(f"        if (name in {group.name}) return {group.name}")
-        out.append("        return interface_root")
-        out.append("    }")
     for prop in table.properties:
         if prop.name in held:
             continue

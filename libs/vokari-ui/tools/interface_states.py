@@ -324,6 +324,8 @@ def write_window_states_header(table: Table, path: Path) -> None:
         "// is written. Lives without a window too (the state tests).",
         "class WindowStates : public QObject {",
         "    Q_OBJECT",
+        "    // A test window stands in for the main window with these objects.",
+        "    QML_ELEMENT",
     ]
     for t, n in members:
         out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
@@ -335,6 +337,15 @@ def write_window_states_header(table: Table, path: Path) -> None:
     out += ["    // Links the derived states to the objects made here, with the run-time texts they translate",
             "    // with (or none): from then on they follow their inputs.",
             "    void link(RuntimeTextBridge* texts);",
+            "    // A text said by the name of its state, through the state's typed setter; false for a name",
+            "    // that is no text state (a derived one included). The texts said again in the other language",
+            "    // name their state.",
+            "    bool write_text(QByteArrayView name, const QString& text);",
+            "#ifdef VOKARI_TEST_SEAMS",
+            "    // The tests' way to set a state of any group by its table name, through its typed setter;",
+            "    // false for a name no group holds and for a derived state.",
+            "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value);",
+            "#endif",
             "",
             "private:"]
     for t, n in members:
@@ -361,9 +372,10 @@ def write_window_states_header(table: Table, path: Path) -> None:
     for t, n in members:
         out.append(f"    {t}* {n}() const {{ return states_->{n}(); }}")
     out += ["#ifdef VOKARI_TEST_SEAMS",
-            "    // The tests' way to set a state of any group by its table name, those QML only reads included",
-            "    // (through their typed setters); false for a name no group holds or a value it refuses.",
-            "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value);",
+            "    // The states' test seam, on the window.",
+            "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value) {",
+            "        return states_->write_for_test(name, value);",
+            "    }",
             "#endif",
             "",
             "    // The derived states are linked, with the run-time texts of the engine that makes the window.",
@@ -374,11 +386,28 @@ def write_window_states_header(table: Table, path: Path) -> None:
             "private:",
             "    WindowStates* states_;",
             "};", "",
-            "// Writes a state that QML only reads, by its table name, through its typed setter; false when",
-            "// `holder` is no state object holding such a state. For the writes that name a state by a string.",
-            "bool write_read_only_state(QObject* holder, QByteArrayView name, const QVariant& value);",
-            "", "}  // namespace vokari::ui", ""]
+            "#ifdef VOKARI_TEST_SEAMS",
+            "// The same seam on one group's object, made by the window or on its own; false when `group` is",
+            "// no state object holding such a state.",
+            "bool write_state_for_test(QObject* group, QByteArrayView name, const QVariant& value);",
+            "#endif",
+            "",
+            "}  // namespace vokari::ui", ""]
     path.write_text("\n".join(out), encoding="utf-8")
+
+
+def writer_tables(table: Table, value_type: str, takes, convert, holder: str, value: str) -> list[str]:
+    # Per group, the typed setters of its states (derived ones never) that `takes`, by name.
+    out = []
+    for g in table.groups.values():
+        props = [p for p in table.group_properties(g.name) if p.rule is None and takes(p)]
+        if not props:
+            continue
+        out.append(f"    static const Writers<{g.type}, {value_type}> {g.name} = {{")
+        for p in props:
+            out.append(f'        {{"{p.name}", [](auto* s, const {value_type}& value) {{ s->set_{p.name}({convert(p)}); }}}},')
+        out += ["    };", f"    if (write_with({g.name}, {holder.format(g=g.name)}, name, {value})) return true;"]
+    return out
 
 
 def write_window_states_source(table: Table, path: Path) -> None:
@@ -392,7 +421,6 @@ def write_window_states_source(table: Table, path: Path) -> None:
         "",
         "#include <QHash>",
         "#include <QQmlEngine>",
-        "#include <QQmlProperty>",
         "",
         "namespace vokari::ui {",
         "",
@@ -433,11 +461,11 @@ def write_window_states_source(table: Table, path: Path) -> None:
               for m, cls, _ in linked_controllers(table)],
             "}", "",
             "namespace {", "",
-            "template <class State>",
-            "using Writers = QHash<QByteArray, void (*)(State*, const QVariant&)>;",
+            "template <class State, class Value>",
+            "using Writers = QHash<QByteArray, void (*)(State*, const Value&)>;",
             "",
-            "template <class State>",
-            "bool write_with(const Writers<State>& writers, QObject* holder, QByteArrayView name, const QVariant& value) {",
+            "template <class State, class Value>",
+            "bool write_with(const Writers<State, Value>& writers, QObject* holder, QByteArrayView name, const Value& value) {",
             "    auto* state = qobject_cast<State*>(holder);",
             "    if (!state) return false;",
             "    const auto it = writers.constFind(name.toByteArray());",
@@ -446,26 +474,20 @@ def write_window_states_source(table: Table, path: Path) -> None:
             "    return true;",
             "}", "",
             "}  // namespace", "",
-            "bool write_read_only_state(QObject* holder, QByteArrayView name, const QVariant& value) {"]
-    for g in groups:
-        ro = [p for p in table.group_properties(g.name) if p.qml_read_only]
-        if not ro:
-            continue
-        out.append(f"    static const Writers<{g.type}> {g.name} = {{")
-        for p in ro:
-            out.append(f'        {{"{p.name}", [](auto* s, const QVariant& value) {{ s->set_{p.name}({from_variant(p.type)}); }}}},')
-        out += ["    };", f"    if (write_with({g.name}, holder, name, value)) return true;"]
+            "bool WindowStates::write_text(QByteArrayView name, const QString& text) {"]
+    out += writer_tables(table, "QString", lambda p: p.type == "string", lambda p: "value", "{g}_", "text")
     out += ["    return false;", "}", "",
             "#ifdef VOKARI_TEST_SEAMS",
-            "bool InterfaceWindow::write_for_test(const QString& name, const QVariant& value) {",
+            "bool WindowStates::write_for_test(const QString& name, const QVariant& value) {",
             "    const QByteArray key = name.toUtf8();",
-            "    for (QObject* group : std::initializer_list<QObject*>{" + ", ".join(f"{g.name}()" for g in groups) + "}) {",
-            "        if (group->metaObject()->indexOfProperty(key.constData()) < 0) continue;",
-            "        if (write_read_only_state(group, key, value)) return true;",
-            "        // As a script's assignment: a binding the state has is replaced.",
-            "        return QQmlProperty::write(group, name, value);",
+            "    for (QObject* group : std::initializer_list<QObject*>{" + ", ".join(f"{g.name}_" for g in groups) + "}) {",
+            "        if (write_state_for_test(group, key, value)) return true;",
             "    }",
             "    return false;",
+            "}", "",
+            "bool write_state_for_test(QObject* group, QByteArrayView name, const QVariant& value) {"]
+    out += writer_tables(table, "QVariant", lambda p: True, lambda p: from_variant(p.type), "group", "value")
+    out += ["    return false;",
             "}",
             "#endif", "",
             "}  // namespace vokari::ui", ""]

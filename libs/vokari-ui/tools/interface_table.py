@@ -152,9 +152,6 @@ class Table:
             visit(prop, ())
         return ordered
 
-    def held_groups(self) -> list[Group]:
-        return [g for g in self.groups.values() if not g.on_root]
-
 
 def spec_name_list(entry: dict, origin: str) -> list[str]:
     names = entry.get("spec_names", [])

@@ -195,9 +195,9 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
     if (!reason) {
         if (otherwise) {
             w.account_controller().show_notice(*otherwise);
-        } else if (const QObject* holder = w.state_holder("account_notice")) {
+        } else {
             // The word that the sign-in was not saved no longer holds either.
-            const QString shown = holder->property("account_notice").toString();
+            const QString shown = w.get_account_notice();
             if (shown.startsWith(kUnwritable) || shown == kKeyDamaged) w.account_controller().clear_notice();
         }
         // Saved at last: the error line no longer holds.
@@ -317,8 +317,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
         auto sw = window.upgrade();
         if (!sw || *delivered || startup->view_generation->load() != started) return;
         // With nothing stored the card is out already: there is no restore to speak of.
-        const QObject* restoring = sw->state_holder("restoring_sign_in");
-        if (!restoring || !restoring->property("restoring_sign_in").toBool()) return;
+        if (!sw->get_restoring_sign_in()) return;
         sw->account_controller().show_notice(restore_slow_notice(*last_reason));
     });
     auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed,

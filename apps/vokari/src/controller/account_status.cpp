@@ -116,11 +116,9 @@ bool short_of_reserve(const ui::MainWindow& window, const std::optional<account:
 
 namespace {
 
-// Whether the update dialog is up now ("Later" closes it from the window); the interface gives
-// the application no getter for it.
+// Whether the update dialog is up now ("Later" closes it from the window).
 bool update_dialog_up(const ui::MainWindow& w) {
-    const QObject* holder = w.state_holder("update_available");
-    return holder && holder->property("update_available").toBool();
+    return w.get_update_available();
 }
 
 }  // namespace

@@ -155,10 +155,7 @@ void AccountTimers::poll_account_binding() {
     if (!client || !(w->get_signed_in() || wants_account_follow(*client))) return;
     // The start-up restore asks again by itself and says why it waits; a refresh of its own here
     // would put its bare failure on the landing meanwhile.
-    if (const QObject* restoring = w->state_holder("restoring_sign_in");
-        restoring && restoring->property("restoring_sign_in").toBool()) {
-        return;
-    }
+    if (w->get_restoring_sign_in()) return;
     const auto snapshot = deps_->link->snapshot();
     const std::string user = snapshot ? snapshot->user_id : std::string();
     const auto now = deps_->now();

@@ -184,10 +184,7 @@ bool DeviceTimers::cable_install_watched() const {
     if (!w || !d_.catalog) return false;
     // The audio page shows the cables as the sound server has them: one unloaded or added by hand
     // shows there without "Detect again".
-    const QObject* pages = w->state_holder("settings_page");
-    if (w->get_settings_visible() && pages &&
-        pages->property("settings_page").toInt() == static_cast<int>(ui::SettingsPage::AudioDevicesPage))
-        return true;
+    if (w->get_settings_visible() && w->get_settings_page() == ui::SettingsPage::AudioDevicesPage) return true;
     auto s = d_.settings->lock();
     return (s->windows_audio_auto || s->windows_audio.empty()) && w->get_virtual_cable_missing() && !w->get_cable_installing();
 }

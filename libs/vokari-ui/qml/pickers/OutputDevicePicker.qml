@@ -108,9 +108,7 @@ ModalPopup {
                 Layout.fillHeight: true
                 Layout.minimumHeight: 50
                 model: root.w ? root.w.devices.device_picker_rows : []
-                selected_index: root.w ? WindowLogic.device_picker_selected_row(root.w.devices.device_picker_list,
-                    root.w.setup.hifi_cable_ready, root.w.devices.meeting_bus_selected, root.w.devices.speak_input_index, root.w.devices.voice_output_index,
-                    root.w.devices.listen_source_index, root.w.general.venue_speak_input_index, root.w.general.venue_voice_output_index) : 0
+                selected_index: root.w ? root.w.devices.device_picker_selected_row : 0
                 current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 first_row_muted: !root.output
                 scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0

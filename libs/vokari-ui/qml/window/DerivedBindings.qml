@@ -1,9 +1,8 @@
 import QtQuick
 import Vokari.Ui
 
-// The window's derived values that the interface table cannot bind by itself and its keyboard
-// rules. The window makes one and hands itself over as `window`. (The table binds every other
-// derived value, see interface/derived.toml.)
+// The window's keyboard rules and the settings window's focus rule. The window makes one and hands
+// itself over as `window`. (The derived values are computed in C++, see interface/derived.toml.)
 QtObject {
     id: root
 
@@ -58,31 +57,5 @@ QtObject {
                     && root.w.devices.list_overlay_kind === WindowEnums.InSettings)
                 root.refocus()
         }
-    }
-
-    // The device picker's current row, by the list it shows, from its first opening on.
-    readonly property Binding device_current_row: Binding {
-        target: root.w ? root.w.devices : null
-        when: !!root.w && root.w.devices.device_picker_has_role
-        property: "device_picker_selected_row"
-        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.devices.device_picker_list, root.w.setup.hifi_cable_ready,
-            root.w.devices.meeting_bus_selected, root.w.devices.speak_input_index, root.w.devices.voice_output_index,
-            root.w.devices.listen_source_index, root.w.general.venue_speak_input_index, root.w.general.venue_voice_output_index)
-    }
-
-    // The voice picker's rows and current row: the venue's voices, else Doubao's or Qwen's.
-    readonly property Binding voice_rows: Binding {
-        target: root.w ? root.w.devices : null
-        when: root.w !== undefined && root.w !== null
-        property: "list_overlay_rows"
-        value: !root.w ? [] : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_options
-            : root.w.general.voice_picker_doubao ? root.w.general.doubao_voice_options : root.w.general.qwen_voice_options
-    }
-    readonly property Binding voice_current_row: Binding {
-        target: root.w ? root.w.devices : null
-        when: root.w !== undefined && root.w !== null
-        property: "list_overlay_selected"
-        value: !root.w ? 0 : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_index
-            : root.w.general.voice_picker_doubao ? root.w.general.doubao_voice_index : root.w.general.qwen_voice_index
     }
 }

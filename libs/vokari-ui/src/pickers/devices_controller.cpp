@@ -20,9 +20,6 @@
 namespace vokari::ui {
 
 namespace {
-
-using detail::assign;
-
 // Rows of the list a picker shows: a number that is no row counts as none.
 int row_at(const QVariant& list, int index) { return picker_math::truncate_to_int(picker_math::number_at(list, index)); }
 
@@ -115,7 +112,7 @@ bool DevicesController::venue_mode() const { return groups_.session->session_mod
 
 void DevicesController::scroll_language_list_to(double top, double row_height, double view) {
     DevicesState* devices = groups_.devices;
-    assign(devices, "language_list_scroll_y", scroll_to_show(top, row_height, view, devices->language_list_scroll_y()));
+    devices->set_language_list_scroll_y(scroll_to_show(top, row_height, view, devices->language_list_scroll_y()));
 }
 
 void DevicesController::open_language_picker(int side) {
@@ -126,14 +123,14 @@ void DevicesController::open_language_picker(int side) {
     if (!venue && devices->slot_languages_active()) return;
     if (general->session_busy()) return;
     if (venue && side == 0 && general->venue_language_options().size() < 2) return;
-    assign(devices, "language_picker_slot_mode", false);
-    assign(devices, "language_picker_venue", venue);
+    devices->set_language_picker_slot_mode(false);
+    devices->set_language_picker_venue(venue);
     if (general->language_picker_open() && devices->language_picker_side() == side) {
-        assign(general, "language_picker_open", false);
+        general->set_language_picker_open(false);
         return;
     }
-    assign(devices, "language_picker_side", side);
-    assign(general, "language_picker_open", true);
+    devices->set_language_picker_side(side);
+    general->set_language_picker_open(true);
     sync_language_picker_selection();
 }
 
@@ -147,20 +144,20 @@ void DevicesController::open_language_picker_secondary(int slot) {
     }
     if (general->language_picker_open() && devices->language_picker_slot_mode() &&
         static_cast<int>(devices->language_picker_slot()) == slot) {
-        assign(general, "language_picker_open", false);
+        general->set_language_picker_open(false);
         return;
     }
-    assign(general, "device_picker_open", false);
-    assign(general, "list_overlay_open", false);
-    assign(general, "region_picker_open", false);
-    assign(devices, "language_picker_slot_mode", true);
-    assign(devices, "language_picker_venue", false);
+    general->set_device_picker_open(false);
+    general->set_list_overlay_open(false);
+    general->set_region_picker_open(false);
+    devices->set_language_picker_slot_mode(true);
+    devices->set_language_picker_venue(false);
     // The slot list's own view scrolls its row into sight from the top once it has its rows and
     // its height: the row and the top come before the slot's rows.
-    assign(devices, "language_picker_selected_row", row_at(devices->slot_language_indexes(), slot));
-    assign(devices, "language_list_scroll_y", 0.0);
-    assign(devices, "language_picker_slot", static_cast<LanguageSlot>(slot));
-    assign(general, "language_picker_open", true);
+    devices->set_language_picker_selected_row(row_at(devices->slot_language_indexes(), slot));
+    devices->set_language_list_scroll_y(0.0);
+    devices->set_language_picker_slot(static_cast<LanguageSlot>(slot));
+    general->set_language_picker_open(true);
     sync_language_picker_selection();
 }
 
@@ -169,27 +166,28 @@ void DevicesController::sync_language_picker_selection() {
     DevicesState* devices = groups_.devices;
     const bool side0 = devices->language_picker_side() == 0;
     if (devices->language_picker_slot_mode()) {
-        assign(devices, "language_picker_selected_row",
-               row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
+        devices->set_language_picker_selected_row(
+            row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
     } else if (devices->language_picker_venue()) {
         const GeneralState* general = groups_.general;
-        assign(devices, "language_picker_selected_row",
-               std::max(side0 ? general->venue_language_index() : general->venue_target_language_index(), 0));
-        assign(devices, "language_list_scroll_y", 0.0);
+        devices->set_language_picker_selected_row(
+            std::max(side0 ? general->venue_language_index() : general->venue_target_language_index(), 0));
+        devices->set_language_list_scroll_y(0.0);
         scroll_language_list_to(devices->language_picker_selected_row() * 40.0, 40, 460);
     } else if (devices->language_catalogue_mode()) {
         const HistoryState* history = groups_.history;
-        assign(devices, "language_picker_selected_row", side0 ? history->source_language_row() : history->target_language_row());
-        assign(devices, "common_language_cursor",
-               side0 ? devices->source_language_position() : devices->target_language_position());
-        assign(devices, "language_list_scroll_y", 0.0);
+        devices->set_language_picker_selected_row(side0 ? history->source_language_row()
+                                                        : history->target_language_row());
+        devices->set_common_language_cursor(side0 ? devices->source_language_position()
+                                                  : devices->target_language_position());
+        devices->set_language_list_scroll_y(0.0);
         // The catalogue's rows are 55 px high at offsets of their own, in a 520 px list.
         scroll_language_list_to(picker_math::number_at(devices->language_row_offsets(), devices->language_picker_selected_row()),
                                 55, 520);
     } else {
         const int pair = static_cast<int>(devices->language_pair_index());
-        assign(devices, "language_picker_selected_row", side0 ? pair : 1 - pair);
-        assign(devices, "language_list_scroll_y", 0.0);
+        devices->set_language_picker_selected_row(side0 ? pair : 1 - pair);
+        devices->set_language_list_scroll_y(0.0);
     }
     emit language_keys_wanted();
 }
@@ -221,19 +219,20 @@ void DevicesController::choose_language(int index) {
         if (devices->language_catalogue_mode()) {
             emit direction_language_requested(devices->language_picker_side(), index);
         } else if (value != static_cast<int>(devices->language_pair_index())) {
-            assign(devices, "language_pair_index", static_cast<LanguagePair>(value));
+            devices->set_language_pair_index(static_cast<LanguagePair>(value));
             emit direction_swap_requested(value);
         }
     }
-    assign(general, "language_picker_open", false);
+    general->set_language_picker_open(false);
 }
 
 void DevicesController::close_language_picker() {
-    if (bound()) assign(groups_.general, "language_picker_open", false);
+    if (bound()) groups_.general->set_language_picker_open(false);
 }
 
 void DevicesController::set_language_scroll(double offset) {
-    if (bound() && groups_.devices->language_list_scroll_y() != offset) assign(groups_.devices, "language_list_scroll_y", offset);
+    if (bound() && groups_.devices->language_list_scroll_y() != offset)
+        groups_.devices->set_language_list_scroll_y(offset);
 }
 
 void DevicesController::swap_languages() {
@@ -246,38 +245,27 @@ void DevicesController::swap_languages() {
     if (devices->slot_languages_active()) return;
     if (devices->language_catalogue_mode()) {
         // The user's side takes the other side's language; the pair index stays as it is.
-        assign(devices, "confirm_language_row", groups_.history->target_language_row());
+        devices->set_confirm_language_row(groups_.history->target_language_row());
         emit direction_language_confirmed();
         return;
     }
     const LanguagePair pair = devices->language_pair_index() == LanguagePair::ChineseToEnglish ? LanguagePair::EnglishToChinese
                                                                                                : LanguagePair::ChineseToEnglish;
-    assign(devices, "language_pair_index", pair);
+    devices->set_language_pair_index(pair);
     emit direction_swap_requested(static_cast<int>(pair));
-}
-
-int DevicesController::current_device_row() const {
-    const DevicesState* devices = groups_.devices;
-    const GeneralState* general = groups_.general;
-    return window_logic::device_picker_selected_row(
-        devices->device_picker_list(), groups_.setup->hifi_cable_ready(), devices->meeting_bus_selected(),
-        {devices->speak_input_index(), devices->voice_output_index(), devices->listen_source_index(),
-         general->venue_speak_input_index(), general->venue_voice_output_index()});
 }
 
 void DevicesController::open_settings_device_picker(bool capture, bool output) {
     if (!bound()) return;
     GeneralState* general = groups_.general;
     DevicesState* devices = groups_.devices;
-    assign(devices, "device_picker_venue", false);
-    assign(devices, "device_picker_role", 0);
-    assign(general, "device_picker_capture", capture);
-    assign(devices, "device_picker_output_list", output);
-    assign(devices, "device_picker_has_role", false);
-    // The row the picker opens on; the window's own current row follows role openings only.
-    assign(devices, "device_picker_selected_row", current_device_row());
+    devices->set_device_picker_venue(false);
+    devices->set_device_picker_role(0);
+    general->set_device_picker_capture(capture);
+    devices->set_device_picker_output_list(output);
+    devices->set_device_picker_has_role(false);
     emit device_refresh_requested();
-    assign(general, "device_picker_open", true);
+    general->set_device_picker_open(true);
     emit device_keys_wanted();
 }
 
@@ -303,28 +291,28 @@ void DevicesController::choose_device(int index) {
         emit venue_setting_requested(
             static_cast<int>(general->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField), index);
     } else if (general->device_picker_capture()) {
-        assign(devices, "speak_input_index", index);
+        devices->set_speak_input_index(index);
         emit speak_input_requested(index);
     } else if (devices->device_picker_output_list()) {
-        assign(devices, "voice_output_index", index);
+        devices->set_voice_output_index(index);
         emit voice_output_requested(index);
     } else {
-        assign(devices, "listen_source_index", index);
+        devices->set_listen_source_index(index);
         emit listen_source_requested(index);
     }
-    assign(general, "device_picker_open", false);
+    general->set_device_picker_open(false);
 }
 
 bool DevicesController::device_key(int key) {
     if (!bound()) return false;
     DevicesState* devices = groups_.devices;
     if (key == Qt::Key_Escape) {
-        assign(groups_.general, "device_picker_open", false);
+        groups_.general->set_device_picker_open(false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->device_picker_rows().size();
         if (n > 0) {
-            assign(devices, "device_picker_highlight",
-                   wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->device_picker_highlight()));
+            devices->set_device_picker_highlight(
+                wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->device_picker_highlight()));
         }
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
         choose_device(devices->device_picker_highlight());
@@ -335,11 +323,11 @@ bool DevicesController::device_key(int key) {
 }
 
 void DevicesController::close_device_picker() {
-    if (bound()) assign(groups_.general, "device_picker_open", false);
+    if (bound()) groups_.general->set_device_picker_open(false);
 }
 
 void DevicesController::set_device_scroll(double offset) {
-    if (bound()) assign(groups_.devices, "device_picker_scroll_y", offset);
+    if (bound()) groups_.devices->set_device_picker_scroll_y(offset);
 }
 
 void DevicesController::choose_list_row(int index) {
@@ -356,10 +344,10 @@ void DevicesController::choose_list_row(int index) {
         // The system voices come first: three of Doubao's, seven of Qwen's.
         if (index < (doubao ? 3 : 7)) {
             if (doubao) {
-                assign(general, "doubao_voice_index", index);
+                general->set_doubao_voice_index(index);
                 emit doubao_voice_requested(index);
             } else {
-                assign(general, "qwen_voice_index", index);
+                general->set_qwen_voice_index(index);
                 emit qwen_voice_requested(index);
             }
         } else {
@@ -367,7 +355,7 @@ void DevicesController::choose_list_row(int index) {
             if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
         }
     }
-    assign(general, "list_overlay_open", false);
+    general->set_list_overlay_open(false);
 }
 
 bool DevicesController::voice_list_key(int key, bool backward) {
@@ -375,17 +363,16 @@ bool DevicesController::voice_list_key(int key, bool backward) {
     GeneralState* general = groups_.general;
     DevicesState* devices = groups_.devices;
     if (key == Qt::Key_Escape) {
-        assign(general, "list_overlay_open", false);
+        general->set_list_overlay_open(false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->list_overlay_rows().size();
-        assign(devices, "list_overlay_highlight",
-               n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
+        devices->set_list_overlay_highlight(
+            n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
         detail::scroll_list_overlay_row_into_view(*general, *devices);
     } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        assign(devices, "list_overlay_from_settings", false);
-        assign(general, "list_overlay_open", false);
-        assign(general, "tab_backward", backward);
-        assign(devices, "list_overlay_tab_count", saturating_increment(devices->list_overlay_tab_count()));
+        general->set_list_overlay_open(false);
+        general->set_tab_backward(backward);
+        devices->set_list_overlay_tab_count(saturating_increment(devices->list_overlay_tab_count()));
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
         choose_list_row(devices->list_overlay_highlight());
     } else {
@@ -398,58 +385,59 @@ void DevicesController::toggle_console_voice_list(bool venue) {
     if (!bound()) return;
     GeneralState* general = groups_.general;
     if (general->session_busy()) return;
-    assign(general, "service_picker_open", false);
-    assign(general, "language_picker_open", false);
-    assign(general, "device_picker_open", false);
-    assign(groups_.devices, "list_overlay_kind", venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
-    assign(general, "list_overlay_open", !general->list_overlay_open());
+    general->set_service_picker_open(false);
+    general->set_language_picker_open(false);
+    general->set_device_picker_open(false);
+    groups_.devices->set_list_overlay_kind(venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
+    general->set_list_overlay_open(!general->list_overlay_open());
 }
 
 void DevicesController::toggle_region_picker() {
     if (!bound()) return;
-    assign(groups_.account, "node_picker_highlight", static_cast<int>(groups_.account->service_node_index()));
-    assign(groups_.general, "region_picker_open", !groups_.general->region_picker_open());
+    groups_.account->set_node_picker_highlight(static_cast<int>(groups_.account->service_node_index()));
+    groups_.general->set_region_picker_open(!groups_.general->region_picker_open());
 }
 
 void DevicesController::close_ear_monitor_panel() {
-    if (bound()) assign(groups_.general, "ear_monitor_panel_open", false);
+    if (bound()) groups_.general->set_ear_monitor_panel_open(false);
 }
 
 void DevicesController::set_monitor_volume_dragging(bool dragging) {
-    if (bound()) assign(groups_.devices, "monitor_volume_dragging", dragging);
+    if (bound()) groups_.devices->set_monitor_volume_dragging(dragging);
 }
 
 void DevicesController::toggle_ear_monitor_panel() {
     if (!bound() || venue_mode()) return;
     GeneralState* general = groups_.general;
-    assign(general, "language_picker_open", false);
-    assign(general, "service_picker_open", false);
-    assign(general, "device_picker_open", false);
-    assign(general, "list_overlay_open", false);
-    assign(general, "ear_monitor_panel_open", !general->ear_monitor_panel_open());
+    general->set_language_picker_open(false);
+    general->set_service_picker_open(false);
+    general->set_device_picker_open(false);
+    general->set_list_overlay_open(false);
+    general->set_ear_monitor_panel_open(!general->ear_monitor_panel_open());
 }
 
 void DevicesController::toggle_settings_voice_list(VoiceContext context) {
     if (!bound()) return;
-    assign(groups_.devices, "list_overlay_kind", context);
-    assign(groups_.general, "list_overlay_open", !groups_.general->list_overlay_open());
+    groups_.devices->set_list_overlay_kind(context);
+    groups_.general->set_list_overlay_open(!groups_.general->list_overlay_open());
 }
 
 void DevicesController::set_voice_list_scroll(double offset) {
-    if (bound() && groups_.devices->list_overlay_scroll_y() != offset) assign(groups_.devices, "list_overlay_scroll_y", offset);
+    if (bound() && groups_.devices->list_overlay_scroll_y() != offset)
+        groups_.devices->set_list_overlay_scroll_y(offset);
 }
 
 void DevicesController::open_voice_library(bool qwen) {
     if (!bound() || groups_.session->session_active()) return;
-    assign(groups_.general, "list_overlay_open", false);
-    assign(groups_.general, "voice_provider_qwen", qwen);
+    groups_.general->set_list_overlay_open(false);
+    groups_.general->set_voice_provider_qwen(qwen);
     emit voice_library_requested(qwen);
 }
 
 void DevicesController::set_speaker_volume(double slider_value) {
     if (!bound()) return;
     const int percent = settings_logic::volume_from_slider(slider_value);
-    assign(groups_.devices, "speaker_volume", percent);
+    groups_.devices->set_speaker_volume(percent);
     emit speaker_volume_requested(percent);
 }
 

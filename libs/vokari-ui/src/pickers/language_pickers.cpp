@@ -1,5 +1,7 @@
 #include "vokari/ui/language_pickers.hpp"
 
+#include "vokari/ui/window_states.hpp"
+
 #include <QQuickWindow>
 #include <QVariant>
 #include <algorithm>
@@ -63,17 +65,15 @@ int position_in(const QList<double>& candidates, int row) {
     return at < 0 ? 0 : static_cast<int>(at);
 }
 
-// The window's own picker state has no application accessor. It sits in its group's object: set
-// on the root it would only make a property of the root that nothing reads.
-void set_private(const MainWindow& window, const char* name, const QVariant& value) {
-    if (QObject* holder = window.window() ? window.state_holder(name) : nullptr) holder->setProperty(name, value);
-}
+// The window's state objects, for its own picker states that have no application accessor.
+InterfaceWindow* states_of(const MainWindow& window) { return qobject_cast<InterfaceWindow*>(window.window()); }
 
 }  // namespace
 
 void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
                             const QString& source, const QString& target, const BothDirections& both_directions) {
-    const bool english = window.window() && window.state_holder("english_ui")->property("english_ui").toBool();
+    const InterfaceWindow* states = states_of(window);
+    const bool english = states && states->general()->english_ui();
     window.set_slot_languages_active(false);
     const auto rows = language_picker_rows(list, source, target, both_directions);
     const QList<double> sources = source_candidates(rows);
@@ -95,8 +95,10 @@ void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLa
 void apply_qwen_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& inputs,
                                  int output_count, const RouteCodes& routes) {
     window.set_language_catalogue_mode(false);
-    set_private(window, "language_picker_open", false);
-    set_private(window, "language_picker_selected_row", -1);
+    if (InterfaceWindow* states = states_of(window)) {
+        states->general()->set_language_picker_open(false);
+        states->devices()->set_language_picker_selected_row(-1);
+    }
     const int outputs = std::clamp(output_count, 0, static_cast<int>(inputs.size()));
     const std::vector<SpeechLanguage> output_list(inputs.begin(), inputs.begin() + outputs);
     QStringList input_names, output_names;

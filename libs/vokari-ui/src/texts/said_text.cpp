@@ -96,8 +96,8 @@ private:
     void write(const MainWindow& window, std::string_view name, const QString& text) const {
         const std::string property(name);
         if (const auto line = lines_.find(property); line != lines_.end()) return line->second.write(text);
-        QObject* holder = window.state_holder(name);
-        if (holder && !write_read_only_state(holder, property, text)) holder->setProperty(property.c_str(), text);
+        if (auto* states = qobject_cast<InterfaceWindow*>(window.window()))
+            states->states().write_text(QByteArrayView(name.data(), qsizetype(name.size())), text);
     }
 
     void say_again() {

@@ -148,6 +148,13 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& p
     return window_logic::api_key_missing(signed_in, managed_service, provider_flags, static_cast<int>(active_provider));
 }
 
+int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, int speak_input,
+                               int voice_output, int listen_source, int venue_speak_input, int venue_voice_output) {
+    return window_logic::device_picker_selected_row(
+        list, hifi_cable_ready, meeting_bus_selected,
+        {speak_input, voice_output, listen_source, venue_speak_input, venue_voice_output});
+}
+
 bool voice_picker_doubao(VoiceContext context, ServiceProvider provider) {
     return window_logic::voice_picker_doubao(static_cast<int>(context), static_cast<int>(provider));
 }

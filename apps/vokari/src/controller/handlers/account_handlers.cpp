@@ -180,8 +180,7 @@ bool linking_allowed(const ui::MainWindow& w) {
 
 // The notice the window holds now; the interface gives the application no getter for it.
 QString shown_account_notice(const ui::MainWindow& w) {
-    const QObject* holder = w.state_holder("account_notice");
-    return holder ? holder->property("account_notice").toString() : QString();
+    return w.get_account_notice();
 }
 
 }  // namespace
@@ -484,8 +483,7 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
 void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt,
                        const std::string& failure) {
     // While a stored sign-in is restored, the line beneath the restoring notice is the restore's.
-    const QObject* restoring = w.state_holder("restoring_sign_in");
-    if (!flows->options_known && !w.get_signed_in() && !(restoring && restoring->property("restoring_sign_in").toBool())) {
+    if (!flows->options_known && !w.get_signed_in() && !w.get_restoring_sign_in()) {
         const auto shown = shown_account_notice(w);
         if (shown.isEmpty() || shown == flows->options_notice) {
             const bool answered = !failure.empty() && failure != account::kUnreachable;

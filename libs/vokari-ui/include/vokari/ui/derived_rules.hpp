@@ -88,6 +88,9 @@ using window_logic::device_picker_list;
 QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, bool english, const QStringList& venue_inputs,
                                const QStringList& venue_outputs, const QStringList& inputs,
                                const QStringList& outputs, const QStringList& listen_sources);
+// The device picker's current row: the choice in use of the list it shows.
+int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, int speak_input,
+                               int voice_output, int listen_source, int venue_speak_input, int venue_voice_output);
 
 
 using window_logic::setup_tips_body;
@@ -100,6 +103,11 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& p
                      ServiceProvider active_provider);
 
 bool voice_picker_doubao(VoiceContext context, ServiceProvider provider);
+// The voice picker's rows or current row: the venue's for the venue's voices, else Doubao's or Qwen's.
+template <typename T>
+T by_voice_list(VoiceContext context, bool doubao, const T& venue, const T& doubao_value, const T& qwen) {
+    return context == VoiceContext::VenueVoices ? venue : doubao ? doubao_value : qwen;
+}
 
 using window_logic::route_dropdown_open;
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);

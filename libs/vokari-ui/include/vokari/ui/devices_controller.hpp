@@ -119,7 +119,6 @@ private:
     bool bound();
     bool venue_mode() const;
     void scroll_language_list_to(double top, double row_height, double view);
-    int current_device_row() const;
 
     DevicesGroups groups_;
     QObject* window_ = nullptr;

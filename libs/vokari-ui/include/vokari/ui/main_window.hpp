@@ -101,6 +101,12 @@ public:
     void set_platform_facts(const PlatformFacts& facts) const;
     PlatformFacts platform_facts() const;
 
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set any state of the interface table by its name, those the screens only
+    // read included (through its typed setter); false for a name no group holds.
+    bool write_for_test(std::string_view name, const QVariant& value) const;
+#endif
+
     // The running meeting's captions: applies one caption's changes to the last 200 rows that the
     // live list shows, with their times and the session's title (the first row's hours and
     // minutes); caption_rows then only says whether there are any. `clear_live_captions` empties

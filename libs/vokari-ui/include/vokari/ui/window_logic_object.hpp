@@ -30,11 +30,6 @@ public:
         return window_logic::session_busy(static_cast<SessionMode>(mode), venue_live, session_active, audio_preparing);
     }
 
-    Q_INVOKABLE int device_picker_selected_row(int list, bool cable_ready, bool bus, int speak, int output, int listen,
-                                              int venue_speak, int venue_output) const {
-        return window_logic::device_picker_selected_row(static_cast<DeviceList>(list), cable_ready, bus,
-                                                       {speak, output, listen, venue_speak, venue_output});
-    }
     Q_INVOKABLE double device_picker_x(int role, const QRectF& anchor) const {
         return window_logic::device_picker_x(role, anchor);
     }
