@@ -406,6 +406,44 @@ TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
     EXPECT_FALSE(s.general.language_picker_open());
 }
 
+// What others close through the controller goes, and nothing else: not the other pickers, not
+// the service and node pickers.
+TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
+    struct Case {
+        const char* name;
+        std::function<void(GeneralState&)> close;
+        bool language, device, voices;
+    };
+    const std::vector<Case> cases = {
+        {"the language picker", [](GeneralState& s) { DevicesController::close_pickers(s, {Picker::Language}); }, false,
+         true, true},
+        {"devices and voices",
+         [](GeneralState& s) { DevicesController::close_pickers(s, {Picker::Device, Picker::VoiceList}); }, true, false,
+         false},
+        {"all three",
+         [](GeneralState& s) {
+             DevicesController::close_pickers(s, {Picker::Language, Picker::Device, Picker::VoiceList});
+         },
+         false, false, false},
+        {"none", [](GeneralState& s) { DevicesController::close_pickers(s, {}); }, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        g.general.set_language_picker_open(true);
+        g.general.set_device_picker_open(true);
+        g.general.set_list_overlay_open(true);
+        g.general.set_service_picker_open(true);
+        g.general.set_region_picker_open(true);
+        c.close(g.general);
+        EXPECT_EQ(g.general.language_picker_open(), c.language);
+        EXPECT_EQ(g.general.device_picker_open(), c.device);
+        EXPECT_EQ(g.general.list_overlay_open(), c.voices);
+        EXPECT_TRUE(g.general.service_picker_open());
+        EXPECT_TRUE(g.general.region_picker_open());
+    }
+}
+
 // The swap chip: the venue swaps its own languages, the catalogue confirms the other side's row,
 // the pair flips; the routes' languages have no swap.
 TEST(DevicesControllerTest, TheSwapChip) {

@@ -2,6 +2,7 @@
 
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -143,8 +144,7 @@ void NavigationController::open_account_settings() {
 void NavigationController::open_account_entry() {
     if (!bound()) return;
     if (states_.account->signed_in()) return open_account_settings();
-    assign(states_.account, "login_method", SignInMethod::AnyMethod);
-    assign(states_.account, "sign_in_dialog_open", true);
+    AccountController::open_sign_in_dialog(*states_.account, SignInMethod::AnyMethod);
     emit sign_in_options_requested();
 }
 
@@ -220,9 +220,7 @@ void NavigationController::close(EscapeTarget target) {
                 emit sign_in_cancelled();
             else
                 emit google_bind_cancelled();
-            assign(account, "sign_in_dialog_open", false);
-            assign(account, "login_method", SignInMethod::AnyMethod);
-            return;
+            return AccountController::close_sign_in_dialog(*account);
         case EscapeTarget::PostpaidVoiceConfirm:
             return assign(general, "postpaid_voice_confirm_visible", false);
         case EscapeTarget::VoiceCreationDialog:
@@ -246,11 +244,11 @@ void NavigationController::close(EscapeTarget target) {
             assign(account, "api_key_input", QString());
             return;
         case EscapeTarget::VoicePicker:
-            return assign(general, "list_overlay_open", false);
+            return DevicesController::close_pickers(*general, {Picker::VoiceList});
         case EscapeTarget::DevicePicker:
-            return assign(general, "device_picker_open", false);
+            return DevicesController::close_pickers(*general, {Picker::Device});
         case EscapeTarget::LanguagePicker:
-            return assign(general, "language_picker_open", false);
+            return DevicesController::close_pickers(*general, {Picker::Language});
         case EscapeTarget::ServicePicker:
             return assign(general, "service_picker_open", false);
         case EscapeTarget::SettingsWindow:

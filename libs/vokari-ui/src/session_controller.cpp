@@ -1,6 +1,8 @@
 #include "vokari/ui/session_controller.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -72,10 +74,8 @@ bool SessionController::busy() const {
 }
 
 void SessionController::close_overlays() {
-    for (const char* overlay : {"service_picker_open", "region_picker_open", "language_picker_open",
-                                "device_picker_open", "list_overlay_open"}) {
-        assign(states_.general, overlay, false);
-    }
+    for (const char* overlay : {"service_picker_open", "region_picker_open"}) assign(states_.general, overlay, false);
+    DevicesController::close_pickers(*states_.general, {Picker::Language, Picker::Device, Picker::VoiceList});
 }
 
 void SessionController::start_or_stop() {
@@ -165,8 +165,7 @@ void detail::request_start(const WindowActionStates& states, WindowActionPort& p
     if (!states.complete()) return;
     AccountState* account = states.account;
     if (!account->signed_in()) {
-        assign(account, "login_method", SignInMethod::AnyMethod);
-        assign(account, "sign_in_dialog_open", true);
+        AccountController::open_sign_in_dialog(*account, SignInMethod::AnyMethod);
         port.load_sign_in_options();
         return;
     }

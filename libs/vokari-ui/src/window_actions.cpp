@@ -2,6 +2,7 @@
 
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -148,8 +149,7 @@ void WindowActions::open_hifi_guide(int entry_mode) {
     SetupState* setup = states_.setup;
     assign(setup, "hifi_guide_entry", entry_mode);
     assign(setup, "hifi_guide_step", setup->hifi_cable_absent() ? 0 : 1);
-    assign(states_.general, "device_picker_open", false);
-    assign(states_.general, "list_overlay_open", false);
+    DevicesController::close_pickers(*states_.general, {Picker::Device, Picker::VoiceList});
     assign(setup, "hifi_guide_open", true);
 }
 

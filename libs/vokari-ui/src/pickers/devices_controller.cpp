@@ -105,6 +105,21 @@ void DevicesController::set_window(QObject* window) {
     emit window_changed();
 }
 
+void DevicesController::show_picker(GeneralState& general, Picker picker, bool open) {
+    switch (picker) {
+        case Picker::Language:
+            return general.set_language_picker_open(open);
+        case Picker::Device:
+            return general.set_device_picker_open(open);
+        case Picker::VoiceList:
+            return general.set_list_overlay_open(open);
+    }
+}
+
+void DevicesController::close_pickers(GeneralState& general, std::initializer_list<Picker> pickers) {
+    for (const Picker picker : pickers) show_picker(general, picker, false);
+}
+
 bool DevicesController::bound() {
     // The window's groups may be set after the controller learns its window.
     if (!groups_.complete() && window_) groups_ = window_groups(window_);
@@ -129,11 +144,11 @@ void DevicesController::open_language_picker(int side) {
     assign(devices, "language_picker_slot_mode", false);
     assign(devices, "language_picker_venue", venue);
     if (general->language_picker_open() && devices->language_picker_side() == side) {
-        assign(general, "language_picker_open", false);
+        show_picker(*general, Picker::Language, false);
         return;
     }
     assign(devices, "language_picker_side", side);
-    assign(general, "language_picker_open", true);
+    show_picker(*general, Picker::Language, true);
     sync_language_picker_selection();
 }
 
@@ -147,11 +162,11 @@ void DevicesController::open_language_picker_secondary(int slot) {
     }
     if (general->language_picker_open() && devices->language_picker_slot_mode() &&
         static_cast<int>(devices->language_picker_slot()) == slot) {
-        assign(general, "language_picker_open", false);
+        show_picker(*general, Picker::Language, false);
         return;
     }
-    assign(general, "device_picker_open", false);
-    assign(general, "list_overlay_open", false);
+    show_picker(*general, Picker::Device, false);
+    show_picker(*general, Picker::VoiceList, false);
     assign(general, "region_picker_open", false);
     assign(devices, "language_picker_slot_mode", true);
     assign(devices, "language_picker_venue", false);
@@ -160,7 +175,7 @@ void DevicesController::open_language_picker_secondary(int slot) {
     assign(devices, "language_picker_selected_row", row_at(devices->slot_language_indexes(), slot));
     assign(devices, "language_list_scroll_y", 0.0);
     assign(devices, "language_picker_slot", static_cast<LanguageSlot>(slot));
-    assign(general, "language_picker_open", true);
+    show_picker(*general, Picker::Language, true);
     sync_language_picker_selection();
 }
 
@@ -225,11 +240,11 @@ void DevicesController::choose_language(int index) {
             emit direction_swap_requested(value);
         }
     }
-    assign(general, "language_picker_open", false);
+    show_picker(*general, Picker::Language, false);
 }
 
 void DevicesController::close_language_picker() {
-    if (bound()) assign(groups_.general, "language_picker_open", false);
+    if (bound()) show_picker(*groups_.general, Picker::Language, false);
 }
 
 void DevicesController::set_language_scroll(double offset) {
@@ -277,7 +292,7 @@ void DevicesController::open_settings_device_picker(bool capture, bool output) {
     // The row the picker opens on; the window's own current row follows role openings only.
     assign(devices, "device_picker_selected_row", current_device_row());
     emit device_refresh_requested();
-    assign(general, "device_picker_open", true);
+    show_picker(*general, Picker::Device, true);
     emit device_keys_wanted();
 }
 
@@ -312,14 +327,14 @@ void DevicesController::choose_device(int index) {
         assign(devices, "listen_source_index", index);
         emit listen_source_requested(index);
     }
-    assign(general, "device_picker_open", false);
+    show_picker(*general, Picker::Device, false);
 }
 
 bool DevicesController::device_key(int key) {
     if (!bound()) return false;
     DevicesState* devices = groups_.devices;
     if (key == Qt::Key_Escape) {
-        assign(groups_.general, "device_picker_open", false);
+        show_picker(*groups_.general, Picker::Device, false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->device_picker_rows().size();
         if (n > 0) {
@@ -335,7 +350,7 @@ bool DevicesController::device_key(int key) {
 }
 
 void DevicesController::close_device_picker() {
-    if (bound()) assign(groups_.general, "device_picker_open", false);
+    if (bound()) show_picker(*groups_.general, Picker::Device, false);
 }
 
 void DevicesController::set_device_scroll(double offset) {
@@ -367,7 +382,7 @@ void DevicesController::choose_list_row(int index) {
             if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
         }
     }
-    assign(general, "list_overlay_open", false);
+    show_picker(*general, Picker::VoiceList, false);
 }
 
 bool DevicesController::voice_list_key(int key, bool backward) {
@@ -375,7 +390,7 @@ bool DevicesController::voice_list_key(int key, bool backward) {
     GeneralState* general = groups_.general;
     DevicesState* devices = groups_.devices;
     if (key == Qt::Key_Escape) {
-        assign(general, "list_overlay_open", false);
+        show_picker(*general, Picker::VoiceList, false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->list_overlay_rows().size();
         assign(devices, "list_overlay_highlight",
@@ -383,7 +398,7 @@ bool DevicesController::voice_list_key(int key, bool backward) {
         detail::scroll_list_overlay_row_into_view(*general, *devices);
     } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         assign(devices, "list_overlay_from_settings", false);
-        assign(general, "list_overlay_open", false);
+        show_picker(*general, Picker::VoiceList, false);
         assign(general, "tab_backward", backward);
         assign(devices, "list_overlay_tab_count", saturating_increment(devices->list_overlay_tab_count()));
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
@@ -399,10 +414,10 @@ void DevicesController::toggle_console_voice_list(bool venue) {
     GeneralState* general = groups_.general;
     if (general->session_busy()) return;
     assign(general, "service_picker_open", false);
-    assign(general, "language_picker_open", false);
-    assign(general, "device_picker_open", false);
+    show_picker(*general, Picker::Language, false);
+    show_picker(*general, Picker::Device, false);
     assign(groups_.devices, "list_overlay_kind", venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
-    assign(general, "list_overlay_open", !general->list_overlay_open());
+    show_picker(*general, Picker::VoiceList, !general->list_overlay_open());
 }
 
 void DevicesController::toggle_region_picker() {
@@ -422,17 +437,17 @@ void DevicesController::set_monitor_volume_dragging(bool dragging) {
 void DevicesController::toggle_ear_monitor_panel() {
     if (!bound() || venue_mode()) return;
     GeneralState* general = groups_.general;
-    assign(general, "language_picker_open", false);
+    show_picker(*general, Picker::Language, false);
     assign(general, "service_picker_open", false);
-    assign(general, "device_picker_open", false);
-    assign(general, "list_overlay_open", false);
+    show_picker(*general, Picker::Device, false);
+    show_picker(*general, Picker::VoiceList, false);
     assign(general, "ear_monitor_panel_open", !general->ear_monitor_panel_open());
 }
 
 void DevicesController::toggle_settings_voice_list(VoiceContext context) {
     if (!bound()) return;
     assign(groups_.devices, "list_overlay_kind", context);
-    assign(groups_.general, "list_overlay_open", !groups_.general->list_overlay_open());
+    show_picker(*groups_.general, Picker::VoiceList, !groups_.general->list_overlay_open());
 }
 
 void DevicesController::set_voice_list_scroll(double offset) {
@@ -441,7 +456,7 @@ void DevicesController::set_voice_list_scroll(double offset) {
 
 void DevicesController::open_voice_library(bool qwen) {
     if (!bound() || groups_.session->session_active()) return;
-    assign(groups_.general, "list_overlay_open", false);
+    show_picker(*groups_.general, Picker::VoiceList, false);
     assign(groups_.general, "voice_provider_qwen", qwen);
     emit voice_library_requested(qwen);
 }

@@ -1,5 +1,8 @@
 #include "vokari/ui/language_pickers.hpp"
 
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/general_state.hpp"
+
 #include <QQuickWindow>
 #include <QVariant>
 #include <algorithm>
@@ -95,7 +98,8 @@ void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLa
 void apply_qwen_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& inputs,
                                  int output_count, const RouteCodes& routes) {
     window.set_language_catalogue_mode(false);
-    set_private(window, "language_picker_open", false);
+    if (auto* general = window.window() ? qobject_cast<GeneralState*>(window.state_holder("language_picker_open")) : nullptr)
+        DevicesController::close_pickers(*general, {Picker::Language});
     set_private(window, "language_picker_selected_row", -1);
     const int outputs = std::clamp(output_count, 0, static_cast<int>(inputs.size()));
     const std::vector<SpeechLanguage> output_list(inputs.begin(), inputs.begin() + outputs);

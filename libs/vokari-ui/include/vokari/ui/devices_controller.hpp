@@ -12,9 +12,15 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <initializer_list>
+
 namespace vokari::ui {
 
+class GeneralState;
 class HistoryState;
+
+// The pickers whose open state only the devices controller writes.
+enum class Picker { Language, Device, VoiceList };
 
 // The state groups the pickers read and write: the actions' groups and the history's languages.
 struct DevicesGroups : WindowActionStates {
@@ -89,6 +95,10 @@ public:
     // The speaker volume slider's value in percent, shown and handed on as a whole number.
     Q_INVOKABLE void set_speaker_volume(double slider_value);
 
+    // The pickers closed where something else decides that they go: the window's Escape, its
+    // reactions to a sign-out, a mode or a page, a start. Their openings are the actions above.
+    static void close_pickers(GeneralState& general, std::initializer_list<Picker> pickers);
+
 signals:
     void window_changed();
 
@@ -116,6 +126,8 @@ signals:
     void device_keys_wanted();
 
 private:
+    // The one place a picker's open state changes.
+    static void show_picker(GeneralState& general, Picker picker, bool open);
     bool bound();
     bool venue_mode() const;
     void scroll_language_list_to(double top, double row_height, double view);
