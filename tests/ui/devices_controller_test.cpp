@@ -536,7 +536,6 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
         g.devices.set_list_overlay_highlight(c.highlight);
         g.devices.set_list_overlay_from_settings(true);
         g.devices.set_list_overlay_tab_count(4);
-        g.general.set_window_height(880);
         g.general.set_list_overlay_open(true);
         DevicesController controller(g.pointers());
         Requests requests(controller, g);
@@ -551,20 +550,17 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
     }
 }
 
-// The highlight moved by the keys stays inside the list's viewport: the window less 40, at most
-// 420, its last 14 px kept free.
-TEST(DevicesControllerTest, TheVoiceListScrollsToItsHighlight) {
+// The highlight moved by the keys wraps at the ends of the list (the list keeps it in view:
+// tst_list_overlay.qml).
+TEST(DevicesControllerTest, TheVoiceListsHighlightWraps) {
     Groups g;
     g.devices.set_list_overlay_rows(rows(10));
-    g.general.set_window_height(300);
     g.devices.set_list_overlay_highlight(8);
     DevicesController controller(g.pointers());
     controller.voice_list_key(Qt::Key_Down, false);
-    // Row 9 spans 360 to 400 in a 246 px view.
-    EXPECT_EQ(g.devices.list_overlay_scroll_y(), -154);
+    EXPECT_EQ(g.devices.list_overlay_highlight(), 9);
     controller.voice_list_key(Qt::Key_Down, false);
     EXPECT_EQ(g.devices.list_overlay_highlight(), 0);
-    EXPECT_EQ(g.devices.list_overlay_scroll_y(), 0);
     // An empty list keeps its highlight on the first row.
     Groups empty;
     empty.devices.set_list_overlay_highlight(3);

@@ -79,16 +79,6 @@ TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
     EXPECT_FALSE(prop("region_picker_open").toBool());
 }
 
-TEST_F(MainWindowTest, ListOverlayKeepsItsHighlightInView) {
-    root()->setHeight(300);  // viewport 246
-    screen_sets("list_overlay_highlight", 6);
-    WindowActions(win()).scroll_list_overlay_row_into_view();
-    EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), -34);
-    screen_sets("list_overlay_highlight", 0);
-    WindowActions(win()).scroll_list_overlay_row_into_view();
-    EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), 0);
-}
-
 // The window against the table it was generated from.
 
 TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {

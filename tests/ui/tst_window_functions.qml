@@ -22,7 +22,6 @@ Item {
                 device_picker_open: false
                 list_overlay_open: true
                 device_picker_capture: true
-                window_height: 330
             }
             // The meeting's audio routes are in place, as on a window whose devices are there.
             readonly property DevicesState devices: DevicesState {

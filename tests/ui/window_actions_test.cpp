@@ -627,22 +627,6 @@ TEST(WindowActions, ServiceHighlightStepsOverWhatMayBeChosen) {
     run_cases(cases, [](WindowActions& a) { a.move_service_highlight(true); });
 }
 
-TEST(WindowActions, VoiceListKeepsItsHighlightInView) {
-    Window w;
-    w.general.set_window_height(300);  // a viewport of 246 px
-    w.devices.set_list_overlay_highlight(6);
-    w.actions.scroll_list_overlay_row_into_view();
-    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -34);
-    // A tall window gives at most 406 px: row 9 ends at 400 and is in view.
-    w.general.set_window_height(2000);
-    w.devices.set_list_overlay_highlight(9);
-    w.actions.scroll_list_overlay_row_into_view();
-    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -34);
-    w.devices.set_list_overlay_highlight(11);
-    w.actions.scroll_list_overlay_row_into_view();
-    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -74);
-}
-
 TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
     const Log refusal{};
     const auto opened = [](const Log& role_states, const char* refresh) {
@@ -1050,7 +1034,6 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
         actions.choose_service_node(1);
         actions.move_language_highlight(1);
         actions.move_service_highlight(true);
-        actions.scroll_list_overlay_row_into_view();
         actions.focus_window_keys();
         EXPECT_EQ(w.log, Log{}) << "without " << (missing < 5 ? groups[missing] : "any group");
     }

@@ -32,7 +32,6 @@ public:
                                                             : "focus window");
     }
     void sync_language_picker_selection() override { calls_.push_back("sync_language_picker_selection"); }
-    void scroll_list_overlay_row_into_view() override { calls_.push_back("scroll_list_overlay_row_into_view"); }
     void cancel_audio_preparation() override { calls_.push_back("cancel_audio_preparation"); }
     void reload_support_qr() override { calls_.push_back("reload_support_qr"); }
     void load_sign_in_options() override { calls_.push_back("load_sign_in_options"); }
@@ -156,14 +155,10 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) {
              g.devices.set_list_overlay_rows({QStringLiteral("a"), QStringLiteral("b")});
              g.devices.set_list_overlay_selected(5);
-             g.devices.set_list_overlay_scroll_y(-40);
          },
          [](Groups& g) { g.general.set_list_overlay_open(true); },
-         {"scroll_list_overlay_row_into_view", "focus list overlay"},
-         [](Groups& g) {
-             EXPECT_EQ(g.devices.list_overlay_highlight(), 1);
-             EXPECT_EQ(g.devices.list_overlay_scroll_y(), 0);
-         }},
+         {"focus list overlay"},
+         [](Groups& g) { EXPECT_EQ(g.devices.list_overlay_highlight(), 1); }},
         {"a list overlay of a hosted panel gives the keyboard back to the panel",
          [](Groups& g) {
              g.devices.set_list_overlay_kind(VoiceContext::HostedPanel);

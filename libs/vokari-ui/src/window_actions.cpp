@@ -272,17 +272,6 @@ void WindowActions::choose_service_node(int index) {
     port_->select_service_node(index);
 }
 
-void detail::scroll_list_overlay_row_into_view(const GeneralState& general, DevicesState& devices) {
-    // The list stands 40 px clear of the window's height, at most 420 px, its last 14 px kept free.
-    const double viewport = std::min(general.window_height() - 40, 420.0) - 14;
-    assign(&devices, "list_overlay_scroll_y",
-           scroll_to_show(devices.list_overlay_highlight() * 40.0, 40, viewport, devices.list_overlay_scroll_y()));
-}
-
-void WindowActions::scroll_list_overlay_row_into_view() {
-    if (bound()) detail::scroll_list_overlay_row_into_view(*states_.general, *states_.devices);
-}
-
 void WindowActions::focus_window_keys() {
     if (port_) port_->focus_window_keys();
 }

@@ -69,9 +69,6 @@ public:
     void sync_language_picker_selection() override {
         with([](const MainWindow& w) { QMetaObject::invokeMethod(w.window(), "sync_language_picker_selection"); });
     }
-    void scroll_list_overlay_row_into_view() override {
-        with([](const MainWindow& w) { WindowActions(w).scroll_list_overlay_row_into_view(); });
-    }
     void cancel_audio_preparation() override {
         with([](const MainWindow& w) { w.session_controller().cancel_audio_preparation(); });
     }
@@ -350,8 +347,6 @@ void WindowReactions::install() {
                                       const int rows = int(devices->list_overlay_rows().size());
                                       const int current = devices->list_overlay_selected();
                                       devices->set_list_overlay_highlight(std::max(0, std::min(current, rows - 1)));
-                                      devices->set_list_overlay_scroll_y(0);
-                                      port->scroll_list_overlay_row_into_view();
                                       port->focus(Scope::ListOverlay);
                                       return;
                                   }

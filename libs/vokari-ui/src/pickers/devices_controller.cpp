@@ -395,7 +395,6 @@ bool DevicesController::voice_list_key(int key, bool backward) {
         const auto n = devices->list_overlay_rows().size();
         assign(devices, "list_overlay_highlight",
                n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
-        detail::scroll_list_overlay_row_into_view(*general, *devices);
     } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         assign(devices, "list_overlay_from_settings", false);
         show_picker(*general, Picker::VoiceList, false);
@@ -448,10 +447,6 @@ void DevicesController::toggle_settings_voice_list(VoiceContext context) {
     if (!bound()) return;
     assign(groups_.devices, "list_overlay_kind", context);
     show_picker(*groups_.general, Picker::VoiceList, !groups_.general->list_overlay_open());
-}
-
-void DevicesController::set_voice_list_scroll(double offset) {
-    if (bound() && groups_.devices->list_overlay_scroll_y() != offset) assign(groups_.devices, "list_overlay_scroll_y", offset);
 }
 
 void DevicesController::open_voice_library(bool qwen) {

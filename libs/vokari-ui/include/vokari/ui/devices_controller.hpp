@@ -73,7 +73,7 @@ public:
     // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
     Q_INVOKABLE void choose_list_row(int index);
     // The keys of the open voice list (a Qt key code; `backward` for Shift+Tab): the arrows move
-    // the highlight and keep it in view, Return, Enter and Space commit it, Escape closes, Tab
+    // the highlight (the list keeps it in view), Return, Enter and Space commit it, Escape closes, Tab
     // closes and hands the focus on in its direction. False for a key it does not take.
     Q_INVOKABLE bool voice_list_key(int key, bool backward);
     // The setup card's voice field: the voice list of the console (or of the venue), opened or
@@ -89,7 +89,6 @@ public:
     Q_INVOKABLE void toggle_ear_monitor_panel();
     // A settings page's voice field: the voice list of `context` opened, or the list closed.
     Q_INVOKABLE void toggle_settings_voice_list(vokari::ui::VoiceContext context);
-    Q_INVOKABLE void set_voice_list_scroll(double offset);
     // The voice library of one service, opened over a closed voice list; not while a session runs.
     Q_INVOKABLE void open_voice_library(bool qwen);
     // The speaker volume slider's value in percent, shown and handed on as a whole number.

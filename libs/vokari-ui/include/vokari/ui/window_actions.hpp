@@ -97,8 +97,6 @@ public:
     void move_service_highlight(bool forward);
     // Commits node row `index` (0 automatic, 1 Shanghai, 2 Singapore) of the managed service.
     void choose_service_node(int index);
-    // Keeps the keyboard-highlighted row of the voice list (40 px rows) inside its viewport.
-    void scroll_list_overlay_row_into_view();
     void focus_window_keys();
 
 private:
@@ -136,9 +134,6 @@ public:
     }
     Q_INVOKABLE void move_service_highlight(QObject* window, bool forward) const {
         WindowActions(window).move_service_highlight(forward);
-    }
-    Q_INVOKABLE void scroll_list_overlay_row_into_view(QObject* window) const {
-        WindowActions(window).scroll_list_overlay_row_into_view();
     }
     Q_INVOKABLE void focus_window_keys(QObject* window) const { WindowActions(window).focus_window_keys(); }
     // A script's numbers may be anything: a row number that is not a whole number in range does
