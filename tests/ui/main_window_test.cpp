@@ -419,11 +419,9 @@ TEST_F(MainWindowTest, ModeChangeClosesPickersAndTellsTheApplication) {
 
 TEST_F(MainWindowTest, OpeningTheDevicePickerSeedsItsHighlight) {
     screen_sets("device_picker_selected_row", 3);
-    screen_sets("device_picker_scroll_y", -80);
     screen_sets("device_picker_open", true);
     settle();
     EXPECT_EQ(prop("device_picker_highlight").toInt(), 3);
-    EXPECT_EQ(prop("device_picker_scroll_y").toDouble(), 0);
     screen_sets("device_picker_highlight", 1);
     screen_sets("device_picker_open", true);
     settle();

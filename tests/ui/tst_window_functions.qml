@@ -36,7 +36,6 @@ Item {
                 device_picker_venue: false
                 device_picker_highlight: 0
                 device_picker_selected_row: 4
-                device_picker_scroll_y: 33
                 // Twenty rows under the first slot's chip: the list's viewport is the room the window leaves.
                 slot_input_language_rows: Array.from({ length: 20 }, (_, i) => "language " + i)
             }
@@ -324,7 +323,6 @@ Item {
             WindowActions.open_device_picker(w, false, row.role)
             compare(w.general.device_picker_open, false)
             compare(w.calls, [])
-            compare(w.devices.device_picker_scroll_y, 33)
         }
 
         function test_open_device_picker_opens_data() {
@@ -347,7 +345,6 @@ Item {
             compare(w.devices.device_picker_venue, false)
             compare(w.calls, ["refresh_audio_devices"])
             compare(w.devices.device_picker_highlight, 4)
-            compare(w.devices.device_picker_scroll_y, 0)
             verify(w.device_picker_keys.activeFocus)
         }
 

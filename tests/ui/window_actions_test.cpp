@@ -140,7 +140,6 @@ struct Window {
         // Captions that began today: a start today leaves the day line as it is.
         session.set_session_day(QDate::currentDate().toString(Qt::ISODate));
         devices.set_device_picker_selected_row(4);
-        devices.set_device_picker_scroll_y(33);
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
                                     {&general, "general"}, {&setup, "setup"},
                                     {&devices, "devices"}}) {
@@ -632,7 +631,7 @@ TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
     const auto opened = [](const Log& role_states, const char* refresh) {
         return joined(joined(role_states, {"devices.device_picker_has_role=true"}),
                       {"devices.device_picker_role=2", refresh, "general.device_picker_open=true",
-                       "devices.device_picker_highlight=4", "devices.device_picker_scroll_y=0", "focus_device_picker"});
+                       "devices.device_picker_highlight=4", "focus_device_picker"});
     };
     struct Row {
         const char* name;

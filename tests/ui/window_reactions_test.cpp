@@ -112,17 +112,11 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
              EXPECT_TRUE(g.general.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
          }},
-        {"the device picker opens on its current row, scrolled to the top",
-         [](Groups& g) {
-             g.devices.set_device_picker_selected_row(3);
-             g.devices.set_device_picker_scroll_y(-80);
-         },
+        {"the device picker opens on its current row",
+         [](Groups& g) { g.devices.set_device_picker_selected_row(3); },
          [](Groups& g) { g.general.set_device_picker_open(true); },
          {"focus device picker"},
-         [](Groups& g) {
-             EXPECT_EQ(g.devices.device_picker_highlight(), 3);
-             EXPECT_EQ(g.devices.device_picker_scroll_y(), 0);
-         }},
+         [](Groups& g) { EXPECT_EQ(g.devices.device_picker_highlight(), 3); }},
         {"a device picker closed over the settings leaves the keyboard there",
          [](Groups& g) {
              g.general.set_settings_visible(true);

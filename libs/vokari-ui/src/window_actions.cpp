@@ -193,7 +193,6 @@ void WindowActions::open_device_picker(bool input, int role) {
         port_->refresh_audio_devices();
     assign(general, "device_picker_open", true);
     assign(devices, "device_picker_highlight", devices->device_picker_selected_row());
-    assign(devices, "device_picker_scroll_y", 0.0);
     port_->focus_device_picker();
 }
 

@@ -199,7 +199,6 @@ void WindowReactions::install() {
                               [=](bool now) {
                                   if (now) {
                                       devices->set_device_picker_highlight(devices->device_picker_selected_row());
-                                      devices->set_device_picker_scroll_y(0);
                                       port->focus(Scope::DevicePicker);
                                       return;
                                   }

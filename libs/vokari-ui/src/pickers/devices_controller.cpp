@@ -353,10 +353,6 @@ void DevicesController::close_device_picker() {
     if (bound()) show_picker(*groups_.general, Picker::Device, false);
 }
 
-void DevicesController::set_device_scroll(double offset) {
-    if (bound()) assign(groups_.devices, "device_picker_scroll_y", offset);
-}
-
 void DevicesController::choose_list_row(int index) {
     if (!bound()) return;
     GeneralState* general = groups_.general;

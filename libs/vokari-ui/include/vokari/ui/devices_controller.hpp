@@ -67,7 +67,6 @@ public:
     // Enter and Space commit it, Escape closes. False for a key it does not take.
     Q_INVOKABLE bool device_key(int key);
     Q_INVOKABLE void close_device_picker();
-    Q_INVOKABLE void set_device_scroll(double offset);
 
     // Commits row `index` of the voice list: a system voice is chosen at once, a saved voice is
     // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
