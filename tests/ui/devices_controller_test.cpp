@@ -218,6 +218,75 @@ TEST(DevicesControllerTest, TheDevicePickersKeys) {
     EXPECT_EQ(g.devices.device_picker_highlight(), 0);
 }
 
+// A role's opening writes the role's lists, asks for their refresh (the venue's own for the venue),
+// then opens on the current row and takes the keyboard; a second opening of that role closes it.
+TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
+    struct Row {
+        const char* name;
+        bool input;
+        int role;
+        std::function<void(Groups&)> arrange;
+        std::vector<QString> heard;  // with the picker's state at that moment
+        bool open;
+        bool venue, output_list;
+    };
+    const std::vector<QString> refused{};
+    const std::vector<Row> rows{
+        {"an output for the meeting", false, 2, nullptr,
+         {"refresh (role 2, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, false, true},
+        {"an output for the venue", false, 2, [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
+         {"venue refresh (role 2, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, true, true},
+        {"a microphone", true, 1, nullptr, {"refresh (role 1, has role 1, open 0)", "keys (open 1, highlight 4)"}, true,
+         false, false},
+        {"the same role again closes it", false, 2,
+         [](Groups& g) {
+             g.general.set_device_picker_open(true);
+             g.devices.set_device_picker_has_role(true);
+             g.devices.set_device_picker_role(2);
+         },
+         refused, false, false, false},
+        {"the venue live", false, 2,
+         [](Groups& g) {
+             g.session.set_session_mode(SessionMode::Venue);
+             g.general.set_venue_live(true);
+         },
+         refused, false, false, false},
+        {"the listen source while a meeting runs", false, 5, [](Groups& g) { g.session.set_session_active(true); },
+         refused, false, false, false},
+        {"the speaker route while a start is pending", false, 6, [](Groups& g) { g.session.set_start_pending(true); },
+         refused, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Groups g;
+        g.devices.set_device_picker_selected_row(4);
+        if (row.arrange) row.arrange(g);
+        DevicesController controller(g.pointers());
+        std::vector<QString> heard;
+        const auto picker = [&g] {
+            return QString("role %1, has role %2, open %3")
+                .arg(g.devices.device_picker_role())
+                .arg(int(g.devices.device_picker_has_role()))
+                .arg(int(g.general.device_picker_open()));
+        };
+        QObject::connect(&controller, &DevicesController::device_refresh_requested, [&] { heard.push_back("refresh (" + picker() + ")"); });
+        QObject::connect(&controller, &DevicesController::venue_device_refresh_requested,
+                         [&] { heard.push_back("venue refresh (" + picker() + ")"); });
+        QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] {
+            heard.push_back(QString("keys (open %1, highlight %2)")
+                                .arg(int(g.general.device_picker_open()))
+                                .arg(g.devices.device_picker_highlight()));
+        });
+        controller.open_device_picker(row.input, row.role);
+        EXPECT_EQ(heard, row.heard);
+        EXPECT_EQ(g.general.device_picker_open(), row.open);
+        if (!row.open) continue;
+        EXPECT_EQ(g.devices.device_picker_venue(), row.venue);
+        EXPECT_EQ(g.devices.device_picker_output_list(), row.output_list);
+        EXPECT_EQ(g.general.device_picker_capture(), row.input);
+    }
+}
+
 // The settings page opens the personal lists whatever a role opening left behind, on the row of
 // the current device, after asking for a device refresh, and takes the keyboard.
 TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {

@@ -82,6 +82,9 @@ Item {
             }
 
             property Item device_picker_keys: keys
+            readonly property HistoryState history: HistoryState {}
+            // The pickers' controller, as the real window holds it.
+            readonly property DevicesController devices_controller: DevicesController { window: win }
             // The window's one session controller, as the real window holds it.
             readonly property SessionController session_controller: SessionController {
                 window: win
@@ -320,7 +323,7 @@ Item {
 
         function test_open_device_picker_refusals(row) {
             const w = make(row.props)
-            WindowActions.open_device_picker(w, false, row.role)
+            w.devices_controller.open_device_picker(false, row.role)
             compare(w.general.device_picker_open, false)
             compare(w.calls, [])
         }
@@ -338,7 +341,7 @@ Item {
 
         function test_open_device_picker_opens(row) {
             const w = make({ session_active: row.running })
-            WindowActions.open_device_picker(w, row.input, row.role)
+            w.devices_controller.open_device_picker(row.input, row.role)
             compare(w.general.device_picker_open, true)
             compare([w.devices.device_picker_role, w.general.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
                     [row.role, row.input, row.output_list, true])
@@ -350,14 +353,14 @@ Item {
 
         function test_open_device_picker_second_click_closes() {
             const w = make({})
-            WindowActions.open_device_picker(w, false, 2)
-            WindowActions.open_device_picker(w, false, 2)
+            w.devices_controller.open_device_picker(false, 2)
+            w.devices_controller.open_device_picker(false, 2)
             compare(w.general.device_picker_open, false)
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
-            WindowActions.open_device_picker(w, false, 2)
+            w.devices_controller.open_device_picker(false, 2)
             w.devices.device_picker_selected_row = 1
-            WindowActions.open_device_picker(w, false, 4)
+            w.devices_controller.open_device_picker(false, 4)
             compare([w.general.device_picker_open, w.devices.device_picker_role], [true, 4])
             compare(w.devices.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
@@ -365,9 +368,9 @@ Item {
 
         function test_open_device_picker_in_venue_mode() {
             const w = make({ session_mode: 2 })
-            WindowActions.open_device_picker(w, false, 5)
+            w.devices_controller.open_device_picker(false, 5)
             compare([w.general.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
-            WindowActions.open_device_picker(w, false, 2)
+            w.devices_controller.open_device_picker(false, 2)
             compare(w.devices.device_picker_output_list, true)
             compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])
         }

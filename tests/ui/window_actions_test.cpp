@@ -90,9 +90,7 @@ public:
         log_.push_back("save_venue_settings " + std::to_string(field) + " " + std::to_string(value));
     }
     void refresh_audio_devices() override { log_.push_back("refresh_audio_devices"); }
-    void refresh_venue_devices() override { log_.push_back("refresh_venue_devices"); }
     void select_service_node(int index) override { log_.push_back("select_service_node " + std::to_string(index)); }
-    void focus_device_picker() override { log_.push_back("focus_device_picker"); }
     void focus_window_keys() override { log_.push_back("focus_window_keys"); }
 
 private:
@@ -624,49 +622,6 @@ TEST(WindowActions, ServiceHighlightStepsOverWhatMayBeChosen) {
         {"forward from 5", [](Window& w) { w.account.set_service_picker_highlight(5); }, {"account.service_picker_highlight=3"}},
     };
     run_cases(cases, [](WindowActions& a) { a.move_service_highlight(true); });
-}
-
-TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
-    const Log refusal{};
-    const auto opened = [](const Log& role_states, const char* refresh) {
-        return joined(joined(role_states, {"devices.device_picker_has_role=true"}),
-                      {"devices.device_picker_role=2", refresh, "general.device_picker_open=true",
-                       "devices.device_picker_highlight=4", "focus_device_picker"});
-    };
-    struct Row {
-        const char* name;
-        bool input;
-        int role;
-        std::function<void(Window&)> arrange;
-        Log expected;
-    };
-    const std::vector<Row> rows{
-        {"an output for the meeting", false, 2, nullptr,
-         opened({"devices.device_picker_output_list=true"}, "refresh_audio_devices")},
-        {"an output for the venue", false, 2, [](Window& w) { w.session.set_session_mode(SessionMode::Venue); },
-         opened({"devices.device_picker_venue=true", "devices.device_picker_output_list=true"}, "refresh_venue_devices")},
-        {"the same role again closes it", false, 2,
-         [](Window& w) {
-             w.general.set_device_picker_open(true);
-             w.devices.set_device_picker_has_role(true);
-             w.devices.set_device_picker_role(2);
-         },
-         {"general.device_picker_open=false"}},
-        {"the venue live", false, 2,
-         [](Window& w) {
-             w.session.set_session_mode(SessionMode::Venue);
-             w.general.set_venue_live(true);
-         },
-         refusal},
-        {"the listen source while a meeting runs", false, 5, [](Window& w) { w.session.set_session_active(true); },
-         refusal},
-        {"the speaker route while a start is pending", false, 6, [](Window& w) { w.session.set_start_pending(true); },
-         refusal},
-    };
-    for (const Row& row : rows) {
-        run_cases({{row.name, row.arrange, row.expected}},
-                  [&row](WindowActions& a) { a.open_device_picker(row.input, row.role); });
-    }
 }
 
 TEST(WindowActions, CableDetectionAsksForARefreshOnlyWhenNothingElseRuns) {

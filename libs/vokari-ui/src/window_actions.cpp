@@ -54,8 +54,6 @@ public:
         emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value));
     }
     void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
-    void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
-    void focus_device_picker() override { focus_keys("device_picker_keys"); }
     void focus_window_keys() override {
         // The main window hands the keys to its highest modal dialog instead while one is up.
         if (window_->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
@@ -167,33 +165,6 @@ void WindowActions::select_translation_service(int index) {
         port_->set_service_provider(index);
     }
     assign(states_.general, "service_picker_open", false);
-}
-
-void WindowActions::open_device_picker(bool input, int role) {
-    if (!port_ || !bound()) return;
-    GeneralState* general = states_.general;
-    DevicesState* devices = states_.devices;
-    if (venue_mode() && general->venue_live()) return;
-    // The listen source and the speaker route stay as they are while anything runs or starts.
-    if (role > 4 && (states_.session->session_active() || general->venue_live() || states_.session->start_pending())) {
-        return;
-    }
-    assign(devices, "device_picker_venue", venue_mode());
-    if (general->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
-        assign(general, "device_picker_open", false);
-        return;
-    }
-    assign(general, "device_picker_capture", input);
-    assign(devices, "device_picker_output_list", role < 5 && !input);
-    assign(devices, "device_picker_has_role", true);
-    assign(devices, "device_picker_role", role);
-    if (devices->device_picker_venue())
-        port_->refresh_venue_devices();
-    else
-        port_->refresh_audio_devices();
-    assign(general, "device_picker_open", true);
-    assign(devices, "device_picker_highlight", devices->device_picker_selected_row());
-    port_->focus_device_picker();
 }
 
 void WindowActions::start_cable_detection() {

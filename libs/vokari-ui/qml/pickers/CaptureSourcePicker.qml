@@ -85,7 +85,7 @@ ModalPopup {
     // A selector's hotspot opens the picker for its role, or closes it on the role already open.
     function open_device_picker(capture, role) {
         if (w)
-            WindowActions.open_device_picker(w, capture, role)
+            w.devices_controller.open_device_picker(capture, role)
     }
 
     MouseArea {

@@ -63,7 +63,7 @@ MainWindowInterface {
     function open_language_picker_secondary(slot) { root.devices_controller.open_language_picker_secondary(slot) }
     function choose_language(index) { root.devices_controller.choose_language(index) }
     function open_device_picker(capture, role) {
-        WindowActions.open_device_picker(root, capture, role)
+        root.devices_controller.open_device_picker(capture, role)
     }
     function open_settings_device_picker(capture, output) {
         root.devices_controller.open_settings_device_picker(capture, output)

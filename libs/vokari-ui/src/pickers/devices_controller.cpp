@@ -90,6 +90,8 @@ void DevicesController::set_window(QObject* window) {
     });
     connect(this, &DevicesController::device_refresh_requested, window,
             [emit_signal] { emit_signal("refresh_audio_devices"); });
+    connect(this, &DevicesController::venue_device_refresh_requested, window,
+            [emit_signal] { emit_signal("refresh_venue_devices"); });
     connect(this, &DevicesController::voice_library_requested, window, [emit_signal](bool qwen) {
         if (qwen)
             emit_signal("open_voice_library", Q_ARG(bool, false));
@@ -278,6 +280,34 @@ int DevicesController::current_device_row() const {
         devices->device_picker_list(), groups_.setup->hifi_cable_ready(), devices->meeting_bus_selected(),
         {devices->speak_input_index(), devices->voice_output_index(), devices->listen_source_index(),
          general->venue_speak_input_index(), general->venue_voice_output_index()});
+}
+
+void DevicesController::open_device_picker(bool input, int role) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    const bool venue = venue_mode();
+    if (venue && general->venue_live()) return;
+    // The listen source and the speaker route stay as they are while anything runs or starts.
+    if (role > 4 && (groups_.session->session_active() || general->venue_live() || groups_.session->start_pending())) {
+        return;
+    }
+    assign(devices, "device_picker_venue", venue);
+    if (general->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
+        show_picker(*general, Picker::Device, false);
+        return;
+    }
+    assign(general, "device_picker_capture", input);
+    assign(devices, "device_picker_output_list", role < 5 && !input);
+    assign(devices, "device_picker_has_role", true);
+    assign(devices, "device_picker_role", role);
+    if (venue)
+        emit venue_device_refresh_requested();
+    else
+        emit device_refresh_requested();
+    show_picker(*general, Picker::Device, true);
+    assign(devices, "device_picker_highlight", devices->device_picker_selected_row());
+    emit device_keys_wanted();
 }
 
 void DevicesController::open_settings_device_picker(bool capture, bool output) {

@@ -56,9 +56,6 @@ public:
     virtual void select_service_node(int index) = 0;
     virtual void save_venue_settings(int field, int value) = 0;
     virtual void refresh_audio_devices() = 0;
-    virtual void refresh_venue_devices() = 0;
-    // Gives the device picker the keyboard, where the window has a key scope of its own for it.
-    virtual void focus_device_picker() = 0;
     // Gives the keyboard back to the window's own key handler.
     virtual void focus_window_keys() = 0;
 };
@@ -82,9 +79,6 @@ public:
     void open_hifi_guide(int entry_mode);
     // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
     void select_translation_service(int index);
-    // Opens the audio device picker for a role (1 to 6), or closes it when that role is open
-    // already; the device lists are refreshed for it.
-    void open_device_picker(bool input, int role);
     // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
     // being prepared.
     void start_cable_detection();
@@ -123,9 +117,6 @@ public:
     Q_INVOKABLE void configure_api_key(QObject* window) const { WindowActions(window).configure_api_key(); }
     Q_INVOKABLE void open_hifi_guide(QObject* window, int entry_mode) const {
         WindowActions(window).open_hifi_guide(entry_mode);
-    }
-    Q_INVOKABLE void open_device_picker(QObject* window, bool input, int role) const {
-        WindowActions(window).open_device_picker(input, role);
     }
     Q_INVOKABLE void start_cable_detection(QObject* window) const { WindowActions(window).start_cable_detection(); }
     Q_INVOKABLE void offer_setup_tips(QObject* window) const { WindowActions(window).offer_setup_tips(); }
