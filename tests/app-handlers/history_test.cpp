@@ -273,13 +273,12 @@ TEST_F(History, UsageRecordsReachTheWindowTextByText) {
     handlers::refresh_archive_list(w(), *guard, "");
     const auto expected = archive::usage_rows(guard->sessions, false);
     ASSERT_EQ(expected.size(), 1u);
-    const auto shown = w().state_holder("usage_rows")->property("usage_rows").value<QVariantList>();
-    ASSERT_EQ(shown.size(), 1);
-    const QVariantMap row = shown[0].toMap();
-    EXPECT_EQ(row.value("total_text").toString().toStdString(), expected[0].total_text);
-    EXPECT_EQ(row.value("detail_text").toString().toStdString(), expected[0].detail_text);
-    EXPECT_EQ(row.value("time_text").toString().toStdString(), expected[0].time_text);
-    EXPECT_EQ(row.value("summary_text").toString().toStdString(), expected[0].summary_text);
+    const auto& shown = w().history_controller().shown_usage();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].total_text.toStdString(), expected[0].total_text);
+    EXPECT_EQ(shown[0].detail_text.toStdString(), expected[0].detail_text);
+    EXPECT_EQ(shown[0].time_text.toStdString(), expected[0].time_text);
+    EXPECT_EQ(shown[0].summary_text.toStdString(), expected[0].summary_text);
     EXPECT_EQ(expected[0].total_text, "1834 Token");
 }
 

@@ -34,7 +34,6 @@ Item {
                 highlight: 0
                 anchored: false
                 anchor: Qt.rect(0, 0, 0, 0)
-                scroll_y: 0
             }
         }
     }
@@ -114,6 +113,45 @@ Item {
             compare([panel.x, panel.y, panel.width, panel.height], [420, 373, 440, 134])
             show_rows(["a", "b", "c", "d", "e"])
             compare([panel.x, panel.y, panel.width, panel.height], [420, 333, 440, 214])
+        }
+
+        // The list keeps the keyboard's highlight in view by itself, at the top or the bottom edge
+        // of its viewport (the window less 40, at most 420, less its 14 px of padding), and opens
+        // on it.
+        function test_the_list_keeps_its_highlight_in_view_data() {
+            return [
+                { tag: "a short window, row 6", height: 300, rows: 10, path: [6], offset: -34 },
+                { tag: "a short window, row 9", height: 300, rows: 10, path: [8, 9], offset: -154 },
+                { tag: "back at the top", height: 300, rows: 10, path: [9, 0], offset: 0 },
+                { tag: "a tall window, row 9 in view", height: 2000, rows: 12, path: [9], offset: 0 },
+                { tag: "a tall window, row 11", height: 2000, rows: 12, path: [9, 11], offset: -74 },
+                { tag: "up from row 11 to row 1", height: 300, rows: 12, path: [11, 1], offset: -40 },
+            ]
+        }
+        function test_the_list_keeps_its_highlight_in_view(data) {
+            const host = createTemporaryObject(overlay_component, scene)
+            host.height = data.height
+            const o = host.overlay
+            o.rows = Array.from({ length: data.rows }, (_, i) => "voice " + i)
+            for (const row of data.path)
+                o.highlight = row
+            compare(findChild(o, "list").scroll_offset, data.offset)
+        }
+        function test_the_window_list_follows_the_keys() {
+            open_window()
+            win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
+            win.devices.list_overlay_rows = Array.from({ length: 12 }, (_, i) => "voice " + i)
+            win.general.list_overlay_open = true
+            verify(overlay())
+            const list = findChild(overlay().dialog_popup.contentItem, "list")
+            win.write_for_test("list_overlay_highlight", 0)
+            compare(list.scroll_offset, 0)
+            // 406 px of a 880 px window: row 11 ends at 480.
+            win.devices_controller.voice_list_key(Qt.Key_Up, false)
+            compare(win.devices.list_overlay_highlight, 11)
+            compare(list.scroll_offset, -74)
+            win.devices_controller.voice_list_key(Qt.Key_Down, false)
+            compare(list.scroll_offset, 0)
         }
 
         function test_a_narrow_window_narrows_the_panel() {

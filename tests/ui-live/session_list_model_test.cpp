@@ -104,15 +104,15 @@ TEST(SessionListModel, BecomesEachNextListTellingOnlyWhatChanged) {
     }
 }
 
-TEST(SessionListModel, ReadsTheWindowsRowsWithEveryField) {
+TEST(SessionListModel, ShowsEveryFieldOfItsRows) {
     SessionListModel model;
     QSignalSpy counted(&model, &SessionListModel::count_changed);
-    const QVariantList rows = {
-        QVariantMap{{"day_label", "Today"}, {"id", "s1"}, {"detail", "10:00 · 5 min · Qwen"}, {"title", "Standup"},
-                    {"first_of_day", true}},
-        QVariantMap{{"day_label", "Today"}, {"id", "s2"}, {"detail", "09:00"}, {"title", "会议"}, {"first_of_day", false}},
+    const std::vector<ListedSession> rows = {
+        {QStringLiteral("Today"), QStringLiteral("s1"), QStringLiteral("10:00 · 5 min · Qwen"), QStringLiteral("Standup"),
+         true},
+        {QStringLiteral("Today"), QStringLiteral("s2"), QStringLiteral("09:00"), QStringLiteral("会议"), false},
     };
-    model.set_rows(rows);
+    model.show(rows);
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(counted.count(), 1);
     const QModelIndex first = model.index(0);
@@ -124,9 +124,9 @@ TEST(SessionListModel, ReadsTheWindowsRowsWithEveryField) {
     EXPECT_EQ(model.index(1).data(SessionListModel::TitleRole).toString(), QStringLiteral("会议"));
     EXPECT_FALSE(model.index(1).data(SessionListModel::FirstOfDayRole).toBool());
     // The same count again tells no change of it.
-    model.set_rows(QVariantList{rows[1], rows[0]});
+    model.show({rows[1], rows[0]});
     EXPECT_EQ(counted.count(), 1);
-    EXPECT_EQ(model.rows().toList().size(), 2);
+    EXPECT_EQ(model.shown().size(), 2u);
 }
 
 namespace {

@@ -124,6 +124,26 @@ Item {
             tryCompare(list, "content_height", 4 * 40)
         }
 
+        // The picker opens at the top of its list, however far it was scrolled when it closed, and
+        // its list keeps the keyboard's highlight in view.
+        function test_a_reopened_picker_starts_at_the_top() {
+            publish_all()
+            win.devices.speak_input_devices = Array.from({ length: 30 }, (_, i) => "Mic " + i)
+            win.open_device_picker(true, 1)
+            let list = findChild(picker("CaptureSourcePicker"), "list")
+            tryCompare(list, "content_height", 30 * 40)
+            list.scroll_offset = -200
+            win.devices_controller.close_device_picker()
+            tryVerify(() => !picker("CaptureSourcePicker"))
+            win.open_device_picker(true, 1)
+            list = findChild(picker("CaptureSourcePicker"), "list")
+            tryCompare(list, "content_height", 30 * 40)
+            compare(list.scroll_offset, 0)
+            win.devices_controller.device_key(Qt.Key_Up)
+            compare(win.devices.device_picker_highlight, 29)
+            compare(list.scroll_offset, list.visible_height - 30 * 40)
+        }
+
         function test_panel_x_clamps_data() {
             return [
                 { tag: "left of 262", ax: 100, ww: 1280, x: 262 },

@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
                                                       QStringLiteral("2026-12-1%1 09:30:00 · %2").arg(8 - i).arg(i % 2 ? "我听" : "我说"),
                                                       QStringLiteral("千问 · 3.2%1 分钟 · 服务商已确认").arg(i)});
                                   }
-                                  w.set_usage_rows(rows);
+                                  w.history_controller().show_usage(rows);
                                   w.set_settings_page(a.usage ? SettingsPage::ApiUsagePage : SettingsPage::AccountPage);
                                   w.set_settings_visible(true);
                                   gallery::settle(80);

@@ -613,7 +613,7 @@ Item {
             win.height = 520
             win.write_for_test("settings_page", data.page)
             if (data.page === 4)
-                win.write_for_test("usage_rows", [scene.record(1), scene.record(2), scene.record(3), scene.record(4), scene.record(5)])
+                history_seam.show_usage(win.history_controller, [scene.record(1), scene.record(2), scene.record(3), scene.record(4), scene.record(5)])
             waitForRendering(win.contentItem)
             const viewport = findChild(page(), "settings_page_viewport")
             compare(viewport.contentY, 0)
@@ -643,7 +643,7 @@ Item {
         function test_usage_records_replace_the_empty_state() {
             win.write_for_test("settings_page", 4)
             verify(find("UsageEmptyState"))
-            win.write_for_test("usage_rows", [scene.record(1), scene.record(2), scene.record(3)])
+            history_seam.show_usage(win.history_controller, [scene.record(1), scene.record(2), scene.record(3)])
             compare(find("UsageEmptyState"), null)
             const list = find("UsageRecordList")
             const spacer = find("AccountUsageSpacer").parent
@@ -655,14 +655,14 @@ Item {
             compare(findChild(rows[0], "total_text").text, "1 Token")
             compare(findChild(rows[0], "time_text").text, "2026-12-19 07:00:01 · 我说")
             compare(findChild(rows[0], "summary_text").text, "千问 · 1.00 分钟 · 服务商已确认")
-            win.write_for_test("usage_rows", [])
+            history_seam.show_usage(win.history_controller, [])
             verify(find("UsageEmptyState"))
             tryCompare(find("UsageRecordList"), "height", 0)
         }
 
         function test_a_record_expands_and_a_new_model_collapses_it() {
             win.write_for_test("settings_page", 4)
-            win.write_for_test("usage_rows", [scene.record(1), scene.record(2)])
+            history_seam.show_usage(win.history_controller, [scene.record(1), scene.record(2)])
             const list = find("UsageRecordList")
             let rows = record_rows(list)
             const details = findChild(rows[0], "details_button")
@@ -679,7 +679,7 @@ Item {
             UiText.english = true
             compare(details.text, "Hide details")
             // A refresh that brings other records makes every card afresh.
-            win.write_for_test("usage_rows", [scene.record(3), scene.record(1), scene.record(2)])
+            history_seam.show_usage(win.history_controller, [scene.record(3), scene.record(1), scene.record(2)])
             rows = record_rows(list)
             compare(rows.length, 3)
             compare(rows[0].expanded, false)

@@ -88,6 +88,41 @@ TEST(AccountControllerTest, OpeningSignInAsksForTheMethodsOfAnOpenDialog) {
     EXPECT_TRUE(open_for_any);
 }
 
+// The program's openings and closings of the dialog: a link opens on its method, a start that
+// needs a sign-in opens the form as it is and asks for the methods once the dialog is open, and a
+// finished sign-in or link closes it back at any method.
+TEST(AccountControllerTest, TheProgramsDialogCallsLeaveTheFormForWhatFollows) {
+    struct Case {
+        const char* name;
+        std::function<void(AccountController&)> call;
+        bool open;
+        SignInMethod method;
+        int option_requests;
+    };
+    const std::vector<Case> cases = {
+        {"link Google", [](AccountController& a) { a.open_link_dialog(SignInMethod::LinkGoogle); }, true,
+         SignInMethod::LinkGoogle, 0},
+        {"link a phone", [](AccountController& a) { a.open_link_dialog(SignInMethod::LinkPhone); }, true,
+         SignInMethod::LinkPhone, 0},
+        {"a start that needs a sign-in", [](AccountController& a) { a.ask_for_sign_in(); }, true, SignInMethod::LinkPhone, 1},
+        {"a sign-in or a link done", [](AccountController& a) { a.close_sign_in_dialog(); }, false, SignInMethod::AnyMethod,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInScreens s;
+        s.account.set_login_method(SignInMethod::LinkPhone);
+        s.account.set_sign_in_dialog_open(!c.open);
+        int asked_while_open = 0;
+        QObject::connect(&s.actions, &AccountController::sign_in_options_requested,
+                         [&] { asked_while_open += s.account.sign_in_dialog_open() ? 1 : 0; });
+        c.call(s.actions);
+        EXPECT_EQ(s.account.sign_in_dialog_open(), c.open);
+        EXPECT_EQ(s.account.login_method(), c.method);
+        EXPECT_EQ(asked_while_open, c.option_requests);
+    }
+}
+
 TEST(AccountControllerTest, TheUsageViewSyncsOnlyASignedInAccount) {
     for (const bool signed_in : {true, false}) {
         SCOPED_TRACE(signed_in);

@@ -1,5 +1,6 @@
 #pragma once
-// What the application shows on a window's history page (the session lists, the open record), for
+// What the application shows on a window's history page (the session lists, the open record) and
+// its account page (the usage records), for
 // the screens' tests: the screens themselves only read it. Reached from QML as `history_seam`.
 #include "vokari/ui/history_controller.hpp"
 
@@ -36,6 +37,20 @@ public:
     Q_INVOKABLE void show_recent_sessions(QObject* controller, const QJSValue& rows) const {
         if (auto* history = qobject_cast<vokari::ui::HistoryController*>(controller))
             history->show_recent_sessions(listed(rows));
+    }
+
+    // The usage records as a script writes them: maps of total_text, detail_text, time_text and
+    // summary_text.
+    Q_INVOKABLE void show_usage(QObject* controller, const QJSValue& rows) const {
+        auto* history = qobject_cast<vokari::ui::HistoryController*>(controller);
+        if (!history) return;
+        std::vector<vokari::ui::UsageRow> out;
+        for (const QVariant& item : rows.toVariant().toList()) {
+            const QVariantMap row = item.toMap();
+            out.push_back({row.value(QStringLiteral("total_text")).toString(), row.value(QStringLiteral("detail_text")).toString(),
+                           row.value(QStringLiteral("time_text")).toString(), row.value(QStringLiteral("summary_text")).toString()});
+        }
+        history->show_usage(std::move(out));
     }
 
 private:

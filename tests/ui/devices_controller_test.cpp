@@ -228,6 +228,75 @@ TEST(DevicesControllerTest, TheDevicePickersKeys) {
     EXPECT_EQ(g.devices.device_picker_highlight(), 0);
 }
 
+// A role's opening writes the role's lists, asks for their refresh (the venue's own for the venue),
+// then opens on the current row and takes the keyboard; a second opening of that role closes it.
+TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
+    struct Row {
+        const char* name;
+        bool input;
+        int role;
+        std::function<void(Groups&)> arrange;
+        std::vector<QString> heard;  // with the picker's state at that moment
+        bool open;
+        bool venue, output_list;
+    };
+    const std::vector<QString> refused{};
+    const std::vector<Row> rows{
+        {"an output for the meeting", false, 2, nullptr,
+         {"refresh (role 2, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, false, true},
+        {"an output for the venue", false, 2, [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
+         {"venue refresh (role 2, has role 1, open 0)", "keys (open 1, highlight 4)"}, true, true, true},
+        {"a microphone", true, 1, nullptr, {"refresh (role 1, has role 1, open 0)", "keys (open 1, highlight 4)"}, true,
+         false, false},
+        {"the same role again closes it", false, 2,
+         [](Groups& g) {
+             g.general.set_device_picker_open(true);
+             g.devices.set_device_picker_has_role(true);
+             g.devices.set_device_picker_role(2);
+         },
+         refused, false, false, false},
+        {"the venue live", false, 2,
+         [](Groups& g) {
+             g.session.set_session_mode(SessionMode::Venue);
+             g.general.set_venue_live(true);
+         },
+         refused, false, false, false},
+        {"the listen source while a meeting runs", false, 5, [](Groups& g) { g.session.set_session_active(true); },
+         refused, false, false, false},
+        {"the speaker route while a start is pending", false, 6, [](Groups& g) { g.session.set_start_pending(true); },
+         refused, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Groups g;
+        g.devices.set_device_picker_selected_row(4);
+        if (row.arrange) row.arrange(g);
+        DevicesController controller(g.pointers());
+        std::vector<QString> heard;
+        const auto picker = [&g] {
+            return QString("role %1, has role %2, open %3")
+                .arg(g.devices.device_picker_role())
+                .arg(int(g.devices.device_picker_has_role()))
+                .arg(int(g.general.device_picker_open()));
+        };
+        QObject::connect(&controller, &DevicesController::device_refresh_requested, [&] { heard.push_back("refresh (" + picker() + ")"); });
+        QObject::connect(&controller, &DevicesController::venue_device_refresh_requested,
+                         [&] { heard.push_back("venue refresh (" + picker() + ")"); });
+        QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] {
+            heard.push_back(QString("keys (open %1, highlight %2)")
+                                .arg(int(g.general.device_picker_open()))
+                                .arg(g.devices.device_picker_highlight()));
+        });
+        controller.open_device_picker(row.input, row.role);
+        EXPECT_EQ(heard, row.heard);
+        EXPECT_EQ(g.general.device_picker_open(), row.open);
+        if (!row.open) continue;
+        EXPECT_EQ(g.devices.device_picker_venue(), row.venue);
+        EXPECT_EQ(g.devices.device_picker_output_list(), row.output_list);
+        EXPECT_EQ(g.general.device_picker_capture(), row.input);
+    }
+}
+
 // The settings page opens the personal lists whatever a role opening left behind, on the row of
 // the current device, after asking for a device refresh, and takes the keyboard.
 TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
@@ -421,6 +490,44 @@ TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
     EXPECT_FALSE(s.general.language_picker_open());
 }
 
+// What others close through the controller goes, and nothing else: not the other pickers, not
+// the service and node pickers.
+TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
+    struct Case {
+        const char* name;
+        std::function<void(GeneralState&)> close;
+        bool language, device, voices;
+    };
+    const std::vector<Case> cases = {
+        {"the language picker", [](GeneralState& s) { DevicesController::close_pickers(s, {Picker::Language}); }, false,
+         true, true},
+        {"devices and voices",
+         [](GeneralState& s) { DevicesController::close_pickers(s, {Picker::Device, Picker::VoiceList}); }, true, false,
+         false},
+        {"all three",
+         [](GeneralState& s) {
+             DevicesController::close_pickers(s, {Picker::Language, Picker::Device, Picker::VoiceList});
+         },
+         false, false, false},
+        {"none", [](GeneralState& s) { DevicesController::close_pickers(s, {}); }, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        g.general.set_language_picker_open(true);
+        g.general.set_device_picker_open(true);
+        g.general.set_list_overlay_open(true);
+        g.general.set_service_picker_open(true);
+        g.general.set_region_picker_open(true);
+        c.close(g.general);
+        EXPECT_EQ(g.general.language_picker_open(), c.language);
+        EXPECT_EQ(g.general.device_picker_open(), c.device);
+        EXPECT_EQ(g.general.list_overlay_open(), c.voices);
+        EXPECT_TRUE(g.general.service_picker_open());
+        EXPECT_TRUE(g.general.region_picker_open());
+    }
+}
+
 // The swap chip: the venue swaps its own languages, the catalogue confirms the other side's row,
 // the pair flips; the routes' languages have no swap.
 TEST(DevicesControllerTest, TheSwapChip) {
@@ -512,7 +619,6 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
         g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
         g.devices.set_list_overlay_highlight(c.highlight);
         g.devices.set_list_overlay_tab_count(4);
-        g.general.set_window_height(880);
         g.general.set_list_overlay_open(true);
         DevicesController controller(g.pointers());
         Requests requests(controller, g);
@@ -526,20 +632,17 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
     }
 }
 
-// The highlight moved by the keys stays inside the list's viewport: the window less 40, at most
-// 420, its last 14 px kept free.
-TEST(DevicesControllerTest, TheVoiceListScrollsToItsHighlight) {
+// The highlight moved by the keys wraps at the ends of the list (the list keeps it in view:
+// tst_list_overlay.qml).
+TEST(DevicesControllerTest, TheVoiceListsHighlightWraps) {
     Groups g;
     g.voice_rows(10);
-    g.general.set_window_height(300);
     g.devices.set_list_overlay_highlight(8);
     DevicesController controller(g.pointers());
     controller.voice_list_key(Qt::Key_Down, false);
-    // Row 9 spans 360 to 400 in a 246 px view.
-    EXPECT_EQ(g.devices.list_overlay_scroll_y(), -154);
+    EXPECT_EQ(g.devices.list_overlay_highlight(), 9);
     controller.voice_list_key(Qt::Key_Down, false);
     EXPECT_EQ(g.devices.list_overlay_highlight(), 0);
-    EXPECT_EQ(g.devices.list_overlay_scroll_y(), 0);
     // An empty list keeps its highlight on the first row.
     Groups empty;
     empty.voice_rows(0);

@@ -195,6 +195,37 @@ TEST(HistoryControllerTest, TheSessionListsFollowTheNextRowsInPlace) {
     EXPECT_TRUE(controller.shown_recent_sessions().empty()) << "the sidebar's list is its own";
 }
 
+// The usage records start over at each new list, an equal one too: every refresh shows its cards
+// afresh, collapsed. The roles carry the four texts of each record.
+TEST(HistoryControllerTest, EachUsageListStartsTheRecordsOver) {
+    const auto record = [](int n) {
+        return UsageRow{QString("%1 Token").arg(n), QStringLiteral("输入: 1 · 输出: 2"), QStringLiteral("2026-12-19 07:00 · 我说"),
+                        QStringLiteral("千问 · 1.00 分钟")};
+    };
+    HistoryController controller;
+    auto* model = qobject_cast<QAbstractItemModel*>(qvariant_cast<QObject*>(controller.property("usage")));
+    ASSERT_NE(model, nullptr);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy counted(model, SIGNAL(count_changed()));
+
+    controller.show_usage({record(1), record(2)});
+    controller.show_usage({record(1), record(2)});
+    controller.show_usage({record(3), record(1), record(2)});
+    EXPECT_EQ(reset.count(), 3);
+    EXPECT_EQ(counted.count(), 2) << "two, then three";
+    ASSERT_EQ(model->rowCount(), 3);
+    const QHash<int, QByteArray> roles = model->roleNames();
+    const auto field = [&](int row, const QByteArray& name) { return model->data(model->index(row, 0), roles.key(name)).toString(); };
+    EXPECT_EQ(field(0, "total_text"), QStringLiteral("3 Token"));
+    EXPECT_EQ(field(1, "detail_text"), QStringLiteral("输入: 1 · 输出: 2"));
+    EXPECT_EQ(field(1, "time_text"), QStringLiteral("2026-12-19 07:00 · 我说"));
+    EXPECT_EQ(field(2, "summary_text"), QStringLiteral("千问 · 1.00 分钟"));
+    EXPECT_EQ(controller.shown_usage(), (std::vector<UsageRow>{record(3), record(1), record(2)}));
+    controller.show_usage({});
+    EXPECT_EQ(model->rowCount(), 0);
+}
+
 }  // namespace
 }  // namespace vokari::ui
 

@@ -79,16 +79,6 @@ TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
     EXPECT_FALSE(prop("region_picker_open").toBool());
 }
 
-TEST_F(MainWindowTest, ListOverlayKeepsItsHighlightInView) {
-    root()->setHeight(300);  // viewport 246
-    screen_sets("list_overlay_highlight", 6);
-    WindowActions(win()).scroll_list_overlay_row_into_view();
-    EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), -34);
-    screen_sets("list_overlay_highlight", 0);
-    WindowActions(win()).scroll_list_overlay_row_into_view();
-    EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), 0);
-}
-
 // The window against the table it was generated from.
 
 TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
@@ -160,7 +150,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
     for (const auto& planned : table["planned"]) {
         EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
     }
-    EXPECT_EQ(public_count, 189);  // entries nothing uses yet wait in the planned tables
+    EXPECT_EQ(public_count, 188);  // entries nothing uses yet wait in the planned tables
     int callbacks = 0;
     for (const auto& c : table["callbacks"]) {
         const std::string name = c["name"];

@@ -429,11 +429,9 @@ TEST_F(MainWindowTest, ModeChangeClosesPickersAndTellsTheApplication) {
 TEST_F(MainWindowTest, OpeningTheDevicePickerSeedsItsHighlight) {
     // The current row of the list it opens on, the listen sources.
     screen_sets("listen_source_index", 3);
-    screen_sets("device_picker_scroll_y", -80);
     screen_sets("device_picker_open", true);
     settle();
     EXPECT_EQ(prop("device_picker_highlight").toInt(), 3);
-    EXPECT_EQ(prop("device_picker_scroll_y").toDouble(), 0);
     screen_sets("device_picker_highlight", 1);
     screen_sets("device_picker_open", true);
     settle();

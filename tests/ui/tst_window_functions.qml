@@ -32,7 +32,6 @@ Item {
                 region_picker_open: true,
                 list_overlay_open: true,
                 device_picker_capture: true,
-                window_height: 330,
                 routes_ready: true,
                 language_catalogue_mode: true,
                 language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535],
@@ -40,7 +39,6 @@ Item {
                 speak_input_index: 4,
                 voice_output_index: 4,
                 listen_source_index: 4,
-                device_picker_scroll_y: 33,
                 // Twenty rows under the first slot's chip: the list's viewport is the room the window leaves.
                 slot_input_language_rows: Array.from({ length: 20 }, (_, i) => "language " + i),
                 signed_in: true,
@@ -73,6 +71,9 @@ Item {
             }
 
             property Item device_picker_keys: keys
+            readonly property HistoryState history: HistoryState {}
+            // The pickers' controller, as the real window holds it.
+            readonly property DevicesController devices_controller: DevicesController { window: win }
             // The window's one session controller, as the real window holds it.
             readonly property SessionController session_controller: SessionController {
                 window: win
@@ -311,10 +312,9 @@ Item {
 
         function test_open_device_picker_refusals(row) {
             const w = make(row.props)
-            WindowActions.open_device_picker(w, false, row.role)
+            w.devices_controller.open_device_picker(false, row.role)
             compare(w.general.device_picker_open, false)
             compare(w.calls, [])
-            compare(w.devices.device_picker_scroll_y, 33)
         }
 
         function test_open_device_picker_opens_data() {
@@ -331,27 +331,26 @@ Item {
 
         function test_open_device_picker_opens(row) {
             const w = make({ session_active: row.running })
-            WindowActions.open_device_picker(w, row.input, row.role)
+            w.devices_controller.open_device_picker(row.input, row.role)
             compare(w.general.device_picker_open, true)
             compare([w.devices.device_picker_role, w.general.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
                     [row.role, row.input, row.output_list, true])
             compare(w.devices.device_picker_venue, false)
             compare(w.calls, ["refresh_audio_devices"])
             compare(w.devices.device_picker_highlight, row.highlight)
-            compare(w.devices.device_picker_scroll_y, 0)
             verify(w.device_picker_keys.activeFocus)
         }
 
         function test_open_device_picker_second_click_closes() {
             const w = make({})
-            WindowActions.open_device_picker(w, false, 2)
-            WindowActions.open_device_picker(w, false, 2)
+            w.devices_controller.open_device_picker(false, 2)
+            w.devices_controller.open_device_picker(false, 2)
             compare(w.general.device_picker_open, false)
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
-            WindowActions.open_device_picker(w, false, 2)
+            w.devices_controller.open_device_picker(false, 2)
             w.write_for_test("voice_output_index", 1)
-            WindowActions.open_device_picker(w, false, 4)
+            w.devices_controller.open_device_picker(false, 4)
             compare([w.general.device_picker_open, w.devices.device_picker_role], [true, 4])
             compare(w.devices.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
@@ -359,9 +358,9 @@ Item {
 
         function test_open_device_picker_in_venue_mode() {
             const w = make({ session_mode: 2 })
-            WindowActions.open_device_picker(w, false, 5)
+            w.devices_controller.open_device_picker(false, 5)
             compare([w.general.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
-            WindowActions.open_device_picker(w, false, 2)
+            w.devices_controller.open_device_picker(false, 2)
             compare(w.devices.device_picker_output_list, true)
             compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])
         }

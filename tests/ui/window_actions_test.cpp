@@ -90,9 +90,7 @@ public:
         log_.push_back("save_venue_settings " + std::to_string(field) + " " + std::to_string(value));
     }
     void refresh_audio_devices() override { log_.push_back("refresh_audio_devices"); }
-    void refresh_venue_devices() override { log_.push_back("refresh_venue_devices"); }
     void select_service_node(int index) override { log_.push_back("select_service_node " + std::to_string(index)); }
-    void focus_device_picker() override { log_.push_back("focus_device_picker"); }
     void focus_window_keys() override { log_.push_back("focus_window_keys"); }
 
 private:
@@ -139,7 +137,6 @@ struct Window {
         session.set_session_error_text(QStringLiteral("old error"));
         // Captions that began today: a start today leaves the day line as it is.
         session.set_session_day(QDate::currentDate().toString(Qt::ISODate));
-        devices.set_device_picker_scroll_y(33);
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
                                     {&general, "general"}, {&setup, "setup"},
                                     {&devices, "devices"}}) {
@@ -625,81 +622,6 @@ TEST(WindowActions, ServiceHighlightStepsOverWhatMayBeChosen) {
     run_cases(cases, [](WindowActions& a) { a.move_service_highlight(true); });
 }
 
-TEST(WindowActions, VoiceListKeepsItsHighlightInView) {
-    Window w;
-    w.general.set_window_height(300);  // a viewport of 246 px
-    w.devices.set_list_overlay_highlight(6);
-    w.actions.scroll_list_overlay_row_into_view();
-    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -34);
-    // A tall window gives at most 406 px: row 9 ends at 400 and is in view.
-    w.general.set_window_height(2000);
-    w.devices.set_list_overlay_highlight(9);
-    w.actions.scroll_list_overlay_row_into_view();
-    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -34);
-    w.devices.set_list_overlay_highlight(11);
-    w.actions.scroll_list_overlay_row_into_view();
-    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -74);
-}
-
-TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
-    const Log refusal{};
-    const auto opened = [](const Log& role_states, const char* refresh) {
-        return joined(joined(role_states, {"devices.device_picker_has_role=true"}),
-                      {"devices.device_picker_role=2", refresh, "general.device_picker_open=true",
-                       "devices.device_picker_highlight=4", "devices.device_picker_scroll_y=0", "focus_device_picker"});
-    };
-    struct Row {
-        const char* name;
-        bool input;
-        int role;
-        std::function<void(Window&)> arrange;
-        Log expected;
-    };
-    const std::vector<Row> rows{
-        {"an output for the meeting", false, 2, nullptr,
-         opened({"devices.device_picker_output_list=true"}, "refresh_audio_devices")},
-        {"an output for the venue", false, 2, [](Window& w) { w.session.set_session_mode(SessionMode::Venue); },
-         opened({"devices.device_picker_venue=true", "devices.device_picker_output_list=true"}, "refresh_venue_devices")},
-        {"the same role again closes it", false, 2,
-         [](Window& w) {
-             w.general.set_device_picker_open(true);
-             w.devices.set_device_picker_has_role(true);
-             w.devices.set_device_picker_role(2);
-         },
-         {"general.device_picker_open=false"}},
-        {"the venue live", false, 2,
-         [](Window& w) {
-             w.session.set_session_mode(SessionMode::Venue);
-             w.general.set_venue_live(true);
-         },
-         refusal},
-        {"the listen source while a meeting runs", false, 5, [](Window& w) { w.session.set_session_active(true); },
-         refusal},
-        {"the speaker route while a start is pending", false, 6, [](Window& w) { w.session.set_start_pending(true); },
-         refusal},
-    };
-    // The rows of the list it opens and its current row follow from the picker's states.
-    const auto written = [](Log log) {
-        std::erase_if(log, [](const std::string& entry) {
-            return entry.starts_with("devices.device_picker_list=") || entry.starts_with("devices.device_picker_rows=") ||
-                   entry.starts_with("devices.device_picker_selected_row=");
-        });
-        return log;
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Window w;
-        const Derived derived(w);
-        // The output in use is the fourth, for the meeting and for the venue.
-        w.devices.set_voice_output_index(4);
-        w.general.set_venue_voice_output_index(4);
-        if (row.arrange) row.arrange(w);
-        w.log.clear();
-        w.actions.open_device_picker(row.input, row.role);
-        EXPECT_EQ(written(w.log), row.expected);
-    }
-}
-
 TEST(WindowActions, CableDetectionAsksForARefreshOnlyWhenNothingElseRuns) {
     const auto idle_text = [](Window& w) { w.devices.set_audio_refresh_text(QStringLiteral("2 devices found")); };
     run_cases(
@@ -1064,7 +986,6 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
         actions.choose_service_node(1);
         actions.move_language_highlight(1);
         actions.move_service_highlight(true);
-        actions.scroll_list_overlay_row_into_view();
         actions.focus_window_keys();
         EXPECT_EQ(w.log, Log{}) << "without " << (missing < 5 ? groups[missing] : "any group");
     }

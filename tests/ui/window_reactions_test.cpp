@@ -33,7 +33,6 @@ public:
                                                             : "focus window");
     }
     void sync_language_picker_selection() override { calls_.push_back("sync_language_picker_selection"); }
-    void scroll_list_overlay_row_into_view() override { calls_.push_back("scroll_list_overlay_row_into_view"); }
     void cancel_audio_preparation() override { calls_.push_back("cancel_audio_preparation"); }
     void reload_support_qr() override { calls_.push_back("reload_support_qr"); }
     void load_sign_in_options() override { calls_.push_back("load_sign_in_options"); }
@@ -125,19 +124,15 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
              EXPECT_TRUE(g.general.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
          }},
-        {"the device picker opens on its current row, scrolled to the top",
+        {"the device picker opens on its current row",
          [](Groups& g) {
              // The current row of the list it opens on, the listen sources.
              g.follow_inputs();
              g.devices.set_listen_source_index(3);
-             g.devices.set_device_picker_scroll_y(-80);
          },
          [](Groups& g) { g.general.set_device_picker_open(true); },
          {"focus device picker"},
-         [](Groups& g) {
-             EXPECT_EQ(g.devices.device_picker_highlight(), 3);
-             EXPECT_EQ(g.devices.device_picker_scroll_y(), 0);
-         }},
+         [](Groups& g) { EXPECT_EQ(g.devices.device_picker_highlight(), 3); }},
         {"a device picker closed over the settings leaves the keyboard there",
          [](Groups& g) {
              g.general.set_settings_visible(true);
@@ -173,14 +168,10 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
              g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
              g.general.set_qwen_voice_options({QStringLiteral("a"), QStringLiteral("b")});
              g.general.set_qwen_voice_index(5);
-             g.devices.set_list_overlay_scroll_y(-40);
          },
          [](Groups& g) { g.general.set_list_overlay_open(true); },
-         {"scroll_list_overlay_row_into_view", "focus list overlay"},
-         [](Groups& g) {
-             EXPECT_EQ(g.devices.list_overlay_highlight(), 1);
-             EXPECT_EQ(g.devices.list_overlay_scroll_y(), 0);
-         }},
+         {"focus list overlay"},
+         [](Groups& g) { EXPECT_EQ(g.devices.list_overlay_highlight(), 1); }},
         {"a list overlay of a hosted panel gives the keyboard back to the panel",
          [](Groups& g) {
              g.devices.set_list_overlay_kind(VoiceContext::HostedPanel);

@@ -2,6 +2,7 @@
 
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -140,8 +141,7 @@ void NavigationController::open_account_settings() {
 void NavigationController::open_account_entry() {
     if (!bound()) return;
     if (states_.account->signed_in()) return open_account_settings();
-    states_.account->set_login_method(SignInMethod::AnyMethod);
-    states_.account->set_sign_in_dialog_open(true);
+    AccountController::open_sign_in_dialog(*states_.account, SignInMethod::AnyMethod);
     emit sign_in_options_requested();
 }
 
@@ -217,9 +217,7 @@ void NavigationController::close(EscapeTarget target) {
                 emit sign_in_cancelled();
             else
                 emit google_bind_cancelled();
-            account->set_sign_in_dialog_open(false);
-            account->set_login_method(SignInMethod::AnyMethod);
-            return;
+            return AccountController::close_sign_in_dialog(*account);
         case EscapeTarget::PostpaidVoiceConfirm:
             return general->set_postpaid_voice_confirm_visible(false);
         case EscapeTarget::VoiceCreationDialog:
@@ -243,11 +241,11 @@ void NavigationController::close(EscapeTarget target) {
             account->set_api_key_input(QString());
             return;
         case EscapeTarget::VoicePicker:
-            return general->set_list_overlay_open(false);
+            return DevicesController::close_pickers(*general, {Picker::VoiceList});
         case EscapeTarget::DevicePicker:
-            return general->set_device_picker_open(false);
+            return DevicesController::close_pickers(*general, {Picker::Device});
         case EscapeTarget::LanguagePicker:
-            return general->set_language_picker_open(false);
+            return DevicesController::close_pickers(*general, {Picker::Language});
         case EscapeTarget::ServicePicker:
             return general->set_service_picker_open(false);
         case EscapeTarget::SettingsWindow:

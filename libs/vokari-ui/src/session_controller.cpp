@@ -1,6 +1,8 @@
 #include "vokari/ui/session_controller.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -69,12 +71,9 @@ bool SessionController::busy() const {
 }
 
 void SessionController::close_overlays() {
-    GeneralState* general = states_.general;
-    general->set_service_picker_open(false);
-    general->set_region_picker_open(false);
-    general->set_language_picker_open(false);
-    general->set_device_picker_open(false);
-    general->set_list_overlay_open(false);
+    states_.general->set_service_picker_open(false);
+    states_.general->set_region_picker_open(false);
+    DevicesController::close_pickers(*states_.general, {Picker::Language, Picker::Device, Picker::VoiceList});
 }
 
 void SessionController::start_or_stop() {
@@ -164,8 +163,7 @@ void detail::request_start(const WindowActionStates& states, WindowActionPort& p
     if (!states.complete()) return;
     AccountState* account = states.account;
     if (!account->signed_in()) {
-        account->set_login_method(SignInMethod::AnyMethod);
-        account->set_sign_in_dialog_open(true);
+        AccountController::open_sign_in_dialog(*account, SignInMethod::AnyMethod);
         port.load_sign_in_options();
         return;
     }

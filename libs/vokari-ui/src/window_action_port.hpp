@@ -8,8 +8,6 @@
 
 namespace vokari::ui::detail {
 
-// Keeps the keyboard-highlighted row of the voice list (40 px rows) inside its viewport.
-void scroll_list_overlay_row_into_view(const GeneralState& general, DevicesState& devices);
 // The answer to a start that may not proceed yet (the sign-in dialog, or the API key dialog);
 // the session controller's, shared with the missing-key notice.
 void request_start(const WindowActionStates& states, WindowActionPort& port);

@@ -2,6 +2,7 @@
 
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -51,8 +52,6 @@ public:
         emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value));
     }
     void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
-    void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
-    void focus_device_picker() override { focus_keys("device_picker_keys"); }
     void focus_window_keys() override {
         // The main window hands the keys to its highest modal dialog instead while one is up.
         if (window_->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
@@ -147,8 +146,7 @@ void WindowActions::open_hifi_guide(int /*entry_mode*/) {
     if (!bound() || !states_.general->windows_platform()) return;
     SetupState* setup = states_.setup;
     setup->set_hifi_guide_step(setup->hifi_cable_absent() ? 0 : 1);
-    states_.general->set_device_picker_open(false);
-    states_.general->set_list_overlay_open(false);
+    DevicesController::close_pickers(*states_.general, {Picker::Device, Picker::VoiceList});
     setup->set_hifi_guide_open(true);
 }
 
@@ -166,34 +164,6 @@ void WindowActions::select_translation_service(int index) {
         port_->set_service_provider(index);
     }
     states_.general->set_service_picker_open(false);
-}
-
-void WindowActions::open_device_picker(bool input, int role) {
-    if (!port_ || !bound()) return;
-    GeneralState* general = states_.general;
-    DevicesState* devices = states_.devices;
-    if (venue_mode() && general->venue_live()) return;
-    // The listen source and the speaker route stay as they are while anything runs or starts.
-    if (role > 4 && (states_.session->session_active() || general->venue_live() || states_.session->start_pending())) {
-        return;
-    }
-    devices->set_device_picker_venue(venue_mode());
-    if (general->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
-        general->set_device_picker_open(false);
-        return;
-    }
-    general->set_device_picker_capture(input);
-    devices->set_device_picker_output_list(role < 5 && !input);
-    devices->set_device_picker_has_role(true);
-    devices->set_device_picker_role(role);
-    if (devices->device_picker_venue())
-        port_->refresh_venue_devices();
-    else
-        port_->refresh_audio_devices();
-    general->set_device_picker_open(true);
-    devices->set_device_picker_highlight(devices->device_picker_selected_row());
-    devices->set_device_picker_scroll_y(0.0);
-    port_->focus_device_picker();
 }
 
 void WindowActions::start_cable_detection() {
@@ -269,17 +239,6 @@ void WindowActions::choose_service_node(int index) {
     states_.account->set_service_node_index(static_cast<ServiceNode>(index));
     states_.general->set_region_picker_open(false);
     port_->select_service_node(index);
-}
-
-void detail::scroll_list_overlay_row_into_view(const GeneralState& general, DevicesState& devices) {
-    // The list stands 40 px clear of the window's height, at most 420 px, its last 14 px kept free.
-    const double viewport = std::min(general.window_height() - 40, 420.0) - 14;
-    devices.set_list_overlay_scroll_y(
-        scroll_to_show(devices.list_overlay_highlight() * 40.0, 40, viewport, devices.list_overlay_scroll_y()));
-}
-
-void WindowActions::scroll_list_overlay_row_into_view() {
-    if (bound()) detail::scroll_list_overlay_row_into_view(*states_.general, *states_.devices);
 }
 
 void WindowActions::focus_window_keys() {

@@ -2,6 +2,7 @@
 
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -67,9 +68,6 @@ public:
     }
     void sync_language_picker_selection() override {
         with([](const MainWindow& w) { QMetaObject::invokeMethod(w.window(), "sync_language_picker_selection"); });
-    }
-    void scroll_list_overlay_row_into_view() override {
-        with([](const MainWindow& w) { WindowActions(w).scroll_list_overlay_row_into_view(); });
     }
     void cancel_audio_preparation() override {
         with([](const MainWindow& w) { w.session_controller().cancel_audio_preparation(); });
@@ -187,6 +185,9 @@ void WindowReactions::install() {
     DevicesState* devices = states_.devices;
     WindowReactionPort* port = port_.get();
     using Scope = WindowReactionPort::KeyScope;
+    const auto close_pickers = [general](std::initializer_list<Picker> pickers) {
+        DevicesController::close_pickers(*general, pickers);
+    };
 
     react<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in, [=](bool now) {
         session->set_start_blocked(false);
@@ -198,7 +199,6 @@ void WindowReactions::install() {
                               [=](bool now) {
                                   if (now) {
                                       devices->set_device_picker_highlight(devices->device_picker_selected_row());
-                                      devices->set_device_picker_scroll_y(0);
                                       port->focus(Scope::DevicePicker);
                                       return;
                                   }
@@ -213,7 +213,7 @@ void WindowReactions::install() {
     react<DevicesState, bool>(devices, &DevicesState::language_routes_open_changed, &DevicesState::language_routes_open,
                               [=](bool) {
                                   devices->set_route_menu_open_flags(eight_false());
-                                  if (devices->language_picker_slot_mode()) general->set_language_picker_open(false);
+                                  if (devices->language_picker_slot_mode()) close_pickers({Picker::Language});
                               });
     react<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance, [=](bool now) {
         if (!now) return;
@@ -232,12 +232,9 @@ void WindowReactions::install() {
                               [=](bool now) {
                                   if (now) {
                                       general->set_settings_visible(false);
-                                      account->set_login_method(SignInMethod::AnyMethod);
-                                      account->set_sign_in_dialog_open(false);
+                                      AccountController::close_sign_in_dialog(*account);
                                       general->set_service_picker_open(false);
-                                      general->set_language_picker_open(false);
-                                      general->set_device_picker_open(false);
-                                      general->set_list_overlay_open(false);
+                                      close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
                                       account->set_low_balance(false);
                                       general->set_meeting_app_example_open(false);
                                       setup->set_setup_popover_open(false);
@@ -265,7 +262,7 @@ void WindowReactions::install() {
                               });
     react<AccountState, ServiceProvider>(account, &AccountState::service_provider_changed, &AccountState::service_provider,
                                          [=](ServiceProvider) {
-                                             general->set_list_overlay_open(false);
+                                             close_pickers({Picker::VoiceList});
                                              general->set_voice_settings_error(QString());
                                          });
     react<GeneralState, bool>(general, &GeneralState::service_picker_open_changed, &GeneralState::service_picker_open,
@@ -283,7 +280,7 @@ void WindowReactions::install() {
     react<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active, [=](bool) {
         // Each step reads the flag afresh: a step may have changed it.
         if (session->session_active()) general->set_region_picker_open(false);
-        if (session->session_active() && devices->language_picker_slot_mode()) general->set_language_picker_open(false);
+        if (session->session_active() && devices->language_picker_slot_mode()) close_pickers({Picker::Language});
         if (!session->session_active()) port->finish_archive_session();
     });
     react<GeneralState, bool>(general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible,
@@ -295,10 +292,10 @@ void WindowReactions::install() {
                                       if (!account->low_balance()) account->set_key_dialog_venue(false);
                                       devices->set_device_picker_venue(false);
                                       account->set_service_picker_for_venue(false);
-                                      general->set_language_picker_open(false);
+                                      close_pickers({Picker::Language});
                                   } else {
                                       general->set_settings_active_row(-1);
-                                      general->set_list_overlay_open(false);
+                                      close_pickers({Picker::VoiceList});
                                       devices->set_list_overlay_tab_count(0);
                                       general->set_voice_library_open(false);
                                       general->set_pending_page_index(-1);
@@ -308,7 +305,7 @@ void WindowReactions::install() {
                                       [=](SettingsPage) {
                                           general->set_settings_active_row(-1);
                                           general->set_pending_page_index(-1);
-                                          general->set_list_overlay_open(false);
+                                          close_pickers({Picker::VoiceList});
                                           devices->set_list_overlay_kind(VoiceContext::InSettings);
                                       });
     react<DevicesState, bool>(devices, &DevicesState::monitor_volume_dragging_changed,
@@ -322,9 +319,7 @@ void WindowReactions::install() {
     react<SessionState, SessionMode>(session, &SessionState::session_mode_changed, &SessionState::session_mode,
                                      [=](SessionMode mode) {
                                          general->set_service_picker_open(false);
-                                         general->set_language_picker_open(false);
-                                         general->set_device_picker_open(false);
-                                         general->set_list_overlay_open(false);
+                                         close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
                                          session->set_start_blocked(false);
                                          account->set_key_dialog_venue(false);
                                          port->focus(Scope::Window);
@@ -347,8 +342,6 @@ void WindowReactions::install() {
                                       const int rows = int(devices->list_overlay_rows().size());
                                       const int current = devices->list_overlay_selected();
                                       devices->set_list_overlay_highlight(std::max(0, std::min(current, rows - 1)));
-                                      devices->set_list_overlay_scroll_y(0);
-                                      port->scroll_list_overlay_row_into_view();
                                       port->focus(Scope::ListOverlay);
                                       return;
                                   }

@@ -410,8 +410,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
         }
         w.set_venue_error_text(qs(refused->text));
         if (refused->admission == account::Admission::SignIn) {
-            w.set_sign_in_dialog_open(true);
-            w.account_controller().load_sign_in_options();
+            w.account_controller().ask_for_sign_in();
         }
     }));
     window.on_stop_venue(with([](W, C c) { c.stop(); }));

@@ -74,7 +74,7 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
         if (usage.size() == archive::kMaxUsageRows) break;
         usage.push_back({qs(r.total_text), qs(r.detail_text), qs(r.time_text), qs(r.summary_text)});
     }
-    w.set_usage_rows(usage);
+    w.history_controller().show_usage(std::move(usage));
     // The short list is the newest sessions whatever the search: only its rows are built.
     w.history_controller().show_recent_sessions(to_window(history.newest_rows(kRecentRows, english)));
     w.history_controller().show_sessions(to_window(history.list_rows(search, english)));

@@ -30,7 +30,7 @@ Item {
         account_notice: RuntimeTextBridge.translate(host.window.account.account_notice, RuntimeTextBridge.revision)
         balance_breakdown_text: RuntimeTextBridge.translate(host.window.account.balance_breakdown_text, RuntimeTextBridge.revision)
         available_balance_text: RuntimeTextBridge.translate(host.window.account.available_balance_text, RuntimeTextBridge.revision)
-        usage_records: host.window.history.usage_rows
+        usage_records: host.window.history_controller.usage
 
         onSign_in: host.window.account_controller.open_sign_in()
         onBind_google: host.window.bind_google()

@@ -28,12 +28,12 @@ Item {
     property string balance_breakdown_text: ""
     property string available_balance_text: ""
     // Rows of four texts: total_text, detail_text, time_text, summary_text.
-    property var usage_records: []
+    property UsageListModel usage_records: null
 
     // A second click on sign-in or sign-out within this time is dropped.
     readonly property int repeat_quiet_ms: 800
     readonly property bool account_view: signed_in && !usage_view
-    readonly property int usage_record_count: usage_records ? usage_records.length : 0
+    readonly property int usage_record_count: usage_records ? usage_records.count : 0
 
     signal sign_in()
     signal bind_google()

@@ -3,12 +3,12 @@ import QtQuick
 import Vokari.Ui
 
 // The usage records, one card each, 10 px apart, in the order the application gives them. A new
-// list of records makes every card afresh, collapsed.
+// list of records makes every card afresh, collapsed (the model starts over at each one).
 Column {
     id: root
 
     // Rows of four texts: total_text, detail_text, time_text, summary_text.
-    property var records: []
+    property UsageListModel records: null
 
     spacing: 10
 
@@ -16,12 +16,12 @@ Column {
         objectName: "usage_rows"
         model: root.records
         delegate: UsageRecordRow {
-            required property var modelData
+            // The model's roles are the card's texts.
+            required total_text
+            required detail_text
+            required time_text
+            required summary_text
             width: root.width
-            total_text: modelData.total_text
-            detail_text: modelData.detail_text
-            time_text: modelData.time_text
-            summary_text: modelData.summary_text
         }
     }
 }

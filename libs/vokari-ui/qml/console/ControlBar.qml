@@ -89,7 +89,7 @@ Rectangle {
 
     function open_picker(input, role) {
         if (window)
-            WindowActions.open_device_picker(window, input, role)
+            window.devices_controller.open_device_picker(input, role)
     }
     // The pickers, the ear-monitor panel and the tour open beside these; their boxes are 40 and 42 px.
     function register_chip(name, item) {

@@ -42,7 +42,7 @@ Rectangle {
     }
     function picker(input, role) {
         if (window)
-            WindowActions.open_device_picker(window, input, role)
+            window.devices_controller.open_device_picker(input, role)
     }
     // The service card's answers: the key dialog, the billing mode, the missing key's way to a key.
     function request_start() {

@@ -3,7 +3,8 @@ import Vokari.Ui
 
 // The voice drop-down: a floating list of voice names, either dropped from the control that
 // opened it or centred in the window. It takes no keyboard focus (the window's keys move the
-// highlight); a click on a row reports it, a click anywhere else, or on the opener again, dismisses.
+// highlight, which its list keeps in view); a click on a row reports it, a click anywhere else, or
+// on the opener again, dismisses.
 // Its popup stands above the device pickers' layers and below the dialogs'; it leaves the window's
 // shortcuts acting, so Escape and Control+Return keep the window's rules while it is up.
 ModalPopup {
@@ -17,11 +18,8 @@ ModalPopup {
     // Dropped at `anchor` (window coordinates of the opener) when true, else centred.
     required property bool anchored
     required property rect anchor
-    // The list's scroll offset: 0 at the top, negative when scrolled down.
-    required property real scroll_y
 
     signal chosen(int index)
-    signal scrolled(real scroll_y)
 
     stacking: 10
     scrim_shown: false
@@ -88,8 +86,6 @@ ModalPopup {
             model: root.rows
             selected_index: root.current
             current_index: root.highlight
-            scroll_offset: root.scroll_y
-            onScroll_offsetChanged: if (scroll_offset !== root.scroll_y) root.scrolled(scroll_offset)
             onRow_clicked: (index) => root.chosen(index)
         }
     }

@@ -85,7 +85,7 @@ ModalPopup {
     // A selector's hotspot opens the picker for its role, or closes it on the role already open.
     function open_device_picker(capture, role) {
         if (w)
-            WindowActions.open_device_picker(w, capture, role)
+            w.devices_controller.open_device_picker(capture, role)
     }
 
     MouseArea {
@@ -219,9 +219,6 @@ ModalPopup {
                 selected_index: root.w ? root.w.devices.device_picker_selected_row : 0
                 current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 first_row_muted: root.capture && !root.venue
-                scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
-                onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
-                                            root.w.devices_controller.set_device_scroll(scroll_offset)
                 onRow_clicked: (index) => { if (root.w) root.w.devices_controller.choose_device(index) }
             }
 

@@ -111,9 +111,6 @@ ModalPopup {
                 selected_index: root.w ? root.w.devices.device_picker_selected_row : 0
                 current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 first_row_muted: !root.output
-                scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
-                onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
-                                            root.w.devices_controller.set_device_scroll(scroll_offset)
                 onRow_clicked: (index) => { if (root.w) root.w.devices_controller.choose_device(index) }
             }
 

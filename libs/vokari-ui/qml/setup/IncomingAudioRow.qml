@@ -74,7 +74,7 @@ Item {
             expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
             focus_request: !!root.window && !root.window.general.settings_visible && !root.window.general.device_picker_open
                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
-            onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 5)
+            onClicked: if (root.window) root.window.devices_controller.open_device_picker(false, 5)
             onGeometry_changed: root.register_row()
             Component.onCompleted: start_up()
         }

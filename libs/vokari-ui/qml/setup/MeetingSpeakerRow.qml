@@ -40,7 +40,7 @@ Item {
         // The picker it opened hands the focus back once it closes, as the setup card's rows do.
         focus_request: !!root.window && !root.window.general.settings_visible && !root.window.general.device_picker_open
                        && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
-        onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 6)
+        onClicked: if (root.window) root.window.devices_controller.open_device_picker(false, 6)
         onGeometry_changed: root.register_row()
         Component.onCompleted: start_up()
     }

@@ -17,13 +17,6 @@ MainWindowInterface {
                             : session.session_mode === WindowEnums.Venue ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
                                                  : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
 
-    // The rules that place the pickers read the window's height from its state.
-    Binding {
-        target: root.general
-        property: "window_height"
-        value: root.height
-    }
-
     // The fixed texts follow the interface language.
     Binding {
         target: UiText
@@ -70,7 +63,7 @@ MainWindowInterface {
     function open_language_picker_secondary(slot) { root.devices_controller.open_language_picker_secondary(slot) }
     function choose_language(index) { root.devices_controller.choose_language(index) }
     function open_device_picker(capture, role) {
-        WindowActions.open_device_picker(root, capture, role)
+        root.devices_controller.open_device_picker(capture, role)
     }
     function open_settings_device_picker(capture, output) {
         root.devices_controller.open_settings_device_picker(capture, output)
@@ -257,10 +250,8 @@ MainWindowInterface {
                                       || (page === WindowEnums.AudioDevicesPage
                                           && (kind === WindowEnums.InSettingsQwen || kind === WindowEnums.InSettingsDoubao)))))
                 anchor: anchored ? voice_anchor : Qt.rect(0, 0, 0, 0)
-                scroll_y: root.devices.list_overlay_scroll_y
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.navigation.close(WindowEnums.VoicePicker)
-                onScrolled: (offset) => root.devices_controller.set_voice_list_scroll(offset)
             }
         }
         WindowLayer {

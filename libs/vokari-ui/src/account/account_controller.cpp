@@ -86,10 +86,35 @@ void AccountController::toggle_language() {
 
 void AccountController::open_sign_in() {
     if (!ready()) return;
-    account_->set_login_method(SignInMethod::AnyMethod);
-    account_->set_sign_in_dialog_open(true);
+    open_sign_in_dialog(*account_, SignInMethod::AnyMethod);
     emit sign_in_options_requested();
 }
+
+void AccountController::open_link_dialog(SignInMethod method) {
+    if (ready()) open_sign_in_dialog(*account_, method);
+}
+
+void AccountController::ask_for_sign_in() {
+    if (!ready()) return;
+    show_dialog(*account_, true);
+    emit sign_in_options_requested();
+}
+
+void AccountController::close_sign_in_dialog() {
+    if (ready()) close_sign_in_dialog(*account_);
+}
+
+void AccountController::open_sign_in_dialog(AccountState& account, SignInMethod method) {
+    account.set_login_method(method);
+    show_dialog(account, true);
+}
+
+void AccountController::close_sign_in_dialog(AccountState& account) {
+    show_dialog(account, false);
+    account.set_login_method(SignInMethod::AnyMethod);
+}
+
+void AccountController::show_dialog(AccountState& account, bool open) { account.set_sign_in_dialog_open(open); }
 
 void AccountController::cancel_sign_in() {
     if (!ready()) return;
@@ -97,8 +122,7 @@ void AccountController::cancel_sign_in() {
         emit google_bind_cancel_requested();
     else
         emit sign_in_cancel_requested();
-    account_->set_sign_in_dialog_open(false);
-    account_->set_login_method(SignInMethod::AnyMethod);
+    close_sign_in_dialog(*account_);
 }
 
 void AccountController::show_service_page() {

@@ -1,6 +1,7 @@
 #include "vokari/ui/history_controller.hpp"
 
 #include "session_list_model.hpp"
+#include "usage_list_model.hpp"
 
 #include <QTimer>
 
@@ -24,7 +25,10 @@ std::vector<SessionListRow> rows_of(const SessionListModel& model) {
 }  // namespace
 
 HistoryController::HistoryController(QObject* parent)
-    : QObject(parent), sessions_(new SessionListModel(this)), recent_sessions_(new SessionListModel(this)) {}
+    : QObject(parent),
+      sessions_(new SessionListModel(this)),
+      recent_sessions_(new SessionListModel(this)),
+      usage_(new UsageListModel(this)) {}
 
 void HistoryController::show_sessions(const std::vector<SessionListRow>& rows) { sessions_->show(listed(rows)); }
 
@@ -35,6 +39,10 @@ void HistoryController::show_recent_sessions(const std::vector<SessionListRow>& 
 std::vector<SessionListRow> HistoryController::shown_sessions() const { return rows_of(*sessions_); }
 
 std::vector<SessionListRow> HistoryController::shown_recent_sessions() const { return rows_of(*recent_sessions_); }
+
+void HistoryController::show_usage(std::vector<UsageRow> rows) { usage_->show(std::move(rows)); }
+
+const std::vector<UsageRow>& HistoryController::shown_usage() const { return usage_->shown(); }
 
 void HistoryController::set_loading(bool loading) {
     if (loading == loading_) return;

@@ -1,25 +1,6 @@
 #include "session_list_model.hpp"
 
-#include <QJSValue>
-#include <QVariantList>
-#include <QVariantMap>
-
 namespace vokari::ui {
-
-std::vector<ListedSession> listed_sessions(const QVariant& rows) {
-    QVariant plain = rows;
-    if (plain.canConvert<QJSValue>()) plain = plain.value<QJSValue>().toVariant();
-    std::vector<ListedSession> out;
-    const QVariantList list = plain.toList();
-    out.reserve(static_cast<std::size_t>(list.size()));
-    for (const QVariant& item : list) {
-        const QVariantMap row = item.toMap();
-        out.push_back({row.value(QStringLiteral("day_label")).toString(), row.value(QStringLiteral("id")).toString(),
-                       row.value(QStringLiteral("detail")).toString(), row.value(QStringLiteral("title")).toString(),
-                       row.value(QStringLiteral("first_of_day")).toBool()});
-    }
-    return out;
-}
 
 int SessionListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
@@ -44,12 +25,6 @@ QHash<int, QByteArray> SessionListModel::roleNames() const {
             {DetailRole, "detail"},
             {TitleRole, "title"},
             {FirstOfDayRole, "first_of_day"}};
-}
-
-void SessionListModel::set_rows(const QVariant& rows) {
-    source_ = rows;
-    show(listed_sessions(rows));
-    emit rows_changed();
 }
 
 void SessionListModel::show(std::vector<ListedSession> next) {

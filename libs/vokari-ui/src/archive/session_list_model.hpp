@@ -20,13 +20,9 @@ struct ListedSession {
     bool operator==(const ListedSession&) const = default;
 };
 
-// The rows as the window's list of maps holds them (day_label, id, detail, title, first_of_day).
-std::vector<ListedSession> listed_sessions(const QVariant& rows);
-
 class SessionListModel : public vokari::ui::InPlaceListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant rows READ rows WRITE set_rows NOTIFY rows_changed)
     Q_PROPERTY(int count READ count NOTIFY count_changed)
 
 public:
@@ -39,8 +35,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    QVariant rows() const { return source_; }
-    void set_rows(const QVariant& rows);
     int count() const { return static_cast<int>(rows_.size()); }
 
     // Makes the shown rows `next`. Both lists are cut from one history in its order, so the
@@ -50,12 +44,10 @@ public:
     const std::vector<ListedSession>& shown() const { return rows_; }
 
 signals:
-    void rows_changed();
     void count_changed();
 
 private:
     std::vector<ListedSession> rows_;
-    QVariant source_;
 };
 
 }  // namespace vokari::ui

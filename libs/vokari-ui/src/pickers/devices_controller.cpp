@@ -87,6 +87,8 @@ void DevicesController::set_window(QObject* window) {
     });
     connect(this, &DevicesController::device_refresh_requested, window,
             [emit_signal] { emit_signal("refresh_audio_devices"); });
+    connect(this, &DevicesController::venue_device_refresh_requested, window,
+            [emit_signal] { emit_signal("refresh_venue_devices"); });
     connect(this, &DevicesController::voice_library_requested, window, [emit_signal](bool qwen) {
         if (qwen)
             emit_signal("open_voice_library", Q_ARG(bool, false));
@@ -100,6 +102,21 @@ void DevicesController::set_window(QObject* window) {
     connect(this, &DevicesController::device_keys_wanted, window,
             [window] { focus_keys(window, "device_picker_keys"); });
     emit window_changed();
+}
+
+void DevicesController::show_picker(GeneralState& general, Picker picker, bool open) {
+    switch (picker) {
+        case Picker::Language:
+            return general.set_language_picker_open(open);
+        case Picker::Device:
+            return general.set_device_picker_open(open);
+        case Picker::VoiceList:
+            return general.set_list_overlay_open(open);
+    }
+}
+
+void DevicesController::close_pickers(GeneralState& general, std::initializer_list<Picker> pickers) {
+    for (const Picker picker : pickers) show_picker(general, picker, false);
 }
 
 bool DevicesController::bound() {
@@ -126,11 +143,11 @@ void DevicesController::open_language_picker(int side) {
     devices->set_language_picker_slot_mode(false);
     devices->set_language_picker_venue(venue);
     if (general->language_picker_open() && devices->language_picker_side() == side) {
-        general->set_language_picker_open(false);
+        show_picker(*general, Picker::Language, false);
         return;
     }
     devices->set_language_picker_side(side);
-    general->set_language_picker_open(true);
+    show_picker(*general, Picker::Language, true);
     sync_language_picker_selection();
 }
 
@@ -144,11 +161,11 @@ void DevicesController::open_language_picker_secondary(int slot) {
     }
     if (general->language_picker_open() && devices->language_picker_slot_mode() &&
         static_cast<int>(devices->language_picker_slot()) == slot) {
-        general->set_language_picker_open(false);
+        show_picker(*general, Picker::Language, false);
         return;
     }
-    general->set_device_picker_open(false);
-    general->set_list_overlay_open(false);
+    show_picker(*general, Picker::Device, false);
+    show_picker(*general, Picker::VoiceList, false);
     general->set_region_picker_open(false);
     devices->set_language_picker_slot_mode(true);
     devices->set_language_picker_venue(false);
@@ -157,7 +174,7 @@ void DevicesController::open_language_picker_secondary(int slot) {
     devices->set_language_picker_selected_row(row_at(devices->slot_language_indexes(), slot));
     devices->set_language_list_scroll_y(0.0);
     devices->set_language_picker_slot(static_cast<LanguageSlot>(slot));
-    general->set_language_picker_open(true);
+    show_picker(*general, Picker::Language, true);
     sync_language_picker_selection();
 }
 
@@ -223,11 +240,11 @@ void DevicesController::choose_language(int index) {
             emit direction_swap_requested(value);
         }
     }
-    general->set_language_picker_open(false);
+    show_picker(*general, Picker::Language, false);
 }
 
 void DevicesController::close_language_picker() {
-    if (bound()) groups_.general->set_language_picker_open(false);
+    if (bound()) show_picker(*groups_.general, Picker::Language, false);
 }
 
 void DevicesController::set_language_scroll(double offset) {
@@ -255,6 +272,34 @@ void DevicesController::swap_languages() {
     emit direction_swap_requested(static_cast<int>(pair));
 }
 
+void DevicesController::open_device_picker(bool input, int role) {
+    if (!bound()) return;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    const bool venue = venue_mode();
+    if (venue && general->venue_live()) return;
+    // The listen source and the speaker route stay as they are while anything runs or starts.
+    if (role > 4 && (groups_.session->session_active() || general->venue_live() || groups_.session->start_pending())) {
+        return;
+    }
+    devices->set_device_picker_venue(venue);
+    if (general->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
+        show_picker(*general, Picker::Device, false);
+        return;
+    }
+    general->set_device_picker_capture(input);
+    devices->set_device_picker_output_list(role < 5 && !input);
+    devices->set_device_picker_has_role(true);
+    devices->set_device_picker_role(role);
+    if (venue)
+        emit venue_device_refresh_requested();
+    else
+        emit device_refresh_requested();
+    show_picker(*general, Picker::Device, true);
+    devices->set_device_picker_highlight(devices->device_picker_selected_row());
+    emit device_keys_wanted();
+}
+
 void DevicesController::open_settings_device_picker(bool capture, bool output) {
     if (!bound()) return;
     GeneralState* general = groups_.general;
@@ -265,7 +310,7 @@ void DevicesController::open_settings_device_picker(bool capture, bool output) {
     devices->set_device_picker_output_list(output);
     devices->set_device_picker_has_role(false);
     emit device_refresh_requested();
-    general->set_device_picker_open(true);
+    show_picker(*general, Picker::Device, true);
     emit device_keys_wanted();
 }
 
@@ -300,14 +345,14 @@ void DevicesController::choose_device(int index) {
         devices->set_listen_source_index(index);
         emit listen_source_requested(index);
     }
-    general->set_device_picker_open(false);
+    show_picker(*general, Picker::Device, false);
 }
 
 bool DevicesController::device_key(int key) {
     if (!bound()) return false;
     DevicesState* devices = groups_.devices;
     if (key == Qt::Key_Escape) {
-        groups_.general->set_device_picker_open(false);
+        show_picker(*groups_.general, Picker::Device, false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->device_picker_rows().size();
         if (n > 0) {
@@ -323,11 +368,7 @@ bool DevicesController::device_key(int key) {
 }
 
 void DevicesController::close_device_picker() {
-    if (bound()) groups_.general->set_device_picker_open(false);
-}
-
-void DevicesController::set_device_scroll(double offset) {
-    if (bound()) groups_.devices->set_device_picker_scroll_y(offset);
+    if (bound()) show_picker(*groups_.general, Picker::Device, false);
 }
 
 void DevicesController::choose_list_row(int index) {
@@ -355,7 +396,7 @@ void DevicesController::choose_list_row(int index) {
             if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
         }
     }
-    general->set_list_overlay_open(false);
+    show_picker(*general, Picker::VoiceList, false);
 }
 
 bool DevicesController::voice_list_key(int key, bool backward) {
@@ -363,14 +404,12 @@ bool DevicesController::voice_list_key(int key, bool backward) {
     GeneralState* general = groups_.general;
     DevicesState* devices = groups_.devices;
     if (key == Qt::Key_Escape) {
-        general->set_list_overlay_open(false);
+        show_picker(*general, Picker::VoiceList, false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->list_overlay_rows().size();
-        devices->set_list_overlay_highlight(
-            n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
-        detail::scroll_list_overlay_row_into_view(*general, *devices);
+        devices->set_list_overlay_highlight(n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
     } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        general->set_list_overlay_open(false);
+        show_picker(*general, Picker::VoiceList, false);
         general->set_tab_backward(backward);
         devices->set_list_overlay_tab_count(saturating_increment(devices->list_overlay_tab_count()));
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
@@ -386,10 +425,10 @@ void DevicesController::toggle_console_voice_list(bool venue) {
     GeneralState* general = groups_.general;
     if (general->session_busy()) return;
     general->set_service_picker_open(false);
-    general->set_language_picker_open(false);
-    general->set_device_picker_open(false);
+    show_picker(*general, Picker::Language, false);
+    show_picker(*general, Picker::Device, false);
     groups_.devices->set_list_overlay_kind(venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
-    general->set_list_overlay_open(!general->list_overlay_open());
+    show_picker(*general, Picker::VoiceList, !general->list_overlay_open());
 }
 
 void DevicesController::toggle_region_picker() {
@@ -409,27 +448,22 @@ void DevicesController::set_monitor_volume_dragging(bool dragging) {
 void DevicesController::toggle_ear_monitor_panel() {
     if (!bound() || venue_mode()) return;
     GeneralState* general = groups_.general;
-    general->set_language_picker_open(false);
+    show_picker(*general, Picker::Language, false);
     general->set_service_picker_open(false);
-    general->set_device_picker_open(false);
-    general->set_list_overlay_open(false);
+    show_picker(*general, Picker::Device, false);
+    show_picker(*general, Picker::VoiceList, false);
     general->set_ear_monitor_panel_open(!general->ear_monitor_panel_open());
 }
 
 void DevicesController::toggle_settings_voice_list(VoiceContext context) {
     if (!bound()) return;
     groups_.devices->set_list_overlay_kind(context);
-    groups_.general->set_list_overlay_open(!groups_.general->list_overlay_open());
-}
-
-void DevicesController::set_voice_list_scroll(double offset) {
-    if (bound() && groups_.devices->list_overlay_scroll_y() != offset)
-        groups_.devices->set_list_overlay_scroll_y(offset);
+    show_picker(*groups_.general, Picker::VoiceList, !groups_.general->list_overlay_open());
 }
 
 void DevicesController::open_voice_library(bool qwen) {
     if (!bound() || groups_.session->session_active()) return;
-    groups_.general->set_list_overlay_open(false);
+    show_picker(*groups_.general, Picker::VoiceList, false);
     groups_.general->set_voice_provider_qwen(qwen);
     emit voice_library_requested(qwen);
 }

@@ -1,6 +1,8 @@
 #include "vokari/ui/language_pickers.hpp"
 
 #include "vokari/ui/window_states.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/general_state.hpp"
 
 #include <QQuickWindow>
 #include <QVariant>
@@ -96,7 +98,7 @@ void apply_qwen_language_pickers(const MainWindow& window, const std::vector<Spe
                                  int output_count, const RouteCodes& routes) {
     window.set_language_catalogue_mode(false);
     if (InterfaceWindow* states = states_of(window)) {
-        states->general()->set_language_picker_open(false);
+        DevicesController::close_pickers(*states->general(), {Picker::Language});
         states->devices()->set_language_picker_selected_row(-1);
     }
     const int outputs = std::clamp(output_count, 0, static_cast<int>(inputs.size()));

@@ -105,7 +105,7 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         show(qs(outcome.error()));
         return false;
     }
-    w.set_sign_in_dialog_open(false);
+    w.account_controller().close_sign_in_dialog();
     controller::show_account_saved_state(w, client, QString::fromUtf8(kSignedIn));
     apply_profile(w, *flows, *outcome);
     return true;
@@ -167,8 +167,7 @@ bool link_result_applies(AccountFlows& flows, FlowSlot& slot, std::uint64_t atte
 }
 
 void show_linked(const ui::MainWindow& w, AccountFlows& flows, const Profile& profile, const QString& notice) {
-    w.set_sign_in_dialog_open(false);
-    w.set_login_method(ui::SignInMethod::AnyMethod);
+    w.account_controller().close_sign_in_dialog();
     w.account_controller().show_notice(notice);
     apply_profile(w, flows, profile);
 }
@@ -293,8 +292,7 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     w.set_google_bind_pending(true);
     w.set_settings_page(ui::SettingsPage::AccountPage);
     w.set_settings_visible(true);
-    w.set_login_method(ui::SignInMethod::LinkGoogle);
-    w.set_sign_in_dialog_open(true);
+    w.account_controller().open_link_dialog(ui::SignInMethod::LinkGoogle);
     w.account_controller().show_notice(QString::fromUtf8(kWaitingForBrowser));
     w.set_google_page_link(QString());
     const auto generation = flows->generation->load();
@@ -387,8 +385,7 @@ void open_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
     w.set_settings_visible(true);
     w.set_sms_code(QString());
     w.account_controller().clear_phone_message();
-    w.set_login_method(ui::SignInMethod::LinkPhone);
-    w.set_sign_in_dialog_open(true);
+    w.account_controller().open_link_dialog(ui::SignInMethod::LinkPhone);
     load_sign_in_options(w, flows);
 }
 
@@ -566,8 +563,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     w.session_controller().mark_stopped();
     w.set_google_bind_pending(false);
     w.set_phone_login_busy(false);
-    w.set_login_method(ui::SignInMethod::AnyMethod);
-    w.set_sign_in_dialog_open(false);
+    w.account_controller().close_sign_in_dialog();
     w.set_bind_phone_number(QString());
     w.set_recharge_link(QString());
     w.set_usage_page_link(QString());

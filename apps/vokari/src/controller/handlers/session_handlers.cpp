@@ -46,8 +46,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
             break;
         case Admission::SignIn:
             w.session_controller().show_failure(QStringLiteral("需要登录"));
-            w.set_sign_in_dialog_open(true);
-            w.account_controller().load_sign_in_options();
+            w.account_controller().ask_for_sign_in();
             break;
         case Admission::PriceUnavailable:
             w.session_controller().show_failure(QStringLiteral("所选模型价格暂不可用"));

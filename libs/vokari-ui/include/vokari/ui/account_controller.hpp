@@ -3,6 +3,8 @@
 // requests, the sign-in dialog's opening and cancelling, and the account page's own pages. The
 // screens call it and write no account state themselves; each request signal fires after the
 // states it depends on are written.
+#include "vokari/ui/window_types.hpp"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -60,6 +62,18 @@ public:
     // The panel's Cancel: the link or the sign-in in progress is cancelled, and the dialog goes.
     Q_INVOKABLE void cancel_sign_in();
 
+    // What the program does with the sign-in dialog: opened to link `method` to the account, opened
+    // for a start that needs a sign-in (the methods asked for again, the form as it is), closed
+    // when a sign-in or a link ends (the form back to every method).
+    void open_link_dialog(SignInMethod method);
+    void ask_for_sign_in();
+    void close_sign_in_dialog();
+
+    // The dialog's open state has this one writer: the window's Escape, its reactions and a start
+    // without a sign-in open and close it here too.
+    static void open_sign_in_dialog(AccountState& account, SignInMethod method);
+    static void close_sign_in_dialog(AccountState& account);
+
     // The account page's links to the service page, and to the usage page (synced when signed in).
     Q_INVOKABLE void show_service_page();
     Q_INVOKABLE void open_usage_view();
@@ -84,6 +98,7 @@ signals:
     void ui_language_requested(bool english);
 
 private:
+    static void show_dialog(AccountState& account, bool open);
     bool ready();
 
     QPointer<QObject> window_;

@@ -12,9 +12,15 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <initializer_list>
+
 namespace vokari::ui {
 
+class GeneralState;
 class HistoryState;
+
+// The pickers whose open state only the devices controller writes.
+enum class Picker { Language, Device, VoiceList };
 
 // The state groups the pickers read and write: the actions' groups and the history's languages.
 struct DevicesGroups : WindowActionStates {
@@ -52,6 +58,10 @@ public:
     // The header's swap button: the venue's languages, the catalogue's two sides, or the pair.
     Q_INVOKABLE void swap_languages();
 
+    // The device picker of a role (1 to 6: the console's, the live controls' and the setup rows'
+    // chips), its lists refreshed for it, or closed when that role is shown already. Not while the
+    // venue runs; the listen source and the speaker route not while anything runs or starts.
+    Q_INVOKABLE void open_device_picker(bool input, int role);
     // The audio settings page's openings: the personal lists always, whatever the last role
     // opening left behind, so a settings choice never lands in the venue's record.
     Q_INVOKABLE void open_settings_device_picker(bool capture, bool output);
@@ -61,13 +71,12 @@ public:
     // Enter and Space commit it, Escape closes. False for a key it does not take.
     Q_INVOKABLE bool device_key(int key);
     Q_INVOKABLE void close_device_picker();
-    Q_INVOKABLE void set_device_scroll(double offset);
 
     // Commits row `index` of the voice list: a system voice is chosen at once, a saved voice is
     // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
     Q_INVOKABLE void choose_list_row(int index);
     // The keys of the open voice list (a Qt key code; `backward` for Shift+Tab): the arrows move
-    // the highlight and keep it in view, Return, Enter and Space commit it, Escape closes, Tab
+    // the highlight (the list keeps it in view), Return, Enter and Space commit it, Escape closes, Tab
     // closes and hands the focus on in its direction. False for a key it does not take.
     Q_INVOKABLE bool voice_list_key(int key, bool backward);
     // The setup card's voice field: the voice list of the console (or of the venue), opened or
@@ -83,11 +92,14 @@ public:
     Q_INVOKABLE void toggle_ear_monitor_panel();
     // A settings page's voice field: the voice list of `context` opened, or the list closed.
     Q_INVOKABLE void toggle_settings_voice_list(vokari::ui::VoiceContext context);
-    Q_INVOKABLE void set_voice_list_scroll(double offset);
     // The voice library of one service, opened over a closed voice list; not while a session runs.
     Q_INVOKABLE void open_voice_library(bool qwen);
     // The speaker volume slider's value in percent, shown and handed on as a whole number.
     Q_INVOKABLE void set_speaker_volume(double slider_value);
+
+    // The pickers closed where something else decides that they go: the window's Escape, its
+    // reactions to a sign-out, a mode or a page, a start. Their openings are the actions above.
+    static void close_pickers(GeneralState& general, std::initializer_list<Picker> pickers);
 
 signals:
     void window_changed();
@@ -109,6 +121,7 @@ signals:
     // A saved voice by id: kind 1 Doubao, 0 Qwen.
     void saved_voice_requested(int kind, const QString& id);
     void device_refresh_requested();
+    void venue_device_refresh_requested();
     void voice_library_requested(bool qwen);
     void speaker_volume_requested(int percent);
     // The keyboard to the open picker's key scope.
@@ -116,6 +129,8 @@ signals:
     void device_keys_wanted();
 
 private:
+    // The one place a picker's open state changes.
+    static void show_picker(GeneralState& general, Picker picker, bool open);
     bool bound();
     bool venue_mode() const;
     void scroll_language_list_to(double top, double row_height, double view);

@@ -22,15 +22,19 @@
 namespace vokari::ui {
 
 class SessionListModel;
+class UsageListModel;
 
 class HistoryController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("session_list_model.hpp")
+    Q_MOC_INCLUDE("usage_list_model.hpp")
     // The history page's session list (the sessions that match the search, in the history's
     // order) and the sidebar's recent sessions: models the application's rows change in place.
     Q_PROPERTY(vokari::ui::SessionListModel* sessions READ sessions CONSTANT)
     Q_PROPERTY(vokari::ui::SessionListModel* recent_sessions READ recent_sessions CONSTANT)
+    // The account page's usage records of the archived sessions' bills, at most 100.
+    Q_PROPERTY(vokari::ui::UsageListModel* usage READ usage CONSTANT)
     // Whether the history is still being read after the start: the page says neither that there
     // is nothing nor shows a list until it has been read.
     Q_PROPERTY(bool loading READ loading NOTIFY loading_changed)
@@ -62,6 +66,10 @@ public:
     void show_recent_sessions(const std::vector<SessionListRow>& rows);
     std::vector<SessionListRow> shown_sessions() const;
     std::vector<SessionListRow> shown_recent_sessions() const;
+    UsageListModel* usage() const { return usage_; }
+    // The application's: the usage records from now on (each refresh shows its cards collapsed).
+    void show_usage(std::vector<UsageRow> rows);
+    const std::vector<UsageRow>& shown_usage() const;
 
     bool loading() const { return loading_; }
     // The application's: the history's records are being read (true) or have been (false).
@@ -121,6 +129,7 @@ signals:
 private:
     SessionListModel* sessions_;
     SessionListModel* recent_sessions_;
+    UsageListModel* usage_;
     bool loading_ = false;
     QString search_text_;
     QString exported_file_;

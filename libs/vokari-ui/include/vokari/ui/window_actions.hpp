@@ -56,9 +56,6 @@ public:
     virtual void select_service_node(int index) = 0;
     virtual void save_venue_settings(int field, int value) = 0;
     virtual void refresh_audio_devices() = 0;
-    virtual void refresh_venue_devices() = 0;
-    // Gives the device picker the keyboard, where the window has a key scope of its own for it.
-    virtual void focus_device_picker() = 0;
     // Gives the keyboard back to the window's own key handler.
     virtual void focus_window_keys() = 0;
 };
@@ -82,9 +79,6 @@ public:
     void open_hifi_guide(int entry_mode);
     // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
     void select_translation_service(int index);
-    // Opens the audio device picker for a role (1 to 6), or closes it when that role is open
-    // already; the device lists are refreshed for it.
-    void open_device_picker(bool input, int role);
     // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
     // being prepared.
     void start_cable_detection();
@@ -97,8 +91,6 @@ public:
     void move_service_highlight(bool forward);
     // Commits node row `index` (0 automatic, 1 Shanghai, 2 Singapore) of the managed service.
     void choose_service_node(int index);
-    // Keeps the keyboard-highlighted row of the voice list (40 px rows) inside its viewport.
-    void scroll_list_overlay_row_into_view();
     void focus_window_keys();
 
 private:
@@ -126,9 +118,6 @@ public:
     Q_INVOKABLE void open_hifi_guide(QObject* window, int entry_mode) const {
         WindowActions(window).open_hifi_guide(entry_mode);
     }
-    Q_INVOKABLE void open_device_picker(QObject* window, bool input, int role) const {
-        WindowActions(window).open_device_picker(input, role);
-    }
     Q_INVOKABLE void start_cable_detection(QObject* window) const { WindowActions(window).start_cable_detection(); }
     Q_INVOKABLE void offer_setup_tips(QObject* window) const { WindowActions(window).offer_setup_tips(); }
     Q_INVOKABLE void move_language_highlight(QObject* window, int delta) const {
@@ -136,9 +125,6 @@ public:
     }
     Q_INVOKABLE void move_service_highlight(QObject* window, bool forward) const {
         WindowActions(window).move_service_highlight(forward);
-    }
-    Q_INVOKABLE void scroll_list_overlay_row_into_view(QObject* window) const {
-        WindowActions(window).scroll_list_overlay_row_into_view();
     }
     Q_INVOKABLE void focus_window_keys(QObject* window) const { WindowActions(window).focus_window_keys(); }
     // A script's numbers may be anything: a row number that is not a whole number in range does

@@ -28,7 +28,6 @@ public:
     enum class KeyScope { Window, DevicePicker, ServicePicker, ListOverlay };
     virtual void focus(KeyScope scope) = 0;
     virtual void sync_language_picker_selection() = 0;
-    virtual void scroll_list_overlay_row_into_view() = 0;
 
     virtual void cancel_audio_preparation() = 0;
     virtual void reload_support_qr() = 0;
