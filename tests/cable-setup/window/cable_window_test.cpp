@@ -271,9 +271,9 @@ TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndAKnownProvider) {
         auto got = std::make_shared<std::promise<std::pair<bool, int>>>();
         auto seen = got->get_future();
         auto d = deps();
-        d->start_prefetch = [got](std::shared_ptr<engine::StartAdmission> admission, bool automatic, int provider) {
+        d->start_prefetch = [got](std::shared_ptr<engine::StartAdmission> admission, bool automatic, api::ProviderKind provider) {
             EXPECT_TRUE(admission);
-            got->set_value({automatic, provider});
+            got->set_value({automatic, static_cast<int>(provider)});
         };
         start_clicked(w.as_weak(), d);
         ASSERT_EQ(seen.wait_for(60s), std::future_status::ready);

@@ -222,7 +222,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     if (admission && deps->start_prefetch) {
         const bool automatic_node = w.get_managed_service() && w.get_service_node_index() == ui::ServiceNode::Automatic;
         const int provider_index = static_cast<int>(w.get_service_provider());
-        const int provider = provider_index >= 0 && provider_index < 4 ? provider_index : 0;
+        const auto provider = static_cast<api::ProviderKind>(provider_index >= 0 && provider_index < 4 ? provider_index : 0);
         spawn_worker([prefetch = deps->start_prefetch, admission, automatic_node, provider] {
             prefetch(admission, automatic_node, provider);
         });
