@@ -185,7 +185,7 @@ TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {
         EXPECT_FALSE(ctx->listen_restart.pending);
         EXPECT_TRUE(workers.saves.back().listen_source_user_selected);
     }
-    EXPECT_EQ(workers.saves.back().listen_source, "app:Teams");
+    EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::app("Teams"));
     // The same pick again still stops, asks and saves.
     const auto saves = workers.saves.size();
     w().invoke_select_listen_source(4);
@@ -219,7 +219,7 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
     w().invoke_select_listen_source(2);
     EXPECT_EQ(text(prop("session_error_text")), "对方来源工作线程不可用");
     EXPECT_FALSE(ctx->audio->listen_source_ready);
-    EXPECT_EQ(workers.saves.back().listen_source, "system");
+    EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::system());
 
     w().set_start_pending(true);
     w().set_listen_source_index(4);
@@ -239,7 +239,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     ASSERT_EQ(ctx->audio->listen_sources.size(), 3u);
     EXPECT_EQ(ctx->audio->listen_sources[2], ListenSource::meeting_bus());
     EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2);
-    EXPECT_EQ(workers.saves.back().listen_source, "meeting-bus");
+    EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::meeting_bus());
     EXPECT_TRUE(w().get_meeting_bus_selected());
     EXPECT_TRUE(ctx->audio->listen_source_ready);
 
@@ -291,7 +291,7 @@ TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
     EXPECT_FALSE(w().get_start_pending());
     EXPECT_TRUE(w().get_meeting_bus_selected()) << "the result reaches the window and selects the bus";
     EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2);
-    EXPECT_EQ(workers.saves.back().listen_source, "meeting-bus");
+    EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::meeting_bus());
 }
 
 TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {

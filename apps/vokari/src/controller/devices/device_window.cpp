@@ -147,7 +147,7 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     w.set_hifi_cable_absent(hifi == Kind::NotInstalled);
     w.set_hifi_state_unchanged(verified);
     w.set_hifi_recommendation_dismissed(s.hifi_recommendation_dismissed);
-    w.set_meeting_bus_selected(s.listen_source == "meeting-bus");
+    w.set_meeting_bus_selected(s.listen_source == ListenChoice::meeting_bus());
 }
 
 void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
@@ -237,7 +237,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
                                     "The Vokari service speaks with system voices; saved voices are used with your own API key"),
                        std::chrono::milliseconds(4000));
     }
-    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() ||
+    if (copy.listen_source != ListenChoice::meeting_bus() || !w.get_signed_in() ||
         (deps->short_of_reserve && deps->short_of_reserve(w))) {
         if (deps->start_translation) deps->start_translation();
         return;

@@ -147,7 +147,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     audio.listen_source_ready = ctx.source_control && !active &&
                                 listen_choice_ready(choice, false, audio.meeting_bus_available, false);
     auto s = ctx.settings->lock();
-    s->listen_source = devices::listen_source_key(choice);
+    s->listen_source = devices::listen_choice(choice);
     s->listen_source_user_selected = true;
     // The user's pick wins over a meeting bus waiting for its cable.
     s->meeting_bus_away = false;

@@ -146,7 +146,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
 
 void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const handlers::AudioSelection& sel,
                              const std::string& output_label, const std::optional<std::string>& cable_error) {
-    w.set_meeting_bus_selected(settings.listen_source == "meeting-bus");
+    w.set_meeting_bus_selected(settings.listen_source == ListenChoice::meeting_bus());
     handlers::Endpoints endpoints;
     if (auto listed = devices::list_capture_endpoints()) {
         for (const auto& e : *listed) endpoints.emplace_back(e.id, e.name);
