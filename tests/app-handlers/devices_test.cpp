@@ -82,7 +82,7 @@ TEST_F(Devices, OutputChoiceWaitsForTheFollower) {
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在切换译声播放设备"));
     EXPECT_EQ(workers.saves.back().listen_output, "uid:hp");
 
-    workers.output_error = "invalid listen output preference";
+    workers.output_error = Err(std::string("AUDIO_OUTPUT_PREFERENCE"), std::string("invalid listen output preference"));
     w().invoke_select_voice_output_device(0);
     EXPECT_EQ(text(prop("session_error_text")), "invalid listen output preference");
     w().invoke_select_voice_output_device(0);

@@ -38,9 +38,9 @@ using namespace vokari;
 // What the stand-in workers were asked, and what they answer.
 struct Workers {
     std::vector<std::optional<std::string>> microphone;
-    handlers::CommandResult microphone_error;
+    handlers::CommandStatus microphone_error;
     std::vector<std::string> outputs;
-    handlers::CommandResult output_error;
+    handlers::CommandStatus output_error;
     std::vector<std::uint32_t> volumes;
     std::vector<Settings> saves;
     handlers::CommandResult save_error;
@@ -54,11 +54,11 @@ public:
     explicit StandIns(Workers& workers) : workers_(workers) {}
 
     bool microphone_attached() const override { return microphone_follower; }
-    handlers::CommandResult follow_microphone(std::optional<std::string> key) override {
+    handlers::CommandStatus follow_microphone(std::optional<std::string> key) override {
         workers_.microphone.push_back(key);
         return workers_.microphone_error;
     }
-    handlers::CommandResult follow_listen_output(std::string id) override {
+    handlers::CommandStatus follow_listen_output(std::string id) override {
         workers_.outputs.push_back(id);
         return workers_.output_error;
     }
@@ -75,10 +75,10 @@ public:
     void status_changed(const ui::MainWindow&) const override { ++status_refreshes; }
 
     std::optional<std::string> service_base() const override { return base; }
-    handlers::CommandResult open(const std::string& url) const override {
-        if (browser_error) return browser_error;
+    handlers::CommandStatus open(const std::string& url) const override {
+        if (!browser_error) return browser_error;
         workers_.opened.push_back(url);
-        return std::nullopt;
+        return {};
     }
 
     bool microphone_follower = true;
@@ -87,7 +87,7 @@ public:
     std::optional<handlers::AccountSnapshot> signed_in;
     mutable int status_refreshes = 0;
     std::optional<std::string> base;
-    handlers::CommandResult browser_error;
+    handlers::CommandStatus browser_error;
 
 private:
     Workers& workers_;

@@ -41,7 +41,8 @@ void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window)
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
     if (ctx.audio_workers->microphone_attached()) {
-        if (auto e = ctx.audio_workers->follow_microphone(std::nullopt)) log::err("VOKARI_MIC stop failed: " + *e);
+        if (auto released = ctx.audio_workers->follow_microphone(std::nullopt); !released)
+            log::err("VOKARI_MIC stop failed: " + released.error().message);
     }
     if (ctx.source_control) {
         if (auto r = ctx.source_control->request(ListenSource::off()); !r) {

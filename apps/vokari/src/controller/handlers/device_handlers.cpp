@@ -35,14 +35,10 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         return;
     }
     const bool active = w.get_session_active();
-    CommandResult error;
     const bool attached = ctx.audio_workers->microphone_attached();
-    if (attached) {
-        // While idle the follower only lets go; the start opens the device.
-        error = ctx.audio_workers->follow_microphone(active ? microphone_request_key(choice) : std::nullopt);
-    } else {
-        error = std::string(kNoMicrophoneWorker);
-    }
+    // While idle the follower only lets go; the start opens the device.
+    const CommandStatus followed = attached ? ctx.audio_workers->follow_microphone(active ? microphone_request_key(choice) : std::nullopt)
+                                            : CommandStatus(no_microphone_worker());
     audio.speak_input_index = index;
     ui::lift_notice(w, controller::notice_keys::kMissingMicrophone);
     audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && attached && !audio.sound_server_lost;
@@ -50,7 +46,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         auto s = ctx.settings->lock();
         s->mic_source = devices::device_choice_key(choice);
         save_or_report(ctx, *s, w.as_weak());
-        if (error) w.session_controller().show_failure(qs(*error));
+        if (!followed) w.session_controller().show_failure(qs(followed.error().message));
         w.set_speak_input_text(qs("输入 " + devices::device_choice_label(choice)));
         write_route_readiness(w, audio);
     }
@@ -68,7 +64,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
         w.set_voice_output_index(audio.voice_output_index);
         return;
     }
-    const CommandResult error = ctx.audio_workers->follow_listen_output(choice.id);
+    const CommandStatus followed = ctx.audio_workers->follow_listen_output(choice.id);
     audio.voice_output_index = index;
     audio.voice_output_ready = false;
     ui::lift_notice(w, controller::notice_keys::kMissingOutput);
@@ -77,8 +73,8 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     save_or_report(ctx, *s, w.as_weak());
     w.set_voice_output_ready(false);
     w.set_routes_ready(audio.routes_ready());
-    if (error) {
-        w.session_controller().show_failure(qs(*error));
+    if (!followed) {
+        w.session_controller().show_failure(qs(followed.error().message));
     } else {
         ui::show_session_notice(w, QStringLiteral("正在切换译声播放设备"));
     }
