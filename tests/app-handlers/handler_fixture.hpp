@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controller/handlers/audio_controls.hpp"
@@ -131,11 +132,12 @@ private:
 template <class Port, class Record>
 class FileOf final : public Port {
 public:
-    explicit FileOf(std::function<handlers::CommandResult(const Record&)> save) : save_(std::move(save)) {}
-    handlers::CommandResult save(const Record& record) override { return save_(record); }
+    using Outcome = decltype(std::declval<Port&>().save(std::declval<const Record&>()));
+    explicit FileOf(std::function<Outcome(const Record&)> save) : save_(std::move(save)) {}
+    Outcome save(const Record& record) override { return save_(record); }
 
 private:
-    std::function<handlers::CommandResult(const Record&)> save_;
+    std::function<Outcome(const Record&)> save_;
 };
 using SettingsFileOf = FileOf<handlers::SettingsFile, Settings>;
 using CredentialsFileOf = FileOf<handlers::CredentialsFile, Credentials>;

@@ -31,10 +31,10 @@ CommandResult SystemSettingsFile::save(const Settings& settings) {
     return std::nullopt;
 }
 
-CommandResult SystemCredentialsFile::save(const Credentials& credentials) {
+CommandStatus SystemCredentialsFile::save(const Credentials& credentials) {
     auto r = vokari::credentials::save_credentials(credentials);
-    if (!r) return r.error().to_string();
-    return std::nullopt;
+    if (!r) return Err(std::string("CREDENTIALS_WRITE"), r.error().to_string());
+    return {};
 }
 
 void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window) {

@@ -154,16 +154,16 @@ public:
     CommandResult save(const Settings& settings) override;
 };
 
-// The credentials file the key screens write; a failure's text.
+// The credentials file the key screens write.
 class CredentialsFile {
 public:
     virtual ~CredentialsFile() = default;
-    virtual CommandResult save(const Credentials& credentials) = 0;
+    virtual CommandStatus save(const Credentials& credentials) = 0;
 };
 
 class SystemCredentialsFile final : public CredentialsFile {
 public:
-    CommandResult save(const Credentials& credentials) override;
+    CommandStatus save(const Credentials& credentials) override;
 };
 
 // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus; it takes the settings'
