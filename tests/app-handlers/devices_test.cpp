@@ -230,9 +230,9 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
 TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
     w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
-    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings& settings) -> handlers::CommandResult {
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings& settings) -> handlers::CommandStatus {
         settings->lock()->windows_audio.listen_render_id = "hifi-render";
-        return std::nullopt;
+        return {};
     });
     w().invoke_use_meeting_bus_source();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
@@ -243,7 +243,8 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     EXPECT_TRUE(w().get_meeting_bus_selected());
     EXPECT_TRUE(ctx->audio->listen_source_ready);
 
-    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings&) -> handlers::CommandResult { return "not ready"; });
+    ctx->cable_redetection = std::make_shared<RedetectionOf>(
+        [](const SharedSettings&) -> handlers::CommandStatus { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string("not ready")); });
     w().invoke_use_meeting_bus_source();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "not ready");
@@ -263,12 +264,12 @@ TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
     std::atomic<int> detections{0};
     std::atomic<bool> on_ui_thread{false};
     const auto ui_thread = std::this_thread::get_id();
-    ctx->cable_redetection = std::make_shared<RedetectionOf>([&](const SharedSettings&) -> handlers::CommandResult {
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([&](const SharedSettings&) -> handlers::CommandStatus {
         ++detections;
         on_ui_thread = std::this_thread::get_id() == ui_thread;
         std::unique_lock lock(gate_mutex);
         gate_changed.wait(lock, [&] { return released; });
-        return std::nullopt;
+        return {};
     });
     w().invoke_use_meeting_bus_source();
     // The click returned while the detection still runs: the window is busy, and a second click

@@ -140,17 +140,22 @@ private:
     std::function<Outcome(const Record&)> save_;
 };
 using SettingsFileOf = FileOf<handlers::SettingsFile, Settings>;
+// What a command's failure says, or nothing once it succeeded.
+inline std::optional<std::string> failure_text(const handlers::CommandStatus& status) {
+    if (status) return std::nullopt;
+    return status.error().message;
+}
 using CredentialsFileOf = FileOf<handlers::CredentialsFile, Credentials>;
 
 // A cable re-detection whose outcome a test decides.
 class RedetectionOf final : public handlers::CableRedetection {
 public:
-    explicit RedetectionOf(std::function<handlers::CommandResult(const SharedSettings&)> redetect)
+    explicit RedetectionOf(std::function<handlers::CommandStatus(const SharedSettings&)> redetect)
         : redetect_(std::move(redetect)) {}
-    handlers::CommandResult redetect(const SharedSettings& settings) override { return redetect_(settings); }
+    handlers::CommandStatus redetect(const SharedSettings& settings) override { return redetect_(settings); }
 
 private:
-    std::function<handlers::CommandResult(const SharedSettings&)> redetect_;
+    std::function<handlers::CommandStatus(const SharedSettings&)> redetect_;
 };
 
 // The languages' check before a start, with its answer.

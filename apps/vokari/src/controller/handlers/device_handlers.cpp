@@ -168,10 +168,10 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
 namespace {
 
 // The meeting bus once the re-detection has ended (UI thread).
-void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, const CommandResult& error) {
-    if (error) {
+void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, const CommandStatus& detected) {
+    if (!detected) {
         // Said, so that a language switch writes it again in the new language.
-        const ui::SaidText text([reason = *error](bool english) { return qs(audio_setup::cable_error_text(reason, english)); });
+        const ui::SaidText text([reason = detected.error().message](bool english) { return qs(audio_setup::cable_error_text(reason, english)); });
         ui::say(w, "audio_status_text", text);
         ui::say(w, w.session_controller().failure_line(), text);
         return;
@@ -191,30 +191,30 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
 void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_hifi_cable_ready()) return;
     if (ctx->cable_detection_running) return;
-    if (!ctx->cable_redetection) return take_detected_meeting_bus(w, *ctx, std::string(kHifiCableNotReady));
+    if (!ctx->cable_redetection) return take_detected_meeting_bus(w, *ctx, hifi_cable_not_ready());
     // The detection walks the device tree and saves: it runs off the UI thread, and the pending
     // start keeps the start and the other audio handlers out until it ends.
     ctx->cable_detection_running = true;
     w.session_controller().hold_start();
-    auto finish = [weak = w.as_weak(), ctx](CommandResult error) {
-        (void)ui::post_to_ui([weak, ctx, error = std::move(error)] {
+    auto finish = [weak = w.as_weak(), ctx](CommandStatus detected) {
+        (void)ui::post_to_ui([weak, ctx, detected = std::move(detected)] {
             ctx->cable_detection_running = false;
             auto win = weak.upgrade();
             if (!win) return;
             win->session_controller().release_start();
-            take_detected_meeting_bus(*win, *ctx, error);
+            take_detected_meeting_bus(*win, *ctx, detected);
         });
     };
     try {
         spawn_guarded(
             "vokari-cable-detect",
             [finish, detection = ctx->cable_redetection, settings = ctx->settings] { finish(detection->redetect(settings)); },
-            [finish](const std::string& text) { finish(text); })
+            [finish](const std::string& text) { finish(Err(std::string("CABLE_DETECTION_FAILED"), text)); })
             .detach();
     } catch (const std::exception& e) {
         ctx->cable_detection_running = false;
         w.session_controller().release_start();
-        take_detected_meeting_bus(w, *ctx, std::string(e.what()));
+        take_detected_meeting_bus(w, *ctx, Err(std::string("CABLE_DETECTION_FAILED"), std::string(e.what())));
     }
 }
 

@@ -171,7 +171,7 @@ public:
 class CableRedetection {
 public:
     virtual ~CableRedetection() = default;
-    virtual CommandResult redetect(const SharedSettings& settings) = 0;
+    virtual CommandStatus redetect(const SharedSettings& settings) = 0;
 };
 
 }  // namespace vokari::handlers
