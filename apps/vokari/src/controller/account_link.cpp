@@ -22,7 +22,8 @@ namespace vokari::controller {
 
 namespace {
 
-constexpr std::string_view kSignInFirst = "请先登录 Vokari";
+// The engine's side takes the account's words for a missing sign-in as its failure text.
+using account::kSignInFirst;
 constexpr std::string_view kNoService = "Vokari 服务不可用";
 
 engine::Task<std::optional<std::string>> refuse_start(std::string text) { co_return std::optional<std::string>(text); }
