@@ -248,5 +248,27 @@ TEST(AccountRequests, HeadersKeysAndJoins) {
     EXPECT_TRUE(request.failed);
 }
 
+TEST_F(SignedIn, AnExchangePastItsDeadlineIsATimeoutByItsKindNotItsWords) {
+    struct Case {
+        const char* name;
+        peers::ScriptedAnswer answer;
+        bool timeout;
+    };
+    const Case cases[] = {
+        {"no answer in time", {200, {}, "{}", std::chrono::milliseconds(1000)}, true},
+        {"connection dropped", {.reset = true}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.script("/v1/slow", c.answer);
+        HttpRequest request;
+        request.url = join_server_url(client.base(), "/v1/slow").value();
+        request.deadline = std::chrono::milliseconds(100);
+        auto answer = run(client.http().exchange(std::move(request)));
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error().kind.timeout, c.timeout) << answer.error().detail;
+    }
+}
+
 }  // namespace
 }  // namespace vokari::account

@@ -38,14 +38,14 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
 
     Settings s;
     steps.detect = [] { return Result<cables::CableDetection, Error>(Err(Error("DEVICES", "device tree unavailable"))); };
-    EXPECT_EQ(handlers::refresh_cable_detection(s, steps), std::optional<std::string>("device tree unavailable"));
+    EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::optional<std::string>("device tree unavailable"));
     steps.detect = [] { return Result<cables::CableDetection, Error>(detection(cables::CableState::Kind::NotReady)); };
-    EXPECT_EQ(handlers::refresh_cable_detection(s, steps), std::optional<std::string>(handlers::kHifiCableNotReady));
+    EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::optional<std::string>(handlers::kHifiCableNotReady));
     EXPECT_EQ(s.windows_audio.listen_render_id, "");
     EXPECT_EQ(applied + saved, 0);
 
     steps.detect = [] { return Result<cables::CableDetection, Error>(detection(cables::CableState::Kind::Ready)); };
-    EXPECT_EQ(handlers::refresh_cable_detection(s, steps), std::nullopt);
+    EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::nullopt);
     EXPECT_EQ(s.windows_audio.listen_render_id, "hifi-render");
     EXPECT_EQ(s.windows_audio.listen_capture_id, "hifi-capture");
     EXPECT_TRUE(s.windows_hifi_default_applied && s.windows_meeting_speaker_default_applied);
@@ -55,7 +55,7 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
     steps.apply_routes = [](Settings&, const cables::CableDetection&) -> Result<void, std::string> {
         return Err(std::string("route registry refused"));
     };
-    EXPECT_EQ(handlers::refresh_cable_detection(s, steps), std::optional<std::string>("route registry refused"));
+    EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::optional<std::string>("route registry refused"));
     EXPECT_EQ(saved, 1);
 }
 
@@ -110,7 +110,7 @@ TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
             open = true;
         }
         changed.notify_all();
-        EXPECT_EQ(result.get(), c.write_failure);
+        EXPECT_EQ(failure_text(result.get()), c.write_failure);
         ASSERT_EQ(written.size(), 1u);
         EXPECT_EQ(written[0].windows_audio.listen_capture_id, "hifi-capture");
         EXPECT_EQ(cables::current_routes().has_value(), !c.write_failure);

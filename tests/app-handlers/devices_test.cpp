@@ -82,7 +82,7 @@ TEST_F(Devices, OutputChoiceWaitsForTheFollower) {
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在切换译声播放设备"));
     EXPECT_EQ(workers.saves.back().listen_output, "uid:hp");
 
-    workers.output_error = "invalid listen output preference";
+    workers.output_error = Err(std::string("AUDIO_OUTPUT_PREFERENCE"), std::string("invalid listen output preference"));
     w().invoke_select_voice_output_device(0);
     EXPECT_EQ(text(prop("session_error_text")), "invalid listen output preference");
     w().invoke_select_voice_output_device(0);
@@ -185,7 +185,7 @@ TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {
         EXPECT_FALSE(ctx->listen_restart.pending);
         EXPECT_TRUE(workers.saves.back().listen_source_user_selected);
     }
-    EXPECT_EQ(workers.saves.back().listen_source, "app:Teams");
+    EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::app("Teams"));
     // The same pick again still stops, asks and saves.
     const auto saves = workers.saves.size();
     w().invoke_select_listen_source(4);
@@ -219,7 +219,7 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
     w().invoke_select_listen_source(2);
     EXPECT_EQ(text(prop("session_error_text")), "对方来源工作线程不可用");
     EXPECT_FALSE(ctx->audio->listen_source_ready);
-    EXPECT_EQ(workers.saves.back().listen_source, "system");
+    EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::system());
 
     w().set_start_pending(true);
     w().set_listen_source_index(4);
@@ -230,20 +230,21 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
 TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
     w().write_for_test("hifi_cable_ready", true);
-    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings& settings) -> handlers::CommandResult {
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings& settings) -> handlers::CommandStatus {
         settings->lock()->windows_audio.listen_render_id = "hifi-render";
-        return std::nullopt;
+        return {};
     });
     w().invoke_use_meeting_bus_source();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     ASSERT_EQ(ctx->audio->listen_sources.size(), 3u);
     EXPECT_EQ(ctx->audio->listen_sources[2], ListenSource::meeting_bus());
     EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2);
-    EXPECT_EQ(workers.saves.back().listen_source, "meeting-bus");
+    EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::meeting_bus());
     EXPECT_TRUE(w().get_meeting_bus_selected());
     EXPECT_TRUE(ctx->audio->listen_source_ready);
 
-    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings&) -> handlers::CommandResult { return "not ready"; });
+    ctx->cable_redetection = std::make_shared<RedetectionOf>(
+        [](const SharedSettings&) -> handlers::CommandStatus { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string("not ready")); });
     w().invoke_use_meeting_bus_source();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "not ready");
@@ -263,12 +264,12 @@ TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
     std::atomic<int> detections{0};
     std::atomic<bool> on_ui_thread{false};
     const auto ui_thread = std::this_thread::get_id();
-    ctx->cable_redetection = std::make_shared<RedetectionOf>([&](const SharedSettings&) -> handlers::CommandResult {
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([&](const SharedSettings&) -> handlers::CommandStatus {
         ++detections;
         on_ui_thread = std::this_thread::get_id() == ui_thread;
         std::unique_lock lock(gate_mutex);
         gate_changed.wait(lock, [&] { return released; });
-        return std::nullopt;
+        return {};
     });
     w().invoke_use_meeting_bus_source();
     // The click returned while the detection still runs: the window is busy, and a second click
@@ -291,7 +292,7 @@ TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
     EXPECT_FALSE(w().get_start_pending());
     EXPECT_TRUE(w().get_meeting_bus_selected()) << "the result reaches the window and selects the bus";
     EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2);
-    EXPECT_EQ(workers.saves.back().listen_source, "meeting-bus");
+    EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::meeting_bus());
 }
 
 TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controller/handlers/audio_controls.hpp"
@@ -38,9 +39,9 @@ using namespace vokari;
 // What the stand-in workers were asked, and what they answer.
 struct Workers {
     std::vector<std::optional<std::string>> microphone;
-    handlers::CommandResult microphone_error;
+    handlers::CommandStatus microphone_error;
     std::vector<std::string> outputs;
-    handlers::CommandResult output_error;
+    handlers::CommandStatus output_error;
     std::vector<std::uint32_t> volumes;
     std::vector<Settings> saves;
     handlers::CommandResult save_error;
@@ -54,11 +55,11 @@ public:
     explicit StandIns(Workers& workers) : workers_(workers) {}
 
     bool microphone_attached() const override { return microphone_follower; }
-    handlers::CommandResult follow_microphone(std::optional<std::string> key) override {
+    handlers::CommandStatus follow_microphone(std::optional<std::string> key) override {
         workers_.microphone.push_back(key);
         return workers_.microphone_error;
     }
-    handlers::CommandResult follow_listen_output(std::string id) override {
+    handlers::CommandStatus follow_listen_output(std::string id) override {
         workers_.outputs.push_back(id);
         return workers_.output_error;
     }
@@ -75,10 +76,10 @@ public:
     void status_changed(const ui::MainWindow&) const override { ++status_refreshes; }
 
     std::optional<std::string> service_base() const override { return base; }
-    handlers::CommandResult open(const std::string& url) const override {
-        if (browser_error) return browser_error;
+    handlers::CommandStatus open(const std::string& url) const override {
+        if (!browser_error) return browser_error;
         workers_.opened.push_back(url);
-        return std::nullopt;
+        return {};
     }
 
     bool microphone_follower = true;
@@ -87,7 +88,7 @@ public:
     std::optional<handlers::AccountSnapshot> signed_in;
     mutable int status_refreshes = 0;
     std::optional<std::string> base;
-    handlers::CommandResult browser_error;
+    handlers::CommandStatus browser_error;
 
 private:
     Workers& workers_;
@@ -131,24 +132,30 @@ private:
 template <class Port, class Record>
 class FileOf final : public Port {
 public:
-    explicit FileOf(std::function<handlers::CommandResult(const Record&)> save) : save_(std::move(save)) {}
-    handlers::CommandResult save(const Record& record) override { return save_(record); }
+    using Outcome = decltype(std::declval<Port&>().save(std::declval<const Record&>()));
+    explicit FileOf(std::function<Outcome(const Record&)> save) : save_(std::move(save)) {}
+    Outcome save(const Record& record) override { return save_(record); }
 
 private:
-    std::function<handlers::CommandResult(const Record&)> save_;
+    std::function<Outcome(const Record&)> save_;
 };
 using SettingsFileOf = FileOf<handlers::SettingsFile, Settings>;
+// What a command's failure says, or nothing once it succeeded.
+inline std::optional<std::string> failure_text(const handlers::CommandStatus& status) {
+    if (status) return std::nullopt;
+    return status.error().message;
+}
 using CredentialsFileOf = FileOf<handlers::CredentialsFile, Credentials>;
 
 // A cable re-detection whose outcome a test decides.
 class RedetectionOf final : public handlers::CableRedetection {
 public:
-    explicit RedetectionOf(std::function<handlers::CommandResult(const SharedSettings&)> redetect)
+    explicit RedetectionOf(std::function<handlers::CommandStatus(const SharedSettings&)> redetect)
         : redetect_(std::move(redetect)) {}
-    handlers::CommandResult redetect(const SharedSettings& settings) override { return redetect_(settings); }
+    handlers::CommandStatus redetect(const SharedSettings& settings) override { return redetect_(settings); }
 
 private:
-    std::function<handlers::CommandResult(const SharedSettings&)> redetect_;
+    std::function<handlers::CommandStatus(const SharedSettings&)> redetect_;
 };
 
 // The languages' check before a start, with its answer.

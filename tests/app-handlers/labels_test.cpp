@@ -226,7 +226,7 @@ TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
     EXPECT_EQ(text(prop("key_guide_address")), "") << "no address to copy for a page never opened";
     stand_ins->base = "https://vokari.example";
-    stand_ins->browser_error = "no browser found";
+    stand_ins->browser_error = Err(std::string("BROWSER_UNAVAILABLE"), std::string("no browser found"));
     emit w().service_keys().key_guide_requested(1);
     EXPECT_EQ(text(prop("key_guide_error_text")), "no browser found");
 }

@@ -17,9 +17,10 @@ protected:
         HandlerTest::SetUp();
         store = std::make_shared<handlers::KeyStore>();
         store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
-        store->file = std::make_shared<CredentialsFileOf>([this](const Credentials& c) {
+        store->file = std::make_shared<CredentialsFileOf>([this](const Credentials& c) -> handlers::CommandStatus {
             saved.push_back(c);
-            return save_error;
+            if (save_error) return Err(std::string("CREDENTIALS_WRITE"), *save_error);
+            return {};
         });
         key_store = store;
         ctx->provider_keys->set({true, false, false, false});
@@ -32,7 +33,7 @@ protected:
     }
     std::shared_ptr<handlers::KeyStore> store;
     std::vector<Credentials> saved;
-    handlers::CommandResult save_error;
+    std::optional<std::string> save_error;
 };
 
 TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {

@@ -13,7 +13,7 @@ using namespace vokari;
 using handlers::NodeChoiceCache;
 using handlers::PrefetchAccount;
 
-std::optional<std::string> run(PrefetchAccount account, bool choose_node, int provider = 0) {
+std::optional<std::string> run(PrefetchAccount account, bool choose_node, api::ProviderKind provider = api::ProviderKind::Doubao) {
     boost::asio::io_context io;
     std::optional<std::optional<std::string>> out;
     boost::asio::co_spawn(
@@ -73,12 +73,12 @@ TEST(StartPrefetch, AFailedAccountCheckReturnsItsTextWithoutALine) {
 TEST(StartPrefetch, ManagedStartCachesTheNodeForTheSameAccountOnly) {
     Script s;
     s.cache->reset_session("u1", 7);
-    EXPECT_EQ(run(s.account(), true, 3), std::nullopt);
+    EXPECT_EQ(run(s.account(), true, api::ProviderKind::Qwen), std::nullopt);
     EXPECT_EQ(s.seen.scope, "meeting");
     EXPECT_TRUE(s.seen.rtc_capable);
     ASSERT_TRUE(s.cache->entry());
     EXPECT_EQ(s.cache->entry()->node->node_id, "hk-1");
-    EXPECT_EQ(s.cache->entry()->provider, 3);
+    EXPECT_EQ(s.cache->entry()->provider, api::ProviderKind::Qwen);
 
     // Signed out while the probe ran: success, and the new session gets nothing.
     Script out;
@@ -99,7 +99,7 @@ TEST(StartPrefetch, ManagedStartCachesTheNodeForTheSameAccountOnly) {
 TEST(StartPrefetch, AFailedProbeClearsThePreviousChoiceAndStillSucceeds) {
     Script s;
     s.cache->reset_session("u1", 7);
-    ASSERT_EQ(run(s.account(), true, 1), std::nullopt);
+    ASSERT_EQ(run(s.account(), true, api::ProviderKind::Gemini), std::nullopt);
     EXPECT_FALSE(s.seen.rtc_capable) << "Gemini never rides the RTC meeting";
     s.probe = Err(std::string("no node answered"));
     EXPECT_EQ(run(s.account(), true), std::nullopt);

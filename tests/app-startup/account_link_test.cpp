@@ -188,7 +188,11 @@ TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {
         const char* error;
         const char* notice;
     };
-    const Refusal failures[] = {{ErrorCode::None, "请先登录 Vokari", ""},
+    // No sign-in to restore says nothing, by its code whatever its words; the same words
+    // without the code are an ordinary failure.
+    const Refusal failures[] = {{ErrorCode::SignInRequired, "请先登录 Vokari", ""},
+                                {ErrorCode::SignInRequired, "Sign in to Vokari first", ""},
+                                {ErrorCode::None, "请先登录 Vokari", "请先登录 Vokari"},
                                 {ErrorCode::None, "网络连接失败", "网络连接失败"},
                                 {ErrorCode::Unauthorized, "UNAUTHORIZED: refresh token rejected", "登录已失效，请重新登录"},
                                 {ErrorCode::SessionRevoked, "SESSION_REVOKED: revoked", "登录已失效，请重新登录"}};

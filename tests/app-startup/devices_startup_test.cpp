@@ -121,11 +121,11 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
         if (!c.active) continue;
         // A start sends the chosen device's key; its audio reaches the engine's channel.
         const auto send = startup::microphone_command(out.microphone);
-        EXPECT_EQ(send(handlers::microphone_request_key(sel.chosen_microphone())), std::nullopt);
+        EXPECT_TRUE(send(handlers::microphone_request_key(sel.chosen_microphone())));
         EXPECT_TRUE(test::eventually([&] { return out.microphone->status().ready; }))
             << out.microphone->status().error.value_or("");
         EXPECT_TRUE(test::eventually([&rx = rx] { return rx.try_receive().has_value(); }));
-        EXPECT_EQ(send(std::nullopt), std::nullopt);
+        EXPECT_TRUE(send(std::nullopt));
         EXPECT_TRUE(test::eventually([&] { return !out.microphone->status().ready; }));
     }
 }

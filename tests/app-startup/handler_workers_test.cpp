@@ -165,7 +165,7 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
         SCOPED_TRACE(c.name);
         active = c.active;
         ctx.audio->speak_input_index = c.chosen;
-        EXPECT_EQ(ctx.audio_workers->follow_microphone(c.sent), std::nullopt);
+        EXPECT_TRUE(ctx.audio_workers->follow_microphone(c.sent));
         ASSERT_TRUE(eventually([&] {
             const auto status = (*follower)->status();
             return status.selection == c.sent && (!c.sent || status.ready || status.error);
@@ -179,10 +179,12 @@ TEST(HandlerWorkers, WorkersThatCouldNotStartAnswerForThemselves) {
     handlers::HandlerContext ctx;
     controller::attach_handler_workers(ctx, controller::HandlerWorkers{});
     auto& workers = *ctx.audio_workers;
-    EXPECT_EQ(workers.follow_listen_output("default"), std::string(handlers::kNoListenOutputWorker));
+    const auto no_output = workers.follow_listen_output("default");
+    ASSERT_FALSE(no_output);
+    EXPECT_EQ(no_output.error().message, handlers::kNoListenOutputWorker);
     // Without a follower a microphone request has nothing to change.
     EXPECT_TRUE(workers.microphone_attached());
-    EXPECT_EQ(workers.follow_microphone("uid:m1"), std::nullopt);
+    EXPECT_TRUE(workers.follow_microphone("uid:m1"));
     workers.set_listen_volume(40);
     EXPECT_FALSE(ctx.source_control);
     EXPECT_FALSE(ctx.audio_catalog);

@@ -26,7 +26,8 @@ TEST(HifiShortcut, TheProgramsRedetectionSetsTheCableToStereo48k) {
     });
     handlers::SystemCableRedetection redetection(ctx);
     auto settings = make_shared_settings(Settings{});
-    EXPECT_EQ(redetection.redetect(settings), std::nullopt);
+    const auto redetected = redetection.redetect(settings);
+    EXPECT_TRUE(redetected) << redetected.error().message;
     ctx.settings_writer->stop();
     for (const char* id : {"hifi_cable_input", "hifi_cable_output"}) {
         auto format = (*policy)->device_format(id);

@@ -38,17 +38,17 @@ using cable_fixtures::ready_pair;
 
 TEST_F(AudioSetup, NoCablesTurnTheMeetingBusBackToSystem) {
     Settings s;
-    s.listen_source = "meeting-bus";
+    s.listen_source = ListenChoice::meeting_bus();
     s.windows_audio = {"a", "b", "c", "d"};
     ASSERT_TRUE(store_audio_routes(s, detection(Kind::NotInstalled, Kind::NotInstalled)).has_value());
-    EXPECT_EQ(s.listen_source, "system");
+    EXPECT_EQ(s.listen_source, ListenChoice::system());
     EXPECT_EQ(s.windows_audio, (WindowsAudioRoutes{"a", "b", "c", "d"}));
     EXPECT_TRUE(saved());
 }
 
 TEST_F(AudioSetup, UnchangedSettingsAreNotSaved) {
     Settings s;
-    s.listen_source = "system";
+    s.listen_source = ListenChoice::system();
     ASSERT_TRUE(store_audio_routes(s, detection(Kind::NotInstalled, Kind::NotInstalled)).has_value());
     EXPECT_FALSE(saved());
 }
@@ -58,7 +58,7 @@ TEST_F(AudioSetup, FirstDetectionFillsRoutesAndTakesTheHifiDefault) {
     ASSERT_TRUE(store_audio_routes(s, detection(Kind::Ready, Kind::Ready)).has_value());
     EXPECT_EQ(s.windows_audio, (WindowsAudioRoutes{"vb-out", "vb-in", "hf-out", "hf-in"}));
     EXPECT_TRUE(s.windows_audio_auto);
-    EXPECT_EQ(s.listen_source, "meeting-bus");
+    EXPECT_EQ(s.listen_source, ListenChoice::meeting_bus());
     EXPECT_TRUE(s.windows_hifi_default_applied);
     EXPECT_TRUE(s.windows_meeting_speaker_default_applied);
     EXPECT_TRUE(saved());
@@ -79,15 +79,15 @@ TEST_F(AudioSetup, UserChoicesAreKept) {
         s.windows_audio = {"", "", "other-out", "other-in"};
         ASSERT_TRUE(store_audio_routes(s, detection(Kind::NotInstalled, Kind::Ready)).has_value());
         EXPECT_EQ(s.windows_audio.listen_capture_id, "other-in");
-        EXPECT_EQ(s.listen_source, "system");
+        EXPECT_EQ(s.listen_source, ListenChoice::system());
         EXPECT_TRUE(s.windows_hifi_default_applied);
     }
     {
         // A process as the source: only the flags.
         Settings s;
-        s.listen_source = "app:/usr/bin/meeting";
+        s.listen_source = ListenChoice::app("/usr/bin/meeting");
         ASSERT_TRUE(store_audio_routes(s, detection(Kind::NotInstalled, Kind::Ready)).has_value());
-        EXPECT_EQ(s.listen_source, "app:/usr/bin/meeting");
+        EXPECT_EQ(s.listen_source, ListenChoice::app("/usr/bin/meeting"));
         EXPECT_TRUE(s.windows_meeting_speaker_default_applied);
     }
 }
@@ -128,19 +128,19 @@ TEST_F(AudioSetup, ACableThatLeavesTakesItsLineTestAndReturnsTheMeetingBus) {
     s.windows_audio = to_settings_routes(both.routes);
     s.windows_audio_auto = true;
     s.windows_hifi_default_applied = s.windows_meeting_speaker_default_applied = true;
-    s.listen_source = "meeting-bus";
+    s.listen_source = ListenChoice::meeting_bus();
     s.windows_cables_verified = cables::cable_fingerprint(both);
     EXPECT_FALSE(update_audio_routes(s, both));
 
     EXPECT_TRUE(update_audio_routes(s, detection(Kind::Ready, Kind::NotInstalled)));
-    EXPECT_EQ(s.listen_source, "system");
+    EXPECT_EQ(s.listen_source, ListenChoice::system());
     EXPECT_EQ(s.windows_cables_verified, "");
     EXPECT_TRUE(update_audio_routes(s, both));
-    EXPECT_EQ(s.listen_source, "meeting-bus");
+    EXPECT_EQ(s.listen_source, ListenChoice::meeting_bus());
     EXPECT_FALSE(cables_verified(s, both));
     // Once back, it is the plain choice again.
     EXPECT_FALSE(update_audio_routes(s, both));
-    EXPECT_EQ(s.listen_source, "meeting-bus");
+    EXPECT_EQ(s.listen_source, ListenChoice::meeting_bus());
 }
 
 TEST_F(AudioSetup, OnlyTheMeetingBusThatLeftComesBack) {
@@ -165,18 +165,18 @@ TEST_F(AudioSetup, OnlyTheMeetingBusThatLeftComesBack) {
         s.windows_audio = to_settings_routes(both.routes);
         s.windows_audio_auto = true;
         s.windows_hifi_default_applied = s.windows_meeting_speaker_default_applied = true;
-        s.listen_source = "meeting-bus";
+        s.listen_source = ListenChoice::meeting_bus();
         (void)update_audio_routes(s, detection(Kind::Ready, Kind::NotInstalled));
-        if (!c.source_meanwhile.empty()) s.listen_source = c.source_meanwhile;
+        if (!c.source_meanwhile.empty()) s.listen_source = ListenChoice::from_key(c.source_meanwhile);
         (void)update_audio_routes(s, c.back);
-        EXPECT_EQ(s.listen_source, c.source_after);
+        EXPECT_EQ(s.listen_source.key(), c.source_after);
     }
     // Never set by the user: "system" stays "system" when a cable appears.
     Settings s;
     s.windows_audio = to_settings_routes(both.routes);
     s.windows_hifi_default_applied = s.windows_meeting_speaker_default_applied = true;
     (void)update_audio_routes(s, both);
-    EXPECT_EQ(s.listen_source, "system");
+    EXPECT_EQ(s.listen_source, ListenChoice::system());
 }
 
 TEST_F(AudioSetup, CableCheck) {
@@ -242,7 +242,7 @@ TEST_F(AudioSetup, CableCheck) {
 TEST(AudioPreferences, CompactJsonInOrder) {
     Settings s;
     s.windows_audio = {"a\"b", "c", "", "d"};
-    s.listen_source = "meeting-bus";
+    s.listen_source = ListenChoice::meeting_bus();
     s.mic_source = "device:麦克风";
     s.translation_node = NodePreference::Singapore;
     EXPECT_EQ(describe_audio_preferences(s),
@@ -310,18 +310,18 @@ namespace {
 TEST_F(AudioSetup, PreflightResultIsKeptOnlyWhileTheSelectionStands) {
     CableDetection d = detection(Kind::Ready, Kind::Ready);
     Settings s;
-    s.listen_source = "meeting-bus";
+    s.listen_source = ListenChoice::meeting_bus();
     s.windows_audio = {"vb-out", "vb-in", "hf-out", "hf-in"};
     s.windows_cables_verified = "old";
     const WindowsAudioRoutes at_click = s.windows_audio;
 
     EXPECT_EQ(settle_audio_preflight(s, at_click, false, d).error(), "Audio or account selection changed; start again");
-    s.listen_source = "system";
+    s.listen_source = ListenChoice::system();
     EXPECT_EQ(settle_audio_preflight(s, at_click, true, d).error(), "Audio or account selection changed; start again");
     EXPECT_EQ(s.windows_cables_verified, "old");
     EXPECT_FALSE(saved());
 
-    s.listen_source = "meeting-bus";
+    s.listen_source = ListenChoice::meeting_bus();
     ASSERT_TRUE(settle_audio_preflight(s, at_click, true, d).has_value());
     EXPECT_EQ(s.windows_cables_verified, "");
     EXPECT_TRUE(saved());

@@ -96,7 +96,7 @@ TEST(DeviceChoices, ListenSources) {
     };
     for (auto c : cases) {
         const auto before = c.list.size();
-        EXPECT_EQ(find_or_add_listen_source(c.list, c.key), c.index) << c.key;
+        EXPECT_EQ(find_or_add_listen_source(c.list, ListenChoice::from_key(c.key)), c.index) << c.key;
         if (c.added) {
             ASSERT_EQ(c.list.size(), before + 1) << c.key;
             EXPECT_EQ(c.list.back(), *c.added);

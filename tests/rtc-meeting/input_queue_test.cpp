@@ -189,7 +189,7 @@ TEST(RtcVoiceTest, VoicesAManagedMeetingCanAskFor) {
     using Voice = RtcVoice;
     struct Case {
         const char* name;
-        int provider;
+        api::ProviderKind provider;
         providers::ProviderSessionConfig voices;
         Result<Voice, std::string> expected;
     };
@@ -210,15 +210,15 @@ TEST(RtcVoiceTest, VoicesAManagedMeetingCanAskFor) {
     providers::ProviderSessionConfig doubao_saved;
     doubao_saved.doubao_saved_voice.emplace();
     const std::vector<Case> cases{
-        {"qwen unset is Tina", kRtcProviderQwen, qwen_unset, Voice{Voice::Qwen{"Tina"}}},
-        {"qwen not built in", kRtcProviderQwen, qwen_custom, error_kind("RTC_VOICE_UNSUPPORTED")},
-        {"qwen real-time clone ignores the voice", kRtcProviderQwen, qwen_clone, Voice{Voice::Qwen{}}},
-        {"qwen saved clone", kRtcProviderQwen, qwen_saved, error_kind("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API")},
-        {"doubao named", kRtcProviderDoubao, doubao_named, Voice{Voice::Doubao{"zh_female_vv_uranus_bigtts", true}}},
-        {"doubao other", kRtcProviderDoubao, doubao_other, error_kind("RTC_VOICE_UNSUPPORTED")},
-        {"doubao empty speaks in the input's voice", kRtcProviderDoubao, doubao_empty, Voice{Voice::Doubao{std::nullopt, true}}},
-        {"doubao saved clone", kRtcProviderDoubao, doubao_saved, error_kind("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API")},
-        {"openai", 2, qwen_unset, error_kind("RTC_PROVIDER_UNSUPPORTED")},
+        {"qwen unset is Tina", api::ProviderKind::Qwen, qwen_unset, Voice{Voice::Qwen{"Tina"}}},
+        {"qwen not built in", api::ProviderKind::Qwen, qwen_custom, error_kind("RTC_VOICE_UNSUPPORTED")},
+        {"qwen real-time clone ignores the voice", api::ProviderKind::Qwen, qwen_clone, Voice{Voice::Qwen{}}},
+        {"qwen saved clone", api::ProviderKind::Qwen, qwen_saved, error_kind("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API")},
+        {"doubao named", api::ProviderKind::Doubao, doubao_named, Voice{Voice::Doubao{"zh_female_vv_uranus_bigtts", true}}},
+        {"doubao other", api::ProviderKind::Doubao, doubao_other, error_kind("RTC_VOICE_UNSUPPORTED")},
+        {"doubao empty speaks in the input's voice", api::ProviderKind::Doubao, doubao_empty, Voice{Voice::Doubao{std::nullopt, true}}},
+        {"doubao saved clone", api::ProviderKind::Doubao, doubao_saved, error_kind("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API")},
+        {"openai", api::ProviderKind::OpenAI, qwen_unset, error_kind("RTC_PROVIDER_UNSUPPORTED")},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

@@ -111,7 +111,7 @@ TEST_F(ManagedRtcRouteTest, TheDirectionStartsOfOneMeeting) {
     auto state = std::make_shared<RtcStartState>();
     auto start = [&](api::Direction requested, std::optional<std::string> qwen_voice) {
         MeetingStart s{.account = client_,
-                       .provider = kRtcProviderQwen,
+                       .provider = api::ProviderKind::Qwen,
                        .requested = requested,
                        .wanted_directions = {{api::Direction::Speak, "en", "zh", false, 0, queues_[0]},
                                  {api::Direction::Listen, "zh", "en", false, 0, queues_[1]}},

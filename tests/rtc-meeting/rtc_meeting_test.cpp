@@ -132,7 +132,7 @@ protected:
 TEST_F(RtcMeetingTest, ASpeakOnlyMeetingFromCreationToSummaryWithARenewalAndACaption) {
     auto state = std::make_shared<RtcStartState>();
     const MeetingDirectionRequest speak{api::Direction::Speak, "en", "zh", false, 0, queue_};
-    MeetingStart start{.account = client_, .provider = kRtcProviderDoubao, .wanted_directions = {speak}, .start_state = state};
+    MeetingStart start{.account = client_, .provider = api::ProviderKind::Doubao, .wanted_directions = {speak}, .start_state = state};
     auto started = start_meeting(std::move(start), installation());
     ASSERT_TRUE(started) << started.error();
     auto handle = std::move(*started);

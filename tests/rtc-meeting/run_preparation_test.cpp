@@ -69,7 +69,7 @@ TEST_F(RunPreparationTest, TheOtherDirectionHasEightSecondsAndAClosedMeetingCanc
 TEST_F(RunPreparationTest, TheCreationRequest) {
     meeting.directions = {meeting_direction(api::Direction::Speak), meeting_direction(api::Direction::Listen, "ja")};
     RunPreparation run;
-    run.provider = kRtcProviderQwen;
+    run.provider = api::ProviderKind::Qwen;
     run.voice = {RtcVoice::Qwen{"Tina"}};
     auto request = build_create_request(meeting, run, "p-7");
     ASSERT_TRUE(request) << request.error();
@@ -83,7 +83,7 @@ TEST_F(RunPreparationTest, TheCreationRequest) {
     ASSERT_EQ(request->directions.size(), 2u);
     EXPECT_EQ(request->directions[1], (api::DirectionRequest{api::Direction::Listen, "ja", "en"}));
 
-    run.provider = kRtcProviderDoubao;
+    run.provider = api::ProviderKind::Doubao;
     run.voice = {RtcVoice::Doubao{std::nullopt, true}};
     EXPECT_EQ(build_create_request(meeting, run, "p-7")->options,
               (api::ProviderOptions{api::ProviderOptions::Doubao{{api::VoiceChoice::Input{}}, true}}));
@@ -98,7 +98,7 @@ TEST_F(RunPreparationTest, TheCreationRequest) {
     EXPECT_EQ(venue->venue_session_id, "venue-1");
     run.venue_session_id = "not an id";
     EXPECT_EQ(build_create_request(meeting, run, "p-7").error(), "RTC_VENUE_SESSION_ID");
-    run.provider = 2;
+    run.provider = api::ProviderKind::OpenAI;
     EXPECT_EQ(build_create_request(meeting, run, "p-7").error(), "RTC_PROVIDER_UNSUPPORTED");
 }
 

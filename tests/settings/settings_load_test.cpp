@@ -127,7 +127,7 @@ preferred_name = "mine"
 scope = { region = "intl", workspace_id = "" }
 )");
     Settings s = settings::load_settings();
-    EXPECT_EQ(s.listen_source, "meeting-bus");
+    EXPECT_EQ(s.listen_source, ListenChoice::meeting_bus());
     EXPECT_TRUE(s.listen_source_user_selected);
     EXPECT_EQ(s.speaker_volume, 100u);
     EXPECT_EQ(s.speak_monitor_volume, 100u);
@@ -253,6 +253,33 @@ TEST_F(SettingsFile, FileThatCannotBeReadIsReportedNotTakenForMissing) {
 // A file may name a service that cannot be chosen (Gemini and OpenAI are not offered yet, or a
 // later version's): the program translates with the default service and says so, and the file
 // keeps every other value, is not set aside and is not written.
+TEST(SettingsListenSource, EachStoredNameReadsAsItsChoiceAndIsWrittenBackAsItWas) {
+    struct Case {
+        const char* stored;
+        ListenChoice choice;
+    };
+    const Case cases[] = {
+        {"system", ListenChoice::system()},
+        {"meeting-bus", ListenChoice::meeting_bus()},
+        {"off", ListenChoice::off()},
+        {"app:/usr/bin/zoom", ListenChoice::app("/usr/bin/zoom")},
+        {"app:", ListenChoice::app("")},
+        // A word this version does not know chooses nothing and survives the next save.
+        {"bus", {ListenChoice::Kind::Unknown, "bus"}},
+        {"System", {ListenChoice::Kind::Unknown, "System"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string text = std::string("listen_source = \"") + c.stored + "\"\n";
+        auto read = settings::from_text(text);
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(read->listen_source, c.choice);
+        auto written = settings::to_text(*read);
+        ASSERT_TRUE(written);
+        EXPECT_NE(written->find(text), std::string::npos) << *written;
+    }
+}
+
 TEST_F(SettingsFile, AServiceThatIsNotOfferedIsNotTheChosenOne) {
     struct Case {
         const char* stored;

@@ -95,7 +95,7 @@ Settings full_settings() {
          false},
     };
     s.selected_qwen_clone = "cosyvoice-v2-abc";
-    s.listen_source = "app:pid:42";
+    s.listen_source = ListenChoice::app("pid:42");
     s.speaker_volume = 0;
     s.speak_monitor_volume = 100;
     s.windows_audio = {"a", "b", "c", "d"};

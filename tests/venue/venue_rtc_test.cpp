@@ -97,7 +97,7 @@ protected:
             ++choices_;
             VenueServiceRoute route;
             route.rtc = std::make_shared<VenueRtcRoute>(VenueRtcRoute::Parts{
-                client_, installation, *owner_, static_cast<int>(kind), voices,
+                client_, installation, *owner_, kind, voices,
                 std::make_shared<account::AdmissionHold>(std::move(*hold)), std::move(attempt), sdk_devices_});
             return route;
         };

@@ -270,11 +270,11 @@ Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, 
     http_request.deadline = 60s;
     http_request.body_cap = kNodeListCap;
     const auto started = SteadyClock::now();
-    auto answer = co_await client.http().send(std::move(http_request));
+    auto answer = co_await client.http().exchange(std::move(http_request));
     current = ensure_identity_current(client, request.identity);
     if (!current) co_return Fail(current.error());
     if (!answer) {
-        const bool timeout = answer.error() == kExchangeTimedOut;
+        const bool timeout = answer.error().kind.timeout;
         log_line(stderr, fmt::format("VOKARI_NODE_DISCOVERY outcome={} elapsed_ms={}\n",
                                      timeout ? "timeout" : "network_error", elapsed_ms(started)));
         co_return Fail(timeout ? kDiscoveryTimedOut : kDiscoveryUnreachable);

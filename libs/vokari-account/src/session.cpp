@@ -66,7 +66,7 @@ TextResult<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard) {
 TextResult<AccountIdentity> signed_in_identity(const AccountClient& client) {
     auto guard = lock_state(client);
     if (!guard) return Fail(guard.error());
-    if (!(*guard)->profile) return Fail(kSignInFirst);
+    if (!(*guard)->profile) return Fail(ErrorCode::SignInRequired, kSignInFirst);
     return AccountIdentity{(*guard)->profile->user.id, (*guard)->generation};
 }
 

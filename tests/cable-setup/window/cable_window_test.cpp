@@ -75,7 +75,7 @@ protected:
         w.set_audio_status_text(QString());
         w.on_refresh_audio_devices([this] { ++refreshes; });
         Settings s;
-        s.listen_source = "meeting-bus";
+        s.listen_source = ListenChoice::meeting_bus();
         s.windows_audio = kDetected;
         settings = make_shared_settings(s);
     }
@@ -125,7 +125,7 @@ TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
     const auto& w = win();
     Settings s;
     s.hifi_recommendation_dismissed = true;
-    s.listen_source = "system";
+    s.listen_source = ListenChoice::system();
     CableDetection d = detection(Kind::Ready, Kind::NotInstalled);
     d.vbcable = CableState::attention("Duplicate driver devices");
     w.set_hifi_cable_busy(true);
@@ -192,7 +192,7 @@ TEST_F(CableWindow, VerifiedCablesShowTheCheckAndABusyCableStaysBusyWhileSetupRu
     Settings s;
     s.windows_audio = kDetected;
     s.windows_cables_verified = cables::cable_fingerprint(d);
-    s.listen_source = "meeting-bus";
+    s.listen_source = ListenChoice::meeting_bus();
     show_driver_status(w, s, d);
     EXPECT_EQ(w.get_hifi_cable_detail_text(), QStringLiteral("已安装 · 线路信号与隔离检测通过"));
     EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
@@ -242,7 +242,7 @@ TEST_F(CableWindow, ClickWithoutPreparationStartsAtOnce) {
     int expected = 0;
     for (const Case c : {Case{"system", true, false}, Case{"meeting-bus", false, false}, Case{"meeting-bus", true, true},
                          Case{"app:/usr/bin/zoom", true, false}}) {
-        audio_setup::lock_settings(settings)->listen_source = c.source;
+        audio_setup::lock_settings(settings)->listen_source = ListenChoice::from_key(c.source);
         w.set_signed_in(c.signed_in);
         d->short_of_reserve = [short_of_funds = c.pricing](const ui::MainWindow&) { return short_of_funds; };
         start_clicked(w.as_weak(), d);
@@ -262,7 +262,7 @@ TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndAKnownProvider) {
         bool automatic;
         int expected_provider;
     };
-    audio_setup::lock_settings(settings)->listen_source = "system";
+    audio_setup::lock_settings(settings)->listen_source = ListenChoice::system();
     for (const Case c : {Case{true, ui::ServiceNode::Automatic, 2, true, 2}, Case{true, ui::ServiceNode::Shanghai, 3, false, 3},
                          Case{false, ui::ServiceNode::Automatic, 1, false, 1}, Case{true, ui::ServiceNode::Automatic, 5, true, 0}}) {
         w.set_managed_service(c.managed);
@@ -271,9 +271,9 @@ TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndAKnownProvider) {
         auto got = std::make_shared<std::promise<std::pair<bool, int>>>();
         auto seen = got->get_future();
         auto d = deps();
-        d->start_prefetch = [got](std::shared_ptr<engine::StartAdmission> admission, bool automatic, int provider) {
+        d->start_prefetch = [got](std::shared_ptr<engine::StartAdmission> admission, bool automatic, api::ProviderKind provider) {
             EXPECT_TRUE(admission);
-            got->set_value({automatic, provider});
+            got->set_value({automatic, static_cast<int>(provider)});
         };
         start_clicked(w.as_weak(), d);
         ASSERT_EQ(seen.wait_for(60s), std::future_status::ready);
@@ -319,7 +319,7 @@ TEST_F(CableWindow, PreflightFailuresEndThePreparationWithTheFixedText) {
     };
     const std::vector<Case> cases = {
         {"preflight error", [] {}, Err(std::string("Hi-Fi Cable format could not be set"))},
-        {"source changed", [&] { audio_setup::lock_settings(settings)->listen_source = "system"; },
+        {"source changed", [&] { audio_setup::lock_settings(settings)->listen_source = ListenChoice::system(); },
          ready_pair()},
         {"provider changed", [&] { w.set_service_provider(ui::ServiceProvider::Qwen); },
          ready_pair()},
@@ -780,7 +780,7 @@ TEST_F(CableWindow, RegisteredHandlersAnswerTheWindowsCallbacks) {
     const auto& w = win();
     auto d = deps();
     d->detect = [] { return Result<CableDetection, Error>(detection(Kind::NotInstalled, Kind::Ready)); };
-    audio_setup::lock_settings(settings)->listen_source = "system";
+    audio_setup::lock_settings(settings)->listen_source = ListenChoice::system();
     register_device_window_handlers(w, d);
     EXPECT_TRUE(flag(w, "virtual_driver_missing"));
     EXPECT_TRUE(w.get_hifi_cable_ready());

@@ -54,7 +54,7 @@ void queue_locked_settings_save(SettingsLock::Guard guard, const QueuedSettingsS
 
 bool update_audio_routes(Settings& s, const cables::CableDetection& d) {
     const WindowsAudioRoutes before = s.windows_audio;
-    const std::string source_before = s.listen_source;
+    const ListenChoice source_before = s.listen_source;
     const bool hifi_applied_before = s.windows_hifi_default_applied;
     const bool speaker_applied_before = s.windows_meeting_speaker_default_applied;
     WindowsAudioRoutes& r = s.windows_audio;
@@ -79,24 +79,24 @@ bool update_audio_routes(Settings& s, const cables::CableDetection& d) {
 
     if (!(s.windows_hifi_default_applied && s.windows_meeting_speaker_default_applied) && d.hifi.ready() &&
         !d.routes.listen_capture_id.empty()) {
-        if ((s.listen_source == "system" || s.listen_source == "meeting-bus") &&
+        if ((s.listen_source == ListenChoice::system() || s.listen_source == ListenChoice::meeting_bus()) &&
             (reuse || before.listen_capture_id == d.routes.listen_capture_id)) {
             r.listen_render_id = d.routes.listen_render_id;
             r.listen_capture_id = d.routes.listen_capture_id;
-            s.listen_source = "meeting-bus";
+            s.listen_source = ListenChoice::meeting_bus();
         }
         s.windows_hifi_default_applied = true;
         s.windows_meeting_speaker_default_applied = true;
     }
 
-    if (s.listen_source == "meeting-bus" && !listen_pair_is_ready_hifi(r, d)) {
-        s.listen_source = "system";
+    if (s.listen_source == ListenChoice::meeting_bus() && !listen_pair_is_ready_hifi(r, d)) {
+        s.listen_source = ListenChoice::system();
         s.meeting_bus_away = true;
-    } else if (s.meeting_bus_away && s.listen_source == "system" && listen_pair_is_ready_hifi(r, d)) {
+    } else if (s.meeting_bus_away && s.listen_source == ListenChoice::system() && listen_pair_is_ready_hifi(r, d)) {
         // The cable the meeting bus was taken from is back: so is the choice.
-        s.listen_source = "meeting-bus";
+        s.listen_source = ListenChoice::meeting_bus();
         s.meeting_bus_away = false;
-    } else if (s.listen_source != "system") {
+    } else if (s.listen_source != ListenChoice::system()) {
         s.meeting_bus_away = false;
     }
     const bool verification_lost = forget_lost_verification(s, d);
@@ -153,7 +153,7 @@ std::string describe_audio_preferences(const Settings& s) {
     routes["listen_render_id"] = s.windows_audio.listen_render_id;
     routes["listen_capture_id"] = s.windows_audio.listen_capture_id;
     nlohmann::ordered_json all = nlohmann::ordered_json::array(
-        {routes, s.listen_source, s.mic_source, s.listen_output, std::string(provider_text(s.provider)),
+        {routes, s.listen_source.key(), s.mic_source, s.listen_output, std::string(provider_text(s.provider)),
          std::string(access_mode_text(s.access_mode)),
          std::string(node_preference_text(s.translation_node))});
     // Invalid UTF-8 is replaced rather than thrown on: the text is only compared.

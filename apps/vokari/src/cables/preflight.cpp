@@ -22,7 +22,7 @@ Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAud
 
 Result<void, std::string> take_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
                                                bool window_unchanged, const cables::CableDetection& detection) {
-    if (s.listen_source != "meeting-bus" || !(s.windows_audio == routes_at_click) || !window_unchanged) {
+    if (s.listen_source != ListenChoice::meeting_bus() || !(s.windows_audio == routes_at_click) || !window_unchanged) {
         return Err(std::string("Audio or account selection changed; start again"));
     }
     s.windows_cables_verified.clear();

@@ -22,7 +22,8 @@ namespace vokari::controller {
 
 namespace {
 
-constexpr std::string_view kSignInFirst = "请先登录 Vokari";
+// The engine's side takes the account's words for a missing sign-in as its failure text.
+using account::kSignInFirst;
 constexpr std::string_view kNoService = "Vokari 服务不可用";
 
 engine::Task<std::optional<std::string>> refuse_start(std::string text) { co_return std::optional<std::string>(text); }
@@ -55,10 +56,10 @@ engine::Task<std::optional<std::string>> check_profile(account::AccountClient cl
 
 }  // namespace
 
-std::function<void(std::shared_ptr<engine::StartAdmission>, bool, int)> account_prefetch(std::shared_ptr<AccountLink> link,
-                                                                                        bool rtc_sdk_audio) {
+std::function<void(std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind)> account_prefetch(
+    std::shared_ptr<AccountLink> link, bool rtc_sdk_audio) {
     auto cache = std::make_shared<handlers::NodeChoiceCache>();
-    return [link, cache, rtc_sdk_audio](std::shared_ptr<engine::StartAdmission>, bool, int provider) {
+    return [link, cache, rtc_sdk_audio](std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind provider) {
         auto client = link->client();
         if (!client) return;
         handlers::PrefetchAccount account;
@@ -235,7 +236,7 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
     w.set_restoring_sign_in(false);
     if (startup.view_generation->load() != generation) return;
     if (!outcome) {
-        if (outcome.error() == kSignInFirst) return;
+        if (outcome.error().code == ErrorCode::SignInRequired) return;
         w.account_controller().show_notice(QString::fromStdString(account::account_failure_notice(outcome.error())));
         return;
     }
@@ -255,7 +256,7 @@ namespace {
 bool restore_goes_on(const AccountLink& link, const account::TextResult<account::Profile>& outcome) {
     if (outcome) return false;
     const account::AccountFailure& failure = outcome.error();
-    if (failure == kSignInFirst || account::is_authorization_failure(failure)) return false;
+    if (failure.code == ErrorCode::SignInRequired || account::is_authorization_failure(failure)) return false;
     // An update, or a version that cannot be compared, is no passing reason.
     if (failure.code == ErrorCode::ServiceUpdateRequired || failure.code == ErrorCode::ClientVersionInvalid) return false;
     auto client = link.client();

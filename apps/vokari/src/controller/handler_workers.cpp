@@ -88,16 +88,16 @@ public:
 
     // Until a follower is attached, a microphone request has nothing to change.
     bool microphone_attached() const override { return true; }
-    handlers::CommandResult follow_microphone(std::optional<std::string> device_key) override {
-        return microphone_ ? microphone_(std::move(device_key)) : std::nullopt;
+    handlers::CommandStatus follow_microphone(std::optional<std::string> device_key) override {
+        return microphone_ ? microphone_(std::move(device_key)) : handlers::CommandStatus{};
     }
-    handlers::CommandResult follow_listen_output(std::string preference) override {
-        if (!output_.has_value()) return std::string(handlers::kNoListenOutputWorker);
+    handlers::CommandStatus follow_listen_output(std::string preference) override {
+        if (!output_.has_value()) return handlers::no_listen_output_worker();
         auto output = output_->lock();
-        if (!output) return std::string("listen output worker closed");
+        if (!output) return Err(std::string("LISTEN_OUTPUT_WORKER_CLOSED"), std::string("listen output worker closed"));
         auto set = output->set_preference(std::move(preference));
-        if (!set) return set.error().message;
-        return std::nullopt;
+        if (!set) return Err(std::move(set).error());
+        return {};
     }
     void set_listen_volume(std::uint32_t percent) override {
         if (listen_queue_) listen_queue_->set_volume_percent(percent);
@@ -118,7 +118,7 @@ private:
     // None: start-up had no listen-output worker; an expired one has closed since.
     std::optional<std::weak_ptr<devices::ListenOutputControl>> output_;
     std::shared_ptr<audio::PlaybackQueue> listen_queue_;
-    std::function<handlers::CommandResult(std::optional<std::string>)> microphone_;
+    std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_;
 };
 
 }  // namespace

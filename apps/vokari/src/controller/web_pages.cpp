@@ -31,12 +31,13 @@ public:
         return std::nullopt;
     }
 
-    handlers::CommandResult open(const std::string& address) const override {
-        if (!may_open_web_address(address, service_base())) return std::string(kInvalidServicePage);
+    handlers::CommandStatus open(const std::string& address) const override {
+        if (!may_open_web_address(address, service_base()))
+            return Err(std::string("SERVICE_PAGE_INVALID"), std::string(kInvalidServicePage));
         open_in_browser(window_, address, [on_failure = on_failure_, address](const ui::MainWindow& w, const std::string& error) {
             if (on_failure) on_failure(w, error, address);
         });
-        return std::nullopt;
+        return {};
     }
 
 private:

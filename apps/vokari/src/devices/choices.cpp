@@ -134,16 +134,28 @@ std::size_t find_or_add_output_option(std::vector<OutputOption>& options, const 
     return 0;
 }
 
-std::size_t find_or_add_listen_source(std::vector<ListenSource>& sources, const std::string& key) {
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (listen_source_key(sources[i]) == key) return i;
+ListenChoice listen_choice(const ListenSource& source) {
+    switch (source.kind) {
+        case ListenSource::Kind::Off: return ListenChoice::off();
+        case ListenSource::Kind::MeetingBus: return ListenChoice::meeting_bus();
+        case ListenSource::Kind::System: return ListenChoice::system();
+        case ListenSource::Kind::Process: return ListenChoice::app(source.exe);
+        case ListenSource::Kind::App: return ListenChoice::app(source.name);
     }
-    if (key.starts_with("app:")) {
-        sources.push_back(ListenSource::app(key.substr(4)));
+    return ListenChoice::off();
+}
+
+std::size_t find_or_add_listen_source(std::vector<ListenSource>& sources, const ListenChoice& choice) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (listen_choice(sources[i]) == choice) return i;
+    }
+    using Kind = ListenChoice::Kind;
+    if (choice.kind == Kind::App) {
+        sources.push_back(ListenSource::app(choice.name));
         return sources.size() - 1;
     }
-    if (key == "system" || key == "meeting-bus") {
-        sources.push_back(key == "system" ? ListenSource::system() : ListenSource::meeting_bus());
+    if (choice.kind == Kind::System || choice.kind == Kind::MeetingBus) {
+        sources.push_back(choice.kind == Kind::System ? ListenSource::system() : ListenSource::meeting_bus());
         return sources.size() - 1;
     }
     for (auto kind : {ListenSource::Kind::MeetingBus, ListenSource::Kind::System}) {

@@ -8,6 +8,7 @@
 
 #include "devices/audio_devices.hpp"
 #include "devices/listen_source.hpp"
+#include "settings/settings.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::devices {
@@ -53,6 +54,8 @@ std::vector<OutputOption> output_device_options(const std::vector<DeviceEntry>& 
 void append_device_options(std::vector<OutputOption>& options, const std::vector<DeviceEntry>& devices);
 std::size_t find_or_add_output_option(std::vector<OutputOption>& options, const std::string& key);
 
-std::size_t find_or_add_listen_source(std::vector<ListenSource>& sources, const std::string& key);
+// The settings' choice that selects `source`.
+ListenChoice listen_choice(const ListenSource& source);
+std::size_t find_or_add_listen_source(std::vector<ListenSource>& sources, const ListenChoice& choice);
 
 }  // namespace vokari::devices

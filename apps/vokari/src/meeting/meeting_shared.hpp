@@ -81,7 +81,7 @@ struct MeetingShared {
 
     // Set once by the shared start logic, then only read.
     std::string meeting_key;  // this meeting's lease and stop id
-    int provider = kRtcProviderDoubao;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     RtcVoice voice;
     std::optional<rtc_desktop::RtcOwner> owner;
     std::shared_ptr<AdmissionHold> admission;  // released once, by the stop's callers

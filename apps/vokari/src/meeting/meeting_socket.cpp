@@ -223,10 +223,12 @@ struct SocketTask {
         return {in.url, in.headers, in.identity, in.closed, in.link, in.bearer_token, in.output_cursor};
     }
 
-    // True when the run goes on over a new socket.
+    // True when the run goes on over a new socket: only a socket that went quiet or closed is
+    // taken up again, decided by the failure's code.
     Task<bool> recover(const std::string& kind) {
-        if (!in.recovery_enabled || (kind != "RTC_CONTROL_TIMEOUT" && kind != "RTC_CONTROL_CLOSED") || !link_live(in.link))
-            co_return false;
+        const ErrorCode code = find_error_code(kind).value_or(ErrorCode::None);
+        const bool recoverable = code == ErrorCode::RtcControlTimeout || code == ErrorCode::RtcControlClosed;
+        if (!in.recovery_enabled || !recoverable || !link_live(in.link)) co_return false;
         writer.shutdown();
         items.reset();
         const ResumeInputs resume = resume_inputs();

@@ -44,7 +44,7 @@ MeetingStopContext stop_context(const std::shared_ptr<MeetingShared>& meeting) {
 }
 
 // The shared start logic of meetings and venue meetings; the admission is released on failure.
-Result<std::shared_ptr<MeetingShared>, std::string> new_meeting(const AccountClient& account, int provider,
+Result<std::shared_ptr<MeetingShared>, std::string> new_meeting(const AccountClient& account, api::ProviderKind provider,
                                                                 const providers::ProviderSessionConfig& voices,
                                                                 std::vector<MeetingDirectionRequest> wanted_directions,
                                                                 std::shared_ptr<audio::SpeakMonitor> monitor,
@@ -176,7 +176,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
             if (!join_admission(*start.own_admission->admission())) return error_kind("翻译已停止");
             admission = std::make_shared<AdmissionHold>(start.own_admission->admission());
         } else {
-            auto requested = acquire_start_admission(start.account, static_cast<api::ProviderKind>(start.provider),
+            auto requested = acquire_start_admission(start.account, start.provider,
                                                      "meeting", start.node_preference, true);
             if (!requested) return error_kind(coded_failure_text(requested.error()));
             admission = std::make_shared<AdmissionHold>(std::move(*requested));
@@ -203,7 +203,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
     return engine::TransportPtr(std::make_unique<RtcMeeting>(*slot, start.requested));
 }
 
-MeetingResult start_venue_meeting(AccountClient account, int provider, const providers::ProviderSessionConfig& voices,
+MeetingResult start_venue_meeting(AccountClient account, api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
                                   std::shared_ptr<AdmissionHold> venue_admission, std::string venue_session_id,
                                   MeetingDirectionRequest wanted, std::optional<ClientEvents> start_attempt,
                                   const RtcInstallationAccess& installation) {

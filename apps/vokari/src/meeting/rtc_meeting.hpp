@@ -43,7 +43,7 @@ engine::SessionAudioFormat meeting_audio_format();
 
 struct MeetingStart {
     AccountClient account;
-    int provider = kRtcProviderDoubao;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     providers::ProviderSessionConfig voices;
     std::uint8_t node_preference = 0;  // for an admission requested here
     api::Direction requested = api::Direction::Speak;
@@ -61,7 +61,7 @@ Result<engine::TransportPtr, std::string> start_meeting(MeetingStart start, cons
 
 // The venue's one-direction meeting (direction 0), on any free slot, sending the venue session
 // id and "auto" for a missing source language. The venue keeps and reuses the handle.
-Result<engine::TransportPtr, std::string> start_venue_meeting(AccountClient account, int provider,
+Result<engine::TransportPtr, std::string> start_venue_meeting(AccountClient account, api::ProviderKind provider,
                                                               const providers::ProviderSessionConfig& voices,
                                                               std::shared_ptr<AdmissionHold> venue_admission,
                                                               std::string venue_session_id, MeetingDirectionRequest wanted,

@@ -5,16 +5,16 @@
 
 namespace vokari::account::rtc {
 
-Result<RtcVoice, std::string> resolve_rtc_voice(int provider, const providers::ProviderSessionConfig& voices,
+Result<RtcVoice, std::string> resolve_rtc_voice(api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
                                                 bool auto_zh_en) {
-    if (provider == kRtcProviderQwen) {
+    if (provider == api::ProviderKind::Qwen) {
         if (voices.qwen_saved_voice) return error_kind("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API");
         if (voices.qwen_realtime_clone) return RtcVoice{RtcVoice::Qwen{}};
         std::string voice = voices.qwen_voice.value_or("Tina");
         if (!providers::qwen::is_builtin_voice(voice)) return error_kind("RTC_VOICE_UNSUPPORTED");
         return RtcVoice{RtcVoice::Qwen{std::move(voice)}};
     }
-    if (provider == kRtcProviderDoubao) {
+    if (provider == api::ProviderKind::Doubao) {
         if (voices.doubao_saved_voice) return error_kind("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API");
         const std::string voice = voices.doubao_voice.value_or("");
         if (voice.empty()) return RtcVoice{RtcVoice::Doubao{std::nullopt, auto_zh_en}};

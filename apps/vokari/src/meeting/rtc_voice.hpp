@@ -5,13 +5,11 @@
 #include <string>
 #include <variant>
 
+#include "vokari/api/languages.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/providers/provider.hpp"
 
 namespace vokari::account::rtc {
-
-inline constexpr int kRtcProviderDoubao = 0;
-inline constexpr int kRtcProviderQwen = 3;
 
 struct RtcVoice {
     // No speaker: the service speaks in the input's own voice. No member initialisers: a
@@ -32,7 +30,7 @@ struct RtcVoice {
 
 // Fails with "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API", "RTC_VOICE_UNSUPPORTED" or
 // "RTC_PROVIDER_UNSUPPORTED".
-Result<RtcVoice, std::string> resolve_rtc_voice(int provider, const providers::ProviderSessionConfig& voices,
+Result<RtcVoice, std::string> resolve_rtc_voice(api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
                                                 bool auto_zh_en);
 
 }  // namespace vokari::account::rtc

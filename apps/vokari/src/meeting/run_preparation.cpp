@@ -48,12 +48,12 @@ Task<Result<void, std::string>> wait_previous_stops_within(std::shared_ptr<const
 }
 
 // The price version of the provider, or the step's error.
-Result<std::string, std::string> price_version(const MeetingShared& meeting, int provider) {
+Result<std::string, std::string> price_version(const MeetingShared& meeting, api::ProviderKind provider) {
     std::optional<Price> price;
     {
         auto state = meeting.account.state().lock();
         if (state.poisoned() || !state->profile || state->logged_out) return error_kind("RTC_ACCOUNT_UNAVAILABLE");
-        price = rtc_price(*state->profile, static_cast<api::ProviderKind>(provider));
+        price = rtc_price(*state->profile, provider);
     }
     if (!price) return error_kind("RTC_PRICE_UNAVAILABLE");
     return price->version;
@@ -71,9 +71,9 @@ Result<void, std::string> check_start_valid(const MeetingShared& meeting) {
 Result<api::CreateRequest, std::string> build_create_request(const MeetingShared& meeting, const RunPreparation& run,
                                                              std::string price_version) {
     api::CreateRequest request;
-    if (run.provider == kRtcProviderDoubao) {
+    if (run.provider == api::ProviderKind::Doubao) {
         request.provider = "doubao";
-    } else if (run.provider == kRtcProviderQwen) {
+    } else if (run.provider == api::ProviderKind::Qwen) {
         request.provider = "qwen";
     } else {
         return error_kind("RTC_PROVIDER_UNSUPPORTED");

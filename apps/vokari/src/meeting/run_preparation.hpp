@@ -15,7 +15,7 @@
 namespace vokari::account::rtc {
 
 struct RunPreparation {
-    int provider = kRtcProviderDoubao;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     RtcVoice voice;
     std::optional<std::string> venue_session_id;  // set for a venue meeting
     std::shared_ptr<AdmissionHold> admission;

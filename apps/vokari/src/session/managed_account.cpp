@@ -247,7 +247,7 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
     if (!rtc_ || !request.plan || !request.admission) co_return Err(std::string("RTC_STATE"));
     const auto& plan = *request.plan;
     rtc::MeetingStart start{.account = client_,
-                            .provider = static_cast<int>(request.kind),
+                            .provider = request.kind,
                             .voices = request.config,
                             .node_preference = node_preference_code(request.node_preference),
                             .requested = request.direction == engine::kListen ? api::Direction::Listen : api::Direction::Speak,

@@ -37,6 +37,14 @@ constexpr std::array<std::pair<std::string_view, AccessMode>, 2> kAccessModes{{
     {"personal_key", AccessMode::PersonalKey},
 }};
 
+std::optional<Value> write_listen_source(const Settings& s) { return Value(s.listen_source.key()); }
+ReadStatus read_listen_source(const RecordReader& r, std::string_view key, Settings& s) {
+    std::string text = s.listen_source.key();
+    VOKARI_TRY_STATUS(r.text(key, text));
+    s.listen_source = ListenChoice::from_key(text);
+    return {};
+}
+
 template <class T>
 Value list_value(const std::vector<T>& items) {
     toml_io::Array out;
@@ -202,7 +210,7 @@ constexpr F kSettingsFields[] = {
     {"selected_qwen_clone", &Settings::selected_qwen_clone},
     {"selected_doubao_clone", &Settings::selected_doubao_clone},
     {"mic_source", &Settings::mic_source},
-    {"listen_source", &Settings::listen_source},
+    {"listen_source", Nested{write_listen_source, read_listen_source}},
     {"listen_output", &Settings::listen_output},
     {"speaker_volume", &Settings::speaker_volume},
     {"listen_source_user_selected", &Settings::listen_source_user_selected},
@@ -221,6 +229,25 @@ constexpr F kSettingsFields[] = {
 };
 
 }  // namespace
+
+ListenChoice ListenChoice::from_key(std::string_view key) {
+    if (key == "system") return system();
+    if (key == "meeting-bus") return meeting_bus();
+    if (key == "off") return off();
+    if (key.starts_with("app:")) return app(std::string(key.substr(4)));
+    return {Kind::Unknown, std::string(key)};
+}
+
+std::string ListenChoice::key() const {
+    switch (kind) {
+        case Kind::System: return "system";
+        case Kind::MeetingBus: return "meeting-bus";
+        case Kind::Off: return "off";
+        case Kind::App: return "app:" + name;
+        case Kind::Unknown: return name;
+    }
+    return name;
+}
 
 Table Settings::serialize() const { return toml_io::write_fields<Settings>(*this, kSettingsFields); }
 

@@ -27,6 +27,24 @@ std::string_view node_preference_text(NodePreference node);
 enum class AccessMode { Managed, PersonalKey };
 std::string_view access_mode_text(AccessMode mode);
 
+// Where the other side's audio is taken from, as the settings keep it: stored as "system",
+// "meeting-bus", "off" and "app:<name>"; any other stored word is kept as it was read and
+// chooses nothing.
+struct ListenChoice {
+    enum class Kind : std::uint8_t { System, MeetingBus, Off, App, Unknown };
+    Kind kind = Kind::System;
+    std::string name;  // App: the application's name; Unknown: the stored word
+
+    static ListenChoice system() { return {}; }
+    static ListenChoice meeting_bus() { return {Kind::MeetingBus, {}}; }
+    static ListenChoice off() { return {Kind::Off, {}}; }
+    static ListenChoice app(std::string name) { return {Kind::App, std::move(name)}; }
+    static ListenChoice from_key(std::string_view key);
+    // The stored name.
+    std::string key() const;
+    bool operator==(const ListenChoice&) const = default;
+};
+
 struct Settings {
     VenueSettings venue;
     std::string direction = "zh-en";
@@ -48,7 +66,7 @@ struct Settings {
     std::string selected_qwen_clone;
     std::string selected_doubao_clone;
     std::string mic_source = "default";
-    std::string listen_source = "system";
+    ListenChoice listen_source;
     std::string listen_output = "default";
     std::uint32_t speaker_volume = 100;
     bool listen_source_user_selected = false;

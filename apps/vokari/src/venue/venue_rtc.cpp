@@ -93,7 +93,6 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
     return [account = std::move(account), installation = std::move(installation)](
                engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, std::uint8_t node_preference,
                std::optional<account::ClientEvents> start_attempt) -> Result<VenueServiceRoute, std::string> {
-        const int provider = static_cast<int>(kind);
         auto client = account ? account() : std::nullopt;
         if (!client) return VenueServiceRoute{};
         const bool rtc_capable = account::rtc_capable_start(kind, installation != nullptr);
@@ -114,7 +113,7 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
             if (!owner) return Err(std::move(owner).error());
             VenueServiceRoute route;
             route.rtc = std::make_shared<VenueRtcRoute>(
-                VenueRtcRoute::Parts{*client, installation, std::move(*owner), provider, voices, std::move(shared),
+                VenueRtcRoute::Parts{*client, installation, std::move(*owner), kind, voices, std::move(shared),
                                      std::move(start_attempt), sdk_device_mode()});
             return route;
         }

@@ -31,7 +31,7 @@ public:
         account::AccountClient account;
         std::shared_ptr<const account::rtc::RtcInstallationAccess> installation;
         rtc_desktop::RtcOwner owner;
-        int provider = 0;
+        api::ProviderKind provider = api::ProviderKind::Doubao;
         providers::ProviderSessionConfig voices;
         // The run's admission; every meeting holds a share of it.
         std::shared_ptr<account::AdmissionHold> admission;

@@ -147,7 +147,7 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     w.set_hifi_cable_absent(hifi == Kind::NotInstalled);
     w.set_hifi_state_unchanged(verified);
     w.set_hifi_recommendation_dismissed(s.hifi_recommendation_dismissed);
-    w.set_meeting_bus_selected(s.listen_source == "meeting-bus");
+    w.set_meeting_bus_selected(s.listen_source == ListenChoice::meeting_bus());
 }
 
 void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
@@ -222,7 +222,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     if (admission && deps->start_prefetch) {
         const bool automatic_node = w.get_managed_service() && w.get_service_node_index() == ui::ServiceNode::Automatic;
         const int provider_index = static_cast<int>(w.get_service_provider());
-        const int provider = provider_index >= 0 && provider_index < 4 ? provider_index : 0;
+        const auto provider = static_cast<api::ProviderKind>(provider_index >= 0 && provider_index < 4 ? provider_index : 0);
         spawn_worker([prefetch = deps->start_prefetch, admission, automatic_node, provider] {
             prefetch(admission, automatic_node, provider);
         });
@@ -237,7 +237,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
                                     "The Vokari service speaks with system voices; saved voices are used with your own API key"),
                        std::chrono::milliseconds(4000));
     }
-    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() ||
+    if (copy.listen_source != ListenChoice::meeting_bus() || !w.get_signed_in() ||
         (deps->short_of_reserve && deps->short_of_reserve(w))) {
         if (deps->start_translation) deps->start_translation();
         return;

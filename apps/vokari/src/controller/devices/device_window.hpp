@@ -11,6 +11,7 @@
 
 #include "cables/cable_check.hpp"
 #include "controller/devices/start_attempt.hpp"
+#include "vokari/api/languages.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/cables/detection.hpp"
@@ -33,7 +34,7 @@ struct DeviceWindowDeps {
     std::function<Result<std::shared_ptr<engine::StartAdmission>, std::string>(std::chrono::steady_clock::time_point)>
         new_admission;
     // Fills the admission's prefetch; runs on a worker of its own, never joined.
-    std::function<void(std::shared_ptr<engine::StartAdmission> admission, bool automatic_node, int provider)>
+    std::function<void(std::shared_ptr<engine::StartAdmission> admission, bool automatic_node, api::ProviderKind provider)>
         start_prefetch;
     // The workers' steps; tests put scripted ones here.
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };

@@ -31,17 +31,18 @@ CommandResult SystemSettingsFile::save(const Settings& settings) {
     return std::nullopt;
 }
 
-CommandResult SystemCredentialsFile::save(const Credentials& credentials) {
+CommandStatus SystemCredentialsFile::save(const Credentials& credentials) {
     auto r = vokari::credentials::save_credentials(credentials);
-    if (!r) return r.error().to_string();
-    return std::nullopt;
+    if (!r) return Err(std::string("CREDENTIALS_WRITE"), r.error().to_string());
+    return {};
 }
 
 void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window) {
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
     if (ctx.audio_workers->microphone_attached()) {
-        if (auto e = ctx.audio_workers->follow_microphone(std::nullopt)) log::err("VOKARI_MIC stop failed: " + *e);
+        if (auto released = ctx.audio_workers->follow_microphone(std::nullopt); !released)
+            log::err("VOKARI_MIC stop failed: " + released.error().message);
     }
     if (ctx.source_control) {
         if (auto r = ctx.source_control->request(ListenSource::off()); !r) {

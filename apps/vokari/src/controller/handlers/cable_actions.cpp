@@ -19,25 +19,32 @@
 
 namespace vokari::handlers {
 
-CommandResult refresh_cable_detection(Settings& settings, const CableSteps& steps) {
+namespace {
+Unexpected<Error> not_saved(const std::string& text) { return Err(std::string("SETTINGS_WRITE"), text); }
+}  // namespace
+
+CommandStatus refresh_cable_detection(Settings& settings, const CableSteps& steps) {
     auto detected = steps.detect();
-    if (!detected) return detected.error().message;
+    if (!detected) return Err(std::move(detected).error());
     const cables::CableDetection& detection = detected.value();
-    if (!detection.hifi.ready()) return std::string(kHifiCableNotReady);
+    if (!detection.hifi.ready()) return hifi_cable_not_ready();
     settings.windows_audio.listen_render_id = detection.routes.listen_render_id;
     settings.windows_audio.listen_capture_id = detection.routes.listen_capture_id;
     settings.windows_hifi_default_applied = true;
     settings.windows_meeting_speaker_default_applied = true;
     if (steps.apply_routes) {
-        if (auto applied = steps.apply_routes(settings, detection); !applied) return applied.error();
+        if (auto applied = steps.apply_routes(settings, detection); !applied)
+            return Err(std::string("CABLE_ROUTES_NOT_APPLIED"), applied.error());
     }
-    if (steps.save) return steps.save(settings);
-    return std::nullopt;
+    if (steps.save) {
+        if (auto failed = steps.save(settings)) return not_saved(*failed);
+    }
+    return {};
 }
 
-CommandResult SystemCableRedetection::redetect(const SharedSettings& settings) {
+CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
     auto detected = detect_();
-    if (!detected) return detected.error().message;
+    if (!detected) return Err(std::move(detected).error());
     auto written = std::make_shared<std::promise<CommandResult>>();
     auto outcome = written->get_future();
     bool submitted = false;
@@ -55,16 +62,16 @@ CommandResult SystemCableRedetection::redetect(const SharedSettings& settings) {
         submit_settings_save(writer_, file_.get(), s, [written](const CommandResult& o) { written->set_value(o); });
         return std::nullopt;
     };
-    CommandResult failed;
+    CommandStatus refreshed;
     {
         auto s = audio_setup::lock_settings(settings);
-        failed = refresh_cable_detection(*s, steps);
+        refreshed = refresh_cable_detection(*s, steps);
     }
-    if (failed || !submitted) return failed;
-    if (auto not_written = outcome.get()) return not_written;
+    if (!refreshed || !submitted) return refreshed;
+    if (auto not_written = outcome.get()) return not_saved(*not_written);
     auto published = audio_setup::publish_audio_routes(std::move(routes));
-    if (!published) return published.error();
-    return std::nullopt;
+    if (!published) return Err(std::string("CABLE_ROUTES_NOT_PUBLISHED"), published.error());
+    return {};
 }
 
 void finish_driver_install(const ui::MainWindow& w,

@@ -12,6 +12,7 @@
 namespace vokari::handlers {
 
 inline constexpr std::string_view kHifiCableNotReady = "Hi-Fi Cable is not ready. Detect again and follow the setup guide.";
+inline Unexpected<Error> hifi_cable_not_ready() { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string(kHifiCableNotReady)); }
 
 struct CableSteps {
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
@@ -20,8 +21,8 @@ struct CableSteps {
 };
 
 // Makes the ready Hi-Fi Cable the listen route in `settings` (locked by the caller), applies the
-// routes and saves; a failure's text.
-CommandResult refresh_cable_detection(Settings& settings, const CableSteps& steps);
+// routes and saves.
+CommandStatus refresh_cable_detection(Settings& settings, const CableSteps& steps);
 
 // The program's re-detection: the detection runs without the settings' lock, the save is handed
 // to the context's writer under it and awaited without it, and the routes are published once the
@@ -32,7 +33,7 @@ class SystemCableRedetection final : public CableRedetection {
 public:
     explicit SystemCableRedetection(const HandlerContext& ctx, CableDetect detect = [] { return cables::configure_hifi_cable(); })
         : writer_(ctx.settings_writer), file_(ctx.settings_file), detect_(std::move(detect)) {}
-    CommandResult redetect(const SharedSettings& settings) override;
+    CommandStatus redetect(const SharedSettings& settings) override;
 
 private:
     std::shared_ptr<settings::SettingsWriter> writer_;

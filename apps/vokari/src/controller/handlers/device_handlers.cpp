@@ -35,14 +35,10 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         return;
     }
     const bool active = w.get_session_active();
-    CommandResult error;
     const bool attached = ctx.audio_workers->microphone_attached();
-    if (attached) {
-        // While idle the follower only lets go; the start opens the device.
-        error = ctx.audio_workers->follow_microphone(active ? microphone_request_key(choice) : std::nullopt);
-    } else {
-        error = std::string(kNoMicrophoneWorker);
-    }
+    // While idle the follower only lets go; the start opens the device.
+    const CommandStatus followed = attached ? ctx.audio_workers->follow_microphone(active ? microphone_request_key(choice) : std::nullopt)
+                                            : CommandStatus(no_microphone_worker());
     audio.speak_input_index = index;
     ui::lift_notice(w, controller::notice_keys::kMissingMicrophone);
     audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && attached && !audio.sound_server_lost;
@@ -50,7 +46,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         auto s = ctx.settings->lock();
         s->mic_source = devices::device_choice_key(choice);
         save_or_report(ctx, *s, w.as_weak());
-        if (error) w.session_controller().show_failure(qs(*error));
+        if (!followed) w.session_controller().show_failure(qs(followed.error().message));
         w.set_speak_input_text(qs("输入 " + devices::device_choice_label(choice)));
         write_route_readiness(w, audio);
     }
@@ -68,7 +64,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
         w.set_voice_output_index(audio.voice_output_index);
         return;
     }
-    const CommandResult error = ctx.audio_workers->follow_listen_output(choice.id);
+    const CommandStatus followed = ctx.audio_workers->follow_listen_output(choice.id);
     audio.voice_output_index = index;
     audio.voice_output_ready = false;
     ui::lift_notice(w, controller::notice_keys::kMissingOutput);
@@ -77,8 +73,8 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     save_or_report(ctx, *s, w.as_weak());
     w.set_voice_output_ready(false);
     w.set_routes_ready(audio.routes_ready());
-    if (error) {
-        w.session_controller().show_failure(qs(*error));
+    if (!followed) {
+        w.session_controller().show_failure(qs(followed.error().message));
     } else {
         ui::show_session_notice(w, QStringLiteral("正在切换译声播放设备"));
     }
@@ -147,7 +143,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     audio.listen_source_ready = ctx.source_control && !active &&
                                 listen_choice_ready(choice, false, audio.meeting_bus_available, false);
     auto s = ctx.settings->lock();
-    s->listen_source = devices::listen_source_key(choice);
+    s->listen_source = devices::listen_choice(choice);
     s->listen_source_user_selected = true;
     // The user's pick wins over a meeting bus waiting for its cable.
     s->meeting_bus_away = false;
@@ -172,10 +168,10 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
 namespace {
 
 // The meeting bus once the re-detection has ended (UI thread).
-void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, const CommandResult& error) {
-    if (error) {
+void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, const CommandStatus& detected) {
+    if (!detected) {
         // Said, so that a language switch writes it again in the new language.
-        const ui::SaidText text([reason = *error](bool english) { return qs(audio_setup::cable_error_text(reason, english)); });
+        const ui::SaidText text([reason = detected.error().message](bool english) { return qs(audio_setup::cable_error_text(reason, english)); });
         ui::say(w, "audio_status_text", text);
         ui::say(w, w.session_controller().failure_line(), text);
         return;
@@ -195,30 +191,30 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
 void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_hifi_cable_ready()) return;
     if (ctx->cable_detection_running) return;
-    if (!ctx->cable_redetection) return take_detected_meeting_bus(w, *ctx, std::string(kHifiCableNotReady));
+    if (!ctx->cable_redetection) return take_detected_meeting_bus(w, *ctx, hifi_cable_not_ready());
     // The detection walks the device tree and saves: it runs off the UI thread, and the pending
     // start keeps the start and the other audio handlers out until it ends.
     ctx->cable_detection_running = true;
     w.session_controller().hold_start();
-    auto finish = [weak = w.as_weak(), ctx](CommandResult error) {
-        (void)ui::post_to_ui([weak, ctx, error = std::move(error)] {
+    auto finish = [weak = w.as_weak(), ctx](CommandStatus detected) {
+        (void)ui::post_to_ui([weak, ctx, detected = std::move(detected)] {
             ctx->cable_detection_running = false;
             auto win = weak.upgrade();
             if (!win) return;
             win->session_controller().release_start();
-            take_detected_meeting_bus(*win, *ctx, error);
+            take_detected_meeting_bus(*win, *ctx, detected);
         });
     };
     try {
         spawn_guarded(
             "vokari-cable-detect",
             [finish, detection = ctx->cable_redetection, settings = ctx->settings] { finish(detection->redetect(settings)); },
-            [finish](const std::string& text) { finish(text); })
+            [finish](const std::string& text) { finish(Err(std::string("CABLE_DETECTION_FAILED"), text)); })
             .detach();
     } catch (const std::exception& e) {
         ctx->cable_detection_running = false;
         w.session_controller().release_start();
-        take_detected_meeting_bus(w, *ctx, std::string(e.what()));
+        take_detected_meeting_bus(w, *ctx, Err(std::string("CABLE_DETECTION_FAILED"), std::string(e.what())));
     }
 }
 

@@ -24,6 +24,8 @@ namespace vokari::handlers {
 
 // A worker command's failure text, or nothing.
 using CommandResult = std::optional<std::string>;
+// A worker command's outcome: a failure carries its kind and, as its message, what the window says.
+using CommandStatus = Result<void, Error>;
 // Capture endpoints as (id, display name).
 using Endpoints = std::vector<std::pair<std::string, std::string>>;
 using DeviceNames = std::map<std::string, std::string, std::less<>>;
@@ -34,6 +36,12 @@ inline constexpr std::string_view kAudioCatalogClosed = "audio catalog worker cl
 inline constexpr std::string_view kNoMicrophoneWorker = "麦克风工作线程不可用";
 inline constexpr std::string_view kNoListenOutputWorker = "译声输出工作线程不可用";
 inline constexpr std::string_view kNoBrowser = "无法打开系统浏览器";
+inline Unexpected<Error> no_microphone_worker() {
+    return Err(std::string("MICROPHONE_WORKER_MISSING"), std::string(kNoMicrophoneWorker));
+}
+inline Unexpected<Error> no_listen_output_worker() {
+    return Err(std::string("LISTEN_OUTPUT_WORKER_MISSING"), std::string(kNoListenOutputWorker));
+}
 
 // The signed-in account as last read: its profile decides the start admission.
 struct AccountSnapshot {
@@ -48,9 +56,9 @@ public:
     // Without a microphone follower a chosen microphone never opens.
     virtual bool microphone_attached() const = 0;
     // A device key ("uid:..."), none to release.
-    virtual CommandResult follow_microphone(std::optional<std::string> device_key) = 0;
+    virtual CommandStatus follow_microphone(std::optional<std::string> device_key) = 0;
     // "default" or "uid:" + id.
-    virtual CommandResult follow_listen_output(std::string preference) = 0;
+    virtual CommandStatus follow_listen_output(std::string preference) = 0;
     // The listen-output queue's volume in percent.
     virtual void set_listen_volume(std::uint32_t percent) = 0;
     // The endpoints the meeting-app hints are looked up in.
@@ -65,8 +73,8 @@ public:
 class MissingAudioWorkers final : public AudioWorkers {
 public:
     bool microphone_attached() const override { return false; }
-    CommandResult follow_microphone(std::optional<std::string>) override { return std::string(kNoMicrophoneWorker); }
-    CommandResult follow_listen_output(std::string) override { return std::string(kNoListenOutputWorker); }
+    CommandStatus follow_microphone(std::optional<std::string>) override { return no_microphone_worker(); }
+    CommandStatus follow_listen_output(std::string) override { return no_listen_output_worker(); }
     void set_listen_volume(std::uint32_t) override {}
     Endpoints capture_endpoints() const override { return {}; }
     Result<void, std::string> open_privacy_settings() override { return Err(std::string("not available")); }
@@ -116,14 +124,14 @@ class WebPages {
 public:
     virtual ~WebPages() = default;
     virtual std::optional<std::string> service_base() const = 0;
-    // Opens an address in the system browser; a failure's text.
-    virtual CommandResult open(const std::string& address) const = 0;
+    // Opens an address in the system browser.
+    virtual CommandStatus open(const std::string& address) const = 0;
 };
 
 class NoWebPages final : public WebPages {
 public:
     std::optional<std::string> service_base() const override { return std::nullopt; }
-    CommandResult open(const std::string&) const override { return std::string(kNoBrowser); }
+    CommandStatus open(const std::string&) const override { return Err(std::string("BROWSER_UNAVAILABLE"), std::string(kNoBrowser)); }
 };
 
 // Checks, resolves and saves the meeting languages before a start.
@@ -146,16 +154,16 @@ public:
     CommandResult save(const Settings& settings) override;
 };
 
-// The credentials file the key screens write; a failure's text.
+// The credentials file the key screens write.
 class CredentialsFile {
 public:
     virtual ~CredentialsFile() = default;
-    virtual CommandResult save(const Credentials& credentials) = 0;
+    virtual CommandStatus save(const Credentials& credentials) = 0;
 };
 
 class SystemCredentialsFile final : public CredentialsFile {
 public:
-    CommandResult save(const Credentials& credentials) override;
+    CommandStatus save(const Credentials& credentials) override;
 };
 
 // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus; it takes the settings'
@@ -163,7 +171,7 @@ public:
 class CableRedetection {
 public:
     virtual ~CableRedetection() = default;
-    virtual CommandResult redetect(const SharedSettings& settings) = 0;
+    virtual CommandStatus redetect(const SharedSettings& settings) = 0;
 };
 
 }  // namespace vokari::handlers

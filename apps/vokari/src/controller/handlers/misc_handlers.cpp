@@ -87,9 +87,9 @@ void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, int serv
     std::string error = "服务网页地址无效";
     if (const auto base = pages.service_base()) {
         if (auto url = app::api_keys_guide_url(*base, service, w.get_english_ui())) {
-            const CommandResult opened = pages.open(*url);
-            if (!opened) return;
-            error = *opened;
+            const CommandStatus opened = pages.open(*url);
+            if (opened) return;
+            error = opened.error().message;
         }
     }
     w.set_key_guide_address(QString());  // an address refused before it reached the browser

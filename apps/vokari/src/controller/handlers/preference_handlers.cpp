@@ -51,13 +51,14 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     const QString trimmed = key.trimmed();
     const std::optional<std::string> value =
         trimmed.isEmpty() ? std::nullopt : std::optional<std::string>(trimmed.toStdString());
-    CommandResult failed;
+    CommandStatus saved;
     {
         std::lock_guard lock(store.mutex);
         *store.credentials.field(service) = value;
-        failed = store.file ? store.file->save(store.credentials) : std::nullopt;
+        if (store.file) saved = store.file->save(store.credentials);
     }
-    if (failed) log::err("VOKARI_CREDENTIALS save failed: " + *failed);
+    const bool failed = !saved;
+    if (failed) log::err("VOKARI_CREDENTIALS save failed: " + saved.error().message);
     std::array<bool, 4> flags = ctx.provider_keys->get();
     flags[static_cast<std::size_t>(service)] = value.has_value();
     if (store.session_keys) {

@@ -231,10 +231,10 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
         ctx.speak_restart = {true, g};
         ctx.audio->speak_input_ready = false;
-        const CommandResult sent = ctx.audio_workers->microphone_attached()
+        const CommandStatus sent = ctx.audio_workers->microphone_attached()
                                        ? ctx.audio_workers->follow_microphone(mic_request)
-                                       : CommandResult(std::string(kNoMicrophoneWorker));
-        if (sent) return fail(*sent);
+                                       : CommandStatus(no_microphone_worker());
+        if (!sent) return fail(sent.error().message);
     }
     if (listen) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);

@@ -13,7 +13,7 @@ void NodeChoiceCache::reset_session(std::string user_id, std::uint64_t generatio
 }
 
 bool NodeChoiceCache::store_if_current(const engine::AccountIdentity& identity, std::optional<engine::NodeChoice> node,
-                                       int provider, std::chrono::steady_clock::time_point now) {
+                                       api::ProviderKind provider, std::chrono::steady_clock::time_point now) {
     std::lock_guard lock(mutex_);
     if (closing_ || generation_ != identity.session_generation || user_id_ != identity.user_id) return false;
     entry_ = Entry{std::move(node), now, provider};
@@ -25,7 +25,7 @@ std::optional<NodeChoiceCache::Entry> NodeChoiceCache::entry() const {
     return entry_;
 }
 
-engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account, bool choose_node, int provider,
+engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account, bool choose_node, api::ProviderKind provider,
                                                         bool rtc_sdk_audio) {
     const auto t0 = std::chrono::steady_clock::now();
     std::optional<std::string> refused;
@@ -37,7 +37,7 @@ engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account,
             NodeSelectionInput input;
             input.scope = "meeting";
             input.provider = provider;
-            input.rtc_capable = account::rtc_capable_start(static_cast<api::ProviderKind>(provider), rtc_sdk_audio);
+            input.rtc_capable = account::rtc_capable_start(provider, rtc_sdk_audio);
             auto probed = co_await account.probe_nodes(std::move(input));
             // A sign-out or account switch during the probe must not leave its node behind.
             const bool current = !account.ensure_identity_current || !account.ensure_identity_current(identity.value());

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "vokari/api/languages.hpp"
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/services.hpp"
 
@@ -19,14 +20,14 @@ public:
     struct Entry {
         std::optional<engine::NodeChoice> node;  // none: the probe failed
         std::chrono::steady_clock::time_point chosen_at;
-        int provider = 0;
+        api::ProviderKind provider = api::ProviderKind::Doubao;
     };
 
     // The account session moved on: a new sign-in, or the session is closing.
     void reset_session(std::string user_id, std::uint64_t generation, bool closing = false);
     // Stores only while the identity still owns the session; a failed probe clears the entry.
     bool store_if_current(const engine::AccountIdentity& identity, std::optional<engine::NodeChoice> node,
-                          int provider, std::chrono::steady_clock::time_point now);
+                          api::ProviderKind provider, std::chrono::steady_clock::time_point now);
     std::optional<Entry> entry() const;
 
 private:
@@ -39,7 +40,7 @@ private:
 
 struct NodeSelectionInput {
     std::string scope;  // "meeting"
-    int provider = 0;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     bool rtc_capable = false;
 };
 
@@ -56,7 +57,7 @@ struct PrefetchAccount {
 
 // Nothing on success, or the account check's failure text; every later step is best effort.
 // Logs "VOKARI_START phase=prefetch elapsed_ms=" once it succeeded.
-engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account, bool choose_node, int provider,
+engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account, bool choose_node, api::ProviderKind provider,
                                                         bool rtc_sdk_audio);
 
 }  // namespace vokari::handlers

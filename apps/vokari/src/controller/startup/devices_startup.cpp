@@ -146,7 +146,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
 
 void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const handlers::AudioSelection& sel,
                              const std::string& output_label, const std::optional<std::string>& cable_error) {
-    w.set_meeting_bus_selected(settings.listen_source == "meeting-bus");
+    w.set_meeting_bus_selected(settings.listen_source == ListenChoice::meeting_bus());
     handlers::Endpoints endpoints;
     if (auto listed = devices::list_capture_endpoints()) {
         for (const auto& e : *listed) endpoints.emplace_back(e.id, e.name);
@@ -171,15 +171,15 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     }
 }
 
-std::function<handlers::CommandResult(std::optional<std::string>)> microphone_command(
+std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_command(
     std::shared_ptr<devices::MicrophoneFollower> follower) {
     if (!follower) return nullptr;
-    return [weak = std::weak_ptr(follower)](std::optional<std::string> key) -> handlers::CommandResult {
+    return [weak = std::weak_ptr(follower)](std::optional<std::string> key) -> handlers::CommandStatus {
         auto f = weak.lock();
-        if (!f) return std::string("microphone monitor closed");
+        if (!f) return Err(std::string("MICROPHONE_MONITOR_CLOSED"), std::string("microphone monitor closed"));
         auto sent = f->send_command(std::move(key));
-        if (!sent) return sent.error().message;
-        return std::nullopt;
+        if (!sent) return Err(std::move(sent).error());
+        return {};
     };
 }
 

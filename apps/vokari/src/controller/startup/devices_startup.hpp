@@ -85,7 +85,7 @@ void show_first_device_state(const ui::MainWindow& window, const Settings& setti
 
 // The handlers' end of the microphone follower: a device key ("uid:..." or "device:...") or
 // none to release; its failure's text.
-std::function<handlers::CommandResult(std::optional<std::string>)> microphone_command(
+std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_command(
     std::shared_ptr<devices::MicrophoneFollower> follower);
 
 }  // namespace vokari::controller::device_startup

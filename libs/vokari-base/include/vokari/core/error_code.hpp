@@ -106,6 +106,8 @@ enum class ErrorCode : std::uint8_t {
     ProviderUnsupported,
     // the managed meeting: its media already attached elsewhere, and its control channel's failures
     RtcMediaAlreadyAttached,
+    // an account operation that needs a signed-in user, asked for while none is
+    SignInRequired,
     ControlBound,
     ControlChallenge,
     ControlClosed,
@@ -224,6 +226,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::CredentialsUnreadable, "CREDENTIALS_UNREADABLE"},
     {ErrorCode::ProviderUnsupported, "PROVIDER_UNSUPPORTED"},
     {ErrorCode::RtcMediaAlreadyAttached, "RTC_MEDIA_ALREADY_ATTACHED"},
+    {ErrorCode::SignInRequired, "SIGN_IN_REQUIRED"},
     {ErrorCode::ControlBound, "CONTROL_BOUND"},
     {ErrorCode::ControlChallenge, "CONTROL_CHALLENGE"},
     {ErrorCode::ControlClosed, "CONTROL_CLOSED"},
