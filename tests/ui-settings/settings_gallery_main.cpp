@@ -10,6 +10,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gallery.hpp"
+#include "vokari/ui/history_controller.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 

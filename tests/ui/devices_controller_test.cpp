@@ -269,7 +269,12 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Groups g;
-        g.devices.set_device_picker_selected_row(4);
+        // The device in use is the fifth of each list, for the meeting and for the venue.
+        g.device_lists(6);
+        g.devices.set_speak_input_index(4);
+        g.devices.set_voice_output_index(4);
+        g.general.set_venue_speak_input_index(4);
+        g.general.set_venue_voice_output_index(4);
         if (row.arrange) row.arrange(g);
         DevicesController controller(g.pointers());
         std::vector<QString> heard;
