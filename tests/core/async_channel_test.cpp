@@ -332,6 +332,10 @@ struct InPlaceReceiver {
         };
         rx.serve_in_place(step);
         for (;;) {
+            if (!rx.own_turn()) {
+                co_await waker->wait();
+                continue;
+            }
             if (kept) {
                 finished.push_back(-*kept);
                 kept.reset();
@@ -380,6 +384,26 @@ TEST(Channel, ASleepingReceiversStepRunsInsideTheSendInOrder) {
     EXPECT_FALSE(r.ended);
     tx.reset();
     io.run();
+    EXPECT_TRUE(r.ended);
+}
+
+// A sender on another thread runs the step while the receiver's own thread may be woken: every
+// item is done with once, in the order sent.
+TEST(Channel, StepsRunFromAnotherThreadKeepTheOrder) {
+    boost::asio::io_context io;
+    auto [tx, rx] = make_channel<int>(4);
+    InPlaceReceiver r;
+    boost::asio::co_spawn(io, r.run(std::move(rx)), boost::asio::detached);
+    std::thread sender([tx = std::move(tx)]() mutable {
+        for (int i = 1; i <= 3000; ++i) {
+            int item = i % 7 == 0 ? -i : i;
+            while (tx.try_send(item) == TrySend::Full) std::this_thread::yield();
+        }
+    });
+    io.run();  // until the sender is gone and everything is done
+    sender.join();
+    ASSERT_EQ(r.finished.size(), 3000u);
+    for (int i = 1; i <= 3000; ++i) ASSERT_EQ(r.finished[static_cast<std::size_t>(i - 1)], i);
     EXPECT_TRUE(r.ended);
 }
 

@@ -54,6 +54,10 @@ boost::asio::awaitable<void> audio_worker(async::Receiver<TranslatedAudio> input
     input.serve_in_place(step);
     const StopServing<TranslatedAudio> unserve{input};
     for (;;) {
+        if (!input.own_turn()) {
+            co_await waker->wait();
+            continue;
+        }
         if (writer_closed) co_return;
         if (held) {
             // Only a full writer queue makes the hand-over wait (and pay for a waiting send).
@@ -138,6 +142,10 @@ boost::asio::awaitable<void> playback_writer(async::Receiver<PlaybackCommand> co
     commands.serve_in_place(step);
     const StopServing<PlaybackCommand> unserve{commands};
     for (;;) {
+        if (!commands.own_turn()) {
+            co_await waker->wait();
+            continue;
+        }
         if (rest) {
             const Rest r = *rest;
             rest.reset();

@@ -504,6 +504,16 @@ public:
         state_->parked = state_->in_place && !state_->serving && state_->queue.empty() && !state_->closed;
     }
 
+    // Whether the receiver may touch what its step keeps: false while a sender runs the step
+    // (the sender wakes the receiver after it when there is anything left for it). On a runtime of
+    // two threads the receiver can be woken meanwhile.
+    bool own_turn() {
+        if (!state_) return true;
+        std::lock_guard lock(state_->mutex);
+        state_->parked = false;
+        return !state_->serving;
+    }
+
     Poll poll(std::optional<T>& out) {
         if (!state_) return Poll::Closed;
         std::lock_guard lock(state_->mutex);
