@@ -59,22 +59,8 @@ def main():
         return agent.shown("WorkspacePage") or agent.shown("phone_number_field")
     agent.wait(settled, 30)
     if not agent.shown("WorkspacePage") and agent.wait(lambda: agent.shown("LandingScreen"), 30):
-        agent.click("phone_number_field")
-        agent.ask(op="type", text="13800001234")
-        agent.click("send_code_button")
-        # The code is asked for in the background; the form takes it once that has gone out.
-        # A code typed too early is typed again, over what the field holds.
-        for _ in range(3):
-            time.sleep(2)
-            agent.click("code_field")
-            agent.ask(op="key", key="a", mods=["ctrl"])
-            agent.ask(op="type", text="123456")
-            agent.click("sign_in_button")
-            if agent.wait(lambda: not agent.shown("LandingScreen"), 15):
-                break
-        else:
-            print("still signing in", file=sys.stderr)
-            return 1
+        if not sign_in(agent):
+            return give_up(agent, "still signing in")
     if agent.wait(lambda: agent.shown("SetupWizard"), 20):
         for _ in range(12):
             if not agent.shown("SetupWizard"):
@@ -86,6 +72,51 @@ def main():
     if "--start-session" in sys.argv[2:]:
         return start_session(agent)
     return 0
+
+
+PHONE = "13800001234"
+CODE = "123456"
+
+
+def sign_in(agent):
+    """Signs in by SMS, each step waiting for the window to have taken the one before: the number
+    in its field, the code sent (its cooldown running), the code in its field. A round that does
+    not leave the landing screen starts again from the number; a code already out is not asked
+    for again while its cooldown runs."""
+    def state(name):
+        return agent.ask(op="state", name=name).get("value")
+
+    def digits(name):
+        return "".join(ch for ch in str(state(name) or "") if ch.isdigit())
+
+    def fill(field, state_name, text):
+        for _ in range(3):
+            agent.click(field)
+            agent.ask(op="key", key="a", mods=["ctrl"])
+            agent.ask(op="type", text=text)
+            if agent.wait(lambda: digits(state_name) == text, 5):
+                return True
+        return False
+
+    for _ in range(4):
+        if not agent.shown("LandingScreen"):
+            return True
+        if digits("phone_number") != PHONE and not fill("phone_number_field", "phone_number", PHONE):
+            continue
+        if not (state("sms_cooldown") or 0) > 0:
+            agent.click("send_code_button")
+            # The code goes out in the background: its cooldown starts once it has.
+            if not agent.wait(lambda: (state("sms_cooldown") or 0) > 0, 30):
+                print("no code sent: " + str(state("phone_login_message")), file=sys.stderr)
+                continue
+        agent.wait(lambda: not state("phone_login_busy"), 30)
+        if not fill("code_field", "sms_code", CODE):
+            continue
+        agent.click("sign_in_button")
+        if agent.wait(lambda: not agent.shown("LandingScreen"), 30):
+            return True
+        print("not signed in: " + str(state("phone_login_message")), file=sys.stderr)
+    return False
 
 
 def give_up(agent, what):

@@ -30,27 +30,29 @@ TEST(AdmissionDecision, Table) {
     update.client_update = Notice{};
     update.client_update->required = true;
     using A = Admission;
+    constexpr auto D = api::ProviderKind::Doubao, G = api::ProviderKind::Gemini, O = api::ProviderKind::OpenAI,
+                   Q = api::ProviderKind::Qwen;
     struct Case {
         const char* name;
         std::optional<Profile> profile;
         bool personal, key;
-        std::uint8_t provider;
+        api::ProviderKind provider;
         Admission code;
     } cases[] = {
-        {"no profile", std::nullopt, true, true, 0, A::SignIn},
-        {"required update first", update, false, false, 1, A::UpdateRequired},
-        {"gemini managed", profile_with(60000, 60000, 1, 1), false, false, 1, A::PriceUnavailable},
-        {"openai with own key", profile_with(0, 0, 0, 0), true, true, 2, A::Allowed},
-        {"qwen without own key", profile_with(0, 0, 0, 0), true, false, 3, A::OwnKeyRequired},
-        {"doubao own key, empty wallet", profile_with(0, 0, -5, -5), true, true, 0, A::Allowed},
-        {"window 999", profile_with(60000, 999, 1 << 30, 1 << 30), false, false, 0, A::PriceUnavailable},
-        {"window 600001", profile_with(60000, 600001, 1 << 30, 1 << 30), false, false, 0, A::PriceUnavailable},
-        {"window 1000, 1 per minute", profile_with(1, 1000, 1, 1), false, false, 0, A::Allowed},
-        {"exact reserve", profile_with(60000, 60000, 60000, 60000), false, false, 0, A::Allowed},
-        {"one short", profile_with(60000, 60000, 60000, 59999), false, false, 0, A::InsufficientBalance},
-        {"reserved counts up to the session's", profile_with(60000, 60000, 60000, 50000, 5000, 10000), false, false, 0, A::InsufficientBalance},
-        {"negative balance", profile_with(60000, 60000, -1, 1 << 30), false, false, 0, A::InsufficientBalance},
-        {"no price", profile_with(60000, 60000, 1 << 30, 1 << 30), false, false, 3, A::PriceUnavailable},
+        {"no profile", std::nullopt, true, true, D, A::SignIn},
+        {"required update first", update, false, false, G, A::UpdateRequired},
+        {"gemini managed", profile_with(60000, 60000, 1, 1), false, false, G, A::PriceUnavailable},
+        {"openai with own key", profile_with(0, 0, 0, 0), true, true, O, A::Allowed},
+        {"qwen without own key", profile_with(0, 0, 0, 0), true, false, Q, A::OwnKeyRequired},
+        {"doubao own key, empty wallet", profile_with(0, 0, -5, -5), true, true, D, A::Allowed},
+        {"window 999", profile_with(60000, 999, 1 << 30, 1 << 30), false, false, D, A::PriceUnavailable},
+        {"window 600001", profile_with(60000, 600001, 1 << 30, 1 << 30), false, false, D, A::PriceUnavailable},
+        {"window 1000, 1 per minute", profile_with(1, 1000, 1, 1), false, false, D, A::Allowed},
+        {"exact reserve", profile_with(60000, 60000, 60000, 60000), false, false, D, A::Allowed},
+        {"one short", profile_with(60000, 60000, 60000, 59999), false, false, D, A::InsufficientBalance},
+        {"reserved counts up to the session's", profile_with(60000, 60000, 60000, 50000, 5000, 10000), false, false, D, A::InsufficientBalance},
+        {"negative balance", profile_with(60000, 60000, -1, 1 << 30), false, false, D, A::InsufficientBalance},
+        {"no price", profile_with(60000, 60000, 1 << 30, 1 << 30), false, false, Q, A::PriceUnavailable},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(admission_decision(c.profile ? &*c.profile : nullptr, c.personal, c.key, c.provider), c.code) << c.name;
@@ -66,18 +68,18 @@ protected:
 };
 
 TEST_F(StartAdmissions, HeldRecordsAreSharedAndReleasedOnesNeverRevived) {
-    auto first = acquire_start_admission(client, 0, "meeting", kNodeAuto, false);
-    auto second = acquire_start_admission(client, 0, "meeting", kNodeShanghai, false);
+    auto first = acquire_start_admission(client, api::ProviderKind::Doubao, "meeting", kNodeAuto, false);
+    auto second = acquire_start_admission(client, api::ProviderKind::Doubao, "meeting", kNodeShanghai, false);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->admission(), second->admission());
     EXPECT_EQ(first->admission()->holders, 2u);
     EXPECT_EQ(second->admission()->node_preference, kNodeAuto);  // the reused record keeps its own
 
     // An RTC request does not take a record made without RTC; the reverse does.
-    auto rtc = acquire_start_admission(client, 0, "meeting", kNodeAuto, true);
+    auto rtc = acquire_start_admission(client, api::ProviderKind::Doubao, "meeting", kNodeAuto, true);
     ASSERT_TRUE(rtc);
     EXPECT_NE(rtc->admission(), first->admission());
-    auto plain = acquire_start_admission(client, 0, "meeting", kNodeAuto, false);
+    auto plain = acquire_start_admission(client, api::ProviderKind::Doubao, "meeting", kNodeAuto, false);
     EXPECT_EQ(plain->admission(), rtc->admission());
     plain->release();
     plain->release();
@@ -85,7 +87,7 @@ TEST_F(StartAdmissions, HeldRecordsAreSharedAndReleasedOnesNeverRevived) {
 
     auto id = rtc->admission()->id;
     rtc->release();
-    auto after = acquire_start_admission(client, 0, "meeting", kNodeAuto, true);
+    auto after = acquire_start_admission(client, api::ProviderKind::Doubao, "meeting", kNodeAuto, true);
     ASSERT_TRUE(after);
     EXPECT_NE(after->admission()->id, id);
     // A record whose count reached zero is not joined again.
@@ -93,9 +95,9 @@ TEST_F(StartAdmissions, HeldRecordsAreSharedAndReleasedOnesNeverRevived) {
     EXPECT_EQ(rtc->admission()->holders, 0u);
 
     after->admission()->failed = true;
-    auto replaced = acquire_start_admission(client, 0, "meeting", kNodeAuto, true);
+    auto replaced = acquire_start_admission(client, api::ProviderKind::Doubao, "meeting", kNodeAuto, true);
     EXPECT_NE(replaced->admission(), after->admission());
-    auto other_scope = acquire_start_admission(client, 0, "venue", kNodeAuto, false);
+    auto other_scope = acquire_start_admission(client, api::ProviderKind::Doubao, "venue", kNodeAuto, false);
     EXPECT_NE(other_scope->admission(), first->admission());
 }
 
@@ -103,15 +105,15 @@ TEST_F(StartAdmissions, AdmitStartLogsTheAccountPhase) {
     auto identity = signed_in_identity(client);
     ASSERT_TRUE(identity);
     ::testing::internal::CaptureStderr();
-    auto admitted = run(admit_start(client, *identity, false, 0, false, nullptr, nullptr, std::chrono::steady_clock::now()));
+    auto admitted = run(admit_start(client, *identity, false, api::ProviderKind::Doubao, false, nullptr, nullptr, std::chrono::steady_clock::now()));
     const auto err = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(admitted) << admitted.error();
     EXPECT_TRUE(testing::has_line(err, "VOKARI_START phase=account elapsed_ms=")) << err;
 
     auto closed = std::make_shared<std::atomic<bool>>(true);
-    auto stopped = run(admit_start(client, *identity, false, 0, false, nullptr, closed, std::chrono::steady_clock::now()));
+    auto stopped = run(admit_start(client, *identity, false, api::ProviderKind::Doubao, false, nullptr, closed, std::chrono::steady_clock::now()));
     EXPECT_EQ(stopped.error(), "翻译已停止");
-    auto gemini = run(admit_start(client, *identity, false, 1, false, nullptr, nullptr, std::chrono::steady_clock::now()));
+    auto gemini = run(admit_start(client, *identity, false, api::ProviderKind::Gemini, false, nullptr, nullptr, std::chrono::steady_clock::now()));
     EXPECT_EQ(gemini.error(), "所选模型价格暂不可用");
 }
 

@@ -31,7 +31,7 @@ TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdm
     EXPECT_EQ(node->origin, official(kRegionCn));
     EXPECT_FALSE(node->rtc);
 
-    auto held = acquire_start_admission(client, 0, "meeting", kNodeAuto, false);
+    auto held = acquire_start_admission(client, api::ProviderKind::Doubao, "meeting", kNodeAuto, false);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->admission()->holders, 2u);  // the choice's share and this one
     EXPECT_EQ(held->admission()->pinned_node, (ServiceNode{"cn-shanghai-1", official(kRegionCn)}));

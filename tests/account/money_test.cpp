@@ -28,19 +28,18 @@ TEST(MoneyText, Table) {
 class Window : public PriceWindow {
 public:
     bool english = false, listen = true, speak = false;
-    int provider = 0, venue = 0, mode = 0;
+    api::ProviderKind provider = api::ProviderKind::Doubao, venue = api::ProviderKind::Doubao;
+    bool venue_mode = false;
     std::string summary, venue_summary, model, price, detail;
-    bool pending = false;
     std::vector<std::string> order;
     bool get_english_ui() const override { return english; }
     bool get_listen_source_ready() const override { return listen; }
     bool get_speak_input_ready() const override { return speak; }
-    int get_service_provider() const override { return provider; }
-    int get_venue_service_provider() const override { return venue; }
-    int get_session_mode() const override { return mode; }
+    api::ProviderKind get_service_provider() const override { return provider; }
+    api::ProviderKind get_venue_service_provider() const override { return venue; }
+    bool get_venue_mode() const override { return venue_mode; }
     void set_price_summary_text(std::string t) override { summary = t, order.push_back("summary"); }
     void set_venue_price_summary_text(std::string t) override { venue_summary = t, order.push_back("venue"); }
-    void set_pricing_pending(bool p) override { pending = p, order.push_back("pending"); }
     void set_price_model_text(std::string t) override { model = t, order.push_back("model"); }
     void set_price_text(std::string t) override { price = t, order.push_back("price"); }
     void set_price_detail_text(std::string t) override { detail = t, order.push_back("detail"); }
@@ -64,7 +63,7 @@ TEST(PriceTexts, SummaryAndLines) {
     EXPECT_EQ(w.price, "豆包同声传译 2.0 · 每分钟 ¥0.600");
     EXPECT_EQ(w.model, "¥0.600");
     EXPECT_EQ(w.detail, "p1");
-    EXPECT_EQ(w.order, (std::vector<std::string>{"summary", "venue", "pending", "model", "price", "detail"}));
+    EXPECT_EQ(w.order, (std::vector<std::string>{"summary", "venue", "model", "price", "detail"}));
 
     show_model_prices(w, profile_with(1000000, 12000000));
     EXPECT_EQ(w.summary, "<0.1");
@@ -72,8 +71,8 @@ TEST(PriceTexts, SummaryAndLines) {
     EXPECT_EQ(w.summary, "0.0");
 
     w.english = true;
-    w.mode = 2;
-    w.venue = 3;
+    w.venue_mode = true;
+    w.venue = api::ProviderKind::Qwen;
     show_model_prices(w, profile_with(1000000, 600000));
     EXPECT_EQ(w.price, "qwen3.8-livetranslate-flash-realtime · ¥0.600 / minute");
     EXPECT_EQ(w.detail, "q1 · FX fx9");
@@ -81,13 +80,13 @@ TEST(PriceTexts, SummaryAndLines) {
 
 TEST(PriceTexts, ProvidersWithoutPriceAndReadiness) {
     Window w;
-    w.provider = 1;
+    w.provider = api::ProviderKind::Gemini;
     show_model_prices(w, profile_with(1000000, 600000));
     EXPECT_EQ(w.price, "模型价格待定");
     EXPECT_EQ(w.summary, "");
     EXPECT_EQ(w.model, "");
-    EXPECT_FALSE(w.pending);
-    w.provider = 7;  // read as Doubao
+    EXPECT_FALSE(short_of_reserve(w, profile_with(1000000, 600000)));
+    w.provider = api::ProviderKind::Doubao;
     w.listen = false;
     show_model_prices(w, profile_with(1000000, 600000));
     EXPECT_EQ(w.summary, "");
@@ -100,18 +99,20 @@ TEST(PriceTexts, ProvidersWithoutPriceAndReadiness) {
 
 TEST(PriceTexts, BalanceShortFlag) {
     Window w;
-    show_model_prices(w, profile_with(699999, 700000));
-    EXPECT_TRUE(w.pending);
-    show_model_prices(w, profile_with(700000, 700000));
-    EXPECT_FALSE(w.pending);
-    show_model_prices(w, profile_with(1, 700000, 999));
-    EXPECT_FALSE(w.pending);
-    show_model_prices(w, profile_with(1, 700000, 600001));
-    EXPECT_FALSE(w.pending);
+    EXPECT_TRUE(short_of_reserve(w, profile_with(699999, 700000)));
+    EXPECT_FALSE(short_of_reserve(w, profile_with(700000, 700000)));
+    EXPECT_FALSE(short_of_reserve(w, profile_with(1, 700000, 999)));
+    EXPECT_FALSE(short_of_reserve(w, profile_with(1, 700000, 600001)));
     auto update = profile_with(1, 700000);
     update.client_update = Notice{"n", {"9.0.0", 0}, "t", "m", "u", true};
-    show_model_prices(w, update);
-    EXPECT_FALSE(w.pending);
+    EXPECT_FALSE(short_of_reserve(w, update));
+    EXPECT_FALSE(short_of_reserve(w, std::nullopt));
+    // In venue mode the venue's model prices the reserve: Gemini has no price to fall short of.
+    w.venue_mode = true;
+    w.venue = api::ProviderKind::Gemini;
+    EXPECT_FALSE(short_of_reserve(w, profile_with(1, 700000)));
+    w.venue = api::ProviderKind::Qwen;
+    EXPECT_TRUE(short_of_reserve(w, profile_with(1, 700000)));
 }
 
 TEST(PriceTexts, UsableBalance) {
@@ -130,7 +131,7 @@ TEST(PriceLookup, ConversionChecks) {
     auto usd = [&](std::int64_t micro, std::optional<std::int64_t> cny, std::optional<std::int64_t> rate,
                    std::string version = "v") {
         p.model_prices["doubao"] = Price{version, "USD", micro, std::string("fx"), cny, rate};
-        return rtc_price(p, 0).has_value();
+        return rtc_price(p, api::ProviderKind::Doubao).has_value();
     };
     EXPECT_TRUE(usd(83000, std::nullopt, std::nullopt));
     EXPECT_FALSE(usd(83001, std::nullopt, std::nullopt));  // USD prices are whole thousandths
@@ -138,7 +139,7 @@ TEST(PriceLookup, ConversionChecks) {
     EXPECT_FALSE(usd(83333, 600000, 7200000));
     EXPECT_TRUE(usd(83000, 600000, 7200000, "v-usd3"));
     EXPECT_FALSE(usd(83000, 600000, std::nullopt));
-    EXPECT_FALSE(rtc_price(p, 1));
+    EXPECT_FALSE(rtc_price(p, api::ProviderKind::Gemini));
 }
 
 }  // namespace

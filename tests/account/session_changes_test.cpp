@@ -33,7 +33,10 @@ TEST(SessionChanges, OnlyAChangeOfWhatIsShownIsTold) {
         {"another generation", [](AccountSession& s) { ++s.generation; }, true},
         {"the profile gone", [](AccountSession& s) { s.profile.reset(); }, true},
         {"a new automatic choice",
-         [](AccountSession& s) { s.nodes.last_auto_node = LastAutoNode{"u1", "sg-1", {}, "meeting", 0, 3}; }, true},
+         [](AccountSession& s) {
+             s.nodes.last_auto_node = LastAutoNode{"u1", "sg-1", {}, "meeting", 0, vokari::api::ProviderKind::Qwen};
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

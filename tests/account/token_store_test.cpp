@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "account_fixture.hpp"
+#include "vokari/account/requests.hpp"
 #include "vokari/account/token_store.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/platform/dpapi.hpp"
@@ -222,20 +223,42 @@ TEST_F(SessionStore, PoisonedLockGivesTheStateText) {
     EXPECT_FALSE(std::filesystem::exists(token_store_path(client.base())));
 }
 
+// The service's answer names its code; the verdict follows the code the failure carries, never
+// its words.
 TEST(AuthorizationFailure, Table) {
+    const auto answer = [](unsigned status, std::string body) {
+        HttpResponse response;
+        response.status = status;
+        response.body = std::move(body);
+        response.body_complete = true;
+        return error_answer_text(response);
+    };
     struct Case {
-        const char* text;
+        AccountFailure failure;
         std::optional<bool> verdict;
     } cases[] = {
-        {"UNAUTHORIZED", true},           {"UNAUTHORIZED: token expired", true}, {"unauthorized: x", std::nullopt},
-        {"SESSION_REVOKED:x", true},      {"服务请求失败：401 Unauthorized", std::nullopt},
-        {"登录已失效，请重新登录", true}, {"CLIENT_UPDATE_REQUIRED: update", true}, {" UNAUTHORIZED", std::nullopt},
+        {answer(401, R"({"code":"UNAUTHORIZED","message":"token expired"})"), true},
+        {answer(401, R"({"code":"SESSION_REVOKED","message":"x"})"), true},
+        {answer(403, R"({"code":"USER_DISABLED","message":"x"})"), true},
+        {answer(403, R"({"code":"ACCOUNT_DISABLED","message":"x"})"), true},
+        {answer(426, R"({"code":"CLIENT_UPDATE_REQUIRED","message":"update"})"), true},
+        {answer(401, R"({"code":"unauthorized","message":"x"})"), std::nullopt},
+        {answer(402, R"({"code":"INSUFFICIENT_BALANCE","message":"x"})"), std::nullopt},
+        {answer(401, ""), std::nullopt},
+        // words alone: the lost sign-in's own text, a code written into the words
+        {AccountFailure("登录已失效，请重新登录"), std::nullopt},
+        {AccountFailure("UNAUTHORIZED: token expired"), std::nullopt},
+        {AccountFailure(ErrorCode::SessionRevoked, "any words at all"), true},
+        // the client's own version check asks for an update, not a new sign-in
+        {AccountFailure(ErrorCode::ServiceUpdateRequired, "客户端版本与 Vokari 服务不兼容，请更新客户端"), std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{false, false, c.text}), c.verdict) << c.text;
+        EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{false, false, c.failure}), c.verdict) << c.failure;
+        EXPECT_EQ(account_failure_notice(c.failure), c.verdict ? "登录已失效，请重新登录" : std::string(c.failure))
+            << c.failure;
     }
-    EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, true, ""}), false);
-    EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, false, ""}), true);
+    EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, true, {}}), false);
+    EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, false, {}}), true);
 }
 
 }  // namespace

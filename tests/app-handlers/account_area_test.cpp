@@ -10,6 +10,7 @@
 #include "controller/account_link.hpp"
 #include "controller/account_timers.hpp"
 #include "controller/handlers/account_handlers.hpp"
+#include "controller/handlers/service_handlers.hpp"
 #include "account_fixture.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/peers/account_peer.hpp"
@@ -36,7 +37,7 @@ std::string official_page(std::string_view path) {
 TEST(StartGate, FollowsUpdateServiceModeKeyAndReserve) {
     struct Case {
         const char* name;
-        int provider;
+        api::ProviderKind provider;
         bool personal;
         bool key;
         std::int64_t window_ms;
@@ -47,29 +48,31 @@ TEST(StartGate, FollowsUpdateServiceModeKeyAndReserve) {
     };
     using controller::kConfigureKeyToStart, controller::kServiceNotOpen, controller::kStartReady,
         controller::kTopUpToStart, controller::kUpgradeFirst;
+    constexpr auto D = api::ProviderKind::Doubao, G = api::ProviderKind::Gemini, O = api::ProviderKind::OpenAI,
+                   Q = api::ProviderKind::Qwen;
     const Case cases[] = {
-        {"need met exactly", 0, false, false, 60000, 1000, 1000, 1000, 0, 0, false, kStartReady},
-        {"one short", 0, false, false, 60000, 1000, 999, 999, 0, 0, false, kTopUpToStart},
-        {"window below 1000 ms", 0, false, false, 999, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"window of 1000 ms", 0, false, false, 1000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
-        {"window of 600000 ms", 3, false, false, 600000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
-        {"window above 600000 ms", 3, false, false, 600001, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"a tiny need rounds up to 1", 0, false, false, 1000, 1, 0, 0, 0, 0, false, kTopUpToStart},
-        {"a tiny need met by 1", 0, false, false, 1000, 1, 1, 1, 0, 0, false, kStartReady},
-        {"negative amounts count as 0", 0, false, false, 60000, 1, -5, -5, -5, -5, false, kTopUpToStart},
-        {"reserved of the session counts", 0, false, false, 60000, 1000, 1000, 400, 600, 700, false, kStartReady},
-        {"reserved beyond the session's does not", 0, false, false, 60000, 1000, 1000, 400, 600, 500, false,
+        {"need met exactly", D, false, false, 60000, 1000, 1000, 1000, 0, 0, false, kStartReady},
+        {"one short", D, false, false, 60000, 1000, 999, 999, 0, 0, false, kTopUpToStart},
+        {"window below 1000 ms", D, false, false, 999, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"window of 1000 ms", D, false, false, 1000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
+        {"window of 600000 ms", Q, false, false, 600000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
+        {"window above 600000 ms", Q, false, false, 600001, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"a tiny need rounds up to 1", D, false, false, 1000, 1, 0, 0, 0, 0, false, kTopUpToStart},
+        {"a tiny need met by 1", D, false, false, 1000, 1, 1, 1, 0, 0, false, kStartReady},
+        {"negative amounts count as 0", D, false, false, 60000, 1, -5, -5, -5, -5, false, kTopUpToStart},
+        {"reserved of the session counts", D, false, false, 60000, 1000, 1000, 400, 600, 700, false, kStartReady},
+        {"reserved beyond the session's does not", D, false, false, 60000, 1000, 1000, 400, 600, 500, false,
          kTopUpToStart},
-        {"balance caps what is spendable", 0, false, false, 60000, 1000, 999, 5000, 0, 0, false, kTopUpToStart},
-        {"update required wins in personal mode", 0, true, true, 60000, 1000, 10'000, 10'000, 0, 0, true,
+        {"balance caps what is spendable", D, false, false, 60000, 1000, 999, 5000, 0, 0, false, kTopUpToStart},
+        {"update required wins in personal mode", D, true, true, 60000, 1000, 10'000, 10'000, 0, 0, true,
          kUpgradeFirst},
-        {"update required wins for Gemini", 1, false, false, 60000, 1000, 10'000, 10'000, 0, 0, true, kUpgradeFirst},
-        {"Gemini is not open, managed", 1, false, false, 60000, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"OpenAI is not open, with a key", 2, true, true, 60000, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"own key missing", 3, true, false, 60000, 1000, 0, 0, 0, 0, false, kConfigureKeyToStart},
-        {"own key present, no funds needed", 3, true, true, 60000, 1000, 0, 0, 0, 0, false, kStartReady},
-        {"code 7 is Doubao", 7, false, false, 60000, 1000, 1000, 1000, 0, 0, false, kStartReady},
-        {"no price for the service", 0, false, false, 60000, 0, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"update required wins for Gemini", G, false, false, 60000, 1000, 10'000, 10'000, 0, 0, true, kUpgradeFirst},
+        {"Gemini is not open, managed", G, false, false, 60000, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"OpenAI is not open, with a key", O, true, true, 60000, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"own key missing", Q, true, false, 60000, 1000, 0, 0, 0, 0, false, kConfigureKeyToStart},
+        {"own key present, no funds needed", Q, true, true, 60000, 1000, 0, 0, 0, 0, false, kStartReady},
+        {"code 7 is Doubao", handlers::provider_of(7), false, false, 60000, 1000, 1000, 1000, 0, 0, false, kStartReady},
+        {"no price for the service", D, false, false, 60000, 0, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +105,8 @@ protected:
         w().set_update_version(QString());
         w().set_update_available(false);
     }
-    void apply(const std::optional<account::Profile>& p, bool personal = false, int provider = 0,
+    void apply(const std::optional<account::Profile>& p, bool personal = false,
+               api::ProviderKind provider = api::ProviderKind::Doubao,
                std::array<bool, 4> keys = {}) {
         controller::apply_account_status(w(), p, personal, provider, keys);
     }
@@ -112,9 +116,9 @@ protected:
 TEST_F(AccountStatusTest, SigningOutShowsTheSignedOutTexts) {
     account::Profile p = funded_profile();
     p.user.login_methods = {"google", "sms"};
-    apply(p, true, 0, {true, false, false, false});
+    apply(p, true, api::ProviderKind::Doubao, {true, false, false, false});
     w().set_recharge_link(QStringLiteral("https://pay/link"));
-    apply(std::nullopt, true, 0, {true, false, false, false});
+    apply(std::nullopt, true, api::ProviderKind::Doubao, {true, false, false, false});
     EXPECT_FALSE(w().get_signed_in());
     EXPECT_EQ(text(prop("account_name")), "未登录");
     EXPECT_EQ(text(prop("available_balance_text")), "余额待查询");
@@ -214,17 +218,17 @@ TEST_F(AccountStatusTest, PersonalKeyReadyFollowsModeAndTheSelectedServicesKey) 
     struct Case {
         const char* name;
         bool personal;
-        int provider;
+        api::ProviderKind provider;
         std::array<bool, 4> keys;
         bool ready;
         const char* blocker;
     };
     const Case cases[] = {
-        {"managed with a key", false, 0, {true, true, true, true}, false, "▶   开始双向翻译"},
-        {"personal, Qwen key present", true, 3, {false, false, false, true}, true, "▶   开始双向翻译"},
-        {"personal, only another service's key", true, 3, {true, false, false, false}, false, "配置个人密钥以开始"},
-        {"Gemini with its key: ready, yet not open", true, 1, {false, true, false, false}, true, "服务暂未开放"},
-        {"code 7 takes the Doubao key", true, 7, {true, false, false, false}, true, "▶   开始双向翻译"},
+        {"managed with a key", false, api::ProviderKind::Doubao, {true, true, true, true}, false, "▶   开始双向翻译"},
+        {"personal, Qwen key present", true, api::ProviderKind::Qwen, {false, false, false, true}, true, "▶   开始双向翻译"},
+        {"personal, only another service's key", true, api::ProviderKind::Qwen, {true, false, false, false}, false, "配置个人密钥以开始"},
+        {"Gemini with its key: ready, yet not open", true, api::ProviderKind::Gemini, {false, true, false, false}, true, "服务暂未开放"},
+        {"code 7 takes the Doubao key", true, handlers::provider_of(7), {true, false, false, false}, true, "▶   开始双向翻译"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,7 +686,7 @@ TEST_F(AccountPagesTest, TheSignedInProfileOffersAnOptionalUpdate) {
 TEST_F(AccountPagesTest, KeyAndServiceChangesRewriteTheAreaFromTheSharedChoice) {
     sign_in();
     ctx->personal_key_mode->set(true);
-    ctx->selected_provider->set(3);
+    ctx->selected_provider->set(api::ProviderKind::Qwen);
     ctx->provider_keys->set({false, false, false, false});
     ASSERT_TRUE(ctx->account);
     ctx->account->status_changed(w());

@@ -278,7 +278,7 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
     const std::string save_failed = "保存设置失败：No space left on device (os error 28)";
     // Both hold: the newer failure above the warning, which stays in view.
     const std::string both = save_failed + "\n" + warning;
-    w().invoke_set_ui_language(true);
+    w().account_controller().set_ui_language(true);
     ASSERT_TRUE(pump_until([&] { return text(prop("session_error_text")) == both; }))
         << text(prop("session_error_text"));
     handlers::sync_account(w(), flows);
@@ -784,7 +784,7 @@ TEST_F(AccountHandlerTest, LinkingNeedsASignedInIdleWindow) {
         w().set_phone_login_busy(c.phone_busy);
         w().set_settings_visible(false);
         handlers::bind_google(w(), flows);
-        handlers::open_phone_bind(w(), *flows);
+        handlers::open_phone_bind(w(), flows);
         EXPECT_FALSE(w().get_google_bind_pending());
         EXPECT_FALSE(w().get_settings_visible());
         EXPECT_EQ(prop("login_method").toInt(), 0);
@@ -796,7 +796,7 @@ TEST_F(AccountHandlerTest, LinkingNeedsASignedInIdleWindow) {
 TEST_F(AccountHandlerTest, CancelledLinkIgnoresItsLateSuccess) {
     sign_in_by_sms();
     w().set_account_notice(QString());
-    handlers::open_phone_bind(w(), *flows);
+    handlers::open_phone_bind(w(), flows);
     EXPECT_EQ(prop("login_method").toInt(), 2);
     EXPECT_TRUE(w().get_settings_visible());
     handlers::send_bind_sms_code(w(), flows);
@@ -830,7 +830,7 @@ TEST_F(AccountHandlerTest, GoogleLinkOpensTheAccountPageAndEndsLinked) {
     EXPECT_EQ(prop("settings_page").toInt(), 3);
     EXPECT_EQ(prop("login_method").toInt(), 1);
     // A phone link cannot start over a running Google link.
-    handlers::open_phone_bind(w(), *flows);
+    handlers::open_phone_bind(w(), flows);
     EXPECT_EQ(prop("login_method").toInt(), 1);
     ASSERT_TRUE(pump_until([] { return !w().get_google_bind_pending(); }));
     EXPECT_EQ(text(prop("account_notice")), "已绑定 Google 账号");
@@ -863,7 +863,7 @@ TEST_F(AccountHandlerTest, GoogleLinkWithoutABrowserShowsItsPageAndStillLinks) {
 
 TEST_F(AccountHandlerTest, PhoneLinkConfirmsWithoutTheSignInConsent) {
     sign_in_by_sms();
-    handlers::open_phone_bind(w(), *flows);
+    handlers::open_phone_bind(w(), flows);
     handlers::send_bind_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     w().set_sms_sign_in_available(false);

@@ -16,6 +16,7 @@
 
 #include "vokari/archive/history.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/window_states.hpp"
 
 namespace {
 
@@ -53,13 +54,14 @@ protected:
         w().window()->show();
         w().set_startup_state_loaded(true);
         w().set_signed_in(true);
+        w().history_controller().set_loading(false);
         w().history_controller().set_search_text(QString());
-        w().set_archive_session_id(QString());
+        w().history_controller().close_session();
         w().set_session_mode(ui::SessionMode::Archive);
     }
     void TearDown() override {
         w().set_session_mode(ui::SessionMode::Meeting);
-        w().state_holder("delete_record_dialog_open")->setProperty("delete_record_dialog_open", false);
+        ui::write_read_only_state(w().state_holder("delete_record_dialog_open"), "delete_record_dialog_open", false);
         settle();
         std::filesystem::remove_all(folder);
     }
@@ -84,12 +86,16 @@ protected:
         ASSERT_TRUE(loaded);
         ctx->history = archive::make_shared_history(std::move(loaded).value());
         downloads_dir = folder / "Downloads";
+        register_handlers();
+    }
+    void register_handlers() {
         auto ports = history_ports();
         ports.open_folder = [this](const std::filesystem::path& shown) {
             const std::lock_guard lock(opened_mutex);
             opened.push_back(shown);
             return folder_opens.load();
         };
+        ports.success_shown_for = success_shown_for;
         handlers::register_history_handlers(w(), std::move(ports));
         settle();
     }
@@ -125,7 +131,7 @@ protected:
         ui::test::click_laid_out(w().window(), item);
         settle();
     }
-    static QVariantList list_rows() { return w().state_holder("session_list_rows")->property("session_list_rows").toList(); }
+    static std::vector<ui::SessionListRow> list_rows() { return w().history_controller().shown_sessions(); }
     // Types into the search field as a user does: the field reports the edit with its new text.
     static void type_search(const QString& text) {
         QQuickItem* field = find("archive_search_field");
@@ -143,6 +149,7 @@ protected:
     std::mutex opened_mutex;
     std::vector<std::filesystem::path> opened;
     std::atomic<bool> folder_opens{true};
+    std::chrono::milliseconds success_shown_for{1800};
 };
 
 TEST_F(ArchivePageOnWindow, AnEmptyFolderWithABrokenFileShowsTheEmptyState) {
@@ -176,15 +183,15 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     visit(find("ArchiveCaptionList"));
     EXPECT_EQ(formats, std::vector<int>{0}) << "shown once, as plain text";
 
-    const std::string id = text(w().get_archive_session_id());
+    const std::string id = text(w().history_controller().open_session_id());
     click(find("export_button"));
     const auto first = folder / "Downloads" / ("Vokari-" + id + ".srt");
     EXPECT_TRUE(std::filesystem::exists(first));
-    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + first.string());
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "a success clears itself";
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + first.string());
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); })) << "a success clears itself";
     click(find("export_button"));
     const auto second = folder / "Downloads" / ("Vokari-" + id + " (2).srt");
-    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + second.string()) << "the earlier file is kept";
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + second.string()) << "the earlier file is kept";
 
     click(find("delete_button"));
     EXPECT_TRUE(w().state_holder("delete_record_dialog_open")->property("delete_record_dialog_open").toBool());
@@ -192,7 +199,7 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     // The dialog's confirmation.
     w().history_controller().delete_session(QString::fromStdString(id));
     settle();
-    EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
+    EXPECT_EQ(text(w().history_controller().status_text()), "已删除这条记录");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (id + ".json")));
     EXPECT_NE(find("HistoryEmptyState"), nullptr) << "the history is empty now";
 }
@@ -206,21 +213,24 @@ TEST_F(ArchivePageOnWindow, ARecordWhoseFileWentSinceTheListSaysSoWhenOpened) {
     }
     click(find("touch_area"));
     ASSERT_NE(find("ArchiveRecordView"), nullptr);
-    EXPECT_TRUE(wait_until([&] { return text(prop("archive_status_text")) == "会话不存在"; }));
+    EXPECT_TRUE(wait_until([&] { return text(w().history_controller().status_text()) == "会话不存在"; }));
     EXPECT_EQ(count_in(find("ArchiveCaptionList"), QStringLiteral("ArchiveCaptionEntry")), 0);
 }
 
-TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
+// The record view says where an export went and offers its folder for as long as the success
+// text shows, and no longer: the text and the offer go together.
+TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolderWhileItsTextShows) {
+    success_shown_for = std::chrono::hours(1);  // the offer is used long before the text would go
     load(2, 1);
     click(find("touch_area"));
     ASSERT_NE(find("ArchiveRecordView"), nullptr);
     EXPECT_FALSE(find("open_folder_button")->isVisible()) << "nothing exported yet";
-    const std::string id = text(w().get_archive_session_id());
+    const std::string id = text(w().history_controller().open_session_id());
     click(find("export_button"));
     const auto file = folder / "Downloads" / ("Vokari-" + id + ".srt");
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "the status line clears itself";
-    // The record view still says where the file went, in either language.
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + file.string());
+    // The record view says where the file went, in either language.
     const struct {
         bool english;
         std::string line;
@@ -241,21 +251,35 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
     click(find("open_folder_button"));
     ASSERT_TRUE(wait_until([&] { return opened_count() == 1; }));
     EXPECT_EQ(opened[0], folder / "Downloads");
-    // A desktop without a file manager: the page says so and where the folder is.
+    // A desktop without a file manager: the page says so and where the folder is; that text
+    // takes the export's place, and its offer with it.
     folder_opens = false;
     click(find("open_folder_button"));
-    ASSERT_TRUE(wait_until([&] { return !prop("archive_status_text").isEmpty(); }));
-    EXPECT_EQ(text(prop("archive_status_text")), "The folder could not be opened: " + (folder / "Downloads").string());
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "it goes as the other statuses do";
+    ASSERT_TRUE(wait_until([&] { return text(w().history_controller().status_text()).starts_with("The folder"); }));
+    EXPECT_EQ(text(w().history_controller().status_text()), "The folder could not be opened: " + (folder / "Downloads").string());
+    settle();
+    EXPECT_FALSE(find("open_folder_button")->isVisible());
+    EXPECT_FALSE(find("exported_file_line")->isVisible());
 
     // Another session has its own record: no offer for the file of the first.
     click(find("touch_area"));
-    w().history_controller().open_session(QString::fromStdString(text(w().get_archive_session_id())));
+    w().history_controller().open_session(QString::fromStdString(text(w().history_controller().open_session_id())));
     settle();
     EXPECT_FALSE(find("open_folder_button")->isVisible());
     click(find("export_button"));
     EXPECT_TRUE(find("open_folder_button")->isVisible());
-    w().history_controller().delete_session(w().get_archive_session_id());
+
+    // At its usual moment the success text clears itself, and the line and the offer go with it.
+    success_shown_for = std::chrono::milliseconds(1800);
+    register_handlers();
+    click(find("export_button"));
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); }));
+    EXPECT_FALSE(find("open_folder_button")->isVisible());
+    EXPECT_FALSE(find("exported_file_line")->isVisible());
+    EXPECT_TRUE(text(w().history_controller().exported_file()).empty());
+
+    click(find("export_button"));
+    w().history_controller().delete_session(w().history_controller().open_session_id());
     settle();
     EXPECT_TRUE(text(w().history_controller().exported_file()).empty()) << "a deleted record takes its offer with it";
     w().set_english_ui(false);
@@ -263,16 +287,17 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
 
 TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThreadWaiting) {
     load(1000, 5);
-    ASSERT_EQ(list_rows().size(), 1000);
+    ASSERT_EQ(list_rows().size(), 1000u);
     int days = 0;
-    for (const auto& r : list_rows()) days += r.toMap().value("first_of_day").toBool() ? 1 : 0;
+    for (const auto& r : list_rows()) days += r.first_of_day ? 1 : 0;
     EXPECT_EQ(days, 5);
     QQuickItem* list = find("session_list");
     ASSERT_NE(list, nullptr);
     EXPECT_LT(count_in(list, QStringLiteral("ArchiveSessionItem")), 40) << "only the rows in view exist";
     EXPECT_TRUE(find("ArchivePage")->property("list_overflows").toBool());
 
-    // A worker holds the history: a keystroke must not wait for it.
+    // A worker holds the history: a keystroke must not wait for it, and the search runs once the
+    // history is free, with the text typed by then.
     std::atomic<bool> locked = false;
     std::atomic<bool> release = false;
     std::thread holder([&] {
@@ -283,27 +308,79 @@ TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThre
     while (!locked) std::this_thread::yield();
     type_search(QStringLiteral("m"));
     type_search(QStringLiteral("me"));
-    type_search(QStringLiteral("meeting 12 "));
-    EXPECT_EQ(text(w().history_controller().search_text()), "meeting 12 ");
-    EXPECT_EQ(list_rows().size(), 1000) << "the list is not rebuilt inside the keystroke";
+    type_search(QStringLiteral("meeting 1"));
+    EXPECT_EQ(list_rows().size(), 1000u) << "the list is not rebuilt inside the keystroke";
     release = true;
     holder.join();
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000u; }));
+
+    // With the history free every edit answers within its keystroke, with no pause after it.
+    type_search(QStringLiteral("m"));
+    EXPECT_EQ(list_rows().size(), 1000u);
+    type_search(QStringLiteral("meeting 12 "));
+    EXPECT_EQ(text(w().history_controller().search_text()), "meeting 12 ");
     // The archive trims the text: "meeting 12" matches sessions 12 and 120 to 129.
-    EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000; }));
     std::set<QString> titles;
-    for (const auto& r : list_rows()) titles.insert(r.toMap().value("title").toString());
+    for (const auto& r : list_rows()) titles.insert(r.title);
+    EXPECT_EQ(list_rows().size(), 11u);
     EXPECT_TRUE(titles.count(QStringLiteral("meeting 12 opening")));
     EXPECT_FALSE(titles.count(QStringLiteral("meeting 13 opening")));
 
     type_search(QStringLiteral("no such words"));
-    ASSERT_TRUE(wait_until([&] { return list_rows().isEmpty(); }));
+    ASSERT_TRUE(list_rows().empty());
     QQuickItem* panel = find("ArchiveNoMatchPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(find("no_match_message")->property("text").toString(), QStringLiteral("没有与“no such words”匹配的记录"));
     click(find("clear_search_button"));
     EXPECT_EQ(text(w().history_controller().search_text()), "");
-    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000; }));
+    EXPECT_EQ(list_rows().size(), 1000u);
     EXPECT_EQ(find("ArchiveNoMatchPanel"), nullptr);
+}
+
+// A session the history gained without a refresh of the lists (a run that closed its record on
+// its own) is in both lists after the next search: the page's for the text and the short list of
+// the newest, which stays unfiltered.
+TEST_F(ArchivePageOnWindow, ASearchRefreshesTheRecentListAsWell) {
+    load(6, 1);
+    ASSERT_EQ(w().history_controller().shown_recent_sessions().size(), 5u);
+    archive::Session added = generated_session(99, 0);
+    added.started_at.unix_seconds += 1;  // the newest
+    added.id = archive::make_session_id(added.started_at);
+    added.mode = "venue";
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        guard->sessions.insert(guard->sessions.begin(), added);
+    }
+    const auto ids = [](const std::vector<ui::SessionListRow>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(text(r.id));
+        return out;
+    };
+    for (const char* query : {"meeting 99", "meeting 3", ""}) {
+        SCOPED_TRACE(query);
+        type_search(QString::fromUtf8(query));
+        const auto recent = ids(w().history_controller().shown_recent_sessions());
+        ASSERT_EQ(recent.size(), 5u) << "the short list does not follow the search";
+        EXPECT_EQ(recent.front(), added.id);
+        const auto listed = ids(list_rows());
+        const bool finds_it = std::string_view(query) != "meeting 3";
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), added.id), finds_it ? 1 : 0);
+    }
+    EXPECT_EQ(list_rows().size(), 7u);
+    EXPECT_EQ(text(list_rows().front().title), "会场口译 · meeting 99 opening");
+}
+
+// While start-up still reads the history, the page claims neither that there is nothing nor
+// shows a list; once read and empty, it says so.
+TEST_F(ArchivePageOnWindow, AHistoryStillBeingReadShowsNoEmptyState) {
+    w().history_controller().set_loading(true);
+    load(0, 1);
+    EXPECT_EQ(find("HistoryEmptyState"), nullptr);
+    EXPECT_EQ(find("ArchivePage"), nullptr);
+    w().history_controller().set_loading(false);
+    settle();
+    EXPECT_NE(find("HistoryEmptyState"), nullptr);
+    EXPECT_EQ(find("ArchivePage"), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "controller/handlers/cable_actions.hpp"
 #include "vokari/cables/routes.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <condition_variable>
 #include <future>
@@ -116,21 +117,6 @@ TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
         ctx.settings_writer->stop();
     }
     ASSERT_TRUE(cables::publish_routes({}).has_value());
-}
-
-class HifiSetup : public HandlerTest {};
-
-TEST_F(HifiSetup, IsRefusedWhileAnotherAudioActivityRuns) {
-    for (const char* busy : {"session_active", "venue_live", "start_pending", "audio_refreshing"}) {
-        SetUp();
-        w().set_audio_refreshing(false);
-        w().state_holder(busy)->setProperty(busy, true);
-        w().set_audio_status_text(QStringLiteral("kept"));
-        handlers::run_hifi_setup(w(), ctx);
-        EXPECT_EQ(text(prop("audio_status_text")), "kept") << busy;
-        EXPECT_FALSE(w().state_holder("audio_setup_running")->property("audio_setup_running").toBool()) << busy;
-        w().state_holder(busy)->setProperty(busy, false);
-    }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
@@ -204,7 +206,7 @@ protected:
         // A condition an earlier test left held would come back on this test's line.
         ui::forget_notices(w());
         w().set_session_error_text(QString());
-        w().set_archive_status_text(QString());
+        w().history_controller().clear_status();
         w().session_controller().forget_shown_failure();
         w().set_meeting_bus_selected(false);
         ctx = std::make_shared<handlers::HandlerContext>();
@@ -247,7 +249,7 @@ protected:
     handlers::HistoryPorts history_ports() const { return {ctx, downloads_dir}; }
     handlers::MiscPorts misc_ports() const { return {ctx->settings, stand_ins, ctx->audio_workers}; }
     handlers::PreferencePorts preference_ports() const { return {ctx, key_store}; }
-    handlers::ServicePorts service_ports() const { return {ctx, key_store, stand_ins}; }
+    handlers::ServicePorts service_ports() const { return {ctx, key_store}; }
     QString prop(const char* name) const {
         const QVariant value = w().state_holder(name)->property(name);
         // A coded state reads as its number, as the tests write them.

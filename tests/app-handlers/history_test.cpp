@@ -37,21 +37,21 @@ protected:
         ctx->history = archive::make_shared_history(std::move(h));
         downloads_dir = folder / "Downloads";
         w().history_controller().set_search_text(QString());
-        w().set_archive_session_id(QString());
-        w().set_session_list_rows({});
+        w().history_controller().close_session();
+        w().history_controller().show_sessions({});
         handlers::register_history_handlers(w(), history_ports());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    std::vector<std::string> ids_of(const char* name) const {
+    static std::vector<std::string> ids_of(const std::vector<ui::SessionListRow>& rows) {
         std::vector<std::string> out;
-        for (const auto& v : w().state_holder(name)->property(name).value<QVariantList>()) {
-            out.push_back(v.toMap().value("id").toString().toStdString());
-        }
+        for (const auto& row : rows) out.push_back(row.id.toStdString());
         return out;
     }
+    static std::vector<std::string> session_ids() { return ids_of(w().history_controller().shown_sessions()); }
+    static std::vector<std::string> recent_ids() { return ids_of(w().history_controller().shown_recent_sessions()); }
     QVariantList caption_rows() const {
-        return w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>();
+        return w().history_controller().open_captions().toList();
     }
     bool wait_until(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -68,28 +68,28 @@ protected:
 };
 
 TEST_F(History, ListsShowFiveRecentRowsAndTheMatchingOnes) {
-    EXPECT_EQ(ids_of("session_list_rows").size(), 7u) << "filled when the handlers were registered";
+    EXPECT_EQ(session_ids().size(), 7u) << "filled when the handlers were registered";
     w().history_controller().search(QStringLiteral("  CHARLIE "));
-    EXPECT_EQ(ids_of("recent_session_rows").size(), 5u);
-    EXPECT_EQ(ids_of("recent_session_rows").front(), ids.back()) << "newest first";
+    EXPECT_EQ(recent_ids().size(), 5u);
+    EXPECT_EQ(recent_ids().front(), ids.back()) << "newest first";
     // The search rows come from a worker once the typing pauses.
-    EXPECT_TRUE(wait_until([&] { return ids_of("session_list_rows") == std::vector<std::string>{ids[2]}; }));
+    EXPECT_TRUE(wait_until([&] { return session_ids() == std::vector<std::string>{ids[2]}; }));
     w().history_controller().search(QString());
-    EXPECT_TRUE(wait_until([&] { return ids_of("session_list_rows").size() == 7u; }));
+    EXPECT_TRUE(wait_until([&] { return session_ids().size() == 7u; }));
 }
 
 TEST_F(History, OpeningASessionFillsTheDetailView) {
     w().history_controller().open_session(QString::fromStdString(ids[0]));
-    EXPECT_EQ(text(w().get_archive_session_id()), ids[0]);
-    EXPECT_TRUE(w().state_holder("archive_pair_en_zh")->property("archive_pair_en_zh").toBool()) << "its direction begins with English";
-    EXPECT_FALSE(text(prop("archive_detail_text")).empty());
+    EXPECT_EQ(text(w().history_controller().open_session_id()), ids[0]);
+    EXPECT_TRUE(w().history_controller().open_pair_en_zh()) << "its direction begins with English";
+    EXPECT_FALSE(text(w().history_controller().open_title()).empty());
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; })) << "the captions come from a worker";
     EXPECT_EQ(caption_rows()[0].toMap().value("original").toString(), QStringLiteral("alpha topic"));
 
     w().history_controller().open_session(QString::fromStdString(ids[1]));
-    EXPECT_FALSE(w().state_holder("archive_pair_en_zh")->property("archive_pair_en_zh").toBool());
+    EXPECT_FALSE(w().history_controller().open_pair_en_zh());
     w().history_controller().open_session(QStringLiteral("no-such-id"));
-    EXPECT_EQ(text(w().get_archive_session_id()), ids[1]) << "an unknown id changes nothing";
+    EXPECT_EQ(text(w().history_controller().open_session_id()), ids[1]) << "an unknown id changes nothing";
 }
 
 // Each window keeps its own connections: another window's history registered later leaves this
@@ -100,8 +100,8 @@ TEST_F(History, AnotherWindowsRegistrationLeavesThisWindowsActions) {
     const ui::MainWindow other = std::move(created).value();
     handlers::register_history_handlers(other, history_ports());
     w().history_controller().open_session(QString::fromStdString(ids[0]));
-    EXPECT_EQ(text(w().get_archive_session_id()), ids[0]);
-    EXPECT_TRUE(text(other.get_archive_session_id()).empty());
+    EXPECT_EQ(text(w().history_controller().open_session_id()), ids[0]);
+    EXPECT_TRUE(text(other.history_controller().open_session_id()).empty());
 }
 
 // The other side's caption carries the language it was spoken in, badged as the live view does; a
@@ -132,13 +132,13 @@ TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {
     EXPECT_EQ(captions[0].toMap().value("target_language").toString(), QStringLiteral("ZH"));
 
     w().history_controller().open_session(QString::fromStdString(failed_id));
-    EXPECT_TRUE(text(prop("archive_time_text"))
+    EXPECT_TRUE(text(w().history_controller().open_time_text())
                     .ends_with(" · Did not start: The service refused the API key. Check your service and key."))
-        << text(prop("archive_time_text"));
+        << text(w().history_controller().open_time_text());
     w().set_english_ui(false);
     w().history_controller().open_session(QString::fromStdString(failed_id));
-    EXPECT_TRUE(text(prop("archive_time_text")).ends_with(" · 未能开始：API Key 被服务拒绝，请检查服务与密钥"))
-        << text(prop("archive_time_text"));
+    EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(" · 未能开始：API Key 被服务拒绝，请检查服务与密钥"))
+        << text(w().history_controller().open_time_text());
 }
 
 TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
@@ -154,7 +154,7 @@ TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
         ASSERT_TRUE(guard->close_open_session());
     }
     w().history_controller().open_session(QString::fromStdString(long_id));
-    EXPECT_EQ(text(w().get_archive_session_id()), long_id) << "the heading is shown at once";
+    EXPECT_EQ(text(w().history_controller().open_session_id()), long_id) << "the heading is shown at once";
     EXPECT_TRUE(caption_rows().isEmpty()) << "the rows are not built on the window's thread";
     // The window's thread takes other work while the record is read.
     bool ran = false;
@@ -166,39 +166,39 @@ TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
     const QString first = rows[0].toMap().value("original").toString();
     EXPECT_EQ(first.size(), 4001);
     EXPECT_TRUE(first.endsWith(QStringLiteral("…")));
-    EXPECT_EQ(text(prop("archive_status_text")), "这条记录很长，只显示前 2000 条字幕；导出可得到全部内容");
+    EXPECT_EQ(text(w().history_controller().status_text()), "这条记录很长，只显示前 2000 条字幕；导出可得到全部内容");
 
     // The long record's note goes with it: the next record opened never shows it, not even
     // while that record's rows are still being built.
     w().history_controller().open_session(QString::fromStdString(ids[1]));
-    EXPECT_EQ(text(prop("archive_status_text")), "");
+    EXPECT_EQ(text(w().history_controller().status_text()), "");
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; }));
-    EXPECT_EQ(text(prop("archive_status_text")), "");
+    EXPECT_EQ(text(w().history_controller().status_text()), "");
 
     // Rows of a record opened before another one never replace the newer one's.
     w().history_controller().open_session(QString::fromStdString(long_id));
     w().history_controller().open_session(QString::fromStdString(ids[0]));
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; }));
-    EXPECT_EQ(text(prop("archive_status_text")), "");
+    EXPECT_EQ(text(w().history_controller().status_text()), "");
 }
 
 TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) {
     w().history_controller().open_session(QString::fromStdString(ids[6]));
     w().history_controller().set_search_text(QStringLiteral("topic"));
     w().history_controller().delete_session(QString::fromStdString(ids[3]));
-    EXPECT_EQ(text(w().get_archive_session_id()), "");
-    EXPECT_TRUE(w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>().isEmpty());
-    EXPECT_EQ(ids_of("session_list_rows").size(), 6u);
+    EXPECT_EQ(text(w().history_controller().open_session_id()), "");
+    EXPECT_TRUE(w().history_controller().open_captions().toList().isEmpty());
+    EXPECT_EQ(session_ids().size(), 6u);
     EXPECT_EQ(text(w().history_controller().search_text()), "topic");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (ids[3] + ".json")));
-    EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
-    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); }));
+    EXPECT_EQ(text(w().history_controller().status_text()), "已删除这条记录");
+    EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); }));
 }
 
 TEST_F(History, FailedDeletesNameTheirReason) {
     w().set_english_ui(true);
     w().history_controller().delete_session(QStringLiteral("no-such-id"));
-    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: The session does not exist");
+    EXPECT_EQ(text(w().history_controller().status_text()), "Delete failed: The session does not exist");
     {
         auto guard = archive::lock_history(*ctx->history);
         ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
@@ -206,28 +206,28 @@ TEST_F(History, FailedDeletesNameTheirReason) {
     w().set_english_ui(false);
     const auto open_id = *archive::lock_history(*ctx->history)->open_session_id;
     w().history_controller().delete_session(QString::fromStdString(open_id));
-    EXPECT_EQ(text(prop("archive_status_text")), "删除失败：不能删除进行中的会话");
+    EXPECT_EQ(text(w().history_controller().status_text()), "删除失败：不能删除进行中的会话");
     w().set_english_ui(true);
     w().history_controller().delete_session(QString::fromStdString(open_id));
-    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: A session in progress can't be deleted");
+    EXPECT_EQ(text(w().history_controller().status_text()), "Delete failed: A session in progress can't be deleted");
 
     // The line follows a switch of the interface language both ways, in the same words.
     w().set_english_ui(false);
-    EXPECT_EQ(text(prop("archive_status_text")), "删除失败：不能删除进行中的会话");
+    EXPECT_EQ(text(w().history_controller().status_text()), "删除失败：不能删除进行中的会话");
     w().set_english_ui(true);
-    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: A session in progress can't be deleted");
+    EXPECT_EQ(text(w().history_controller().status_text()), "Delete failed: A session in progress can't be deleted");
 }
 
 TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {
     w().history_controller().export_session(QString::fromStdString(ids[1]));
     const auto path = folder / "Downloads" / ("Vokari-" + ids[1] + ".srt");
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + path.string());
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + path.string());
     w().set_english_ui(true);
     w().history_controller().export_session(QStringLiteral("no-such-id"));
-    EXPECT_EQ(text(prop("archive_status_text")), "Export failed: The session does not exist");
+    EXPECT_EQ(text(w().history_controller().status_text()), "Export failed: The session does not exist");
     // A failure goes after its moment, as the success does.
-    EXPECT_TRUE(pump_until([this] { return text(prop("archive_status_text")).empty(); }));
+    EXPECT_TRUE(pump_until([this] { return text(w().history_controller().status_text()).empty(); }));
 }
 
 TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {
@@ -251,10 +251,10 @@ TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {
 
 TEST_F(History, WithoutAHistoryNothingHappens) {
     ctx->history.reset();
-    w().set_archive_status_text(QStringLiteral("kept"));
+    w().history_controller().show_status(QStringLiteral("kept"));
     w().history_controller().delete_session(QString::fromStdString(ids[0]));
     w().history_controller().export_session(QString::fromStdString(ids[0]));
-    EXPECT_EQ(text(prop("archive_status_text")), "kept");
+    EXPECT_EQ(text(w().history_controller().status_text()), "kept");
 }
 
 // Each of the four texts of a usage record reaches the window under its own name.
@@ -345,7 +345,7 @@ TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
     keeper.look();
     w().set_session_error_text(QString());
     EXPECT_EQ(line(), "") << "the condition ended with the write";
-    EXPECT_EQ(text(prop("archive_status_text")), "会话记录已恢复保存");
+    EXPECT_EQ(text(w().history_controller().status_text()), "会话记录已恢复保存");
     EXPECT_EQ(file_of(id).find("\"ended_at\": null"), std::string::npos) << "the record is finished";
     auto h = archive::lock_history(*history);
     EXPECT_FALSE(h->open_session_id);

@@ -255,8 +255,8 @@ TEST_F(PostedSaves, AVenueEditStandsWhileItsWriteIsHeldAndAFailedWritePutsTheOld
     auto created = venue::VenueController::create(std::move(deps));
     ASSERT_TRUE(created) << created.error();
     auto controller = std::move(created).value();
-    const std::string provider_before = live().venue.provider;
-    const int other = provider_before == "qwen" ? 0 : 3;
+    const vokari::api::ProviderKind provider_before = live().venue.provider;
+    const int other = provider_before == vokari::api::ProviderKind::Qwen ? 0 : 3;
     workers.save_error = "disk full";
     ASSERT_TRUE(controller->save_setting(static_cast<int>(venue::VenueField::Service), other, false));
     EXPECT_TRUE(next_event_runs());

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         HandlerTest::SetUp();
         ctx->provider_keys->set({true, false, false, false});
-        ctx->selected_provider->set(0);
+        ctx->selected_provider->set(api::ProviderKind::Doubao);
         ctx->personal_key_mode->set(true);
         w().set_service_provider(ui::ServiceProvider::Doubao);
         w().set_managed_service(false);
@@ -67,7 +67,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
             auto s = ctx->settings->lock();
             s->provider = api::ProviderKind::Doubao;
         }
-        ctx->selected_provider->set(0);
+        ctx->selected_provider->set(api::ProviderKind::Doubao);
         w().set_service_provider(ui::ServiceProvider::Doubao);
         w().set_session_active(c.session_active);
         w().set_session_error_text(QString());
@@ -83,7 +83,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
         w().invoke_set_service_provider(c.chosen);
 
         EXPECT_EQ(static_cast<int>(w().get_service_provider()), c.want_service);
-        EXPECT_EQ(ctx->selected_provider->get(), c.want_service);
+        EXPECT_EQ(ctx->selected_provider->get(), handlers::provider_of(c.want_service));
         EXPECT_EQ(provider_text(ctx->settings->lock()->provider), c.want_setting);
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
         const auto commands = drain();
@@ -108,7 +108,7 @@ TEST_F(ServiceChoice, AFailedProviderSaveKeepsTheChoiceForThisRun) {
     workers.save_error = "disk full";
     w().set_service_provider(ui::ServiceProvider::Qwen);
     w().invoke_set_service_provider(3);
-    EXPECT_EQ(ctx->selected_provider->get(), 3);
+    EXPECT_EQ(ctx->selected_provider->get(), api::ProviderKind::Qwen);
     EXPECT_EQ(ctx->settings->lock()->provider, api::ProviderKind::Qwen);
     EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
 }
@@ -269,21 +269,21 @@ TEST_F(ServiceChoice, AWorkspaceTypedAndClosedWithTheMouseAtOnceIsStored) {
     w().set_signed_in(false);
 }
 
-TEST_F(ServiceChoice, TheOwnKeyGuideOpensOnTheServiceOfThisRun) {
+TEST_F(ServiceChoice, TheKeyGuideOpensOnTheServiceOfThisRun) {
+    handlers::register_misc_handlers(w(), misc_ports());
     stand_ins->base = "https://api.vokari.cn/";
-    w().invoke_open_byok_guide();
-    EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/byok"}));
+    emit w().service_keys().key_guide_requested(3);
+    EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/api-keys?lang=zh#qwen"}));
     EXPECT_EQ(text(prop("key_guide_error_text")), "");
 
     // No service known: nothing opens, and the window says why.
     stand_ins->base.reset();
-    w().invoke_open_byok_guide();
+    emit w().service_keys().key_guide_requested(3);
     EXPECT_EQ(workers.opened.size(), 1u);
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
 
-    // The API-key guide reads the same live address.
+    // The guide reads the live address, not one kept from before.
     stand_ins->base = "https://api.vokari.com/";
-    handlers::register_misc_handlers(w(), misc_ports());
     emit w().service_keys().key_guide_requested(3);
     EXPECT_EQ(workers.opened.back(), "https://api.vokari.com/guides/api-keys?lang=zh#qwen");
 }

@@ -6,6 +6,7 @@
 #include "vokari/archive/history.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/window_states.hpp"
 
 namespace {
 
@@ -55,7 +56,8 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
         const char* search;
         int listed;
     };
-    const auto count = [](const char* name) { return w().state_holder(name)->property(name).toList().size(); };
+    const auto listed = [] { return w().history_controller().shown_sessions().size(); };
+    const auto recent = [] { return w().history_controller().shown_recent_sessions().size(); };
     for (const Case c : {Case{"", 1}, Case{"no-such-session", 0}}) {
         SCOPED_TRACE(c.search);
         w().set_session_mode(ui::SessionMode::Archive);
@@ -63,21 +65,21 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);
         ASSERT_TRUE(open_session());
-        EXPECT_EQ(count("session_list_rows"), 0) << "no caption yet";
+        EXPECT_EQ(listed(), 0u) << "no caption yet";
         {
             auto guard = archive::lock_history(*ctx->history);
             ASSERT_TRUE(guard->sync_captions({{"你好", "Hello", true}}));
         }
         controller::WindowEngineUi(w().as_weak()).session_listed(ctx->history);
-        ASSERT_TRUE(pump_until([&] { return count("recent_session_rows") == 1; }));
-        EXPECT_EQ(count("session_list_rows"), c.listed);
+        ASSERT_TRUE(pump_until([&] { return recent() == 1; }));
+        EXPECT_EQ(listed(), static_cast<std::size_t>(c.listed));
         w().invoke_stop_translation();
         drain();
         // The next start begins with an empty archive again.
         auto guard = archive::lock_history(*ctx->history);
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
-        w().set_recent_session_rows({});
-        w().set_session_list_rows({});
+        w().history_controller().show_recent_sessions({});
+        w().history_controller().show_sessions({});
     }
 }
 
@@ -175,27 +177,29 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         const char* name;
         std::optional<handlers::AccountSnapshot> account;
         AccessMode mode;
-        int provider;
+        api::ProviderKind provider;
         bool key;
         const char* error;  // nullptr: admitted
         const char* flag;   // the window flag the refusal raises, if any
     };
     const Case cases[] = {
-        {"signed out with an own key", std::nullopt, AccessMode::PersonalKey, 0, true, "需要登录", "sign_in_dialog_open"},
-        {"client too old", update_required, AccessMode::PersonalKey, 0, true, "请先升级 Vokari 客户端", "update_available"},
-        {"own key missing", funded_account(), AccessMode::PersonalKey, 3, false, "请配置个人密钥", "low_balance"},
-        {"own Gemini key", funded_account(), AccessMode::PersonalKey, 1, true, nullptr, nullptr},
-        {"managed Gemini has no price", funded_account(), AccessMode::Managed, 1, true, "所选模型价格暂不可用", nullptr},
-        {"balance one micro short", funded_account(99'999), AccessMode::Managed, 0, false, "余额不足", nullptr},
-        {"balance equal to the reserve", funded_account(100'000), AccessMode::Managed, 0, false, nullptr, nullptr},
+        {"signed out with an own key", std::nullopt, AccessMode::PersonalKey, api::ProviderKind::Doubao, true, "需要登录", "sign_in_dialog_open"},
+        {"client too old", update_required, AccessMode::PersonalKey, api::ProviderKind::Doubao, true, "请先升级 Vokari 客户端", "update_available"},
+        {"own key missing", funded_account(), AccessMode::PersonalKey, api::ProviderKind::Qwen, false, "请配置个人密钥", "low_balance"},
+        {"own Gemini key", funded_account(), AccessMode::PersonalKey, api::ProviderKind::Gemini, true, nullptr, nullptr},
+        {"managed Gemini has no price", funded_account(), AccessMode::Managed, api::ProviderKind::Gemini, true, "所选模型价格暂不可用", nullptr},
+        {"balance one micro short", funded_account(99'999), AccessMode::Managed, api::ProviderKind::Doubao, false, "余额不足", nullptr},
+        {"balance equal to the reserve", funded_account(100'000), AccessMode::Managed, api::ProviderKind::Doubao, false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) w().state_holder(flag)->setProperty(flag, false);
+        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) {
+            if (!ui::write_read_only_state(w().state_holder(flag), flag, false)) w().state_holder(flag)->setProperty(flag, false);
+        }
         w().set_account_notice(QString());
         w().state_holder("service_mode_text")->setProperty("service_mode_text", QStringLiteral("个人 API"));
-        w().state_holder("venue_status_text")->setProperty("venue_status_text", QString());
+        ui::write_read_only_state(w().state_holder("venue_status_text"), "venue_status_text", QString());
         stand_ins->signed_in = c.account;
         ctx->settings->lock()->access_mode = c.mode;
         ctx->selected_provider->set(c.provider);
@@ -327,7 +331,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         for (const auto& l : languages) {
             w().set_english_ui(l.english);
             handlers::show_archive_session(w(), *guard, guard->sessions.front().id);
-            EXPECT_TRUE(text(prop("archive_time_text")).ends_with(l.why)) << text(prop("archive_time_text"));
+            EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(l.why)) << text(w().history_controller().open_time_text());
         }
         w().set_english_ui(false);
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
@@ -456,8 +460,8 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         ASSERT_EQ(listed.size(), c.active_after ? 0u : 1u);
         if (!c.active_after) {
             handlers::show_archive_session(w(), *guard, listed.front().id);
-            EXPECT_TRUE(text(prop("archive_time_text")).ends_with(std::string(" · 未能开始：") + c.line))
-                << text(prop("archive_time_text"));
+            EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(std::string(" · 未能开始：") + c.line))
+                << text(w().history_controller().open_time_text());
         }
         for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
     }
@@ -466,7 +470,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
 }
 
 TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
-    ctx->selected_provider->set(3);
+    ctx->selected_provider->set(api::ProviderKind::Qwen);
     ctx->settings->lock()->access_mode = AccessMode::Managed;
     ctx->language_direction->set(*api::LanguageDirection::from_split("zh", "en", "ja", "zh"));
     w().set_english_ui(true);

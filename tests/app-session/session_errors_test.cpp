@@ -26,7 +26,9 @@ TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
         {"我说：PROVIDER_REFUSED: Model not found", A::ServiceSettings},
         {"我听：UNAUTHORIZED: token rejected by node", A::Account},
         {"INSUFFICIENT_BALANCE", A::Account},
-        {"我说：余额不足，请前往网页充值", A::Account},
+        {"CREDENTIALS_UNREADABLE: 登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（Bad message）", A::Account},
+        {"我说：PROVIDER_UNSUPPORTED: 不支持的供应商", A::ServiceSettings},
+        {"SERVICE_UPDATE_REQUIRED: 翻译节点协议不兼容，请更新客户端", A::Service},
         {"我听：SESSION_LIMIT", A::SessionLimit},
         {"RTC_SESSION_LIMIT: deadline", A::SessionLimit},
         {"AUDIO_DEVICE_FAILED: selected venue speaker is unavailable", A::Devices},
@@ -41,7 +43,6 @@ TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
         {"我说：RTC_OUTPUT_REQUIRES_48K: 44100", A::Devices},
         {"会场音频采集已中断", A::Devices},
         {"selected venue speaker is unavailable", A::Devices},
-        {"Bad gateway: 麦克风 busy", A::Devices},
         {"RTC_JOIN_TIMEOUT: join took too long", A::Connection},
         {"HTTP error: 503 Service Unavailable", A::Connection},
         {"socket read failed", A::Connection},
@@ -104,11 +105,15 @@ TEST(SessionErrorMessage, UserTexts) {
         {"NODE_DRAINING (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
         {"NODE_CAPACITY (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
         {"node_draining (HTTP 503)", "网络不佳或连接暂时异常，请重试"},
-        // texts written for users stay as they are
-        {"我说：余额不足，请前往网页充值", "我说：余额不足，请前往网页充值"},
-        {"NODE_REFUSED: 所选翻译节点不可用，请选择自动或稍后重试", "所选翻译节点不可用，请选择自动或稍后重试"},
+        // the account's texts for users stay as they are, led by their code or stored before it
+        {"我说：SERVICE_UPDATE_REQUIRED: 翻译节点协议不兼容，请更新客户端", "我说：翻译节点协议不兼容，请更新客户端"},
+        {"PROVIDER_UNSUPPORTED: 不支持的供应商", "不支持的供应商"},
+        {"客户端版本与 Vokari 服务不兼容，请更新客户端", "客户端版本与 Vokari 服务不兼容，请更新客户端"},
+        // words without a code of ours are never shown, however user-like they read
+        {"我说：余额不足，请前往网页充值", "我说：网络不佳或连接暂时异常，请重试"},
+        {"NODE_REFUSED: 所选翻译节点不可用，请选择自动或稍后重试", "网络不佳或连接暂时异常，请重试"},
         // a lower-case letter or a space makes the part before ": " no code: the whole text counts
-        {"Bad gateway: 麦克风 busy", "Bad gateway: 麦克风 busy"},
+        {"Bad gateway: 麦克风 busy", "网络不佳或连接暂时异常，请重试"},
         {"RTC join: UNAUTHORIZED", "网络不佳或连接暂时异常，请重试"},
         {"socket read failed", "网络不佳或连接暂时异常，请重试"},
         {"", "网络不佳或连接暂时异常，请重试"},
@@ -151,7 +156,8 @@ TEST(SessionErrorMessage, ASilentServiceAsksForWhatTheSessionsStateAllows) {
 }
 
 TEST(SessionErrorMessage, SecretsAreRedactedBeforeTheTextIsKept) {
-    const auto text = session_error_message("我说：密钥 rejected: Authorization: Bearer sk-live-123 x-api-key: abc");
+    const auto text =
+        session_error_message("我说：SERVICE_ACCOUNT_REFUSED: 密钥 rejected: Authorization: Bearer sk-live-123 x-api-key: abc");
     EXPECT_EQ(text.find("sk-live-123"), std::string::npos) << text;
     EXPECT_EQ(text.find("abc"), std::string::npos) << text;
     EXPECT_TRUE(text.starts_with("我说：密钥 rejected")) << text;
@@ -360,6 +366,11 @@ TEST(SessionFailure, TheServicesRefusalsAreToldByTheirCodes) {
         {"RTC_JOIN_TIMEOUT: 余额不足", A::Connection},
         {"我说：PROVIDER_WRITE_TIMEOUT: 密钥", A::Connection},
         {"VIRTUAL_CABLES_REQUIRED: 登录已失效", A::Devices},
+        {"SERVICE_UPDATE_REQUIRED: 余额不足", A::Service},
+        {"PROVIDER_UNSUPPORTED: 麦克风", A::ServiceSettings},
+        {"我说：余额不足，请前往网页充值", A::Connection},
+        {"Bad gateway: 麦克风 busy", A::Connection},
+        {"登录凭据无法解密：由其他用户或密钥保护", A::Connection},
         {"此账号暂未开放面对面翻译", A::Connection},
         {"计费服务暂不可用，翻译连接已中断，请稍后重试", A::Connection},
         {"上一场翻译仍在结算，请稍后重新开始", A::Connection},

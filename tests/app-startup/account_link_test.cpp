@@ -183,13 +183,19 @@ TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {
     EXPECT_EQ(shown.back(), "received");
 
     // A stored sign-in the service refused is shown as the lost sign-in, never as its code.
-    const std::pair<const char*, const char*> failures[] = {{"请先登录 Vokari", ""},
-                                                            {"网络连接失败", "网络连接失败"},
-                                                            {"UNAUTHORIZED: refresh token rejected", "登录已失效，请重新登录"},
-                                                            {"SESSION_REVOKED: revoked", "登录已失效，请重新登录"}};
-    for (const auto& [error, notice] : failures) {
+    struct Refusal {
+        ErrorCode code;
+        const char* error;
+        const char* notice;
+    };
+    const Refusal failures[] = {{ErrorCode::None, "请先登录 Vokari", ""},
+                                {ErrorCode::None, "网络连接失败", "网络连接失败"},
+                                {ErrorCode::Unauthorized, "UNAUTHORIZED: refresh token rejected", "登录已失效，请重新登录"},
+                                {ErrorCode::SessionRevoked, "SESSION_REVOKED: revoked", "登录已失效，请重新登录"}};
+    for (const auto& [code, error, notice] : failures) {
         w().set_account_notice(QString());
-        controller::startup_account_update(w(), link, startup, 1, account::TextResult<account::Profile>(account::Fail(error)));
+        controller::startup_account_update(w(), link, startup, 1,
+                                           account::TextResult<account::Profile>(account::Fail(code, error)));
         EXPECT_EQ(text("account_notice").toStdString(), notice) << error;
     }
 }

@@ -11,6 +11,7 @@
 
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -92,16 +93,16 @@ TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
         return done();
     };
     controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
-    EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已导出"));
-    EXPECT_TRUE(wait_posts([] { return w().get_archive_status_text().isEmpty(); }));
+    EXPECT_EQ(w().history_controller().status_text(), QStringLiteral("已导出"));
+    EXPECT_TRUE(wait_posts([] { return w().history_controller().status_text().isEmpty(); }));
 
     bool fired = false;
     controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
-    w().set_archive_status_text(QStringLiteral("已删除"));
+    w().history_controller().show_status(QStringLiteral("已删除"));
     QTimer::singleShot(40ms, [&fired] { fired = true; });
     EXPECT_TRUE(wait_posts([&] { return fired; }));
-    EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已删除"));
-    w().set_archive_status_text(QString());
+    EXPECT_EQ(w().history_controller().status_text(), QStringLiteral("已删除"));
+    w().history_controller().clear_status();
 }
 
 TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
@@ -134,6 +135,26 @@ TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
     EXPECT_FALSE(w().state_holder("session_error_text")->property("session_error_text").toString().isEmpty());
+}
+
+// A failed access check under the current generation ends the meeting through the session's own
+// stop step, once, and says why; a window given no stop step only shows it.
+TEST_F(ControllerTest, AFailedAccessCheckStopsTheMeetingThroughItsStopStep) {
+    auto counter = audio::make_generation_cell(2);
+    for (const bool with_stop : {true, false}) {
+        SCOPED_TRACE(with_stop);
+        controller::WindowEngineUi ui_side(w().as_weak());
+        int stops = 0;
+        if (with_stop) ui_side.set_meeting_stop([&stops] { ++stops; });
+        w().set_session_active(true);
+        ui_side.access_check_failure(engine::kListen, engine::GenerationStamp{counter, 2}, "denied");
+        run_posts(w());
+        EXPECT_EQ(stops, with_stop ? 1 : 0);
+        EXPECT_FALSE(w().get_session_active());
+        EXPECT_EQ(w().get_session_status_text(), QStringLiteral("访问校验失败"));
+        EXPECT_EQ(w().state_holder("session_error_text")->property("session_error_text").toString(),
+                  QStringLiteral("denied"));
+    }
 }
 
 TEST_F(ControllerTest, AnUpdateForAWindowThatIsGoneDoesNothing) {

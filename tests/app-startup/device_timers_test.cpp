@@ -36,7 +36,6 @@ protected:
         w().set_session_active(false);
         w().set_session_error_text(QString());
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
-        w().on_stop_translation([this] { ++stops; });
     }
 
     static QStringList rows(const char* name) { return w().state_holder(name)->property(name).toStringList(); }
@@ -57,6 +56,7 @@ protected:
         controller::DeviceTimers::Deps d{w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source,
                                          {nullptr, nullptr}, nullptr, nullptr};
         d.start_translation = [this] { ++starts; };
+        d.stop_translation = [this] { ++stops; };
         d.attempt = attempt;
         return d;
     }

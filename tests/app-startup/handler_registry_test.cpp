@@ -31,7 +31,7 @@ const std::set<std::string> kMayStayUnbuilt = {};
 
 // Every handled callback that may stay without a caller, the table saying why. The list only
 // shrinks: a handler nothing fires goes, or a screen comes to fire it.
-const std::set<std::string> kMayStayUnfired = {"open_byok_guide", "run_hifi_setup"};
+const std::set<std::string> kMayStayUnfired = {};
 
 struct TableCallback {
     std::string name;

@@ -27,12 +27,12 @@ public:
         std::lock_guard lock(mutex);
         return identity;
     }
-    std::optional<account::CachedNode> cached_node(std::uint8_t, const std::string&) override {
+    std::optional<account::CachedNode> cached_node(api::ProviderKind, const std::string&) override {
         std::lock_guard lock(mutex);
         if (!node) return std::nullopt;
         return account::CachedNode{*node, remaining};
     }
-    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(std::uint8_t provider,
+    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(api::ProviderKind provider,
                                                                           std::string mode) override {
         {
             std::lock_guard lock(mutex);
@@ -56,7 +56,7 @@ public:
     std::optional<Identity> identity = Identity{1, "u1"};
     std::optional<std::string> node = "sg-1";
     std::optional<std::chrono::steady_clock::duration> remaining;
-    std::vector<std::pair<std::uint8_t, std::string>> probes;
+    std::vector<std::pair<api::ProviderKind, std::string>> probes;
     bool hang = false;
     std::shared_ptr<controller::ChangeNews> changes = std::make_shared<controller::ChangeNews>();
 };
@@ -104,7 +104,7 @@ TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
     EXPECT_EQ(prop("region_choice").toInt(), 2);
     ASSERT_TRUE(settle(route));
     ASSERT_EQ(account->probe_count(), 1u);
-    EXPECT_EQ(account->probes[0], (std::pair<std::uint8_t, std::string>{3, "meeting"}));
+    EXPECT_EQ(account->probes[0], (std::pair<api::ProviderKind, std::string>{api::ProviderKind::Qwen, "meeting"}));
     EXPECT_FALSE(prop("region_probe_running").toBool());
     EXPECT_FALSE(prop("region_measured").toBool());
 
@@ -119,7 +119,7 @@ TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
     route.tick(t0 + 31s);
     ASSERT_TRUE(settle(route));
     ASSERT_EQ(account->probe_count(), 3u);
-    EXPECT_EQ(account->probes[2].first, 0);
+    EXPECT_EQ(account->probes[2].first, api::ProviderKind::Doubao);
 
     // A running session still shows the cached node but measures nothing.
     w().set_session_active(true);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <random>
 
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "window_fixture.hpp"
@@ -34,7 +35,7 @@ protected:
         w().set_session_active(true);
         w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
-        w().set_recent_session_rows({});
+        w().history_controller().show_recent_sessions({});
         auto loaded = archive::ArchiveHistory::load(folder);
         ASSERT_TRUE(loaded);
         history = archive::make_shared_history(std::move(loaded).value());
@@ -44,6 +45,7 @@ protected:
         std::filesystem::remove_all(folder, ignored);
     }
     int rows_of(const char* name) const { return static_cast<int>(prop(name).value<QVariantList>().size()); }
+    static int recent_rows() { return static_cast<int>(w().history_controller().shown_recent_sessions().size()); }
 
     // One finished session in the history, as the engine leaves it.
     void add_session() {
@@ -127,7 +129,7 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     EXPECT_TRUE(w().session_controller().failure_shown(QStringLiteral("meeting:3:5")));
     EXPECT_TRUE(prop("session_stopped_visible").toBool());
     EXPECT_FALSE(prop("session_stopped_text").toString().isEmpty());
-    EXPECT_EQ(rows_of("recent_session_rows"), 1) << "the failed session is in the list";
+    EXPECT_EQ(recent_rows(), 1) << "the failed session is in the list";
 
     // Closing the notice leaves the failure said, with the console's card to retry from, until
     // the user retries or starts.
@@ -214,14 +216,14 @@ TEST_F(SessionResultsTest, AFailureIsShownByTheCodeItCameWith) {
 TEST_F(SessionResultsTest, AStoredBillRefreshesTheHistoryList) {
     ui_side.usage_saved(history);
     run_posts();
-    EXPECT_EQ(rows_of("recent_session_rows"), 0);
+    EXPECT_EQ(recent_rows(), 0);
     add_session();
     ui_side.usage_saved(nullptr);
     run_posts();
-    EXPECT_EQ(rows_of("recent_session_rows"), 0) << "no history, nothing to refresh";
+    EXPECT_EQ(recent_rows(), 0) << "no history, nothing to refresh";
     ui_side.usage_saved(history);
     run_posts();
-    EXPECT_EQ(rows_of("recent_session_rows"), 1);
+    EXPECT_EQ(recent_rows(), 1);
 }
 
 }  // namespace

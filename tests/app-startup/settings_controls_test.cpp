@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/window_states.hpp"
 
 namespace {
 
@@ -487,14 +488,14 @@ class Coach : public SettingsControls {
 protected:
     void SetUp() override {
         SettingsControls::SetUp();
-        w().state_holder("setup_tips_open")->setProperty("setup_tips_open", false);
+        ui::write_read_only_state(w().state_holder("setup_tips_open"), "setup_tips_open", false);
         w().set_signed_in(true);
         w().set_first_run_wizard_open(false);
         w().set_sign_in_dialog_open(false);
         w().set_session_mode(ui::SessionMode{0});
     }
     void TearDown() override {
-        w().state_holder("setup_tips_open")->setProperty("setup_tips_open", false);
+        ui::write_read_only_state(w().state_holder("setup_tips_open"), "setup_tips_open", false);
         w().set_signed_in(false);
     }
 };
@@ -510,7 +511,7 @@ TEST_F(Coach, OffersOnceAtAQuietMoment) {
     EXPECT_TRUE(w().get_setup_tips_open());
 
     // Closed without finishing: not offered again in this run.
-    w().state_holder("setup_tips_open")->setProperty("setup_tips_open", false);
+    ui::write_read_only_state(w().state_holder("setup_tips_open"), "setup_tips_open", false);
     coach.tick();
     EXPECT_FALSE(w().get_setup_tips_open());
 }

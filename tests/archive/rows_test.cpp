@@ -2,6 +2,8 @@
 // are those of UTC+8 unless a case says otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support.hpp"
 #include "text.hpp"
 #include "vokari/core/utf8.hpp"
@@ -51,6 +53,17 @@ TEST_F(RowsTest, ListRowsGroupByLocalDayAndLeaveOutEmptySessions) {
     h.sessions = sessions;
     EXPECT_EQ(h.list_rows("", false, kNow), rows);
     EXPECT_EQ(h.list_rows("HELLO", true, kNow).size(), 3u);
+
+    // A limited list is the unlimited one cut short: an empty session takes no place in it, and
+    // the day caption of its first row stays.
+    std::vector<Session> empty_first = sessions;
+    empty_first.insert(empty_first.begin(), session_at("2025-03-10T03:00:00Z", {}));
+    for (std::size_t limit : {0u, 1u, 2u, 3u, 9u}) {
+        SCOPED_TRACE(limit);
+        const auto cut = session_list_rows(empty_first, "", false, kNow, limit);
+        ASSERT_EQ(cut.size(), std::min<std::size_t>(limit, rows.size()));
+        EXPECT_TRUE(std::equal(cut.begin(), cut.end(), rows.begin()));
+    }
 }
 
 TEST_F(RowsTest, Titles) {

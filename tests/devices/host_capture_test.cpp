@@ -22,7 +22,7 @@ public:
         if (audio::holds(selection, capture_generation)) renewals.fetch_add(1);
     }
     void post_to_ui(std::function<void()> effect) override { effect(); }
-    void set_session_error_text(const std::string& text) override {
+    void show_failure(const std::string& text) override {
         std::lock_guard lock(mutex);
         errors.push_back(text);
     }

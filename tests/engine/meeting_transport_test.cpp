@@ -166,7 +166,7 @@ TEST(LocalAccount, RelayAddressesOnTheNode) {
     const Case cases[] = {
         {"https://node.example:8443", "qwen", "wss://node.example:8443/v1/proxy/qwen/realtime", ""},
         {"http://127.0.0.1:9000/", "doubao", "ws://127.0.0.1:9000/v1/proxy/doubao/realtime", ""},
-        {"https://node.example", "azure", std::nullopt, "不支持的供应商"},
+        {"https://node.example", "azure", std::nullopt, "PROVIDER_UNSUPPORTED: 不支持的供应商"},
         {"ftp://node.example", "gemini", std::nullopt, "服务地址无效"},
         {"https://", "openai", std::nullopt, "服务地址无效"},
     };

@@ -26,6 +26,7 @@ protected:
         }
         dir = fs::temp_directory_path() / ("vokari-journey-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir / "home");
+        start_own_sound_server();
         // The program trusts the file VOKARI_DEV_TRUST_PEM names: the CA of this process's fakes.
         std::ofstream(dir / "trust.pem") << vokari::peers::TestCa::shared().cert_pem();
         speech = dir / "speech.wav";
@@ -36,8 +37,37 @@ protected:
     void TearDown() override {
         if (program.started()) program.kill_now();
         for (auto& r : recorders) r.second.terminate();
+        if (!audio.empty()) {
+            Process({"bash", VOKARI_JOURNEY_STOP_AUDIO}, {{"VOKARI_AUDIO_DIR", audio.string()}}, dir / "audio-stop.out",
+                    dir / "audio-stop.err", true)
+                .wait_exit(30s);
+        }
         if (!dir.empty() && !std::getenv("VOKARI_JOURNEY_KEEP") && !HasFailure()) fs::remove_all(dir);
         if (!dir.empty() && HasFailure()) std::cout << "journey files kept in " << dir << std::endl;
+    }
+
+    // Each case runs on a sound server of its own with the test devices, as the test command's
+    // shared one has them: the journeys need not wait for the other audio tests, and no case meets
+    // what an earlier one left on the devices. This process's environment then names it, so the
+    // program, the recorders and pactl all reach it.
+    void start_own_sound_server() {
+        audio = dir / "audio";
+        Process start({"bash", VOKARI_JOURNEY_START_AUDIO}, {{"VOKARI_AUDIO_DIR", audio.string()}},
+                      dir / "audio-start.out", dir / "audio-start.err", true);
+        ASSERT_EQ(start.wait_exit(60s).value_or(-1), 0) << "the case's sound server did not start; see " << dir;
+        std::ifstream env(audio / "env");
+        std::string line;
+        int named = 0;
+        while (std::getline(env, line)) {
+            // export NAME="VALUE"
+            const auto eq = line.find('=');
+            if (line.rfind("export ", 0) != 0 || eq == std::string::npos) continue;
+            std::string value = line.substr(eq + 1);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            ::setenv(line.substr(7, eq - 7).c_str(), value.c_str(), 1);
+            ++named;
+        }
+        ASSERT_GT(named, 0) << "no environment in " << audio / "env";
     }
 
     int run(const std::vector<std::string>& args) {
@@ -161,6 +191,7 @@ protected:
     }
 
     fs::path dir, speech, meeting;
+    fs::path audio;
     Process program;
     std::unique_ptr<AgentClient> agent;
     std::map<std::string, Process> recorders;

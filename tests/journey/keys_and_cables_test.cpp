@@ -146,8 +146,8 @@ TEST_F(KeysAndCables, AStartWithTheMeetingBusGoesThroughItsStagesAndRefusesWhenT
     ASSERT_TRUE(wait_for([&] { return screen->state("meeting_bus_selected") == true; }, 30s))
         << "the Hi-Fi Cable never became the meeting bus";
     ASSERT_TRUE(screen->shown_enabled("session_touch")) << screen->dump();
-    // Until the prices have come a start goes on without preparing the cable.
-    ASSERT_TRUE(wait_for([&] { return screen->state("pricing_pending") == false; }, 30s));
+    // The prices have come: the start sees the funds cover its reserve and prepares the cable.
+    ASSERT_TRUE(wait_for([&] { return screen->state("price_model_text") != ""; }, 30s));
 
     // The stages, as the window's status line takes them, however briefly each stands.
     ASSERT_EQ(agent->ask({{"op", "watch"}, {"name", "session_status_text"}}).value("ok", false), true);

@@ -100,7 +100,7 @@ TEST(VenueLanguages, TargetListsAndRepair) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         VenueSettings v;
-        v.provider = c.provider;
+        v.provider = provider_named(c.provider).value_or(api::ProviderKind::Doubao);  // as a file reads it
         v.source_language = c.source;
         v.target_language = c.target;
         for (const auto& t : c.extra_targets) v.additional_outputs.push_back({"out", t});
@@ -112,9 +112,9 @@ TEST(VenueLanguages, TargetListsAndRepair) {
     }
 
     VenueSettings v;
-    v.provider = "qwen";
+    v.provider = api::ProviderKind::Qwen;
     EXPECT_EQ(venue_settings::provider_language_table(v).size(), 29u);
-    v.provider = "doubao";
+    v.provider = api::ProviderKind::Doubao;
     v.source_language = "en";
     EXPECT_EQ(venue_settings::provider_language_table(v), std::vector<std::string>{"zh"});
     v.source_language = "ja";

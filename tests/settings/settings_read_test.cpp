@@ -77,7 +77,10 @@ TEST(SettingsRead, AcceptedFiles) {
         // A service not offered, or not known, is not the chosen one.
         {"provider not offered", "provider = \"nonsense\"", [](Settings& s) { s.provider = api::ProviderKind::Doubao; }},
         {"qwen provider", "provider = \"qwen\"", [](Settings& s) { s.provider = api::ProviderKind::Qwen; }},
-        {"venue with only a provider", "[venue]\nprovider = \"qwen\"", [](Settings& s) { s.venue.provider = "qwen"; }},
+        {"venue with only a provider", "[venue]\nprovider = \"qwen\"", [](Settings& s) { s.venue.provider = api::ProviderKind::Qwen; }},
+        // A venue takes every service; one this version does not know translates with Doubao.
+        {"venue gemini", "[venue]\nprovider = \"gemini\"", [](Settings& s) { s.venue.provider = api::ProviderKind::Gemini; }},
+        {"venue service not known", "[venue]\nprovider = \"deepl\"", [](Settings& s) { s.venue.provider = api::ProviderKind::Doubao; }},
         {"inline venue keeps its clone default", "venue = { qwen_voice = \"Cindy\", selected_qwen_clone = \"v\" }",
          [](Settings& s) {
              s.venue.qwen_voice = "Cindy";

@@ -68,7 +68,7 @@ QwenClonedVoice qwen_voice(std::optional<std::string> created_at) {
 // A record that uses every kind of value the file can hold, and no outcome the load rewrites.
 Settings full_settings() {
     Settings s;
-    s.venue.provider = "qwen";
+    s.venue.provider = api::ProviderKind::Qwen;
     s.venue.multi_output = true;
     s.venue.additional_outputs = {{"uid:{0.0.0.00000000}.{abc}", "ja"}, {"default", ""}};
     s.direction = "ja->ko|en->zh";

@@ -26,21 +26,21 @@ Rectangle {
         w.session.session_mode = 0
         w.general.windows_platform = false
         w.session.session_active = false
-        w.session.audio_preparing = false
-        w.session.session_phase = WindowEnums.Idle
+        w.write_for_test("audio_preparing", false)
+        w.write_for_test("session_phase", WindowEnums.Idle)
         w.session.session_status_text = "准备就绪"
         w.session.session_error_text = ""
         w.account.signed_in = true
         w.account.managed_service = true
-        w.account.personal_key_ready = true
-        w.account.provider_flags = [true, false, false, true]
-        w.account.balance_text = "¥12.50"
-        w.account.price_model_text = "¥0.600"
-        w.account.price_summary_text = "20.8"
+        w.write_for_test("personal_key_ready", true)
+        w.write_for_test("provider_flags", [true, false, false, true])
+        w.write_for_test("balance_text", "¥12.50")
+        w.write_for_test("price_model_text", "¥0.600")
+        w.write_for_test("price_summary_text", "20.8")
         w.devices.routes_ready = true
-        w.devices.speak_input_ready = true
-        w.devices.listen_source_ready = true
-        w.devices.voice_output_ready = true
+        w.write_for_test("speak_input_ready", true)
+        w.write_for_test("listen_source_ready", true)
+        w.write_for_test("voice_output_ready", true)
         w.devices.speak_input_devices = ["关闭", "MacBook Pro Microphone"]
         w.devices.speak_input_index = 1
         w.devices.voice_output_devices = ["External Headphones"]
@@ -48,13 +48,13 @@ Rectangle {
         w.devices.speak_input_label = "VokariVirtualMic"
         w.devices.listen_source_label = "VokariMeetingBus"
         w.devices.virtual_cable_missing = false
-        w.session.mic_level = 0.6
-        w.devices.virtual_cable_status_text = "我说待播：0.8 秒"
-        w.devices.voice_output_status_text = "我听待播：1.2 秒"
-        w.general.ear_monitor_panel_open = false
-        w.devices.monitor_enabled = true
-        w.devices.monitor_volume = 35
-        w.devices.monitor_error_text = ""
+        w.write_for_test("mic_level", 0.6)
+        w.write_for_test("virtual_cable_status_text", "我说待播：0.8 秒")
+        w.write_for_test("voice_output_status_text", "我听待播：1.2 秒")
+        w.devices_controller.close_ear_monitor_panel()
+        w.write_for_test("monitor_enabled", true)
+        w.write_for_test("monitor_volume", 35)
+        w.write_for_test("monitor_error_text", "")
     }
     onPageChanged: show()
     onEnglishChanged: show()
@@ -63,7 +63,7 @@ Rectangle {
         const w = win
         if (page === "bar-running") {
             w.session.session_active = true
-            w.session.session_phase = WindowEnums.Live
+            w.write_for_test("session_phase", WindowEnums.Live)
             w.session.session_status_text = "会话已开始"
         } else if (page.startsWith("bar-notice")) {
             // A notice longer than a line, as the window shows it in each language.
@@ -72,28 +72,28 @@ Rectangle {
                 : "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限"
         } else if (page === "console-own-keys") {
             w.account.managed_service = false
-            w.account.personal_key_ready = false
-            w.account.provider_flags = [false, false, false, true]
+            w.write_for_test("personal_key_ready", false)
+            w.write_for_test("provider_flags", [false, false, false, true])
             w.devices.virtual_cable_missing = true
         } else if (page === "console-windows") {
             w.general.windows_platform = true
             w.devices.virtual_cable_missing = true
-            w.session.session_phase = WindowEnums.Failed
+            w.write_for_test("session_phase", WindowEnums.Failed)
             w.session.session_status_text = "连接失败"
             w.session.session_error_text = ""
             w.account.managed_service = false
-            w.account.personal_key_ready = false
+            w.write_for_test("personal_key_ready", false)
         } else if (page === "console-venue") {
             w.session.session_mode = 2
-            w.general.venue_speak_input_devices = ["Mixer In"]
-            w.general.venue_speak_input_index = 0
-            w.general.venue_voice_output_devices = ["Hall Speakers"]
-            w.general.venue_voice_output_index = 0
-            w.general.venue_speak_input_label = "Mixer In"
-            w.general.venue_routes_ready = true
+            w.write_for_test("venue_speak_input_devices", ["Mixer In"])
+            w.write_for_test("venue_speak_input_index", 0)
+            w.write_for_test("venue_voice_output_devices", ["Hall Speakers"])
+            w.write_for_test("venue_voice_output_index", 0)
+            w.write_for_test("venue_speak_input_label", "Mixer In")
+            w.write_for_test("venue_routes_ready", true)
         } else if (page === "ear-monitor") {
-            w.devices.voice_output_ready = false
-            w.devices.monitor_error_text = english ? "Couldn't save the monitor setting; the previous one is back."
+            w.write_for_test("voice_output_ready", false)
+            w.write_for_test("monitor_error_text", english ? "Couldn't save the monitor setting; the previous one is back.")
                                            : "无法保存耳返设置，已恢复原设置。"
         }
     }

@@ -47,7 +47,10 @@ Item {
             win = createTemporaryObject(window_component, scene)
             bar = createTemporaryObject(bar_component, scene, { window: win })
             fired = []
-            for (const name of ["start_clicked", "stop_translation", "start_venue", "stop_venue", "refresh_audio_devices"])
+            // The starts are the session controller's signals, the rest the window's callbacks.
+            win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
+            win.session_controller.venue_start_requested.connect(() => fired.push("start_venue"))
+            for (const name of ["stop_translation", "stop_venue", "refresh_audio_devices"])
                 win[name].connect(() => fired.push(name))
         }
         function cleanup() {
@@ -56,7 +59,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win.state_holder(key)[key] = state[key]
+                win.write_for_test(key, state[key])
         }
         function item(name) {
             return findChild(bar, name)
@@ -110,7 +113,7 @@ Item {
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
                     Theme.dark_mode = dark
-                    win.general.english_ui = english
+                    win.write_for_test("english_ui", english)
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     compare(bar.session_text, english ? row.en : row.zh, where)
                     compare(bar.session_icon, row.icon, where)
@@ -152,7 +155,7 @@ Item {
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
             set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle, session_status_text: "准备就绪" })
-            win.start_clicked.connect(() => { win.session.start_blocked = true })
+            win.session_controller.start_requested.connect(() => { win.write_for_test("start_blocked", true) })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
             compare(win.session.session_active, false)
@@ -178,8 +181,8 @@ Item {
             keyClick(Qt.Key_Enter)
             compare(fired, ["start_clicked", "stop_translation", "start_clicked"])
             // A button that turns disabled under the focus swallows Space and Return and does nothing.
-            win.session.session_active = false
-            win.devices.routes_ready = false
+            win.write_for_test("session_active", false)
+            win.write_for_test("routes_ready", false)
             compare(bar.session_enabled, false)
             fired = []
             let reached = 0
@@ -237,7 +240,7 @@ Item {
                     if (english && row.zh_only)
                         continue
                     Theme.dark_mode = dark
-                    win.general.english_ui = english
+                    win.write_for_test("english_ui", english)
                     TestHooks.set_english(english)
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     // The joiner that keeps a wrapped line's last characters together is not read.
@@ -270,7 +273,7 @@ Item {
             set_state({ speak_input_ready: true, listen_source_ready: true, session_error_text: row.text })
             const hint = item("mode_hint")
             for (const english of [false, true]) {
-                win.general.english_ui = english
+                win.write_for_test("english_ui", english)
                 TestHooks.set_english(english)
                 const where = row.tag + (english ? " en" : " zh")
                 verify(hint.text.length > 50, where)
@@ -284,7 +287,7 @@ Item {
                 if (row.width === 728 && row.may_fit !== true)
                     verify(hint.lineCount > 1, where)
             }
-            win.session.session_error_text = ""
+            win.write_for_test("session_error_text", "")
             compare(hint.lineCount, 1)
             compare(bar.height, 100.5)
         }
@@ -329,8 +332,8 @@ Item {
             compare(bar.height, 100.5)
             verify(item("hotkey_slot").item)
             verify(!item("voice_output_slot").item)
-            win.session.session_phase = WindowEnums.Live
-            win.session.session_status_text = "会话已开始"
+            win.write_for_test("session_phase", WindowEnums.Live)
+            win.write_for_test("session_status_text", "会话已开始")
             compare(bar.height, 100)
             verify(!item("hotkey_slot").item)
             verify(item("voice_output_slot").item)
@@ -369,8 +372,8 @@ Item {
             const count = () => ++relaid
             hint.lineLaidOut.connect(count)
             for (const figures of [["1.58", "0.02"], ["11.40", "1.11"], ["0.00", "0.00"], ["7.77", "10.48"]]) {
-                win.devices.virtual_cable_status_text = "我说待播：" + figures[0] + " 秒"
-                win.devices.voice_output_status_text = "我听待播：" + figures[1] + " 秒"
+                win.write_for_test("virtual_cable_status_text", "我说待播：" + figures[0] + " 秒")
+                win.write_for_test("voice_output_status_text", "我听待播：" + figures[1] + " 秒")
                 compare(hint.lineCount, lines)
                 verify(hint.x + hint.width + 12 <= slot.x, figures[0] + ": the hint ends before the queue lines")
                 compare(slot.x + slot.width, bar.bar_width - 8, figures[0] + ": the lines end at the bar's right end")
@@ -402,22 +405,36 @@ Item {
             // A face whose digits are not all as wide, as the interface's Latin face.
             route.font.family = status.font.family = "Inter"
             const show = (speak, listen) => {
-                win.devices.virtual_cable_status_text = row.speak + speak + row.unit
-                win.devices.voice_output_status_text = row.listen + listen + row.unit
+                win.write_for_test("virtual_cable_status_text", row.speak + speak + row.unit)
+                win.write_for_test("voice_output_status_text", row.listen + listen + row.unit)
             }
             show("0.00", "0.00")
             const places = () => [slot.x, slot.width, route.x, status.parent.x].join(" ")
             const kept = places()
+            // What is drawn reads as the line, and a new figure lays out its digits alone, not
+            // the words around it.
+            const drawn = line => ["queue_words", "queue_figure", "queue_unit"].map(n => findChild(line, n).text).join("")
+            const words = findChild(route, "queue_words"), unit = findChild(route, "queue_unit")
+            let relaid = 0
+            const count = () => ++relaid
+            words.lineLaidOut.connect(count)
+            unit.lineLaidOut.connect(count)
             for (const figures of [["1.11", "4.44"], ["7.47", "1.01"], ["9.86", "2.35"], ["0.00", "0.00"]]) {
                 show(figures[0], figures[1])
                 compare(places(), kept, figures.join(" "))
                 verify(route.x + route.implicitWidth < status.parent.x, figures[0] + ": the speak line ends before the listen line")
                 verify(status.parent.x + status.implicitWidth <= slot.x + slot.width + 1, figures[1] + ": the listen line ends in the row")
+                compare(drawn(route), row.speak + figures[0] + row.unit)
+                compare(drawn(status), row.listen + figures[1] + row.unit)
             }
+            words.lineLaidOut.disconnect(count)
+            unit.lineLaidOut.disconnect(count)
+            compare(relaid, 0, "the words were laid out again for a new figure")
             show("10.00", "0.00")
             verify(slot.x < Number(kept.split(" ")[0]), "one more digit makes room")
             verify(route.x + route.implicitWidth < status.parent.x)
-            win.devices.voice_output_status_text = row.other
+            win.write_for_test("voice_output_status_text", row.other)
+            compare(drawn(status), row.other)
             verify(status.parent.x + status.implicitWidth <= slot.x + slot.width + 1, "a word in place of the figure fits")
             compare(slot.x + slot.width, bar.bar_width - 8)
         }
@@ -425,7 +442,7 @@ Item {
         function test_venue_removes_the_ear_monitor_button() {
             verify(item("ear_monitor_slot").item)
             const before = item("session_cell").x
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             verify(!item("ear_monitor_slot").item)
             compare(item("session_cell").x, before, "the spacer takes the button's width")
         }
@@ -438,16 +455,16 @@ Item {
             compare(mic.title, "我的麦克风")
             compare(speaker.title, "我的扬声器")
             compare(mic.muted, false)
-            win.devices.speak_input_index = 0
+            win.write_for_test("speak_input_index", 0)
             compare(mic.muted, true)
-            win.devices.speak_input_index = 7
+            win.write_for_test("speak_input_index", 7)
             compare(mic.detail, "", "a row out of range reads empty")
             // The speaker's muted suffix: Windows, personal, volume 0 only.
             set_state({ windows_platform: true, speaker_volume: 0 })
             compare(speaker.detail, "Speakers · 静音")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(speaker.detail, "Speakers · Muted")
-            win.devices.speaker_volume = 1
+            win.write_for_test("speaker_volume", 1)
             compare(speaker.detail, "Speakers")
             // A click opens the picker for the chip's role; a second one closes it.
             mouseClick(findChild(mic, "chip_pointer"))
@@ -524,12 +541,12 @@ Item {
             compare(findChild(hint, "modifier_key_text").text, "⌘")
             compare(findChild(hint, "enter_key_cap").width, 24)
             verify(findChild(hint, "return_key_slot").item)
-            win.general.windows_platform = true
+            win.write_for_test("windows_platform", true)
             compare(findChild(hint, "modifier_key_text").text, "Ctrl")
             verify(!findChild(hint, "return_key_slot").item)
             const enter = findChild(hint, "enter_key_text")
             compare(findChild(hint, "enter_key_cap").width, enter.implicitWidth + 14)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(findChild(hint, "action_text").text, "Start / Stop")
         }
     }

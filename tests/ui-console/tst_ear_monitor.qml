@@ -47,24 +47,24 @@ Item {
             previews = []
             saves = []
             save_fails = false
-            win.devices.monitor_enabled = true
-            win.devices.monitor_volume = 15
-            win.devices.voice_output_ready = true
+            win.write_for_test("monitor_enabled", true)
+            win.write_for_test("monitor_volume", 15)
+            win.write_for_test("voice_output_ready", true)
             win.preview_monitor_volume.connect(v => {
                 previews.push(v)
                 if (win.devices.monitor_enabled)
-                    win.devices.monitor_volume = Math.max(0, Math.min(100, v))
+                    win.write_for_test("monitor_volume", Math.max(0, Math.min(100, v)))
             })
             win.set_monitor_volume.connect(v => saves.push(v))
             win.set_monitor_enabled.connect(on => {
                 if (save_fails) {
-                    win.devices.monitor_enabled = false
-                    win.devices.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
+                    win.write_for_test("monitor_enabled", false)
+                    win.write_for_test("monitor_error_text", "无法保存耳返设置，已恢复原设置。")
                 } else {
-                    win.devices.monitor_enabled = on
+                    win.write_for_test("monitor_enabled", on)
                 }
             })
-            win.general.ear_monitor_panel_open = true
+            win.write_for_test("ear_monitor_panel_open", true)
             place_button(300, 500, 60, 42)
             panel = createTemporaryObject(panel_component, scene, { window: win })
             // The window destroys the panel when its flag goes false.
@@ -92,8 +92,8 @@ Item {
             compare(c.x + c.width, 360, "right edge on the button's right edge")
             compare(c.y + c.height, 488, "12 px above the button")
             const before = c.height
-            win.devices.voice_output_ready = false
-            win.devices.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
+            win.write_for_test("voice_output_ready", false)
+            win.write_for_test("monitor_error_text", "无法保存耳返设置，已恢复原设置。")
             tryVerify(() => c.height > before)
             compare(c.y + c.height, 488, "the card grows upwards")
             // Both notices, speaker first, 10 px apart.
@@ -128,13 +128,13 @@ Item {
             place_button(200, 400, 60, 42)
             tryVerify(() => registered()[0] !== before[0] && Math.abs(registered()[0] - centre()[0]) < 1e-3)
             fuzzyCompare(registered()[1], centre()[1], 1e-3)
-            win.general.ear_monitor_panel_open = false
+            win.write_for_test("ear_monitor_panel_open", false)
             tryVerify(() => !win.anchor_items.has("ear_monitor_card"))
         }
 
         function test_a_failed_switch_ends_in_the_state_in_force() {
             save_fails = true
-            win.devices.monitor_enabled = false
+            win.write_for_test("monitor_enabled", false)
             const sw = findChild(panel, "monitor_switch")
             mouseClick(sw)
             compare(sw.checked, false)
@@ -175,7 +175,7 @@ Item {
             else if (row.end === "backdrop")
                 mouseClick(findChild(panel, "backdrop_touch"), 5, 5)
             else
-                win.general.ear_monitor_panel_open = false
+                win.write_for_test("ear_monitor_panel_open", false)
             compare(win.general.ear_monitor_panel_open, false)
             compare(saves, [16])
             keyRelease(Qt.Key_Right)
@@ -213,7 +213,7 @@ Item {
         // the window's Tab chain after the workspace's: Tab walks them and on into the workspace,
         // Shift+Tab from the card back to the workspace's last control, which the panel leaves usable.
         function test_the_card_stands_in_the_window_tab_chain() {
-            win.general.ear_monitor_panel_open = false
+            win.write_for_test("ear_monitor_panel_open", false)
             tryVerify(() => !panel)
             const shown = createTemporaryObject(workspace_component, scene)
             shown.show()
@@ -225,7 +225,7 @@ Item {
             // ear-monitor button).
             const first = "mode_meeting"
             const last = "monitor_keys"
-            shown.general.ear_monitor_panel_open = true
+            shown.write_for_test("ear_monitor_panel_open", true)
             tryVerify(() => name() === "card_keys", 5000, name())
             compare(walk(Qt.Key_Tab), "switch_keys")
             compare(walk(Qt.Key_Tab), "volume_slider")
@@ -258,7 +258,7 @@ Item {
         }
 
         function test_button_toggles_the_panel_and_closes_other_overlays() {
-            win.general.ear_monitor_panel_open = false
+            win.write_for_test("ear_monitor_panel_open", false)
             // Gone before the bar comes, as the window's layer takes it away: its popup would
             // stand above the bar.
             tryVerify(() => !panel)
@@ -266,7 +266,7 @@ Item {
                                                  { window: win, width: 400 })
             const ear = findChild(button, "ear_monitor_button")
             win.general.language_picker_open = true
-            win.devices.monitor_volume = 0
+            win.write_for_test("monitor_volume", 0)
             compare(ear.status_text, "耳返已开启，混入音量 0%")
             mouseClick(findChild(ear, "monitor_touch"))
             compare(win.general.ear_monitor_panel_open, true)
@@ -275,7 +275,7 @@ Item {
             compare(win.anchor_items.rect("ear_monitor_button").x, p.x)
             compare(win.anchor_items.rect("ear_monitor_button").height, 42)
             // In venue interpretation an activation changes nothing.
-            win.general.ear_monitor_panel_open = false
+            win.write_for_test("ear_monitor_panel_open", false)
             win.session.session_mode = 2
             ear.clicked()
             compare(win.general.ear_monitor_panel_open, false)

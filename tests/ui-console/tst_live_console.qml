@@ -31,7 +31,9 @@ Item {
             win = createTemporaryObject(window_component, scene)
             page = createTemporaryObject(console_component, scene, { window: win })
             fired = []
-            for (const name of ["start_clicked", "stop_translation", "refresh_audio_devices"])
+            // The start is the session controller's signal, the rest the window's callbacks.
+            win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
+            for (const name of ["stop_translation", "refresh_audio_devices"])
                 win[name].connect(() => fired.push(name))
         }
         function cleanup() {
@@ -39,7 +41,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win.state_holder(key)[key] = state[key]
+                win.write_for_test(key, state[key])
         }
         function shown(name) {
             const slot = findChild(page, name)
@@ -304,7 +306,7 @@ Item {
         }
         function test_the_notice_says_what_kind_of_failure_it_was(data) {
             set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", settings_page: 2 })
-            win.session.session_stopped_advice = data.kind
+            win.write_for_test("session_stopped_advice", data.kind)
             const notice = findChild(page, "ConnectionLostNoticeHost").item
             for (const english of [false, true]) {
                 UiText.english = english
@@ -341,7 +343,7 @@ Item {
         }
         function test_the_notice_body_fits_the_failure(data) {
             set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", session_error_text: data.error })
-            win.session.session_stopped_advice = data.kind
+            win.write_for_test("session_stopped_advice", data.kind)
             const notice = findChild(page, "ConnectionLostNoticeHost").item
             for (const english of [false, true]) {
                 UiText.english = english
@@ -407,11 +409,11 @@ Item {
             waitForRendering(page)
             verify(view.contentHeight > 300)
             view.contentY = 100
-            win.setup.setup_tips_open = true
+            win.write_for_test("setup_tips_open", true)
             compare(view.contentY, 0)
-            win.setup.setup_tip_index = 1
+            win.write_for_test("setup_tip_index", 1)
             compare(view.contentY, view.contentHeight - 300)
-            win.setup.setup_tip_index = 2
+            win.write_for_test("setup_tip_index", 2)
             compare(view.contentY, 0)
         }
 

@@ -56,8 +56,8 @@ Item {
                     { tag: "three rows", several: true, n: 3, cards: 3 }]
         }
         function test_height_by_outputs(data) {
-            win.general.venue_several_outputs = data.several
-            win.general.venue_voice_rows = rows(data.n)
+            win.write_for_test("venue_several_outputs", data.several)
+            win.write_for_test("venue_voice_rows", rows(data.n))
             const list = findChild(panel, "MultiOutputRouting")
             compare(list.active, data.several)
             // The mode buttons stand 16 px under the card above the panel.
@@ -76,9 +76,9 @@ Item {
         }
 
         function test_cards_number_from_two_and_send_their_index() {
-            win.general.venue_several_outputs = true
-            win.general.venue_voice_rows = rows(3)
-            win.general.venue_target_language_options = ["English", "日本語"]
+            win.write_for_test("venue_several_outputs", true)
+            win.write_for_test("venue_voice_rows", rows(3))
+            win.write_for_test("venue_target_language_options", ["English", "日本語"])
             const list = findChild(panel, "MultiOutputRoutingList")
             const cards = []
             for (let i = 0; i < list.children.length; ++i) {
@@ -115,8 +115,8 @@ Item {
                       zh: "请选择可用的播报扬声器", en: "Choose an available announcement speaker" }]
         }
         function test_a_speaker_field_without_a_speaker_asks_for_one(data) {
-            win.general.venue_several_outputs = true
-            win.general.venue_voice_rows = [{ device_options: data.options, device_index: data.index, language_index: 0 }]
+            win.write_for_test("venue_several_outputs", true)
+            win.write_for_test("venue_voice_rows", [{ device_options: data.options, device_index: data.index, language_index: 0 }])
             const speaker = findChild(panel, "speaker_selector")
             verify(speaker)
             compare(speaker.displayText, data.zh)
@@ -132,8 +132,8 @@ Item {
         }
         function test_a_speaker_request_is_read_whole(data) {
             panel.width = data.width
-            win.general.venue_several_outputs = true
-            win.general.venue_voice_rows = [{ device_options: ["A"], device_index: -1, language_index: 0 }]
+            win.write_for_test("venue_several_outputs", true)
+            win.write_for_test("venue_voice_rows", [{ device_options: ["A"], device_index: -1, language_index: 0 }])
             const value = findChild(panel, "speaker_value")
             verify(value)
             for (const english of [false, true]) {
@@ -146,8 +146,8 @@ Item {
                 verify(value.contentWidth <= value.width - value.leftPadding - value.rightPadding + 1,
                        value.contentWidth + " > " + value.width)
             }
-            win.general.venue_voice_rows = [{ device_options: ["Hi-Fi Cable Input (VB-Audio Hi-Fi Cable) with a long name"],
-                                              device_index: 0, language_index: 0 }]
+            win.write_for_test("venue_voice_rows", [{ device_options: ["Hi-Fi Cable Input (VB-Audio Hi-Fi Cable) with a long name"],
+                                                      device_index: 0, language_index: 0 }])
             tryVerify(() => findChild(panel, "speaker_value") && findChild(panel, "speaker_value").lineCount === 1)
         }
 
@@ -164,16 +164,16 @@ Item {
         }
         function test_a_refused_pick_shows_the_stored_choice_again(data) {
             const row = (device, language) => [{ device_options: ["A", "B"], device_index: device, language_index: language }]
-            win.general.venue_several_outputs = true
-            win.general.venue_target_language_options = ["English", "日本語"]
-            win.general.venue_voice_rows = row(0, 0)
+            win.write_for_test("venue_several_outputs", true)
+            win.write_for_test("venue_target_language_options", ["English", "日本語"])
+            win.write_for_test("venue_voice_rows", row(0, 0))
             win.set_venue_output_choice.connect((o, f, c) => {
                 if (data.answer === "same rows")
-                    win.general.venue_voice_rows = row(0, 0)
+                    win.write_for_test("venue_voice_rows", row(0, 0))
                 else if (data.answer === "new speakers")
-                    win.general.venue_voice_rows = [{ device_options: ["A", "B", "C"], device_index: 0, language_index: 0 }]
+                    win.write_for_test("venue_voice_rows", [{ device_options: ["A", "B", "C"], device_index: 0, language_index: 0 }])
                 else if (data.answer === "taken")
-                    win.general.venue_voice_rows = f === WindowEnums.VenueOutputField ? row(c, 0) : row(0, c)
+                    win.write_for_test("venue_voice_rows", f === WindowEnums.VenueOutputField ? row(c, 0) : row(0, c))
             })
             const selector = findChild(panel, data.field)
             verify(selector)
@@ -197,7 +197,7 @@ Item {
             compare(multi.kind, "ghost")
             compare(single.width, (696 - 8) / 2)
             compare(multi.x, (696 - 8) / 2 + 8)
-            win.general.venue_several_outputs = true
+            win.write_for_test("venue_several_outputs", true)
             compare(single.kind, "ghost")
             compare(multi.kind, "primary")
         }
@@ -208,10 +208,10 @@ Item {
             return [{ tag: "click", by_key: false }, { tag: "Space", by_key: true }, { tag: "Return", by_key: true, key: Qt.Key_Return }]
         }
         function test_the_keyboard_goes_to_a_new_output_only_after_a_key(data) {
-            win.general.venue_several_outputs = true
-            win.general.venue_voice_rows = rows(1)
-            win.general.venue_target_language_options = ["English", "日本語"]
-            win.add_venue_output.connect(() => win.general.venue_voice_rows = rows(win.general.venue_voice_rows.length + 1))
+            win.write_for_test("venue_several_outputs", true)
+            win.write_for_test("venue_voice_rows", rows(1))
+            win.write_for_test("venue_target_language_options", ["English", "日本語"])
+            win.add_venue_output.connect(() => win.write_for_test("venue_voice_rows", rows(win.general.venue_voice_rows.length + 1)))
             const add = findChild(panel, "add_output_button")
             const list = findChild(panel, "MultiOutputRoutingList")
             // The keys were used last and the add button holds them, as after a walk with Tab.
@@ -242,8 +242,8 @@ Item {
         }
 
         function test_a_running_venue_locks_every_control() {
-            win.general.venue_several_outputs = true
-            win.general.venue_voice_rows = rows(1)
+            win.write_for_test("venue_several_outputs", true)
+            win.write_for_test("venue_voice_rows", rows(1))
             win.general.venue_live = true
             const names = ["single_output_button", "multi_output_button", "add_output_button", "remove_output_button"]
             for (const name of names) {

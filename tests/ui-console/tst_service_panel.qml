@@ -38,7 +38,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win.state_holder(key)[key] = state[key]
+                win.write_for_test(key, state[key])
         }
         function panel(name) {
             const slot = findChild(page, name)
@@ -140,9 +140,9 @@ Item {
             compare(button.activeFocus, false, "a click does not take the focus")
             // A stored key removes it, a removed one brings it back.
             win.account.low_balance = false
-            win.account.personal_key_ready = true
+            win.write_for_test("personal_key_ready", true)
             compare(findChild(page, "SetKeyButton").active, false)
-            win.account.personal_key_ready = false
+            win.write_for_test("personal_key_ready", false)
             compare(findChild(page, "SetKeyButton").active, true)
         }
 
@@ -216,7 +216,7 @@ Item {
             win.account.low_balance = false
             win.session.session_mode = 0
             compare(findChild(page, "MissingApiKeyNotice").active, false, "the personal service has its key")
-            win.account.provider_flags = []
+            win.write_for_test("provider_flags", [])
             compare(findChild(page, "MissingApiKeyNotice").active, true, "an empty model counts as no key")
         }
 
@@ -282,7 +282,7 @@ Item {
             // A longer price moves the time group right by as much as the price grew.
             const rate = findChild(strip, "rate_value")
             const before = figure("pricing_value_2").x, rate_before = rate.width
-            win.account.price_model_text = "$12345.678"
+            win.write_for_test("price_model_text", "$12345.678")
             tryVerify(() => figure("pricing_value_2").x !== before)
             compare(figure("pricing_value_2").x - before, rate.width - rate_before)
         }

@@ -8,7 +8,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gallery.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/window_states.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -18,7 +20,8 @@ namespace gallery = vokari::ui::gallery;
 
 // The state lives in the window's group objects, each property in the one that holds it.
 void set(const vokari::ui::MainWindow& w, const char* name, const QVariant& value) {
-    w.state_holder(name)->setProperty(name, value);
+    QObject* holder = w.state_holder(name);
+    if (!vokari::ui::write_read_only_state(holder, name, value)) holder->setProperty(name, value);
 }
 
 // Every dialog closed, the window at its ordinary size.
@@ -81,8 +84,8 @@ int main(int argc, char** argv) {
                  w.set_session_stopped_visible(true);
              }},
             {QStringLiteral("delete"), [&w] {
-                 set(w, "archive_session_id", QStringLiteral("s-1"));
-                 w.set_archive_detail_text(QStringLiteral("下周的发布计划和测试安排"));
+                 w.history_controller().show_session(QStringLiteral("s-1"), QStringLiteral("下周的发布计划和测试安排"),
+                                                     QString(), false);
                  set(w, "delete_record_dialog_open", true);
              }},
             {QStringLiteral("postpaid"), [&w] {

@@ -82,9 +82,9 @@ Item {
         }
         function test_escape_skips_the_tour_last(data) {
             open()
-            win.setup.setup_tip_index = 1
+            win.write_for_test("setup_tip_index", 1)
             if (data.over) {
-                win.general[data.over] = true
+                win.write_for_test(data.over, true)
                 verify(tour())
                 keyClick(Qt.Key_Escape)
                 verify(!win.general[data.over])
@@ -118,7 +118,7 @@ Item {
             tryCompare(win, "width", data.w)
             tryCompare(win, "height", data.h)
             open()
-            win.setup.setup_tip_index = data.step
+            win.write_for_test("setup_tip_index", data.step)
             const card = part("card")
             const card_width = Math.min(data.w - 48, 420)
             tryCompare(card, "width", card_width)
@@ -228,7 +228,7 @@ Item {
             open()
             verify(!part("card").activeFocus)
             // Another overlay hides the tour, which comes back at its step.
-            win.setup.setup_tip_index = 1
+            win.write_for_test("setup_tip_index", 1)
             win.general.device_picker_open = true
             verify(!tour())
             win.general.device_picker_open = false

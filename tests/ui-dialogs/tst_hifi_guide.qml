@@ -40,7 +40,7 @@ Item {
             win.wizard_controller.hifi_recommendation_dismissed.connect(() => dismissed++)
             win.refresh_audio_devices.connect(() => refreshes++)
             win.open_asio_bridge_download.connect(() => downloads++)
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -199,14 +199,14 @@ Item {
             open(false)
             part("next_button").clicked()
             const line = part("detection_status_line")
-            win.setup.hifi_cable_detail_text = "Hi-Fi Cable 未安装"
+            win.write_for_test("hifi_cable_detail_text", "Hi-Fi Cable 未安装")
             compare(line.visible, true)
             compare(line.text, "Hi-Fi Cable 未安装")
             part("step_action_button").clicked()
             compare(refreshes, 1)
             compare(win.devices.audio_refresh_requested, true)
             // While the refresh runs: the running text, the busy rules, no second start.
-            win.devices.audio_refreshing = true
+            win.write_for_test("audio_refreshing", true)
             compare(line.text, "正在检测已安装设备…")
             compare(part("step_action_button").text, "检测中…")
             compare(part("step_action_button").enabled, false)
@@ -214,13 +214,13 @@ Item {
             win.start_cable_detection()
             compare(refreshes, 1)
             // Finished: the refresh's own text, green once the cable is ready.
-            win.devices.audio_refreshing = false
-            win.devices.audio_refresh_text = "已检测到 Hi-Fi Cable"
+            win.write_for_test("audio_refreshing", false)
+            win.write_for_test("audio_refresh_text", "已检测到 Hi-Fi Cable")
             win.setup.hifi_cable_ready = true
             compare(line.text, "已检测到 Hi-Fi Cable")
             compare(line.color, Theme.success_text)
             // A status text brings up the sound settings button and a sixth ring stop.
-            win.devices.audio_status_text = "无法打开浏览器"
+            win.write_for_test("audio_status_text", "无法打开浏览器")
             verify(part("audio_status_line").visible)
             verify(part("sound_settings_button").visible)
             compare(guide().focus_stop_count, 6)
@@ -244,9 +244,9 @@ Item {
             open(false)
             part("next_button").clicked()
             compare(win.setup.hifi_guide_step, 1)
-            win.devices.audio_refresh_text = "Detection failed: the sound server could not be reached"
+            win.write_for_test("audio_refresh_text", "Detection failed: the sound server could not be reached")
             for (const status of ["", "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.", ""]) {
-                win.devices.audio_status_text = status
+                win.write_for_test("audio_status_text", status)
                 const order = ["step_heading", "step_body", "route_note", "step_action_button"]
                 if (status !== "")
                     order.push("sound_settings_button")
@@ -286,10 +286,10 @@ Item {
             return [ { tag: "guide first", guide_first: true }, { tag: "update first", guide_first: false } ]
         }
         function test_the_update_dialog_stands_above_the_guide(data) {
-            win.general.update_required = false
+            win.write_for_test("update_required", false)
             if (data.guide_first)
                 open(false)
-            win.general.update_available = true
+            win.write_for_test("update_available", true)
             if (!data.guide_first)
                 open(false)
             const update_item = findChild(win.contentItem, "ClientUpdateDialog").dialog_popup.contentItem.parent

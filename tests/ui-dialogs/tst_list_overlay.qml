@@ -132,9 +132,9 @@ Item {
         }
         function test_choose_row(data) {
             open_window()
-            win.general.doubao_voice_ids = ["", "", "", "S_paid"]
-            win.general.qwen_voice_ids = ["", "", "", "", "", "", "", "vc-1"]
-            win.devices.list_overlay_kind = data.kind
+            win.write_for_test("doubao_voice_ids", ["", "", "", "S_paid"])
+            win.write_for_test("qwen_voice_ids", ["", "", "", "", "", "", "", "vc-1"])
+            win.write_for_test("list_overlay_kind", data.kind)
             win.session.session_active = !!data.session
             win.general.venue_live = !!data.venue_live
             win.devices.list_overlay_rows = ["0", "1", "2", "3", "4", "5", "6", "7", "8"]
@@ -147,9 +147,9 @@ Item {
 
         function test_the_window_keys_move_the_highlight_and_commit() {
             open_window()
-            win.devices.list_overlay_kind = WindowEnums.InSettingsQwen
+            win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
             win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
-            win.devices.list_overlay_highlight = 0
+            win.write_for_test("list_overlay_highlight", 0)
             win.general.list_overlay_open = true
             findChild(win.contentItem, "list_overlay_keys").forceActiveFocus()
             keyClick(Qt.Key_Up)
@@ -166,7 +166,7 @@ Item {
         // session and Escape closes the list, by the window's rules.
         function test_the_window_shortcuts_act_while_it_is_up() {
             open_window()
-            win.devices.list_overlay_kind = WindowEnums.VenueVoices
+            win.write_for_test("list_overlay_kind", WindowEnums.VenueVoices)
             win.devices.list_overlay_rows = ["Tina", "Cindy"]
             win.general.list_overlay_open = true
             verify(overlay())
@@ -182,7 +182,7 @@ Item {
 
         function test_rows_clicks_and_dismissal() {
             open_window()
-            win.devices.list_overlay_kind = WindowEnums.InSettingsQwen
+            win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
             win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
             win.general.qwen_voice_index = 1
             win.general.list_overlay_open = true

@@ -34,7 +34,7 @@ Item {
             starts = 0
             stops = 0
             win = createTemporaryObject(window_component, scene)
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.stop_translation.connect(() => stops++)
             win.show()
             win.requestActivate()
@@ -70,23 +70,23 @@ Item {
         function layers() {
             return [
                 { tag: "optional update", name: "ClientUpdateDialog", escape_closes: true, on_control: true,
-                  open: () => win.general.update_available = true, is_open: () => win.general.update_available },
+                  open: () => win.write_for_test("update_available", true), is_open: () => win.general.update_available },
                 { tag: "required update", name: "ClientUpdateDialog", escape_closes: false, on_control: true,
-                  open: () => { win.general.update_required = true; win.general.update_available = true },
+                  open: () => { win.write_for_test("update_required", true); win.write_for_test("update_available", true) },
                   is_open: () => win.general.update_available },
                 { tag: "translation stopped", name: "TranslationStoppedDialog", escape_closes: true, on_control: false,
-                  open: () => win.session.session_stopped_visible = true, is_open: () => win.session.session_stopped_visible },
+                  open: () => win.write_for_test("session_stopped_visible", true), is_open: () => win.session.session_stopped_visible },
                 { tag: "driver install", name: "DriverInstallDialog", escape_closes: false, on_control: false,
-                  open: () => win.devices.driver_install_dialog_open = true, is_open: () => win.devices.driver_install_dialog_open },
+                  open: () => win.write_for_test("driver_install_dialog_open", true), is_open: () => win.devices.driver_install_dialog_open },
                 { tag: "delete record", name: "DeleteRecordDialog", escape_closes: true, on_control: false,
-                  open: () => win.general.delete_record_dialog_open = true, is_open: () => win.general.delete_record_dialog_open },
+                  open: () => win.write_for_test("delete_record_dialog_open", true), is_open: () => win.general.delete_record_dialog_open },
                 { tag: "api key", name: "ApiKeyDialog", escape_closes: true, own: "low_balance",
                   open: () => win.account.low_balance = true, is_open: () => win.account.low_balance },
                 { tag: "meeting app example", name: "MeetingAppSetupExample", escape_closes: true, on_control: true,
-                  open: () => { win.general.windows_platform = true; win.general.meeting_app_example_open = true },
+                  open: () => { win.general.windows_platform = true; win.write_for_test("meeting_app_example_open", true) },
                   is_open: () => win.general.meeting_app_example_open },
                 { tag: "postpaid voice", name: "PostpaidVoiceConfirmDialog", escape_closes: true, on_control: true,
-                  open: () => { win.general.qwen_voice_pages_enabled = true; win.general.postpaid_voice_confirm_visible = true },
+                  open: () => { win.general.qwen_voice_pages_enabled = true; win.write_for_test("postpaid_voice_confirm_visible", true) },
                   is_open: () => win.general.postpaid_voice_confirm_visible },
                 { tag: "settings", name: "SettingsWindow", escape_closes: true, own: "settings_visible",
                   open: () => win.general.settings_visible = true, is_open: () => win.general.settings_visible },
@@ -200,7 +200,7 @@ Item {
         function test_the_key_dialog_keeps_its_field_when_the_settings_open_beneath() {
             for (const [key, value] of [["managed_service", false], ["service_provider", 3],
                                         ["provider_flags", [true, true, true, false]]])
-                win.state_holder(key)[key] = value
+                win.write_for_test(key, value)
             const button = findChild(win.contentItem, "configure_button")
             verify(button)
             tryVerify(() => button.visible && button.enabled && button.width > 0)
@@ -226,8 +226,8 @@ Item {
             ]
         }
         function test_shift_tab_walks_the_update_dialog_backwards(data) {
-            win.general.update_required = data.required
-            open({ name: "ClientUpdateDialog", open: () => win.general.update_available = true })
+            win.write_for_test("update_required", data.required)
+            open({ name: "ClientUpdateDialog", open: () => win.write_for_test("update_available", true) })
             const d = dialog("ClientUpdateDialog")
             compare(win.activeFocusItem.objectName, "download_button")
             const backward = findChild(d, "backward_tab_shortcut")
@@ -251,13 +251,13 @@ Item {
         // A request for the window's own keys while a modal dialog is up (the application's
         // start-up, a picker that closes) leaves them with the dialog.
         function test_the_window_keys_stay_with_the_dialog_up() {
-            win.general.update_available = true
+            win.write_for_test("update_available", true)
             tryVerify(() => dialog("ClientUpdateDialog").dialog_popup.opened)
             keyClick(Qt.Key_Tab)
             compare(win.activeFocusItem.objectName, "dismiss_button")
             win.focus_window_keys()
             compare(win.activeFocusItem.objectName, "dismiss_button")
-            win.general.update_available = false
+            win.write_for_test("update_available", false)
             win.focus_window_keys()
             compare(win.activeFocusItem.objectName, "main_key_scope")
         }

@@ -34,7 +34,7 @@ Item {
             starts = 0
             win = createTemporaryObject(window_component, scene)
             win.confirm_postpaid_voice.connect(() => confirms++)
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -46,20 +46,20 @@ Item {
         function part(child) { return findChild(dialog(), child) }
         function focused_name() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
         function open(text) {
-            win.dialogs.postpaid_voice_id = "S_paid"
-            win.dialogs.postpaid_voice_text = text === undefined ? "会议主持人 · 后付费" : text
-            win.general.postpaid_voice_confirm_visible = true
+            win.write_for_test("postpaid_voice_id", "S_paid")
+            win.write_for_test("postpaid_voice_text", text === undefined ? "会议主持人 · 后付费" : text)
+            win.write_for_test("postpaid_voice_confirm_visible", true)
             verify(dialog())
         }
 
         function test_opens_on_its_flag_while_the_voice_pages_are_offered() {
-            win.general.postpaid_voice_confirm_visible = true
+            win.write_for_test("postpaid_voice_confirm_visible", true)
             verify(dialog())
-            win.general.postpaid_voice_confirm_visible = false
+            win.write_for_test("postpaid_voice_confirm_visible", false)
             verify(!dialog())
             // Without the voice pages' switch nothing asks for a fee.
             win.general.qwen_voice_pages_enabled = false
-            win.general.postpaid_voice_confirm_visible = true
+            win.write_for_test("postpaid_voice_confirm_visible", true)
             verify(!dialog())
             win.general.qwen_voice_pages_enabled = true
             verify(dialog())

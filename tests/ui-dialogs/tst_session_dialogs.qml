@@ -33,7 +33,7 @@ Item {
             starts = 0
             win = createTemporaryObject(window_component, scene)
             win.history_controller.delete_requested.connect((id) => deleted.push(id))
-            win.start_clicked.connect(() => starts++)
+            win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -46,8 +46,8 @@ Item {
         function focused_name() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
 
         function test_stopped_dialog_shows_the_failure_as_plain_text() {
-            win.session.session_stopped_text = "我说：<b>服务</b>断开"
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_text", "我说：<b>服务</b>断开")
+            win.write_for_test("session_stopped_visible", true)
             verify(dialog("TranslationStoppedDialog"))
             const detail = part("TranslationStoppedDialog", "detail")
             compare(detail.text, "我说：<b>服务</b>断开")
@@ -56,10 +56,10 @@ Item {
             compare(part("TranslationStoppedDialog", "title").text, "翻译已停止")
             compare(part("TranslationStoppedDialog", "acknowledge_button").text, "知道了")
             // An English reader gets the fixed texts in English too.
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("TranslationStoppedDialog", "title").text, "Translation stopped")
             compare(part("TranslationStoppedDialog", "acknowledge_button").text, "Got it")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
         }
 
         // The message asks for what the failure's kind needs: a service busy for now asks for a
@@ -74,28 +74,28 @@ Item {
             ]
         }
         function test_stopped_dialog_message_follows_the_failure_kind(data) {
-            win.session.session_stopped_advice = data.kind
-            win.session.session_stopped_visible = true
-            win.general.english_ui = true
+            win.write_for_test("session_stopped_advice", data.kind)
+            win.write_for_test("session_stopped_visible", true)
+            win.write_for_test("english_ui", true)
             compare(part("TranslationStoppedDialog", "message").text, data.en)
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             if (data.zh) compare(part("TranslationStoppedDialog", "message").text, data.zh)
-            win.session.session_stopped_visible = false
-            win.session.session_stopped_advice = ""
+            win.write_for_test("session_stopped_visible", false)
+            win.write_for_test("session_stopped_advice", "")
         }
 
         // A service that went silent did not end the session itself: the program stopped it.
         function test_stopped_dialog_says_the_service_stopped_answering() {
-            win.session.session_stopped_advice = "no_answer"
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_advice", "no_answer")
+            win.write_for_test("session_stopped_visible", true)
             compare(part("TranslationStoppedDialog", "message").text,
                     "翻译服务长时间没有回应，Vokari 已停止本场翻译。请手动重新开始。")
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(part("TranslationStoppedDialog", "message").text,
                     "The translation service stopped answering, so Vokari stopped this session. Start again.")
-            win.general.english_ui = false
-            win.session.session_stopped_visible = false
-            win.session.session_stopped_advice = ""
+            win.write_for_test("english_ui", false)
+            win.write_for_test("session_stopped_visible", false)
+            win.write_for_test("session_stopped_advice", "")
         }
 
         function test_stopped_dialog_card_width_data() {
@@ -108,7 +108,7 @@ Item {
         function test_stopped_dialog_card_width(data) {
             win.minimumWidth = 100
             win.width = data.width
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_visible", true)
             tryCompare(part("TranslationStoppedDialog", "card"), "width", data.card)
         }
 
@@ -117,19 +117,19 @@ Item {
         // of the flag.
         function test_focus_is_trapped_and_escape_closes_data() {
             return [
-                { tag: "stopped", open: () => win.session.session_stopped_visible = true,
+                { tag: "stopped", open: () => win.write_for_test("session_stopped_visible", true),
                   is_open: () => win.session.session_stopped_visible, name: "TranslationStoppedDialog",
                   cycle: ["modal_frame", "acknowledge_button", "acknowledge_button"], escape_closes: true },
-                { tag: "delete", open: () => win.general.delete_record_dialog_open = true,
+                { tag: "delete", open: () => win.write_for_test("delete_record_dialog_open", true),
                   is_open: () => win.general.delete_record_dialog_open, name: "DeleteRecordDialog",
                   cycle: ["modal_frame", "cancel_button", "delete_button", "cancel_button"], escape_closes: true },
-                { tag: "driver install", open: () => win.devices.driver_install_dialog_open = true,
+                { tag: "driver install", open: () => win.write_for_test("driver_install_dialog_open", true),
                   is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
                   cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: false },
-                { tag: "optional update", open: () => { win.general.update_required = false; win.general.update_available = true },
+                { tag: "optional update", open: () => { win.write_for_test("update_required", false); win.write_for_test("update_available", true) },
                   is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },
-                { tag: "required update", open: () => { win.general.update_required = true; win.general.update_available = true },
+                { tag: "required update", open: () => { win.write_for_test("update_required", true); win.write_for_test("update_available", true) },
                   is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: false },
             ]
@@ -161,7 +161,7 @@ Item {
         }
 
         function test_the_scrim_takes_clicks_wheel_and_hover() {
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_visible", true)
             const block = part("TranslationStoppedDialog", "pointer_block")
             verify(block.hoverEnabled)
             mouseClick(win.contentItem, 10, 10)
@@ -175,9 +175,9 @@ Item {
         // Escape closes the notice first; each close gives the keyboard back to what is left.
         function test_sign_in_screen_over_the_stopped_notice() {
             const cancels = []
-            win.cancel_sign_in.connect(() => cancels.push("sign-in"))
-            win.session.session_stopped_visible = true
-            win.account.sign_in_dialog_open = true
+            win.account_controller.sign_in_cancel_requested.connect(() => cancels.push("sign-in"))
+            win.write_for_test("session_stopped_visible", true)
+            win.write_for_test("sign_in_dialog_open", true)
             const landing = dialog("LandingScreen")
             verify(landing)
             verify(landing.dialog_popup.z > dialog("TranslationStoppedDialog").dialog_popup.z)
@@ -198,10 +198,10 @@ Item {
 
         // Closed from outside, the sign-in screen leaves the screen at once, before it is deleted.
         function test_sign_in_screen_closed_from_outside_hides_at_once() {
-            win.account.sign_in_dialog_open = true
+            win.write_for_test("sign_in_dialog_open", true)
             const popup = dialog("LandingScreen").dialog_popup
             verify(popup.visible)
-            win.account.sign_in_dialog_open = false
+            win.write_for_test("sign_in_dialog_open", false)
             compare(popup.visible, false)
             tryCompare(win, "activeFocusItem", findChild(win.contentItem, "main_key_scope"))
         }
@@ -209,12 +209,12 @@ Item {
         // The stopped notice over the delete dialog: once acknowledged, the keyboard is the
         // dialog's again, on the control that had it, and Tab stays inside it.
         function test_closing_a_dialog_hands_the_keyboard_to_the_one_beneath() {
-            win.general.delete_record_dialog_open = true
+            win.write_for_test("delete_record_dialog_open", true)
             tryVerify(() => focused_name() === "modal_frame")
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "delete_button")
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_visible", true)
             compare(focused_name(), "modal_frame")
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "acknowledge_button")
@@ -231,18 +231,18 @@ Item {
         // A toast over the delete dialog is drawn above it and below the stopped notice, takes
         // neither the keyboard, the pointer nor the dialog's Escape.
         function test_toast_over_the_delete_dialog() {
-            win.general.delete_record_dialog_open = true
+            win.write_for_test("delete_record_dialog_open", true)
             tryVerify(() => focused_name() === "modal_frame")
-            win.general.toast_text = "已复制"
+            win.write_for_test("toast_text", "已复制")
             const layer = findChild(win.contentItem, "layer_20")
             tryVerify(() => layer.item)
             const toast = findChild(layer.item, "toast_popup")
             verify(toast.visible)
             verify(!toast.modal)
             verify(toast.z > dialog("DeleteRecordDialog").dialog_popup.z)
-            win.session.session_stopped_visible = true
+            win.write_for_test("session_stopped_visible", true)
             verify(dialog("TranslationStoppedDialog").dialog_popup.z > toast.z)
-            win.session.session_stopped_visible = false
+            win.write_for_test("session_stopped_visible", false)
             part("DeleteRecordDialog", "cancel_button").forceActiveFocus()
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "delete_button")
@@ -252,7 +252,7 @@ Item {
                                               { target: part("DeleteRecordDialog", "pointer_block"), signalName: "pressed" })
             mouseClick(bubble, bubble.width / 2, bubble.height / 2)
             compare(spy.count, 1)
-            win.general.toast_text = ""
+            win.write_for_test("toast_text", "")
             tryVerify(() => !layer.item)
             keyClick(Qt.Key_Escape)
             compare(win.general.delete_record_dialog_open, false)
@@ -262,10 +262,10 @@ Item {
         // The cable installation overlay leaves the keyboard where it was, takes the pointer, and
         // Escape under it still runs the window's order (it is not in that order itself).
         function test_install_overlay_keeps_the_keyboard_and_the_escape_order() {
-            win.general.settings_visible = true
+            win.write_for_test("settings_visible", true)
             win.focus_window_keys()
             const holder = win.activeFocusItem
-            win.devices.cable_installing = true
+            win.write_for_test("cable_installing", true)
             const overlay = dialog("CableInstallOverlay")
             verify(overlay && overlay.dialog_popup.visible)
             compare(win.activeFocusItem, holder)
@@ -277,20 +277,18 @@ Item {
             compare(win.general.settings_visible, false)
             compare(win.devices.cable_installing, true)
             compare(focused_name(), "main_key_scope")
-            win.devices.cable_installing = false
+            win.write_for_test("cable_installing", false)
             compare(overlay.dialog_popup.visible, false)
             compare(focused_name(), "main_key_scope")
         }
 
         function test_delete_removes_the_record_it_opened_on() {
-            win.history.archive_session_id = "session-a"
-            win.history.archive_detail_text = "周会 {0} $&"
-            win.general.delete_record_dialog_open = true
+            history_seam.show_session(win.history_controller, "session-a", "周会 {0} $&")
+            win.write_for_test("delete_record_dialog_open", true)
             const message = part("DeleteRecordDialog", "message")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             // Another row opened behind the dialog does not retarget it.
-            win.history.archive_session_id = "session-b"
-            win.history.archive_detail_text = "other"
+            history_seam.show_session(win.history_controller, "session-b", "other")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             part("DeleteRecordDialog", "delete_button").clicked()
             compare(deleted, ["session-a"])
@@ -308,8 +306,8 @@ Item {
             ]
         }
         function test_delete_dialog_results(data) {
-            win.history.archive_session_id = "s1"
-            win.general.delete_record_dialog_open = true
+            history_seam.show_session(win.history_controller, "s1")
+            win.write_for_test("delete_record_dialog_open", true)
             if (data.button) {
                 const b = part("DeleteRecordDialog", data.button)
                 mouseClick(b, b.width / 2, b.height / 2)
@@ -324,10 +322,10 @@ Item {
         }
 
         function test_delete_dialog_follows_language_in_button_widths() {
-            win.general.delete_record_dialog_open = true
+            win.write_for_test("delete_record_dialog_open", true)
             const cancel = part("DeleteRecordDialog", "cancel_button")
             const zh = cancel.width
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(cancel.text, "Cancel")
             tryVerify(() => cancel.width > zh)
             compare(part("DeleteRecordDialog", "title").text, "Delete this record?")

@@ -36,9 +36,9 @@ Item {
         function part(name) { return findChild(dialog(), name) }
         function open(windows, on_linux) {
             win.general.windows_platform = windows
-            win.general.linux_platform = on_linux === true
-            win.general.other_platform = !windows
-            win.general.meeting_app_example_open = true
+            win.write_for_test("linux_platform", on_linux === true)
+            win.write_for_test("other_platform", !windows)
+            win.write_for_test("meeting_app_example_open", true)
             verify(dialog())
         }
 

@@ -40,13 +40,13 @@ Item {
         function dialog() { return findChild(win.contentItem, "ClientUpdateDialog") }
         function part(name) { return findChild(dialog(), name) }
         function open(required) {
-            win.dialogs.update_title = "Vokari 2.0"
-            win.dialogs.update_release_text = "2.0.0 · 210"
-            win.general.app_version = "1.0.0 (100)"
-            win.general.update_notes = "<b>faster</b>"
-            win.general.update_page_url = "https://example.com/download"
-            win.general.update_required = required
-            win.general.update_available = true
+            win.write_for_test("update_title", "Vokari 2.0")
+            win.write_for_test("update_release_text", "2.0.0 · 210")
+            win.write_for_test("app_version", "1.0.0 (100)")
+            win.write_for_test("update_notes", "<b>faster</b>")
+            win.write_for_test("update_page_url", "https://example.com/download")
+            win.write_for_test("update_required", required)
+            win.write_for_test("update_available", true)
             verify(dialog())
         }
         function click(name) {
@@ -80,7 +80,7 @@ Item {
 
         function test_required_mode_follows_live_and_keeps_a_way_out() {
             open(false)
-            win.general.update_required = true
+            win.write_for_test("update_required", true)
             win.general.english_ui = true
             compare(part("dismiss_button").text, "Quit Vokari")
             keyClick(Qt.Key_Escape)
@@ -100,7 +100,7 @@ Item {
                 { tag: "alone", set: () => {}, closes: true },
                 { tag: "over the settings", set: () => win.general.settings_visible = true, closes: true, keeps: () => win.general.settings_visible },
                 { tag: "guide open", set: () => win.setup.hifi_guide_open = true, closes: false },
-                { tag: "picker holds the keys", set: () => win.devices.language_picker_state = true, closes: false },
+                { tag: "picker holds the keys", set: () => win.write_for_test("language_picker_state", true), closes: false },
             ]
         }
         function test_escape_by_what_else_is_open(data) {
@@ -121,7 +121,7 @@ Item {
             const popup = findChild(dialog(), "dialog_popup")
             verify(popup.visible)
             verify(popup.modal)
-            win.general.update_available = false
+            win.write_for_test("update_available", false)
             verify(!popup.visible)
             compare(win.activeFocusItem.objectName, "main_key_scope")
         }
@@ -148,7 +148,7 @@ Item {
             compare(part("notes").text, "<b>faster</b>")
             compare(part("title").textFormat, Text.PlainText)
             verify(!part("error_line").visible)
-            win.general.update_error_text = "升级下载地址无效"
+            win.write_for_test("update_error_text", "升级下载地址无效")
             verify(part("error_line").visible)
         }
     }

@@ -2,6 +2,7 @@
 // handlers with the right arguments.
 #include <vector>
 
+#include "vokari/ui/account_controller.hpp"
 #include "window_test.hpp"
 
 namespace vokari::ui {
@@ -23,7 +24,8 @@ TEST_F(LandingWindowTest, TheLanguageSwitchReportsTheNewLanguage) {
     win().set_english_ui(true);
     settle();
     std::vector<bool> heard;
-    win().on_set_ui_language([&](bool english) { heard.push_back(english); });
+    QObject::connect(&win().account_controller(), &AccountController::ui_language_requested,
+                     [&](bool english) { heard.push_back(english); });
     click("language_switch");
     click("language_switch");
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));
@@ -33,17 +35,18 @@ TEST_F(LandingWindowTest, TheLanguageSwitchReportsTheNewLanguage) {
 TEST_F(LandingWindowTest, CardActionsReachTheirHandlers) {
     int google = 0, send = 0, verify = 0, cancel = 0;
     QString message_seen = QStringLiteral("unset"), notice_seen = QStringLiteral("unset");
-    win().on_sign_in_with_google([&] {
+    AccountController& account = win().account_controller();
+    QObject::connect(&account, &AccountController::google_sign_in_requested, [&] {
         ++google;
         message_seen = window_->state_holder("phone_login_message")->property("phone_login_message").toString();
         win().set_google_sign_in_pending(true);
     });
-    win().on_send_sms_code([&] {
+    QObject::connect(&account, &AccountController::sms_code_requested, [&] {
         ++send;
         notice_seen = window_->state_holder("account_notice")->property("account_notice").toString();
     });
-    win().on_verify_sms_code([&] { ++verify; });
-    win().on_cancel_sign_in([&] {
+    QObject::connect(&account, &AccountController::sms_check_requested, [&] { ++verify; });
+    QObject::connect(&account, &AccountController::sign_in_cancel_requested, [&] {
         ++cancel;
         win().set_google_sign_in_pending(false);
     });

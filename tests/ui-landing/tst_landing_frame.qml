@@ -174,7 +174,7 @@ Item {
 
         // The switch names the other language; its right edge stays put.
         function test_language_switch_flips_the_window_and_tells_the_application() {
-            const spy = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_ui_language" })
+            const spy = createTemporaryObject(spy_component, scene, { target: win.account_controller, signalName: "ui_language_requested" })
             win.general.english_ui = true
             const p = page()
             const sw = findChild(p, "language_switch")

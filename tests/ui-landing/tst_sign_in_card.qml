@@ -26,7 +26,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -43,7 +43,9 @@ Item {
             return findChild(card(), name)
         }
         function spy(name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: name })
+            // The sign-in's requests are the account controller's signals, the rest the window's.
+            const target = name.endsWith("_requested") ? win.account_controller : win
+            return createTemporaryObject(spy_component, scene, { target: target, signalName: name })
         }
 
         // First matching row wins: restoring, Google pending, phone busy, countdown, idle.
@@ -64,10 +66,10 @@ Item {
             ]
         }
         function test_state_table(data) {
-            win.account.restoring_sign_in = data.restoring
-            win.account.google_sign_in_pending = data.google
-            win.account.phone_login_busy = data.phone
-            win.account.sms_cooldown = data.cooldown
+            win.write_for_test("restoring_sign_in", data.restoring)
+            win.write_for_test("google_sign_in_pending", data.google)
+            win.write_for_test("phone_login_busy", data.phone)
+            win.write_for_test("sms_cooldown", data.cooldown)
             const c = card()
             compare(c.visible, data.shown)
             compare(findChild(win.contentItem, "SessionRestoringNotice") !== null, data.restoring)
@@ -90,7 +92,7 @@ Item {
         // Until the service says which sign-ins it offers, the phone fields take no typing and
         // look it; the answer makes them editable again.
         function test_fields_wait_for_the_sign_in_options() {
-            win.account.sms_sign_in_available = false
+            win.write_for_test("sms_sign_in_available", false)
             const number = item("phone_number_field")
             for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
                 compare(item(f).input.readOnly, true, f)
@@ -100,7 +102,7 @@ Item {
             mouseClick(number.input)
             keyClick(Qt.Key_5)
             compare(win.account.phone_number, "")
-            win.account.sms_sign_in_available = true
+            win.write_for_test("sms_sign_in_available", true)
             for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
                 compare(item(f).input.readOnly, false, f)
                 compare(item(f).opacity, 1, f)
@@ -122,8 +124,8 @@ Item {
             ]
         }
         function test_texts(data) {
-            win.general.english_ui = data.english
-            win.account.phone_login_busy = data.busy
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("phone_login_busy", data.busy)
             const texts = []
             const walk = (it) => {
                 if (it.line_height !== undefined)
@@ -148,8 +150,8 @@ Item {
             ]
         }
         function test_countdown_label_and_width(data) {
-            win.general.english_ui = data.english
-            win.account.sms_cooldown = data.cooldown
+            win.write_for_test("english_ui", data.english)
+            win.write_for_test("sms_cooldown", data.cooldown)
             const send = item("send_code_button")
             compare(send.label, data.label)
             compare(send.width, data.width)
@@ -161,13 +163,13 @@ Item {
         function test_message_line_prefers_the_phone_message_and_takes_no_room_when_empty() {
             const c = card()
             const empty_height = c.card_content_height
-            win.account.account_notice = "notice"
+            win.write_for_test("account_notice", "notice")
             verify(c.card_content_height > empty_height)
             compare(item("sign_in_message").text, "notice")
-            win.account.phone_login_message = "phone message"
+            win.write_for_test("phone_login_message", "phone message")
             compare(item("sign_in_message").text, "phone message")
-            win.account.phone_login_message = ""
-            win.account.account_notice = ""
+            win.write_for_test("phone_login_message", "")
+            win.write_for_test("account_notice", "")
             compare(c.card_content_height, empty_height)
             compare(item("sign_in_message").visible, false)
         }
@@ -179,17 +181,17 @@ Item {
             const c = card()
             const panel = item("GoogleSignInLinkPanel")
             const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
-            win.account_page.google_page_link = link
+            win.write_for_test("google_page_link", link)
             compare(panel.visible, false, "no sign-in waits")
             compare(c.link_height, 0)
             const empty_height = c.card_content_height
-            win.account_page.google_page_link = ""
-            win.account.google_sign_in_pending = true
-            win.account.account_notice = "正在等待系统浏览器授权…"
+            win.write_for_test("google_page_link", "")
+            win.write_for_test("google_sign_in_pending", true)
+            win.write_for_test("account_notice", "正在等待系统浏览器授权…")
             const message = item("sign_in_message")
             compare(message.visible, true, "the browser is still being opened")
             compare(message.text, "正在等待系统浏览器授权…")
-            win.account_page.google_page_link = link
+            win.write_for_test("google_page_link", link)
             compare(panel.visible, true)
             compare(findChild(panel, "link_field").text, link)
             // The panel says the browser could not be opened; nothing above it still waits for one.
@@ -203,9 +205,9 @@ Item {
             findChild(panel, "reopen_button").activate()
             compare(copy.signalArguments[0][0], link)
             compare(reopen.signalArguments[0][0], link)
-            win.account.google_sign_in_pending = false
-            win.account.account_notice = ""
-            win.account_page.google_page_link = ""
+            win.write_for_test("google_sign_in_pending", false)
+            win.write_for_test("account_notice", "")
+            win.write_for_test("google_page_link", "")
             compare(panel.visible, false)
             compare(c.card_content_height, empty_height)
         }
@@ -213,9 +215,9 @@ Item {
         // The panel's sentence, address and buttons are drawn in the card's own face, as the
         // message line above them.
         function test_the_link_panel_reads_in_the_cards_face() {
-            win.account_page.google_page_link = "https://127.0.0.1:41234/oauth/authorize?session=s12"
-            win.account.google_sign_in_pending = true
-            win.account.account_notice = "正在等待系统浏览器授权…"
+            win.write_for_test("google_page_link", "https://127.0.0.1:41234/oauth/authorize?session=s12")
+            win.write_for_test("google_sign_in_pending", true)
+            win.write_for_test("account_notice", "正在等待系统浏览器授权…")
             const face = item("sign_in_message").text_item.font.family
             const panel = item("GoogleSignInLinkPanel")
             const texts = []
@@ -231,9 +233,9 @@ Item {
             verify(texts.length >= 4, "the sentence, the address and the two button labels")
             for (const text of texts)
                 compare(text.font.family, face, text.objectName + " " + text.text)
-            win.account.google_sign_in_pending = false
-            win.account.account_notice = ""
-            win.account_page.google_page_link = ""
+            win.write_for_test("google_sign_in_pending", false)
+            win.write_for_test("account_notice", "")
+            win.write_for_test("google_page_link", "")
         }
 
         // On a 1280 × 720 screen the card with the link panel is taller than its column: it keeps
@@ -241,9 +243,9 @@ Item {
         function test_a_card_taller_than_its_column_scrolls_to_the_focused_control() {
             win.width = 1280
             win.height = 720 - 48
-            win.account_page.google_page_link = "https://127.0.0.1:41234/oauth/authorize?session=s12"
-            win.account.google_sign_in_pending = true
-            win.account.account_notice = "正在等待系统浏览器授权…"
+            win.write_for_test("google_page_link", "https://127.0.0.1:41234/oauth/authorize?session=s12")
+            win.write_for_test("google_sign_in_pending", true)
+            win.write_for_test("account_notice", "正在等待系统浏览器授权…")
             const c = card()
             const view = item("card_view")
             tryVerify(() => c.card_scrolls)
@@ -262,8 +264,8 @@ Item {
             // Scrolled to its end, a card that grows shorter stays within its bounds.
             findChild(item("cancel_sign_in_button"), "focus_target").forceActiveFocus(Qt.TabFocusReason)
             tryVerify(() => view.contentY > 0)
-            win.account.google_sign_in_pending = false
-            win.account.account_notice = ""
+            win.write_for_test("google_sign_in_pending", false)
+            win.write_for_test("account_notice", "")
             tryVerify(() => view.contentY <= Math.max(0, view.contentHeight - view.height))
         }
 
@@ -275,15 +277,15 @@ Item {
             const notice = item("settings_file_notice")
             compare(notice.visible, false)
             const said = "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type"
-            win.setup.settings_file_notice = said
+            win.write_for_test("settings_file_notice", said)
             compare(notice.visible, true)
             compare(notice.text, said)
             compare(notice.color, Theme.danger_text)
             verify(c.card_content_height > empty_height)
-            win.account.account_notice = "notice"
+            win.write_for_test("account_notice", "notice")
             verify(item("sign_in_message").y >= notice.y + notice.height)
-            win.account.account_notice = ""
-            win.setup.settings_file_notice = ""
+            win.write_for_test("account_notice", "")
+            win.write_for_test("settings_file_notice", "")
             compare(c.card_content_height, empty_height)
         }
 
@@ -294,19 +296,19 @@ Item {
             const empty_height = c.card_content_height
             const notice = item("settings_file_notice")
             const failed = "保存设置失败：No space left on device (os error 28)"
-            win.setup.settings_save_notice = failed
+            win.write_for_test("settings_save_notice", failed)
             compare(notice.visible, true)
             compare(notice.text, failed)
             compare(notice.color, Theme.danger_text)
             const one_line = c.card_content_height
             verify(one_line > empty_height)
             const reset = "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type"
-            win.setup.settings_file_notice = reset
+            win.write_for_test("settings_file_notice", reset)
             compare(notice.text, failed + "\n" + reset)
             verify(c.card_content_height > one_line)
-            win.setup.settings_save_notice = ""
+            win.write_for_test("settings_save_notice", "")
             compare(notice.text, reset)
-            win.setup.settings_file_notice = ""
+            win.write_for_test("settings_file_notice", "")
             compare(notice.visible, false)
             compare(c.card_content_height, empty_height)
         }
@@ -328,33 +330,33 @@ Item {
             ]
         }
         function test_message_line_colour(data) {
-            win.general.english_ui = data.english
+            win.write_for_test("english_ui", data.english)
             if (data.notice !== undefined)
-                win.account.account_notice = data.notice
+                win.write_for_test("account_notice", data.notice)
             else
-                win.account.phone_login_message = data.message
+                win.write_for_test("phone_login_message", data.message)
             const line = item("sign_in_message")
             if (data.shown !== undefined)
                 compare(line.text, data.shown)
             verify(line.visible)
             compare(line.color, data.red ? Theme.danger_text : Theme.landing_text_secondary)
-            win.account.phone_login_message = ""
-            win.account.account_notice = ""
+            win.write_for_test("phone_login_message", "")
+            win.write_for_test("account_notice", "")
         }
 
         // Each action clears its message first, then fires the window's callback.
         function test_buttons_fire_their_callbacks() {
-            win.account.google_sign_in_available = true
-            const google = spy("sign_in_with_google"), send = spy("send_sms_code"), verify_spy = spy("verify_sms_code")
-            win.account.phone_login_message = "old"
+            win.write_for_test("google_sign_in_available", true)
+            const google = spy("google_sign_in_requested"), send = spy("sms_code_requested"), verify_spy = spy("sms_check_requested")
+            win.write_for_test("phone_login_message", "old")
             mouseClick(item("google_button"))
             compare(google.count, 1)
             compare(win.account.phone_login_message, "")
-            win.account.account_notice = "old"
+            win.write_for_test("account_notice", "old")
             mouseClick(item("send_code_button"))
             compare(send.count, 1)
             compare(win.account.account_notice, "")
-            win.account.account_notice = "old"
+            win.write_for_test("account_notice", "old")
             mouseClick(item("sign_in_button"))
             compare(verify_spy.count, 1)
             compare(win.account.account_notice, "")
@@ -368,8 +370,8 @@ Item {
         }
 
         function test_disabled_buttons_ignore_clicks_keys_and_the_accessibility_action() {
-            win.account.google_sign_in_pending = true
-            const google = spy("sign_in_with_google"), cancel = spy("cancel_sign_in")
+            win.write_for_test("google_sign_in_pending", true)
+            const google = spy("google_sign_in_requested"), cancel = spy("sign_in_cancel_requested")
             const button = item("google_button")
             mouseClick(button)
             button.Accessible.pressAction()
@@ -388,24 +390,24 @@ Item {
             keyClick(Qt.Key_1)
             keyClick(Qt.Key_3)
             compare(win.account.phone_number, "13")
-            win.account.phone_number = "139"
+            win.write_for_test("phone_number", "139")
             compare(phone.text, "139")
             // A value set without typing, as assistive technology sets it, reaches the window too.
             phone.input.text = "555"
             compare(win.account.phone_number, "555")
-            win.account.sms_code = "123456"
+            win.write_for_test("sms_code", "123456")
             compare(item("code_field").text, "123456")
-            win.account.sms_code = ""
+            win.write_for_test("sms_code", "")
             compare(item("code_field").text, "")
             // Read-only while busy: the application's value stands, whoever tries to set another.
-            win.account.phone_login_busy = true
+            win.write_for_test("phone_login_busy", true)
             item("code_field").input.text = "999"
             compare(item("code_field").text, "")
             compare(win.account.sms_code, "")
-            win.account.sms_code = "42"
+            win.write_for_test("sms_code", "42")
             compare(item("code_field").text, "42")
-            win.account.phone_login_busy = false
-            win.account.sms_code = ""
+            win.write_for_test("phone_login_busy", false)
+            win.write_for_test("sms_code", "")
             compare(findChild(item("phone_number_field"), "placeholder").text, "")
             compare(findChild(item("code_field"), "placeholder").text, "6-digit code")
         }
@@ -415,20 +417,20 @@ Item {
             compare(item("country_code_field").input.Accessible.name, "Country calling code")
             compare(item("phone_number_field").input.Accessible.name, "Phone number")
             compare(item("code_field").input.Accessible.name, "Verification code")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             compare(item("country_code_field").input.Accessible.name, "国家或地区区号")
             compare(item("phone_number_field").input.Accessible.name, "手机号")
             compare(item("code_field").input.Accessible.name, "验证码")
-            win.account.google_sign_in_pending = true
+            win.write_for_test("google_sign_in_pending", true)
             compare(item("code_field").input.Accessible.readOnly, true)
         }
 
         // A wrapping note pushes everything under it down by its extra height.
         function test_wrapping_note_moves_the_rows_below() {
             const note = item("google_note")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             const short_height = note.height
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             win.width = 900
             win.height = 700
             tryCompare(findChild(win.contentItem, "LandingPage"), "page_width", 900)
@@ -439,32 +441,32 @@ Item {
         }
 
         function test_restoring_notice_follows_the_language_and_centres() {
-            win.account.restoring_sign_in = true
+            win.write_for_test("restoring_sign_in", true)
             const notice = findChild(win.contentItem, "SessionRestoringNotice")
             compare(notice.text, "Restoring your session…")
-            win.general.english_ui = false
+            win.write_for_test("english_ui", false)
             compare(notice.text, "正在恢复登录状态…")
             const p = findChild(win.contentItem, "LandingPage")
             fuzzyCompare(notice.y, (p.hero_available_height - notice.height) / 2, 1e-9)
-            win.account.restoring_sign_in = false
+            win.write_for_test("restoring_sign_in", false)
             compare(findChild(win.contentItem, "SessionRestoringNotice"), null)
             compare(card().visible, true)
         }
 
         // A restore that takes long says why beneath the notice; the card stays away meanwhile.
         function test_restoring_notice_says_why_it_takes_long() {
-            win.account.restoring_sign_in = true
+            win.write_for_test("restoring_sign_in", true)
             const notice = findChild(win.contentItem, "SessionRestoringNotice")
             const reason = findChild(notice, "restoring_reason")
             compare(reason.visible, false)
-            win.account.account_notice = "Vokari 服务暂未回应，正在继续恢复登录状态…"
+            win.write_for_test("account_notice", "Vokari 服务暂未回应，正在继续恢复登录状态…")
             compare(reason.visible, true)
             compare(reason.text, "Vokari 服务暂未回应，正在继续恢复登录状态…")
             verify(reason.y >= notice.implicitHeight, "below the notice's line")
             compare(card().visible, false)
             compare(item("send_code_button").enabled, false)
-            win.account.account_notice = ""
-            win.account.restoring_sign_in = false
+            win.write_for_test("account_notice", "")
+            win.write_for_test("restoring_sign_in", false)
         }
     }
 }

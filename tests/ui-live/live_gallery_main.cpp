@@ -64,13 +64,13 @@ std::vector<SessionListRow> history_rows(bool english) {
 void history_open(const MainWindow& w, bool english) {
     idle(w);
     w.set_session_mode(vokari::ui::SessionMode::Archive);
-    w.set_session_list_rows(history_rows(english));
-    w.set_archive_session_id(QStringLiteral("s1"));
-    w.set_archive_detail_text(QStringLiteral("Good morning everyone, shall we start"));
-    w.set_archive_time_text(english ? QStringLiteral("Today 10:02 · 34 min · Doubao AST 2.0 · English ↔ 中文")
-                                    : QStringLiteral("今天 10:02 · 34 分钟 · Doubao AST 2.0 · English ↔ 中文"));
-    w.set_archive_pair_en_zh(true);
-    w.set_archive_caption_rows({
+    w.history_controller().show_sessions(history_rows(english));
+    w.history_controller().show_session(
+        QStringLiteral("s1"), QStringLiteral("Good morning everyone, shall we start"),
+        english ? QStringLiteral("Today 10:02 · 34 min · Doubao AST 2.0 · English ↔ 中文")
+                : QStringLiteral("今天 10:02 · 34 分钟 · Doubao AST 2.0 · English ↔ 中文"),
+        true);
+    w.history_controller().show_captions({
         {QStringLiteral("Good morning everyone, shall we start with the roadmap?"), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("10:02:11"), QStringLiteral("大家早上好，我们从路线图开始吧？"), false, false},
         {QStringLiteral("好的，我先说一下上周的进展。"), QString(), QString(), QStringLiteral("10:02:19"), QStringLiteral("Sure, let me first go over last week's progress."), true, false},
         {QStringLiteral("The release slipped by <b>two days</b>."), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("10:02:30"), QString(), false, false},
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         w.set_startup_state_loaded(true);
         w.set_signed_in(true);
         w.set_account_name(QStringLiteral("Lin Chen"));
-        w.set_recent_session_rows({{QStringLiteral("今天"), QStringLiteral("s1"), QString(), QStringLiteral("周会"), true},
+        w.history_controller().show_recent_sessions({{QStringLiteral("今天"), QStringLiteral("s1"), QString(), QStringLiteral("周会"), true},
                                    {QStringLiteral("昨天"), QStringLiteral("s2"), QString(), QStringLiteral("Design review"), true}});
 
         return std::vector<gallery::Scene>{
@@ -139,18 +139,18 @@ int main(int argc, char** argv) {
              }},
             {QStringLiteral("history"), [&w] {
                  idle(w);
-                 w.set_session_list_rows({});
-                 w.set_archive_session_id(QString());
+                 w.history_controller().show_sessions({});
+                 w.history_controller().close_session();
                  w.set_session_mode(vokari::ui::SessionMode::Archive);
              }},
             {QStringLiteral("history-list"), [&w] {
                  history_open(w, w.state_holder("english_ui")->property("english_ui").toBool());
-                 w.set_archive_session_id(QString());
+                 w.history_controller().close_session();
              }},
             {QStringLiteral("history-record"), [&w] { history_open(w, w.state_holder("english_ui")->property("english_ui").toBool()); }},
             {QStringLiteral("history-no-match"), [&w] {
                  history_open(w, w.state_holder("english_ui")->property("english_ui").toBool());
-                 w.set_session_list_rows({});
+                 w.history_controller().show_sessions({});
                  w.history_controller().set_search_text(QStringLiteral("roadmap 2027"));
              }},
             {QStringLiteral("venue-routing"), [&w] {

@@ -29,7 +29,7 @@ Item {
             exported = []
             win.history_controller.search_requested.connect((text) => searched.push(text))
             win.history_controller.export_requested.connect((id) => exported.push(id))
-            win.session.session_mode = 1
+            win.write_for_test("session_mode", 1)
         }
         function cleanup() {
             Theme.dark_mode = false
@@ -58,7 +58,7 @@ Item {
         }
 
         function test_frame_and_day_groups() {
-            win.history.session_list_rows = rows(4, 2)
+            history_seam.show_sessions(win.history_controller, rows(4, 2))
             const p = page()
             verify(p)
             compare(findChild(p, "left_pane").width, 300)
@@ -75,7 +75,7 @@ Item {
         }
 
         function test_each_edit_searches_once_with_the_whole_text() {
-            win.history.session_list_rows = rows(2, 2)
+            history_seam.show_sessions(win.history_controller, rows(2, 2))
             const field = findChild(page(), "archive_search_field")
             field.focus_input()
             tryVerify(() => field.has_focus)
@@ -90,9 +90,9 @@ Item {
 
         function test_no_match_panel_quotes_and_clears_the_search() {
             // The application answers the cleared search with the whole history.
-            win.history_controller.search_requested.connect((text) => { if (text === "") Qt.callLater(() => win.history.session_list_rows = rows(2, 2)) })
-            win.history.recent_session_rows = rows(2, 2)
-            win.history.session_list_rows = []
+            win.history_controller.search_requested.connect((text) => { if (text === "") Qt.callLater(() => history_seam.show_sessions(win.history_controller, rows(2, 2))) })
+            history_seam.show_recent_sessions(win.history_controller, rows(2, 2))
+            history_seam.show_sessions(win.history_controller, [])
             win.history_controller.search("xyz")
             searched = []
             const panel = findChild(page(), "ArchiveNoMatchPanel")
@@ -110,10 +110,8 @@ Item {
         }
 
         function test_record_view_buttons_and_delete_only_opens_the_dialog() {
-            win.history.session_list_rows = rows(1, 1)
-            win.history.archive_session_id = "s0"
-            win.history.archive_detail_text = "Title"
-            win.history.archive_time_text = "Today 10:00"
+            history_seam.show_sessions(win.history_controller, rows(1, 1))
+            history_seam.show_session(win.history_controller, "s0", "Title", "Today 10:00")
             const view = findChild(page(), "ArchiveRecordView")
             verify(view)
             const exp = findChild(view, "export_button")
@@ -126,8 +124,8 @@ Item {
             compare(exported, ["s0", "s0"])
             del.activate()
             compare(win.general.delete_record_dialog_open, true)
-            compare(win.history.archive_session_id, "s0")
-            win.history.archive_session_id = ""
+            compare(win.history_controller.open_session_id, "s0")
+            history_seam.show_session(win.history_controller, "")
             tryVerify(() => findChild(page(), "ArchiveRecordView") === null)
             verify(findChild(page(), "ArchiveSelectHint"))
         }
@@ -141,10 +139,8 @@ Item {
         }
 
         function test_record_title_keeps_its_words_when_the_band_is_narrow(data) {
-            win.history.session_list_rows = rows(1, 1)
-            win.history.archive_session_id = "s0"
-            win.history.archive_detail_text = data.title
-            win.history.archive_time_text = "Today 10:00"
+            history_seam.show_sessions(win.history_controller, rows(1, 1))
+            history_seam.show_session(win.history_controller, "s0", data.title, "Today 10:00")
             const view = findChild(page(), "ArchiveRecordView")
             verify(view)
             const saved = view.width
@@ -168,11 +164,11 @@ Item {
             // Anything narrower than the whole title stays elided, at least the width beside the buttons.
             verify(title.width >= Math.min(title.preferred_width, data.width - 88 - exp.width - del.width))
             view.width = saved
-            win.history.archive_session_id = ""
+            history_seam.show_session(win.history_controller, "")
         }
 
         function test_list_stays_where_it_was_when_a_record_goes() {
-            win.history.session_list_rows = rows(40, 3)
+            history_seam.show_sessions(win.history_controller, rows(40, 3))
             const list = findChild(page(), "session_list")
             list.positionViewAtIndex(20, ListView.Beginning)
             const place = list.contentY
@@ -181,7 +177,7 @@ Item {
             const item = shown()
             verify(item)
             // The record at the end goes, as after its delete; the rows read are the same others.
-            win.history.session_list_rows = rows(40, 3).slice(0, 39)
+            history_seam.show_sessions(win.history_controller, rows(40, 3).slice(0, 39))
             compare(list.count, 39)
             compare(list.contentY, place)
             compare(shown(), item)
@@ -190,10 +186,10 @@ Item {
 
         function test_windows_scroll_bar_only_when_the_list_overflows() {
             PlatformInfo.windows_platform = true
-            win.history.session_list_rows = rows(3, 3)
+            history_seam.show_sessions(win.history_controller, rows(3, 3))
             compare(page().list_overflows, false)
             compare(findChild(page(), "ArchiveListScrollBar"), null)
-            win.history.session_list_rows = rows(40, 3)
+            history_seam.show_sessions(win.history_controller, rows(40, 3))
             tryCompare(page(), "list_overflows", true)
             const bar = findChild(page(), "ArchiveListScrollBar")
             verify(bar)

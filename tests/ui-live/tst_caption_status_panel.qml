@@ -55,8 +55,8 @@ Item {
             win.general.english_ui = data.english
             win.session.session_mode = data.mode
             win.session.session_active = true
-            win.session.audio_preparing = data.preparing
-            win.session.session_phase = data.phase
+            win.write_for_test("audio_preparing", data.preparing)
+            win.write_for_test("session_phase", data.phase)
             win.session.session_status_text = data.status
             tryVerify(() => panel() !== null)
             const p = panel()
@@ -73,7 +73,7 @@ Item {
         // A service outside the four gives an empty name: the prefix keeps its trailing space.
         function test_an_unknown_service_leaves_the_prefix_alone() {
             win.session.session_active = true
-            win.session.session_phase = WindowEnums.Connecting
+            win.write_for_test("session_phase", WindowEnums.Connecting)
             win.session.session_status_text = "正在连接"
             win.account.service_provider = 7
             tryVerify(() => panel() !== null)
@@ -83,7 +83,7 @@ Item {
         // The column is min(W - 64, 696) wide and centred; the hint at most 360 wide, centred in it.
         function test_column_and_hint_geometry() {
             win.session.session_active = true
-            win.session.session_phase = WindowEnums.Connecting
+            win.write_for_test("session_phase", WindowEnums.Connecting)
             win.session.session_status_text = "正在连接"
             tryVerify(() => panel() !== null)
             const p = panel()
@@ -102,10 +102,10 @@ Item {
         // The first caption row takes the panel away.
         function test_the_first_caption_removes_the_panel() {
             win.session.session_active = true
-            win.session.session_phase = WindowEnums.Live
+            win.write_for_test("session_phase", WindowEnums.Live)
             win.session.session_status_text = "会话已开始"
             tryVerify(() => panel() !== null)
-            win.session.caption_rows = [{ original: "hello", translation: "你好", mine: true }]
+            win.write_for_test("caption_rows", [{ original: "hello", translation: "你好", mine: true }])
             tryVerify(() => panel() === null)
         }
     }

@@ -14,6 +14,11 @@ Item {
         LiveWindow {}
     }
 
+    Component {
+        id: block_component
+        CaptionBlock { width: 600; original: "words"; translation: "译文" }
+    }
+
     TestCase {
         name: "CaptionStream"
         when: windowShown
@@ -22,11 +27,11 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.account.managed_service = true
-            win.session.session_active = true
-            win.session.session_started = true
-            win.session.session_phase = WindowEnums.Live
-            win.session.session_status_text = "会话已开始"
+            win.write_for_test("managed_service", true)
+            win.write_for_test("session_active", true)
+            win.write_for_test("session_started", true)
+            win.write_for_test("session_phase", WindowEnums.Live)
+            win.write_for_test("session_status_text", "会话已开始")
         }
 
         function rows(n, from) {
@@ -52,7 +57,7 @@ Item {
 
         function test_two_hundred_rows_at_the_bottom_follow_the_newest() {
             for (let n = 1; n <= 200; ++n) {
-                win.session.caption_rows = rows(n)
+                win.write_for_test("caption_rows", rows(n))
                 settle(stream().list)
             }
             const s = stream()
@@ -63,7 +68,7 @@ Item {
             compare(s.rows.resets(), 0)
             // Rows keep arriving at the cap of 200: still at the bottom, still no rebuild.
             for (let n = 201; n <= 230; ++n) {
-                win.session.caption_rows = rows(n, n - 200)
+                win.write_for_test("caption_rows", rows(n, n - 200))
                 settle(list)
             }
             verify(stream() === s)
@@ -83,7 +88,7 @@ Item {
         }
 
         function test_two_hundred_rows_while_scrolled_up_keep_the_place(data) {
-            win.session.caption_rows = rows(40)
+            win.write_for_test("caption_rows", rows(40))
             const s = stream()
             const list = s.list
             settle(list)
@@ -103,7 +108,7 @@ Item {
             const text = reading.row_original
             const offset = reading.y - list.contentY
             for (let n = 41; n <= 200; ++n) {
-                win.session.caption_rows = rows(n)
+                win.write_for_test("caption_rows", rows(n))
                 settle(list)
             }
             verify(stream() === s)
@@ -112,7 +117,7 @@ Item {
             fuzzyCompare(now.y - list.contentY, offset, 1)
             // Old rows falling off the front do not move what the reader looks at.
             for (let n = 201; n <= 220; ++n) {
-                win.session.caption_rows = rows(n, n - 200)
+                win.write_for_test("caption_rows", rows(n, n - 200))
                 settle(list)
             }
             const after_drop = list.itemAt(list.width / 2, list.contentY + 5)
@@ -123,7 +128,7 @@ Item {
         // A wheel notch moves the captions one 48 px step; the reader moved them, so a new caption
         // leaves the place alone.
         function test_a_wheel_notch_moves_one_step_and_keeps_the_place() {
-            win.session.caption_rows = rows(40)
+            win.write_for_test("caption_rows", rows(40))
             const s = stream()
             const list = s.list
             settle(list)
@@ -131,25 +136,25 @@ Item {
             mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
             fuzzyCompare(list.contentY, bottom - 48, 1)
             verify(!s.pinned)
-            win.session.caption_rows = rows(41)
+            win.write_for_test("caption_rows", rows(41))
             settle(list)
             fuzzyCompare(list.contentY, bottom - 48, 1)
         }
 
         function test_one_pixel_above_the_bottom_still_follows() {
-            win.session.caption_rows = rows(30)
+            win.write_for_test("caption_rows", rows(30))
             const list = stream().list
             settle(list)
             // A flick that ends 1 px above the bottom, and one 2 px above it.
             list.contentY = bottom_of(list) - 1
             list.movementEnded()
-            win.session.caption_rows = rows(31)
+            win.write_for_test("caption_rows", rows(31))
             settle(list)
             fuzzyCompare(list.contentY, bottom_of(list), 1)
             list.contentY = bottom_of(list) - 2
             list.movementEnded()
             const kept = list.contentY
-            win.session.caption_rows = rows(32)
+            win.write_for_test("caption_rows", rows(32))
             settle(list)
             // Within the half pixel the list may snap to.
             fuzzyCompare(list.contentY, kept, 0.5)
@@ -167,12 +172,12 @@ Item {
             ]
         }
         function test_a_new_caption_is_followed_before_the_next_frame(row) {
-            win.session.caption_rows = row.from || rows(30)
+            win.write_for_test("caption_rows", row.from || rows(30))
             const list = stream().list
             settle(list)
             fuzzyCompare(list.contentY, bottom_of(list), 1)
             const before = list.contentHeight
-            win.session.caption_rows = row.next
+            win.write_for_test("caption_rows", row.next)
             // No layout pass asked for and no turn of the event loop: what the next frame draws.
             verify(list.contentHeight > before, "the list has its new height")
             fuzzyCompare(list.contentY, bottom_of(list), 1)
@@ -182,13 +187,13 @@ Item {
         }
 
         function test_a_stopped_session_still_follows_and_others_do_not() {
-            win.session.caption_rows = rows(30)
-            win.session.session_phase = WindowEnums.Stopped
-            win.session.session_status_text = "已停止"
+            win.write_for_test("caption_rows", rows(30))
+            win.write_for_test("session_phase", WindowEnums.Stopped)
+            win.write_for_test("session_status_text", "已停止")
             verify(stream().follow_newest)
-            win.session.session_phase = WindowEnums.Idle
-            win.session.session_status_text = "准备就绪"
-            win.session.session_active = false
+            win.write_for_test("session_phase", WindowEnums.Idle)
+            win.write_for_test("session_status_text", "准备就绪")
+            win.write_for_test("session_active", false)
             compare(stream(), null)
         }
 
@@ -201,18 +206,52 @@ Item {
             ]
         }
         function test_badges_name_the_language_of_the_text_they_mark(data) {
-            win.devices.language_pair_index = data.pair
-            win.session.caption_rows = [{ original: "own words", translation: "own translation", mine: true },
-                                        { original: "their words", translation: "their translation", mine: false }]
+            win.write_for_test("language_pair_index", data.pair)
+            win.write_for_test("caption_rows", [{ original: "own words", translation: "own translation", mine: true },
+                                                { original: "their words", translation: "their translation", mine: false }])
             const list = stream().list
             settle(list)
             compare(findChild(list.itemAtIndex(0), "badge_text").text, data.own)
             compare(findChild(list.itemAtIndex(1), "badge_text").text, data.peer)
         }
 
+        // A row's header: the user's own reads "time  Me" against the block's right edge, the other
+        // side's "Them  time" from its left, 8 px apart; without a time the speaker stands alone.
+        function test_the_header_sets_the_time_beside_the_speaker_data() {
+            return [
+                { tag: "own row", mine: true, time: "10:02:03" },
+                { tag: "their row", mine: false, time: "10:02:04" },
+                { tag: "own row without a time", mine: true, time: "" },
+                { tag: "their row without a time", mine: false, time: "" },
+            ]
+        }
+        function test_the_header_sets_the_time_beside_the_speaker(row) {
+            const block = createTemporaryObject(block_component, scene, { mine: row.mine, time_text: row.time })
+            verify(block)
+            const header = findChild(block, "header_row")
+            const speaker = findChild(header, "speaker_label"), time = findChild(header, "caption_time")
+            compare(speaker.text, row.mine ? "我" : "对方")
+            compare(header.x, row.mine ? block.width - header.width : 0)
+            if (row.time === "") {
+                verify(!time.visible)
+                compare(header.width, speaker.width)
+                compare(speaker.x, 0)
+            } else if (row.mine) {
+                compare(time.text, row.time)
+                compare(time.x, 0)
+                compare(speaker.x, time.width + 8)
+                compare(header.width, time.width + 8 + speaker.width)
+            } else {
+                compare(time.text, row.time)
+                compare(speaker.x, 0)
+                compare(time.x, speaker.width + 8)
+                compare(header.width, speaker.width + 8 + time.width)
+            }
+        }
+
         function test_entries_are_centred_in_at_most_696_px() {
-            win.session.caption_rows = [{ original: "hello", translation: "你好", mine: true },
-                                { original: "a long sentence ".repeat(30), translation: "长句".repeat(60), mine: true }]
+            win.write_for_test("caption_rows", [{ original: "hello", translation: "你好", mine: true },
+                                                { original: "a long sentence ".repeat(30), translation: "长句".repeat(60), mine: true }])
             const list = stream().list
             settle(list)
             const entry = list.itemAtIndex(0)
@@ -229,12 +268,12 @@ Item {
         }
 
         function test_the_notice_and_day_line_head_the_first_entry() {
-            win.session.session_title = "周会"
-            win.session.session_day = "2000-01-02"
-            win.session.caption_rows = rows(3)
-            win.session.session_phase = WindowEnums.Failed
-            win.session.session_status_text = "连接失败"
-            win.session.session_active = false
+            win.write_for_test("session_title", "周会")
+            win.write_for_test("session_day", "2000-01-02")
+            win.write_for_test("caption_rows", rows(3))
+            win.write_for_test("session_phase", WindowEnums.Failed)
+            win.write_for_test("session_status_text", "连接失败")
+            win.write_for_test("session_active", false)
             const list = stream().list
             settle(list)
             compare(stream().connection_lost, true)
@@ -243,7 +282,7 @@ Item {
             verify(findChild(first, "ConnectionLostNoticeHost"))
             compare(findChild(first, "CaptionDayLine").text, "2000年1月2日 周会")
             compare(findChild(list.itemAtIndex(1), "ConnectionLostNoticeHost"), null)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             UiText.english = true
             compare(findChild(first, "CaptionDayLine").text, "Jan 2, 2000 周会")
             UiText.english = false
@@ -251,10 +290,10 @@ Item {
 
         function test_retry_starts_again_even_while_the_session_is_marked_active() {
             const stops = createTemporaryObject(spy_component, scene, { target: win, signalName: "stop_translation" })
-            const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
-            win.session.caption_rows = rows(2)
-            win.session.session_phase = WindowEnums.Failed
-            win.session.session_status_text = "连接失败"
+            const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
+            win.write_for_test("caption_rows", rows(2))
+            win.write_for_test("session_phase", WindowEnums.Failed)
+            win.write_for_test("session_status_text", "连接失败")
             verify(win.session.session_active)
             const list = stream().list
             settle(list)
@@ -267,11 +306,11 @@ Item {
         }
 
         function test_retry_waits_for_a_start_in_progress() {
-            const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
-            win.session.caption_rows = rows(2)
-            win.session.session_phase = WindowEnums.Failed
-            win.session.session_status_text = "连接失败"
-            win.session.start_pending = true
+            const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
+            win.write_for_test("caption_rows", rows(2))
+            win.write_for_test("session_phase", WindowEnums.Failed)
+            win.write_for_test("session_status_text", "连接失败")
+            win.write_for_test("start_pending", true)
             const list = stream().list
             settle(list)
             mouseClick(findChild(list.itemAtIndex(0), "retry_button"))
@@ -280,11 +319,11 @@ Item {
         }
 
         function test_the_service_error_shows_without_the_key() {
-            win.account.api_key_input = "my-secret-key-1"
-            win.session.caption_rows = rows(2)
-            win.session.session_error_text = "401 rejected my-secret-key-1"
-            win.session.session_phase = WindowEnums.Failed
-            win.session.session_status_text = "配置错误"
+            win.write_for_test("api_key_input", "my-secret-key-1")
+            win.write_for_test("caption_rows", rows(2))
+            win.write_for_test("session_error_text", "401 rejected my-secret-key-1")
+            win.write_for_test("session_phase", WindowEnums.Failed)
+            win.write_for_test("session_status_text", "配置错误")
             const list = stream().list
             settle(list)
             const body = findChild(findChild(list.itemAtIndex(0), "ConnectionLostNoticeHost"), "body")
@@ -295,18 +334,18 @@ Item {
         // chosen right after Start, or the stream rebuilt for a failure) must not run it.
         function test_a_stream_torn_down_after_new_captions_says_nothing_data() {
             return [
-                { tag: "history chosen", teardown: () => { win.session.session_mode = 1 } },
-                { tag: "rebuilt for a failure", teardown: () => { win.session.session_phase = WindowEnums.Failed } },
+                { tag: "history chosen", teardown: () => { win.write_for_test("session_mode", 1) } },
+                { tag: "rebuilt for a failure", teardown: () => { win.write_for_test("session_phase", WindowEnums.Failed) } },
                 { tag: "window closed", teardown: () => { win.destroy() } }
             ]
         }
 
         function test_a_stream_torn_down_after_new_captions_says_nothing(data) {
             failOnWarning(/bottom_offset|TypeError|Internal error/)
-            win.session.caption_rows = rows(3)
+            win.write_for_test("caption_rows", rows(3))
             settle(stream().list)
             const old = stream()
-            win.session.caption_rows = rows(40)
+            win.write_for_test("caption_rows", rows(40))
             // Laid out: the list grew, and the follow step waits for the next turn.
             old.list.forceLayout()
             data.teardown()
@@ -315,10 +354,10 @@ Item {
         }
 
         function test_check_service_opens_the_first_settings_page() {
-            win.general.settings_page = 4
-            win.session.caption_rows = rows(2)
-            win.session.session_phase = WindowEnums.Failed
-            win.session.session_status_text = "连接失败"
+            win.write_for_test("settings_page", 4)
+            win.write_for_test("caption_rows", rows(2))
+            win.write_for_test("session_phase", WindowEnums.Failed)
+            win.write_for_test("session_status_text", "连接失败")
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

@@ -181,9 +181,9 @@ Item {
             const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
             const confirms = createTemporaryObject(spy_component, scene, { target: win, signalName: "confirm_direction_language" })
             win.devices.language_catalogue_mode = true
-            win.devices.language_pair_index = data.pair
-            win.history.target_language_row = 1 - data.pair
-            win.devices.confirm_language_row = -5
+            win.write_for_test("language_pair_index", data.pair)
+            win.write_for_test("target_language_row", 1 - data.pair)
+            win.write_for_test("confirm_language_row", -5)
             if (data.key) {
                 item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)
                 keyClick(data.key)
@@ -208,7 +208,7 @@ Item {
         }
 
         function test_sidebar_toggles_flip_first_then_tell_the_application() {
-            const languages = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_ui_language" })
+            const languages = createTemporaryObject(spy_component, scene, { target: win.account_controller, signalName: "ui_language_requested" })
             const looks = createTemporaryObject(spy_component, scene, { target: win, signalName: "save_appearance" })
             const language = item("LanguageToggle")
             compare(language.text, "EN")
@@ -255,10 +255,10 @@ Item {
         }
 
         function test_account_chip_signed_in_and_out() {
-            const syncs = createTemporaryObject(spy_component, scene, { target: win, signalName: "sync_account" })
-            const options = createTemporaryObject(spy_component, scene, { target: win, signalName: "load_sign_in_options" })
+            const syncs = createTemporaryObject(spy_component, scene, { target: win.account_controller, signalName: "account_sync_requested" })
+            const options = createTemporaryObject(spy_component, scene, { target: win.account_controller, signalName: "sign_in_options_requested" })
             const body = item("account_chip_body")
-            win.account.account_name = "A very long display name that will not fit into the chip"
+            win.write_for_test("account_name", "A very long display name that will not fit into the chip")
             compare(item("account_chip").width, 172)
             mouseClick(body)
             compare(win.general.settings_page, 3)

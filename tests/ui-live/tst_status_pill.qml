@@ -64,9 +64,9 @@ Item {
             Theme.dark_mode = data.dark
             win.general.english_ui = data.english
             for (const key in data.state.set)
-                win.state_holder(key)[key] = data.state.set[key]
-            win.session.session_elapsed_text = "12:34"
-            win.general.venue_elapsed_text = "05:06"
+                win.write_for_test(key, data.state.set[key])
+            win.write_for_test("session_elapsed_text", "12:34")
+            win.write_for_test("venue_elapsed_text", "05:06")
             // Indicators of the passing states are deleted on the next turn.
             wait(0)
             const pill = findChild(win.contentItem, "StatusPill")
@@ -89,12 +89,12 @@ Item {
         function test_the_pill_stays_flush_right() {
             const win = createTemporaryObject(window_component, scene)
             win.session.session_active = true
-            win.session.session_started = true
+            win.write_for_test("session_started", true)
             const pill = findChild(win.contentItem, "StatusPill")
             const header = findChild(win.contentItem, "LiveHeader")
             const right = pill.mapToItem(header, pill.width, 0).x
             compare(right, header.width - 16)
-            win.session.session_elapsed_text = "123:45"
+            win.write_for_test("session_elapsed_text", "123:45")
             compare(pill.mapToItem(header, pill.width, 0).x, header.width - 16)
         }
     }

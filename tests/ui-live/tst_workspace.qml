@@ -61,7 +61,7 @@ Item {
             ]
         }
         function test_content_by_mode(data) {
-            win.session.session_mode = data.mode
+            win.write_for_test("session_mode", data.mode)
             wait(0)
             compare(findChild(win.contentItem, "LiveSessionHeader") !== null, data.live)
             compare(findChild(win.contentItem, "HistoryHeaderRow") !== null, data.history)
@@ -79,11 +79,11 @@ Item {
             ]
         }
         function test_history_body(data) {
-            win.session.session_mode = 1
+            win.write_for_test("session_mode", 1)
             const rows = []
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
-            win.history.session_list_rows = rows
+            history_seam.show_sessions(win.history_controller, rows)
             win.history_controller.search(data.search)
             wait(0)
             compare(findChild(win.contentItem, "HistoryEmptyState") !== null, data.empty_state)
@@ -94,7 +94,7 @@ Item {
             return [{ tag: "wide", w: 1000, c: 360, x: 320 }, { tag: "narrow", w: 300, c: 236, x: 32 }, { tag: "424", w: 424, c: 360, x: 32 }]
         }
         function test_empty_state_geometry(data) {
-            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, session: win.session })
+            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, session_controller: win.session_controller })
             const column = findChild(state, "content_column")
             compare(column.width, data.c)
             compare(column.x, data.x)
@@ -122,13 +122,13 @@ Item {
             ]
         }
         function test_status_line(data) {
-            win.general.windows_platform = data.windows
-            win.devices.virtual_cable_missing = data.missing
-            win.devices.cables_unchecked = data.unchecked === true
-            win.general.linux_platform = data.linux === true
+            win.write_for_test("windows_platform", data.windows)
+            win.write_for_test("virtual_cable_missing", data.missing)
+            win.write_for_test("cables_unchecked", data.unchecked === true)
+            win.write_for_test("linux_platform", data.linux === true)
             const text = findChild(win.contentItem, "status_text")
             compare(text.text, data.zh)
-            win.general.english_ui = true
+            win.write_for_test("english_ui", true)
             compare(text.text, data.en)
             compare(String(findChild(win.contentItem, "status_dot").color),
                     data.missing || data.unchecked ? "#eab308" : "#17a34a")
@@ -140,8 +140,8 @@ Item {
         function test_recent_sessions_open_in_the_history() {
             const opens = createTemporaryObject(spy_component, scene, { target: win.history_controller, signalName: "open_requested" })
             compare(findChild(win.contentItem, "RecentSessionsHeading"), null)
-            win.history.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
-                                       { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }]
+            history_seam.show_recent_sessions(win.history_controller, [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
+                                       { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }])
             verify(findChild(win.contentItem, "RecentSessionsHeading"))
             const items = []
             const side = findChild(win.contentItem, "sidebar")
@@ -156,11 +156,11 @@ Item {
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
-            win.history.archive_session_id = "b"
+            history_seam.show_session(win.history_controller, "b")
             win.history_controller.search("a")
             verify(!items[0].active)
             verify(items[1].active)
-            win.session.session_mode = 0
+            win.write_for_test("session_mode", 0)
             verify(!items[1].active)
         }
 
@@ -174,7 +174,7 @@ Item {
         }
         function test_column_rows_by_session(data) {
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             wait(0)
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const notice = findChild(column, "RouteNotice")
@@ -201,7 +201,7 @@ Item {
             ]
         }
         function test_headphones_tip_colours(data) {
-            win.session.session_active = true
+            win.write_for_test("session_active", true)
             Theme.dark_mode = data.dark
             UiText.english = data.english
             const tip = findChild(findChild(win.contentItem, "LiveSessionHeader"), "HeadphonesTip")
@@ -214,44 +214,44 @@ Item {
         }
 
         function test_rows_that_go_give_their_room_back() {
-            win.session.session_active = true
-            win.session.route_text = "我听：已恢复"
+            win.write_for_test("session_active", true)
+            win.write_for_test("route_text", "我听：已恢复")
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const body = findChild(column, "LiveSessionBody")
-            win.session.route_text = ""
+            win.write_for_test("route_text", "")
             const tip = findChild(column, "HeadphonesTip")
             tryVerify(() => tip.mapToItem(column, 0, 0).y === 52)
-            win.session.session_active = false
+            win.write_for_test("session_active", false)
             tryVerify(() => body.mapToItem(column, 0, 0).y === 52)
             compare(body.height, column.height - 52 - findChild(column, "bar").parent.height)
         }
 
         function test_per_route_header_takes_a_second_line_then_scrolls() {
-            win.devices.slot_languages_active = true
-            win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_languages_active", true)
+            win.write_for_test("slot_input_language_rows", ["中文", "English"])
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(header, "LanguageSidesRow"))
             compare(header.chip_spacing, 6)
             compare(header.height, 52)
             // Longer names than the row can hold beside the chips: they take a second line, and the
             // account chip and the status stay on the first, inside the column.
-            win.devices.slot_input_language_rows = ["中文（简体）", "English (United States)"]
-            win.devices.slot_output_language_rows = ["English (United Kingdom)", "中文（繁體）"]
+            win.write_for_test("slot_input_language_rows", ["中文（简体）", "English (United States)"])
+            win.write_for_test("slot_output_language_rows", ["English (United Kingdom)", "中文（繁體）"])
             tryCompare(header, "height", 92)
             verify(header.two_lines)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOff)
             const pill = findChild(header, "status_pill_slot")
             verify(pill.mapToItem(header, pill.width, 0).x <= header.width)
             // Longer than the whole column: the second line scrolls, and the bar makes room for its bar.
-            win.devices.slot_input_language_rows = ["中文（简体，中国大陆地区通用，适用于普通话使用者）", "English (United States of America, General American)"]
-            win.devices.slot_output_language_rows = ["English (United Kingdom of Great Britain and Northern Ireland)", "中文（繁體，台灣地區，適用於國語使用者）"]
+            win.write_for_test("slot_input_language_rows", ["中文（简体，中国大陆地区通用，适用于普通话使用者）", "English (United States of America, General American)"])
+            win.write_for_test("slot_output_language_rows", ["English (United Kingdom of Great Britain and Northern Ireland)", "中文（繁體，台灣地區，適用於國語使用者）"])
             tryCompare(header, "height", 108)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
-            win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_input_language_rows", ["中文", "English"])
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             tryCompare(header, "height", 52)
-            win.session.session_mode = 2
+            win.write_for_test("session_mode", 2)
             const venue_header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(venue_header, "LanguageSwapChip"))
             compare(venue_header.chip_spacing, 10)
@@ -260,9 +260,9 @@ Item {
         // Until the application sets them, the speaker's sides sit on the first language and the
         // listener's on the second, so the two ends of a route never start on one language.
         function test_side_chips_start_on_zero_one_one_zero() {
-            win.devices.slot_languages_active = true
-            win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_languages_active", true)
+            win.write_for_test("slot_input_language_rows", ["中文", "English"])
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             const row = findChild(win.contentItem, "LanguageSidesRow")
             compare(row.side_selections, [0, 1, 1, 0])
             const chips = []
@@ -280,12 +280,12 @@ Item {
         }
 
         function test_side_chips_report_anchors_and_open_by_side() {
-            win.devices.slot_languages_active = true
-            win.devices.slot_input_language_rows = ["中文", "English"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.write_for_test("slot_languages_active", true)
+            win.write_for_test("slot_input_language_rows", ["中文", "English"])
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
             wait(0)
             for (let side = 0; side < 4; ++side)
-                verify(win.general.slot_chip_widths[side] > 0)
+                verify(win.anchor_items.rect("route_slot_chip_" + side).width > 0)
             const row = findChild(win.contentItem, "LanguageSidesRow")
             row.open_side_picker(2)
             verify(win.general.language_picker_open)

@@ -46,6 +46,17 @@ TEST(PickerMath, SlotListX) {
     EXPECT_DOUBLE_EQ(slot_list_x(-INFINITY, 400, 80), 260);
 }
 
+// The touch area over a slot chip: never left of 252, never past the window's right edge, 36 px
+// centred on the chip's centre.
+TEST(PickerMath, SlotHotspot) {
+    struct Case { double centre_x, width, x, spot_width; };
+    for (const Case c : {Case{260, 40, 252, 28}, Case{600, 80, 560, 80}, Case{1270, 40, 1250, 30}, Case{0, 0, 252, 0},
+                         Case{100, 40, 252, 0}}) {
+        const QRectF spot = slot_hotspot(1280, c.centre_x, 100, c.width);
+        EXPECT_EQ(spot, QRectF(c.x, 82, c.spot_width, 36)) << c.centre_x << " wide " << c.width;
+    }
+}
+
 TEST(PickerMath, HeaderChipBand) {
     struct Case { double x, y; bool hit; };
     for (const Case c : {Case{300, 8, true}, Case{300, 44, true}, Case{300, 7.9, false}, Case{300, 44.1, false},

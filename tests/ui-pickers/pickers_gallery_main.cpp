@@ -135,11 +135,6 @@ int main(int argc, char** argv) {
     w.set_listen_sources({"关闭", "系统声音（所有应用）", "Zoom"});
     w.set_speak_input_index(1);
     w.set_listen_source_index(2);
-    set(w, "source_chip_width", 110);
-    set(w, "target_chip_width", 110);
-    set(w, "slot_chip_centers_x", QVariantList{400, 520, 640, 760});
-    set(w, "slot_chip_centers_y", QVariantList{28, 28, 28, 28});
-    set(w, "slot_chip_widths", QVariantList{100, 100, 100, 100});
 
     const auto pairs = [](const QString& a, const QString& b) { return a == "zh" || b == "zh" || a == "en" || b == "en"; };
 

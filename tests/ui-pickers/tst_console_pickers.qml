@@ -34,7 +34,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win.state_holder(key)[key] = state[key]
+                win.write_for_test(key, state[key])
         }
         function console_page() {
             const body = findChild(win.contentItem, "LiveSessionBody")

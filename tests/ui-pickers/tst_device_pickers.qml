@@ -42,8 +42,8 @@ Item {
             win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
             win.devices.voice_output_devices = ["Speakers", "Headphones"]
             win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
-            win.general.venue_speak_input_devices = ["Mixer"]
-            win.general.venue_voice_output_devices = ["PA"]
+            win.write_for_test("venue_speak_input_devices", ["Mixer"])
+            win.write_for_test("venue_voice_output_devices", ["PA"])
         }
         function cleanup() {
             Theme.dark_mode = false
@@ -245,10 +245,10 @@ Item {
         }
         function test_commits(data) {
             for (const name in (data.set || {}))
-                win.state_holder(name)[name] = data.set[name]
+                win.write_for_test(name, data.set[name])
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                win.state_holder(name)[name] = data.busy[name]
+                win.write_for_test(name, data.busy[name])
             calls = []
             win.choose_device(data.index)
             compare(calls, [data.call])
@@ -271,10 +271,10 @@ Item {
         }
         function test_refused_commits(data) {
             for (const name in (data.set || {}))
-                win.state_holder(name)[name] = data.set[name]
+                win.write_for_test(name, data.set[name])
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                win.state_holder(name)[name] = data.busy[name]
+                win.write_for_test(name, data.busy[name])
             calls = []
             win.choose_device(data.index)
             compare(calls, [])
@@ -303,7 +303,7 @@ Item {
             win.setup.hifi_cable_ready = true
             win.devices.listen_sources = ["Off", "Meeting speakers · Hi-Fi Cable (recommended)", "System audio (all apps)"]
             win.devices.listen_source_index = 1
-            win.devices.meeting_bus_selected = true
+            win.write_for_test("meeting_bus_selected", true)
             win.open_device_picker(false, WindowEnums.SpeakerRouteRole)
             compare(win.devices.device_picker_rows.length, 2)
             win.general.device_picker_open = false

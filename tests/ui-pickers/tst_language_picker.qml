@@ -45,15 +45,15 @@ Item {
         }
         // Three catalogue rows: zh and en pair both ways, es pairs with nothing.
         function use_catalogue() {
-            win.devices.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
-                                        row("es", "西班牙语", "Spanish", "Español", -1, -1)]
+            win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
+                                                        row("es", "西班牙语", "Spanish", "Español", -1, -1)])
             win.devices.language_catalogue_mode = true
-            win.history.source_language_row = 0
-            win.history.target_language_row = 1
-            win.devices.source_selectable_rows = [0, 1]
-            win.devices.target_selectable_rows = [0, 1]
-            win.devices.source_language_position = 0
-            win.devices.target_language_position = 1
+            win.write_for_test("source_language_row", 0)
+            win.write_for_test("target_language_row", 1)
+            win.write_for_test("source_selectable_rows", [0, 1])
+            win.write_for_test("target_selectable_rows", [0, 1])
+            win.write_for_test("source_language_position", 0)
+            win.write_for_test("target_language_position", 1)
             win.devices.language_row_offsets = [34, 74, 165]
         }
         function use_slots() {
@@ -61,9 +61,16 @@ Item {
             for (let i = 0; i < 60; ++i)
                 names.push("L" + i)
             win.devices.slot_input_language_rows = names
-            win.devices.slot_output_language_rows = names.slice(0, 29)
-            win.devices.slot_language_indexes = [0, 20, 3, 0]
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_output_language_rows", names.slice(0, 29))
+            win.write_for_test("slot_language_indexes", [0, 20, 3, 0])
+            win.write_for_test("slot_languages_active", true)
+        }
+        // The header's chip of a side, and its left edge in the coordinates of `item`.
+        function chip(side) {
+            return findChild(win.contentItem, side === 0 ? "self_language_button" : "other_language_button")
+        }
+        function chip_left(side, item) {
+            return item.mapFromItem(chip(side), 0, 0).x
         }
         function key(k, modifiers) {
             keyClick(k, modifiers === undefined ? Qt.NoModifier : modifiers)
@@ -71,14 +78,14 @@ Item {
 
         function test_direction_panel_geometry() {
             use_catalogue()
-            win.general.source_chip_width = 120
             win.open_language_picker(0)
             verify(overlay())
             const panel = item("language_picker_panel")
             verify(panel)
             compare(panel.y, 50)
             compare(panel.width, 260)
-            compare(panel.x, win.devices.language_picker_x)
+            verify(chip(0).width > 0)
+            compare(panel.x, chip_left(0, panel.parent))
             compare(panel.frame, 7)
             compare(panel.content_inset, 0)
             compare(panel.list_width, 246)
@@ -89,14 +96,28 @@ Item {
             compare(panel.list_width, 258)
             // Target side: the panel moves under the target chip.
             win.open_language_picker(1)
-            compare(item("language_picker_panel").x, win.devices.target_chip_x)
+            const target = item("language_picker_panel")
+            verify(chip_left(1, target.parent) > chip_left(0, target.parent))
+            compare(target.x, chip_left(1, target.parent))
+        }
+
+        // The header lays its chips out after the service's name: another service moves them, and
+        // the panel opens under the chip where it is now.
+        function test_panel_follows_the_chip_after_the_service_changes() {
+            use_catalogue()
+            const before = chip(0).mapToItem(null, 0, 0).x
+            win.account.service_provider = 3
+            tryVerify(() => chip(0).mapToItem(null, 0, 0).x !== before)
+            win.open_language_picker(0)
+            const panel = item("language_picker_panel")
+            compare(panel.x, chip_left(0, panel.parent))
         }
 
         function test_panel_caps_at_580() {
             const rows = []
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
-            win.devices.language_picker_rows = rows
+            win.write_for_test("language_picker_rows", rows)
             win.open_language_picker(0)
             const panel = item("language_picker_panel")
             compare(panel.panel_height, 580)
@@ -127,7 +148,7 @@ Item {
             ]
         }
         function test_titles(data) {
-            win.general.venue_language_options = ["中文", "English"]
+            win.write_for_test("venue_language_options", ["中文", "English"])
             win.session.session_mode = data.venue ? 2 : 0
             win.open_language_picker(data.side)
             compare(item("title").text, data.zh)
@@ -142,33 +163,33 @@ Item {
             win.account.service_provider = 1
             verify(!item("model_note_loader").item)
             win.general.language_picker_open = false
-            win.general.venue_language_options = ["a", "b"]
+            win.write_for_test("venue_language_options", ["a", "b"])
             win.session.session_mode = 2
-            win.general.venue_service_provider = 0
+            win.write_for_test("venue_service_provider", 0)
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
         }
 
-        // The chip band: y 8 to 44 with both ends, the left edge in and the right edge out.
+        // The chip band: y 8 to 44 with both ends, the left edge in and the right edge out, on the
+        // header's own chips. `dx` counts from the chip's left edge, "width" being its right edge.
         function test_backdrop_click_data() {
             return [
-                { tag: "source chip top edge", dx: 10, y: 8, open: true, side: 0 },
-                { tag: "source chip bottom edge", dx: 10, y: 44, open: true, side: 0 },
-                { tag: "above the band", dx: 10, y: 7.9, open: false },
-                { tag: "below the band", dx: 10, y: 44.1, open: false },
-                { tag: "source chip left edge", dx: 0, y: 20, open: true, side: 0 },
-                { tag: "source chip right edge", dx: 100, y: 20, open: false },
-                { tag: "target chip switches the side", from: 0, dx: 140, y: 20, open: true, side: 1 },
-                { tag: "target chip of the open side closes", dx: 140, y: 20, open: false },
-                { tag: "elsewhere", dx: 500, y: 300, open: false },
+                { tag: "source chip top edge", chip: 0, dx: 10, y: 8, open: true, side: 0 },
+                { tag: "source chip bottom edge", chip: 0, dx: 10, y: 44, open: true, side: 0 },
+                { tag: "above the band", chip: 0, dx: 10, y: 7.9, open: false },
+                { tag: "below the band", chip: 0, dx: 10, y: 44.1, open: false },
+                { tag: "source chip left edge", chip: 0, dx: 0, y: 20, open: true, side: 0 },
+                { tag: "source chip right edge", chip: 0, dx: "width", y: 20, open: false },
+                { tag: "target chip switches the side", from: 0, chip: 1, dx: 10, y: 20, open: true, side: 1 },
+                { tag: "target chip of the open side closes", chip: 1, dx: 10, y: 20, open: false },
+                { tag: "elsewhere", chip: 0, dx: 500, y: 300, open: false },
             ]
         }
         function test_backdrop_click(data) {
-            win.general.source_chip_width = 100
-            win.general.target_chip_width = 90
             win.open_language_picker(data.from === undefined ? 1 : data.from)
-            const left = WindowLogic.language_picker_x(0, win.general.language_chip_offset, win.general.source_chip_width)
-            overlay().dismiss(left + data.dx, data.y)
+            const backdrop = findChild(overlay().dialog_popup.contentItem, "backdrop")
+            const dx = data.dx === "width" ? chip(data.chip).width : data.dx
+            overlay().dismiss(chip_left(data.chip, backdrop) + dx, data.y)
             compare(win.general.language_picker_open, data.open)
             if (data.open)
                 compare(win.devices.language_picker_side, data.side)
@@ -183,50 +204,55 @@ Item {
             verify(!win.general.language_picker_open)
         }
 
-        function test_slot_hotspots_data() {
-            return [
-                { tag: "clamped left", cx: 260, w: 40, x: 252, width: 28 },
-                { tag: "inside", cx: 600, w: 80, x: 560, width: 80 },
-                { tag: "past the right edge", cx: 1270, w: 40, x: 1250, width: 30 },
-                { tag: "unpublished", cx: 0, w: 0, x: 252, width: 0 },
-            ]
-        }
-        function test_slot_hotspots(data) {
-            use_slots()
-            win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
-            win.devices.slot_chip_centers_y = [100, 0, 0, 0]
-            win.general.slot_chip_widths = [data.w, 0, 0, 0]
-            win.open_language_picker_secondary(0)
-            const spot = item("slot_hotspot_0")
-            compare(spot.x, data.x)
-            compare(spot.width, data.width)
-            compare(spot.y, 82)
-            compare(spot.height, 36)
+        // A route slot's chip in the header, in the window's coordinates.
+        function slot_chip(slot) {
+            return win.anchor_items.rect("route_slot_chip_" + slot)
         }
 
+        // Each slot's touch area lies on that slot's chip in the header; one with no chip shrinks
+        // to nothing at the left limit.
+        function test_slot_hotspots() {
+            use_slots()
+            win.open_language_picker_secondary(0)
+            for (let slot = 0; slot < 4; ++slot) {
+                const chip = slot_chip(slot)
+                verify(chip.width > 0, "slot " + slot)
+                const spot = item("slot_hotspot_" + slot)
+                compare(spot.y, chip.y, "slot " + slot)
+                compare(spot.height, 36)
+                compare(spot.x, Math.max(chip.x, 252), "slot " + slot)
+                compare(spot.x + spot.width, Math.min(chip.x + chip.width, win.width), "slot " + slot)
+            }
+            win.anchor_items.put("route_slot_chip_3", null, 36)
+            compare(item("slot_hotspot_3").x, 252)
+            compare(item("slot_hotspot_3").width, 0)
+        }
+
+        // The list opens 18 px under its chip's centre, at the chip's left edge, as tall as its 60
+        // rows allow up to 420 px and no taller than the window's room below it.
         function test_slot_list_geometry_data() {
             return [
-                { tag: "defaults", cx: 0, cy: 0, w: 0, wh: 880, x: 260, y: 18, h: 420 },
-                { tag: "under its chip", cx: 500, cy: 100, w: 80, wh: 880, x: 460, y: 118, h: 420 },
-                { tag: "near the right edge", cx: 1250, cy: 100, w: 80, wh: 880, x: 1012, y: 118, h: 420 },
-                { tag: "short window", cx: 500, cy: 100, w: 80, wh: 400, x: 460, y: 118, h: 270 },
-                { tag: "no room at all", cx: 500, cy: 900, w: 80, wh: 400, x: 460, y: 918, h: 0 },
+                { tag: "under its chip", wh: 880, chip: true },
+                { tag: "short window", wh: 300, chip: true },
+                { tag: "no room at all", wh: 40, chip: true },
+                { tag: "no chip", wh: 880, chip: false },
             ]
         }
         function test_slot_list_geometry(data) {
             use_slots()
             win.height = data.wh
             // The platform tells the new height with its next events.
-            tryCompare(win.general, "window_height", data.wh)
-            win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
-            win.devices.slot_chip_centers_y = [data.cy, 0, 0, 0]
-            win.general.slot_chip_widths = [data.w, 0, 0, 0]
+            tryCompare(win, "height", data.wh)
+            if (!data.chip)
+                win.anchor_items.put("route_slot_chip_0", null, 36)
             win.open_language_picker_secondary(0)
+            const chip = slot_chip(0)
             const list = item("slot_language_list")
-            compare(list.x, data.x)
-            compare(list.y, data.y)
-            compare(list.height, data.h)
-            compare(win.devices.language_list_viewport_height, data.h)
+            const top = data.chip ? chip.y + 36 : 18
+            verify(!data.chip || chip.x > 260)
+            compare(list.x, data.chip ? chip.x : 260)
+            compare(list.y, top)
+            compare(list.height, Math.max(Math.min(420, data.wh - top - 12), 0))
         }
 
         function test_slot_list_rows_by_parity() {
@@ -288,8 +314,8 @@ Item {
             for (let i = 0; i < 20; ++i)
                 options.push("V" + i)
             win.session.session_mode = 2
-            win.general.venue_language_options = options
-            win.general.venue_language_index = 15
+            win.write_for_test("venue_language_options", options)
+            win.write_for_test("venue_language_index", 15)
             win.open_language_picker(0)
             wait(0)
             compare(win.devices.language_picker_selected_row, 15)
@@ -316,10 +342,10 @@ Item {
         function test_refused_commits(data) {
             use_catalogue()
             use_slots()
-            win.devices.slot_languages_active = false
-            win.general.venue_language_options = ["a", "b"]
+            win.write_for_test("slot_languages_active", false)
+            win.write_for_test("venue_language_options", ["a", "b"])
             if (data.mode === "slot") {
-                win.devices.slot_languages_active = true
+                win.write_for_test("slot_languages_active", true)
                 win.open_language_picker_secondary(0)
             } else if (data.mode === "venue") {
                 win.session.session_mode = 2
@@ -329,16 +355,16 @@ Item {
             }
             verify(win.general.language_picker_open)
             for (const name in (data.set || {}))
-                win.state_holder(name)[name] = data.set[name]
+                win.write_for_test(name, data.set[name])
             win.choose_language(data.index)
             compare(calls, [])
             verify(win.general.language_picker_open)
         }
 
         function test_pair_mode_commits_the_direction() {
-            win.devices.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)]
+            win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)])
             win.devices.language_catalogue_mode = false
-            win.devices.language_pair_index = 0
+            win.write_for_test("language_pair_index", 0)
             win.open_language_picker(0)
             win.choose_language(0)
             compare(calls, [])
@@ -352,7 +378,7 @@ Item {
         function test_a_mode_change_closes_the_picker() {
             use_slots()
             win.open_language_picker_secondary(0)
-            win.devices.slot_languages_active = false
+            win.write_for_test("slot_languages_active", false)
             verify(!win.general.language_picker_open)
             win.devices.language_catalogue_mode = true
             win.open_language_picker(0)
@@ -373,9 +399,9 @@ Item {
             verify(win.general.region_picker_enabled)
             const rules = findChild(win, "derived_bindings").keys
             verify(!rules.start_shortcut_blocked)
-            win.state_holder(data.open)[data.open] = true
+            win.write_for_test(data.open, true)
             verify(rules.start_shortcut_blocked)
-            win.state_holder(data.open)[data.open] = false
+            win.write_for_test(data.open, false)
             verify(!rules.start_shortcut_blocked)
         }
 

@@ -112,7 +112,7 @@ Item {
             compare(row.label, win.devices.headphones_capture_label)
             win.setup.hifi_cable_ready = true
             compare(row.label, win.devices.headphones_capture_label)
-            win.devices.meeting_bus_selected = true
+            win.write_for_test("meeting_bus_selected", true)
             compare(row.label, "Hi-Fi Cable")
             compare(row.x, -8)
             compare(row.y, 9.5)
@@ -154,14 +154,14 @@ Item {
             win.account.signed_in = true
             win.general.windows_platform = true
             win.general.english_ui = data.english
-            win.devices.meeting_bus_selected = data.selected
+            win.write_for_test("meeting_bus_selected", data.selected)
             win.setup.hifi_cable_ready = data.ready
             win.devices.listen_source_label = data.said
             wait(0)
             const hosted = findChild(win.contentItem, "HifiCableRow")
             verify(hosted)
             compare(findChild(hosted, "row").label, data.console)
-            win.setup.first_run_wizard_open = true
+            win.write_for_test("first_run_wizard_open", true)
             win.setup.onboarding_step = 3
             wait(0)
             const table = findChild(win.contentItem, "MeetingAppDeviceTable")
@@ -220,7 +220,7 @@ Item {
         }
         function test_audio_check_names_the_platform(data) {
             win.general.windows_platform = true
-            win.general.linux_platform = data.linux
+            win.write_for_test("linux_platform", data.linux)
             win.general.english_ui = data.english
             const button = make(audio_check, { page_width: 1000 })
             compare(button.text, data.text)
@@ -296,7 +296,7 @@ Item {
             mouseClick(button)
             verify(!win.setup.setup_tips_open)
             win.account.signed_in = true
-            win.setup.setup_tip_index = 2
+            win.write_for_test("setup_tip_index", 2)
             mouseClick(button)
             verify(win.setup.setup_tips_open)
             compare(win.setup.setup_tip_index, 0)
@@ -332,9 +332,9 @@ Item {
         function test_copy_rows(data) {
             win.general.windows_platform = false
             win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
-            win.general.venue_speak_input_label = "Mixer In"
+            win.write_for_test("venue_speak_input_label", "Mixer In")
             win.devices.listen_source_label = "Zoom"
-            win.general.venue_listen_source_label = "Hall"
+            win.write_for_test("venue_listen_source_label", "Hall")
             win.session.session_mode = data.mode
             const row = make(copy_row, { listen: data.listen })
             compare(row.height, data.listen ? 51 : 52)

@@ -45,10 +45,10 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.account.account_name = "Ada"
-            win.account.account_id = "user-42"
-            win.account.available_balance_text = "可用余额 ¥12.00"
-            win.account.balance_breakdown_text = "余额 ¥12.00 · 已预留 ¥0.00 · 待冲抵 ¥0.00"
+            win.write_for_test("account_name", "Ada")
+            win.write_for_test("account_id", "user-42")
+            win.write_for_test("available_balance_text", "可用余额 ¥12.00")
+            win.write_for_test("balance_breakdown_text", "余额 ¥12.00 · 已预留 ¥0.00 · 待冲抵 ¥0.00")
             win.show()
             win.requestActivate()
             tryCompare(win, "active", true)
@@ -61,8 +61,8 @@ Item {
 
         function find(name) { return findChild(win.contentItem, name) }
         function page() { return find("AccountSettingsPage") }
-        function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        function spy(signal_name, target) {
+            return createTemporaryObject(spy_component, scene, { target: target || win, signalName: signal_name })
         }
         function shown_rows() {
             return scene.all_rows.filter(name => find(name) !== null)
@@ -95,20 +95,20 @@ Item {
             compare(shown_rows(), data.rows)
             // The notice joins any state at the bottom; the recharge panel the account view only,
             // under the balance that "Top up" belongs to.
-            win.account_page.recharge_link = "https://pay.example/r?t=1"
-            win.account.account_notice = "登录成功"
+            win.write_for_test("recharge_link", "https://pay.example/r?t=1")
+            win.write_for_test("account_notice", "登录成功")
             const added = (data.page === 3 ? ["RechargeLinkPanel"] : []).concat(["AccountNoticeGap", "AccountNoticeLine"])
             compare(shown_rows(), scene.all_rows.filter(name => data.rows.includes(name) || added.includes(name)))
-            win.account_page.recharge_link = ""
-            win.account.account_notice = ""
+            win.write_for_test("recharge_link", "")
+            win.write_for_test("account_notice", "")
             compare(shown_rows(), data.rows)
         }
 
         function test_rows_stack_without_gaps_at_the_margins() {
             for (const view of [3, 4]) {
                 win.general.settings_page = view
-                win.account.account_notice = "正在同步账户与账单…"
-                win.account_page.recharge_link = "https://pay.example/r"
+                win.write_for_test("account_notice", "正在同步账户与账单…")
+                win.write_for_test("recharge_link", "https://pay.example/r")
                 waitForRendering(win.contentItem)
                 let y = 0
                 for (const name of shown_rows()) {
@@ -145,7 +145,7 @@ Item {
         }
         function test_fixed_heights(data) {
             win.general.settings_page = data.page
-            win.account.account_detail_text = "ada@example.com"
+            win.write_for_test("account_detail_text", "ada@example.com")
             compare(find(data.name).parent.height, data.height)
         }
 
@@ -174,13 +174,13 @@ Item {
         }
 
         function test_texts_that_empty_shrink_their_rows() {
-            win.account.account_id = ""
+            win.write_for_test("account_id", "")
             compare(find("AccountIdRow").height, 55)
             verify(!findChild(find("AccountIdRow"), "description").visible)
-            win.account.balance_breakdown_text = ""
+            win.write_for_test("balance_breakdown_text", "")
             compare(find("BalanceCard").height, 55)
             compare(findChild(find("BalanceCard"), "top_up_button").y, 12)
-            win.account.account_detail_text = ""
+            win.write_for_test("account_detail_text", "")
             compare(find("IdentityCard").height, 80)
             compare(findChild(find("IdentityCard"), "name_line").text, "Ada")
         }
@@ -211,13 +211,13 @@ Item {
                     { tag: "phone", flag: "phone_login_busy" }]
         }
         function test_each_busy_flag_disables_the_sign_in_controls(data) {
-            win.account_page.recharge_link = "https://pay.example/r"
+            win.write_for_test("recharge_link", "https://pay.example/r")
             const controls = () => [button("GoogleLinkCard"), button("PhoneBindingCard"), button("SignOutBlock"),
                                     button("ServiceModeSection"), findChild(find("BalanceCard"), "top_up_button"),
                                     findChild(find("RechargeLinkPanel"), "reopen_button")]
             for (const c of controls())
                 compare(c.enabled, true, c.objectName)
-            win.account[data.flag] = true
+            win.write_for_test(data.flag, true)
             for (const c of controls()) {
                 compare(c.enabled, false, c.objectName)
                 compare(c.opacity, 0.45)
@@ -228,10 +228,10 @@ Item {
             compare(bind.count, 0)
             win.account.signed_in = false
             compare(button("SignedOutCard").enabled, false)
-            const options = spy("load_sign_in_options")
+            const options = spy("sign_in_options_requested", win.account_controller)
             find("SignedOutCard").activate()
             compare(options.count, 0)
-            win.account[data.flag] = false
+            win.write_for_test(data.flag, false)
             compare(button("SignedOutCard").enabled, true)
         }
 
@@ -257,7 +257,7 @@ Item {
             const b = button(data.row)
             compare([b.text, b.width, b.kind, b.enabled], ["绑定", 96, "secondary", true])
             const text_width = findChild(row, "title").width
-            win.account[data.flag] = true
+            win.write_for_test(data.flag, true)
             compare([b.text, b.width, b.kind, b.enabled], ["已绑定", 76, "ghost", false])
             compare(findChild(row, "description").text, data.linked)
             compare(findChild(row, "title").width, text_width + 20)
@@ -374,7 +374,7 @@ Item {
             win.general.settings_page = 4
             compare(find("UsageLinkPanel"), null)
             const link = "https://vokari.example/account/usage"
-            win.account_page.usage_page_link = link
+            win.write_for_test("usage_page_link", link)
             const panel = find("UsageLinkPanel")
             verify(panel !== null)
             compare(findChild(panel, "link_field").text, link)
@@ -387,7 +387,7 @@ Item {
             // The account view has no usage panel.
             win.general.settings_page = 3
             compare(find("UsageLinkPanel"), null)
-            win.account_page.usage_page_link = ""
+            win.write_for_test("usage_page_link", "")
         }
 
         function test_top_up_opens_the_recharge_before_the_sync() {
@@ -395,10 +395,10 @@ Item {
             const recharge = () => order.push("recharge")
             const sync = () => order.push("sync")
             win.open_recharge.connect(recharge)
-            win.sync_account.connect(sync)
+            win.account_controller.account_sync_requested.connect(sync)
             findChild(find("BalanceCard"), "top_up_button").activate()
             win.open_recharge.disconnect(recharge)
-            win.sync_account.disconnect(sync)
+            win.account_controller.account_sync_requested.disconnect(sync)
             compare(order, ["recharge", "sync"])
         }
 
@@ -427,24 +427,24 @@ Item {
                 return box.y >= 0 && box.y + box.height <= viewport.height
             }
             // A notice that comes without a click leaves the page where it is.
-            win.account.account_notice = "正在同步账户与账单…"
+            win.write_for_test("account_notice", "正在同步账户与账单…")
             wait(20)
             compare(viewport.contentY, 0)
             verify(!inside("AccountNoticeLine"))
             findChild(find("BalanceCard"), "top_up_button").activate()
-            win.account_page.recharge_link = data.link
-            win.account.account_notice = data.notice
+            win.write_for_test("recharge_link", data.link)
+            win.write_for_test("account_notice", data.notice)
             tryVerify(() => inside(data.shown), 5000, data.shown)
             if (data.link !== "")
                 tryVerify(() => inside("RechargeLinkPanel"))
             // The reader scrolls back up: a later notice does not pull the page down again.
             mouseWheel(viewport, viewport.width / 2, viewport.height / 2, 0, 1200)
             tryVerify(() => viewport.contentY === 0)
-            win.account.account_notice = "登录成功"
+            win.write_for_test("account_notice", "登录成功")
             wait(20)
             compare(viewport.contentY, 0)
-            win.account_page.recharge_link = ""
-            win.account.account_notice = ""
+            win.write_for_test("recharge_link", "")
+            win.write_for_test("account_notice", "")
         }
 
         // Open again answers in the notice at the page's foot, out of sight under the link panel
@@ -471,22 +471,22 @@ Item {
                 const box = item.mapToItem(viewport, 0, 0, item.width, item.height)
                 return box.y >= 0 && box.y + box.height <= viewport.height
             }
-            win.account_page.recharge_link = "https://pay.example/r?t=4"
-            win.account.account_notice = data.before
+            win.write_for_test("recharge_link", "https://pay.example/r?t=4")
+            win.write_for_test("account_notice", data.before)
             tryVerify(() => inside("RechargeLinkPanel"))
             wait(20)
             verify(!inside("AccountNoticeLine"), "the notice starts out of view")
             findChild(find("RechargeLinkPanel"), "reopen_button").activate()
-            win.account_page.recharge_link = data.link_after
-            win.account.account_notice = data.after
+            win.write_for_test("recharge_link", data.link_after)
+            win.write_for_test("account_notice", data.after)
             tryVerify(() => inside("AccountNoticeLine"), 5000)
-            win.account_page.recharge_link = ""
-            win.account.account_notice = ""
+            win.write_for_test("recharge_link", "")
+            win.write_for_test("account_notice", "")
         }
 
         function test_view_usage_switches_the_view_and_syncs_only_when_signed_in() {
             const page_before = page()
-            const synced = spy("sync_account")
+            const synced = spy("account_sync_requested", win.account_controller)
             find("UsageLinkCard").activate()
             compare(win.general.settings_page, 4)
             compare(win.general.settings_visible, true)
@@ -512,7 +512,7 @@ Item {
         function test_sign_in_opens_the_panel_on_its_first_step() {
             win.account.signed_in = false
             win.account.login_method = WindowEnums.LinkPhone
-            const options = spy("load_sign_in_options")
+            const options = spy("sign_in_options_requested", win.account_controller)
             find("SignedOutCard").activate()
             compare(win.account.login_method, WindowEnums.AnyMethod)
             compare(win.account.sign_in_dialog_open, true)
@@ -521,11 +521,11 @@ Item {
 
         function test_repeated_sign_in_and_sign_out_clicks_count_once_data() {
             return [{ tag: "sign out", signed_in: true, row: "SignOutBlock", fires: "sign_out" },
-                    { tag: "sign in", signed_in: false, row: "SignedOutCard", fires: "load_sign_in_options" }]
+                    { tag: "sign in", signed_in: false, row: "SignedOutCard", fires: "sign_in_options_requested", on_account: true }]
         }
         function test_repeated_sign_in_and_sign_out_clicks_count_once(data) {
             win.account.signed_in = data.signed_in
-            const fired = spy(data.fires)
+            const fired = spy(data.fires, data.on_account ? win.account_controller : win)
             const row = find(data.row)
             row.activate()
             row.activate()
@@ -547,9 +547,9 @@ Item {
                 const viewport = find("settings_page_viewport")
                 viewport.contentY = Math.max(0, viewport.contentHeight - viewport.height)
                 if (view === 3)
-                    win.account_page.recharge_link = "https://pay.example/r?t=2"
+                    win.write_for_test("recharge_link", "https://pay.example/r?t=2")
                 else
-                    win.account_page.usage_page_link = "https://vokari.example/usage"
+                    win.write_for_test("usage_page_link", "https://vokari.example/usage")
                 const panel = find(view === 3 ? "RechargeLinkPanel" : "UsageLinkPanel")
                 verify(panel !== null)
                 const box = panel.mapToItem(viewport, 0, 0, panel.width, panel.height)
@@ -561,7 +561,7 @@ Item {
         }
 
         function test_the_recharge_panel_copies_and_retries() {
-            win.account_page.recharge_link = "https://pay.example/account/recharge?t=9"
+            win.write_for_test("recharge_link", "https://pay.example/account/recharge?t=9")
             const panel = find("RechargeLinkPanel")
             const field = findChild(panel, "link_field")
             compare(field.text, "https://pay.example/account/recharge?t=9")
@@ -580,7 +580,7 @@ Item {
             // A link longer than the field shows from its start, elided at its end; focused,
             // the whole of it is there to select, from its start.
             const long_link = "https://127.0.0.1:41234/account/recharge?intent=" + "rci_abcdefghijklmnop".repeat(8)
-            win.account_page.recharge_link = long_link
+            win.write_for_test("recharge_link", long_link)
             const rest = findChild(field, "rest_text")
             verify(rest.visible)
             verify(rest.truncated)
@@ -590,7 +590,7 @@ Item {
             verify(!rest.visible)
             compare(input.text, long_link)
             verify(input.positionToRectangle(0).x >= -0.5)
-            win.account_page.recharge_link = ""
+            win.write_for_test("recharge_link", "")
             compare(find("RechargeLinkPanel"), null)
         }
 
@@ -600,10 +600,10 @@ Item {
             const rows = []
             for (const windows of [false, true]) {
                 const bar = windows ? ", own scroll bar" : ""
-                rows.push({ tag: "recharge zh" + bar, windows: windows, page: 3, english: false, panel: "RechargeLinkPanel", set: p => p.recharge_link = "https://pay.example/r?t=1" },
-                          { tag: "recharge en" + bar, windows: windows, page: 3, english: true, panel: "RechargeLinkPanel", set: p => p.recharge_link = "https://pay.example/r?t=1" },
-                          { tag: "usage page en" + bar, windows: windows, page: 4, english: true, panel: "UsageLinkPanel", set: p => p.usage_page_link = "https://example.test/usage" },
-                          { tag: "usage page zh" + bar, windows: windows, page: 4, english: false, panel: "UsageLinkPanel", set: p => p.usage_page_link = "https://example.test/usage" })
+                rows.push({ tag: "recharge zh" + bar, windows: windows, page: 3, english: false, panel: "RechargeLinkPanel", set: w => w.write_for_test("recharge_link", "https://pay.example/r?t=1") },
+                          { tag: "recharge en" + bar, windows: windows, page: 3, english: true, panel: "RechargeLinkPanel", set: w => w.write_for_test("recharge_link", "https://pay.example/r?t=1") },
+                          { tag: "usage page en" + bar, windows: windows, page: 4, english: true, panel: "UsageLinkPanel", set: w => w.write_for_test("usage_page_link", "https://example.test/usage") },
+                          { tag: "usage page zh" + bar, windows: windows, page: 4, english: false, panel: "UsageLinkPanel", set: w => w.write_for_test("usage_page_link", "https://example.test/usage") })
             }
             return rows
         }
@@ -613,12 +613,12 @@ Item {
             win.height = 520
             win.general.settings_page = data.page
             if (data.page === 4)
-                win.history.usage_rows = [scene.record(1), scene.record(2), scene.record(3), scene.record(4), scene.record(5)]
+                win.write_for_test("usage_rows", [scene.record(1), scene.record(2), scene.record(3), scene.record(4), scene.record(5)])
             waitForRendering(win.contentItem)
             const viewport = findChild(page(), "settings_page_viewport")
             compare(viewport.contentY, 0)
             verify(viewport.contentHeight > viewport.height, "the page overflows, so the panel starts out of view")
-            data.set(win.account_page)
+            data.set(win)
             const panel = find(data.panel)
             verify(panel)
             const box = panel.mapToItem(viewport, 0, 0, panel.width, panel.height)
@@ -631,7 +631,7 @@ Item {
             compare(available.text, "可用余额 ¥12.00")
             compare(available.width, card.width - 112)
             compare(findChild(card, "insufficient_notice"), null)
-            win.account_page.balance_insufficient = true
+            win.write_for_test("balance_insufficient", true)
             const notice = findChild(card, "insufficient_notice")
             compare(notice.text, "余额不足")
             compare(notice.parent.x, card.width - 234)
@@ -643,7 +643,7 @@ Item {
         function test_usage_records_replace_the_empty_state() {
             win.general.settings_page = 4
             verify(find("UsageEmptyState"))
-            win.history.usage_rows = [scene.record(1), scene.record(2), scene.record(3)]
+            win.write_for_test("usage_rows", [scene.record(1), scene.record(2), scene.record(3)])
             compare(find("UsageEmptyState"), null)
             const list = find("UsageRecordList")
             const spacer = find("AccountUsageSpacer").parent
@@ -655,14 +655,14 @@ Item {
             compare(findChild(rows[0], "total_text").text, "1 Token")
             compare(findChild(rows[0], "time_text").text, "2026-12-19 07:00:01 · 我说")
             compare(findChild(rows[0], "summary_text").text, "千问 · 1.00 分钟 · 服务商已确认")
-            win.history.usage_rows = []
+            win.write_for_test("usage_rows", [])
             verify(find("UsageEmptyState"))
             tryCompare(find("UsageRecordList"), "height", 0)
         }
 
         function test_a_record_expands_and_a_new_model_collapses_it() {
             win.general.settings_page = 4
-            win.history.usage_rows = [scene.record(1), scene.record(2)]
+            win.write_for_test("usage_rows", [scene.record(1), scene.record(2)])
             const list = find("UsageRecordList")
             let rows = record_rows(list)
             const details = findChild(rows[0], "details_button")
@@ -679,7 +679,7 @@ Item {
             UiText.english = true
             compare(details.text, "Hide details")
             // A refresh that brings other records makes every card afresh.
-            win.history.usage_rows = [scene.record(3), scene.record(1), scene.record(2)]
+            win.write_for_test("usage_rows", [scene.record(3), scene.record(1), scene.record(2)])
             rows = record_rows(list)
             compare(rows.length, 3)
             compare(rows[0].expanded, false)
@@ -714,8 +714,8 @@ Item {
         }
 
         function test_service_text_is_plain() {
-            win.account.account_name = "<b>Ada</b>"
-            win.account.account_notice = "<i>登录成功</i>"
+            win.write_for_test("account_name", "<b>Ada</b>")
+            win.write_for_test("account_notice", "<i>登录成功</i>")
             const name = findChild(findChild(find("IdentityCard"), "name_line"), "paragraph")
             compare(name.textFormat, Text.PlainText)
             compare(name.text, "<b>Ada</b>")

@@ -183,10 +183,10 @@ Item {
         }
 
         function test_the_fixed_route_replaces_the_listen_source_row() {
-            win.settings.meeting_bus_route_fixed = true
+            win.write_for_test("meeting_bus_route_fixed", true)
             compare(find("ListenSourceRow"), null)
             verify(find("MeetingBusRouteRow"))
-            win.settings.meeting_bus_route_fixed = false
+            win.write_for_test("meeting_bus_route_fixed", false)
             verify(find("ListenSourceRow"))
         }
 
@@ -201,7 +201,7 @@ Item {
         function test_volume_label_and_rounding(data) {
             win.general.windows_platform = true
             win.general.english_ui = data.english
-            win.devices.speaker_volume = data.volume
+            win.write_for_test("speaker_volume", data.volume)
             compare(find("speaker_volume_label").text, data.label)
             compare(find("VolumeSlider").value, data.volume)
             // The filled side is the volume: full at 100 %, empty when muted.
@@ -220,7 +220,7 @@ Item {
         // Every change of a drag reaches the application at once, not only its end.
         function test_every_volume_change_reaches_the_application() {
             win.general.windows_platform = true
-            win.devices.speaker_volume = 50
+            win.write_for_test("speaker_volume", 50)
             const saved = spy("set_speaker_volume")
             const slider = find("VolumeSlider")
             const y = slider.height / 2
@@ -260,12 +260,12 @@ Item {
         }
         function test_meeting_rows_and_copy(data) {
             win.general.windows_platform = data.windows
-            win.general.linux_platform = !!data.linux
+            win.write_for_test("linux_platform", !!data.linux)
             win.general.english_ui = data.english
             const vb_cable = data.windows && !data.linux
             win.devices.speak_input_label = vb_cable ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic"
-            win.general.venue_speak_input_label = "System default"
-            win.general.venue_listen_source_label = "Headset A"
+            win.write_for_test("venue_speak_input_label", "System default")
+            win.write_for_test("venue_listen_source_label", "Headset A")
             win.session.session_mode = data.venue ? 2 : 0
             wait(0)
             const mic = find("MeetingMicrophoneDeviceRow")
@@ -410,7 +410,7 @@ Item {
         function test_the_voice_notice_maps_each_error_to_its_own_text(data) {
             win.general.english_ui = data.english ?? false
             win.session.session_active = data.active
-            win.general.voice_settings_error = data.error
+            win.write_for_test("voice_settings_error", data.error)
             const notice = find("VoiceSettingsNotice")
             compare(notice !== null, data.shown)
             if (!data.shown)

@@ -79,8 +79,8 @@ Item {
             win.general.english_ui = data.english ?? false
             win.setup.hifi_cable_absent = data.absent
             win.setup.hifi_cable_ready = data.ready
-            win.setup.hifi_cable_status_text = data.status
-            win.setup.hifi_cable_detail_text = data.detail
+            win.write_for_test("hifi_cable_status_text", data.status)
+            win.write_for_test("hifi_cable_detail_text", data.detail)
             wait(0)
             const card = find("HifiCableCard")
             compare(card.ready, data.ready)
@@ -103,8 +103,8 @@ Item {
         }
         function test_vb_cable_badge_follows_the_driver_state(data) {
             win.devices.virtual_cable_missing = false
-            win.devices.virtual_driver_status_text = data.text
-            win.settings.virtual_driver_ready = data.ready
+            win.write_for_test("virtual_driver_status_text", data.text)
+            win.write_for_test("virtual_driver_ready", data.ready)
             const card = find("VbCableCard")
             compare(findChild(card, "card_status_label").text, data.text)
             compare(card.ready, data.ready)
@@ -135,18 +135,18 @@ Item {
             const refreshed = spy("refresh_audio_devices")
             const button = show(find("CableDetectButton"))
             compare(button.text, "重新检测")
-            win.devices.audio_refresh_text = "检测失败: old"
+            win.write_for_test("audio_refresh_text", "检测失败: old")
             mouseClick(button)
             compare(refreshed.count, 1)
             // The guide's detection: its outcome will be reported in the refresh line, the old one goes.
             compare(win.devices.audio_refresh_requested, true)
             compare(win.devices.audio_refresh_text, "")
-            win.devices.audio_refreshing = true
+            win.write_for_test("audio_refreshing", true)
             compare(button.text, "检测中…")
             compare(button.enabled, false)
             mouseClick(button)
             compare(refreshed.count, 1)
-            win.devices.audio_refreshing = false
+            win.write_for_test("audio_refreshing", false)
             win.session.start_pending = true
             compare(button.enabled, false)
             compare(button.text, "重新检测")
@@ -160,11 +160,11 @@ Item {
             const section = find("HifiCableSection")
             compare(line.visible, false)
             const short_height = section.implicitHeight
-            win.devices.audio_refresh_text = "正在检测虚拟声卡…"
+            win.write_for_test("audio_refresh_text", "正在检测虚拟声卡…")
             compare(line.visible, true)
             compare(line.text, "正在检测虚拟声卡…")
             tryCompare(section, "implicitHeight", short_height + line.preferred_height + 10)
-            win.devices.audio_refresh_text = ""
+            win.write_for_test("audio_refresh_text", "")
             tryCompare(section, "implicitHeight", short_height)
         }
 
@@ -184,7 +184,7 @@ Item {
             win.session.session_active = data.active
             win.general.venue_live = data.venue
             win.session.start_pending = data.pending
-            win.devices.meeting_bus_selected = data.bus
+            win.write_for_test("meeting_bus_selected", data.bus)
             wait(0)
             const test_button = find("CableTestButton")
             compare(test_button.text, data.label)
@@ -218,14 +218,14 @@ Item {
 
         function test_the_install_row_on_windows_needs_a_missing_driver() {
             win.devices.virtual_cable_missing = true
-            win.devices.virtual_driver_missing = false
+            win.write_for_test("virtual_driver_missing", false)
             wait(0)
             compare(find("SettingsDriverInstallButton"), null)
-            win.devices.virtual_driver_missing = true
+            win.write_for_test("virtual_driver_missing", true)
             const button = find("SettingsDriverInstallButton")
             verify(button)
             // The installation running changes nothing here.
-            win.devices.cable_installing = true
+            win.write_for_test("cable_installing", true)
             compare(button.enabled, true)
             compare(button.text, "安装虚拟声卡")
             win.devices.virtual_cable_missing = false
@@ -235,7 +235,7 @@ Item {
 
         function test_the_detail_note_and_terms_note() {
             compare(find("VirtualDriverDetailNote"), null)
-            win.devices.virtual_driver_detail_text = "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。"
+            win.write_for_test("virtual_driver_detail_text", "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。")
             verify(find("VirtualDriverDetailNote"))
             compare(find("VbAudioTermsNote").text.indexOf("VB-CABLE 与 Hi-Fi Cable"), 0)
             win.general.english_ui = true
@@ -251,10 +251,10 @@ Item {
                 tryVerify(() => find(upper) && find(lower) && Math.abs(top(find(lower)) - bottom(find(upper)) - 12) < 0.01,
                           5000, lower + " under " + upper)
             }
-            win.devices.virtual_driver_detail_text = "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。"
+            win.write_for_test("virtual_driver_detail_text", "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。")
             gap("VbCableCard", "VirtualDriverDetailNote")
             gap("VirtualDriverDetailNote", "VbAudioTermsNote")
-            win.devices.virtual_driver_detail_text = ""
+            win.write_for_test("virtual_driver_detail_text", "")
             gap("VbCableCard", "VbAudioTermsNote")
         }
     }

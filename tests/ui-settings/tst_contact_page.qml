@@ -31,7 +31,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.contact.community_invite_link = "https://discord.gg/example"
+            win.write_for_test("community_invite_link", "https://discord.gg/example")
             win.show()
             win.requestActivate()
             tryCompare(win, "active", true)
@@ -73,14 +73,14 @@ Item {
             const before = heading.y
             const note = find("BrowserErrorNote")
             verify(!note.visible)
-            win.contact.community_link_failed = true
+            win.write_for_test("community_link_failed", true)
             verify(note.visible)
             compare(note.text, "无法打开浏览器，请复制邀请链接后打开。")
             compare(note.color, Qt.color("#DC2626"))
             Theme.dark_mode = true
             compare(note.color, Qt.color("#F06363"))
             tryCompare(heading, "y", before + note.height + 12)
-            win.contact.community_link_failed = false
+            win.write_for_test("community_link_failed", false)
             verify(!note.visible)
             tryCompare(heading, "y", before)
         }
@@ -88,11 +88,11 @@ Item {
         function test_the_qr_frame_holds_one_child_for_each_state() {
             const button = find("RefreshQrButton")
             // Before any result: the idle text.
-            win.contact.support_qr_loading = false
+            win.write_for_test("support_qr_loading", false)
             compare(status_text(), "点击刷新获取最新二维码。")
             compare(button.text, "刷新二维码")
 
-            win.contact.support_qr_loading = true
+            win.write_for_test("support_qr_loading", true)
             compare(status_text(), "正在加载最新二维码…")
             compare(button.text, "加载中…")
             compare(button.enabled, false)
@@ -100,8 +100,8 @@ Item {
             page().reload_support_qr()
             compare(fired.count, 0)
 
-            win.contact.support_qr_loading = false
-            win.contact.support_qr_failed = true
+            win.write_for_test("support_qr_loading", false)
+            win.write_for_test("support_qr_failed", true)
             compare(status_text(), "二维码加载失败，请检查网络后重试。")
             compare(find("SupportQrStatus").color, Qt.color("#DC2626"))
             compare(button.text, "重试")
@@ -112,9 +112,9 @@ Item {
             mouseClick(button)
             compare(fired.count, 1)
 
-            win.contact.support_qr_failed = false
-            win.contact.support_qr_image = scene.tiny_png
-            win.contact.support_qr_loaded = true
+            win.write_for_test("support_qr_failed", false)
+            win.write_for_test("support_qr_image", scene.tiny_png)
+            win.write_for_test("support_qr_loaded", true)
             verify(!find("SupportQrStatus").visible)
             const image = find("SupportQrImage")
             verify(image.visible)
@@ -125,7 +125,7 @@ Item {
 
             UiText.english = true
             compare(button.text, "Refresh QR code")
-            win.contact.support_qr_loaded = false
+            win.write_for_test("support_qr_loaded", false)
             verify(!image.visible)
             verify(find("SupportQrStatus").visible)
             compare(image.source.toString(), "")
@@ -142,8 +142,8 @@ Item {
         }
         function test_the_qr_code_keeps_a_light_quiet_zone(data) {
             Theme.dark_mode = data.dark
-            win.contact.support_qr_image = scene.tiny_png
-            win.contact.support_qr_loaded = true
+            win.write_for_test("support_qr_image", scene.tiny_png)
+            win.write_for_test("support_qr_loaded", true)
             const frame = find("SupportQrFrame")
             const zone = find("SupportQrQuietZone")
             const image = find("SupportQrImage")
@@ -155,7 +155,7 @@ Item {
             compare(image.x - zone.x, 8)
             compare(zone.x + zone.width - image.x - image.width, 8)
             compare(frame.width, 280)
-            win.contact.support_qr_loaded = false
+            win.write_for_test("support_qr_loaded", false)
             verify(!zone.visible)
             // The status line on the frame is readable in either theme.
             compare(find("SupportQrStatus").color, Theme.text_muted)

@@ -38,8 +38,8 @@ Item {
         }
 
         function find(name) { return findChild(win.contentItem, name) }
-        function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        function spy(signal_name, target) {
+            return createTemporaryObject(spy_component, scene, { target: target || win, signalName: signal_name })
         }
         function page() { return find("GeneralSettingsPage") }
 
@@ -59,7 +59,7 @@ Item {
         }
 
         function test_the_language_switch_writes_and_fires_only_on_a_change() {
-            const fired = spy("set_ui_language")
+            const fired = spy("ui_language_requested", win.account_controller)
             const sw = find("LanguageSwitch")
             mouseClick(findChild(sw, "off_segment"))
             compare(fired.count, 0)
@@ -119,8 +119,8 @@ Item {
             ]
         }
         function test_the_about_line(data) {
-            win.general.app_version = data.version ?? "1.2.3 (45)"
-            win.general.settings_path_text = data.path ?? "/x/settings.toml"
+            win.write_for_test("app_version", data.version ?? "1.2.3 (45)")
+            win.write_for_test("settings_path_text", data.path ?? "/x/settings.toml")
             win.general.english_ui = data.english
             compare(findChild(find("ProductRow"), "info_description").text, data.line)
             compare(findChild(find("AttributionRow"), "info_title").text, "IP Geolocation by DB-IP")

@@ -157,7 +157,7 @@ Item {
             ]
         }
         function test_card_states(data) {
-            win.account.provider_flags = data.keys
+            win.write_for_test("provider_flags", data.keys)
             win.account.service_provider = data.chosen
             win.session.session_active = data.session
             wait(0)
@@ -233,8 +233,8 @@ Item {
             ]
         }
         function test_key_status_line(data) {
-            win.account.key_status_text = data.status
-            win.account.provider_flags = data.keys
+            win.write_for_test("key_status_text", data.status)
+            win.write_for_test("provider_flags", data.keys)
             wait(0)
             compare(find("key_status_line").text, data.line)
             compare(find("ServiceKeyButton").text, data.button)
@@ -263,8 +263,8 @@ Item {
             tryVerify(() => dialog.dialog_popup.opened)
             const place = viewport.contentY
             verify(place > 0, "the page was scrolled to the key row")
-            win.account.provider_flags = [true, true, true, true, true, true]
-            win.account.key_message_text = "Key saved"
+            win.write_for_test("provider_flags", [true, true, true, true, true, true])
+            win.write_for_test("key_message_text", "Key saved")
             dialog.close()
             tryVerify(() => find("ApiKeyDialog") === null)
             waitForRendering(win.contentItem)
@@ -279,9 +279,9 @@ Item {
         }
         function test_focus_back_from_the_key_dialog_keeps_the_scrolled_page(data) {
             win.devices.slot_input_language_rows = ["中文", "English", "日本語", "Deutsch"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
-            win.devices.slot_language_indexes = [0, 1, 1, 0]
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
+            win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
+            win.write_for_test("slot_languages_active", true)
             tryVerify(() => find("LanguageRouteSelector_0") !== null)
             const viewport = findChild(page(), "settings_page_viewport")
             const combo = findChild(find("LanguageRouteSelector_0"), "route_language_combo")
@@ -325,7 +325,7 @@ Item {
 
         // No handler here: the state a handler writes when it takes an entry and saves it later.
         function type_workspace(field, letters) {
-            win.account.workspace_save_state = WindowEnums.SavePending
+            win.write_for_test("workspace_save_state", WindowEnums.SavePending)
             field.focus_input()
             keySequence("Ctrl+A")
             for (const letter of letters)
@@ -344,7 +344,7 @@ Item {
             compare(saves.signalArguments.map(a => a[0]), ["h", "ht", "htt", "http", "https"])
             compare(field.text, "https")
             // The refusal the application would write shows under the text as typed.
-            win.account.workspace_save_state = WindowEnums.Invalid
+            win.write_for_test("workspace_save_state", WindowEnums.Invalid)
             compare(field.error_text, "业务空间 ID 或北京 API URL 无效")
             compare(field.text, "https")
             // Return and leaving the field hand nothing over again.
@@ -390,7 +390,7 @@ Item {
             type_workspace(field, "ws-7.x")
             compare(field.text, "ws-7.x")
             win.account.workspace_id_text = "ws-7"
-            win.account.workspace_save_state = WindowEnums.Saved
+            win.write_for_test("workspace_save_state", WindowEnums.Saved)
             compare(field.text, "ws-7")
         }
 
@@ -412,7 +412,7 @@ Item {
             win.account.workspace_id_text = "ws-good"
             wait(0)
             type_workspace(find("QwenWorkspaceSettingField"), "bad id")
-            win.account.workspace_save_state = data.state
+            win.write_for_test("workspace_save_state", data.state)
             if (data.again === "reopen") {
                 mouseClick(find("SettingsCloseButton"))
                 compare(find("QwenWorkspaceSettingRow"), null)
@@ -422,7 +422,7 @@ Item {
             }
             if (data.saved_meanwhile) {
                 win.account.workspace_id_text = data.saved_meanwhile
-                win.account.workspace_save_state = WindowEnums.Saved
+                win.write_for_test("workspace_save_state", WindowEnums.Saved)
             }
             if (data.again === "reopen")
                 win.general.settings_visible = true
@@ -437,7 +437,7 @@ Item {
             type_workspace(field, "ws-9")
             compare(saves.signalArguments[saves.count - 1][0], "ws-9")
             win.account.workspace_id_text = "ws-9"
-            win.account.workspace_save_state = WindowEnums.Saved
+            win.write_for_test("workspace_save_state", WindowEnums.Saved)
             compare(field.text, "ws-9")
             compare(field.error_text, "")
             compare(win.service_page.workspace_entry_text, "")
@@ -445,7 +445,7 @@ Item {
 
         function test_the_guide_card_clears_its_error_and_asks_for_the_guide() {
             win.account.service_provider = 3
-            win.account.key_guide_error_text = "无法打开系统浏览器"
+            win.write_for_test("key_guide_error_text", "无法打开系统浏览器")
             wait(0)
             compare(find("guide_description").text, "无法打开系统浏览器")
             const opens = spy("key_guide_requested", win.service_keys)
@@ -469,8 +469,8 @@ Item {
             win.general.english_ui = data.english
             win.account.service_provider = 3
             const address = "https://vokari.example/guides/api-keys?lang=zh"
-            win.account.key_guide_address = address
-            win.account.key_guide_error_text = "无法打开系统浏览器"
+            win.write_for_test("key_guide_address", address)
+            win.write_for_test("key_guide_error_text", "无法打开系统浏览器")
             wait(0)
             const card = find("ApiKeyGuideCard")
             const panel = find("GuideLinkPanel")
@@ -496,11 +496,11 @@ Item {
             compare(win.account.key_guide_address, "")
             verify(!find("GuideLinkPanel").visible)
             // An address with no error beside it shows nothing.
-            win.account.key_guide_address = address
+            win.write_for_test("key_guide_address", address)
             verify(!find("GuideLinkPanel").visible)
             // An error with no address stays in place of the description.
-            win.account.key_guide_address = ""
-            win.account.key_guide_error_text = "指南网页地址无效"
+            win.write_for_test("key_guide_address", "")
+            win.write_for_test("key_guide_error_text", "指南网页地址无效")
             verify(!find("GuideLinkPanel").visible)
             compare(description.text, RuntimeTextBridge.translate("指南网页地址无效", RuntimeTextBridge.revision))
         }
@@ -518,8 +518,8 @@ Item {
         }
         function test_the_guide_panel_goes_with_its_screen(data) {
             win.account.service_provider = 3
-            win.account.key_guide_address = "https://vokari.example/guides/api-keys?lang=zh"
-            win.account.key_guide_error_text = "无法打开系统浏览器"
+            win.write_for_test("key_guide_address", "https://vokari.example/guides/api-keys?lang=zh")
+            win.write_for_test("key_guide_error_text", "无法打开系统浏览器")
             wait(0)
             verify(find("GuideLinkPanel").visible)
             data.leave()
@@ -585,7 +585,7 @@ Item {
             ]
         }
         function test_a_picked_voice_reaches_the_window(data) {
-            win.general.qwen_voice_ids = ["", "", "", "", "", "", "", "voice-7"]
+            win.write_for_test("qwen_voice_ids", ["", "", "", "", "", "", "", "voice-7"])
             win.account.service_provider = data.service
             wait(0)
             const calls = spy(data.callback)
@@ -616,12 +616,12 @@ Item {
 
         function test_the_voice_error_line() {
             win.account.service_provider = 1
-            win.general.voice_settings_error = "音色设置保存失败，请重试"
+            win.write_for_test("voice_settings_error", "音色设置保存失败，请重试")
             wait(0)
             compare(find("VoiceChoiceField"), null)
             compare(find("VoiceSettingsErrorLine").text, "音色设置保存失败，请重试")
             compare(find("VoiceSettingsErrorLine").color, Qt.color("#DC2626"))
-            win.general.voice_settings_error = ""
+            win.write_for_test("voice_settings_error", "")
             wait(0)
             compare(find("VoiceSettingsErrorLine"), null)
         }
@@ -644,12 +644,12 @@ Item {
             ]
         }
         function test_the_route_sentence(data) {
-            win.devices.language_picker_rows = data.rows
-            win.history.source_language_row = data.speak
-            win.history.target_language_row = data.listen
+            win.write_for_test("language_picker_rows", data.rows)
+            win.write_for_test("source_language_row", data.speak)
+            win.write_for_test("target_language_row", data.listen)
             win.general.english_ui = data.english_ui
             win.devices.language_catalogue_mode = data.rows.length > 0
-            win.devices.language_pair_index = data.pair
+            win.write_for_test("language_pair_index", data.pair)
             UiText.english = data.english
             wait(0)
             compare(find("route_sentence").text, data.text)
@@ -664,9 +664,9 @@ Item {
             return rows
         }
         function use_catalogue(rows, speak, listen) {
-            win.devices.language_picker_rows = rows
-            win.history.source_language_row = speak
-            win.history.target_language_row = listen
+            win.write_for_test("language_picker_rows", rows)
+            win.write_for_test("source_language_row", speak)
+            win.write_for_test("target_language_row", listen)
             win.devices.language_catalogue_mode = true
             wait(0)
         }
@@ -702,7 +702,7 @@ Item {
             // Only the window, once it stored the direction, changes what the fields show.
             compare(win.devices.language_pair_index, 0)
             compare(speak.value_text, "中文")
-            win.devices.language_pair_index = 1
+            win.write_for_test("language_pair_index", 1)
             compare(speak.value_text, "English · 英语")
             compare(listen.value_text, "中文")
             // The current pair again asks for nothing but closes the panel.
@@ -780,9 +780,9 @@ Item {
         function test_qwen_routes_replace_the_sentence() {
             const selections = spy("select_meeting_language")
             win.devices.slot_input_language_rows = ["中文", "English", "日本語"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
-            win.devices.slot_language_indexes = [0, 1, 1, 0]
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
+            win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
+            win.write_for_test("slot_languages_active", true)
             wait(0)
             compare(find("RouteSummary"), null)
             compare(find("SpeakLanguageField"), null)
@@ -805,11 +805,11 @@ Item {
             // The same row again asks for nothing.
             combo.activated(1)
             compare(selections.count, 1)
-            win.devices.slot_language_indexes = [0, 1, 2, 0]
+            win.write_for_test("slot_language_indexes", [0, 1, 2, 0])
             compare(combo.currentIndex, 2)
             win.session.session_active = true
             compare(combo.enabled, false)
-            win.devices.slot_languages_active = false
+            win.write_for_test("slot_languages_active", false)
             wait(0)
             compare(find("LanguageRouteSettings"), null)
             verify(find("RouteSummary"))
@@ -820,9 +820,9 @@ Item {
         function test_a_route_language_list_opens_above_the_settings() {
             const selections = spy("select_meeting_language")
             win.devices.slot_input_language_rows = ["中文", "English", "日本語"]
-            win.devices.slot_output_language_rows = ["中文", "English"]
-            win.devices.slot_language_indexes = [0, 1, 1, 0]
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
+            win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
+            win.write_for_test("slot_languages_active", true)
             wait(0)
             const combo = findChild(find("LanguageRouteSelector_2"), "route_language_combo")
             mouseClick(show(combo))
@@ -848,9 +848,9 @@ Item {
             for (let i = 0; i < 60; ++i)
                 rows.push("Language " + i)
             win.devices.slot_input_language_rows = rows
-            win.devices.slot_output_language_rows = ["中文", "English"]
-            win.devices.slot_language_indexes = [0, 1, 1, 0]
-            win.devices.slot_languages_active = true
+            win.write_for_test("slot_output_language_rows", ["中文", "English"])
+            win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
+            win.write_for_test("slot_languages_active", true)
             wait(0)
             const combo = findChild(find("LanguageRouteSelector_0"), "route_language_combo")
             mouseClick(show(combo))

@@ -38,8 +38,8 @@ Item {
         }
 
         function find(name) { return findChild(win.contentItem, name) }
-        function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        function spy(signal_name, target) {
+            return createTemporaryObject(spy_component, scene, { target: target || win, signalName: signal_name })
         }
         function open_page(page) {
             win.general.settings_page = page
@@ -140,7 +140,7 @@ Item {
         }
 
         function test_account_entries_sync_only_while_signed_in() {
-            const synced = spy("sync_account")
+            const synced = spy("account_sync_requested", win.account_controller)
             mouseClick(find("SettingsNavItem3"))
             mouseClick(find("SettingsNavItem4"))
             mouseClick(find("SettingsNavItem4"))
@@ -273,7 +273,7 @@ Item {
             keyClick(Qt.Key_Tab)
             const entry = find("SettingsNavItem0")
             compare(entry.activeFocus, true)
-            win.devices.driver_install_dialog_open = true
+            win.write_for_test("driver_install_dialog_open", true)
             wait(0)
             compare(entry.activeFocus, false)
             // Escape leaves the install prompt up; Tab and Return on "Later" close it.
@@ -326,7 +326,7 @@ Item {
             open_page(1)
             const refreshed = spy("refresh_audio_devices")
             const button = find("DeviceRefreshButton")
-            win.devices.audio_refreshing = true
+            win.write_for_test("audio_refreshing", true)
             mouseClick(button)
             mouseClick(button)
             compare(refreshed.count, 2)
@@ -335,21 +335,21 @@ Item {
 
         function test_account_refresh_is_busy_during_a_sync_and_signed_out() {
             open_page(3)
-            const synced = spy("sync_account")
+            const synced = spy("account_sync_requested", win.account_controller)
             const button = find("AccountRefreshButton")
             compare(button.text, "刷新")
             mouseClick(button)
             compare(synced.count, 1)
-            win.settings.account_syncing = true
+            win.write_for_test("account_syncing", true)
             compare(button.text, "刷新中…")
             compare(button.enabled, false)
             mouseClick(button)
             compare(synced.count, 1)
-            win.settings.account_syncing = false
-            win.account.google_sign_in_pending = true
+            win.write_for_test("account_syncing", false)
+            win.write_for_test("google_sign_in_pending", true)
             compare(button.text, "刷新中…")
             compare(button.enabled, false)
-            win.account.google_sign_in_pending = false
+            win.write_for_test("google_sign_in_pending", false)
             win.account.signed_in = false
             compare(button.text, "刷新")
             compare(button.enabled, false)

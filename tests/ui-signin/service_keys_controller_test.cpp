@@ -4,13 +4,10 @@
 #include "vokari/ui/service_keys_controller.hpp"
 
 #include "vokari/ui/account_state.hpp"
-#include "vokari/ui/derived_states.hpp"
-#include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
-#include "vokari/ui/history_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
-#include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -25,14 +22,12 @@ namespace {
 // The groups the controller writes, the derived states that name the dialog's service, and the
 // handlers of its requests as the application answers them.
 struct Screens {
-    SessionState session;
-    DevicesState devices;
-    AccountState account;
-    SetupState setup;
-    HistoryState history;
-    GeneralState general;
-    ServicePageState service_page;
-    DerivedStates derived;
+    // Made and linked as the window makes them.
+    WindowStates states;
+    SessionState& session = *states.session();
+    AccountState& account = *states.account();
+    GeneralState& general = *states.general();
+    ServicePageState& service_page = *states.service_page();
     ServiceKeysController keys{account, general, session, service_page};
 
     // The answers: the key save's outcome and message; the workspace's outcome, or none for one
@@ -44,12 +39,7 @@ struct Screens {
     std::vector<QString> workspaces_saved;
 
     Screens() {
-        derived.set_session(&session);
-        derived.set_devices(&devices);
-        derived.set_account(&account);
-        derived.set_setup(&setup);
-        derived.set_history(&history);
-        derived.set_general(&general);
+        states.link(nullptr);
         account.set_signed_in(true);
         QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](int service, const QString& key) {
             keys_saved.emplace_back(service, key);

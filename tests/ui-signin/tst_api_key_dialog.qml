@@ -38,12 +38,12 @@ Item {
 
         function store(provider, key) {
             stored.push([provider, key])
-            win.account.key_save_state = store_result
-            win.account.key_message_text = store_message
+            win.write_for_test("key_save_state", store_result)
+            win.write_for_test("key_message_text", store_message)
         }
         function save_workspace(id) {
             workspaces.push(id)
-            win.account.workspace_save_state = workspace_result
+            win.write_for_test("workspace_save_state", workspace_result)
             if (workspace_result === 0)
                 win.account.workspace_id_text = id.replace(/^https:\/\//, "").replace(/\..*$/, "")
         }
@@ -101,7 +101,7 @@ Item {
         }
         function test_check(data) {
             open(data.provider)
-            win.account.api_key_input = data.key
+            win.write_for_test("api_key_input", data.key)
             if (data.workspace !== undefined)
                 win.account.key_dialog_workspace_text = data.workspace
             part("save_button").clicked()
@@ -137,12 +137,12 @@ Item {
         // field shrinks back once it is cleared.
         function test_a_message_on_opening_grows_the_key_field() {
             open(1)
-            win.account.api_key_dialog_message = "密钥看起来不完整，请检查是否整段粘贴"
+            win.write_for_test("api_key_dialog_message", "密钥看起来不完整，请检查是否整段粘贴")
             const field = part("key_field")
             tryCompare(field, "height", 58)
             const line = findChild(field, "error_line")
             verify(line.mapToItem(part("card"), 0, 0).y + line.height <= part("button_row").mapToItem(part("card"), 0, 0).y)
-            win.account.api_key_dialog_message = ""
+            win.write_for_test("api_key_dialog_message", "")
             tryCompare(field, "height", 38)
         }
 
@@ -157,7 +157,7 @@ Item {
             store_result = data.result
             store_message = data.text
             open(0)
-            win.account.api_key_input = "abcdefghijklmnop"
+            win.write_for_test("api_key_input", "abcdefghijklmnop")
             part("save_button").clicked()
             verify(dialog_item())
             compare(win.account.low_balance, true)
@@ -184,8 +184,8 @@ Item {
 
         function test_signed_out_does_nothing_and_sign_out_forgets_the_key() {
             open(0)
-            win.account.api_key_input = "abcdefghijklmnop"
-            win.account.api_key_extra_input = "extra"
+            win.write_for_test("api_key_input", "abcdefghijklmnop")
+            win.write_for_test("api_key_extra_input", "extra")
             win.account.signed_in = false
             verify(!dialog_item())
             compare(win.account.api_key_input, "")
@@ -210,7 +210,7 @@ Item {
             open(3)
             compare(part("card").height, 300)
             verify(part("workspace_slot").item)
-            win.account.api_key_input = data.key
+            win.write_for_test("api_key_input", data.key)
             win.account.key_dialog_workspace_text = data.workspace
             verify(part("save_button").enabled)
             part("save_button").clicked()
@@ -237,7 +237,7 @@ Item {
         function test_the_key_waits_for_a_workspace_write_that_ends_later(data) {
             workspace_result = WindowEnums.SavePending
             open(3)
-            win.account.api_key_input = "abcdefghijklm"
+            win.write_for_test("api_key_input", "abcdefghijklm")
             win.account.key_dialog_workspace_text = "ws-5"
             part("save_button").clicked()
             part("save_button").clicked()
@@ -246,7 +246,7 @@ Item {
             verify(dialog_item())
             if (data.outcome === WindowEnums.Saved)
                 win.account.workspace_id_text = "ws-5"
-            win.account.workspace_save_state = data.outcome
+            win.write_for_test("workspace_save_state", data.outcome)
             compare(stored, data.keys)
             compare(!!dialog_item(), !data.closes)
             if (data.message !== undefined)
@@ -267,7 +267,7 @@ Item {
 
         function test_clicks_on_the_card_keep_the_typed_key_and_the_scrim_closes() {
             open(0)
-            win.account.api_key_input = "abcdefghijklmnop"
+            win.write_for_test("api_key_input", "abcdefghijklmnop")
             const card = part("card")
             mouseClick(card, 8, 8)
             mouseClick(card, 200, card.height - 10)
@@ -286,7 +286,7 @@ Item {
             compare(win.account.api_key_input, "")
             open(0)
             compare(part("key_field").text, "")
-            win.account.api_key_input = "another-secret"
+            win.write_for_test("api_key_input", "another-secret")
             mouseClick(part("cancel_button"))
             verify(!dialog_item())
             compare(win.account.api_key_input, "")
@@ -304,7 +304,7 @@ Item {
         function test_guide_clears_the_last_error_and_names_the_service() {
             const guide = createTemporaryObject(spy_component, scene, { target: win.service_keys, signalName: "key_guide_requested" })
             open(3)
-            win.account.key_guide_error_text = "服务网页地址无效"
+            win.write_for_test("key_guide_error_text", "服务网页地址无效")
             mouseClick(part("guide_button"))
             compare(win.account.key_guide_error_text, "")
             compare(guide.count, 1)
@@ -322,7 +322,7 @@ Item {
         }
         function test_focus_cycle(data) {
             open(data.provider)
-            win.account.api_key_input = data.key
+            win.write_for_test("api_key_input", data.key)
             const stops = {
                 key: findChild(part("key_field"), "input"),
                 cancel: part("cancel_button"),

@@ -94,7 +94,7 @@ Item {
         }
         function test_details_and_check_mark(data) {
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             if (data.english)
                 win.general.english_ui = true
             open()
@@ -117,7 +117,7 @@ Item {
         function test_choosing(data) {
             win.account.service_provider = 3
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const provider = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_service_provider" })
             const venue = createTemporaryObject(spy_component, scene, { target: win, signalName: "save_venue_settings" })
             open()
@@ -155,7 +155,7 @@ Item {
             win.account.service_provider = 3
             open()
             // What the window's reaction to the opening does in the product.
-            win.account.service_picker_highlight = 3
+            win.write_for_test("service_picker_highlight", 3)
             findChild(win.contentItem, "service_picker_keys").forceActiveFocus()
             compare(row(3).highlighted, true)
             keyClick(Qt.Key_Down)
@@ -172,19 +172,16 @@ Item {
         // and bottom when there is room.
         function test_placement_data() {
             return [
-                { tag: "wide", w: 1280, h: 880, tour: false, x: 264, y: 48 },
-                { tag: "tour", w: 1280, h: 880, tour: true, x: 0, y: 4 },
-                { tag: "narrow", w: 480, h: 880, tour: false, x: 480 - 310, y: 48 },
-                { tag: "narrower than the panel", w: 250, h: 880, tour: false, x: 0, y: 48 },
-                { tag: "narrow in the tour", w: 250, h: 880, tour: true, x: 0, y: 4 },
-                { tag: "short", w: 1280, h: 300, tour: false, x: 264, y: 3 },
+                { tag: "wide", w: 1280, h: 880, x: 264, y: 48 },
+                { tag: "narrow", w: 480, h: 880, x: 480 - 310, y: 48 },
+                { tag: "narrower than the panel", w: 250, h: 880, x: 0, y: 48 },
+                { tag: "short", w: 1280, h: 300, x: 264, y: 3 },
             ]
         }
         function test_placement(data) {
-            win.general.service_picker_top_right = data.tour
-            // The window's minimum size follows its preferred size.
-            win.general.preferred_window_width = data.w
-            win.general.preferred_window_height = data.h
+            // A window fitted into a small screen lowers its minimum with its size.
+            win.minimumWidth = Math.min(980, data.w)
+            win.minimumHeight = Math.min(760, data.h)
             win.width = data.w
             win.height = data.h
             tryCompare(win, "width", data.w)

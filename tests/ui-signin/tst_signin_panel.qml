@@ -62,7 +62,9 @@ Item {
             return slot && slot.active ? slot.item : null
         }
         function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+            // The sign-in's requests are the account controller's signals, the rest the window's.
+            const target = signal_name.endsWith("_requested") ? win.account_controller : win
+            return createTemporaryObject(spy_component, scene, { target: target, signalName: signal_name })
         }
         function present() {
             return scene.all_blocks.filter((name) => block(name).active)
@@ -110,18 +112,18 @@ Item {
         function test_google_link_page_when_no_browser_opens() {
             const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
             const waiting = "正在等待系统浏览器授权…"
-            win.account.account_notice = waiting
-            win.account_page.google_page_link = link
+            win.write_for_test("account_notice", waiting)
+            win.write_for_test("google_page_link", link)
             for (const mode of [0, 2]) {
                 win.account.login_method = mode
                 verify(!block("GoogleLinkPanel").active, mode)
             }
             win.account.login_method = 0
-            win.account.google_sign_in_pending = true
+            win.write_for_test("google_sign_in_pending", true)
             verify(block("GoogleLinkPanel").active)
             win.account.login_method = 2
             verify(!block("GoogleLinkPanel").active)
-            win.account.google_sign_in_pending = false
+            win.write_for_test("google_sign_in_pending", false)
             win.account.login_method = 1
             settle()
             const slot = block("GoogleLinkPanel")
@@ -144,7 +146,7 @@ Item {
             findChild(slot.item, "reopen_button").activate()
             compare(copy.signalArguments[0][0], link)
             compare(reopen.signalArguments[0][0], link)
-            win.account_page.google_page_link = ""
+            win.write_for_test("google_page_link", "")
             verify(!slot.active)
             // With the page gone (the browser answered, or the link ended) the note is back.
             compare(content("GoogleSignInNotice").text, waiting)
@@ -219,7 +221,7 @@ Item {
         // Flags: P sign-in pending, B bind pending, S SMS busy, G Google offered.
         function test_google_button_data() {
             return [
-                { tag: "idle", mode: 0, set: {}, label: "使用 Google 账号继续", enabled: true, fires: "sign_in_with_google" },
+                { tag: "idle", mode: 0, set: {}, label: "使用 Google 账号继续", enabled: true, fires: "google_sign_in_requested" },
                 { tag: "link idle", mode: 1, set: {}, label: "使用 Google 账号绑定", enabled: true, fires: "bind_google" },
                 { tag: "sign-in waiting", mode: 0, set: { google_sign_in_pending: true }, label: "正在等待浏览器授权…", enabled: false },
                 { tag: "sign-in waiting blocks linking", mode: 1, set: { google_sign_in_pending: true },
@@ -229,31 +231,31 @@ Item {
                   label: "使用 Google 账号继续", enabled: false },
                 { tag: "SMS busy", mode: 0, set: { phone_login_busy: true }, label: "使用 Google 账号继续", enabled: false },
                 { tag: "not offered", mode: 1, set: { google_sign_in_available: false }, label: "使用 Google 账号绑定", enabled: false },
-                { tag: "other mode signs in", mode: 4, set: {}, label: "使用 Google 账号继续", enabled: true, fires: "sign_in_with_google" },
+                { tag: "other mode signs in", mode: 4, set: {}, label: "使用 Google 账号继续", enabled: true, fires: "google_sign_in_requested" },
             ]
         }
         function test_google_button(data) {
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = content("GoogleSignInButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
             compare(button.opacity, data.enabled ? 1 : 0.45)
             compare(button.kind, "primary")
             compare(button.height, 42)
-            const sign_in = spy("sign_in_with_google"), bind = spy("bind_google")
+            const sign_in = spy("google_sign_in_requested"), bind = spy("bind_google")
             mouseClick(button)
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
             const expected = data.enabled ? 2 : 0
-            compare(sign_in.count, data.fires === "sign_in_with_google" ? expected : 0)
+            compare(sign_in.count, data.fires === "google_sign_in_requested" ? expected : 0)
             compare(bind.count, data.fires === "bind_google" ? expected : 0)
         }
 
         function test_send_code_button_data() {
             return [
-                { tag: "ready", mode: 0, set: {}, label: "获取验证码", enabled: true, fires: "send_sms_code" },
+                { tag: "ready", mode: 0, set: {}, label: "获取验证码", enabled: true, fires: "sms_code_requested" },
                 { tag: "linking", mode: 2, set: {}, label: "获取验证码", enabled: true, fires: "send_bind_sms_code" },
                 { tag: "one second left", mode: 0, set: { sms_cooldown: 1 }, label: "重新获取 (1s)", enabled: false },
                 { tag: "negative is like zero", mode: 2, set: { sms_cooldown: -4 }, label: "获取验证码", enabled: true,
@@ -268,23 +270,23 @@ Item {
             win.account.sms_sign_in_available = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = content("SendCodeButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
             compare(button.kind, "secondary")
-            const send = spy("send_sms_code"), bind = spy("send_bind_sms_code")
+            const send = spy("sms_code_requested"), bind = spy("send_bind_sms_code")
             mouseClick(button)
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             const expected = data.enabled ? 2 : 0
-            compare(send.count, data.fires === "send_sms_code" ? expected : 0)
+            compare(send.count, data.fires === "sms_code_requested" ? expected : 0)
             compare(bind.count, data.fires === "send_bind_sms_code" ? expected : 0)
         }
 
         function test_language_switch_keeps_the_countdown() {
             win.account.sms_sign_in_available = true
-            win.account.sms_cooldown = 45
+            win.write_for_test("sms_cooldown", 45)
             const button = content("SendCodeButton")
             compare(button.text, "重新获取 (45s)")
             win.general.english_ui = true
@@ -294,7 +296,7 @@ Item {
 
         function test_submit_button_data() {
             return [
-                { tag: "sign in", mode: 0, set: {}, zh: "登录", en: "Sign in", enabled: true, fires: "verify_sms_code" },
+                { tag: "sign in", mode: 0, set: {}, zh: "登录", en: "Sign in", enabled: true, fires: "sms_check_requested" },
                 { tag: "confirm link", mode: 2, set: {}, zh: "确认绑定", en: "Confirm link", enabled: true, fires: "confirm_phone_bind" },
                 { tag: "verifying", mode: 0, set: { phone_login_busy: true }, zh: "正在验证…", en: "Verifying…", enabled: false },
                 { tag: "linking", mode: 2, set: { phone_login_busy: true }, zh: "正在绑定…", en: "Linking…", enabled: false },
@@ -307,15 +309,15 @@ Item {
             win.account.sms_sign_in_available = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             // An empty code does not disable the button: the handler answers.
             compare(win.account.sms_code, "")
             const button = content("SignInSubmitButton")
             compare(button.text, data.zh)
             compare(button.enabled, data.enabled)
-            const verify_spy = spy("verify_sms_code"), confirm = spy("confirm_phone_bind")
+            const verify_spy = spy("sms_check_requested"), confirm = spy("confirm_phone_bind")
             mouseClick(button)
-            compare(verify_spy.count, data.fires === "verify_sms_code" ? 1 : 0)
+            compare(verify_spy.count, data.fires === "sms_check_requested" ? 1 : 0)
             compare(confirm.count, data.fires === "confirm_phone_bind" ? 1 : 0)
             win.general.english_ui = true
             compare(button.text, data.en)
@@ -324,24 +326,24 @@ Item {
 
         function test_cancel_data() {
             return [
-                { tag: "phone link", mode: 2, set: {}, fires: "cancel_google_bind" },
-                { tag: "Google link waiting", mode: 1, set: { google_bind_pending: true }, fires: "cancel_google_bind" },
-                { tag: "sign in", mode: 0, set: {}, fires: "cancel_sign_in" },
-                { tag: "sign in while verifying", mode: 0, set: { phone_login_busy: true }, fires: "cancel_sign_in" },
+                { tag: "phone link", mode: 2, set: {}, fires: "google_bind_cancel_requested" },
+                { tag: "Google link waiting", mode: 1, set: { google_bind_pending: true }, fires: "google_bind_cancel_requested" },
+                { tag: "sign in", mode: 0, set: {}, fires: "sign_in_cancel_requested" },
+                { tag: "sign in while verifying", mode: 0, set: { phone_login_busy: true }, fires: "sign_in_cancel_requested" },
             ]
         }
         function test_cancel(data) {
             win.account.sign_in_dialog_open = true
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const button = findChild(content("SignInCancelButton"), "cancel_button")
             verify(button.enabled)
-            const bind = spy("cancel_google_bind"), sign_in = spy("cancel_sign_in")
+            const bind = spy("google_bind_cancel_requested"), sign_in = spy("sign_in_cancel_requested")
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
-            compare(bind.count, data.fires === "cancel_google_bind" ? 1 : 0)
-            compare(sign_in.count, data.fires === "cancel_sign_in" ? 1 : 0)
+            compare(bind.count, data.fires === "google_bind_cancel_requested" ? 1 : 0)
+            compare(sign_in.count, data.fires === "sign_in_cancel_requested" ? 1 : 0)
             compare(win.account.sign_in_dialog_open, false)
             compare(win.account.login_method, 0)
         }
@@ -367,7 +369,7 @@ Item {
         function test_notices(data) {
             win.account.login_method = data.mode
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             if (data.google !== undefined)
                 compare(content("GoogleSignInNotice").text, data.google)
             if (data.phone !== undefined) {
@@ -380,7 +382,7 @@ Item {
         function test_conflict_notice_in_english() {
             win.account.login_method = 2
             win.general.english_ui = true
-            win.account.phone_login_message = "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"
+            win.write_for_test("phone_login_message", "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。")
             const notice = content("PhoneSignInNotice")
             compare(notice.text, "This phone number belongs to another account. Please link an unregistered phone number.")
             compare(notice.color, Qt.color("#DC2626"))
@@ -410,7 +412,7 @@ Item {
         function test_fields_write_the_window_and_lock_while_busy_or_unoffered(data) {
             win.account.phone_number = "138"
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const row = content("PhoneNumberField")
             const code = findChild(row, "country_code_field"), number = findChild(row, "number_field")
             const sms = content("SmsCodeField")

@@ -7,5 +7,6 @@ MainWindow {
     height: 720
     account.startup_state_loaded: true
     account.signed_in: true
-    setup.first_run_wizard_open: true
+    // The wizard's state is the window's own: set through the tests' seam.
+    Component.onCompleted: write_for_test("first_run_wizard_open", true)
 }

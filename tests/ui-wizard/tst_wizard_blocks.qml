@@ -58,7 +58,7 @@ Item {
         }
         function test_the_meeting_microphone_is_the_virtual_cable(data) {
             win.general.windows_platform = data.windows
-            win.general.linux_platform = !!data.linux
+            win.write_for_test("linux_platform", !!data.linux)
             win.devices.speak_input_label = data.name
             win.devices.listen_source_label = "VokariMeetingBus"
             go(3)
@@ -95,7 +95,7 @@ Item {
         }
         function test_device_table_copies_only_device_names(data) {
             win.general.windows_platform = true
-            win.general.linux_platform = true
+            win.write_for_test("linux_platform", true)
             win.general.english_ui = data.english
             win.devices.speak_input_label = "Hi-Fi Cable Output"
             win.devices.listen_source_label = data.speaker
@@ -128,7 +128,7 @@ Item {
             if (Qt.fontFamilies().indexOf(han_monospace) < 0)
                 skip("no monospaced Chinese face installed")
             win.general.windows_platform = true
-            win.general.linux_platform = true
+            win.write_for_test("linux_platform", true)
             win.general.english_ui = data.english
             UiText.english = data.english
             win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
@@ -195,7 +195,7 @@ Item {
         function test_meeting_microphone_step_by_state(data) {
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
-            win.devices.cable_installing = data.installing
+            win.write_for_test("cable_installing", data.installing)
             win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
             go(2)
             const step = find("MeetingMicStep")
@@ -222,15 +222,15 @@ Item {
             compare(button.y, 16)
             mouseClick(button)
             compare(win.devices.driver_install_dialog_open, true)
-            win.devices.driver_install_dialog_open = false
-            win.devices.cable_installing = true
+            win.write_for_test("driver_install_dialog_open", false)
+            win.write_for_test("cable_installing", true)
             compare(button.opacity, 0.45)
             mouseClick(button)
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
             compare(win.devices.driver_install_dialog_open, false)
             // A finished installation takes the block away.
-            win.devices.cable_installing = false
+            win.write_for_test("cable_installing", false)
             win.devices.virtual_cable_missing = false
             wait(0)
             compare(find("DriverInstallButton"), null)

@@ -252,7 +252,7 @@ Item {
             resize(1100, 2000)
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
-            win.setup.settings_file_notice = data.notice !== undefined ? data.notice : ""
+            win.write_for_test("settings_file_notice", data.notice !== undefined ? data.notice : "")
             go(data.step)
             const column = find("page_column")
             // Every visible block of the column, top down.
@@ -286,13 +286,13 @@ Item {
         // The user learns the settings were reset before redoing them: in red, on the welcome step.
         function test_settings_file_notice_is_said_in_red_on_the_welcome_step() {
             const said = "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type"
-            win.setup.settings_file_notice = said
+            win.write_for_test("settings_file_notice", said)
             go(0)
             const sentence = findChild(find("SettingsFileNotice"), "sentence")
             compare(sentence.text, said)
             compare(sentence.color, Theme.danger)
             verify(sentence.height > 0)
-            win.setup.settings_file_notice = ""
+            win.write_for_test("settings_file_notice", "")
             settle()
             verify(!find("settings_file_notice"))
         }

@@ -65,7 +65,7 @@ Item {
             compare(wizard(), null)
             // Running the guide again shows the welcome step.
             win.setup.onboarding_step = 0
-            win.setup.first_run_wizard_open = true
+            win.write_for_test("first_run_wizard_open", true)
             compare(find("primary_label").text, "开始设置")
         }
 
@@ -95,7 +95,7 @@ Item {
             win.general.english_ui = data.english
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
-            win.devices.cable_installing = data.installing
+            win.write_for_test("cable_installing", data.installing)
             win.setup.onboarding_step = data.step
             const w = wizard()
             const p = primary()
@@ -173,9 +173,9 @@ Item {
         function test_the_cable_step_offers_no_install_while_no_sound_server_answers() {
             win.general.windows_platform = true
             win.devices.virtual_cable_missing = true
-            win.devices.virtual_driver_status_text = "Not ready"
-            win.devices.virtual_driver_detail_text = "Cannot reach the sound server (PulseAudio); check that it is running"
-            win.devices.cables_unchecked = true
+            win.write_for_test("virtual_driver_status_text", "Not ready")
+            win.write_for_test("virtual_driver_detail_text", "Cannot reach the sound server (PulseAudio); check that it is running")
+            win.write_for_test("cables_unchecked", true)
             UiText.english = true
             win.setup.onboarding_step = 2
             waitForRendering(win.contentItem)
@@ -190,7 +190,7 @@ Item {
             // Leaving it for later still works; going on as if the cable were there does not.
             verify(find("WizardLaterButton"))
             compare(primary().enabled, false)
-            win.devices.cables_unchecked = false
+            win.write_for_test("cables_unchecked", false)
             compare(install.visible, true)
             compare(reason.visible, false)
             compare(card.status_text, "Not configured")
@@ -198,14 +198,14 @@ Item {
 
         function test_later_skips_the_cable_but_not_during_an_installation() {
             win.devices.virtual_cable_missing = true
-            win.devices.cable_installing = true
+            win.write_for_test("cable_installing", true)
             win.setup.onboarding_step = 2
             const later = find("WizardLaterButton")
             compare(later.opacity, 0.45)
             mouseClick(later)
             compare(win.setup.onboarding_step, 2)
             // The same button comes back to life when the installation ends.
-            win.devices.cable_installing = false
+            win.write_for_test("cable_installing", false)
             compare(find("WizardLaterButton"), later)
             mouseClick(later)
             compare(win.setup.onboarding_step, 3)
@@ -236,14 +236,14 @@ Item {
         }
         function test_the_last_step_tells_what_to_pick(data) {
             win.general.windows_platform = true
-            win.general.linux_platform = true
+            win.write_for_test("linux_platform", true)
             win.general.english_ui = data.english
             UiText.english = data.english
             win.devices.virtual_cable_missing = data.missing
-            win.devices.cables_unchecked = data.unchecked === true
-            win.devices.meeting_microphone_label = data.missing ? "Not configured" : "CABLE Output (VB-Audio Virtual Cable)"
+            win.write_for_test("cables_unchecked", data.unchecked === true)
+            win.write_for_test("meeting_microphone_label", data.missing ? "Not configured" : "CABLE Output (VB-Audio Virtual Cable)")
             win.devices.listen_source_label = data.hifi ? "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" : "System audio"
-            win.devices.meeting_bus_selected = data.hifi
+            win.write_for_test("meeting_bus_selected", data.hifi)
             win.setup.hifi_cable_ready = data.hifi
             win.setup.onboarding_step = 3
             compare(find("step_description").text, data.text)
@@ -265,7 +265,7 @@ Item {
         }
         function test_the_permission_note_names_the_platforms_place(data) {
             win.general.windows_platform = data.windows
-            win.general.linux_platform = data.linux
+            win.write_for_test("linux_platform", data.linux)
             win.general.english_ui = data.english
             UiText.english = data.english
             win.setup.onboarding_step = 1

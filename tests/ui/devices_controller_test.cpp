@@ -1,17 +1,18 @@
 // The pickers' controller without a window: which request each choice signals, what it writes
 // first, what it refuses, and that a controller given a window fires the window's callbacks.
 #include "vokari/ui/account_state.hpp"
-#include "vokari/ui/derived_states.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/window_states.hpp"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -23,24 +24,17 @@ namespace vokari::ui {
 namespace {
 
 struct Groups {
-    SessionState session;
-    AccountState account;
-    GeneralState general;
-    SetupState setup;
-    DevicesState devices;
-    HistoryState history;
-    // The window's derived values (the device rows, the busy flag, the route slot's rows) follow
-    // their inputs as in the window.
-    DerivedStates derived;
+    // The window's groups, made and linked as the window makes them: the derived values (the
+    // device rows, the busy flag, the route slot's rows) follow their inputs as in the window.
+    WindowStates states;
+    SessionState& session = *states.session();
+    AccountState& account = *states.account();
+    GeneralState& general = *states.general();
+    SetupState& setup = *states.setup();
+    DevicesState& devices = *states.devices();
+    HistoryState& history = *states.history();
 
-    Groups() {
-        derived.set_session(&session);
-        derived.set_devices(&devices);
-        derived.set_account(&account);
-        derived.set_setup(&setup);
-        derived.set_history(&history);
-        derived.set_general(&general);
-    }
+    Groups() { states.link(nullptr); }
 
     // Every device list of the window `n` rows long.
     void device_lists(int n) {
@@ -351,7 +345,8 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
 }
 
 // The catalogue opens on the side's row, scrolled so that its 55 px row shows in the 520 px list;
-// a route slot opens on its row inside the slot list's own viewport.
+// a route slot opens on its row at the top, which the slot list's own view then scrolls into
+// sight once it knows its height.
 TEST(DevicesControllerTest, OpeningScrollsTheChoiceIntoView) {
     Groups g;
     g.devices.set_language_catalogue_mode(true);
@@ -371,17 +366,14 @@ TEST(DevicesControllerTest, OpeningScrollsTheChoiceIntoView) {
     s.devices.set_slot_languages_active(true);
     s.devices.set_slot_language_indexes({0, 0, 11, 0});
     s.devices.set_slot_input_language_rows(rows(12));
-    s.general.set_window_height(900);
+    s.devices.set_language_list_scroll_y(-80);
     DevicesController route(s.pointers());
     route.open_language_picker_secondary(2);
     EXPECT_TRUE(s.general.language_picker_open());
     EXPECT_TRUE(s.devices.language_picker_slot_mode());
     EXPECT_EQ(s.devices.language_picker_slot(), LanguageSlot::ListenInput);
     EXPECT_EQ(s.devices.language_picker_selected_row(), 11);
-    // Twelve rows stop at the list's 420 px, 406 inside its frame: row 11 (440 to 480) shows at
-    // the bottom.
-    ASSERT_EQ(s.devices.language_list_viewport_height(), 420);
-    EXPECT_EQ(s.devices.language_list_scroll_y(), -74);
+    EXPECT_EQ(s.devices.language_list_scroll_y(), 0);
     route.open_language_picker_secondary(2);
     EXPECT_FALSE(s.general.language_picker_open());
     // The direction's pickers wait while the routes' languages are shown, and a slot past the
@@ -571,6 +563,89 @@ TEST(DevicesControllerTest, TheSetupCardsToggles) {
     EXPECT_EQ(g.account.node_picker_highlight(), 2);
     controller.toggle_region_picker();
     EXPECT_FALSE(g.general.region_picker_open());
+}
+
+// The ear monitor's button opens its panel over the pickers it would cover, and shuts it again;
+// the venue's bar has none, so nothing changes there.
+TEST(DevicesControllerTest, TheEarMonitorsButton) {
+    for (const bool venue : {false, true}) {
+        SCOPED_TRACE(venue ? "venue" : "meeting");
+        Groups g;
+        DevicesController controller(g.pointers());
+        g.session.set_session_mode(venue ? SessionMode::Venue : SessionMode::Meeting);
+        g.general.set_language_picker_open(true);
+        g.general.set_service_picker_open(true);
+        g.general.set_device_picker_open(true);
+        g.general.set_list_overlay_open(true);
+        controller.toggle_ear_monitor_panel();
+        EXPECT_EQ(g.general.ear_monitor_panel_open(), !venue);
+        EXPECT_EQ(g.general.language_picker_open(), venue);
+        EXPECT_EQ(g.general.service_picker_open(), venue);
+        EXPECT_EQ(g.general.device_picker_open(), venue);
+        EXPECT_EQ(g.general.list_overlay_open(), venue);
+        controller.toggle_ear_monitor_panel();
+        EXPECT_FALSE(g.general.ear_monitor_panel_open());
+        // The second press only shuts the panel.
+        EXPECT_EQ(g.general.service_picker_open(), venue);
+    }
+}
+
+// A settings field's voice list opens with its own rows and closes whichever field asks.
+TEST(DevicesControllerTest, ASettingsFieldTogglesTheVoiceList) {
+    Groups g;
+    DevicesController controller(g.pointers());
+    controller.toggle_settings_voice_list(VoiceContext::InSettingsQwen);
+    EXPECT_TRUE(g.general.list_overlay_open());
+    EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettingsQwen);
+    controller.toggle_settings_voice_list(VoiceContext::InSettingsDoubao);
+    EXPECT_FALSE(g.general.list_overlay_open());
+    EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettingsDoubao);
+}
+
+// The clone row's cards: the library of their service over a closed list, Qwen's or Doubao's
+// callback after the provider is written; nothing while a session runs.
+TEST(DevicesControllerTest, AVoiceLibraryOpensForItsServiceWhenIdle) {
+    for (const bool qwen : {true, false}) {
+        SCOPED_TRACE(qwen ? "qwen" : "doubao");
+        Groups g;
+        DevicesController controller(g.pointers());
+        std::vector<QString> heard;
+        QObject::connect(&controller, &DevicesController::voice_library_requested, [&](bool asked) {
+            heard.push_back(QString("library %1 (provider %2, list %3)")
+                                .arg(asked).arg(g.general.voice_provider_qwen()).arg(g.general.list_overlay_open()));
+        });
+        g.general.set_voice_provider_qwen(!qwen);
+        g.general.set_list_overlay_open(true);
+        g.session.set_session_active(true);
+        controller.open_voice_library(qwen);
+        EXPECT_TRUE(heard.empty());
+        EXPECT_TRUE(g.general.list_overlay_open());
+        g.session.set_session_active(false);
+        controller.open_voice_library(qwen);
+        EXPECT_EQ(heard, std::vector<QString>{QString("library %1 (provider %1, list 0)").arg(qwen)});
+    }
+}
+
+// The slider's value, rounded to a whole percentage, is shown and handed on, written before it
+// is heard (the application keeps it within 0 to 100).
+TEST(DevicesControllerTest, TheSpeakerSliderHandsOnAWholePercentage) {
+    struct Case {
+        double slider;
+        int percent;
+    };
+    for (const Case c : {Case{0.4, 0}, Case{49.5, 50}, Case{72.6, 73}, Case{100.0, 100}, Case{std::nan(""), 0}}) {
+        SCOPED_TRACE(c.slider);
+        Groups g;
+        DevicesController controller(g.pointers());
+        std::vector<int> heard;
+        QObject::connect(&controller, &DevicesController::speaker_volume_requested, [&](int percent) {
+            EXPECT_EQ(g.devices.speaker_volume(), percent);
+            heard.push_back(percent);
+        });
+        controller.set_speaker_volume(c.slider);
+        EXPECT_EQ(g.devices.speaker_volume(), c.percent);
+        EXPECT_EQ(heard, std::vector<int>{c.percent});
+    }
 }
 
 // A window object as the controller finds it: its groups and the callbacks the requests fire.

@@ -2,6 +2,8 @@
 // application hears each search after the text is written, and each action asks for itself.
 #include "vokari/ui/history_controller.hpp"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -109,6 +111,88 @@ TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
         EXPECT_EQ(folder.count(), c.asked ? 0 : 1);
         EXPECT_EQ(controller.search_text(), c.asked == &HistoryController::search_requested ? c.id : QString());
     }
+}
+
+// The record view's session and captions are the application's to write: each change is
+// announced once, a repeat of what shows is not, and a closed record keeps no session open while
+// the record's rows go with it.
+TEST(HistoryControllerTest, TheRecordViewChangesOnlyWhenWhatItShowsDoes) {
+    HistoryController controller;
+    QSignalSpy opened(&controller, &HistoryController::open_session_changed);
+    QSignalSpy captions(&controller, &HistoryController::open_captions_changed);
+    QSignalSpy actions(&controller, &HistoryController::open_requested);
+    EXPECT_TRUE(controller.open_captions().toList().isEmpty()) << "an empty list, never an unset value, for the view";
+
+    controller.show_session(QStringLiteral("s-1"), QStringLiteral("周会"), QStringLiteral("今天 10:00"), true);
+    controller.show_session(QStringLiteral("s-1"), QStringLiteral("周会"), QStringLiteral("今天 10:00"), true);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(controller.open_session_id(), QStringLiteral("s-1"));
+    EXPECT_TRUE(controller.open_pair_en_zh());
+
+    const ArchiveCaptionRow row{QStringLiteral("hello"), QStringLiteral("en"), QStringLiteral("zh"),
+                                QStringLiteral("10:00:01"), QStringLiteral("你好"), true, false};
+    controller.show_captions({row});
+    controller.show_captions({row});
+    ASSERT_EQ(captions.count(), 1);
+    const QVariantList shown = controller.open_captions().toList();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].toMap().value(QStringLiteral("translation")).toString(), QStringLiteral("你好"));
+    EXPECT_TRUE(shown[0].toMap().value(QStringLiteral("mine")).toBool());
+
+    controller.close_session();
+    controller.clear_captions();
+    controller.clear_captions();
+    EXPECT_TRUE(controller.open_session_id().isEmpty());
+    EXPECT_EQ(opened.count(), 2);
+    EXPECT_EQ(captions.count(), 2);
+    EXPECT_TRUE(controller.open_captions().toList().isEmpty());
+    EXPECT_EQ(actions.count(), 0) << "writing what shows asks the application for nothing";
+}
+
+// A line that names a cause goes with the cause; any other line stays.
+TEST(HistoryControllerTest, TheStatusLineGoesOnlyWithItsOwnCause) {
+    const struct {
+        const char* name;
+        QString shown;
+        QString after;
+    } cases[] = {
+        {"its cause gone", QStringLiteral("会话记录不可用：磁盘已满"), QString()},
+        {"another action's result", QStringLiteral("已删除这条记录"), QStringLiteral("已删除这条记录")},
+        {"nothing shown", QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryController controller;
+        controller.show_status(c.shown);
+        controller.clear_status_starting(QStringLiteral("会话记录不可用："));
+        EXPECT_EQ(controller.status_text(), c.after);
+    }
+}
+
+// The session lists are the controller's models: the application's next rows change them in place,
+// so a search or a deletion tells the views only the rows that go or come, and an equal list
+// tells them nothing.
+TEST(HistoryControllerTest, TheSessionListsFollowTheNextRowsInPlace) {
+    const auto row = [](const char* id, bool first) {
+        return SessionListRow{QStringLiteral("今天"), QString::fromLatin1(id), QString(), QStringLiteral("周会"), first};
+    };
+    HistoryController controller;
+    auto* model = qobject_cast<QAbstractItemModel*>(qvariant_cast<QObject*>(controller.property("sessions")));
+    ASSERT_NE(model, nullptr);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+    controller.show_sessions({row("a", true), row("b", false), row("c", false)});
+    controller.show_sessions({row("a", true), row("c", false), row("d", false)});
+    controller.show_sessions({row("a", true), row("c", false), row("d", false)});
+    EXPECT_EQ(inserted.count(), 2) << "the first three, then d";
+    EXPECT_EQ(removed.count(), 1) << "b alone";
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(controller.shown_sessions(), (std::vector<SessionListRow>{row("a", true), row("c", false), row("d", false)}));
+    EXPECT_TRUE(controller.shown_recent_sessions().empty()) << "the sidebar's list is its own";
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
     for (const auto& planned : table["planned"]) {
         EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
     }
-    EXPECT_EQ(public_count, 198);  // entries nothing uses yet wait in the planned tables
+    EXPECT_EQ(public_count, 189);  // entries nothing uses yet wait in the planned tables
     int callbacks = 0;
     for (const auto& c : table["callbacks"]) {
         const std::string name = c["name"];
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         EXPECT_TRUE(found) << name;
         ++callbacks;
     }
-    EXPECT_GE(callbacks, 82);  // the history, key and wizard screens' requests reach the program through their controllers
+    EXPECT_GE(callbacks, 70);  // the history, key, wizard and sign-in screens' requests and the starts reach the program through their controllers
 }
 
 TEST_F(MainWindowTest, StartListsInBothLanguages) {

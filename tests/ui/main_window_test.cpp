@@ -1,6 +1,8 @@
 // The typed facade on the real window (offscreen): accessors, callbacks, handles, posting, the
 // change reactions and the layers.
 #include "main_window_fixture.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 
 #include <QFontDatabase>
@@ -56,11 +58,6 @@ TEST_F(MainWindowTest, StartsWithTheChromeAndTheStartValues) {
     // Only the workspace shows before the application writes anything.
     EXPECT_NE(layer(0), nullptr);
     for (int slot = 1; slot < 25; ++slot) EXPECT_EQ(layer(slot), nullptr) << "layer " << slot;
-}
-
-TEST_F(MainWindowTest, SmallerPreferredSizeLowersTheMinimum) {
-    screen_sets("preferred_window_width", 900);
-    EXPECT_EQ(root()->minimumWidth(), 900);
 }
 
 TEST_F(MainWindowTest, TitleFollowsSignInModeAndLanguage) {
@@ -303,7 +300,7 @@ TEST_F(MainWindowTest, RegisteringFromInsideItsOwnHandlerStopsTheProgram) {
 
 TEST_F(MainWindowTest, PublicFunctionsRunTheWindowsLogic) {
     int syncs = 0;
-    win().on_sync_account([&] { ++syncs; });
+    QObject::connect(&win().account_controller(), &AccountController::account_sync_requested, [&] { ++syncs; });
     win().invoke_open_account_settings();
     EXPECT_EQ(prop("settings_page").toInt(), 3);
     EXPECT_TRUE(prop("settings_visible").toBool());
@@ -435,7 +432,7 @@ TEST_F(MainWindowTest, OpeningTheDevicePickerSeedsItsHighlight) {
 
 TEST_F(MainWindowTest, SignInRequirementClosesEverythingAndAsksForSignInOptions) {
     int loads = 0;
-    win().on_load_sign_in_options([&] { ++loads; });
+    QObject::connect(&win().account_controller(), &AccountController::sign_in_options_requested, [&] { ++loads; });
     win().set_settings_visible(true);
     win().set_sign_in_dialog_open(true);
     screen_sets("service_picker_open", true);
@@ -561,7 +558,7 @@ TEST_F(MainWindowTest, ToastShowsAnyNonEmptyTextAndTheArchiveStatusOnlyInTheArch
     EXPECT_NE(layer(20), nullptr);
     win().set_toast_text(QString());
     EXPECT_EQ(layer(20), nullptr);
-    win().set_archive_status_text(QStringLiteral("删除失败：x"));
+    win().history_controller().show_status(QStringLiteral("删除失败：x"));
     EXPECT_EQ(layer(20), nullptr);
     win().set_session_mode(SessionMode::Archive);
     EXPECT_NE(layer(20), nullptr);

@@ -339,6 +339,29 @@ Item {
             compare(seen, row.heights)
         }
 
+        // A host that draws at a steady beat (the control bar's queue lines) hands in a pace: while
+        // it changes, each change is one step of the move, drawn in the beat's own frame; when the
+        // beats stop, the meter's clock finishes a move by itself.
+        function test_level_meter_steps_on_its_pace() {
+            const m = make(meter, { active: true, level: 0 })
+            let bar = null
+            for (let i = 0; i < m.children.length; ++i)
+                if (m.children[i].index === 1)
+                    bar = m.children[i]
+            const clock = findChild(m, "move_clock")
+            tryCompare(clock, "running", false, 1000)
+            m.pace = "Speak queued: 0.12 s"
+            m.level = 1
+            m.pace = "Speak queued: 0.11 s"
+            wait(0)
+            m.pace = "Speak queued: 0.10 s"
+            compare(bar.height, 14, "two beats take the move there")
+            verify(!clock.running)
+            m.level = 0
+            tryCompare(bar, "height", 4, 1000)
+            tryCompare(clock, "running", false, 1000)
+        }
+
         // The second bar (10 px at full level) from one settled level through the next ones: where
         // it settles, and whether the last change set the meter's clock going (each tick a frame).
         function test_level_meter_moves_data() {

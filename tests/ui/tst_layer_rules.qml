@@ -62,7 +62,8 @@ Item {
 
         function test_the_real_window_starts_at_its_preferred_width() {
             const win = createTemporaryObject(window_component, scene)
-            compare(win.general.preferred_window_width, 1280)
+            compare(win.width, 1280)
+            compare(win.height, 880)
         }
 
         function test_ear_monitor_rules() {

@@ -71,7 +71,7 @@ Item {
             const win = createTemporaryObject(window_component, scene)
             verify(win)
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             const item = layer_item(win, data.slot)
             if (data.layer === "")
                 verify(!item, "layer " + data.slot + " is hidden")
@@ -113,7 +113,7 @@ Item {
         function test_upper_layers_are_popups_stacked_by_slot(data) {
             const win = createTemporaryObject(window_component, scene)
             for (const key in data.set)
-                win.state_holder(key)[key] = data.set[key]
+                win.write_for_test(key, data.set[key])
             tryVerify(() => layer_item(win, data.slot))
             const item = layer_item(win, data.slot)
             const popup = data.popup ? findChild(item, data.popup) : item.dialog_popup
@@ -157,7 +157,7 @@ Item {
             const win = createTemporaryObject(window_component, scene)
             win.general.windows_platform = true
             compare(win.general.ui_font_family, "Segoe UI")
-            win.general.ui_font_family = "Noto Sans"
+            win.write_for_test("ui_font_family", "Noto Sans")
             win.general.windows_platform = false
             compare(win.general.ui_font_family, "Noto Sans")
         }

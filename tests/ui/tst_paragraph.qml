@@ -24,6 +24,18 @@ Item {
         }
     }
 
+    // "Mg" as a plain Text draws it in the paragraph's font at its natural spacing.
+    Component {
+        id: plain_mg
+        Text {
+            property int size: 12
+            text: "Mg"
+            textFormat: Text.PlainText
+            font.family: Qt.application.font.family
+            font.pixelSize: size
+        }
+    }
+
     Component {
         id: section
         SettingsSection {
@@ -50,6 +62,11 @@ Item {
         function test_empty_text_reports_one_natural_line() {
             const p = make(paragraph, { text: "" })
             verify(p.natural_line_height > 0)
+            // One line of "Mg" in the paragraph's font, at every size the window uses.
+            for (const size of [10, 12, 14, 16]) {
+                const sized = make(paragraph, { text: "", font_size: size })
+                fuzzyCompare(sized.natural_line_height, make(plain_mg, { size: size }).implicitHeight, 0.01, "size " + size)
+            }
             compare(p.preferred_height, p.natural_line_height)
             const mg = make(paragraph, { text: "Mg" })
             fuzzyCompare(p.preferred_width, findChild(mg, "paragraph").implicitWidth, 0.01)
@@ -154,6 +171,22 @@ Item {
                 compare([t.x, t.y, t.width, t.height], [0, row.title_y, 300, 19.5])
                 compare([t.font_size, t.font_weight, t.line_height, t.wrap], [13, 600, 19.5, Text.NoWrap])
             }
+        }
+
+        // What overflows the box is cut, and only then: a text that fits is drawn whole either way.
+        function test_only_an_overflowing_text_is_cut_data() {
+            return [
+                { tag: "fits on one line", props: { text: "short" }, cut: false },
+                { tag: "wraps within its width", props: { wrap: Text.WordWrap, text: "a few words that will wrap onto several lines of text" }, cut: false },
+                { tag: "a word longer than the width", props: { wrap: Text.WordWrap, text: "W".repeat(60) }, cut: true },
+                { tag: "one line wider than the box", props: { text: "a line much wider than the two hundred pixels of its box" }, cut: true },
+                { tag: "lines below a fixed height", props: { wrap: Text.WordWrap, height: 18, text: "a few words that will wrap onto several lines of text" }, cut: true },
+                { tag: "elided instead", props: { overflow: Text.ElideRight, text: "a line much wider than the two hundred pixels of its box" }, cut: false },
+            ]
+        }
+        function test_only_an_overflowing_text_is_cut(row) {
+            const p = make(paragraph, row.props)
+            compare(findChild(p, "paragraph").clip, row.cut)
         }
 
         function test_section_title_is_cut_not_wrapped() {

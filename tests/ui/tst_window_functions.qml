@@ -85,24 +85,27 @@ Item {
 
             property Item device_picker_keys: keys
             // The window's one session controller, as the real window holds it.
-            readonly property SessionController session_controller: SessionController { window: win }
+            readonly property SessionController session_controller: SessionController {
+                window: win
+                onStart_requested: win.note("start_clicked")
+                onVenue_start_requested: win.note("start_venue")
+            }
+            // Its account controller, which asks for the sign-in options.
+            readonly property AccountController account_controller: AccountController {
+                window: win
+                onSign_in_options_requested: win.note("load_sign_in_options")
+            }
 
-            signal start_clicked()
             signal stop_translation()
-            signal start_venue()
             signal stop_venue()
-            signal load_sign_in_options()
             signal set_service_provider(int index)
             signal save_venue_settings(int kind, int value)
             signal refresh_audio_devices()
             signal refresh_venue_devices()
 
             function note(name) { calls = calls.concat([name]) }
-            onStart_clicked: note("start_clicked")
             onStop_translation: note("stop_translation")
-            onStart_venue: note("start_venue")
             onStop_venue: note("stop_venue")
-            onLoad_sign_in_options: note("load_sign_in_options")
             onSet_service_provider: (index) => note("set_service_provider " + index)
             onSave_venue_settings: (kind, value) => note("save_venue_settings " + kind + " " + value)
             onRefresh_audio_devices: note("refresh_audio_devices")
@@ -122,8 +125,6 @@ Item {
                 return { managed_service: value, personal_key_ready: value, venue_key_ready: value }
             if (key === "service_selectable_rows")
                 return { service_selectable: value }
-            if (key === "language_list_viewport_height")
-                return { window_height: value + 30 }  // the list's top is 18 below the chip, 12 kept free
             return { [key]: value }
         }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vokari::ui {
@@ -72,6 +73,7 @@ public:
     bool routes = true;
     bool key_missing = false;
     QList<bool> selectable{true, false, false, true};
+    // What the program's start does on hearing the session controller's start.
     std::function<void()> on_start_clicked;
 
     bool service_ready() const override { return ready; }
@@ -79,12 +81,7 @@ public:
     QList<bool> service_selectable_rows() const override { return selectable; }
     bool live_routes_ready() const override { return routes; }
 
-    void start_clicked() override {
-        log_.push_back("start_clicked");
-        if (on_start_clicked) on_start_clicked();
-    }
     void stop_translation() override { log_.push_back("stop_translation"); }
-    void start_venue() override { log_.push_back("start_venue"); }
     void stop_venue() override { log_.push_back("stop_venue"); }
     void load_sign_in_options() override { log_.push_back("load_sign_in_options"); }
     void set_service_mode(bool managed) override { log_.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys"); }
@@ -117,6 +114,13 @@ struct Window {
     NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices}};
 
     Window() {
+        // The session controller's starts, in the same log as the callbacks.
+        QObject::connect(&controller, &SessionController::start_requested, &changes, [this] {
+            log.push_back("start_clicked");
+            if (port.on_start_clicked) port.on_start_clicked();
+        });
+        QObject::connect(&controller, &SessionController::venue_start_requested, &changes,
+                         [this] { log.push_back("start_venue"); });
         for (auto [signal, name] : {std::pair{&NavigationController::sign_in_cancelled, "sign_in_cancelled"},
                                     {&NavigationController::google_bind_cancelled, "google_bind_cancelled"},
                                     {&NavigationController::setup_tips_finished, "setup_tips_finished"},
@@ -407,6 +411,60 @@ TEST(SessionController, ASecondStartWhileTheFirstIsPendingDoesNothing) {
     w.controller.start_or_stop();
     EXPECT_TRUE(w.log.empty());
     EXPECT_TRUE(w.session.session_active());
+}
+
+// The program's failure line goes or is corrected only while it still names the cause the
+// program means; any other line stays, and an equal text writes nothing.
+TEST(SessionController, AFailureLineFollowsOnlyItsOwnCause) {
+    const QString lost = QStringLiteral("虚拟麦克风不可用：");
+    const QString not_installed = lost + QStringLiteral("未安装");
+    struct LineCase {
+        const char* name;
+        QString shown;
+        std::function<void(SessionController&)> act;
+        Log expected;
+    };
+    const std::vector<LineCase> cases{
+        {"its cause gone: the line goes", lost + QStringLiteral("断开"),
+         [&](SessionController& c) { c.clear_failure_starting(lost); }, {"session.session_error_text="}},
+        {"another cause's line stays", QStringLiteral("余额不足"),
+         [&](SessionController& c) { c.clear_failure_starting(lost); }, {}},
+        {"an empty line with an empty prefix writes nothing", QString(),
+         [&](SessionController& c) { c.clear_failure_starting(QString()); }, {}},
+        {"its cause named more exactly", lost + QStringLiteral("断开"),
+         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); },
+         {"session.session_error_text=" + not_installed.toStdString()}},
+        {"already exact: nothing changes", not_installed,
+         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); }, {}},
+        {"another line is not replaced", QStringLiteral("余额不足"),
+         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); }, {}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.session.set_session_error_text(c.shown);
+        w.log.clear();
+        c.act(w.controller);
+        EXPECT_EQ(w.log, c.expected);
+    }
+}
+
+// A refused start and an audio preparation write their states in the order the screens rely on:
+// the session is not running before the line or the pending mark shows.
+TEST(SessionController, TheProgramsStartStatesInOrder) {
+    Window w;
+    w.session.set_session_active(true);
+    w.log.clear();
+    w.controller.refuse_start(QStringLiteral("余额不足"));
+    EXPECT_EQ(w.log, (Log{"session.session_active=false", "session.session_error_text=余额不足"}));
+
+    w.session.set_session_active(true);
+    w.log.clear();
+    w.controller.begin_audio_preparation();
+    EXPECT_EQ(w.log, (Log{"session.session_active=false", "session.audio_preparing=true", "session.start_pending=true"}));
+    w.log.clear();
+    w.controller.end_audio_preparation();
+    EXPECT_EQ(w.log, (Log{"session.audio_preparing=false", "session.start_pending=false"}));
 }
 
 TEST(WindowActions, CancelOfAnAudioPreparation) {
@@ -873,6 +931,49 @@ TEST(NavigationController, TheAccountEntryAndTheSettingsPages) {
     EXPECT_EQ(w.log, (Log{"general.settings_page=AudioDevicesPage", "general.settings_visible=true"}));
 }
 
+// The settings navigation's entries: a page of the open window is only shown; the account pages
+// (synced while signed in) and the contact page also bring the window up.
+TEST(NavigationController, TheSettingsNavigationsEntries) {
+    const auto choose = [](SettingsPage page) { return [page](Window& w) { w.navigation.choose_settings_page(page); }; };
+    const auto signed_out = [](Window& w) { w.account.set_signed_in(false); };
+    const auto from_service = [](Window& w) { w.general.set_settings_page(SettingsPage::ServicePage); };
+    const std::vector<std::tuple<const char*, std::function<void(Window&)>, SettingsPage, Log>> cases = {
+        {"audio", nullptr, SettingsPage::AudioDevicesPage, {"general.settings_page=AudioDevicesPage"}},
+        {"general", nullptr, SettingsPage::GeneralPage, {"general.settings_page=GeneralPage"}},
+        {"account, signed in", from_service, SettingsPage::AccountPage,
+         {"general.settings_page=AccountPage", "general.settings_visible=true", "account_sync_requested"}},
+        {"usage, signed out", signed_out, SettingsPage::ApiUsagePage,
+         {"general.settings_page=ApiUsagePage", "general.settings_visible=true"}},
+        {"contact, no sync", nullptr, SettingsPage::ContactPage,
+         {"general.settings_page=ContactPage", "general.settings_visible=true"}},
+        // The page shown already: the sync is asked for again.
+        {"account again", nullptr, SettingsPage::AccountPage, {"general.settings_visible=true", "account_sync_requested"}},
+    };
+    for (const auto& [name, arrange, page, expected] : cases) run_cases_on({{name, arrange, expected}}, choose(page));
+}
+
+// The tour's next button walks the three tips and ends the tour after the last, as its skip does.
+TEST(NavigationController, TheToursNextButton) {
+    const auto at = [](int tip) { return [tip](Window& w) { w.setup.set_setup_tips_open(true); w.setup.set_setup_tip_index(tip); }; };
+    run_cases_on({{"first", at(0), {"setup.setup_tip_index=1"}},
+                  {"second", at(1), {"setup.setup_tip_index=2"}},
+                  {"last", at(2), {"setup.setup_tips_open=false", "setup_tips_finished"}}},
+                 [](Window& w) { w.navigation.next_setup_tip(); });
+}
+
+// The meeting-app example and the delete confirmation open from their buttons and close from
+// their own (the confirmation as Escape closes it).
+TEST(NavigationController, TheExampleAndTheDeleteConfirmation) {
+    Window w;
+    w.log.clear();
+    w.navigation.show_meeting_app_example(true);
+    w.navigation.show_meeting_app_example(false);
+    w.navigation.ask_delete_record();
+    w.navigation.close(EscapeTarget::AuxiliaryDialog);
+    EXPECT_EQ(w.log, (Log{"general.meeting_app_example_open=true", "general.meeting_app_example_open=false",
+                          "general.delete_record_dialog_open=true", "general.delete_record_dialog_open=false"}));
+}
+
 // The voice pages open one over another, and Escape takes them back in that order, the library
 // last.
 TEST(NavigationController, TheVoicePagesOpenOverOneAnotherAndCloseInTurn) {
@@ -890,12 +991,10 @@ TEST(NavigationController, TheVoicePagesOpenOverOneAnotherAndCloseInTurn) {
 TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
     Window w;
     w.general.set_service_picker_open(false);
-    w.general.set_service_picker_top_right(true);
     w.session.set_session_mode(SessionMode::Venue);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "general.service_picker_top_right=false",
-                          "general.service_picker_open=true"}));
+    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "general.service_picker_open=true"}));
     w.session.set_session_mode(SessionMode::Meeting);
     w.log.clear();
     w.navigation.toggle_service_picker();

@@ -129,14 +129,9 @@ TEST(WindowLogicReadiness, RouteHintsNeedWindows) {
     EXPECT_TRUE(wl::hifi_cable_offer_visible(personal, true, true, false));
     EXPECT_FALSE(wl::hifi_cable_offer_visible(personal, true, true, true));
     EXPECT_FALSE(wl::hifi_cable_offer_visible(venue, true, true, false));
-    EXPECT_TRUE(wl::personal_windows_mode(personal, true, false));
-    EXPECT_FALSE(wl::personal_windows_mode(personal, false, false));
-    EXPECT_FALSE(wl::personal_windows_mode(venue, true, true));
 }
 
 TEST(WindowLogicLabels, SidesAndServiceNames) {
-    EXPECT_EQ(s(wl::speak_side_label(personal, true)), "I speak");
-    EXPECT_EQ(s(wl::listen_side_label(venue, true)), "Output");
     EXPECT_EQ(s(wl::microphone_role_label(venue, false)), "采集设备");
     EXPECT_EQ(s(wl::speaker_role_label(venue, true, true)), "Output 1 speaker");
     EXPECT_EQ(s(wl::speaker_role_label(venue, false, false)), "播报扬声器");
@@ -252,10 +247,6 @@ TEST(WindowLogicLanguages, CaptionsChipsAndPicker) {
     EXPECT_EQ(s(wl::english_language_label(false)), "English · 英语");
     EXPECT_EQ(s(wl::chinese_language_label(true)), "中文 · Chinese");
     EXPECT_EQ(s(wl::english_language_label(true)), "English");
-    EXPECT_EQ(wl::language_pair_codes(), (QStringList{"zh-en", "en-zh"}));
-    EXPECT_DOUBLE_EQ(wl::language_picker_x(0, 42, 120), 335);
-    EXPECT_DOUBLE_EQ(wl::language_picker_x(1, 42, 120), 495);
-    EXPECT_DOUBLE_EQ(wl::language_picker_x(-1, 42, 120), 495);
 }
 
 TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
@@ -278,12 +269,9 @@ TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
     EXPECT_TRUE(wl::meeting_setup_picture(false, true, true).toString().contains("_linux"));
 }
 
-TEST(WindowLogicChrome, KeyDialogProviderAndCentres) {
+TEST(WindowLogicChrome, KeyDialogProvider) {
     EXPECT_EQ(wl::key_dialog_provider(true, 3, 0), 3);
     EXPECT_EQ(wl::key_dialog_provider(false, 3, 0), 0);
-    EXPECT_DOUBLE_EQ(wl::centred_offset(1280, 0), 640);
-    // Centres are stored single precision.
-    EXPECT_EQ(wl::rect_centre_x(QRectF(0.1, 0, 0.2, 0)), static_cast<double>(static_cast<float>(0.2)));
 }
 
 TEST(WindowLogicKeys, StartStopPrecedence) {
@@ -366,35 +354,20 @@ TEST(WindowLogicServices, MissingKeyNotice) {
     EXPECT_TRUE(wl::api_key_missing(true, false, QVariantList{true}, 3));
     EXPECT_TRUE(wl::api_key_missing(true, false, QVariant(), 0));
     EXPECT_EQ(wl::service_row_order(), (QList<int>{3, 0, 1, 2}));
-    EXPECT_EQ(s(wl::doubao_service_title(true)), "Doubao Simultaneous Interpretation 2.0");
-    EXPECT_EQ(s(wl::qwen_service_title(true)), "Qwen qwen3.8-livetranslate");
 }
 
-TEST(WindowLogicVoicePicker, ContextsPickListsAndAnchors) {
+TEST(WindowLogicVoicePicker, ContextsPickLists) {
     struct Case {
         int context, provider;
         bool doubao;
-        int anchor;
-        bool hosted;
-    } cases[] = {{0, 3, false, 0, false}, {0, 0, true, 0, false}, {1, 0, false, 1, false}, {2, 3, true, 2, false},
-                 {3, 0, true, 3, true},   {3, 3, false, 3, true}, {4, 0, false, 3, true},  {-1, 0, false, 2, false}};
+    } cases[] = {{0, 3, false}, {0, 0, true}, {1, 0, false}, {2, 3, true},
+                 {3, 0, true},  {3, 3, false}, {4, 0, false}, {-1, 0, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(wl::voice_picker_doubao(c.context, c.provider), c.doubao) << c.context;
-        EXPECT_EQ(wl::voice_picker_anchor_slot(c.context), c.anchor) << c.context;
-        EXPECT_EQ(wl::voice_picker_settings_or_hosted(false, c.context), c.hosted) << c.context;
     }
-    EXPECT_TRUE(wl::voice_picker_settings_or_hosted(true, -1));
 }
 
-TEST(WindowLogicRoutes, DropdownPlacementAndOpenState) {
-    const QVariant offsets = QVariantList{0, 0, 0, 300};
-    const double y = wl::route_dropdown_y(offsets, 3);
-    EXPECT_DOUBLE_EQ(y, 318);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(12, 700, y), 370);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(3, 5000, 18), 134);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(20, 5000, 18), 420);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_y(offsets, 9), 18);
-    EXPECT_DOUBLE_EQ(wl::route_dropdown_y(offsets, -1), 18);
+TEST(WindowLogicRoutes, FieldSidesAndOpenState) {
     EXPECT_TRUE(wl::route_field_is_source(0));
     EXPECT_TRUE(wl::route_field_is_source(-2));
     EXPECT_FALSE(wl::route_field_is_source(-1));

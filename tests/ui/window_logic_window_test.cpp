@@ -2,6 +2,7 @@
 // window (offscreen), driven through the facade as the application drives it.
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_states.hpp"
@@ -246,23 +247,6 @@ TEST_F(WindowLogicWindowTest, VoicePickerListsByContext) {
     EXPECT_EQ(prop("list_overlay_selected").toInt(), 1);
 }
 
-TEST_F(WindowLogicWindowTest, ServiceNameIsMeasuredButNeverDrawn) {
-    const double doubao = prop("service_name_preferred_width").toDouble();
-    EXPECT_GT(doubao, 0);
-    EXPECT_DOUBLE_EQ(prop("language_chip_offset").toDouble(), doubao + 42);
-    win().set_session_active(true);
-    EXPECT_DOUBLE_EQ(prop("language_chip_offset").toDouble(), doubao + 20);
-    win().set_service_provider(ServiceProvider::Qwen);
-    EXPECT_NE(prop("service_name_preferred_width").toDouble(), doubao);
-    QQuickItem* wrapper = nullptr;
-    for (QQuickItem* item : root()->contentItem()->childItems())
-        if (item->objectName() == QStringLiteral("service_name_wrapper")) wrapper = item;
-    ASSERT_NE(wrapper, nullptr);
-    EXPECT_EQ(wrapper->width(), 0);
-    EXPECT_EQ(wrapper->height(), 0);
-    EXPECT_TRUE(wrapper->clip());
-}
-
 TEST_F(WindowLogicWindowTest, SetupTipsFollowStepPlatformAndRoute) {
     win().set_windows_platform(true);
     win().set_meeting_bus_selected(true);
@@ -289,13 +273,8 @@ TEST_F(WindowLogicWindowTest, SetupTipsFollowStepPlatformAndRoute) {
     win().set_linux_platform(false);
 }
 
-TEST_F(WindowLogicWindowTest, RouteDropdownGeometry) {
+TEST_F(WindowLogicWindowTest, RouteDropdownOpenState) {
     screen_sets("language_picker_slot", 3);
-    screen_sets("slot_chip_centers_y", QVariantList{0, 0, 0, 300});
-    screen_sets("slot_output_language_rows", QStringList(12, "x"));
-    root()->resize(1280, 700);
-    EXPECT_DOUBLE_EQ(prop("route_dropdown_y").toDouble(), 318);
-    EXPECT_DOUBLE_EQ(prop("route_dropdown_height").toDouble(), 370);
     EXPECT_FALSE(prop("route_dropdown_open").toBool());
     screen_sets("language_routes_open", true);
     screen_sets("route_menu_open_flags", QVariantList{false, false, true, false, false, false, false, false});
@@ -308,7 +287,7 @@ class WindowKeysTest : public WindowLogicWindowTest {
 protected:
     void SetUp() override {
         WindowLogicWindowTest::SetUp();
-        win().on_start_clicked([this] { ++starts; });
+        QObject::connect(&win().session_controller(), &SessionController::start_requested, [this] { ++starts; });
         win().on_stop_translation([this] { ++stops; });
         win().set_routes_ready(true);
         show();

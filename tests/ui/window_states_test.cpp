@@ -8,6 +8,7 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -298,13 +299,21 @@ public:
         const QMetaObject* meta = derived_.metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty link = meta->property(i);
-            QObject* target = link.name() == std::string("runtime_texts") ? texts : groups_.at(link.name()).get();
+            QObject* target = link.name() == std::string("runtime_texts")        ? texts
+                              : link.name() == std::string("history_controller") ? &history_
+                                                                                 : groups_.at(link.name()).get();
             ASSERT_TRUE(link.write(&derived_, QVariant(link.metaType(), &target))) << link.name();
         }
     }
     QObject& holder(const std::string& name) const { return *groups_.at(entry(name)["group"]); }
-    QVariant read(const std::string& name) const { return holder(name).property(name.c_str()); }
+    // The history controller's line, the one input that is no state.
+    static bool controller_input(const std::string& name) { return name == "history_controller.status_text"; }
+    QVariant read(const std::string& name) const {
+        if (controller_input(name)) return history_.status_text();
+        return holder(name).property(name.c_str());
+    }
     void write(const std::string& name, const QVariant& value) {
+        if (controller_input(name)) return history_.show_status(value.toString());
         if (write_read_only_state(&holder(name), name, value)) return;
         ASSERT_TRUE(holder(name).setProperty(name.c_str(), value)) << name;
     }
@@ -320,10 +329,12 @@ public:
                     write_read_only_state(other.groups_.at(name).get(), p.name(), p.read(object.get()));
             }
         }
+        other.history_.show_status(history_.status_text());
     }
 
 private:
     std::map<std::string, std::unique_ptr<QObject>> groups_;
+    HistoryController history_;
     DerivedStates derived_;
 };
 
@@ -338,11 +349,13 @@ std::vector<std::string> derived_entries() {
 TEST(DerivedStates, AChangeOfAnyInputGivesWhatAFreshComputationGives) {
     // A missing change connection leaves the derived state behind the one linked afresh.
     const std::vector<std::string> derived = derived_entries();
-    ASSERT_GT(derived.size(), 80u);
+    ASSERT_GT(derived.size(), 60u);
     for (const std::string& name : derived) {
         for (const json& input : entry(name)["inputs"]) {
             // A derived input follows its own inputs, which their own entries change.
-            if (input == "runtime_texts" || !entry(input)["rule"].is_null()) continue;
+            if (input == "runtime_texts" ||
+                (!LinkedStates::controller_input(input) && !entry(input)["rule"].is_null()))
+                continue;
             SCOPED_TRACE(name + " after a change of " + input.get<std::string>());
             LinkedStates changed;
             changed.link();
@@ -432,9 +445,9 @@ TEST(DerivedStates, TheRulesTheWindowBoundInQml) {
         {"the region picker in meetings", {{"session_mode", mode(SessionMode::Meeting)}}, "region_picker_enabled", true},
         {"and in the venue", {{"session_mode", mode(SessionMode::Venue)}}, "region_picker_enabled", true},
         {"not over the archive", {{"session_mode", mode(SessionMode::Archive)}}, "region_picker_enabled", false},
-        {"a toast before the archive's status", {{"toast_text", QStringLiteral("已复制")}, {"session_mode", mode(SessionMode::Archive)}, {"archive_status_text", QStringLiteral("已导出")}}, "toast_display_text", QStringLiteral("已复制")},
-        {"the archive's status over the archive", {{"session_mode", mode(SessionMode::Archive)}, {"archive_status_text", QStringLiteral("已导出")}}, "toast_display_text", QStringLiteral("已导出")},
-        {"but not in a meeting", {{"session_mode", mode(SessionMode::Meeting)}, {"archive_status_text", QStringLiteral("已导出")}}, "toast_display_text", QString()},
+        {"a toast before the archive's status", {{"toast_text", QStringLiteral("已复制")}, {"session_mode", mode(SessionMode::Archive)}, {"history_controller.status_text", QStringLiteral("已导出")}}, "toast_display_text", QStringLiteral("已复制")},
+        {"the archive's status over the archive", {{"session_mode", mode(SessionMode::Archive)}, {"history_controller.status_text", QStringLiteral("已导出")}}, "toast_display_text", QStringLiteral("已导出")},
+        {"but not in a meeting", {{"session_mode", mode(SessionMode::Meeting)}, {"history_controller.status_text", QStringLiteral("已导出")}}, "toast_display_text", QString()},
         {"the contact page while the settings show it", {{"settings_visible", true}, {"settings_page", QVariant::fromValue(SettingsPage::ContactPage)}}, "contact_page_visible", true},
         {"not behind closed settings", {{"settings_visible", false}, {"settings_page", QVariant::fromValue(SettingsPage::ContactPage)}}, "contact_page_visible", false},
         {"the meeting-app example on a known platform", {{"other_platform", true}}, "meeting_app_setup_available", true},
@@ -449,7 +462,6 @@ TEST(DerivedStates, TheRulesTheWindowBoundInQml) {
         {"the venue's outputs in the picker", {{"device_picker_has_role", false}, {"device_picker_venue", true}, {"device_picker_capture", false}, {"venue_voice_output_devices", QStringList{"Hall"}}, {"voice_output_devices", QStringList{"Desk"}}}, "device_picker_rows", QStringList{"Hall"}},
         {"a source slot lists input languages", {{"language_picker_slot", QVariant::fromValue(LanguageSlot::ListenInput)}, {"slot_input_language_rows", QStringList{"in"}}, {"slot_output_language_rows", QStringList{"out"}}}, "slot_language_rows", QStringList{"in"}},
         {"an output slot lists output languages", {{"language_picker_slot", QVariant::fromValue(LanguageSlot::SpeakOutput)}, {"slot_input_language_rows", QStringList{"in"}}, {"slot_output_language_rows", QStringList{"out"}}}, "slot_language_rows", QStringList{"out"}},
-        {"the measured name is centred by its larger size", {{"window_width", 1000.0}, {"service_name_preferred_width", 100.0}, {"service_name_min_width", 200.0}}, "service_name_x", 400.0},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.what);

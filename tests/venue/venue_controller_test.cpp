@@ -26,7 +26,7 @@ VenueDevices known_devices(int speakers) {
 // A Qwen venue: its service offers many target languages.
 VenueSettings qwen_venue() {
     VenueSettings v;
-    v.provider = "qwen";
+    v.provider = api::ProviderKind::Qwen;
     return v;
 }
 
@@ -221,7 +221,7 @@ TEST(VenueEdits, ANewOutputsLanguageIsNotTheHallsOwn) {
         const std::string where = std::string(k.provider) + " " + k.source + "→" + k.target;
         VenueParts parts;
         VenueSettings venue;
-        venue.provider = k.provider;
+        venue.provider = provider_named(k.provider).value();
         venue.source_language = k.source;
         venue.target_language = k.target;
         parts.set_venue(venue);
@@ -273,8 +273,8 @@ TEST(VenueSettingsSave, EachFieldTakesAnEntryOfItsOwnList) {
         {0, 1, true, [](const VenueSettings& v) { return v.input == "uid:mic"; }},
         {1, 3, true, [](const VenueSettings& v) { return v.output == "uid:spk2"; }},  // row 0 is the default
         {1, 41, false, [](const VenueSettings& v) { return v.output == "uid:spk2"; }},
-        {2, 3, true, [](const VenueSettings& v) { return v.provider == "qwen"; }},
-        {2, 4, false, [](const VenueSettings& v) { return v.provider == "qwen"; }},
+        {2, 3, true, [](const VenueSettings& v) { return v.provider == api::ProviderKind::Qwen; }},
+        {2, 4, false, [](const VenueSettings& v) { return v.provider == api::ProviderKind::Qwen; }},
         {5, 6, true, [](const VenueSettings& v) { return v.qwen_realtime_clone; }},
         {5, 1, true, [](const VenueSettings& v) { return !v.qwen_realtime_clone && v.qwen_voice == "Serena"; }},
         {6, 0, false, [](const VenueSettings&) { return true; }},
@@ -319,16 +319,15 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
     for (const auto& k : cases) {
         VenueParts parts;
         VenueSettings v;
-        v.provider = "qwen";
+        v.provider = api::ProviderKind::Qwen;
         parts.set_venue(v);
         auto deps = parts.deps();
         deps.personal_mode->set(k.personal);
         providers::ProviderKeys keys;
         keys.dashscope_api_key = k.key;
         deps.keys->set(keys);
-        deps.admission = [profile = k.profile](bool personal, int provider, bool key_present) {
-            return account::admission_decision(profile ? &*profile : nullptr, personal, key_present,
-                                               static_cast<std::uint8_t>(provider));
+        deps.admission = [profile = k.profile](bool personal, api::ProviderKind provider, bool key_present) {
+            return account::admission_decision(profile ? &*profile : nullptr, personal, key_present, provider);
         };
         auto c = controller_for(parts, deps);
         const auto refused = c->start(false);
@@ -363,7 +362,7 @@ TEST(VenueStart, TheKeyIsReadyForTheManagedServiceOrTheVenuesOwnStoredKey) {
     for (const auto& k : cases) {
         VenueParts parts;
         VenueSettings v;
-        v.provider = k.provider;
+        v.provider = provider_named(k.provider).value();
         parts.set_venue(v);
         auto deps = parts.deps();
         deps.personal_mode->set(k.personal);

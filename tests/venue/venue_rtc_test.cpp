@@ -92,7 +92,7 @@ protected:
         return [this, installation](engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
                                     std::uint8_t, std::optional<account::ClientEvents> attempt)
                    -> Result<VenueServiceRoute, std::string> {
-            auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), "venue", 0, true);
+            auto hold = account::acquire_start_admission(client_, kind, "venue", 0, true);
             if (!hold) return Err(hold.error());
             ++choices_;
             VenueServiceRoute route;

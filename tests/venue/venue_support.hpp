@@ -70,7 +70,7 @@ struct VenueParts {
 // A venue on `provider` from the test microphone to headset_a in English and headset_b in Japanese.
 inline VenueSettings two_language_venue(std::string provider) {
     VenueSettings v;
-    v.provider = std::move(provider);
+    v.provider = provider_named(provider).value_or(api::ProviderKind::Doubao);
     v.input = "uid:test_mic";
     v.output = "uid:headset_a";
     v.source_language = "zh";

@@ -14,6 +14,7 @@
 #include "venue_support.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -42,11 +43,11 @@ venue::VenueDevices two_speakers() {
 std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& window, venue::test::VenueParts& parts,
                                                       bool signed_out) {
     VenueSettings v;
-    v.provider = "qwen";
+    v.provider = api::ProviderKind::Qwen;
     parts.set_venue(v);
     auto deps = parts.deps();
     deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
-    if (signed_out) deps.admission = [](bool, int, bool) { return account::Admission::SignIn; };
+    if (signed_out) deps.admission = [](bool, api::ProviderKind, bool) { return account::Admission::SignIn; };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) return std::nullopt;
     register_venue_handlers(window, installed->controller);
@@ -86,7 +87,7 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     EXPECT_FALSE(parts.venue().multi_output);
     EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());
 
-    window.invoke_start_venue();
+    emit window.session_controller().venue_start_requested();
     EXPECT_EQ(shown(window, "venue_error_text").toString(), "需要登录");
     EXPECT_FALSE(shown(window, "venue_live").toBool());
     EXPECT_EQ(shown(window, "venue_state").toInt(), 0);
@@ -260,7 +261,7 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
 Result<VenueInstall, std::string> failing_own_key_venue(const ui::MainWindow& window, venue::test::VenueParts& parts) {
     window.set_managed_service(false);
     VenueSettings v;
-    v.provider = "qwen";
+    v.provider = api::ProviderKind::Qwen;
     parts.set_venue(v);
     auto deps = parts.deps();
     deps.keys->set(providers::ProviderKeys{.dashscope_api_key = "sk-own"});
@@ -292,7 +293,7 @@ TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
     for (std::uint64_t run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        window.invoke_start_venue();
+        emit window.session_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(shown(window, "venue_state").toInt(), 5);
         EXPECT_TRUE(window.session_controller().failure_shown(QStringLiteral("venue:%1").arg(run)));
@@ -319,7 +320,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     venue::test::VenueParts parts;
     window.set_managed_service(false);
     VenueSettings v;
-    v.provider = "qwen";
+    v.provider = api::ProviderKind::Qwen;
     v.input = "uid:mic";
     parts.set_venue(v);
     auto deps = parts.deps();
@@ -386,7 +387,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
         SCOPED_TRACE(mend.name);
         ASSERT_TRUE(scan(false));
         window.session_controller().forget_shown_failure();
-        window.invoke_start_venue();
+        emit window.session_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(line(), missing_line);
         window.set_session_stopped_visible(false);
@@ -422,7 +423,7 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
 
     for (std::uint64_t run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        window.invoke_start_venue();
+        emit window.session_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "venue_state").toInt() == 5; }));
         EXPECT_EQ(installed->controller->snapshot().run, run);
         settle();
@@ -480,7 +481,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     register_venue_handlers(window, installed->controller);
     window.set_session_mode(ui::SessionMode::Venue);
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
-    window.invoke_start_venue();
+    emit window.session_controller().venue_start_requested();
 
     // Both outputs' captions: two rows each.
     const auto rows = [&] { return shown(window, "venue_caption_rows").toList().size(); };
@@ -504,7 +505,16 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
         EXPECT_EQ(block->property("badge").toString(), translation.startsWith(QStringLiteral("[ja]")) ? "JA" : "EN")
             << translation.toStdString();
     }
-    installed->controller->stop();
+    // The stopped run's record is listed at once, in the history and in the short list, as a
+    // meeting's is at its stop.
+    const auto listed = [&](const std::vector<ui::SessionListRow>& rows) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const ui::SessionListRow& r) { return r.title.startsWith(QStringLiteral("Venue interpretation · ")); });
+    };
+    EXPECT_FALSE(listed(window.history_controller().shown_sessions()));
+    window.invoke_stop_venue();
+    EXPECT_TRUE(wait_for([&] { return listed(window.history_controller().shown_sessions()); }));
+    EXPECT_TRUE(listed(window.history_controller().shown_recent_sessions()));
 }
 
 }  // namespace venue_window_cases

@@ -27,6 +27,7 @@
 #include "vokari/platform/termination.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     log::out("VOKARI_ENGINE loop=running");
     std::fflush(stdout);
     std::cout.flush();
-    window.invoke_load_sign_in_options();
+    window.account_controller().load_sign_in_options();
     controller::start_journey_agent(window);
     // The status and error lines on standard error as they are set, in the interface language as
     // the window shows them: a start's stages pass too fast to read on screen.

@@ -13,13 +13,15 @@ constexpr std::string_view kUpdateRequired = "请先升级 Vokari 客户端";
 constexpr std::string_view kStopped = "翻译已停止";
 }  // namespace
 
-Admission admission_decision(const Profile* profile, bool personal, bool key_present, std::uint8_t provider) {
+Admission admission_decision(const Profile* profile, bool personal, bool key_present, api::ProviderKind provider) {
     if (!profile) return Admission::SignIn;
     if (profile->client_update && profile->client_update->required) return Admission::UpdateRequired;
     // All four services work with the user's own keys; only the managed service lacks prices
     // for Gemini and OpenAI.
     if (personal) return key_present ? Admission::Allowed : Admission::OwnKeyRequired;
-    if (provider == 1 || provider == 2) return Admission::PriceUnavailable;
+    if (provider == api::ProviderKind::Gemini || provider == api::ProviderKind::OpenAI) {
+        return Admission::PriceUnavailable;
+    }
     auto price = rtc_price(*profile, provider);
     if (!price) return Admission::PriceUnavailable;
     if (profile->reserve_window_ms < 1000 || profile->reserve_window_ms > 600000) return Admission::PriceUnavailable;
@@ -55,7 +57,7 @@ bool join_admission(NodeSelectionRequest& admission) {
     return false;
 }
 
-TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, std::uint8_t provider,
+TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
                                                   std::string_view scope, std::uint8_t node_preference,
                                                   bool rtc_capable) {
     auto identity = signed_in_identity(client);
@@ -75,7 +77,7 @@ TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, s
 }
 
 Task<TextStatus> admit_start(const AccountClient& client, AccountIdentity identity, bool personal,
-                             std::uint8_t provider, bool key_present, std::shared_ptr<StartPrefetch> prefetch,
+                             api::ProviderKind provider, bool key_present, std::shared_ptr<StartPrefetch> prefetch,
                              std::shared_ptr<std::atomic<bool>> closed, std::chrono::steady_clock::time_point start_instant) {
     auto current = ensure_identity_current(client, identity);
     if (!current) co_return current;

@@ -19,7 +19,7 @@ std::optional<std::string> relay_address(const Url& origin, std::string_view pro
 
 TextResult<std::string> provider_proxy_url(const Url& origin, std::string_view provider) {
     if (provider != "qwen" && provider != "doubao" && provider != "gemini" && provider != "openai") {
-        return Fail("不支持的供应商");
+        return Fail(ErrorCode::ProviderUnsupported, "不支持的供应商");
     }
     auto address = relay_address(origin, provider);
     if (!address) return Fail(kBadAddress);
@@ -27,11 +27,11 @@ TextResult<std::string> provider_proxy_url(const Url& origin, std::string_view p
 }
 
 Task<TextResult<Url>> select_rtc_node(const AccountClient& client, const AdmissionHold& hold) {
-    if (hold.released() || !hold.admission()) co_return Fail("RTC_START_CANCELLED");
+    if (hold.released() || !hold.admission()) co_return Fail(ErrorCode::StartCancelled, "RTC_START_CANCELLED");
     auto admission = hold.admission();
     auto node = co_await probe_service_nodes(client, admission);
     if (!node) co_return Fail(node.error());
-    if (hold.released()) co_return Fail("RTC_START_CANCELLED");
+    if (hold.released()) co_return Fail(ErrorCode::StartCancelled, "RTC_START_CANCELLED");
     co_return ensure_allowed_node(*node, development_nodes_allowed(), client.base());
 }
 

@@ -10,8 +10,6 @@ using u128 = unsigned __int128;
 
 std::uint64_t positive(std::int64_t v) { return v > 0 ? static_cast<std::uint64_t>(v) : 0; }
 
-int provider_index(int raw) { return raw >= 4 || raw < 0 ? 0 : raw; }
-
 std::string summary_text(const Profile& profile, const Price& price) {
     const u128 seconds = static_cast<u128>(usable_balance(profile)) * 60 /
                          static_cast<u128>(static_cast<std::uint64_t>(price.micro_per_minute_per_stream));
@@ -21,8 +19,10 @@ std::string summary_text(const Profile& profile, const Price& price) {
     return std::to_string(s / 60) + "." + std::to_string((s / 6) % 10);
 }
 
-std::string_view model_name(int index, bool english) {
-    if (index == 3) return english ? "qwen3.8-livetranslate-flash-realtime" : "千问 qwen3.8-livetranslate";
+std::string_view model_name(api::ProviderKind provider, bool english) {
+    if (provider == api::ProviderKind::Qwen) {
+        return english ? "qwen3.8-livetranslate-flash-realtime" : "千问 qwen3.8-livetranslate";
+    }
     return english ? "Doubao AST 2.0" : "豆包同声传译 2.0";
 }
 
@@ -58,8 +58,10 @@ std::string format_money(std::int64_t amount, std::string_view currency) {
     return out;
 }
 
-std::optional<Price> rtc_price(const Profile& profile, int provider) {
-    const char* key = provider == 0 ? "doubao" : provider == 3 ? "qwen" : nullptr;
+std::optional<Price> rtc_price(const Profile& profile, api::ProviderKind provider) {
+    const char* key = provider == api::ProviderKind::Doubao ? "doubao"
+                      : provider == api::ProviderKind::Qwen ? "qwen"
+                                                            : nullptr;
     if (!key || profile.billing_unit != "per_minute") return std::nullopt;
     auto it = profile.model_prices.find(key);
     if (it == profile.model_prices.end()) return std::nullopt;
@@ -84,31 +86,22 @@ std::uint64_t usable_balance(const Profile& profile) {
 }
 
 void show_model_prices(PriceWindow& window, const std::optional<Profile>& profile) {
-    const int p = provider_index(window.get_service_provider());
-    const int v = provider_index(window.get_venue_service_provider());
+    const api::ProviderKind p = window.get_service_provider();
+    const api::ProviderKind v = window.get_venue_service_provider();
     const bool ready = window.get_speak_input_ready() || window.get_listen_source_ready();
     const bool english = window.get_english_ui();
 
     std::string summary;
     std::string venue_summary;
     std::optional<Price> chosen;
-    bool short_of_reserve = false;
-    const int i = window.get_session_mode() == 2 ? v : p;
+    const api::ProviderKind i = window.get_venue_mode() ? v : p;
     if (profile) {
         if (auto price = rtc_price(*profile, p); price && ready) summary = summary_text(*profile, *price);
         if (auto price = rtc_price(*profile, v)) venue_summary = summary_text(*profile, *price);
         chosen = rtc_price(*profile, i);
-        const bool update_required = profile->client_update && profile->client_update->required;
-        const std::int64_t window_ms = profile->reserve_window_ms;
-        if (chosen && !update_required && window_ms >= 1000 && window_ms <= 600000) {
-            const u128 reserve = (static_cast<u128>(window_ms) * static_cast<u128>(chosen->micro_per_minute_per_stream) + 59999) /
-                                 60000;
-            short_of_reserve = static_cast<u128>(usable_balance(*profile)) < reserve;
-        }
     }
     window.set_price_summary_text(std::move(summary));
     window.set_venue_price_summary_text(std::move(venue_summary));
-    window.set_pricing_pending(short_of_reserve);
     if (chosen) {
         std::string price_text = format_money(chosen->micro_per_minute_per_stream, chosen->currency);
         std::string line = std::string(model_name(i, english));
@@ -123,6 +116,18 @@ void show_model_prices(PriceWindow& window, const std::optional<Profile>& profil
         window.set_price_text(english ? "Model pricing to be announced" : "模型价格待定");
         window.set_price_detail_text({});
     }
+}
+
+bool short_of_reserve(const PriceWindow& window, const std::optional<Profile>& profile) {
+    if (!profile) return false;
+    const auto chosen = rtc_price(*profile, window.get_venue_mode() ? window.get_venue_service_provider()
+                                                                    : window.get_service_provider());
+    const bool update_required = profile->client_update && profile->client_update->required;
+    const std::int64_t window_ms = profile->reserve_window_ms;
+    if (!chosen || update_required || window_ms < 1000 || window_ms > 600000) return false;
+    const u128 reserve = (static_cast<u128>(window_ms) * static_cast<u128>(chosen->micro_per_minute_per_stream) + 59999) /
+                         60000;
+    return static_cast<u128>(usable_balance(*profile)) < reserve;
 }
 
 }  // namespace vokari::account

@@ -63,9 +63,14 @@ bool official_for(std::string_view region, std::string_view s) {
 
 }  // namespace
 
-std::string_view provider_name(std::uint8_t provider) {
-    static constexpr std::array<std::string_view, 4> kNames{"doubao", "gemini", "openai", "qwen"};
-    return provider < kNames.size() ? kNames[provider] : std::string_view{};
+std::string_view provider_name(api::ProviderKind provider) {
+    switch (provider) {
+        case api::ProviderKind::Doubao: return "doubao";
+        case api::ProviderKind::Gemini: return "gemini";
+        case api::ProviderKind::OpenAI: return "openai";
+        case api::ProviderKind::Qwen: return "qwen";
+    }
+    return {};
 }
 
 std::optional<std::string_view> preference_region(std::uint8_t preference) {

@@ -241,7 +241,7 @@ Task<TextResult<ServiceNode>> select_automatic(const AccountClient& client, Node
 
 std::shared_ptr<NodeSelectionRequest> NodeSelectionRequest::make(AccountIdentity identity, std::string scope,
                                                                  bool rtc_capable, std::uint8_t node_preference,
-                                                                 std::uint8_t provider) {
+                                                                 api::ProviderKind provider) {
     auto r = std::make_shared<NodeSelectionRequest>();
     r->identity = std::move(identity);
     r->id = new_idempotency_key();
@@ -306,7 +306,7 @@ Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, 
     auto list = ServiceNodes::deserialize(response.body);
     if (!list) co_return Fail("翻译节点响应无效");
     if (list->api_version != 1 || list->nodes.size() > 2 || list->ttl_seconds > 300) {
-        co_return Fail("翻译节点协议不兼容，请更新客户端");
+        co_return Fail(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端");
     }
     for (const ServiceNode& node : list->nodes) {
         auto allowed = ensure_allowed_node(node, development_nodes_allowed(), client.base());
@@ -343,11 +343,11 @@ Task<TextResult<ServiceNode>> probe_service_nodes(const AccountClient& client,
     co_return chosen;
 }
 
-Task<TextStatus> refresh_node_probe(const AccountClient& client, std::uint8_t provider, std::string scope,
+Task<TextStatus> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, std::string scope,
                                     bool rtc_installed) {
     auto identity = signed_in_identity(client);
     if (!identity) co_return Fail(identity.error());
-    const bool rtc = rtc_installed && (provider == 0 || provider == 3);
+    const bool rtc = rtc_installed && (provider == api::ProviderKind::Doubao || provider == api::ProviderKind::Qwen);
     auto request = NodeSelectionRequest::make(*identity, scope, rtc, kNodeAuto, provider);
     auto chosen = co_await probe_service_nodes(client, request);
     auto current = ensure_identity_current(client, *identity);

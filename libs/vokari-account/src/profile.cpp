@@ -66,12 +66,12 @@ Task<TextResult<Profile>> fetch_profile(const AccountClient& client, std::option
     if (!notice) co_return Fail(notice.error());
     profile.client_update = std::move(*notice);
 
-    if (!parses_as_version(profile.minimum_client_version)) co_return Fail("服务版本信息无效");
+    if (!parses_as_version(profile.minimum_client_version)) co_return Fail(ErrorCode::ClientVersionInvalid, "服务版本信息无效");
     const Release own{api::client_version().version, 0};
-    if (!parses_as_version(own.version)) co_return Fail("客户端版本信息无效");
+    if (!parses_as_version(own.version)) co_return Fail(ErrorCode::ClientVersionInvalid, "客户端版本信息无效");
     if (profile.api_version != 1 ||
         api::compare_versions(own, Release{profile.minimum_client_version, 0}) == api::VersionOrder::Less) {
-        co_return Fail("客户端版本与 Vokari 服务不兼容，请更新客户端");
+        co_return Fail(ErrorCode::ServiceUpdateRequired, "客户端版本与 Vokari 服务不兼容，请更新客户端");
     }
 
     auto guard = lock_state(client);

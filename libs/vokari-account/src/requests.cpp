@@ -202,11 +202,14 @@ std::string api_error_text(std::string_view path, const ServerError& error) {
 
 std::string status_text(unsigned status) { return std::to_string(status) + " " + std::string(reason_phrase(status)); }
 
-std::string error_answer_text(const HttpResponse& response) {
+AccountFailure error_answer_text(const HttpResponse& response) {
     if (response.body_complete) {
-        if (auto error = ServerError::deserialize(response.body)) return api_error_text(response.path, *error);
+        if (auto error = ServerError::deserialize(response.body)) {
+            return AccountFailure(find_error_code(error->code).value_or(ErrorCode::None),
+                                  api_error_text(response.path, *error));
+        }
     }
-    return "服务请求失败：" + status_text(response.status);
+    return AccountFailure("服务请求失败：" + status_text(response.status));
 }
 
 }  // namespace vokari::account

@@ -102,24 +102,33 @@ TextStatus invalidate_access_token(const AccountClient& client, std::string_view
     return {};
 }
 
-bool is_authorization_failure_text(std::string_view text) {
-    static constexpr std::array<std::string_view, 5> kCodes = {"UNAUTHORIZED", "USER_DISABLED", "SESSION_REVOKED",
-                                                               "ACCOUNT_DISABLED", "CLIENT_UPDATE_REQUIRED"};
-    const std::string_view code = text.substr(0, text.find(':'));
-    for (auto c : kCodes)
-        if (code == c) return true;
-    return text.starts_with("登录已失效") || text.starts_with("登录或使用授权已失效");
+bool is_authorization_failure(const AccountFailure& failure) {
+    switch (failure.code) {
+        case ErrorCode::Unauthorized:
+        case ErrorCode::UserDisabled:
+        case ErrorCode::SessionRevoked:
+        case ErrorCode::AccountDisabled:
+        case ErrorCode::ClientUpdateRequired: return true;
+        default: return false;
+    }
 }
 
-std::string account_failure_notice(std::string text) {
-    if (is_authorization_failure_text(text)) return "登录已失效，请重新登录";
-    return text;
+std::string account_failure_notice(const AccountFailure& failure) {
+    if (is_authorization_failure(failure)) return "登录已失效，请重新登录";
+    return failure;
 }
 
 std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome) {
     if (outcome.completed) return !outcome.allowed;
-    if (is_authorization_failure_text(outcome.error)) return true;
+    if (is_authorization_failure(outcome.error)) return true;
     return std::nullopt;
+}
+
+std::string coded_failure_text(const AccountFailure& failure) {
+    const std::string_view name = error_code_name(failure.code);
+    const std::string_view text = failure;
+    if (name.empty() || text == name || text.starts_with(std::string(name) + ": ")) return failure;
+    return std::string(name) + ": " + failure;
 }
 
 }  // namespace vokari::account

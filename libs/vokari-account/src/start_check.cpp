@@ -84,7 +84,8 @@ Task<void> meeting_account_check(MeetingCheck check) {
         if (check.session_generation->load() != check.start_generation) co_return;
         const std::optional<AccountIdentity> any_account;
         auto profile = co_await fetch_profile(check.client, any_account, false);
-        const AccountCheckOutcome outcome{profile.has_value(), profile.has_value(), profile ? std::string() : profile.error()};
+        const AccountCheckOutcome outcome{profile.has_value(), profile.has_value(),
+                                          profile ? AccountFailure() : profile.error()};
         const auto verdict = is_authorization_failure(outcome);
         if (verdict == false) continue;
         if (!verdict) {

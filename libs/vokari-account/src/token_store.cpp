@@ -70,7 +70,8 @@ TextResult<std::optional<std::string>> load_token_store(const Url& base) {
     if (!plain) {
         // The system's words alone ("Bad message") tell the user nothing.
         if (platform::is_undecryptable(plain.error())) {
-            return Fail("登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（" + plain.error().text() + "）");
+            return Fail(ErrorCode::CredentialsUnreadable,
+                        "登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（" + plain.error().text() + "）");
         }
         return Fail(plain.error().text());
     }

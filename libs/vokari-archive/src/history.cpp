@@ -339,6 +339,10 @@ std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bo
     return session_list_rows(sessions, query, english, now);
 }
 
+std::vector<SessionListRow> ArchiveHistory::newest_rows(std::size_t count, bool english) const {
+    return session_list_rows(sessions, "", english, clock.utc_now(), count);
+}
+
 void remove_session_leftovers(const fs::path& folder) {
     platform::remove_temps(folder, [](std::string_view name) {
         constexpr std::string_view kSuffix = ".json.tmp";

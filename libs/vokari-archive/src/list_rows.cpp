@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <utility>
 
@@ -27,12 +26,11 @@ bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
 
-// One query, trimmed and lower-cased: `matcher` looks for it in captions held in memory, `folded`
-// in the folded texts of captions kept in their files.
+// One query, trimmed and lower-cased: `matcher` looks for it in captions held in memory; the
+// folded texts of captions kept in their files are searched for the query itself.
 struct Needle {
     std::string_view query;
     const text::LowerMatcher& matcher;
-    const std::boyer_moore_horspool_searcher<std::string_view::const_iterator>& folded;
     std::string& buffer;  // one session's folded texts at a time
 };
 
@@ -44,8 +42,9 @@ bool listed(const Session& s, const Needle& needle, bool english) {
     if (s.stored_captions) {
         const SearchTexts* texts = s.stored_captions->texts.get();
         if (!texts || !texts->read(*s.stored_captions, needle.buffer)) return false;
-        const std::string_view folded = needle.buffer;
-        return std::search(folded.begin(), folded.end(), needle.folded) != folded.end();
+        // A plain find looks for the first byte with memchr: far quicker over a long history than
+        // a skip table, most of all for the one or two letters of a search being typed.
+        return contains(needle.buffer, query);
     }
     const text::LowerMatcher& matcher = needle.matcher;
     for (const Caption& c : s.captions) {
@@ -129,15 +128,14 @@ std::string session_list_label(const Session& session, bool english, bool with_d
 }
 
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
-                                              bool english, const Timestamp& now) {
+                                              bool english, const Timestamp& now, std::size_t limit) {
     const std::string lowered = text::to_lower(text::trim(query));
     const text::LowerMatcher matcher(lowered);
-    const std::string_view view(lowered);
-    const std::boyer_moore_horspool_searcher folded(view.begin(), view.end());
     std::string buffer;
-    const Needle needle{lowered, matcher, folded, buffer};
+    const Needle needle{lowered, matcher, buffer};
     std::vector<SessionListRow> rows;
     for (const Session& s : sessions) {
+        if (rows.size() == limit) break;
         if (!listed(s, needle, english)) continue;
         SessionListRow row;
         row.day_label = relative_day_label(s, english, now);

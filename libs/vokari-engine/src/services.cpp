@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vokari/core/error_code.hpp"
 #include "vokari/engine/meeting_transport.hpp"
 
 namespace vokari::engine {
@@ -57,7 +58,9 @@ std::optional<std::string> LocalAccount::ensure_identity_current(const AccountId
 
 Result<std::string, std::string> LocalAccount::provider_proxy_url(std::string_view route) {
     static constexpr std::array<std::string_view, 4> kRoutes{"doubao", "gemini", "openai", "qwen"};
-    if (std::find(kRoutes.begin(), kRoutes.end(), route) == kRoutes.end()) return Err(std::string("不支持的供应商"));
+    if (std::find(kRoutes.begin(), kRoutes.end(), route) == kRoutes.end()) {
+        return Err(std::string(error_code_name(ErrorCode::ProviderUnsupported)) + ": 不支持的供应商");
+    }
     std::string origin;
     {
         std::lock_guard lock(mutex_);

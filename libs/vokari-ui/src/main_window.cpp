@@ -194,14 +194,15 @@ MainWindowWeak MainWindow::as_weak() const {
 namespace {
 
 // Makes the window, with its frame, no larger than the screen's available area, and centres the
-// framed window in it.
-void fit_into(QQuickWindow* w, GeneralState* general, const QRect& area, const QMargins& frame) {
+// framed window in it. `wanted` is the size asked for, not the one the platform reports back
+// later; it comes back lowered to what fits. A window made smaller than its minimum lowers the
+// minimum with it, so the user cannot drag it back over the screen's edge.
+void fit_into(QQuickWindow* w, QSize& wanted, const QRect& area, const QMargins& frame) {
     if (area.width() - frame.left() - frame.right() <= 0 || area.height() - frame.top() - frame.bottom() <= 0) return;
-    // The size asked for, not the one the platform reports back later.
-    const QSize wanted(static_cast<int>(general->preferred_window_width()), static_cast<int>(general->preferred_window_height()));
     const WindowFit fit = fit_window(area, frame, wanted);
-    if (general->preferred_window_width() > fit.size.width()) general->set_preferred_window_width(fit.size.width());
-    if (general->preferred_window_height() > fit.size.height()) general->set_preferred_window_height(fit.size.height());
+    wanted = wanted.boundedTo(fit.size);
+    w->setMinimumSize(w->minimumSize().boundedTo(wanted));
+    w->resize(wanted);
     w->setFramePosition(fit.frame_position);
 }
 
@@ -210,12 +211,13 @@ void fit_into(QQuickWindow* w, GeneralState* general, const QRect& area, const Q
 void MainWindow::fit_to_screen() const {
     QQuickWindow* w = core_->window();
     QScreen* screen = w->screen();
-    GeneralState* general = core_->states().general();
     if (!screen) return;
+    // The size the window's own description asks for, before any platform has answered.
+    auto wanted = std::make_shared<QSize>(w->size());
     // The platform window knows its frame once it exists (a window manager's, only once mapped).
     w->create();
     const QMargins frame = w->frameMargins();
-    fit_into(w, general, screen->availableGeometry(), frame);
+    fit_into(w, *wanted, screen->availableGeometry(), frame);
     if (!frame.isNull()) return;
     // A window manager frames the window only once it is mapped: at the first frame drawn the
     // window is fitted again with its title bar and borders, which would otherwise push its
@@ -223,10 +225,10 @@ void MainWindow::fit_to_screen() const {
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = QObject::connect(
         w, &QQuickWindow::frameSwapped, w,
-        [w, general, once] {
+        [w, wanted, once] {
             QObject::disconnect(*once);
             const QMargins framed = w->frameMargins();
-            if (!framed.isNull() && w->screen()) fit_into(w, general, w->screen()->availableGeometry(), framed);
+            if (!framed.isNull() && w->screen()) fit_into(w, *wanted, w->screen()->availableGeometry(), framed);
         },
         Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 #include "vokari/ui/navigation_controller.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
@@ -7,6 +8,7 @@
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "window_action_port.hpp"
+#include "window_groups.hpp"
 
 #include <algorithm>
 
@@ -38,11 +40,22 @@ void NavigationController::set_window(QObject* window) {
                 if (!QMetaObject::invokeMethod(window, callback)) qWarning("The window has no signal %s", callback);
             });
         };
-        relay(&NavigationController::sign_in_cancelled, "cancel_sign_in");
-        relay(&NavigationController::google_bind_cancelled, "cancel_google_bind");
-        relay(&NavigationController::setup_tips_finished, "finish_setup_tips");
-        relay(&NavigationController::account_sync_requested, "sync_account");
-        relay(&NavigationController::sign_in_options_requested, "load_sign_in_options");
+        // The tour's own buttons end it here too, so the application hears one signal for both.
+        connect(this, &NavigationController::setup_tips_finished, window,
+                [window] { detail::WindowSignals{window}.emit_signal("finish_setup_tips"); });
+        // The account's requests reach the application through the window's account controller,
+        // looked up as they happen: the window may make it after this controller.
+        const auto to_account = [this, window](void (NavigationController::*signal)(),
+                                               void (AccountController::*request)()) {
+            connect(this, signal, window, [window, request] {
+                if (auto* account = detail::window_group<AccountController>(window, "account_controller"))
+                    (account->*request)();
+            });
+        };
+        to_account(&NavigationController::sign_in_cancelled, &AccountController::sign_in_cancel_requested);
+        to_account(&NavigationController::google_bind_cancelled, &AccountController::google_bind_cancel_requested);
+        to_account(&NavigationController::account_sync_requested, &AccountController::account_sync_requested);
+        to_account(&NavigationController::sign_in_options_requested, &AccountController::sign_in_options_requested);
     }
     emit window_changed();
 }
@@ -147,7 +160,6 @@ void NavigationController::toggle_service_picker() {
     if (!bound()) return;
     GeneralState* general = states_.general;
     assign(states_.account, "service_picker_for_venue", states_.session->session_mode() == SessionMode::Venue);
-    assign(general, "service_picker_top_right", false);
     assign(general, "service_picker_open", !general->service_picker_open());
 }
 
@@ -249,6 +261,29 @@ void NavigationController::close(EscapeTarget target) {
             emit setup_tips_finished();
             return;
     }
+}
+
+void NavigationController::choose_settings_page(SettingsPage page) {
+    if (!bound()) return;
+    assign(states_.general, "settings_page", page);
+    const bool account_page = page == SettingsPage::AccountPage || page == SettingsPage::ApiUsagePage;
+    if (account_page || page == SettingsPage::ContactPage) assign(states_.general, "settings_visible", true);
+    if (account_page && states_.account->signed_in()) emit account_sync_requested();
+}
+
+void NavigationController::show_meeting_app_example(bool shown) {
+    if (bound()) assign(states_.general, "meeting_app_example_open", shown);
+}
+
+void NavigationController::ask_delete_record() {
+    if (bound()) assign(states_.general, "delete_record_dialog_open", true);
+}
+
+void NavigationController::next_setup_tip() {
+    if (!bound()) return;
+    const int tip = states_.setup->setup_tip_index();
+    if (tip > 1) return close(EscapeTarget::GuideTour);
+    assign(states_.setup, "setup_tip_index", tip + 1);
 }
 
 }  // namespace vokari::ui

@@ -9,6 +9,7 @@
 #include "window_action_port.hpp"
 
 #include <QDate>
+#include <QVariantList>
 
 namespace vokari::ui {
 
@@ -196,7 +197,7 @@ void SessionController::toggle_venue() {
     }
     if (!states_.account->signed_in()) return;
     if (port_->service_ready())
-        port_->start_venue();
+        emit venue_start_requested();
     else
         request_start();
 }
@@ -215,7 +216,7 @@ void SessionController::start_meeting() {
     assign(session, "session_active", true);
     show_session_phase(SessionPhase::Connecting);
     assign(session, "session_error_text", QString());
-    port_->start_clicked();
+    emit start_requested();
     // A start the handler refused at once leaves the screen as it was, not at "connecting".
     if (session->session_active() && session->start_blocked()) {
         assign(session, "session_active", false);
@@ -227,6 +228,123 @@ void SessionController::start_meeting() {
         assign(session, "session_phase", phase);
         assign(session, "session_status_text", status);
     }
+}
+
+// The program's writes go to the window's own state object even before the screens have asked
+// anything of the controller; a controller without its groups drops them.
+void SessionController::show_failure(const QString& text) {
+    if (bound()) states_.session->set_session_error_text(text);
+}
+
+void SessionController::clear_failure() { show_failure(QString()); }
+
+SaidLine SessionController::failure_line() {
+    const QPointer<SessionController> self = this;
+    return {"session_error_text",
+            [self] { return self && self->bound() ? self->states_.session->session_error_text() : QString(); },
+            [self](const QString& text) {
+                if (self) self->show_failure(text);
+            }};
+}
+
+void SessionController::clear_failure_starting(const QString& prefix) {
+    if (bound() && states_.session->session_error_text().startsWith(prefix)) clear_failure();
+}
+
+void SessionController::correct_failure_starting(const QString& prefix, const QString& text) {
+    if (bound() && states_.session->session_error_text().startsWith(prefix)) show_failure(text);
+}
+
+void SessionController::mark_stopped() {
+    if (bound()) states_.session->set_session_active(false);
+}
+
+void SessionController::mark_running() {
+    if (bound()) states_.session->set_session_active(true);
+}
+
+void SessionController::refuse_start(const QString& why) {
+    mark_stopped();
+    show_failure(why);
+}
+
+void SessionController::hold_start() {
+    if (bound()) states_.session->set_start_pending(true);
+}
+
+void SessionController::release_start() {
+    if (bound()) states_.session->set_start_pending(false);
+}
+
+void SessionController::begin_audio_preparation() {
+    if (!bound()) return;
+    states_.session->set_session_active(false);
+    states_.session->set_audio_preparing(true);
+    states_.session->set_start_pending(true);
+}
+
+void SessionController::end_audio_preparation() {
+    if (!bound()) return;
+    states_.session->set_audio_preparing(false);
+    states_.session->set_start_pending(false);
+}
+
+void SessionController::reset_clock() {
+    if (!bound()) return;
+    states_.session->set_session_started(false);
+    show_elapsed(QStringLiteral("00:00"));
+}
+
+void SessionController::mark_started() {
+    if (bound()) states_.session->set_session_started(true);
+}
+
+void SessionController::show_elapsed(const QString& text) {
+    if (bound()) states_.session->set_session_elapsed_text(text);
+}
+
+void SessionController::show_microphone_level(double level) {
+    if (bound()) states_.session->set_mic_level(level);
+}
+
+void SessionController::show_microphone(double level, const QString& status) {
+    if (!bound()) return;
+    states_.session->set_mic_status_text(status);
+    states_.session->set_mic_level(level);
+}
+
+void SessionController::show_stopped_dialog(const QString& text, const QString& advice) {
+    if (!bound()) return;
+    states_.session->set_session_stopped_text(text);
+    states_.session->set_session_stopped_advice(advice);
+    states_.session->set_session_stopped_visible(true);
+}
+
+void SessionController::clear_captions() {
+    if (!bound()) return;
+    states_.session->set_caption_rows(QVariantList());
+    states_.session->set_caption_text_lines({});
+    states_.session->set_session_title(QString());
+}
+
+void SessionController::show_route(const QString& text) {
+    if (bound()) states_.session->set_route_text(text);
+}
+
+void SessionController::show_route_warning(bool warning) {
+    if (bound()) states_.session->set_route_warning(warning);
+}
+
+void SessionController::show_start_blocker(const QString& text) {
+    if (bound()) states_.session->set_start_blocker_text(text);
+}
+
+void SessionController::show_start_hint(const QString& text) {
+    if (bound()) states_.session->set_start_hint_text(text);
+}
+
+void SessionController::show_venue_status(const QString& text) {
+    if (bound()) states_.session->set_venue_status_text(text);
 }
 
 }  // namespace vokari::ui

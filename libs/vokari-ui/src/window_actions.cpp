@@ -1,5 +1,6 @@
 #include "vokari/ui/window_actions.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
@@ -9,6 +10,7 @@
 #include "vokari/ui/window_math.hpp"
 #include "window_action_port.hpp"
 #include "window_core.hpp"
+#include "window_groups.hpp"
 
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -36,11 +38,12 @@ public:
     }
     bool live_routes_ready() const override { return derived("live_routes_ready").toBool(); }
 
-    void start_clicked() override { emit_signal("start_clicked"); }
     void stop_translation() override { emit_signal("stop_translation"); }
-    void start_venue() override { emit_signal("start_venue"); }
     void stop_venue() override { emit_signal("stop_venue"); }
-    void load_sign_in_options() override { emit_signal("load_sign_in_options"); }
+    void load_sign_in_options() override {
+        if (auto* account = detail::window_group<AccountController>(window_, "account_controller"))
+            account->load_sign_in_options();
+    }
     void set_service_mode(bool managed) override { emit_signal("set_service_mode", Q_ARG(bool, managed)); }
     void set_service_provider(int provider) override {
         emit_signal("set_service_provider", Q_ARG(int, provider));
@@ -224,8 +227,8 @@ void WindowActions::move_language_highlight(int delta) {
     if (devices->language_picker_slot_mode()) {
         const auto n = devices->slot_language_rows().size();
         if (n < 1) return;
+        // The slot list's own view keeps the highlighted row in sight.
         assign(devices, "language_picker_selected_row", wrap_row(double(n), delta, devices->language_picker_selected_row()));
-        scroll_to(devices->language_picker_selected_row() * 40.0, 40, devices->language_list_viewport_height() - 14);
     } else if (devices->language_picker_venue()) {
         const auto n = devices->venue_picker_rows().size();
         if (n < 1) return;

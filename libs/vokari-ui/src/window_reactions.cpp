@@ -1,5 +1,6 @@
 #include "vokari/ui/window_reactions.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
@@ -77,7 +78,7 @@ public:
         with([](const MainWindow& w) { w.invoke_reload_support_qr(); });
     }
     void load_sign_in_options() override {
-        with([](const MainWindow& w) { w.invoke_load_sign_in_options(); });
+        with([](const MainWindow& w) { w.account_controller().load_sign_in_options(); });
     }
     void finish_archive_session() override {
         with([](const MainWindow& w) { w.invoke_finish_archive_session(); });

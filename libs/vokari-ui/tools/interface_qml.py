@@ -107,6 +107,8 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    readonly property NavigationController navigation: NavigationController { window: interface_root }",
         "    // The history page's actions and its search text.",
         "    readonly property HistoryController history_controller: HistoryController {}",
+        "    // The custom-voice pages' form.",
+        "    readonly property VoicesController voices_controller: VoicesController { window: interface_root }",
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}

@@ -14,7 +14,7 @@ import json
 import re
 from pathlib import Path
 
-from interface_derived import linked_groups
+from interface_derived import linked_controllers, linked_groups
 from interface_table import Group, Property, Table, TableError
 
 # type: (C++ value type, C++ parameter type, start when the table gives none)
@@ -360,10 +360,16 @@ def write_window_states_header(table: Table, path: Path) -> None:
             "    };"]
     for t, n in members:
         out.append(f"    {t}* {n}() const {{ return states_->{n}(); }}")
-    out += ["",
+    out += ["#ifdef VOKARI_TEST_SEAMS",
+            "    // The tests' way to set a state of any group by its table name, those QML only reads included",
+            "    // (through their typed setters); false for a name no group holds or a value it refuses.",
+            "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value);",
+            "#endif",
+            "",
             "    // The derived states are linked, with the run-time texts of the engine that makes the window.",
             "    void classBegin() override;",
-            "    void componentComplete() override {}",
+            "    // The controllers that derived states read are the root's members, there once its tree is.",
+            "    void componentComplete() override;",
             "",
             "private:",
             "    WindowStates* states_;",
@@ -386,6 +392,7 @@ def write_window_states_source(table: Table, path: Path) -> None:
         "",
         "#include <QHash>",
         "#include <QQmlEngine>",
+        "#include <QQmlProperty>",
         "",
         "namespace vokari::ui {",
         "",
@@ -421,6 +428,10 @@ def write_window_states_source(table: Table, path: Path) -> None:
             "    QQmlEngine* engine = qmlEngine(this);",
             "    states_->link(engine ? RuntimeTextBridge::instance(engine) : nullptr);",
             "}", "",
+            "void InterfaceWindow::componentComplete() {",
+            *[f'    states_->derived_states()->set_{m}(property("{m}").value<{cls}*>());'
+              for m, cls, _ in linked_controllers(table)],
+            "}", "",
             "namespace {", "",
             "template <class State>",
             "using Writers = QHash<QByteArray, void (*)(State*, const QVariant&)>;",
@@ -444,5 +455,18 @@ def write_window_states_source(table: Table, path: Path) -> None:
         for p in ro:
             out.append(f'        {{"{p.name}", [](auto* s, const QVariant& value) {{ s->set_{p.name}({from_variant(p.type)}); }}}},')
         out += ["    };", f"    if (write_with({g.name}, holder, name, value)) return true;"]
-    out += ["    return false;", "}", "", "}  // namespace vokari::ui", ""]
+    out += ["    return false;", "}", "",
+            "#ifdef VOKARI_TEST_SEAMS",
+            "bool InterfaceWindow::write_for_test(const QString& name, const QVariant& value) {",
+            "    const QByteArray key = name.toUtf8();",
+            "    for (QObject* group : std::initializer_list<QObject*>{" + ", ".join(f"{g.name}()" for g in groups) + "}) {",
+            "        if (group->metaObject()->indexOfProperty(key.constData()) < 0) continue;",
+            "        if (write_read_only_state(group, key, value)) return true;",
+            "        // As a script's assignment: a binding the state has is replaced.",
+            "        return QQmlProperty::write(group, name, value);",
+            "    }",
+            "    return false;",
+            "}",
+            "#endif", "",
+            "}  // namespace vokari::ui", ""]
     path.write_text("\n".join(out), encoding="utf-8")

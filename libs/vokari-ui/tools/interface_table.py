@@ -299,6 +299,23 @@ def check_groups(table: Table) -> None:
 # The input that is no state: the run-time text bridge, for rules that translate.
 RUNTIME_TEXTS = "runtime_texts"
 RULE = re.compile(r"^[a-z][a-z0-9_]*$")
+# Inputs that are a property of one of the window's controllers, not a state: written
+# "<controller>.<property>"; the window's root holds the controller as its property of that name,
+# of the class given here (its header vokari/ui/<header>.hpp, its change signal <property>_changed).
+CONTROLLERS = {"history_controller": ("HistoryController", "history_controller")}
+
+
+def controller_input(name: str) -> tuple[str, str, str] | None:
+    """The controller's member name, its class and its property, for a controller's input."""
+    member, dot, prop = name.partition(".")
+    if not dot or member not in CONTROLLERS or not RULE.match(prop):
+        return None
+    return member, CONTROLLERS[member][0], prop
+
+
+def state_inputs(prop: "Property") -> list[str]:
+    """The inputs of a rule that are states of the tables."""
+    return [n for n in prop.inputs if n != RUNTIME_TEXTS and controller_input(n) is None]
 
 
 def check_derivation(prop: Property) -> None:
@@ -327,7 +344,7 @@ def check_inputs(table: Table) -> None:
     names = {p.name: p for p in table.properties}
     for prop in table.properties:
         for name in prop.inputs:
-            if name == RUNTIME_TEXTS:
+            if name == RUNTIME_TEXTS or controller_input(name):
                 continue
             if name not in names:
                 raise TableError(f"{prop.origin}: property {prop.name}: input {name!r} is not a state of the table")

@@ -25,6 +25,7 @@
 #include "detections.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::controller::device_window {
@@ -64,7 +65,7 @@ protected:
         for (auto setter : {&ui::MainWindow::set_start_pending, &ui::MainWindow::set_session_active,
                              &ui::MainWindow::set_venue_live, &ui::MainWindow::set_audio_preparing,
                              &ui::MainWindow::set_audio_setup_running,
-                             &ui::MainWindow::set_pricing_pending, &ui::MainWindow::set_english_ui,
+                             &ui::MainWindow::set_english_ui,
                              &ui::MainWindow::set_hifi_state_unchanged}) {
             (w.*setter)(false);
         }
@@ -243,7 +244,7 @@ TEST_F(CableWindow, ClickWithoutPreparationStartsAtOnce) {
                          Case{"app:/usr/bin/zoom", true, false}}) {
         audio_setup::lock_settings(settings)->listen_source = c.source;
         w.set_signed_in(c.signed_in);
-        w.set_pricing_pending(c.pricing);
+        d->short_of_reserve = [short_of_funds = c.pricing](const ui::MainWindow&) { return short_of_funds; };
         start_clicked(w.as_weak(), d);
         EXPECT_EQ(starts, ++expected) << c.source;
         EXPECT_FALSE(w.get_start_pending());
@@ -783,7 +784,7 @@ TEST_F(CableWindow, RegisteredHandlersAnswerTheWindowsCallbacks) {
     register_device_window_handlers(w, d);
     EXPECT_TRUE(flag(w, "virtual_driver_missing"));
     EXPECT_TRUE(w.get_hifi_cable_ready());
-    w.invoke_start_clicked();
+    emit w.session_controller().start_requested();
     EXPECT_EQ(starts, 1);
     emit w.wizard_controller().hifi_recommendation_dismissed();
     EXPECT_TRUE(saved_copy().hifi_recommendation_dismissed);

@@ -3,6 +3,7 @@
 #include "controller/account_link.hpp"
 #include "controller/handlers/account_handlers.hpp"
 #include "controller/handlers/handler_context.hpp"
+#include "vokari/ui/account_controller.hpp"
 
 namespace vokari::controller {
 
@@ -33,7 +34,7 @@ void AccountArea::register_page_handlers(const ui::MainWindow& window) const {
 
 void AccountArea::client_attached(const ui::MainWindow& window) {
     // Fired before the client existed, the sign-in options found nothing to ask.
-    window.invoke_load_sign_in_options();
+    window.account_controller().load_sign_in_options();
 }
 
 }  // namespace vokari::controller

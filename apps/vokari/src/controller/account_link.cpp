@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include "controller/handlers/start_prefetch.hpp"
 #include "controller/line_notice_keys.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -193,11 +194,11 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
     auto reason = account::unsaved_sign_in_reason(client);
     if (!reason) {
         if (otherwise) {
-            w.set_account_notice(*otherwise);
+            w.account_controller().show_notice(*otherwise);
         } else if (const QObject* holder = w.state_holder("account_notice")) {
             // The word that the sign-in was not saved no longer holds either.
             const QString shown = holder->property("account_notice").toString();
-            if (shown.startsWith(kUnwritable) || shown == kKeyDamaged) w.set_account_notice(QString());
+            if (shown.startsWith(kUnwritable) || shown == kKeyDamaged) w.account_controller().clear_notice();
         }
         // Saved at last: the error line no longer holds.
         ui::lift_notice(w, notice_keys::kUnsavedSignIn);
@@ -208,7 +209,7 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
                           ? kKeyDamaged
                           : kUnwritable + QString::fromStdString(fmt::format(
                                 "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", *reason));
-    w.set_account_notice(text);
+    w.account_controller().show_notice(text);
     // Said again at every sync: it must not cover what the line said since.
     ui::hold_notice(w, notice_keys::kUnsavedSignIn, text, ui::NoticeNews::Restated);
 }
@@ -235,14 +236,14 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
     if (startup.view_generation->load() != generation) return;
     if (!outcome) {
         if (outcome.error() == kSignInFirst) return;
-        w.set_account_notice(QString::fromStdString(account::account_failure_notice(outcome.error())));
+        w.account_controller().show_notice(QString::fromStdString(account::account_failure_notice(outcome.error())));
         return;
     }
     if (startup.show_profile) startup.show_profile(w, profile_to_show(link, *outcome));
     if (auto client = link.client()) {
         show_account_saved_state(w, *client, QString());
     } else {
-        w.set_account_notice(QString());
+        w.account_controller().clear_notice();
     }
 }
 
@@ -253,10 +254,10 @@ namespace {
 // for a new sign-in yet.
 bool restore_goes_on(const AccountLink& link, const account::TextResult<account::Profile>& outcome) {
     if (outcome) return false;
-    const std::string& text = outcome.error();
-    if (text == kSignInFirst || account::is_authorization_failure_text(text)) return false;
-    // An update is no passing reason.
-    if (text.find("版本") != std::string::npos) return false;
+    const account::AccountFailure& failure = outcome.error();
+    if (failure == kSignInFirst || account::is_authorization_failure(failure)) return false;
+    // An update, or a version that cannot be compared, is no passing reason.
+    if (failure.code == ErrorCode::ServiceUpdateRequired || failure.code == ErrorCode::ClientVersionInvalid) return false;
     auto client = link.client();
     if (!client) return false;
     auto guard = client->state().lock();
@@ -288,7 +289,7 @@ void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> li
                 // Past the limit the notice says why it still waits, in the service's own words
                 // when it answered.
                 *last_reason = outcome.error();
-                if (*limit_passed) sw.set_account_notice(restore_slow_notice(*last_reason));
+                if (*limit_passed) sw.account_controller().show_notice(restore_slow_notice(*last_reason));
                 QTimer::singleShot(startup->restore_retry, sw.window(),
                                    [window, link, startup, delivered, limit_passed, last_reason, generation] {
                                        run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
@@ -318,7 +319,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
         // With nothing stored the card is out already: there is no restore to speak of.
         const QObject* restoring = sw->state_holder("restoring_sign_in");
         if (!restoring || !restoring->property("restoring_sign_in").toBool()) return;
-        sw->set_account_notice(restore_slow_notice(*last_reason));
+        sw->account_controller().show_notice(restore_slow_notice(*last_reason));
     });
     auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed,
                  last_reason] {
@@ -332,7 +333,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
             if (!has_client) {
                 *delivered = true;
                 w->set_restoring_sign_in(false);
-                w->set_account_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
+                w->account_controller().show_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
             } else if (link->client()) {
                 run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
                                  startup->view_generation->load());

@@ -12,6 +12,7 @@
 #include "vokari/api/version.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/platform/browser.hpp"
+#include "vokari/ui/account_controller.hpp"
 
 #include <QString>
 
@@ -135,7 +136,7 @@ void open_recharge_page(const ui::MainWindow& w, const std::shared_ptr<AccountPa
     auto address = recharge_page_address(link.url);
     const auto base = service_base(*pages);
     if (!address || !base || !openable_service_page(*address, *base)) {
-        w.set_account_notice(QString::fromUtf8(kRechargePageInvalid));
+        w.account_controller().show_notice(QString::fromUtf8(kRechargePageInvalid));
         return;
     }
     link.url = *address;
@@ -156,14 +157,14 @@ void open_recharge_page(const ui::MainWindow& w, const std::shared_ptr<AccountPa
                     sw.set_recharge_link(qs(url));
                     // The reason stays at the page's foot, as account notices do, until another
                     // notice replaces it.
-                    sw.set_account_notice(qs(fmt::format("{}；可复制链接或重试打开", *failed)));
+                    sw.account_controller().show_notice(qs(fmt::format("{}；可复制链接或重试打开", *failed)));
                 });
 }
 
 void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages) {
     auto client = pages->link->client();
     if (!client) {
-        w.set_account_notice(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_notice(QString::fromUtf8(kServiceUnavailable));
         return;
     }
     const std::string user = signed_in_user(*pages);
@@ -186,11 +187,11 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
             sw.set_recharge_link_pending(false);
             if (pages->generation->load() != generation || signed_in_user(*pages) != user) return;
             if (!made) {
-                sw.set_account_notice(qs(made.error()));
+                sw.account_controller().show_notice(qs(made.error()));
                 return;
             }
             if (made->user_id != user || link_expired(*made, now_ms(*pages))) {
-                sw.set_account_notice(QString::fromUtf8(kRechargeLinkExpired));
+                sw.account_controller().show_notice(QString::fromUtf8(kRechargeLinkExpired));
                 return;
             }
             open_recharge_page(sw, pages, std::move(*made));
@@ -199,7 +200,7 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
 
 void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages) {
     if (!pages->link->client()) {
-        w.set_account_notice(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_notice(QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto cached = pages->recharge_link->usable(signed_in_user(*pages), now_ms(*pages));
@@ -216,11 +217,11 @@ void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>
                     if (pages->generation->load() != generation) return;
                     if (!failed) {
                         sw.set_recharge_link(QString());
-                        sw.set_account_notice(QStringLiteral("已重新打开浏览器"));
+                        sw.account_controller().show_notice(QStringLiteral("已重新打开浏览器"));
                         return;
                     }
                     sw.set_recharge_link(qs(url));
-                    sw.set_account_notice(qs(fmt::format("{}；可复制链接后手动打开", *failed)));
+                    sw.account_controller().show_notice(qs(fmt::format("{}；可复制链接后手动打开", *failed)));
                 });
 }
 

@@ -6,7 +6,9 @@
 
 #include "vokari/account/money.hpp"
 #include "controller/account_link.hpp"
+#include "controller/handlers/service_handlers.hpp"
 #include "controller/status_texts.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 #include <QObject>
 #include <QString>
@@ -23,12 +25,15 @@ public:
     bool get_english_ui() const override { return w_.get_english_ui(); }
     bool get_listen_source_ready() const override { return w_.get_listen_source_ready(); }
     bool get_speak_input_ready() const override { return w_.get_speak_input_ready(); }
-    int get_service_provider() const override { return static_cast<int>(w_.get_service_provider()); }
-    int get_venue_service_provider() const override { return static_cast<int>(w_.get_venue_service_provider()); }
-    int get_session_mode() const override { return static_cast<int>(w_.get_session_mode()); }
+    api::ProviderKind get_service_provider() const override {
+        return handlers::provider_of(static_cast<int>(w_.get_service_provider()));
+    }
+    api::ProviderKind get_venue_service_provider() const override {
+        return handlers::provider_of(static_cast<int>(w_.get_venue_service_provider()));
+    }
+    bool get_venue_mode() const override { return w_.get_session_mode() == ui::SessionMode::Venue; }
     void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }
     void set_venue_price_summary_text(std::string text) override { w_.set_venue_price_summary_text(qs(text)); }
-    void set_pricing_pending(bool pending) override { w_.set_pricing_pending(pending); }
     void set_price_model_text(std::string text) override { w_.set_price_model_text(qs(text)); }
     void set_price_text(std::string text) override { w_.set_price_text(qs(text)); }
     void set_price_detail_text(std::string text) override { w_.set_price_detail_text(qs(text)); }
@@ -36,8 +41,6 @@ public:
 private:
     const ui::MainWindow& w_;
 };
-
-int provider_or_doubao(int provider) { return provider >= 0 && provider <= 3 ? provider : 0; }
 
 bool lists(const std::vector<std::string>& methods, std::string_view method) {
     return std::find(methods.begin(), methods.end(), method) != methods.end();
@@ -64,20 +67,18 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_available_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_breakdown_text(QString());
-    w.set_pricing_pending(false);
     w.set_price_text(QStringLiteral("价格待查询"));
     w.set_price_model_text(QString());
     w.set_price_detail_text(QString());
     w.set_personal_key_ready(false);
-    w.set_start_blocker_text(QString::fromUtf8(kSignInToStart));
-    w.set_start_hint_text(QString());
+    w.session_controller().show_start_blocker(QString::fromUtf8(kSignInToStart));
+    w.session_controller().show_start_hint(QString());
 }
 
 }  // namespace
 
-std::optional<bool> funds_short_of_reserve(const account::Profile& profile, int provider) {
-    const int p = provider_or_doubao(provider);
-    if (p == 1 || p == 2) return std::nullopt;
+std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api::ProviderKind p) {
+    if (p == api::ProviderKind::Gemini || p == api::ProviderKind::OpenAI) return std::nullopt;
     const auto price = account::rtc_price(profile, p);
     if (!price) return std::nullopt;
     const std::int64_t window_ms = profile.reserve_window_ms;
@@ -93,12 +94,12 @@ std::optional<bool> funds_short_of_reserve(const account::Profile& profile, int 
     return spendable < need;
 }
 
-std::string start_gate_text(const account::Profile& profile, bool personal, int provider, bool key_present) {
+std::string start_gate_text(const account::Profile& profile, bool personal, api::ProviderKind provider,
+                            bool key_present) {
     if (profile.client_update && profile.client_update->required) return kUpgradeFirst;
-    const int p = provider_or_doubao(provider);
-    if (p == 1 || p == 2) return kServiceNotOpen;
+    if (provider == api::ProviderKind::Gemini || provider == api::ProviderKind::OpenAI) return kServiceNotOpen;
     if (personal) return key_present ? kStartReady : kConfigureKeyToStart;
-    const auto short_of_reserve = funds_short_of_reserve(profile, p);
+    const auto short_of_reserve = funds_short_of_reserve(profile, provider);
     if (!short_of_reserve) return kServiceNotOpen;
     return *short_of_reserve ? kTopUpToStart : kStartReady;
 }
@@ -106,6 +107,11 @@ std::string start_gate_text(const account::Profile& profile, bool personal, int 
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
     WindowPrices prices(window);
     account::show_model_prices(prices, profile);
+}
+
+bool short_of_reserve(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
+    const WindowPrices prices(window);
+    return account::short_of_reserve(prices, profile);
 }
 
 namespace {
@@ -141,14 +147,14 @@ void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, co
     if (!notice.required) return;
     // An outdated client must not go on translating.
     if (w.get_session_active()) {
-        w.set_session_active(false);
+        w.session_controller().mark_stopped();
         w.invoke_stop_translation();
     }
     if (w.get_venue_live()) w.invoke_stop_venue();
 }
 
 void apply_account_status(const ui::MainWindow& w, const std::optional<account::Profile>& profile, bool personal,
-                          int provider, const std::array<bool, 4>& keys) {
+                          api::ProviderKind provider, const std::array<bool, 4>& keys) {
     if (profile && profile->client_update) {
         show_update_notice(w, profile->user.id, *profile->client_update, false);
     } else {
@@ -185,10 +191,10 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
                                                 account::format_money(wallet.balance_micro, wallet.currency),
                                                 account::format_money(wallet.reserved_micro, wallet.currency),
                                                 account::format_money(wallet.debt_micro, wallet.currency))));
-    const bool key_present = keys[static_cast<std::size_t>(provider_or_doubao(provider))];
+    const bool key_present = keys[static_cast<std::size_t>(provider)];
     w.set_personal_key_ready(personal && key_present);
     w.set_balance_insufficient(funds_short_of_reserve(*profile, provider).value_or(false));
-    w.set_start_blocker_text(qs(start_gate_text(*profile, personal, provider, key_present)));
+    w.session_controller().show_start_blocker(qs(start_gate_text(*profile, personal, provider, key_present)));
 }
 
 AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state) {

@@ -29,17 +29,20 @@ inline constexpr const char* kUpgradeFirst = "请先升级 Vokari 客户端";
 
 // The text of the start control for a signed-in account. `provider`: 0 Doubao, 1 Gemini,
 // 2 OpenAI, 3 Qwen (4 and above count as Doubao); `key_present`: the user's own key of it.
-std::string start_gate_text(const account::Profile& profile, bool personal, int provider, bool key_present);
+std::string start_gate_text(const account::Profile& profile, bool personal, api::ProviderKind provider, bool key_present);
 // Whether the wallet's spendable funds fall short of one reserve window at the managed price of
 // `provider`; none while that price or a reserve window of 1 to 600 s is not known.
-std::optional<bool> funds_short_of_reserve(const account::Profile& profile, int provider);
+std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api::ProviderKind provider);
 
 // The writer itself. `keys`: whether the user has an own key, in provider order.
 void apply_account_status(const ui::MainWindow& window, const std::optional<account::Profile>& profile,
-                          bool personal, int provider, const std::array<bool, 4>& keys);
+                          bool personal, api::ProviderKind provider, const std::array<bool, 4>& keys);
 
 // The price texts of the selected model (none: signed out).
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile);
+// Whether the funds fall short of a reserve window at the price of the model the window has chosen
+// (never when signed out).
+bool short_of_reserve(const ui::MainWindow& window, const std::optional<account::Profile>& profile);
 
 // Shows a client-update notice under the key "<prefix>:<version>". A new key is announced unless
 // a session or venue runs and the update is optional; `always_required` also announces a
@@ -51,7 +54,8 @@ void show_update_notice(const ui::MainWindow& window, std::string_view key_prefi
 // the handlers that change it share it.
 struct AccountAreaState {
     std::shared_ptr<engine::Shared<bool>> personal_key_mode = std::make_shared<engine::Shared<bool>>(false);
-    std::shared_ptr<engine::Shared<int>> selected_provider = std::make_shared<engine::Shared<int>>(0);
+    std::shared_ptr<engine::Shared<api::ProviderKind>> selected_provider =
+        std::make_shared<engine::Shared<api::ProviderKind>>(api::ProviderKind::Doubao);
     std::shared_ptr<engine::Shared<std::array<bool, 4>>> provider_keys =
         std::make_shared<engine::Shared<std::array<bool, 4>>>();
 };

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 namespace vokari::controller {
@@ -94,7 +95,7 @@ void AccountTimers::poll_session_account() {
     auto w = deps_->window.upgrade();
     if (!w) return;
     if (!w->get_session_active() || !w->get_managed_service()) {
-        w->set_start_hint_text(QString());
+        w->session_controller().show_start_hint(QString());
         return;
     }
     auto client = deps_->link->client();

@@ -14,6 +14,7 @@
 #include "controller/ui_worker.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 
 namespace vokari::controller {
@@ -87,7 +88,7 @@ void read_folder(const std::shared_ptr<ArchiveKeeper::State>& state) {
             log::err("VOKARI_ARCHIVE available again");
             auto guard = archive::lock_history(*state->deps.history);
             guard->adopt_loaded(std::move(loaded.value().sessions));
-            if (w->get_archive_status_text().startsWith(QStringLiteral("会话记录不可用："))) w->set_archive_status_text(QString());
+            w->history_controller().clear_status_starting(QStringLiteral("会话记录不可用："));
             lift(*w, notice_keys::kSessionRecordsOff, state->off_said);
             handlers::refresh_archive_list(*w, *guard);
         });

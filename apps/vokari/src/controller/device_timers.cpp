@@ -76,7 +76,7 @@ std::string virtual_mic_fault(const ui::MainWindow& w, const std::string& fault,
 
 // A device that is back makes its own fault line untrue; other lines stay.
 void clear_stale_error(const ui::MainWindow& w, const QString& prefix) {
-    if (w.get_session_error_text().startsWith(prefix)) w.set_session_error_text(QString());
+    w.session_controller().clear_failure_starting(prefix);
 }
 
 constexpr std::pair<const char*, const char*> kVirtualMicBack{"虚拟麦克风已恢复", "Virtual microphone is back"};
@@ -257,7 +257,7 @@ void DeviceTimers::poll_audio_catalog() {
             handlers::refresh_device_pickers(*w, *d_.selection);
             poll_audio_followers();
         }
-        w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
+        w->session_controller().show_failure(q("刷新音频来源失败，保留原选择：" + error));
         w->session_controller().cancel_audio_preparation();
         return;
     }
@@ -287,7 +287,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                 if (!routes_follow && !failed) return;
                 auto published = failed ? Result<void, std::string>(Err(*failed)) : audio_setup::publish_audio_routes(routes);
                 auto win = window.upgrade();
-                if (win && !published) win->set_session_error_text(q(published.error()));
+                if (win && !published) win->session_controller().show_failure(q(published.error()));
             };
             // Submitted under the lock: the writer takes the changes in their order.
             if (!changed) {
@@ -418,9 +418,10 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
             ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
             ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
                            kRecoveryToast);
-            w.set_session_error_text(q(app::session_error_message(message)));
+            w.session_controller().show_failure(q(app::session_error_message(message)));
         } else {
-            handlers::fail_on_missing_device(w, "microphone:" + old_microphone + ":" + std::to_string(serial), message);
+            handlers::fail_on_missing_device(w, d_.stop_translation,
+                                             "microphone:" + old_microphone + ":" + std::to_string(serial), message);
         }
     } else if (active) {
         using Kind = devices::ListenSource::Kind;
@@ -438,14 +439,13 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     // A start that waited for the devices goes ahead only if nothing it was based on changed.
     if (StartAttempt* attempt = d_.attempt.get(); attempt && attempt->waits_for_devices && w.get_audio_preparing()) {
         attempt->waits_for_devices = false;
-        w.set_audio_preparing(false);
-        w.set_start_pending(false);
+        w.session_controller().end_audio_preparation();
         if (w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
             static_cast<int>(w.get_service_provider()) == attempt->provider &&
             w.get_managed_service() == attempt->managed) {
             if (audio_setup::describe_audio_preferences(settings) == attempt->route) {
                 ui::show_session_phase(w, ui::SessionPhase::Connecting);
-                w.set_session_active(true);
+                w.session_controller().mark_running();
                 if (d_.start_translation) d_.start_translation();
             } else {
                 ui::show_session_notice(w, QStringLiteral("声音设置已更改，请重新开始"));
@@ -467,7 +467,7 @@ void DeviceTimers::poll_audio_followers() {
             output_revision_ = status.revision;
             w->set_voice_output_text(q("译语输出 " + status.label));
             if (status.error) {
-                w->set_session_error_text(q("译语输出不可用：" + fault_line(*status.error)));
+                w->session_controller().show_failure(q("译语输出不可用：" + fault_line(*status.error)));
             } else if (status.ready) {
                 clear_stale_error(*w, QStringLiteral("译语输出不可用："));
                 ui::lift_notice(*w, notice_keys::kMissingOutput);
@@ -488,7 +488,7 @@ void DeviceTimers::poll_audio_followers() {
                 // not from the one made while it was half gone.
                 if (d_.catalog) d_.catalog->request();
             } else if (status.error) {
-                w->set_session_error_text(q("虚拟麦克风不可用：" + virtual_mic_fault(*w, *status.error, sel)));
+                w->session_controller().show_failure(q("虚拟麦克风不可用：" + virtual_mic_fault(*w, *status.error, sel)));
                 // A cable missing since the start counts no loss, yet its return must end this line.
                 virtual_mic_lost_ = true;
             }
@@ -513,10 +513,10 @@ void DeviceTimers::poll_audio_followers() {
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
                 const std::string& error = *snapshot.error;
                 if (chosen.kind != devices::ListenSource::Kind::MeetingBus) {
-                    w->invoke_stop_translation();
-                    w->set_session_active(false);
+                    if (d_.stop_translation) d_.stop_translation();
+                    w->session_controller().mark_stopped();
                 }
-                w->set_session_error_text(snapshot.fault == ErrorCode::VirtualCablesRequired
+                w->session_controller().show_failure(snapshot.fault == ErrorCode::VirtualCablesRequired
                                               ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
                                               : q("对方音频来源不可用：" + fault_line(error)));
             }
@@ -528,7 +528,7 @@ void DeviceTimers::poll_audio_followers() {
             microphone_revision_ = status.revision;
             const bool chosen_one = status.selection == handlers::microphone_request_key(sel.chosen_microphone());
             if (active && status.error && chosen_one) {
-                w->set_session_error_text(q("所选麦克风不可用，正在重试：" + fault_line(*status.error)));
+                w->session_controller().show_failure(q("所选麦克风不可用，正在重试：" + fault_line(*status.error)));
             } else if (status.ready && chosen_one) {
                 clear_stale_error(*w, QStringLiteral("所选麦克风不可用，正在重试："));
             }
@@ -559,14 +559,13 @@ void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {
     // The scan that finds the cable gone may come after the microphone's fault was told.
     const QString lost_prefix = QStringLiteral("虚拟麦克风不可用：");
     const QString not_installed = lost_prefix + QString::fromUtf8(kCableNotInstalled);
-    if (!sel.virtual_mic_ready && speak_cable_not_installed(sel) && w.get_session_error_text().startsWith(lost_prefix) &&
-        w.get_session_error_text() != not_installed) {
-        w.set_session_error_text(not_installed);
+    if (!sel.virtual_mic_ready && speak_cable_not_installed(sel)) {
+        w.session_controller().correct_failure_starting(lost_prefix, not_installed);
     }
     // A failed install's line says nothing true once the cable is there.
     if (sel.virtual_mic_ready && sel.cable_install_failed) {
         sel.cable_install_failed = false;
-        w.set_session_error_text(QString());
+        w.session_controller().clear_failure();
     }
 }
 

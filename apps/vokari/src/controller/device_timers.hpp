@@ -62,6 +62,9 @@ public:
         // The start's next step, run each time the routes' readiness has been taken in: a start
         // that waits for its devices goes out at once, with no poll between (empty: none).
         std::function<void()> routes_taken_in;
+        // The meeting's stop for a device that failed under it: the session's own stop step
+        // (empty: none).
+        std::function<void()> stop_translation;
     };
     // Follows the workers and the window's states as long as this lives.
     explicit DeviceTimers(Deps deps);

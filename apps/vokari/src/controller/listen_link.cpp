@@ -1,4 +1,5 @@
 #include "controller/listen_link.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 #include <QString>
 
@@ -21,8 +22,8 @@ void WindowListenLink::renew_listen_if_current(const audio::GenerationCell& sele
 
 void WindowListenLink::post_to_ui(std::function<void()> effect) { ui::post_to_ui(std::move(effect)); }
 
-void WindowListenLink::set_session_error_text(const std::string& text) {
-    if (auto w = window_.upgrade()) w->set_session_error_text(QString::fromStdString(text));
+void WindowListenLink::show_failure(const std::string& text) {
+    if (auto w = window_.upgrade()) w->session_controller().show_failure(QString::fromStdString(text));
 }
 
 void WindowListenLink::set_listen_source_ready(bool ready) {

@@ -16,7 +16,7 @@ public:
 
     void renew_listen_if_current(const audio::GenerationCell& selection, std::uint64_t capture_generation) override;
     void post_to_ui(std::function<void()> effect) override;
-    void set_session_error_text(const std::string& text) override;
+    void show_failure(const std::string& text) override;
     void set_listen_source_ready(bool ready) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "settings/meeting_languages.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 namespace vokari::controller {
@@ -110,7 +111,7 @@ void MeetingLanguages::select_language(int side, int row) {
             const auto relocked = d_.settings->lock();
             if (d_.on_direction_changed) d_.on_direction_changed();
             d_.active_direction->set(*next);
-            w->set_session_error_text(QString());
+            w->session_controller().clear_failure();
         }
     }
     refresh(false);
@@ -131,7 +132,7 @@ void MeetingLanguages::select_qwen_language(int slot, int index) {
         Settings copy = *s;
         copy.qwen_meeting_languages = q;
         if (!commit(*w, std::move(s), std::move(copy))) return;
-        w->set_session_error_text(QString());
+        w->session_controller().clear_failure();
     }
     refresh(false);
 }

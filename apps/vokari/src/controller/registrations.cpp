@@ -8,6 +8,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/handlers/voice_handlers.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -31,7 +32,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     handlers::register_preference_handlers(window, {meeting, handles.key_store});
     handlers::register_account_handlers(window, handles.account, meeting);
     // The service, its mode and node, the workspace id and the guides.
-    handlers::register_service_handlers(window, {meeting, handles.key_store, handles.web_pages});
+    handlers::register_service_handlers(window, {meeting, handles.key_store});
     // The contact page: the community link and the WeChat group's QR code, from the site of
     // the service this run talks to.
     handlers::ContactDeps contact;
@@ -76,12 +77,12 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the
     // meeting (mode 0) stops the venue and closes its record.
-    window.on_session_mode_changed([weak = window.as_weak(), venue = handles.venue](int mode) {
+    window.on_session_mode_changed([weak = window.as_weak(), venue = handles.venue, meeting](int mode) {
         auto w = weak.upgrade();
         if (!w) return;
         if (mode == 2 && w->get_session_active()) {
-            w->set_session_active(false);
-            w->invoke_stop_translation();
+            w->session_controller().mark_stopped();
+            handlers::stop_translation(weak, *meeting);
         }
         venue_mode_changed(*w, venue, mode);
     });

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "controller/handlers/service_handlers.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/ui/state_watch.hpp"
 
@@ -18,7 +19,7 @@ namespace vokari::controller {
 namespace {
 
 struct Scope {
-    std::uint8_t provider = 0;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     std::string mode;
     bool venue = false;
 };
@@ -26,8 +27,8 @@ struct Scope {
 Scope scope_of(const ui::MainWindow& w) {
     Scope s;
     s.venue = w.get_session_mode() == ui::SessionMode::Venue;
-    const int value = static_cast<int>(s.venue ? w.get_venue_service_provider() : w.get_service_provider());
-    s.provider = value >= 1 && value <= 3 ? static_cast<std::uint8_t>(value) : 0;
+    const ui::ServiceProvider chosen = s.venue ? w.get_venue_service_provider() : w.get_service_provider();
+    s.provider = handlers::provider_of(static_cast<int>(chosen));
     s.mode = s.venue ? "venue" : "meeting";
     return s;
 }
@@ -41,7 +42,7 @@ ui::FoundRegion region_of(const std::optional<std::string>& node) {
 }  // namespace
 
 boost::asio::awaitable<Result<void, std::string>> probe_route(std::shared_ptr<RouteAccount> account,
-                                                              std::uint8_t provider, std::string mode,
+                                                              api::ProviderKind provider, std::string mode,
                                                               std::chrono::steady_clock::duration limit) {
     using namespace boost::asio::experimental::awaitable_operators;
     boost::asio::steady_timer deadline(co_await boost::asio::this_coro::executor, limit);
@@ -106,8 +107,8 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     std::optional<std::chrono::steady_clock::duration> due = cached ? cached->remaining : std::nullopt;
     const auto sooner = [&due](std::chrono::steady_clock::duration d) { due = due ? std::min(*due, d) : d; };
 
-    const auto mode = static_cast<int>(w->get_session_mode());
-    if (w->get_session_active() || w->get_venue_live() || !w->get_managed_service() || (mode != 0 && mode != 2)) {
+    const bool archive = w->get_session_mode() == ui::SessionMode::Archive;
+    if (w->get_session_active() || w->get_venue_live() || !w->get_managed_service() || archive) {
         arm(due);
         return;
     }

@@ -35,9 +35,9 @@ public:
     virtual ~RouteAccount() = default;
     virtual std::optional<Identity> current_user_id() = 0;
     // Never blocks: the node chosen for the provider and mode, if one is cached.
-    virtual std::optional<account::CachedNode> cached_node(std::uint8_t provider, const std::string& mode) = 0;
+    virtual std::optional<account::CachedNode> cached_node(api::ProviderKind provider, const std::string& mode) = 0;
     // Re-runs the node selection; its error text on failure.
-    virtual boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(std::uint8_t provider,
+    virtual boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(api::ProviderKind provider,
                                                                                   std::string mode) = 0;
     // `changed` runs on the UI thread after the user or the cached choice changed, while the
     // handle lives; none: the account tells nothing.
@@ -52,7 +52,7 @@ inline constexpr const char* kRouteProbeTimeout = "线路探测超时";
 
 // The node selection within its limit: "线路探测超时" when the limit passes first.
 boost::asio::awaitable<Result<void, std::string>> probe_route(std::shared_ptr<RouteAccount> account,
-                                                              std::uint8_t provider, std::string mode,
+                                                              api::ProviderKind provider, std::string mode,
                                                               std::chrono::steady_clock::duration limit);
 
 class RouteStatus {
@@ -73,7 +73,7 @@ public:
 private:
     struct Key {
         RouteAccount::Identity identity;
-        std::uint8_t provider = 0;
+        api::ProviderKind provider = api::ProviderKind::Doubao;
         std::string mode;
         std::chrono::steady_clock::time_point started;
     };

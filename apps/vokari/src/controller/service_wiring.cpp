@@ -25,7 +25,7 @@ public:
         return Identity{id->first, std::move(id->second)};
     }
 
-    std::optional<account::CachedNode> cached_node(std::uint8_t provider, const std::string& mode) override {
+    std::optional<account::CachedNode> cached_node(api::ProviderKind provider, const std::string& mode) override {
         auto client = link_->client();
         if (!client) return std::nullopt;
         return account::cached_node(*client, provider, mode);
@@ -35,7 +35,7 @@ public:
         return link_->changes()->follow(std::move(changed));
     }
 
-    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(std::uint8_t provider,
+    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(api::ProviderKind provider,
                                                                           std::string mode) override {
         auto client = link_->client();
         if (!client) co_return Err(std::string(account::kSignInFirst));
@@ -63,7 +63,7 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
     {
         auto s = ctx->settings->lock();
         const auto service = handlers::service_of(s->provider);
-        ctx->selected_provider->set(static_cast<int>(service));
+        ctx->selected_provider->set(s->provider);
         ctx->personal_key_mode->set(s->access_mode == AccessMode::PersonalKey);
         // The header names the service the next start uses, whichever of the four it is.
         window.set_service_provider(service);

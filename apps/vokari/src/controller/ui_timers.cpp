@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 #include <cstdio>
@@ -56,15 +58,11 @@ void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
         started_.reset();
     }
     const QString shown = QString::fromStdString(text);
-    if (w->get_session_elapsed_text() != shown) w->set_session_elapsed_text(shown);
+    if (w->get_session_elapsed_text() != shown) w->session_controller().show_elapsed(shown);
 }
 
 void show_archive_status(const ui::MainWindow& window, const QString& text, std::chrono::milliseconds lifetime) {
-    window.set_archive_status_text(text);
-    QTimer::singleShot(lifetime, [weak = window.as_weak(), text] {
-        auto w = weak.upgrade();
-        if (w && w->get_archive_status_text() == text) w->set_archive_status_text(QString());
-    });
+    window.history_controller().show_status_for(text, lifetime);
 }
 
 }  // namespace vokari::controller

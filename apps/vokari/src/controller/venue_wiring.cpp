@@ -12,7 +12,10 @@
 #include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
@@ -88,7 +91,7 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
     w.set_venue_error_text(qs(s.error_text));
     w.set_venue_session_title(qs(state_text(s.state, english)));
     w.set_venue_status_message(qs(s.status_message(english)));
-    w.set_venue_status_text(qs(s.status_message(english)));
+    w.session_controller().show_venue_status(qs(s.status_message(english)));
     if (with_captions) {
         std::vector<ui::CaptionRow> rows;
         for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
@@ -130,7 +133,7 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
         return venue::option_row(list, venue::current_code(f, v));
     };
 
-    w.set_venue_service_provider(static_cast<ui::ServiceProvider>(venue::venue_provider_index(v)));
+    w.set_venue_service_provider(handlers::service_of(v.provider));
     const auto inputs = options(VenueField::Input);
     const int input_row = row(VenueField::Input, inputs);
     w.set_venue_speak_input_devices(labels(inputs));
@@ -201,8 +204,10 @@ public:
         });
     }
 
-    void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller) {
+    void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller,
+                archive::SharedHistory history) {
         window_ = window.as_weak();
+        history_ = std::move(history);
         controller_ = std::move(controller);
         // What the venue panel shows of the window's own states; the voice pickers' lists and the
         // library's rows change with the saved voices and whether they can speak, which decide
@@ -236,9 +241,16 @@ public:
             captions_ = mark;
         }
         settle_failure(*w, *c);
-        // The session view closes when the run stops or fails.
+        // The session view closes when the run stops or fails; its record, closed by then, joins
+        // the session lists as a meeting's does at its stop.
         const bool live = c->live();
-        if (was_live_ && !live) w->set_venue_session_active(false);
+        if (was_live_ && !live) {
+            w->set_venue_session_active(false);
+            if (history_) {
+                auto guard = archive::lock_history(*history_);
+                handlers::refresh_archive_list(*w, *guard);
+            }
+        }
         was_live_ = live;
         if (!live) {
             timer_.stop();
@@ -268,6 +280,7 @@ private:
     std::shared_ptr<Changes> changes_;
     ui::MainWindowWeak window_;
     std::weak_ptr<venue::VenueController> controller_;
+    archive::SharedHistory history_;  // may be empty: no archive
     std::uint64_t seen_ = 0;
     std::uint64_t captions_ = ~std::uint64_t{0};
     bool was_live_ = false;
@@ -279,12 +292,13 @@ Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, ve
     auto changes = std::make_shared<VenueStatus::Changes>();
     auto status = std::make_shared<VenueStatus>(changes);
     deps.changed = [changes, weak = std::weak_ptr(status)] { VenueStatus::changed(changes, weak); };
+    archive::SharedHistory history = deps.history;
     auto created = venue::VenueController::create(std::move(deps));
     if (!created) return Err(std::move(created).error());
     VenueInstall install;
     install.controller = std::move(created).value();
     write_venue_window(window, *install.controller);
-    status->attach(window, install.controller);
+    status->attach(window, install.controller, std::move(history));
     status->refresh();
     install.status = std::move(status);
     return install;
@@ -310,10 +324,9 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
         }, parts.account->rtc_access());
     }
     // The meeting's admission rules: signed in, a price and a balance for the service, or an own key.
-    deps.admission = [account = parts.account](bool personal, int provider, bool key_present) {
+    deps.admission = [account = parts.account](bool personal, api::ProviderKind provider, bool key_present) {
         const auto snapshot = account ? account->snapshot() : std::nullopt;
-        return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present,
-                                           static_cast<std::uint8_t>(provider));
+        return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present, provider);
     };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) {
@@ -378,7 +391,9 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     window.on_swap_venue_languages(with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
     window.on_refresh_venue_catalog(with([](W, C c) { c.refresh_catalog(); }));
     window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(); }));
-    window.on_start_venue(with([](W w, C c) {
+    // The venue's start comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested,
+                     ui::handler_receiver(window, "venue_handlers"), with([](W w, C c) {
         if (w.get_session_active()) {
             ui::say(w, "venue_error_text", ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
             return;
@@ -396,7 +411,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
         w.set_venue_error_text(qs(refused->text));
         if (refused->admission == account::Admission::SignIn) {
             w.set_sign_in_dialog_open(true);
-            w.invoke_load_sign_in_options();
+            w.account_controller().load_sign_in_options();
         }
     }));
     window.on_stop_venue(with([](W, C c) { c.stop(); }));

@@ -6,6 +6,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/status_texts.hpp"
 #include "session/session_errors.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -47,7 +48,7 @@ void WindowEngineUi::refresh(engine::RefreshUpdate update) {
                         return shown ? q(direction_status_text(records, generations, english, now).text) : QString();
                     }));
         }
-        w.set_route_warning(status.warning);
+        w.session_controller().show_route_warning(status.warning);
     });
 }
 
@@ -63,7 +64,7 @@ void WindowEngineUi::session_listed(archive::SharedHistory history) {
 void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp stamp) {
     post_session_update(window_, {stamp}, [](const ui::MainWindow& w) {
         if (!w.get_session_active()) return;
-        w.set_session_started(true);
+        w.session_controller().mark_started();
         ui::show_session_phase(w, ui::SessionPhase::Live);
     });
 }
@@ -85,8 +86,7 @@ void WindowEngineUi::captions(engine::CaptionsUpdate update) {
 void WindowEngineUi::microphone_level(engine::MicLevelUpdate update) {
     post_session_update(window_, {update.stamp}, [text = update.text, level = update.level](const ui::MainWindow& w) {
         if (!w.get_session_active()) return;
-        w.set_mic_status_text(q(text));
-        w.set_mic_level(level);
+        w.session_controller().show_microphone(level, q(text));
     });
 }
 
@@ -112,7 +112,7 @@ void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
                             } else {
                                 ui::show_session_phase(w, ui::SessionPhase::Connecting);
                             }
-                            w.set_session_error_text(unavailable ? QString() : q(message));
+                            w.session_controller().show_failure(unavailable ? QString() : q(message));
                         });
 }
 
@@ -123,20 +123,20 @@ void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::Shared
     const app::SessionErrorText described = describe_failure(update, app::SessionGoesOn::No);
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
                         [key, text = update.text, described, history](const ui::MainWindow& w) {
-                            w.set_session_active(false);
+                            w.session_controller().mark_stopped();
                             ui::show_session_phase(w, ui::SessionPhase::Failed);
                             handlers::show_session_error(w, key, text, described);
-                            w.set_session_error_text(q(described.text));
+                            w.session_controller().show_failure(q(described.text));
                             if (history) refresh_history_list(w, history);
                         });
 }
 
 void WindowEngineUi::access_check_failure(engine::Direction, engine::GenerationStamp stamp, std::string text) {
-    post_session_update(window_, {stamp}, [text = std::move(text)](const ui::MainWindow& w) {
-        w.invoke_stop_translation();
-        w.set_session_active(false);
+    post_session_update(window_, {stamp}, [text = std::move(text), stop = meeting_stop_](const ui::MainWindow& w) {
+        if (*stop) (*stop)();
+        w.session_controller().mark_stopped();
         ui::show_session_notice(w, QStringLiteral("访问校验失败"));
-        w.set_session_error_text(q(text));
+        w.session_controller().show_failure(q(text));
     });
 }
 

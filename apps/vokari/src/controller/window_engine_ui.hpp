@@ -2,6 +2,7 @@
 // The engine's updates for the window: each is posted to the UI thread, where it first checks
 // that its generation is still current, then that the window still exists, and only then works.
 #include <functional>
+#include <memory>
 
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -17,6 +18,10 @@ class WindowEngineUi final : public engine::EngineUi {
 public:
     explicit WindowEngineUi(ui::MainWindowWeak window) : window_(std::move(window)) {}
 
+    // The session's stop step, for a failure that ends the meeting: set once by start-up on the UI
+    // thread and run there (empty: nothing to stop).
+    void set_meeting_stop(std::function<void()> stop) { *meeting_stop_ = std::move(stop); }
+
     void refresh(engine::RefreshUpdate update) override;
     void usage_saved(archive::SharedHistory history) override;
     void session_listed(archive::SharedHistory history) override;
@@ -29,6 +34,8 @@ public:
 
 private:
     ui::MainWindowWeak window_;
+    // Shared with the posted work, which runs on the UI thread.
+    std::shared_ptr<std::function<void()>> meeting_stop_ = std::make_shared<std::function<void()>>();
 };
 
 }  // namespace vokari::controller

@@ -29,7 +29,7 @@ public:
     // Runs `effect` on the UI thread; dropped when the event loop is not running.
     virtual void post_to_ui(std::function<void()> effect) = 0;
     // UI thread only.
-    virtual void set_session_error_text(const std::string& text) = 0;
+    virtual void show_failure(const std::string& text) = 0;
     virtual void set_listen_source_ready(bool ready) = 0;
 };
 

@@ -1,7 +1,7 @@
 // The session history: the lists, the detail view of one session, delete, export and the
 // finish of the open session. Every handler but the search and the opening of a record holds the
-// history's lock until the window shows the result; a search waits for the typing to pause and
-// builds its rows on a worker, and a record's captions are built on a worker too.
+// history's lock until the window shows the result; a search answers within its keystroke unless
+// a writer holds the history, and a record's captions are built on a worker.
 
 #include "history/history_handlers.hpp"
 
@@ -13,7 +13,6 @@
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/browser.hpp"
-#include "vokari/ui/debounced_rebuild.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
@@ -21,6 +20,7 @@
 #include <fmt/format.h>
 
 // Qt last: its keyword macros would break the engine headers.
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -45,26 +45,29 @@ std::vector<ui::SessionListRow> to_window(const std::vector<archive::SessionList
     return out;
 }
 
-// The search rows are built this long after the last keystroke.
-constexpr std::chrono::milliseconds kSearchQuiet{150};
+// The sidebar's short list of the newest sessions.
+constexpr std::size_t kRecentRows = 5;
 
-// Counts the rebuilds of the lists made with the history locked on the UI thread: a search built
-// on a worker before the newest of them is stale and is dropped. Read and written under the lock.
-std::uint64_t list_revision = 0;
+// How long a delete or export result shows (UI thread).
+std::chrono::milliseconds success_shown_for{1800};
 
-// Shows a delete or export result, cleared after 1.8 s unless something else replaced it.
+// Shows a delete or export result, cleared after its moment unless something else replaced it.
 void show_archive_status(const ui::MainWindow& w, const QString& text) {
-    w.set_archive_status_text(text);
-    QTimer::singleShot(1800, w.window(), [weak = w.as_weak(), text] {
-        auto win = weak.upgrade();
-        if (win && win->get_archive_status_text() == text) win->set_archive_status_text(QString());
-    });
+    w.history_controller().show_status_for(text, success_shown_for);
+}
+
+// The history page's result line, for the texts said again in the interface language.
+ui::SaidLine archive_status_line(const ui::MainWindow& w) {
+    const QPointer<ui::HistoryController> history = &w.history_controller();
+    return {"history_status_text", [history] { return history ? history->status_text() : QString(); },
+            [history](const QString& text) {
+                if (history) history->show_status(text);
+            }};
 }
 
 }  // namespace
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
-    ++list_revision;
     const bool english = w.get_english_ui();
     std::vector<ui::UsageRow> usage;
     for (const auto& r : archive::usage_rows(history.sessions, english)) {
@@ -72,10 +75,9 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
         usage.push_back({qs(r.total_text), qs(r.detail_text), qs(r.time_text), qs(r.summary_text)});
     }
     w.set_usage_rows(usage);
-    auto recent = history.list_rows("", english);
-    if (recent.size() > 5) recent.resize(5);
-    w.set_recent_session_rows(to_window(recent));
-    w.set_session_list_rows(to_window(history.list_rows(search, english)));
+    // The short list is the newest sessions whatever the search: only its rows are built.
+    w.history_controller().show_recent_sessions(to_window(history.newest_rows(kRecentRows, english)));
+    w.history_controller().show_sessions(to_window(history.list_rows(search, english)));
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
@@ -86,8 +88,6 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     const archive::Session* session = history.find(id);
     if (!session) return;
     const bool english = w.get_english_ui();
-    w.set_archive_session_id(qs(id));
-    w.set_archive_detail_text(qs(archive::session_title(*session, english)));
     std::string time_line = archive::session_list_label(*session, english, true);
     // A start that failed before any caption leaves a record with its bill's error: say why.
     if (session->caption_count() == 0) {
@@ -98,8 +98,8 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
             break;
         }
     }
-    w.set_archive_time_text(qs(time_line));
-    w.set_archive_pair_en_zh(session->direction == "en-zh" || session->direction.starts_with("English"));
+    w.history_controller().show_session(qs(id), qs(archive::session_title(*session, english)), qs(time_line),
+                                        session->direction == "en-zh" || session->direction.starts_with("English"));
 }
 
 namespace {
@@ -144,13 +144,14 @@ DetailRows build_detail_rows(const archive::Session& session) {
 
 // The window translates the note with the interface language.
 void show_detail_rows(const ui::MainWindow& w, const DetailRows& detail) {
-    w.set_archive_caption_rows(detail.rows);
+    ui::HistoryController& history = w.history_controller();
+    history.show_captions(detail.rows);
     if (detail.more_rows) {
-        w.set_archive_status_text(qs(fmt::format("这条记录很长，只显示前 {} 条字幕；导出可得到全部内容", kShownCaptions)));
+        history.show_status(qs(fmt::format("这条记录很长，只显示前 {} 条字幕；导出可得到全部内容", kShownCaptions)));
     } else if (detail.cut_text) {
-        w.set_archive_status_text(QStringLiteral("这条记录中有过长的字幕，已截断显示；导出可得到全部内容"));
+        history.show_status(QStringLiteral("这条记录中有过长的字幕，已截断显示；导出可得到全部内容"));
     } else {
-        w.set_archive_status_text(QString());
+        history.clear_status();
     }
 }
 
@@ -166,9 +167,9 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
     // The offer to open the folder belongs to the session that was exported.
     w.history_controller().set_exported_file(QString());
     const std::uint64_t revision = ++detail_revision;
-    w.set_archive_caption_rows({});
+    w.history_controller().clear_captions();
     // A note on the view (a cut record, a failed read) belongs to the record it was said of.
-    w.set_archive_status_text(QString());
+    w.history_controller().clear_status();
     // The rows are built on a worker: the window goes on while a long record is read.
     controller::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
         std::optional<DetailRows> detail;
@@ -195,7 +196,8 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
                 (void)ui::post_to_ui([weak, revision, reason = captions.error().message] {
                     auto sw = weak.upgrade();
                     if (!sw || revision != detail_revision) return;
-                    sw->set_archive_status_text(qs(runtime_text::translate_runtime_text(reason, sw->get_english_ui())));
+                    sw->history_controller().show_status(
+                        qs(runtime_text::translate_runtime_text(reason, sw->get_english_ui())));
                 });
                 return;
             }
@@ -220,22 +222,25 @@ void search_sessions(const ui::MainWindow& w, HandlerContext& ctx, std::string_v
 
 namespace {
 
-// The list for one search text, built with the history locked on the calling worker; the window
-// takes it only if no rebuild on the UI thread came after it.
-ui::DebouncedRebuild::Delivery build_search_rows(const archive::SharedHistory& history, const std::string& query,
-                                                 bool english, const ui::MainWindowWeak& weak) {
-    std::uint64_t revision = 0;
-    std::vector<archive::SessionListRow> rows;
-    {
-        auto guard = archive::lock_history(*history);
-        revision = list_revision;
-        rows = guard->list_rows(query, english);
+// A holder writing a long record keeps the history for a while: a keystroke waits for it only
+// this long, and the search runs again a moment later with the text typed by then.
+constexpr auto kSearchLockWait = std::chrono::milliseconds(20);
+
+void search_when_free(const ui::MainWindowWeak& weak, const std::shared_ptr<HandlerContext>& ctx,
+                      const std::shared_ptr<bool>& retrying) {
+    auto w = weak.upgrade();
+    if (!w || !ctx->history) return;
+    auto guard = archive::lock_history_until(*ctx->history, std::chrono::steady_clock::now() + kSearchLockWait);
+    if (!guard) {
+        if (*retrying) return;
+        *retrying = true;
+        QTimer::singleShot(kSearchLockWait, &w->history_controller(), [weak, ctx, retrying] {
+            *retrying = false;
+            search_when_free(weak, ctx, retrying);
+        });
+        return;
     }
-    return [weak, revision, rows = std::move(rows)] {
-        auto w = weak.upgrade();
-        if (!w || revision != list_revision) return;
-        w->set_session_list_rows(to_window(rows));
-    };
+    refresh_archive_list(*w, **guard, w->history_controller().search_text().toStdString());
 }
 
 }  // namespace
@@ -246,16 +251,16 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
     auto guard = archive::lock_history(*ctx.history);
     if (auto deleted = archive::delete_session(*guard, id); !deleted) {
         // The archive says why in Chinese; the line reads in the interface language, also after a switch.
-        ui::say(w, "archive_status_text", ui::SaidText([reason = deleted.error().message](bool in_english) {
+        ui::say(w, archive_status_line(w), ui::SaidText([reason = deleted.error().message](bool in_english) {
                     return qs((in_english ? "Delete failed: " : "删除失败：") +
                               runtime_text::translate_runtime_text(reason, in_english));
                 }));
         return;
     }
-    w.set_archive_session_id(QString());
+    w.history_controller().close_session();
     w.history_controller().set_exported_file(QString());
     ++detail_revision;
-    w.set_archive_caption_rows({});
+    w.history_controller().clear_captions();
     refresh_archive_list(w, *guard);
     show_archive_status(w, english ? QStringLiteral("Record deleted") : QStringLiteral("已删除这条记录"));
 }
@@ -272,9 +277,19 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
                                   runtime_text::translate_runtime_text(written.error().message, english)));
         return;
     }
-    show_archive_status(w, qs((english ? "Exported to " : "已导出到 ") + written.value().string()));
-    // The status goes after a moment; the record view keeps saying where the file is.
-    w.history_controller().set_exported_file(qs(written.value().string()));
+    const QString line = qs((english ? "Exported to " : "已导出到 ") + written.value().string());
+    show_archive_status(w, line);
+    ui::HistoryController* history = &w.history_controller();
+    history->set_exported_file(qs(written.value().string()));
+    // The offer of the folder says what the success text says: it goes with it, whatever
+    // replaces or clears the text.
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(history, &ui::HistoryController::status_text_changed, history,
+                              [history, watch, line, file = history->exported_file()] {
+                                  if (history->status_text() == line) return;
+                                  QObject::disconnect(*watch);
+                                  if (history->exported_file() == file) history->set_exported_file(QString());
+                              });
 }
 
 namespace {
@@ -313,6 +328,7 @@ void finish_archive_session(const ui::MainWindow& w, HandlerContext& ctx) {
 void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
+    success_shown_for = ports.success_shown_for;
     ui::HistoryController* history = &window.history_controller();
     // Registering again (a fresh history) replaces the connections, each window its own.
     QObject* receiver = ui::handler_receiver(window, "history_handlers");
@@ -322,15 +338,9 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
         };
     };
     QObject::connect(history, &ui::HistoryController::open_requested, receiver, with_text(open_archive_session));
-    // A keystroke only restarts the quiet period: the history is neither locked nor scanned here.
-    auto search = std::make_shared<ui::DebouncedRebuild>(kSearchQuiet);
-    QObject::connect(history, &ui::HistoryController::search_requested, receiver, [weak, ctx, search](const QString& text) {
-        auto w = weak.upgrade();
-        if (!w || !ctx->history) return;
-        search->request([history = ctx->history, query = text.toStdString(), english = w->get_english_ui(), weak] {
-            return build_search_rows(history, query, english, weak);
-        });
-    });
+    // Every edit refreshes both lists at once, the page's for the text and the short list too.
+    QObject::connect(history, &ui::HistoryController::search_requested, receiver,
+                     [weak, ctx, retrying = std::make_shared<bool>(false)] { search_when_free(weak, ctx, retrying); });
     QObject::connect(history, &ui::HistoryController::delete_requested, receiver, with_text(delete_archive_session));
     QObject::connect(history, &ui::HistoryController::export_requested, receiver,
                      [weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {

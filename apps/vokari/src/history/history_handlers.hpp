@@ -1,6 +1,7 @@
 #pragma once
 // The session history's handlers: the lists, the detail view of one session, delete, export and
 // the finish of the open session.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@ struct HistoryPorts {
     // Shows a folder in the desktop's file manager; false when it could not. Runs on a worker.
     // None: the system's opener.
     std::function<bool(const std::filesystem::path&)> open_folder;
+    // How long a success text (and an export's offer of its folder) stays; a test's own.
+    std::chrono::milliseconds success_shown_for{1800};
 };
 
 // Open, search, delete, export and finish of archived sessions; fills the lists once.

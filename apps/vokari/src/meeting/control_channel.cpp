@@ -5,6 +5,7 @@
 #include "meeting/control_recovery.hpp"
 #include "meeting/socket_reader.hpp"
 #include "vokari/api/server_frame.hpp"
+#include "vokari/core/error_code.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::account::rtc {
@@ -20,23 +21,31 @@ constexpr std::uint32_t kPlainRateLimit = 16;
 constexpr std::uint32_t kCursorRateLimit = 256;
 constexpr std::size_t kStopFrameLimit = 131072;
 
-bool recoverable_kind(std::string_view kind) {
-    return kind == "CONTROL_EOF" || kind == "CONTROL_CLOSED" || kind == "CONTROL_SEND_FAILED" ||
-           kind == "CONTROL_SEND_TIMEOUT" || kind == "CONTROL_RECEIVE_FAILED" || kind == "CONTROL_EPOCH_MISMATCH";
+// The channel's own breaks, which a new connection can mend; what the service refused cannot.
+bool recoverable(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::ControlEof:
+        case ErrorCode::ControlClosed:
+        case ErrorCode::ControlSendFailed:
+        case ErrorCode::ControlSendTimeout:
+        case ErrorCode::ControlReceiveFailed:
+        case ErrorCode::ControlEpochMismatch: return true;
+        default: return false;
+    }
 }
 
-Task<std::optional<std::string>> send_text(providers::WebSocket& writer, Result<std::string> text) {
-    if (!text) co_return std::string("CONTROL_ENCODING");
+Task<std::optional<ErrorCode>> send_text(providers::WebSocket& writer, Result<std::string> text) {
+    if (!text) co_return ErrorCode::ControlEncoding;
     auto written = co_await writer.write_for(std::move(*text), false, kControlWriteLimit);
-    if (!written) co_return std::string("CONTROL_SEND_TIMEOUT");
-    if (*written) co_return std::string("CONTROL_SEND_FAILED");
+    if (!written) co_return ErrorCode::ControlSendTimeout;
+    if (*written) co_return ErrorCode::ControlSendFailed;
     co_return std::nullopt;
 }
 
 Task<StopReply> stop_exchange(providers::WebSocket& writer, ItemReceiver& items, const api::ControlOperationRequest& request) {
     auto text = request.serialize();
     auto sent = co_await send_text(writer, std::move(text));
-    if (sent) co_return error_kind(*sent);
+    if (sent) co_return error_kind(error_code_name(*sent));
     const auto* stop = std::get_if<api::ControlOperation::Stop>(&request.operation.value);
     if (!stop) co_return error_kind("CONTROL_STOP_SCOPE");
     for (;;) {
@@ -87,41 +96,41 @@ struct Channel {
         return call(*guard);
     }
 
-    Task<std::optional<std::string>> handle_frame(const api::ServerFrame& frame) {
+    Task<std::optional<ErrorCode>> handle_frame(const api::ServerFrame& frame) {
         const auto now = SteadyClock::now();
         const auto id = in.lease_id;
         const auto ticket = in.ticket_number;
         if (std::holds_alternative<api::ServerFrame::OutputEvents>(frame.value))
-            co_return std::string("CONTROL_UNEXPECTED_OUTPUT");
+            co_return ErrorCode::ControlUnexpectedOutput;
         if (std::holds_alternative<api::ServerFrame::InputSubmissions>(frame.value))
-            co_return std::string("CONTROL_UNEXPECTED_RECEIPT");
+            co_return ErrorCode::ControlUnexpectedReceipt;
         if (std::holds_alternative<api::ServerFrame::Bound>(frame.value)) {
             auto code = with_lease([&](auto& lease) { return lease.renew(now, id, ticket, frame); });
-            if (!code) co_return std::string("CONTROL_STATE");
-            if (*code != LeaseCode::Ok) co_return std::string("CONTROL_BOUND");
+            if (!code) co_return ErrorCode::ControlState;
+            if (*code != LeaseCode::Ok) co_return ErrorCode::ControlBound;
             in.state->store(kControlBound);
             co_return std::nullopt;
         }
         if (std::holds_alternative<api::ServerFrame::Challenge>(frame.value)) {
             auto renewal = with_lease([&](auto& lease) { return lease.admit_request_id(now, id, ticket, frame); });
-            if (!renewal) co_return std::string("CONTROL_STATE");
-            if (!*renewal) co_return std::string("CONTROL_CHALLENGE");
+            if (!renewal) co_return ErrorCode::ControlState;
+            if (!*renewal) co_return ErrorCode::ControlChallenge;
             auto text = (*renewal)->serialize();
             co_return co_await send_text(writer, std::move(text));
         }
         if (std::holds_alternative<api::ServerFrame::Renewed>(frame.value)) {
             auto code = with_lease([&](auto& lease) { return lease.extend_for_request(now, id, ticket, frame); });
-            if (!code) co_return std::string("CONTROL_STATE");
-            if (*code != LeaseCode::Ok) co_return std::string("CONTROL_RENEW");
+            if (!code) co_return ErrorCode::ControlState;
+            if (*code != LeaseCode::Ok) co_return ErrorCode::ControlRenew;
             in.state->store(kControlRenewed);
             co_return std::nullopt;
         }
         if (const auto* error = std::get_if<api::ServerFrame::Error>(&frame.value))
-            co_return std::string(error->channel_error_kind());
-        co_return std::string("CONTROL_REMOTE_ENDED");
+            co_return find_error_code(error->channel_error_kind()).value_or(ErrorCode::ControlRemoteEnded);
+        co_return ErrorCode::ControlRemoteEnded;
     }
 
-    Task<std::optional<std::string>> start() {
+    Task<std::optional<ErrorCode>> start() {
         window_start = SteadyClock::now();
         frames_in_window = 0;
         auto text = in.sync.serialize();
@@ -130,13 +139,13 @@ struct Channel {
     }
 
     // Runs iterations until the loop ends: none after a served stop, else the error kind.
-    Task<std::optional<std::string>> iterate() {
+    Task<std::optional<ErrorCode>> iterate() {
         auto waker = async::Waker::make(co_await asio::this_coro::executor);
         in.commands.set_waker(waker);
         items.set_waker(waker);
         for (;;) {
             auto deadline = with_lease([](auto& lease) { return lease.deadline(); });
-            if (!deadline) co_return std::string("CONTROL_STATE");
+            if (!deadline) co_return ErrorCode::ControlState;
             std::optional<StopHandover> handover;
             if (in.commands.poll(handover) == async::Poll::Item) {
                 co_await serve_stop(std::move(*handover), writer, items);
@@ -146,17 +155,17 @@ struct Channel {
             std::optional<WsItem> item;
             const auto polled = items.poll(item);
             if (polled == async::Poll::Empty) {
-                if (SteadyClock::now() >= *deadline) co_return std::string("CONTROL_EXPIRED");
+                if (SteadyClock::now() >= *deadline) co_return ErrorCode::ControlExpired;
                 co_await waker->wait_until(*deadline);
                 continue;
             }
-            if (polled == async::Poll::Closed || item->kind == WsItem::Kind::End) co_return std::string("CONTROL_EOF");
-            if (item->kind == WsItem::Kind::Error) co_return std::string("CONTROL_RECEIVE_FAILED");
-            if (!count_message(SteadyClock::now())) co_return std::string("CONTROL_RATE_LIMIT");
-            if (item->kind == WsItem::Kind::Close) co_return std::string("CONTROL_CLOSED");
-            if (item->kind != WsItem::Kind::Text) co_return std::string("CONTROL_FRAME");
+            if (polled == async::Poll::Closed || item->kind == WsItem::Kind::End) co_return ErrorCode::ControlEof;
+            if (item->kind == WsItem::Kind::Error) co_return ErrorCode::ControlReceiveFailed;
+            if (!count_message(SteadyClock::now())) co_return ErrorCode::ControlRateLimit;
+            if (item->kind == WsItem::Kind::Close) co_return ErrorCode::ControlClosed;
+            if (item->kind != WsItem::Kind::Text) co_return ErrorCode::ControlFrame;
             auto frame = api::ServerFrame::deserialize(item->data);
-            if (!frame) co_return std::string("CONTROL_FRAME");
+            if (!frame) co_return ErrorCode::ControlFrame;
             auto failed = co_await handle_frame(*frame);
             if (failed) co_return failed;
         }
@@ -165,8 +174,8 @@ struct Channel {
     // After a failure: whether to take the run back, and with which deadline.
     std::optional<std::uint64_t> known_epoch;
 
-    std::optional<Instant> recovery_deadline(std::string_view kind) {
-        const bool allowed = in.recovery_allowed && recoverable_kind(kind);
+    std::optional<Instant> recovery_deadline(ErrorCode failure) {
+        const bool allowed = in.recovery_allowed && recoverable(failure);
         auto deadline = with_lease([&](auto& lease) -> std::optional<Instant> {
             const auto now = SteadyClock::now();
             if (!lease_live(lease, now)) return std::nullopt;
@@ -215,7 +224,7 @@ Task<void> run_control(ControlChannelInputs in) {
         }
         auto deadline = channel.recovery_deadline(*failed);
         if (!deadline) {
-            log::err("VOKARI_RTC_CONTROL_FAILURE code=" + *failed);
+            log::err("VOKARI_RTC_CONTROL_FAILURE code=" + std::string(error_code_name(*failed)));
             break;
         }
         ++channel.recoveries;

@@ -31,35 +31,35 @@ bool is_loopback_host(std::string_view host) {
     return address.to_v6() == boost::asio::ip::address_v6::loopback();
 }
 
-Result<std::string, std::string> query_url_from_control_url(std::string_view control_url) {
+Result<std::string, ErrorCode> query_url_from_control_url(std::string_view control_url) {
     auto url = parse_url(control_url);
     constexpr std::string_view kControl = "/control";
-    if (!url || url->path.size() <= 7 || !url->path.ends_with(kControl)) return error_kind("CONTROL_ENDPOINT");
+    if (!url || url->path.size() <= 7 || !url->path.ends_with(kControl)) return Err(ErrorCode::ControlEndpoint);
     url->path = url->path.substr(0, url->path.size() - kControl.size()) + "/query";
     url->scheme = url->scheme == "wss" ? "https" : "http";
     // ws/http and wss/https share their default ports, so the port stays as written.
     auto again = parse_url(url->serialize());
-    if (!again) return error_kind("CONTROL_ENDPOINT");
+    if (!again) return Err(ErrorCode::ControlEndpoint);
     return again->serialize();
 }
 
-Result<Url, std::string> check_query_endpoint(std::string_view text) {
+Result<Url, ErrorCode> check_query_endpoint(std::string_view text) {
     auto url = parse_url(text);
-    if (!url || url->host.empty()) return error_kind("CONTROL_QUERY_ENDPOINT");
+    if (!url || url->host.empty()) return Err(ErrorCode::ControlQueryEndpoint);
     const bool secure = url->scheme == "https";
     const bool local_plain = url->scheme == "http" && is_loopback_host(url->host);
-    if (!secure && !local_plain) return error_kind("CONTROL_QUERY_ENDPOINT");
+    if (!secure && !local_plain) return Err(ErrorCode::ControlQueryEndpoint);
     if (!url->username.empty() || !url->password.empty() || url->query || url->fragment)
-        return error_kind("CONTROL_QUERY_ENDPOINT");
+        return Err(ErrorCode::ControlQueryEndpoint);
     return std::move(*url);
 }
 
 Task<KindResult> send_control_query(Url url, std::string token, std::string body, Instant query_deadline,
                                     const HttpClientOptions& base) {
-    if (std::chrono::steady_clock::now() >= query_deadline) co_return error_kind("CONTROL_QUERY_TIMEOUT");
+    if (std::chrono::steady_clock::now() >= query_deadline) co_return Err(ErrorCode::ControlQueryTimeout);
     if (token.empty() || token.size() > kQueryTokenLimit || !valid_header_text(bearer_value(token)))
-        co_return error_kind("CONTROL_QUERY_AUTH");
-    if (body.size() > kQueryBodyLimit) co_return error_kind("CONTROL_QUERY_REQUEST");
+        co_return Err(ErrorCode::ControlQueryAuth);
+    if (body.size() > kQueryBodyLimit) co_return Err(ErrorCode::ControlQueryRequest);
     HttpClientOptions options = base;
     options.default_headers.clear();
     options.body_cap = kQueryBodyLimit;
@@ -72,11 +72,11 @@ Task<KindResult> send_control_query(Url url, std::string token, std::string body
     request.deadline = query_deadline - std::chrono::steady_clock::now();
     auto answer = co_await client.send(std::move(request));
     // A deadline passed by the end wins over whatever the exchange produced.
-    if (std::chrono::steady_clock::now() >= query_deadline) co_return error_kind("CONTROL_QUERY_TIMEOUT");
-    if (!answer) co_return error_kind(answer.error() == kExchangeTimedOut ? "CONTROL_QUERY_TIMEOUT" : "CONTROL_QUERY_FAILED");
-    if (answer->status == 401) co_return error_kind("CONTROL_QUERY_UNAUTHORIZED");
-    if (answer->status != 200) co_return error_kind("CONTROL_QUERY_HTTP");
-    if (!answer->body_complete) co_return error_kind(answer->body_overflow ? "CONTROL_QUERY_SIZE" : "CONTROL_QUERY_FAILED");
+    if (std::chrono::steady_clock::now() >= query_deadline) co_return Err(ErrorCode::ControlQueryTimeout);
+    if (!answer) co_return Err(answer.error() == kExchangeTimedOut ? ErrorCode::ControlQueryTimeout : ErrorCode::ControlQueryFailed);
+    if (answer->status == 401) co_return Err(ErrorCode::ControlQueryUnauthorized);
+    if (answer->status != 200) co_return Err(ErrorCode::ControlQueryHttp);
+    if (!answer->body_complete) co_return Err(answer->body_overflow ? ErrorCode::ControlQuerySize : ErrorCode::ControlQueryFailed);
     co_return std::move(answer->body);
 }
 

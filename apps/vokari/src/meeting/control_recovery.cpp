@@ -24,53 +24,53 @@ std::optional<std::string> read_token(const TokenCell& cell) {
     return *guard;
 }
 
-Task<Result<std::uint64_t, std::string>> query_epoch(const RecoveryInputs& in, const std::string& token) {
+Task<Result<std::uint64_t, ErrorCode>> query_epoch(const RecoveryInputs& in, const std::string& token) {
     auto query_text = query_url_from_control_url(in.control_url);
-    if (!query_text) co_return error_kind(query_text.error());
+    if (!query_text) co_return Err(query_text.error());
     auto url = check_query_endpoint(*query_text);
-    if (!url) co_return error_kind(url.error());
+    if (!url) co_return Err(url.error());
     const Instant query_deadline = std::min(SteadyClock::now() + kRunQueryLimit, in.deadline);
     api::ControlStateQuery query;
     query.identity = in.identity;
     auto body = query.serialize();
-    if (!body) co_return error_kind("CONTROL_QUERY_REQUEST");
+    if (!body) co_return Err(ErrorCode::ControlQueryRequest);
     auto answer = co_await send_control_query(std::move(*url), token, std::move(*body), query_deadline, in.query_client);
-    if (!answer) co_return error_kind(answer.error());
+    if (!answer) co_return Err(answer.error());
     auto status = api::QueryStatus::deserialize(*answer);
-    if (!status) co_return error_kind("CONTROL_QUERY_RESPONSE");
-    if (status->identity != in.identity) co_return error_kind("CONTROL_QUERY_SCOPE");
+    if (!status) co_return Err(ErrorCode::ControlQueryResponse);
+    if (status->identity != in.identity) co_return Err(ErrorCode::ControlQueryScope);
     auto guard = in.link->lock();
-    if (guard.poisoned()) co_return error_kind("CONTROL_STATE");
+    if (guard.poisoned()) co_return Err(ErrorCode::ControlState);
     auto epoch = guard->check_query_ticket(SteadyClock::now(), *status);
-    if (!epoch) co_return error_kind("CONTROL_ENDED");
-    if (!*epoch) co_return error_kind("CONTROL_EPOCH_MISSING");
+    if (!epoch) co_return Err(ErrorCode::ControlEnded);
+    if (!*epoch) co_return Err(ErrorCode::ControlEpochMissing);
     co_return **epoch;
 }
 
 }  // namespace
 
-Task<Result<RecoveredControl, std::string>> recover_control(RecoveryInputs in) {
+Task<Result<RecoveredControl, ErrorCode>> recover_control(RecoveryInputs in) {
     using namespace asio::experimental::awaitable_operators;
     auto token = read_token(in.token);
-    if (!token) co_return error_kind("CONTROL_STATE");
+    if (!token) co_return Err(ErrorCode::ControlState);
     if (!in.headers.empty()) in.headers[0].second = bearer_value(*token);
     std::uint64_t epoch = 0;
     if (in.known_epoch) {
         epoch = *in.known_epoch;
     } else {
         auto queried = co_await query_epoch(in, *token);
-        if (!queried) co_return error_kind(queried.error());
+        if (!queried) co_return Err(queried.error());
         epoch = *queried;
     }
     std::optional<providers::UpgradedWebsocket> connection;
     for (int attempt = 0; attempt < kConnectAttempts && !connection; ++attempt) {
         auto fresh = read_token(in.token);
-        if (!fresh) co_return error_kind("CONTROL_STATE");
+        if (!fresh) co_return Err(ErrorCode::ControlState);
         if (!in.headers.empty()) in.headers[0].second = bearer_value(*fresh);
         {
             auto guard = in.link->lock();
-            if (guard.poisoned()) co_return error_kind("CONTROL_STATE");
-            if (!lease_live(*guard, SteadyClock::now())) co_return error_kind("CONTROL_ENDED");
+            if (guard.poisoned()) co_return Err(ErrorCode::ControlState);
+            if (!lease_live(*guard, SteadyClock::now())) co_return Err(ErrorCode::ControlEnded);
         }
         asio::steady_timer limit(co_await asio::this_coro::executor,
                                  std::min(SteadyClock::now() + kConnectLimit, in.deadline));
@@ -83,12 +83,12 @@ Task<Result<RecoveredControl, std::string>> recover_control(RecoveryInputs in) {
             co_await pause_until(resume);
         }
     }
-    if (!connection) co_return error_kind("CONTROL_CONNECT_FAILED");
-    if (!connection->continuous_control) co_return error_kind("CONTROL_RECOVERY_UNSUPPORTED");
+    if (!connection) co_return Err(ErrorCode::ControlConnectFailed);
+    if (!connection->continuous_control) co_return Err(ErrorCode::ControlRecoveryUnsupported);
     auto guard = in.link->lock();
-    if (guard.poisoned()) co_return error_kind("CONTROL_STATE");
+    if (guard.poisoned()) co_return Err(ErrorCode::ControlState);
     auto ticket = guard->reissue_ticket_if_current(SteadyClock::now(), epoch);
-    if (!ticket) co_return error_kind("CONTROL_ENDED");
+    if (!ticket) co_return Err(ErrorCode::ControlEnded);
     api::ControlSyncRequest sync;
     sync.identity = ticket->identity;
     sync.expected_control_epoch = epoch;

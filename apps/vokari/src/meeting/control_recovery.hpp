@@ -25,7 +25,7 @@ struct RecoveryInputs {
     HttpClientOptions query_client;
 };
 
-// The new connection and ticket, or an error kind ("CONTROL_...").
-Task<Result<RecoveredControl, std::string>> recover_control(RecoveryInputs inputs);
+// The new connection and ticket, or the code of what stopped it.
+Task<Result<RecoveredControl, ErrorCode>> recover_control(RecoveryInputs inputs);
 
 }  // namespace vokari::account::rtc

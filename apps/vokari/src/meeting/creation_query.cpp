@@ -41,35 +41,40 @@ Task<bool> stop_found_run(const PendingCreation& pending, const api::QueryStatus
 
 }  // namespace
 
-bool creation_query_may_change(std::string_view k) {
-    return k != "CONTROL_QUERY_UNAUTHORIZED" && k != "CONTROL_QUERY_SCOPE" && k != "CONTROL_QUERY_STATE" &&
-           k != "CONTROL_QUERY_VERSION";
+bool creation_query_may_change(ErrorCode failure) {
+    switch (failure) {
+        case ErrorCode::ControlQueryUnauthorized:
+        case ErrorCode::ControlQueryScope:
+        case ErrorCode::ControlQueryState:
+        case ErrorCode::ControlQueryVersion: return false;
+        default: return true;
+    }
 }
 
-Task<Result<api::CreationStatus, std::string>> query_creation(const Url& base, const api::CreationQuery& query,
+Task<Result<api::CreationStatus, ErrorCode>> query_creation(const Url& base, const api::CreationQuery& query,
                                                               const std::string& access_token,
                                                               const HttpClientOptions& client_base,
                                                               Instant attempt_deadline) {
-    if (query.protocol_version != api::kControlProtocolVersion) co_return error_kind("CONTROL_QUERY_VERSION");
+    if (query.protocol_version != api::kControlProtocolVersion) co_return Err(ErrorCode::ControlQueryVersion);
     auto joined = join_path(base, "/v1/rtc/creations/query");
     auto url = check_query_endpoint(joined ? joined->serialize() : std::string());
-    if (!url) co_return error_kind(url.error());
+    if (!url) co_return Err(url.error());
     const Instant query_deadline = std::min(SteadyClock::now() + kCreationQueryLimit, attempt_deadline);
     auto body = query.serialize();
-    if (!body) co_return error_kind("CONTROL_QUERY_REQUEST");
+    if (!body) co_return Err(ErrorCode::ControlQueryRequest);
     auto answer = co_await send_control_query(std::move(*url), access_token, std::move(*body), query_deadline, client_base);
-    if (!answer) co_return error_kind(answer.error());
+    if (!answer) co_return Err(answer.error());
     auto status = api::CreationStatus::deserialize(*answer);
-    if (!status) co_return error_kind("CONTROL_QUERY_RESPONSE");
-    if (status->protocol_version != api::kControlProtocolVersion) co_return error_kind("CONTROL_QUERY_VERSION");
-    if (status->create_id != query.create_id) co_return error_kind("CONTROL_QUERY_SCOPE");
+    if (!status) co_return Err(ErrorCode::ControlQueryResponse);
+    if (status->protocol_version != api::kControlProtocolVersion) co_return Err(ErrorCode::ControlQueryVersion);
+    if (status->create_id != query.create_id) co_return Err(ErrorCode::ControlQueryScope);
     if (status->run) {
         const auto& run = *status->run;
-        if (run.identity.client_instance_id != query.client_instance_id) co_return error_kind("CONTROL_QUERY_SCOPE");
+        if (run.identity.client_instance_id != query.client_instance_id) co_return Err(ErrorCode::ControlQueryScope);
         if ((run.usage_finalized && !run.stop_applied) || (run.stop_applied && !run.stop_recorded))
-            co_return error_kind("CONTROL_QUERY_STATE");
+            co_return Err(ErrorCode::ControlQueryState);
     }
-    if (SteadyClock::now() >= query_deadline) co_return error_kind("CONTROL_QUERY_TIMEOUT");
+    if (SteadyClock::now() >= query_deadline) co_return Err(ErrorCode::ControlQueryTimeout);
     co_return std::move(*status);
 }
 

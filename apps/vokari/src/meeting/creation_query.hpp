@@ -25,16 +25,15 @@ struct PendingCreation {
     StopJob job;      // released when the clean-up ends
 };
 
-// One creation query under `attempt_deadline` (cut to 5 s): the service's status, or an error
-// kind ("CONTROL_QUERY_..."; "CONTROL_QUERY_VERSION", "CONTROL_QUERY_SCOPE" and
-// "CONTROL_QUERY_STATE" besides the exchange's own).
-Task<Result<api::CreationStatus, std::string>> query_creation(const Url& base, const api::CreationQuery& query,
+// One creation query under `attempt_deadline` (cut to 5 s): the service's status, or the code of
+// its failure (the exchange's own, or ControlQueryVersion, ControlQueryScope, ControlQueryState).
+Task<Result<api::CreationStatus, ErrorCode>> query_creation(const Url& base, const api::CreationQuery& query,
                                                               const std::string& access_token,
                                                               const HttpClientOptions& client_base,
                                                               Instant attempt_deadline);
 
-// Whether another query may change the outcome of this kind.
-bool creation_query_may_change(std::string_view kind);
+// Whether another query may change the outcome of this failure.
+bool creation_query_may_change(ErrorCode failure);
 
 // The clean-up task: queries until the creation's run is found and stopped, the creation is
 // known to have none for good, 12 attempts were made or its deadline (60 s after the creation

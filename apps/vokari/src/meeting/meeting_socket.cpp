@@ -126,7 +126,7 @@ Task<Attempt> resume_attempt(const ResumeInputs& in, Instant attempt_deadline) {
         co_return attempt;
     }
     if (const auto* error = std::get_if<api::Server::Error>(&reply->value))
-        if (error->code == "RTC_MEDIA_ALREADY_ATTACHED") attempt.end = AttemptEnd::TryAgain;
+        if (find_error_code(error->code) == ErrorCode::RtcMediaAlreadyAttached) attempt.end = AttemptEnd::TryAgain;
     co_return attempt;
 }
 

@@ -176,9 +176,9 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
             if (!join_admission(*start.own_admission->admission())) return error_kind("翻译已停止");
             admission = std::make_shared<AdmissionHold>(start.own_admission->admission());
         } else {
-            auto requested = acquire_start_admission(start.account, std::uint8_t(start.provider), "meeting",
-                                                     start.node_preference, true);
-            if (!requested) return error_kind(requested.error());
+            auto requested = acquire_start_admission(start.account, static_cast<api::ProviderKind>(start.provider),
+                                                     "meeting", start.node_preference, true);
+            if (!requested) return error_kind(coded_failure_text(requested.error()));
             admission = std::make_shared<AdmissionHold>(std::move(*requested));
         }
         auto made = new_meeting(start.account, start.provider, start.voices, wanted_directions, start.monitor, std::move(admission),

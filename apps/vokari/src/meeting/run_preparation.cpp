@@ -53,7 +53,7 @@ Result<std::string, std::string> price_version(const MeetingShared& meeting, int
     {
         auto state = meeting.account.state().lock();
         if (state.poisoned() || !state->profile || state->logged_out) return error_kind("RTC_ACCOUNT_UNAVAILABLE");
-        price = rtc_price(*state->profile, provider);
+        price = rtc_price(*state->profile, static_cast<api::ProviderKind>(provider));
     }
     if (!price) return error_kind("RTC_PRICE_UNAVAILABLE");
     return price->version;

@@ -164,7 +164,7 @@ std::optional<std::string> ManagedAccount::ensure_identity_current(const engine:
 
 Result<std::string, std::string> ManagedAccount::provider_proxy_url(std::string_view route) {
     auto url = account::provider_proxy_url(client_.base(), route);
-    if (!url) return Err(url.error());
+    if (!url) return Err(account::coded_failure_text(url.error()));
     return std::move(*url);
 }
 
@@ -183,9 +183,9 @@ Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::new
 
 Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::acquire_start_admission(
     engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
-    auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), scope,
+    auto hold = account::acquire_start_admission(client_, kind, scope,
                                                  node_preference_code(node_preference), true);
-    if (!hold) return Err(hold.error());
+    if (!hold) return Err(account::coded_failure_text(hold.error()));
     // The engine's record carries the hold: the last reference to it gives the share back.
     struct Held {
         explicit Held(AdmissionHold h) : hold(std::move(h)) {}
@@ -205,23 +205,23 @@ engine::Task<std::optional<std::string>> ManagedAccount::admit_start(engine::Acc
     std::shared_ptr<StartPrefetch> no_prefetch;
     std::shared_ptr<std::atomic<bool>> never_closed;
     const auto started = std::chrono::steady_clock::now();
-    auto admitted = co_await account::admit_start(client_, account_identity, personal, static_cast<std::uint8_t>(kind),
+    auto admitted = co_await account::admit_start(client_, account_identity, personal, kind,
                                                   key_present, no_prefetch, never_closed, started);
-    if (!admitted) co_return admitted.error();
+    if (!admitted) co_return account::coded_failure_text(admitted.error());
     co_return std::nullopt;
 }
 
 engine::Task<Result<engine::NodeChoice, std::string>> ManagedAccount::select_node(engine::ProviderKind kind,
                                                                                   std::string scope,
                                                                                   std::string node_preference) {
-    const bool rtc_capable = rtc_ != nullptr && rtc_capable_start(static_cast<int>(kind), true);
-    auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), scope,
+    const bool rtc_capable = rtc_ != nullptr && rtc_capable_start(kind, true);
+    auto hold = account::acquire_start_admission(client_, kind, scope,
                                                  node_preference_code(node_preference), rtc_capable);
-    if (!hold) co_return Err(hold.error());
+    if (!hold) co_return Err(account::coded_failure_text(hold.error()));
     auto shared = std::make_shared<AdmissionHold>(std::move(*hold));
     auto admission = shared->admission();
     auto node = co_await probe_service_nodes(client_, admission);
-    if (!node) co_return Err(node.error());
+    if (!node) co_return Err(account::coded_failure_text(node.error()));
     const bool rtc = shared->admission()->use_rtc.load();
     {
         std::lock_guard lock(mutex_);
@@ -284,7 +284,7 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
     auto admission = hold->admission();
     const ClientEvents* no_events = nullptr;
     auto prepared = co_await prepare_relay_route(client_, admission, *request.config.managed_route, no_events);
-    if (!prepared) co_return Err(prepared.error());
+    if (!prepared) co_return Err(account::coded_failure_text(prepared.error()));
     auto provider = providers::runtime::build_provider(request.kind, request.keys, request.config);
     if (!provider) co_return Err(provider.error().to_string());
     co_return std::unique_ptr<engine::MeetingTransport>(

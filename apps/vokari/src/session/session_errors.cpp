@@ -104,6 +104,10 @@ constexpr FailureRow kFailures[] = {
     {C::ServiceUpdateRequired, Reason::Protocol, "{}", Advice::Service},
     {C::PreviousSessionSettling, Reason::Protocol, "{}", Advice::Unavailable},
     {C::NodeStopped, Reason::Protocol, "{}", Advice::Service},
+    // The account's own words for a service the route does not offer and for credentials this
+    // machine cannot read.
+    {C::ProviderUnsupported, Reason::Protocol, "{}", Advice::ServiceSettings},
+    {C::CredentialsUnreadable, Reason::Protocol, "{}", Advice::Account},
 };
 
 const FailureRow* failure_row(ErrorCode code) {
@@ -126,6 +130,10 @@ constexpr Spelling kOlderSpellings[] = {
     {"翻译已停止", C::SessionStopped},
     {"本场翻译已停止，请重试", C::SessionStopped},
     {"selected venue speaker is unavailable", C::VenueSpeakerUnavailable},
+    // start failures stored before the account's failures led with their codes
+    {"客户端版本与 Vokari 服务不兼容，请更新客户端", C::ServiceUpdateRequired},
+    {"翻译节点协议不兼容，请更新客户端", C::ServiceUpdateRequired},
+    {"不支持的供应商", C::ProviderUnsupported},
 };
 
 // Venue records stored before the device check's findings had codes of their own carry them as
@@ -135,26 +143,6 @@ constexpr Spelling kOlderDeviceDetails[] = {
     {"each venue output requires a different physical speaker", C::VenueSpeakersShared},
     {"所选会场麦克风不可用，请重新选择", C::VenueMicrophoneUnavailable},
 };
-
-struct UserPhrase {
-    std::string_view phrase;
-    Advice advice;
-};
-
-// Messages holding one of these were written for users already.
-constexpr std::array<UserPhrase, 11> kUserPhrases = {{
-    {"余额不足", Advice::Account},
-    {"登录已失效", Advice::Account},
-    {"登录或使用授权已失效", Advice::Account},
-    {"密钥", Advice::ServiceSettings},
-    {"麦克风", Advice::Devices},
-    {"扬声器", Advice::Devices},
-    {"音频设备", Advice::Devices},
-    {"不支持", Advice::ServiceSettings},
-    {"请更新", Advice::Service},
-    {"所选翻译节点不可用", Advice::Service},
-    {"音色", Advice::ServiceSettings},
-}};
 
 constexpr std::string_view kNetworkText = "网络不佳或连接暂时异常，请重试";
 
@@ -271,17 +259,8 @@ SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoes
     if (detail.starts_with("missing api key for ")) {
         return {prefix + std::string(failure_row(C::MissingApiKey)->text), Advice::ServiceSettings};
     }
-    // No code: the detail speaks when it was written for users.
-    std::string text(kNetworkText);
-    Advice advice = Advice::Connection;
-    if (const auto phrase = std::find_if(
-            kUserPhrases.begin(), kUserPhrases.end(),
-            [&](const UserPhrase& p) { return detail.find(p.phrase) != std::string_view::npos; });
-        phrase != kUserPhrases.end()) {
-        text = detail;
-        advice = phrase->advice;
-    }
-    return {prefix + text, advice};
+    // No code: whatever its words say, nothing tells what to check beyond the connection.
+    return {prefix + std::string(kNetworkText), Advice::Connection};
 }
 
 std::string session_error_message(std::string_view message, SessionGoesOn goes_on) {

@@ -99,6 +99,12 @@ std::string_view provider_text(api::ProviderKind kind) {
     return "doubao";
 }
 
+std::optional<api::ProviderKind> provider_named(std::string_view text) {
+    for (const auto& [name, value] : kProviders)
+        if (name == text) return value;
+    return std::nullopt;
+}
+
 std::string_view node_preference_text(NodePreference node) {
     for (const auto& [name, value] : kNodes)
         if (value == node) return name;
@@ -144,8 +150,9 @@ std::optional<Value> write_provider(const Settings& s) { return Value(std::strin
 ReadStatus read_provider(const RecordReader& r, std::string_view key, Settings& s) {
     std::string text(provider_text(s.provider));
     VOKARI_TRY_STATUS(r.text(key, text));
-    if (text == provider_text(api::ProviderKind::Doubao) || text == provider_text(api::ProviderKind::Qwen)) {
-        s.provider = text == provider_text(api::ProviderKind::Qwen) ? api::ProviderKind::Qwen : api::ProviderKind::Doubao;
+    if (const auto named = provider_named(text);
+        named == api::ProviderKind::Doubao || named == api::ProviderKind::Qwen) {
+        s.provider = *named;
         return {};
     }
     log::err(fmt::format("VOKARI_SETTINGS provider \"{}\" is not offered; using \"doubao\"", text));

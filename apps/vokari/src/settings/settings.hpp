@@ -27,9 +27,6 @@ std::string_view node_preference_text(NodePreference node);
 enum class AccessMode { Managed, PersonalKey };
 std::string_view access_mode_text(AccessMode mode);
 
-// The service as the file names it: "doubao", "gemini", "openai", "qwen".
-std::string_view provider_text(api::ProviderKind kind);
-
 struct Settings {
     VenueSettings venue;
     std::string direction = "zh-en";

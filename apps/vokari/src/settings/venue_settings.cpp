@@ -36,10 +36,21 @@ std::optional<Value> write_outputs(const VenueSettings& venue) {
     return VenueSettings::serialize_outputs(venue.additional_outputs);
 }
 
+std::optional<Value> write_venue_provider(const VenueSettings& venue) {
+    return Value(std::string(provider_text(venue.provider)));
+}
+// All four services serve a venue; a name this version does not know reads as Doubao.
+toml_io::ReadStatus read_venue_provider(const RecordReader& r, std::string_view key, VenueSettings& out) {
+    std::string text(provider_text(out.provider));
+    VOKARI_TRY_STATUS(r.text(key, text));
+    out.provider = provider_named(text).value_or(api::ProviderKind::Doubao);
+    return {};
+}
+
 constexpr toml_io::Field<VenueSettings> kVenueFields[] = {
     {"input", &VenueSettings::input},
     {"output", &VenueSettings::output},
-    {"provider", &VenueSettings::provider},
+    {"provider", toml_io::NestedField<VenueSettings>{write_venue_provider, read_venue_provider}},
     {"source_language", &VenueSettings::source_language},
     {"target_language", &VenueSettings::target_language},
     {"multi_output", &VenueSettings::multi_output},
@@ -67,13 +78,6 @@ namespace {
 
 using api::ProviderKind;
 
-ProviderKind venue_kind(const VenueSettings& venue) {
-    if (venue.provider == "qwen") return ProviderKind::Qwen;
-    if (venue.provider == "gemini") return ProviderKind::Gemini;
-    if (venue.provider == "openai") return ProviderKind::OpenAI;
-    return ProviderKind::Doubao;
-}
-
 bool fixed_voice(const VenueSettings& venue) {
     return venue.doubao_voice == "zh_female_vv_uranus_bigtts" ||
            venue.doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts";
@@ -86,7 +90,7 @@ bool contains(const std::vector<std::string>& list, std::string_view code) {
 }  // namespace
 
 std::vector<std::string> provider_language_table(const VenueSettings& venue) {
-    ProviderKind kind = venue_kind(venue);
+    ProviderKind kind = venue.provider;
     std::vector<std::string> out;
     for (std::string_view code : languages::provider_languages(kind)) {
         if (kind == ProviderKind::Doubao &&
@@ -98,7 +102,7 @@ std::vector<std::string> provider_language_table(const VenueSettings& venue) {
 }
 
 void valid_venue_target(VenueSettings& venue) {
-    ProviderKind kind = venue_kind(venue);
+    ProviderKind kind = venue.provider;
     std::string target = venue.target_language;
     if (kind == ProviderKind::Doubao) {
         if (venue.source_language != "zh" && venue.source_language != "en") venue.source_language = "zh";

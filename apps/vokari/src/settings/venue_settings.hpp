@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/toml_io.hpp"
+#include "vokari/api/languages.hpp"
 
 namespace vokari {
 
@@ -15,10 +16,15 @@ struct VenueOutputSettings {
     bool operator==(const VenueOutputSettings&) const = default;
 };
 
+// The service as the files name it: "doubao", "gemini", "openai", "qwen"; and the service a name
+// stands for, nothing for a name no service has.
+std::string_view provider_text(api::ProviderKind kind);
+std::optional<api::ProviderKind> provider_named(std::string_view text);
+
 struct VenueSettings {
     std::string input = "default";
     std::string output = "default";
-    std::string provider = "doubao";
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     std::string source_language = "zh";
     std::string target_language = "en";
     bool multi_output = false;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/bootstrap.hpp"
+#include "controller/account_status.hpp"
 #include "controller/app_helpers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/handler_workers.hpp"
@@ -32,6 +33,7 @@
 #include "vokari/platform/memory.hpp"
 #include "vokari/platform/sound_server_watch.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
@@ -53,7 +55,7 @@ void enable_runtime_text(const ui::MainWindow& window) {
 
 void show_history_unavailable(const ui::MainWindow& window, const std::string& reason) {
     log::err("VOKARI_ARCHIVE unavailable: " + reason);
-    window.set_archive_status_text(QString::fromStdString("会话记录不可用：" + reason));
+    window.history_controller().show_status(QString::fromStdString("会话记录不可用：" + reason));
 }
 
 // The history's folder is opened here; its records are read on a worker, so a long history never
@@ -72,13 +74,17 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
         return archive::make_shared_history(std::move(waiting));
     }
     auto history = archive::make_shared_history(std::move(opened).value());
+    window.history_controller().set_loading(true);
     controller::start_plain_worker([history, folder, weak = window.as_weak()] {
         // Closed sessions' captions stay in their files until a record is opened or exported.
         auto loaded = archive::ArchiveHistory::load(folder, {}, archive::CaptionLoad::InFile);
         if (!loaded) {
             const std::string reason = loaded.error().message;
             (void)ui::post_to_ui([weak, reason] {
-                if (auto w = weak.upgrade()) show_history_unavailable(*w, reason);
+                auto w = weak.upgrade();
+                if (!w) return;
+                w->history_controller().set_loading(false);
+                show_history_unavailable(*w, reason);
             });
             return;
         }
@@ -94,12 +100,13 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
             if (!w) return;
             auto guard = archive::lock_history(*history);
             handlers::refresh_archive_list(*w, *guard);
+            w->history_controller().set_loading(false);
             constexpr auto limit_mb = archive::kMaxSessionFileBytes >> 20;
             if (oversized == 1) {
-                w->set_archive_status_text(QString::fromStdString(
+                w->history_controller().show_status(QString::fromStdString(
                     fmt::format("有一条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", limit_mb)));
             } else if (oversized != 0) {
-                w->set_archive_status_text(QString::fromStdString(
+                w->history_controller().show_status(QString::fromStdString(
                     fmt::format("{} 条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", oversized, limit_mb)));
             }
         });
@@ -241,7 +248,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // The engine's inputs and the window's start and stop.
     auto& inputs = session.inputs();
-    inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    const auto engine_ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    inputs.ui = engine_ui;
     inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
     inputs.account = account_link;
     inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == AccessMode::PersonalKey);
@@ -297,8 +305,10 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
         account_area->recharge_link(), nullptr, settings_changes});
     // The handlers' shared records, then every handler of the window in one registration. The
-    // meeting's start step is called directly by the steps that lead up to it.
+    // meeting's start step is called directly by the steps that lead up to it, its stop by the
+    // steps that end it.
     std::function<void()> start_meeting;
+    std::function<void()> stop_meeting;
     std::function<void()> send_ready_starts;
     const auto start_attempt = std::make_shared<controller::StartAttempt>();
     {
@@ -317,6 +327,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
             if (auto w = weak.upgrade()) handlers::start_translation(*w, *ctx);
         };
         send_ready_starts = [weak = window.as_weak(), ctx = handler_context] { handlers::consume_restarts(weak, *ctx); };
+        stop_meeting = [weak = window.as_weak(), ctx = handler_context] { handlers::stop_translation(weak, *ctx); };
+        engine_ui->set_meeting_stop(stop_meeting);
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         app_handles.web_pages = bound->service_wiring.web_pages;
@@ -339,6 +351,10 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
         device_deps.start_translation = start_meeting;
+        device_deps.short_of_reserve = [account_link](const ui::MainWindow& w) {
+            const auto snapshot = account_link->snapshot();
+            return snapshot && controller::short_of_reserve(w, snapshot->profile);
+        };
         device_deps.attempt = start_attempt;
         if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
         // Registration shows the cables' state: the detection start-up made a moment ago, not a
@@ -367,7 +383,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
         std::move(on_virtual_mic_change), settings_changes, watch_sound_server, start_meeting, start_attempt,
-        send_ready_starts});
+        send_ready_starts, stop_meeting});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms, watch_sound_server});

@@ -165,7 +165,7 @@ bool VenueController::save_setting(int field, int index, bool english) {
     const auto which = static_cast<VenueField>(field);
     if (which == VenueField::Service) {
         if (index > 3) return false;
-        venue.provider = provider_name(index);
+        venue.provider = provider_at(index);
         venue_settings::valid_venue_target(venue);
     } else {
         const auto options = which == VenueField::Voice ? venue::voice_options(*deps_.settings->lock(), venue, english)
@@ -295,11 +295,11 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     (void)english;
     if (live()) return std::nullopt;
     const VenueSettings venue = venue_settings();
-    const int provider = venue_provider_index(venue);
+    const api::ProviderKind provider = venue.provider;
     const bool personal = deps_.personal_mode ? deps_.personal_mode->get() : true;
     const auto keys = deps_.keys ? deps_.keys->get() : providers::ProviderKeys{};
     const auto admission = deps_.admission
-                               ? deps_.admission(personal, provider, own_key_present(venue_provider_kind(venue), keys))
+                               ? deps_.admission(personal, provider, own_key_present(provider, keys))
                                : account::Admission::Allowed;
     if (admission != account::Admission::Allowed) {
         StartRefusal refusal{admission, account::admission_text(admission).value_or("需要登录")};

@@ -37,8 +37,8 @@ struct VenueDeps {
     archive::SharedHistory history;  // may be empty: no archive
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
     std::shared_ptr<engine::Shared<bool>> personal_mode;  // true: the user's own keys
-    // (personal, service 0..3, own key present) -> the account's admission; empty: always admitted.
-    std::function<account::Admission(bool, int, bool)> admission;
+    // (personal, service, own key present) -> the account's admission; empty: always admitted.
+    std::function<account::Admission(bool, api::ProviderKind, bool)> admission;
     // The managed route and the client events of a start; may be empty.
     std::shared_ptr<engine::AccountServices> account;
     // The node choice of a run on the managed service: RTC or the chosen node's relay; empty: the

@@ -36,25 +36,10 @@ std::vector<std::string> source_codes(const VenueSettings& venue) {
 
 }  // namespace
 
-api::ProviderKind venue_provider_kind(const VenueSettings& venue) {
-    if (venue.provider == "qwen") return api::ProviderKind::Qwen;
-    if (venue.provider == "gemini") return api::ProviderKind::Gemini;
-    if (venue.provider == "openai") return api::ProviderKind::OpenAI;
-    return api::ProviderKind::Doubao;
-}
+api::ProviderKind venue_provider_kind(const VenueSettings& venue) { return venue.provider; }
 
-std::string provider_name(int index) {
-    return std::string(kVenueProviders[index >= 0 && index < 4 ? static_cast<std::size_t>(index) : 0]);
-}
-
-int venue_provider_index(const VenueSettings& venue) {
-    switch (venue_provider_kind(venue)) {
-        case api::ProviderKind::Doubao: return 0;
-        case api::ProviderKind::Gemini: return 1;
-        case api::ProviderKind::OpenAI: return 2;
-        case api::ProviderKind::Qwen: return 3;
-    }
-    return 0;
+api::ProviderKind provider_at(int index) {
+    return index >= 1 && index <= 3 ? static_cast<api::ProviderKind>(index) : api::ProviderKind::Doubao;
 }
 
 namespace {
@@ -147,7 +132,7 @@ std::string current_code(VenueField field, const VenueSettings& venue) {
     switch (field) {
         case VenueField::Input: return venue.input;
         case VenueField::Output: return venue.output;
-        case VenueField::Service: return provider_name(venue_provider_index(venue));
+        case VenueField::Service: return std::string(provider_text(venue.provider));
         case VenueField::SourceLanguage: return venue.source_language;
         case VenueField::TargetLanguage: return venue.target_language;
         case VenueField::Voice:

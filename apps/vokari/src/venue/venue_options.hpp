@@ -38,11 +38,9 @@ struct VenueDevices {
 enum class VenueField : int { Input = 0, Output = 1, Service = 2, SourceLanguage = 3, TargetLanguage = 4, Voice = 5 };
 
 api::ProviderKind venue_provider_kind(const VenueSettings& venue);
-// 0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen: the window's service numbering.
-int venue_provider_index(const VenueSettings& venue);
 
-// The settings' name of a service by its window number ("doubao" for any other number).
-std::string provider_name(int index);
+// The service of a window number (Doubao for any other number).
+api::ProviderKind provider_at(int index);
 
 // Whether the input the key names is listed: "default" always is, "uid:<id>" by its id, any
 // other key ("device:" and a name, or a bare name) by the device's name.

@@ -96,17 +96,17 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
         const int provider = static_cast<int>(kind);
         auto client = account ? account() : std::nullopt;
         if (!client) return VenueServiceRoute{};
-        const bool rtc_capable = account::rtc_capable_start(provider, installation != nullptr);
-        auto hold = account::acquire_start_admission(*client, static_cast<std::uint8_t>(provider), "venue",
+        const bool rtc_capable = account::rtc_capable_start(kind, installation != nullptr);
+        auto hold = account::acquire_start_admission(*client, kind, "venue",
                                                      node_preference, rtc_capable);
-        if (!hold) return Err(std::move(hold).error());
+        if (!hold) return Err(account::coded_failure_text(hold.error()));
         auto shared = std::make_shared<account::AdmissionHold>(std::move(*hold));
         boost::asio::io_context io;
         auto probing = boost::asio::co_spawn(io, account::probe_service_nodes(*client, shared->admission()),
                                              boost::asio::use_future);
         io.run();
         auto node = probing.get();
-        if (!node) return Err(std::move(node).error());
+        if (!node) return Err(account::coded_failure_text(node.error()));
         if (rtc_capable && shared->admission()->use_rtc.load()) {
             auto owner = installation->owner
                              ? installation->owner()

@@ -40,7 +40,7 @@ Item {
         onSet_service_mode: managed => host.window.set_service_mode(managed)
         onRecharge: {
             host.window.open_recharge()
-            host.window.sync_account()
+            host.window.account_controller.sync_account()
         }
         onRetry_open_link: host.window.reopen_browser()
         onReopen_page_link: link => host.window.reopen_page_link(link)

@@ -28,10 +28,8 @@ ModalPopup {
     }
     readonly property real panel_height: 7 + rows_height + 13 + 40 + 7
 
-    readonly property real wanted_x: w && w.general.service_picker_top_right ? Math.min(0, width - panel_width - 10) : 264
-    readonly property real wanted_y: w && w.general.service_picker_top_right ? 4 : 48
-    readonly property real panel_x: Math.max(0, Math.min(wanted_x, width - panel_width - 10))
-    readonly property real panel_y: Math.max(0, Math.min(wanted_y, height - panel_height - 10))
+    readonly property real panel_x: Math.max(0, Math.min(264, width - panel_width - 10))
+    readonly property real panel_y: Math.max(0, Math.min(48, height - panel_height - 10))
 
     function measure() {
         let widest = 0

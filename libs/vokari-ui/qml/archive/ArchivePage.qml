@@ -12,8 +12,10 @@ Item {
     // The window whose history the page shows and whose callbacks run the search.
     required property MainWindowInterface window
 
-    readonly property int row_count: session_model.count
-    readonly property string open_id: window ? window.history.archive_session_id : ""
+    // The window's session list, changed in place: a search or a delete moves no item that stays.
+    readonly property SessionListModel session_model: window ? window.history_controller.sessions : null
+    readonly property int row_count: session_model ? session_model.count : 0
+    readonly property string open_id: window ? window.history_controller.open_session_id : ""
     // Whether the list's content is taller than its visible area: written only by the watchers
     // below, so it changes after the list has laid out its rows, never in the middle of it.
     property bool list_overflows: false
@@ -30,12 +32,6 @@ Item {
     }
 
     implicitWidth: 300
-
-    // Follows the window's rows in place: a search or a delete moves no item that stays.
-    SessionListModel {
-        id: session_model
-        rows: root.window ? root.window.history.session_list_rows : []
-    }
 
     Rectangle {
         objectName: "left_pane"
@@ -102,7 +98,7 @@ Item {
                 width: 283
                 height: list_box.height
                 clip: true
-                model: session_model
+                model: root.session_model
                 boundsBehavior: Flickable.StopAtBounds
                 flickableDirection: Flickable.VerticalFlick
                 reuseItems: true

@@ -10,7 +10,7 @@ Item {
     // The window whose open session the view shows, exports and offers to delete.
     required property MainWindowInterface window
 
-    readonly property string session_id: window ? window.history.archive_session_id : ""
+    readonly property string session_id: window ? window.history_controller.open_session_id : ""
     readonly property real export_width: export_measure.width + 52
     readonly property real delete_width: delete_measure.width + 52
     readonly property real beside_buttons_width: Math.max(root.width - 88 - export_width - delete_width, 0)
@@ -57,7 +57,7 @@ Item {
             y: 20
             width: root.text_column_width
             height: 24
-            text: root.window ? root.window.history.archive_detail_text : ""
+            text: root.window ? root.window.history_controller.open_title : ""
             font_size: 20
             font_weight: 600
             line_height: 24
@@ -71,7 +71,7 @@ Item {
             y: 48
             width: root.text_column_width
             height: preferred_height
-            text: root.window ? root.window.history.archive_time_text : ""
+            text: root.window ? root.window.history_controller.open_time_text : ""
             font_size: 12
             wrap: Text.WordWrap
             color: Theme.text_muted
@@ -96,7 +96,7 @@ Item {
             kind: "danger-ghost"
             icon: "trash"
             text: UiText.pick("删除", "Delete")
-            onClicked: if (root.window) root.window.general.delete_record_dialog_open = true
+            onClicked: if (root.window) root.window.navigation.ask_delete_record()
         }
         ParagraphText {
             id: exported_line
@@ -145,12 +145,12 @@ Item {
         // A one-row model of the captions and the session id: any change of either builds the
         // caption list anew, so a newly opened session starts at its top.
         Repeater {
-            model: root.window ? [{ captions: root.window.history.archive_caption_rows, key: root.session_id }] : []
+            model: root.window ? [{ captions: root.window.history_controller.open_captions, key: root.session_id }] : []
             delegate: ArchiveCaptionList {
                 required property var modelData
                 captions: modelData.captions
                 session_id: modelData.key
-                pair_en_zh: root.window ? root.window.history.archive_pair_en_zh : false
+                pair_en_zh: root.window ? root.window.history_controller.open_pair_en_zh : false
                 width: root.width
                 height: parent ? parent.height : 0
             }

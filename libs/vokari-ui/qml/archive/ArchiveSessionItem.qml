@@ -15,7 +15,7 @@ Item {
     readonly property string title: row && row.title !== undefined ? String(row.title) : ""
     readonly property string summary: row && row.detail !== undefined ? String(row.detail) : ""
     readonly property bool first_of_day: row && row.first_of_day === true
-    readonly property bool selected: window !== null && window.history.archive_session_id === session_id
+    readonly property bool selected: window !== null && window.history_controller.open_session_id === session_id
     readonly property bool focused: focus_target.activeFocus
     readonly property bool hovered: pointer.containsMouse
 

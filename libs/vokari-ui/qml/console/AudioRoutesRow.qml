@@ -12,6 +12,8 @@ Item {
     required property GeneralState general
     required property DevicesState devices
     required property HistoryState history
+    // Where the install button asks for the virtual devices.
+    required property WizardController wizard
 
     readonly property bool venue: session ? session.session_mode === WindowEnums.Venue : false
     readonly property bool windows: general ? general.windows_platform : false
@@ -73,7 +75,7 @@ Item {
     HostedPanel {
         active: root.button_shown
         component_name: "RoutesRowButton"
-        sourceComponent: InstallDeviceButton { devices: root.devices }
+        sourceComponent: InstallDeviceButton { wizard: root.wizard }
         x: root.cells.length > 8 ? root.cells[6] : 0
         width: 62
         height: 51

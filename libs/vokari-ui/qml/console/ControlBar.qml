@@ -161,6 +161,8 @@ Rectangle {
                                         && root.window.devices.device_picker_role === 3 : false
                 live: root.engaged
                 level: root.window ? root.window.session.active_mic_level : 0
+                // The queue lines redraw the bar at each of their figures.
+                meter_pace: root.devices ? root.devices.virtual_cable_status_text + root.devices.voice_output_status_text : ""
                 muted: root.window ? root.window.session.microphone_off : false
                 focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
@@ -210,16 +212,7 @@ Rectangle {
             sourceComponent: EarMonitorButton {
                 objectName: "ear_monitor_button"
                 devices: root.devices
-                onClicked: {
-                    const w = root.window
-                    if (!w || w.session.session_mode === WindowEnums.Venue)
-                        return
-                    w.general.language_picker_open = false
-                    w.general.service_picker_open = false
-                    w.general.device_picker_open = false
-                    w.general.list_overlay_open = false
-                    w.general.ear_monitor_panel_open = !w.general.ear_monitor_panel_open
-                }
+                onClicked: if (root.window) root.window.devices_controller.toggle_ear_monitor_panel()
                 onAnchor_changed: if (root.window) root.window.anchor_items.put("ear_monitor_button", ear_loader.item, 42)
             }
         }

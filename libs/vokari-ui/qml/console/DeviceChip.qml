@@ -12,6 +12,8 @@ Rectangle {
     property bool expanded: false
     property bool live: false
     property real level: 0
+    // Changes at each frame the host draws anyway: the meter's steps ride those frames.
+    property string meter_pace: ""
     property bool muted: false
     property bool focus_return: false
     property bool focus_visible: false
@@ -118,6 +120,7 @@ Rectangle {
             chip_width: root.width
             active: root.live && !root.muted
             level: root.level
+            pace: root.meter_pace
         }
     }
 

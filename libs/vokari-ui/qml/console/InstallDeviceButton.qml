@@ -5,10 +5,10 @@ import Vokari.Ui
 ConsoleRowButton {
     id: root
 
-    // The devices whose installation dialog the button opens; null before a host hands them in.
-    required property DevicesState devices
+    // Opens the installation dialog; null before a host hands it in.
+    required property WizardController wizard
 
     button_width: 62
     text: UiText.pick("安装", "Install")
-    onClicked: if (root.devices) root.devices.driver_install_dialog_open = true
+    onClicked: if (root.wizard) root.wizard.offer_cable_install()
 }

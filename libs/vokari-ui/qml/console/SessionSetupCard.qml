@@ -245,6 +245,7 @@ Rectangle {
             general: root.general
             devices: root.devices
             history: root.history
+            wizard: root.window ? root.window.wizard_controller : null
             width: root.row_width
         }
         Loader {

@@ -15,8 +15,8 @@ Item {
     // The queue lines' figures change ten times a second: each line takes the room of its text with
     // every digit drawn as 0, so the row and the hint before it stay put while only the figures
     // change, and move when a line gets another word or one more digit.
-    readonly property real route_width: route_room.advanceWidth
-    readonly property real status_width: status_loader.item ? status_room.advanceWidth : 0
+    readonly property real route_width: route_label.room
+    readonly property real status_width: status_loader.item ? (status_loader.item as QueueLine).room : 0
     readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 12, status_loader.item
         ? [[route_width, route_width, -1, 0], [status_width, status_width, -1, 0]]
         : [[route_width, route_width, -1, 0]])
@@ -25,19 +25,7 @@ Item {
     implicitHeight: 18
     height: 18
 
-    TextMetrics {
-        id: route_room
-        font: route_label.font
-        text: route_label.text.replace(/[0-9]/g, "0")
-    }
-
-    TextMetrics {
-        id: status_room
-        font: route_label.font
-        text: status_loader.item ? (status_loader.item as Text).text.replace(/[0-9]/g, "0") : ""
-    }
-
-    Text {
+    QueueLine {
         id: route_label
         objectName: "route_label"
         x: root.cells[0]
@@ -47,27 +35,19 @@ Item {
         // looked up in the run-time texts, each new figure was one more walk of the whole table.
         text: root.venue ? UiText.pick("直接播报译声", "Direct speech playback")
                          : (root.devices ? root.devices.virtual_cable_status_text : "")
-        textFormat: Text.PlainText
-        font.pixelSize: 12
         color: root.text_color
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     Loader {
         id: status_loader
         active: !root.venue
         x: root.cells.length > 2 ? root.cells[2] : 0
-        sourceComponent: Text {
+        sourceComponent: QueueLine {
             objectName: "voice_output_status_label"
             width: status_loader.x >= 0 && root.cells.length > 3 ? root.cells[3] : implicitWidth
             height: 18
             text: root.devices ? root.devices.voice_output_status_text : ""
-            textFormat: Text.PlainText
-            font.pixelSize: 12
             color: root.text_color
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 }

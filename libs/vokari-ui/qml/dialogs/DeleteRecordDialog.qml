@@ -21,11 +21,11 @@ ModalPopup {
     property string record_id: ""
     property string record_title: ""
     Component.onCompleted: {
-        record_id = window.history.archive_session_id
-        record_title = window.history.archive_detail_text
+        record_id = window.history_controller.open_session_id
+        record_title = window.history_controller.open_title
     }
 
-    function close() { window.general.delete_record_dialog_open = false }
+    function close() { window.navigation.close(WindowEnums.AuxiliaryDialog) }
     function confirm() {
         const id = record_id
         window.history_controller.delete_session(id)

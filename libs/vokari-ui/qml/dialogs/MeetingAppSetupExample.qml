@@ -24,7 +24,7 @@ ModalPopup {
     readonly property bool own_scroll_bar: windows_platform && content_overflows
     readonly property Flickable example_view: scroll_view
 
-    function close() { window.general.meeting_app_example_open = false }
+    function close() { window.navigation.show_meeting_app_example(false) }
     onBackdrop_clicked: close()
 
     // Offsets the content by `delta` (positive scrolls down), inside the scroll range.

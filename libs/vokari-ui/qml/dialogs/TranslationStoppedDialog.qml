@@ -12,6 +12,8 @@ ModalPopup {
     objectName: "TranslationStoppedDialog"
 
     required property SessionState session
+    // Closes it as Escape does.
+    required property NavigationController navigation
     focus_chain: [acknowledge]
     opens_on_control: false
     stacking: 21
@@ -145,7 +147,7 @@ ModalPopup {
                     kind: "primary"
                     font_size: 14
                     text: UiText.pick("知道了", "Got it")
-                    onClicked: root.session.session_stopped_visible = false
+                    onClicked: if (root.navigation) root.navigation.close(WindowEnums.SessionErrorDialog)
                 }
             }
         }

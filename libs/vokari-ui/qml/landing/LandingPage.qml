@@ -90,7 +90,7 @@ Item {
         window.reopen_page_link(link)
     }
     function cancel_sign_in() {
-        window.cancel_sign_in()
+        window.account_controller.request_sign_in_cancel()
     }
     function choose_meetings() {
         demo_in_person = false

@@ -43,11 +43,9 @@ Rectangle {
         x: root.mine ? root.width - width : 0
         height: 18
         spacing: 8
-        Loader {
-            active: root.mine && root.time_text !== ""
-            visible: active
-            sourceComponent: CaptionMonoLine { text: root.time_text }
-        }
+        // The user's own rows read "time  Me" against the right edge, the other side's
+        // "Them  time" from the left: one time line either way.
+        layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
         Text {
             objectName: "speaker_label"
             height: 18
@@ -60,10 +58,10 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Loader {
-            active: !root.mine && root.time_text !== ""
-            visible: active
-            sourceComponent: CaptionMonoLine { text: root.time_text }
+        CaptionMonoLine {
+            objectName: "caption_time"
+            visible: root.time_text !== ""
+            text: root.time_text
         }
     }
 
@@ -98,31 +96,27 @@ Rectangle {
             y: main.y + main.height + 4
             width: root.inner_width
             height: root.second_row_height
-            Item {
+            Rectangle {
+                objectName: "badge_box"
+                y: 2
                 width: root.badge_width
-                height: parent.height
-                Rectangle {
-                    objectName: "badge_box"
-                    y: 2
-                    width: root.badge_width
-                    height: 18
-                    radius: 4
-                    color: "transparent"
-                    border.width: 1
-                    border.color: Theme.border
-                    Text {
-                        id: badge_text
-                        objectName: "badge_text"
-                        x: (root.badge_width - implicitWidth) / 2
-                        y: (18 - implicitHeight) / 2
-                        text: root.badge
-                        textFormat: Text.PlainText
-                        font.family: "monospace"
-                        font.pixelSize: 10
-                        color: root.grey
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
+                height: 18
+                radius: 4
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.border
+                Text {
+                    id: badge_text
+                    objectName: "badge_text"
+                    x: (root.badge_width - implicitWidth) / 2
+                    y: (18 - implicitHeight) / 2
+                    text: root.badge
+                    textFormat: Text.PlainText
+                    font.family: "monospace"
+                    font.pixelSize: 10
+                    color: root.grey
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             ParagraphText {

@@ -7,7 +7,8 @@ Rectangle {
     id: root
     objectName: "HistoryEmptyState"
 
-    required property SessionState session
+    // Switches to the meeting translation; null before a host hands it in.
+    required property SessionController session_controller
     property bool focused: key_handler.activeFocus
 
     readonly property real column_width: Math.min(width - 64, 360)
@@ -17,7 +18,8 @@ Rectangle {
     color: Theme.window_background
 
     function start_meeting() {
-        root.session.session_mode = WindowEnums.Meeting
+        if (session_controller)
+            session_controller.choose_mode(WindowEnums.Meeting)
     }
 
     TextMetrics {

@@ -30,7 +30,7 @@ Row {
 
     function report_anchor() {
         if (row)
-            row.side_anchor_changed(side_int, button_position.x + side_button.width * 0.5, button_position.y + 18, side_button.width)
+            row.side_anchor_changed(side_int, side_button)
     }
 
     spacing: 2

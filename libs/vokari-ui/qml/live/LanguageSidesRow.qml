@@ -13,7 +13,8 @@ Rectangle {
     property var hearing_language_names: []
 
     signal open_side_picker(int side)
-    signal side_anchor_changed(int side, real centre_x, real centre_y, real width)
+    // A side's chip was made or may have moved: the slot picker opens under it.
+    signal side_anchor_changed(int side, Item chip)
 
     width: sides.width
     height: 36

@@ -40,8 +40,19 @@ Item {
     width: self_chip_width + 2 + 36 + 2 + other_chip_width
     height: 36
 
-    Binding { target: root.window ? root.window.general : null; when: root.window !== null; property: "source_chip_width"; value: root.self_chip_width }
-    Binding { target: root.window ? root.window.general : null; when: root.window !== null; property: "target_chip_width"; value: root.other_chip_width }
+    // The language picker opens under the chip of its side and knows the chips by name: they
+    // register again whenever they may have moved.
+    function register_chips() {
+        if (!window)
+            return
+        window.anchor_items.put("source_language_chip", self_button, 36)
+        window.anchor_items.put("target_language_chip", other_button, 36)
+    }
+    onWindowChanged: register_chips()
+    onXChanged: register_chips()
+    onSelf_chip_widthChanged: register_chips()
+    onOther_chip_widthChanged: register_chips()
+    Component.onCompleted: register_chips()
 
     // The chips measured at their own widths, held outside the item tree: hidden copies in the
     // scene would be walked by the software renderer at every frame.
@@ -69,6 +80,7 @@ Item {
     }
 
     SwapChipContent {
+        id: self_button
         objectName: "self_language_button"
         x: 0
         width: root.self_chip_width
@@ -147,6 +159,7 @@ Item {
         }
     }
     SwapChipContent {
+        id: other_button
         objectName: "other_language_button"
         x: root.self_chip_width + 40
         width: root.other_chip_width

@@ -7,14 +7,9 @@ SidebarToggleButton {
     objectName: "LanguageToggle"
     // The interface language it switches; null before a host hands it in.
     required property GeneralState general
-    // The host tells the application the new language.
-    signal language_switched(bool english)
+    // The host has the other language switched to.
+    signal switch_requested()
 
     text: general && general.english_ui ? "中" : "EN"
-    onActivated: {
-        if (!general)
-            return
-        general.english_ui = !general.english_ui
-        language_switched(general.english_ui)
-    }
+    onActivated: switch_requested()
 }

@@ -319,17 +319,7 @@ Rectangle {
             speaking_language_names: root.window ? root.window.devices.slot_input_language_rows : []
             hearing_language_names: root.window ? root.window.devices.slot_output_language_rows : []
             onOpen_side_picker: (side) => root.actions.open_language_picker_secondary(side)
-            onSide_anchor_changed: (side, x, y, w) => {
-                if (!root.window)
-                    return
-                const xs = root.window.general.slot_chip_centers_x.slice(), ys = root.window.devices.slot_chip_centers_y.slice(), ws = root.window.general.slot_chip_widths.slice()
-                xs[side] = x
-                root.window.general.slot_chip_centers_x = xs
-                ys[side] = y
-                root.window.devices.slot_chip_centers_y = ys
-                ws[side] = w
-                root.window.general.slot_chip_widths = ws
-            }
+            onSide_anchor_changed: (side, chip) => { if (root.window) root.window.anchor_items.put("route_slot_chip_" + side, chip, 36) }
         }
     }
 }

@@ -7,10 +7,10 @@ NavIcon {
     id: root
     objectName: "RecentSessionItem"
 
-    // The session mode it switches to the history view, and the session that view shows; null
-    // before a host hands them in.
+    // The session mode (the history view when it shows this session), and the session that view
+    // shows; null before a host hands them in.
     required property SessionState session
-    required property HistoryState history
+    required property HistoryController history
     // The session's row of the list (the model's roles).
     required property string session_id
     required property string title
@@ -19,15 +19,13 @@ NavIcon {
     height: 34
     icon: ""
     label: title
-    active: session !== null && history !== null && session.session_mode === WindowEnums.Archive && history.archive_session_id === session_id
+    active: session !== null && history !== null && session.session_mode === WindowEnums.Archive && history.open_session_id === session_id
 
-    // The host has the application open the session.
+    // The host switches to the history view and has the application open the session.
     signal open_requested(string session_id)
 
     onClicked: {
-        if (!session)
-            return
-        session.session_mode = WindowEnums.Archive
-        open_requested(session_id)
+        if (session)
+            open_requested(session_id)
     }
 }

@@ -14,10 +14,11 @@ Item {
 
     readonly property int mode: window ? window.session.session_mode : 0
     readonly property bool live_mode: mode === WindowEnums.Meeting || mode === WindowEnums.Venue
-    readonly property int history_rows: window ? window.history.session_list_rows.length : 0
-    readonly property bool history_listed: window ? window.history.recent_session_rows.length > 0 : false
+    readonly property int history_rows: window ? window.history_controller.sessions.count : 0
+    readonly property bool history_listed: window ? window.history_controller.recent_sessions.count > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
     readonly property bool searching: window ? window.history_controller.search_text !== "" : false
+    readonly property bool history_loading: window ? window.history_controller.loading : false
     readonly property color primary: Theme.text
     readonly property color secondary: Theme.text_muted
 
@@ -27,8 +28,10 @@ Item {
     height: window ? window.height : 0
 
     function open_archive_session(session_id) {
-        if (window)
-            window.history_controller.open_session(session_id)
+        if (!window)
+            return
+        window.session_controller.choose_mode(WindowEnums.Archive)
+        window.history_controller.open_session(session_id)
     }
 
     // A mode chosen with the pointer takes the keys along, so Tab and Shift+Tab go on from the
@@ -104,17 +107,15 @@ Item {
                 onClicked: root.choose_mode(history_entry, 1)
             }
             Loader {
-                active: root.window !== null && root.window.history.recent_session_rows.length > 0
+                active: root.history_listed
                 sourceComponent: RecentSessionsHeading {}
             }
             Repeater {
                 // Changed in place: a session that stays keeps its item.
-                model: SessionListModel {
-                    rows: root.window ? root.window.history.recent_session_rows : []
-                }
+                model: root.window ? root.window.history_controller.recent_sessions : null
                 delegate: RecentSessionItem {
                     session: root.session
-                    history: root.history
+                    history: root.window ? root.window.history_controller : null
                     onOpen_requested: (session_id) => root.open_archive_session(session_id)
                 }
             }
@@ -218,7 +219,7 @@ Item {
                 LanguageToggle {
                     x: 150
                     general: root.general
-                    onLanguage_switched: (english) => { if (root.window) root.window.set_ui_language(english) }
+                    onSwitch_requested: if (root.window) root.window.account_controller.toggle_language()
                 }
                 AppearanceToggle {
                     x: 192
@@ -267,12 +268,14 @@ Item {
             height: Math.max(content.height - 53, 0)
             active: root.mode === WindowEnums.Archive
             // The recent rows are the unfiltered list's first ones: a search whose rows are still being
-            // built keeps the page rather than flashing the empty state.
-            sourceComponent: root.history_rows > 0 || root.searching || root.history_listed ? archive_page : empty_state
+            // built keeps the page rather than flashing the empty state. A history still being read
+            // after the start shows nothing yet: the empty state says there is nothing.
+            sourceComponent: root.history_rows > 0 || root.searching || root.history_listed ? archive_page
+                             : root.history_loading ? null : empty_state
         }
         Component {
             id: empty_state
-            HistoryEmptyState { session: root.window.session }
+            HistoryEmptyState { session_controller: root.window.session_controller }
         }
         Component {
             id: archive_page

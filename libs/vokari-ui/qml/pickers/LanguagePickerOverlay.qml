@@ -21,18 +21,25 @@ ModalPopup {
     takes_focus: false
     holds_window_shortcuts: false
 
+    // A route slot's chip in the overlay's coordinates; empty while the header has none.
+    function slot_chip(slot: int): rect {
+        const chip = w ? w.anchor_items.rect("route_slot_chip_" + slot) : Qt.rect(0, 0, 0, 0)
+        const p = backdrop.mapFromItem(null, chip.x, chip.y)
+        return Qt.rect(p.x, p.y, chip.width, chip.height)
+    }
+
     function dismiss(x, y) {
         if (!w)
             return
         if (!slot_mode) {
-            const source_left = WindowLogic.language_picker_x(0, w.general.language_chip_offset, w.general.source_chip_width)
-            if (PickerMath.on_header_chip(x, y, source_left, w.general.source_chip_width)) {
-                w.devices_controller.open_language_picker(0)
-                return
-            }
-            if (PickerMath.on_header_chip(x, y, w.devices.target_chip_x, w.general.target_chip_width)) {
-                w.devices_controller.open_language_picker(1)
-                return
+            const names = ["source_language_chip", "target_language_chip"]
+            for (let side = 0; side < names.length; ++side) {
+                const chip = w.anchor_items.rect(names[side])
+                const left = backdrop.mapFromItem(null, chip.x, chip.y).x
+                if (chip.width > 0 && PickerMath.on_header_chip(x, y, left, chip.width)) {
+                    w.devices_controller.open_language_picker(side)
+                    return
+                }
             }
         }
         w.devices_controller.close_language_picker()
@@ -50,6 +57,7 @@ ModalPopup {
     }
 
     MouseArea {
+        id: backdrop
         objectName: "backdrop"
         anchors.fill: parent
         onClicked: (mouse) => root.dismiss(mouse.x, mouse.y)
@@ -59,9 +67,8 @@ ModalPopup {
         model: root.slot_mode ? [0, 1, 2, 3] : []
         SlotChipHotspot {
             required property var modelData
-            general: root.general
-            devices: root.devices
-            window_width: root.width
+            chip: root.slot_chip(modelData)
+            window_width: root.Window.width
             value: modelData
             onChosen: (slot) => { if (root.w) root.w.devices_controller.open_language_picker_secondary(slot) }
         }
@@ -72,8 +79,9 @@ ModalPopup {
         active: root.slot_mode
         sourceComponent: SlotLanguageList {
             devices: root.devices
-            general: root.general
-            window_width: root.width
+            chip: root.slot_chip(root.devices ? root.devices.language_picker_slot : 0)
+            window_width: root.Window.width
+            window_height: root.Window.height
             onChosen: (index) => { if (root.w) root.w.devices_controller.choose_language(index) }
             onScrolled: (offset) => { if (root.w) root.w.devices_controller.set_language_scroll(offset) }
         }

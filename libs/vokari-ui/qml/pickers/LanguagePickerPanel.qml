@@ -49,7 +49,10 @@ Item {
     Component.onCompleted: update_overflow()
 
     objectName: "language_picker_panel"
-    x: w ? w.devices.language_picker_x : 0
+    // Under the edited side's chip, wherever the header has put it.
+    readonly property rect chip: w ? w.anchor_items.rect(side === 0 ? "source_language_chip" : "target_language_chip")
+                                   : Qt.rect(0, 0, 0, 0)
+    x: parent ? parent.mapFromItem(null, chip.x, chip.y).x : chip.x
     y: 50
     width: 260
     height: panel_height

@@ -7,18 +7,14 @@ import Vokari.Ui
 MouseArea {
     id: root
 
-    // Where the slot chips sit, and the window's width; null before a host hands them in.
-    required property GeneralState general
-    required property DevicesState devices
+    // The slot's chip in the host's coordinates (empty while there is none), and the window's width.
+    required property rect chip
     required property real window_width
     // The model value: the slot, 0 to 3.
     property var value: 0
     readonly property int slot: PickerMath.truncate_to_int(Number(value))
-    readonly property rect area: general && devices
-        ? PickerMath.slot_hotspot(window_width, PickerMath.number_at(general.slot_chip_centers_x, slot),
-                                  PickerMath.number_at(devices.slot_chip_centers_y, slot),
-                                  PickerMath.number_at(general.slot_chip_widths, slot))
-        : Qt.rect(252, -18, 0, 36)
+    readonly property rect area: PickerMath.slot_hotspot(window_width, chip.x + chip.width * 0.5, chip.y + chip.height * 0.5,
+                                                         chip.width)
 
     signal chosen(int slot)
 

@@ -7,24 +7,25 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The slot's languages and the list's scroll, where the slot chips sit, and the window's
-    // width; null before a host hands them in.
+    // The slot's languages and the list's scroll (null before a host hands them in), the slot's
+    // chip in the host's coordinates (empty while there is none) and the window's size.
     required property DevicesState devices
-    required property GeneralState general
+    required property rect chip
     required property real window_width
-    readonly property bool bound: devices !== null && general !== null
+    required property real window_height
+    readonly property bool bound: devices !== null
     readonly property int slot: bound ? devices.language_picker_slot : 0
-    readonly property real list_height: bound ? devices.language_list_viewport_height : 14
-    readonly property real list_x: PickerMath.slot_list_x(bound ? window_width : -Infinity,
-                                                          bound ? PickerMath.number_at(general.slot_chip_centers_x, slot) : 0,
-                                                          bound ? PickerMath.number_at(general.slot_chip_widths, slot) : 0)
+    // 18 px under the chip's centre, as tall as its rows, the window's room below or 420 px allow.
+    readonly property real list_y: chip.y + chip.height * 0.5 + 18
+    readonly property real list_height: bound ? PickerMath.slot_list_height(devices.slot_language_rows.length, window_height, list_y) : 14
+    readonly property real list_x: PickerMath.slot_list_x(bound ? window_width : -Infinity, chip.x + chip.width * 0.5, chip.width)
 
     signal chosen(int index)
     signal scrolled(real offset)
 
     objectName: "slot_language_list"
     x: list_x
-    y: bound ? devices.slot_language_list_y : 18
+    y: bound ? list_y : 18
     width: 260
     height: list_height
 

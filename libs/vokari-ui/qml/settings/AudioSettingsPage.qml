@@ -189,7 +189,7 @@ SettingsPageFrame {
         active: root.cable_missing && (!root.windows || root.window.devices.virtual_driver_missing)
         sourceComponent: DriverInstallSection {
             width: root.block_width
-            devices: root.devices
+            wizard: root.window ? root.window.wizard_controller : null
         }
     }
 
@@ -282,6 +282,7 @@ SettingsPageFrame {
         devices: root.window ? root.window.devices : null
         session: root.window ? root.window.session : null
         anchor_items: root.window ? root.window.anchor_items : null
+        devices_controller: root.window ? root.window.devices_controller : null
         onFocus_after: root.focus_qwen_clone_card()
         onRefocus_requested: root.refocus_requested()
     }

@@ -17,14 +17,8 @@ Item {
 
     // Opens the library of one service: its handler fills the rows of that service and opens it.
     function open_library(qwen) {
-        if (!window || window.session.session_active)
-            return
-        window.general.list_overlay_open = false
-        window.general.voice_provider_qwen = qwen
-        if (qwen)
-            window.open_voice_library(false)
-        else
-            window.open_doubao_voice_library()
+        if (window)
+            window.devices_controller.open_voice_library(qwen)
     }
     function focus_qwen_card() {
         qwen_card.forceActiveFocus(Qt.OtherFocusReason)

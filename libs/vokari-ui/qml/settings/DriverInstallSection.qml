@@ -7,8 +7,8 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The devices whose installation prompt the button opens; null before a host hands them in.
-    required property DevicesState devices
+    // Opens the installation prompt; null before a host hands it in.
+    required property WizardController wizard
 
     objectName: "DriverInstallSection"
     height: 42
@@ -22,6 +22,6 @@ Item {
         height: 30
         kind: "dark"
         text: UiText.pick("安装虚拟声卡", "Install virtual devices")
-        onClicked: if (root.devices) root.devices.driver_install_dialog_open = true
+        onClicked: if (root.wizard) root.wizard.offer_cable_install()
     }
 }

@@ -14,17 +14,12 @@ SettingsPageFrame {
 
     // Closes the settings and opens the first-run wizard at its first step; saves nothing.
     function rerun_onboarding() {
-        if (!window)
-            return
-        window.general.settings_visible = false
-        window.setup.onboarding_step = 0
-        window.setup.first_run_wizard_open = true
+        if (window)
+            window.wizard_controller.rerun()
     }
     function pick_language(english_wanted) {
-        if (!window || english_wanted === window.general.english_ui)
-            return
-        window.general.english_ui = english_wanted
-        window.set_ui_language(english_wanted)
+        if (window && english_wanted !== window.general.english_ui)
+            window.account_controller.toggle_language()
     }
     function pick_theme(dark) {
         if (!window || dark === Theme.dark_mode)

@@ -79,8 +79,7 @@ SettingsPageFrame {
         const field = voice_slot.item as DeviceChoiceRow
         if (field && !window.general.list_overlay_open)
             window.anchor_items.put("settings_voice_field", field.box, -1)
-        window.devices.list_overlay_kind = WindowEnums.InSettings
-        window.general.list_overlay_open = !window.general.list_overlay_open
+        window.devices_controller.toggle_settings_voice_list(WindowEnums.InSettings)
     }
 
     objectName: "ServiceSettingsPage"

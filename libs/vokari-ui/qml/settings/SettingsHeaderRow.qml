@@ -48,7 +48,7 @@ Item {
             text: root.account_busy ? UiText.pick("刷新中…", "Refreshing…") : UiText.pick("刷新", "Refresh")
             enabled: root.window !== null && root.window.account.signed_in && !root.account_busy
                      && !root.window.account.google_bind_pending && !root.window.account.phone_login_busy
-            onClicked: root.window.sync_account()
+            onClicked: root.window.account_controller.sync_account()
         }
     }
 

@@ -26,13 +26,8 @@ Rectangle {
     // The account entries open their page as the application's own opening does: page, window,
     // and a sync while signed in.
     function choose(index) {
-        if (!window)
-            return
-        window.general.settings_page = index
-        if (index >= 3)
-            window.general.settings_visible = true
-        if ((index === 3 || index === 4) && window.account.signed_in)
-            window.sync_account()
+        if (window)
+            window.navigation.choose_settings_page(index)
     }
 
     // Gives the keyboard to the entry of the page shown.
@@ -66,7 +61,7 @@ Rectangle {
             kind: "ghost"
             icon: "close"
             accessible_label: UiText.pick("关闭设置", "Close settings")
-            onClicked: if (root.window) root.window.general.settings_visible = false
+            onClicked: if (root.window) root.window.navigation.close(WindowEnums.SettingsWindow)
         }
     }
 

@@ -82,7 +82,7 @@ ModalPopup {
     MouseArea {
         objectName: "backdrop_click_area"
         anchors.fill: parent
-        onClicked: if (root.window) root.window.general.settings_visible = false
+        onClicked: if (root.window) root.window.navigation.close(WindowEnums.SettingsWindow)
     }
 
     BoxShadow {

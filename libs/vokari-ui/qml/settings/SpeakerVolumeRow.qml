@@ -17,10 +17,8 @@ Item {
 
     // Shows each value the slider reports and hands it to the application.
     function take(value) {
-        if (!window)
-            return
-        window.devices.speaker_volume = SettingsLogic.volume_from_slider(value)
-        window.set_speaker_volume(window.devices.speaker_volume)
+        if (window)
+            window.devices_controller.set_speaker_volume(value)
     }
 
     objectName: "SpeakerVolumeRow"

@@ -14,6 +14,7 @@ Item {
     required property DevicesState devices
     required property SessionState session
     required property AnchorItems anchor_items
+    required property DevicesController devices_controller
     signal refocus_requested()
 
     readonly property bool open: general && devices ? general.list_overlay_open && devices.list_overlay_kind > 0 : false
@@ -37,13 +38,12 @@ Item {
     }
     // Opens the field's list, or closes the overlay whichever field asks.
     function toggle_list(is_doubao) {
-        if (!general || !devices || !anchor_items)
+        if (!general || !devices || !anchor_items || !devices_controller)
             return
         // The list drops from the field that opens it.
         if (!general.list_overlay_open)
             anchor_items.put("settings_voice_field", (is_doubao ? doubao_field : qwen_field).box, -1)
-        devices.list_overlay_kind = is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen
-        general.list_overlay_open = !general.list_overlay_open
+        devices_controller.toggle_settings_voice_list(is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen)
     }
 
     objectName: "VoiceChoiceSection"

@@ -23,5 +23,5 @@ Button {
     font_size: 12
     text: !window || !window.general.windows_platform ? UiText.pick("查看配置示例", "View setup example")
                                     : UiText.pick("配置参考", "Configuration reference")
-    onClicked: if (window) window.general.meeting_app_example_open = true
+    onClicked: if (window) window.navigation.show_meeting_app_example(true)
 }

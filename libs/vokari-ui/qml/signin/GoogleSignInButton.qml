@@ -23,6 +23,6 @@ Button {
         if (window.account.login_method === WindowEnums.LinkGoogle)
             window.bind_google()
         else
-            window.sign_in_with_google()
+            window.account_controller.request_google_sign_in()
     }
 }

@@ -18,6 +18,6 @@ Button {
         if (window.account.login_method === WindowEnums.LinkPhone)
             window.send_bind_sms_code()
         else
-            window.send_sms_code()
+            window.account_controller.request_sms_code()
     }
 }

@@ -22,6 +22,6 @@ Button {
         if (window.account.login_method === WindowEnums.LinkPhone)
             window.confirm_phone_bind()
         else
-            window.verify_sms_code()
+            window.account_controller.request_sms_check()
     }
 }

@@ -42,14 +42,10 @@ ModalPopup {
     blocks_pointer: false
 
     function finish() {
-        window.setup.setup_tips_open = false
-        window.finish_setup_tips()
+        window.navigation.close(WindowEnums.GuideTour)
     }
     function advance() {
-        if (step > 1)
-            finish()
-        else
-            window.setup.setup_tip_index = step + 1
+        window.navigation.next_setup_tip()
     }
 
     BoxShadow {

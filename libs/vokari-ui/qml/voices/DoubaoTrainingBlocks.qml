@@ -11,6 +11,7 @@ ColumnLayout {
     // The hosting VoiceTrainingPage (typed as var: the page itself names this component).
     required property var page
     required property VoicesState voices
+    required property VoicesController voices_controller
 
     readonly property bool retrain_enabled: !page.busy && !page.session_active
 
@@ -51,7 +52,7 @@ ColumnLayout {
         read_only: blocks.page.busy || blocks.page.session_active
         error_text: blocks.page.code === 17 ? VoicePageTexts.creation(17, UiText.english) : ""
         intercept_tab: true
-        onEdited: (value) => blocks.voices.voice_form_preview_text = value
+        onEdited: (value) => blocks.voices_controller.edit_preview_text(value)
         onTab_pressed: (shift) => blocks.page.handle_tab(shift)
         onHas_focusChanged: if (has_focus) blocks.page.took_focus(5, preview_field)
     }
@@ -77,11 +78,11 @@ ColumnLayout {
             if (blocks.page.busy)
                 return
             if (event.key === Qt.Key_Left)
-                blocks.voices.voice_query_postpaid = false
+                blocks.voices_controller.choose_postpaid(false)
             else if (event.key === Qt.Key_Right)
-                blocks.voices.voice_query_postpaid = true
+                blocks.voices_controller.choose_postpaid(true)
             else if (event.key === Qt.Key_Space)
-                blocks.voices.voice_query_postpaid = !blocks.voices.voice_query_postpaid
+                blocks.voices_controller.choose_postpaid(!blocks.voices.voice_query_postpaid)
             else
                 return
             event.accepted = true
@@ -109,7 +110,7 @@ ColumnLayout {
                 // A click gives the row the keyboard too, so Tab goes on from here.
                 slot_scope.forceActiveFocus()
                 if (!blocks.page.busy)
-                    blocks.voices.voice_query_postpaid = value
+                    blocks.voices_controller.choose_postpaid(value)
             }
         }
     }
@@ -127,6 +128,6 @@ ColumnLayout {
         text: blocks.voices.voice_form_retrain_confirmed ? UiText.pick("已确认消耗训练次数", "Training attempt confirmed")
                                                          : UiText.pick("允许重新训练未启用音色", "Allow retraining an unused voice")
         onActiveFocusChanged: if (activeFocus) blocks.page.took_focus(7, retrain_button)
-        onClicked: blocks.voices.voice_form_retrain_confirmed = !blocks.voices.voice_form_retrain_confirmed
+        onClicked: blocks.voices_controller.toggle_retrain_confirmed()
     }
 }

@@ -12,6 +12,8 @@ ModalPopup {
     id: page_root
 
     required property VoicesState voices
+    // Where the form's edits go.
+    required property VoicesController voices_controller
     required property bool session_active
     // The creation or the training page is open above this one.
     required property bool creation_page_open
@@ -104,6 +106,7 @@ ModalPopup {
         VoiceQueryPanel {
             page: page_root
             voices: page_root.voices
+            voices_controller: page_root.voices_controller
             width: page_root.column_width
         }
     }

@@ -10,6 +10,7 @@ ColumnLayout {
     // The hosting VoiceLibraryPage (typed as var: the page itself names this component).
     required property var page
     required property VoicesState voices
+    required property VoicesController voices_controller
 
     spacing: 8
 
@@ -42,7 +43,7 @@ ColumnLayout {
             event.accepted = true
             if (panel.voices.voice_query_running)
                 return
-            panel.voices.voice_query_postpaid = event.key === Qt.Key_Space ? !panel.voices.voice_query_postpaid : !left
+            panel.voices_controller.choose_postpaid(event.key === Qt.Key_Space ? !panel.voices.voice_query_postpaid : !left)
         }
 
         Rectangle {
@@ -66,7 +67,7 @@ ColumnLayout {
             onToggled: (value) => {
                 panel.page.focus_zone = 1
                 if (!panel.voices.voice_query_running)
-                    panel.voices.voice_query_postpaid = value
+                    panel.voices_controller.choose_postpaid(value)
             }
         }
     }
@@ -86,7 +87,7 @@ ColumnLayout {
             placeholder: panel.voices.voice_query_postpaid ? "VokariVoice01" : "S_…"
             accessible_label: panel.voices.voice_query_postpaid ? UiText.pick("豆包自定义名称", "Doubao custom name")
                                                                 : UiText.pick("豆包槽位 ID", "Doubao slot ID")
-            onEdited: (value) => panel.voices.voice_query_slot_text = value
+            onEdited: (value) => panel.voices_controller.edit_slot_text(value)
             onHas_focusChanged: if (has_focus) panel.page.focus_zone = 2
         }
         Button {

@@ -13,6 +13,8 @@ ModalPopup {
     id: training
 
     required property VoicesState voices
+    // Where the form's edits go.
+    required property VoicesController voices_controller
     required property bool session_active
 
     signal close_requested()
@@ -217,7 +219,7 @@ ModalPopup {
                             read_only: !training.form_enabled
                             error_text: training.code === 13 ? VoicePageTexts.creation(13, UiText.english) : ""
                             intercept_tab: true
-                            onEdited: (value) => training.voices.voice_form_display_name = value
+                            onEdited: (value) => training.voices_controller.edit_display_name(value)
                             onTab_pressed: (shift) => training.handle_tab(shift)
                             onHas_focusChanged: if (has_focus) training.took_focus(1, name_field)
                         }
@@ -244,7 +246,7 @@ ModalPopup {
                             error_text: training.code === 14 || training.code === 15 ? VoicePageTexts.creation(training.code, UiText.english) : ""
                             intercept_tab: true
                             onEdited: (value) => {
-                                training.voices.voice_form_voice_name = value
+                                training.voices_controller.edit_voice_name(value)
                                 training.form_changed()
                             }
                             onTab_pressed: (shift) => training.handle_tab(shift)
@@ -261,11 +263,11 @@ ModalPopup {
                                 if (training.busy)
                                     return
                                 if (event.key === Qt.Key_Left)
-                                    training.voices.voice_form_english = false
+                                    training.voices_controller.choose_english_audio(false)
                                 else if (event.key === Qt.Key_Right)
-                                    training.voices.voice_form_english = true
+                                    training.voices_controller.choose_english_audio(true)
                                 else if (event.key === Qt.Key_Space)
-                                    training.voices.voice_form_english = !training.voices.voice_form_english
+                                    training.voices_controller.choose_english_audio(!training.voices.voice_form_english)
                                 else
                                     return
                                 event.accepted = true
@@ -295,7 +297,7 @@ ModalPopup {
                                     language_scope.forceActiveFocus()
                                     if (training.busy)
                                         return
-                                    training.voices.voice_form_english = value
+                                    training.voices_controller.choose_english_audio(value)
                                     training.form_changed()
                                 }
                             }
@@ -319,7 +321,7 @@ ModalPopup {
                             read_only: !training.form_enabled
                             error_text: training.code === 16 ? VoicePageTexts.creation(16, UiText.english) : ""
                             intercept_tab: true
-                            onEdited: (value) => training.voices.voice_form_reference_text = value
+                            onEdited: (value) => training.voices_controller.edit_reference_text(value)
                             onTab_pressed: (shift) => training.handle_tab(shift)
                             onHas_focusChanged: if (has_focus) training.took_focus(4, reference_field)
                         }
@@ -340,6 +342,7 @@ ModalPopup {
                             visible: training.doubao
                             page: training
                             voices: training.voices
+                            voices_controller: training.voices_controller
                         }
                     }
                 }

@@ -22,12 +22,12 @@ Item {
     property real line_height: font_size * 1.5
     property bool show_caret: false
 
-    // One line of "Mg" in this font at its natural spacing.
-    readonly property real natural_line_height: measure.implicitHeight
+    // One line of "Mg" in this font at its natural spacing, in whole pixels as a Text lays it out.
+    readonly property real natural_line_height: Math.ceil(measure_font.height)
     // The text on one line; the caret stands after it.
-    readonly property real preferred_width: Math.max(paragraph.implicitWidth, measure.implicitWidth)
+    readonly property real preferred_width: Math.max(paragraph.implicitWidth, measure.advanceWidth)
     // The text wrapped at the current width. An empty text counts no line of its own.
-    readonly property real preferred_height: Math.max(text === "" ? 0 : paragraph.implicitHeight, measure.implicitHeight)
+    readonly property real preferred_height: Math.max(text === "" ? 0 : paragraph.implicitHeight, natural_line_height)
 
     implicitWidth: preferred_width
     implicitHeight: preferred_height
@@ -40,33 +40,36 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: root.font_size
         font.weight: root.font_weight
-        font.family: root.font_family !== "" ? root.font_family : default_font.font.family
+        // The window's font, which the interface sets for the whole application before any item.
+        font.family: root.font_family !== "" ? root.font_family : application_font.font.family
         color: root.color
         horizontalAlignment: root.horizontal_alignment
         verticalAlignment: root.vertical_alignment
         wrapMode: root.wrap
         elide: root.overflow
-        clip: root.overflow === Text.ElideNone
+        // Only a text that overflows its box is cut: a clip node on every caption's texts would
+        // cost the software renderer a clip region at each frame for nothing to cut.
+        clip: root.overflow === Text.ElideNone && (contentWidth > width || contentHeight > height)
         lineHeightMode: Text.FixedHeight
         lineHeight: root.line_height
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
 
-    // Carries the window's default font, for when no family is given.
-    Text {
-        id: default_font
-        visible: false
-        Accessible.ignored: true
-    }
-
-    Text {
+    // Measured, not drawn: a hidden Text would still be an item and a node of the scene, which
+    // the renderer walks at every frame, twice in every caption row.
+    TextMetrics {
         id: measure
-        visible: false
         text: "Mg"
-        textFormat: Text.PlainText
         font: paragraph.font
-        Accessible.ignored: true
+    }
+    FontMetrics {
+        id: measure_font
+        font: paragraph.font
+    }
+    // Left at its default: the application's font.
+    FontMetrics {
+        id: application_font
     }
 
     Loader {

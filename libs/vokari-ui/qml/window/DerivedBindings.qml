@@ -1,9 +1,9 @@
 import QtQuick
 import Vokari.Ui
 
-// The window's derived values that the interface table cannot bind by itself, its keyboard rules,
-// and the never-drawn measuring copy of the header's service name. The window makes one and hands
-// itself over as `window`. (The table binds every other derived value, see interface/derived.toml.)
+// The window's derived values that the interface table cannot bind by itself and its keyboard
+// rules. The window makes one and hands itself over as `window`. (The table binds every other
+// derived value, see interface/derived.toml.)
 QtObject {
     id: root
 
@@ -85,38 +85,4 @@ QtObject {
         value: !root.w ? 0 : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_index
             : root.w.general.voice_picker_doubao ? root.w.general.doubao_voice_index : root.w.general.qwen_voice_index
     }
-
-    // The measuring copy of the service name: alone in a clipping 0 x 0 wrapper at the window's
-    // origin, so nothing of it is drawn; the header lays itself out from its measured size. Also
-    // hidden: not every scene graph backend honours an empty clip.
-    readonly property Item service_name_wrapper: Item {
-        objectName: "service_name_wrapper"
-        parent: root.w ? root.w.contentItem : null
-        x: 0
-        y: 0
-        width: 0
-        height: 0
-        clip: true
-        visible: false
-
-        Text {
-            id: service_name_copy
-            objectName: "service_name_copy"
-            text: root.w ? root.w.general.service_name_text : ""
-            font.pixelSize: 16
-            font.weight: Font.DemiBold
-            color: palette.windowText
-            width: root.w ? Math.max(root.w.general.service_name_preferred_width, root.w.general.service_name_min_width) : 0
-            height: root.w ? Math.max(root.w.general.service_name_preferred_height, root.w.general.service_name_min_height) : 0
-            x: root.w ? root.w.general.service_name_x : 0
-            y: root.w ? root.w.general.service_name_y : 0
-        }
-    }
-    // A single line: its minimum and preferred sizes are the same, re-measured with text or font.
-    readonly property list<Binding> service_name_measures: [
-        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_preferred_width"; value: service_name_copy.implicitWidth },
-        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_min_width"; value: service_name_copy.implicitWidth },
-        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_preferred_height"; value: service_name_copy.implicitHeight },
-        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_min_height"; value: service_name_copy.implicitHeight }
-    ]
 }

@@ -7,21 +7,17 @@ import Vokari.Ui
 MainWindowInterface {
     id: root
 
-    width: general.preferred_window_width
-    height: general.preferred_window_height
-    minimumWidth: Math.min(980, general.preferred_window_width)
-    minimumHeight: Math.min(760, general.preferred_window_height)
+    // The size it asks for; start-up fits it, and its minimum, into the screen it opens on.
+    width: 1280
+    height: 880
+    minimumWidth: 980
+    minimumHeight: 760
     color: Theme.window_background
     title: general.sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
                             : session.session_mode === WindowEnums.Venue ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
                                                  : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
 
-    // The rules that place items in the window read its size from its state.
-    Binding {
-        target: root.general
-        property: "window_width"
-        value: root.width
-    }
+    // The rules that place the pickers read the window's height from its state.
     Binding {
         target: root.general
         property: "window_height"
@@ -264,7 +260,7 @@ MainWindowInterface {
                 scroll_y: root.devices.list_overlay_scroll_y
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.navigation.close(WindowEnums.VoicePicker)
-                onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset
+                onScrolled: (offset) => root.devices_controller.set_voice_list_scroll(offset)
             }
         }
         WindowLayer {
@@ -287,6 +283,7 @@ MainWindowInterface {
             active: root.general.voice_library_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
+                voices_controller: root.voices_controller
                 session_active: root.session.session_active
                 creation_page_open: root.general.reference_reading_active
                 training_page_open: root.general.voice_training_open
@@ -321,6 +318,7 @@ MainWindowInterface {
             active: root.general.voice_training_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
+                voices_controller: root.voices_controller
                 session_active: root.session.session_active
                 onClose_requested: root.navigation.close(WindowEnums.VoiceCreationDialog)
                 onTrain: root.train_voice()
@@ -378,7 +376,7 @@ MainWindowInterface {
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.session.session_stopped_visible
-            sourceComponent: TranslationStoppedDialog { session: root.session }
+            sourceComponent: TranslationStoppedDialog { session: root.session; navigation: root.navigation }
         }
         WindowLayer {
             slot: 22

@@ -6,23 +6,9 @@
 
 namespace vokari::ui {
 
-using detail::WindowSignals;
 using detail::window_group;
 
-AccountController::AccountController(QObject* parent) : QObject(parent) {
-    // The window's callbacks hear the requests; a window object set later is the one they reach.
-    const auto out = [this] { return WindowSignals{window_}; };
-    connect(this, &AccountController::sign_in_options_requested, this, [out] { out().emit_signal("load_sign_in_options"); });
-    connect(this, &AccountController::google_sign_in_requested, this, [out] { out().emit_signal("sign_in_with_google"); });
-    connect(this, &AccountController::sms_code_requested, this, [out] { out().emit_signal("send_sms_code"); });
-    connect(this, &AccountController::sms_check_requested, this, [out] { out().emit_signal("verify_sms_code"); });
-    connect(this, &AccountController::sign_in_cancel_requested, this, [out] { out().emit_signal("cancel_sign_in"); });
-    connect(this, &AccountController::google_bind_cancel_requested, this,
-            [out] { out().emit_signal("cancel_google_bind"); });
-    connect(this, &AccountController::account_sync_requested, this, [out] { out().emit_signal("sync_account"); });
-    connect(this, &AccountController::ui_language_requested, this,
-            [out](bool english) { out().emit_signal("set_ui_language", Q_ARG(bool, english)); });
-}
+AccountController::AccountController(QObject* parent) : QObject(parent) {}
 
 AccountController::AccountController(AccountState& account, GeneralState& general, QObject* parent)
     : QObject(parent), account_(&account), general_(&general) {}
@@ -74,6 +60,20 @@ void AccountController::verify_sms_code() {
     emit sms_check_requested();
 }
 
+void AccountController::request_google_sign_in() { emit google_sign_in_requested(); }
+
+void AccountController::request_sms_code() { emit sms_code_requested(); }
+
+void AccountController::request_sms_check() { emit sms_check_requested(); }
+
+void AccountController::request_sign_in_cancel() { emit sign_in_cancel_requested(); }
+
+void AccountController::load_sign_in_options() { emit sign_in_options_requested(); }
+
+void AccountController::sync_account() { emit account_sync_requested(); }
+
+void AccountController::set_ui_language(bool english) { emit ui_language_requested(english); }
+
 void AccountController::set_demo_playing(bool playing) {
     if (ready()) account_->set_landing_demo_playing(playing);
 }
@@ -111,5 +111,17 @@ void AccountController::open_usage_view() {
     general_->set_settings_visible(true);
     if (account_->signed_in()) emit account_sync_requested();
 }
+
+void AccountController::show_notice(const QString& text) {
+    if (ready()) account_->set_account_notice(text);
+}
+
+void AccountController::clear_notice() { show_notice(QString()); }
+
+void AccountController::show_phone_message(const QString& text) {
+    if (ready()) account_->set_phone_login_message(text);
+}
+
+void AccountController::clear_phone_message() { show_phone_message(QString()); }
 
 }  // namespace vokari::ui

@@ -1,6 +1,46 @@
 #include "vokari/ui/history_controller.hpp"
 
+#include "session_list_model.hpp"
+
+#include <QTimer>
+
 namespace vokari::ui {
+namespace {
+
+std::vector<ListedSession> listed(const std::vector<SessionListRow>& rows) {
+    std::vector<ListedSession> out;
+    out.reserve(rows.size());
+    for (const SessionListRow& r : rows) out.push_back({r.day_label, r.id, r.detail, r.title, r.first_of_day});
+    return out;
+}
+
+std::vector<SessionListRow> rows_of(const SessionListModel& model) {
+    std::vector<SessionListRow> out;
+    out.reserve(model.shown().size());
+    for (const ListedSession& r : model.shown()) out.push_back({r.day_label, r.id, r.detail, r.title, r.first_of_day});
+    return out;
+}
+
+}  // namespace
+
+HistoryController::HistoryController(QObject* parent)
+    : QObject(parent), sessions_(new SessionListModel(this)), recent_sessions_(new SessionListModel(this)) {}
+
+void HistoryController::show_sessions(const std::vector<SessionListRow>& rows) { sessions_->show(listed(rows)); }
+
+void HistoryController::show_recent_sessions(const std::vector<SessionListRow>& rows) {
+    recent_sessions_->show(listed(rows));
+}
+
+std::vector<SessionListRow> HistoryController::shown_sessions() const { return rows_of(*sessions_); }
+
+std::vector<SessionListRow> HistoryController::shown_recent_sessions() const { return rows_of(*recent_sessions_); }
+
+void HistoryController::set_loading(bool loading) {
+    if (loading == loading_) return;
+    loading_ = loading;
+    emit loading_changed();
+}
 
 void HistoryController::set_search_text(const QString& text) {
     if (text == search_text_) return;
@@ -12,6 +52,50 @@ void HistoryController::set_exported_file(const QString& path) {
     if (path == exported_file_) return;
     exported_file_ = path;
     emit exported_file_changed();
+}
+
+void HistoryController::show_session(const QString& id, const QString& title, const QString& time_text,
+                                     bool pair_en_zh) {
+    if (id == open_session_id_ && title == open_title_ && time_text == open_time_text_ && pair_en_zh == open_pair_en_zh_)
+        return;
+    open_session_id_ = id;
+    open_title_ = title;
+    open_time_text_ = time_text;
+    open_pair_en_zh_ = pair_en_zh;
+    emit open_session_changed();
+}
+
+// The title, time and direction of a closed record stay unseen: the view shows only an open one.
+void HistoryController::close_session() { show_session(QString(), open_title_, open_time_text_, open_pair_en_zh_); }
+
+void HistoryController::show_captions(const std::vector<ArchiveCaptionRow>& rows) {
+    QVariantList list;
+    list.reserve(qsizetype(rows.size()));
+    for (const ArchiveCaptionRow& row : rows) list.append(to_variant(row));
+    if (open_captions_ == QVariant(list)) return;
+    open_captions_ = std::move(list);
+    emit open_captions_changed();
+}
+
+void HistoryController::clear_captions() { show_captions({}); }
+
+void HistoryController::show_status(const QString& text) {
+    if (text == status_text_) return;
+    status_text_ = text;
+    emit status_text_changed();
+}
+
+void HistoryController::clear_status() { show_status(QString()); }
+
+void HistoryController::show_status_for(const QString& text, std::chrono::milliseconds shown_for) {
+    show_status(text);
+    QTimer::singleShot(shown_for, this, [this, text] {
+        if (status_text_ == text) clear_status();
+    });
+}
+
+void HistoryController::clear_status_starting(const QString& prefix) {
+    if (status_text_.startsWith(prefix)) clear_status();
 }
 
 void HistoryController::search(const QString& text) {

@@ -6,6 +6,7 @@
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/picker_math.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_logic.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
@@ -89,6 +90,14 @@ void DevicesController::set_window(QObject* window) {
     });
     connect(this, &DevicesController::device_refresh_requested, window,
             [emit_signal] { emit_signal("refresh_audio_devices"); });
+    connect(this, &DevicesController::voice_library_requested, window, [emit_signal](bool qwen) {
+        if (qwen)
+            emit_signal("open_voice_library", Q_ARG(bool, false));
+        else
+            emit_signal("open_doubao_voice_library");
+    });
+    connect(this, &DevicesController::speaker_volume_requested, window,
+            [emit_signal](int percent) { emit_signal("set_speaker_volume", Q_ARG(int, percent)); });
     connect(this, &DevicesController::language_keys_wanted, window,
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,
@@ -146,6 +155,10 @@ void DevicesController::open_language_picker_secondary(int slot) {
     assign(general, "region_picker_open", false);
     assign(devices, "language_picker_slot_mode", true);
     assign(devices, "language_picker_venue", false);
+    // The slot list's own view scrolls its row into sight from the top once it has its rows and
+    // its height: the row and the top come before the slot's rows.
+    assign(devices, "language_picker_selected_row", row_at(devices->slot_language_indexes(), slot));
+    assign(devices, "language_list_scroll_y", 0.0);
     assign(devices, "language_picker_slot", static_cast<LanguageSlot>(slot));
     assign(general, "language_picker_open", true);
     sync_language_picker_selection();
@@ -158,9 +171,6 @@ void DevicesController::sync_language_picker_selection() {
     if (devices->language_picker_slot_mode()) {
         assign(devices, "language_picker_selected_row",
                row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
-        assign(devices, "language_list_scroll_y", 0.0);
-        scroll_language_list_to(devices->language_picker_selected_row() * 40.0, 40,
-                                devices->language_list_viewport_height() - 14);
     } else if (devices->language_picker_venue()) {
         const GeneralState* general = groups_.general;
         assign(devices, "language_picker_selected_row",
@@ -407,6 +417,40 @@ void DevicesController::close_ear_monitor_panel() {
 
 void DevicesController::set_monitor_volume_dragging(bool dragging) {
     if (bound()) assign(groups_.devices, "monitor_volume_dragging", dragging);
+}
+
+void DevicesController::toggle_ear_monitor_panel() {
+    if (!bound() || venue_mode()) return;
+    GeneralState* general = groups_.general;
+    assign(general, "language_picker_open", false);
+    assign(general, "service_picker_open", false);
+    assign(general, "device_picker_open", false);
+    assign(general, "list_overlay_open", false);
+    assign(general, "ear_monitor_panel_open", !general->ear_monitor_panel_open());
+}
+
+void DevicesController::toggle_settings_voice_list(VoiceContext context) {
+    if (!bound()) return;
+    assign(groups_.devices, "list_overlay_kind", context);
+    assign(groups_.general, "list_overlay_open", !groups_.general->list_overlay_open());
+}
+
+void DevicesController::set_voice_list_scroll(double offset) {
+    if (bound() && groups_.devices->list_overlay_scroll_y() != offset) assign(groups_.devices, "list_overlay_scroll_y", offset);
+}
+
+void DevicesController::open_voice_library(bool qwen) {
+    if (!bound() || groups_.session->session_active()) return;
+    assign(groups_.general, "list_overlay_open", false);
+    assign(groups_.general, "voice_provider_qwen", qwen);
+    emit voice_library_requested(qwen);
+}
+
+void DevicesController::set_speaker_volume(double slider_value) {
+    if (!bound()) return;
+    const int percent = settings_logic::volume_from_slider(slider_value);
+    assign(groups_.devices, "speaker_volume", percent);
+    emit speaker_volume_requested(percent);
 }
 
 }  // namespace vokari::ui

@@ -27,7 +27,6 @@ int truncate_to_int(double value) {
     return static_cast<int>(std::trunc(value));
 }
 
-double slot_list_y(const QVariant& centers_y, int slot) { return number_at(centers_y, slot) + 18.0; }
 
 double slot_list_height(int rows, double window_height, double list_y) {
     const double by_rows = std::max(rows, 0) * 40.0 + 14.0;
@@ -75,11 +74,5 @@ double device_panel_y(int role, double anchor_y, double panel_height) {
 }
 
 double output_panel_height(double window_height) { return std::min(window_height - 80.0, 430.0); }
-
-double scroll_into_view(double top, double row_height, double view, double offset) {
-    if (-offset > top) return -top;
-    if (top + row_height > view - offset) return std::min(view - top - row_height, 0.0);
-    return offset;
-}
 
 }  // namespace vokari::ui::picker_math

@@ -43,6 +43,12 @@ public:
         return *held;
     }
 
+    std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::string_view origin) {
+        const std::string name = line.name;
+        lines_[name] = std::move(line);
+        return say(window, std::string_view(name), std::move(text), origin);
+    }
+
     std::uint64_t say(const MainWindow& window, std::string_view name, SaidText text, std::string_view origin) {
         const QString shown = text.in(window.get_english_ui());
         write(window, name, shown);
@@ -80,14 +86,16 @@ private:
         std::string origin;
     };
 
-    static QString read(const MainWindow& window, std::string_view name) {
+    QString read(const MainWindow& window, std::string_view name) const {
         const std::string property(name);
+        if (const auto line = lines_.find(property); line != lines_.end()) return line->second.read();
         QObject* holder = window.state_holder(name);
         return holder ? holder->property(property.c_str()).toString() : QString();
     }
 
-    static void write(const MainWindow& window, std::string_view name, const QString& text) {
+    void write(const MainWindow& window, std::string_view name, const QString& text) const {
         const std::string property(name);
+        if (const auto line = lines_.find(property); line != lines_.end()) return line->second.write(text);
         QObject* holder = window.state_holder(name);
         if (holder && !write_read_only_state(holder, property, text)) holder->setProperty(property.c_str(), text);
     }
@@ -116,6 +124,7 @@ private:
     MainWindowWeak window_;
     std::unique_ptr<StateWatch> watch_;
     std::map<std::string, Kept> kept_;
+    std::map<std::string, SaidLine> lines_;
     std::uint64_t marks_ = 0;
 };
 
@@ -126,6 +135,10 @@ SaidText::SaidText(const char* zh, const char* en, QStringList args)
 
 std::uint64_t say(const MainWindow& window, std::string_view name, SaidText text, std::string_view origin) {
     return SaidTexts::of(window).say(window, name, std::move(text), origin);
+}
+
+std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::string_view origin) {
+    return SaidTexts::of(window).say(window, std::move(line), std::move(text), origin);
 }
 
 std::string said_by(const MainWindow& window, std::string_view name) { return SaidTexts::of(window).said_by(window, name); }

@@ -1,6 +1,5 @@
 #include "vokari/ui/derived_rules.hpp"
 
-#include "vokari/ui/picker_math.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 
 #include <QRegularExpression>
@@ -129,10 +128,6 @@ QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meet
     return listen_sources;
 }
 
-double measured_centred_offset(double outer, double preferred, double minimum) {
-    return window_logic::centred_offset(outer, std::max(preferred, minimum));
-}
-
 QString meeting_setup_picture(bool english, bool windows_platform, bool linux_platform) {
     return window_logic::meeting_setup_picture(english, windows_platform, linux_platform).toString();
 }
@@ -157,32 +152,8 @@ bool voice_picker_doubao(VoiceContext context, ServiceProvider provider) {
     return window_logic::voice_picker_doubao(static_cast<int>(context), static_cast<int>(provider));
 }
 
-bool voice_picker_settings_or_hosted(bool in_settings, VoiceContext context) {
-    return window_logic::voice_picker_settings_or_hosted(in_settings, static_cast<int>(context));
-}
-
-QStringList route_dropdown_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows) {
-    return window_logic::route_field_is_source(static_cast<int>(slot)) ? input_rows : output_rows;
-}
-
-double route_dropdown_y(const QVariantList& field_centres_y, LanguageSlot slot) {
-    return window_logic::route_dropdown_y(field_centres_y, static_cast<int>(slot));
-}
-
-double route_dropdown_height(const QStringList& rows, double window_height, double dropdown_y) {
-    return window_logic::route_dropdown_height(static_cast<int>(rows.size()), window_height, dropdown_y);
-}
-
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows) {
     return static_cast<int>(slot) % 2 == 0 ? input_rows : output_rows;
-}
-
-double slot_list_y(const QVariantList& chip_centres_y, LanguageSlot slot) {
-    return picker_math::slot_list_y(chip_centres_y, static_cast<int>(slot));
-}
-
-double slot_list_height(const QStringList& rows, double window_height, double list_y) {
-    return picker_math::slot_list_height(static_cast<int>(rows.size()), window_height, list_y);
 }
 
 QString service_node_label(ServiceNode node, const QString& auto_label, bool english) {

@@ -132,18 +132,6 @@ bool hifi_cable_offer_visible(SessionMode mode, bool windows_platform, bool hifi
     return windows_platform && hifi_cable_absent && !venue_mode(mode) && !session_active;
 }
 
-bool personal_windows_mode(SessionMode mode, bool windows_routes_forced, bool windows_platform) {
-    return (windows_routes_forced || windows_platform) && !venue_mode(mode);
-}
-
-QString speak_side_label(SessionMode mode, bool english) {
-    return venue_mode(mode) ? pick(english, "输入", "Input") : pick(english, "我说", "I speak");
-}
-
-QString listen_side_label(SessionMode mode, bool english) {
-    return venue_mode(mode) ? pick(english, "输出", "Output") : pick(english, "对方说", "They speak");
-}
-
 QString microphone_role_label(SessionMode mode, bool english) {
     return venue_mode(mode) ? pick(english, "采集设备", "Capture device") : pick(english, "我的麦克风", "My microphone");
 }
@@ -251,20 +239,6 @@ QString english_language_label(bool english) {
     return english ? QStringLiteral("English") : QStringLiteral("English · ") + pick(english, "英语", "English");
 }
 
-QStringList language_pair_codes() { return {QStringLiteral("zh-en"), QStringLiteral("en-zh")}; }
-
-namespace {
-// The source chip sits after the service name, the fixed 264 px block and its 29 px gap.
-constexpr double chip_lead = 264 + 29;
-}  // namespace
-
-double target_chip_x(double chip_offset, double source_chip_width) {
-    return chip_offset + chip_lead + source_chip_width + 40;
-}
-
-double language_picker_x(int side, double chip_offset, double source_chip_width) {
-    return side == 0 ? chip_offset + chip_lead : target_chip_x(chip_offset, source_chip_width);
-}
 
 QString setup_tips_title(int step, bool english) {
     if (step == 0) return pick(english, "麦克风与耳机", "Microphone and headphones");
@@ -315,12 +289,6 @@ QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platf
     return QUrl(QStringLiteral("qrc:/vokari/ui/pictures/meeting_setup_%1_%2.png")
                     .arg(english ? QStringLiteral("en") : QStringLiteral("zh"), platform));
 }
-
-double centred_offset(double outer, double inner) { return (outer - inner) * 0.5; }
-
-double rect_centre_x(const QRectF& rect) { return static_cast<float>(rect.width() * 0.5 + rect.x()); }
-
-double rect_centre_y(const QRectF& rect) { return static_cast<float>(rect.height() * 0.5 + rect.y()); }
 
 int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider) {
     return key_dialog_venue ? venue_service_provider : service_provider;
@@ -403,19 +371,10 @@ EscapeTarget escape_target(const EscapeState& s) {
 
 QList<int> service_row_order() { return {3, 0, 1, 2}; }
 
-QString doubao_service_title(bool english) {
-    return pick(english, "豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0");
-}
-
-QString qwen_service_title(bool english) {
-    return pick(english, "千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate");
-}
-
 bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider) {
     return signed_in && !managed_service && !row_flag(provider_flags, active_provider);
 }
 
-double language_chip_offset(double service_name_width, bool busy) { return service_name_width + (busy ? 20 : 42); }
 
 bool voice_picker_doubao(int context, int service_provider) {
     if (context == static_cast<int>(VoiceContext::InSettingsDoubao)) return true;
@@ -424,24 +383,8 @@ bool voice_picker_doubao(int context, int service_provider) {
     return false;
 }
 
-int voice_picker_anchor_slot(int context) {
-    if (context > 2) return 3;
-    if (context == 0 || context == 1) return context;
-    return 2;
-}
-
-bool voice_picker_settings_or_hosted(bool in_settings, int context) { return in_settings || context > 2; }
 
 bool route_field_is_source(int field) { return ((field % 2) + 2) % 2 == 0; }
-
-double route_dropdown_y(const QVariant& field_offsets, int field) {
-    const QVariant entry = list_entry(field_offsets, field);
-    return (entry.isValid() ? entry.toDouble() : 0.0) + 18;
-}
-
-double route_dropdown_height(int rows, double window_height, double dropdown_y) {
-    return std::min(std::min(rows * 40.0 + 14, window_height - dropdown_y - 12), 420.0);
-}
 
 bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags) {
     if (!routes_open) return false;

@@ -63,6 +63,13 @@ void WizardController::move_step(int delta) {
     if (ready()) setup_->set_onboarding_step(moved(setup_->onboarding_step(), delta));
 }
 
+void WizardController::rerun() {
+    if (!ready()) return;
+    general_->set_settings_visible(false);
+    setup_->set_onboarding_step(SetupStep::WelcomeStep);
+    setup_->set_first_run_wizard_open(true);
+}
+
 void WizardController::show_hifi_step(int step) {
     if (ready()) setup_->set_hifi_guide_step(step);
 }

@@ -23,8 +23,10 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::controller::device_window {
@@ -55,13 +57,12 @@ void post(std::function<void()> closure) { (void)ui::post_to_ui(std::move(closur
 // The audio status line and the console's line, said in the window's language.
 void say_failure(const ui::MainWindow& w, const ui::SaidText& text) {
     ui::say(w, "audio_status_text", text);
-    ui::say(w, "session_error_text", text);
+    ui::say(w, w.session_controller().failure_line(), text);
 }
 
 void fail_preflight(const ui::MainWindow& w, const std::string& text) {
     std::fprintf(stderr, "VOKARI_HIFI start_preflight_failed error=%s\n", text.c_str());
-    w.set_audio_preparing(false);
-    w.set_start_pending(false);
+    w.session_controller().end_audio_preparation();
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // Linux runs the same routes on its own sound server: the text names no system there.
     say_failure(w, w.get_linux_platform()
@@ -76,12 +77,11 @@ void fail_preflight(const ui::MainWindow& w, const std::string& text) {
 // The routes could not be written to the settings file: the audio is fine, the data folder is not.
 void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
     std::fprintf(stderr, "VOKARI_HIFI start_preflight_save_failed error=%s\n", text.c_str());
-    w.set_audio_preparing(false);
-    w.set_start_pending(false);
+    w.session_controller().end_audio_preparation();
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // The session line only: the audio status line brings the sound-settings link, and the
     // sound devices are fine.
-    ui::say(w, "session_error_text",
+    ui::say(w, w.session_controller().failure_line(),
             ui::SaidText("无法开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                          "Couldn't start: the settings could not be saved ({0}). Free up disk space or check the data "
                          "folder, then retry.",
@@ -194,7 +194,7 @@ void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedS
         auto w = window.upgrade();
         if (!w) return;
         if (failed) {
-            w->set_session_error_text(q(*failed));
+            w->session_controller().show_failure(q(*failed));
             return;
         }
         w->set_hifi_recommendation_dismissed(true);
@@ -206,11 +206,11 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     if (!main) return;
     const ui::MainWindow& w = *main;
     if (w.get_start_pending() || w.get_hifi_guide_open() || w.get_venue_live()) {
-        w.set_session_active(false);
+        w.session_controller().mark_stopped();
         return;
     }
     const auto click = std::chrono::steady_clock::now();
-    w.set_route_text(QString());
+    w.session_controller().show_route(QString());
     std::fprintf(stderr, "VOKARI_START phase=click mark_ms=%lld\n", static_cast<long long>(start_mark_ms()));
 
     std::shared_ptr<engine::StartAdmission> admission;
@@ -237,18 +237,17 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
                                     "The Vokari service speaks with system voices; saved voices are used with your own API key"),
                        std::chrono::milliseconds(4000));
     }
-    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() || w.get_pricing_pending()) {
+    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() ||
+        (deps->short_of_reserve && deps->short_of_reserve(w))) {
         if (deps->start_translation) deps->start_translation();
         return;
     }
 
-    w.set_session_active(false);
     const std::int32_t seq = deps->attempt->preparation;
     const std::int32_t next = seq == INT32_MAX ? seq : seq + 1;
-    w.set_audio_preparing(true);
     *deps->attempt = {static_cast<int>(w.get_service_provider()), w.get_managed_service(),
                       audio_setup::describe_audio_preferences(copy), next, false};
-    w.set_start_pending(true);
+    w.session_controller().begin_audio_preparation();
     w.set_audio_setup_running(true);
     w.set_audio_status_text(QString());
     ui::show_session_phase(w, ui::SessionPhase::PreparingAudio);
@@ -267,7 +266,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     const ui::MainWindow& w = *main;
     w.set_audio_setup_running(false);
     if (!w.get_audio_preparing() || job.attempt->preparation != job.sequence) {
-        w.set_start_pending(false);
+        w.session_controller().release_start();
         return;
     }
     if (!result) {
@@ -310,7 +309,7 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     if (!main) return;
     const ui::MainWindow& w = *main;
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending()) return;
-    w.set_start_pending(true);
+    w.session_controller().hold_start();
     w.set_hifi_state_unchanged(false);
     auto guard = audio_setup::lock_settings(deps->settings);
     guard->windows_cables_verified.clear();
@@ -319,8 +318,8 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
         if (failed) {
             std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", failed->c_str());
             if (auto w = window.upgrade()) {
-                w->set_start_pending(false);
-                ui::say(*w, "session_error_text",
+                w->session_controller().release_start();
+                ui::say(*w, w->session_controller().failure_line(),
                         ui::SaidText("线路检测未开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                                      "The cable check did not start: the settings could not be saved ({0}). Free up "
                                      "disk space or check the data folder, then retry.",
@@ -346,10 +345,10 @@ void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
-    w.set_start_pending(false);
+    w.session_controller().release_start();
     if (result) {
         w.set_hifi_state_unchanged(true);
-        w.set_session_error_text(QString());
+        w.session_controller().clear_failure();
         ui::say(w, "hifi_cable_detail_text",
                 ui::SaidText("线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。",
                              "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and "
@@ -361,7 +360,7 @@ void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::
             return q(audio_setup::cable_error_text(error, english));
         });
         ui::say(w, "hifi_cable_detail_text", failed, kCableCheckOrigin);
-        ui::say(w, "session_error_text", failed);
+        ui::say(w, w.session_controller().failure_line(), failed);
     }
     w.invoke_refresh_audio_devices();
 }
@@ -403,7 +402,7 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
-    w.set_start_pending(false);
+    w.session_controller().release_start();
     w.set_audio_setup_running(false);
     if (!result) {
         fail_hifi_setup(w, result.error());
@@ -437,13 +436,15 @@ void sync_venue_session_active(const ui::MainWindowWeak& window, const std::func
 
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps) {
     const ui::MainWindowWeak weak = window.as_weak();
-    window.on_start_clicked([weak, deps] { start_clicked(weak, deps); });
+    QObject* receiver = ui::handler_receiver(window, "device_window_handlers");
+    // The meeting's start comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::start_requested, receiver,
+                     [weak, deps] { start_clicked(weak, deps); });
     if (auto detection = deps->detect()) {
         auto guard = audio_setup::lock_settings(deps->settings);
         show_driver_status(window, *guard, *detection);
     }
-    QObject::connect(&window.wizard_controller(), &ui::WizardController::hifi_recommendation_dismissed,
-                     ui::handler_receiver(window, "device_window_handlers"),
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::hifi_recommendation_dismissed, receiver,
                      [weak, deps] { dismiss_hifi_recommendation(weak, deps->settings, deps->save); });
     window.on_recheck_virtual_cables([weak, deps] { run_cable_check(weak, deps); });
 }

@@ -45,6 +45,9 @@ struct DeviceWindowDeps {
     // The meeting's start once the audio needs no preparation: the session's own start step
     // (empty: none).
     std::function<void()> start_translation;
+    // Whether the signed-in account's funds fall short of a reserve window at the chosen model's
+    // price now: such a start goes on without preparing the cable (empty: never short).
+    std::function<bool(const ui::MainWindow&)> short_of_reserve;
     // What the click's audio preparation was based on; shared with the device catalogue's
     // deferred start.
     std::shared_ptr<StartAttempt> attempt = std::make_shared<StartAttempt>();
@@ -98,9 +101,9 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
 // `venue_state` reads the venue controller's state.
 void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state);
 
-// Registers start_clicked and recheck_virtual_cables (the cable check) and hears the wizard
-// controller's withdrawal of the Hi-Fi recommendation, then shows the first driver status (a
-// failed detection leaves the status at its start values).
+// Hears the session controller's start (start_clicked) and the wizard controller's withdrawal of
+// the Hi-Fi recommendation, registers recheck_virtual_cables (the cable check), then shows the
+// first driver status (a failed detection leaves the status at its start values).
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps);
 
 }  // namespace vokari::controller::device_window

@@ -11,6 +11,8 @@
 #include "controller/ui_worker.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/engine/commands.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 
 namespace vokari::handlers {
@@ -81,7 +83,7 @@ void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::o
     if (auto client = flows.link->client()) {
         controller::show_account_saved_state(w, *client, otherwise);
     } else if (otherwise) {
-        w.set_account_notice(*otherwise);
+        w.account_controller().show_notice(*otherwise);
     }
 }
 
@@ -121,19 +123,19 @@ QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
 void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const TextResult<account::SmsSendResponse>& sent,
                     bool binding) {
     if (!sent) {
-        w.set_phone_login_message(qs(sent.error()));
+        w.account_controller().show_phone_message(qs(sent.error()));
         return;
     }
     challenge.set(sent->challenge_id);
     w.set_sms_cooldown(static_cast<int>(sent->resend_wait_seconds()));
-    w.set_phone_login_message(code_sent_text(*sent, binding));
+    w.account_controller().show_phone_message(code_sent_text(*sent, binding));
 }
 
 // The phone form's number, checked; none after showing why.
 std::optional<std::string> phone_from_form(const ui::MainWindow& w) {
     auto phone = compose_phone_number(str(w.get_phone_country_code()), str(w.get_phone_number()));
     if (!valid_phone_number(phone)) {
-        w.set_phone_login_message(QString::fromUtf8(kInvalidPhone));
+        w.account_controller().show_phone_message(QString::fromUtf8(kInvalidPhone));
         return std::nullopt;
     }
     return phone;
@@ -143,12 +145,12 @@ std::optional<std::string> phone_from_form(const ui::MainWindow& w) {
 std::optional<std::pair<std::string, std::string>> challenge_and_code(const ui::MainWindow& w, ChallengeSlot& slot) {
     auto challenge = slot.get();
     if (!challenge) {
-        w.set_phone_login_message(QString::fromUtf8(kCodeFirst));
+        w.account_controller().show_phone_message(QString::fromUtf8(kCodeFirst));
         return std::nullopt;
     }
     auto code = valid_sms_code(str(w.get_sms_code()));
     if (!code) {
-        w.set_phone_login_message(QString::fromUtf8(kInvalidCode));
+        w.account_controller().show_phone_message(QString::fromUtf8(kInvalidCode));
         return std::nullopt;
     }
     return std::pair{std::move(*challenge), std::move(*code)};
@@ -167,7 +169,7 @@ bool link_result_applies(AccountFlows& flows, FlowSlot& slot, std::uint64_t atte
 void show_linked(const ui::MainWindow& w, AccountFlows& flows, const Profile& profile, const QString& notice) {
     w.set_sign_in_dialog_open(false);
     w.set_login_method(ui::SignInMethod::AnyMethod);
-    w.set_account_notice(notice);
+    w.account_controller().show_notice(notice);
     apply_profile(w, flows, profile);
 }
 
@@ -257,7 +259,7 @@ account::BrowserOpener showing_unopened_page(const ui::MainWindow& w, account::B
 void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     auto client = flows->link->client();
     if (!client) {
-        w.set_account_notice(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_notice(QString::fromUtf8(kServiceUnavailable));
         return;
     }
     // A second click must not open a second browser flow.
@@ -265,7 +267,7 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
     flows->google_sign_in_cancelled.store(false);
     auto cancel = flows->google_sign_in.begin();
     w.set_google_sign_in_pending(true);
-    w.set_account_notice(QString::fromUtf8(kWaitingForBrowser));
+    w.account_controller().show_notice(QString::fromUtf8(kWaitingForBrowser));
     w.set_google_page_link(QString());
     const auto generation = flows->generation->load();
     auto opener = showing_unopened_page(w, flows->open_browser,
@@ -276,7 +278,7 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
             sw.set_google_sign_in_pending(false);
             sw.set_google_page_link(QString());
             apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
-                          [&sw](QString text) { sw.set_account_notice(text); });
+                          [&sw](QString text) { sw.account_controller().show_notice(text); });
         });
 }
 
@@ -284,7 +286,7 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     if (!linking_allowed(w)) return;
     auto client = flows->link->client();
     if (!client) {
-        w.set_account_notice(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_notice(QString::fromUtf8(kServiceUnavailable));
         return;
     }
     const auto attempt = ++flows->bind_attempt;
@@ -294,7 +296,7 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     w.set_settings_visible(true);
     w.set_login_method(ui::SignInMethod::LinkGoogle);
     w.set_sign_in_dialog_open(true);
-    w.set_account_notice(QString::fromUtf8(kWaitingForBrowser));
+    w.account_controller().show_notice(QString::fromUtf8(kWaitingForBrowser));
     w.set_google_page_link(QString());
     const auto generation = flows->generation->load();
     auto opener = showing_unopened_page(w, flows->open_browser,
@@ -308,7 +310,7 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
             }
             sw.set_google_page_link(QString());
             if (!outcome) {
-                sw.set_account_notice(qs(outcome.error()));
+                sw.account_controller().show_notice(qs(outcome.error()));
                 return;
             }
             show_linked(sw, *flows, *outcome, QStringLiteral("已绑定 Google 账号"));
@@ -319,14 +321,14 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
-        w.set_phone_login_message(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto phone = phone_from_form(w);
     if (!phone) return;
     auto cancel = flows->sms_sign_in.begin();
     w.set_phone_login_busy(true);
-    w.set_phone_login_message(QString::fromUtf8(kSendingCode));
+    w.account_controller().show_phone_message(QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
     const auto attempt = ++flows->code_send_attempt;
     start_account_worker<TextResult<account::SmsSendResponse>>(
@@ -346,7 +348,7 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         ++flows->code_send_attempt;
         (void)flows->sms_sign_in.take();  // cancels the request
         sw->set_phone_login_busy(false);
-        sw->set_phone_login_message(QString::fromUtf8(kCodeSendTimedOut));
+        sw->account_controller().show_phone_message(QString::fromUtf8(kCodeSendTimedOut));
     });
 }
 
@@ -354,7 +356,7 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
     if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
-        w.set_phone_login_message(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto input = challenge_and_code(w, flows->sms_challenge);
@@ -362,7 +364,7 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
     flows->sms_sign_in_cancelled.store(false);
     auto cancel = flows->sms_sign_in.begin();
     w.set_phone_login_busy(true);
-    w.set_phone_login_message(QStringLiteral("正在验证…"));
+    w.account_controller().show_phone_message(QStringLiteral("正在验证…"));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows, account::sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
@@ -370,32 +372,32 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
             sw.set_phone_login_busy(false);
             const bool signed_in =
                 apply_sign_in(sw, flows, flows->sms_sign_in, flows->sms_sign_in_cancelled, generation, client, outcome,
-                              [&sw](QString text) { sw.set_phone_login_message(text); });
+                              [&sw](QString text) { sw.account_controller().show_phone_message(text); });
             if (!signed_in) return;
             flows->sms_challenge.set(std::nullopt);
-            sw.set_phone_login_message(QString());
+            sw.account_controller().clear_phone_message();
             // The typed code is spent; it has no business staying on the form.
             sw.set_sms_code(QString());
         });
 }
 
-void open_phone_bind(const ui::MainWindow& w, AccountFlows& flows) {
+void open_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     if (!linking_allowed(w)) return;
-    ++flows.bind_attempt;
+    ++flows->bind_attempt;
     w.set_settings_page(ui::SettingsPage::AccountPage);
     w.set_settings_visible(true);
     w.set_sms_code(QString());
-    w.set_phone_login_message(QString());
+    w.account_controller().clear_phone_message();
     w.set_login_method(ui::SignInMethod::LinkPhone);
     w.set_sign_in_dialog_open(true);
-    w.invoke_load_sign_in_options();
+    load_sign_in_options(w, flows);
 }
 
 void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     if (w.get_phone_login_busy() || w.get_google_bind_pending() || !w.get_sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
-        w.set_phone_login_message(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto phone = phone_from_form(w);
@@ -403,7 +405,7 @@ void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     const auto attempt = ++flows->bind_attempt;
     auto cancel = flows->phone_bind.begin();
     w.set_phone_login_busy(true);
-    w.set_phone_login_message(QString::fromUtf8(kSendingCode));
+    w.account_controller().show_phone_message(QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<account::SmsSendResponse>>(
         w, *flows, account::bind_sms_send(*client, std::move(*phone), std::move(cancel)),
@@ -420,7 +422,7 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     if (w.get_phone_login_busy() || w.get_google_bind_pending()) return;
     auto client = flows->link->client();
     if (!client) {
-        w.set_phone_login_message(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto input = challenge_and_code(w, flows->bind_challenge);
@@ -428,7 +430,7 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     const auto attempt = ++flows->bind_attempt;
     auto cancel = flows->phone_bind.begin();
     w.set_phone_login_busy(true);
-    w.set_phone_login_message(QStringLiteral("正在绑定…"));
+    w.account_controller().show_phone_message(QStringLiteral("正在绑定…"));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows,
@@ -439,11 +441,11 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
                 return;
             }
             if (!outcome) {
-                sw.set_phone_login_message(qs(outcome.error()));
+                sw.account_controller().show_phone_message(qs(outcome.error()));
                 return;
             }
             flows->bind_challenge.set(std::nullopt);
-            sw.set_phone_login_message(QString());
+            sw.account_controller().clear_phone_message();
             sw.set_sms_code(QString());
             show_linked(sw, *flows, *outcome, QStringLiteral("已绑定手机号"));
         });
@@ -469,7 +471,7 @@ void cancel_google_bind(const ui::MainWindow& w, AccountFlows& flows) {
     w.set_google_bind_pending(false);
     w.set_phone_login_busy(false);
     w.set_google_page_link(QString());
-    if (any) w.set_account_notice(QStringLiteral("绑定已取消"));
+    if (any) w.account_controller().show_notice(QStringLiteral("绑定已取消"));
 }
 
 namespace {
@@ -489,7 +491,7 @@ void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlo
             const bool answered = !failure.empty() && failure != account::kUnreachable;
             flows->options_notice = answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), failure))
                                              : QString::fromUtf8(kOptionsRetrying);
-            w.set_account_notice(flows->options_notice);
+            w.account_controller().show_notice(flows->options_notice);
         }
     }
     flows->options_delay = flows->options_delay.count() == 0 ? flows->options_retry
@@ -516,7 +518,7 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
                 ++flows->options_attempt;
                 if (const auto ours = std::exchange(flows->options_notice, QString());
                     !ours.isEmpty() && shown_account_notice(sw) == ours) {
-                    sw.set_account_notice(QString());
+                    sw.account_controller().clear_notice();
                 }
                 if (flows->generation->load() != generation) return;
                 flows->options_known = true;
@@ -563,7 +565,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
         ctx->commands->stop(engine::kSpeak);
         ctx->commands->stop(engine::kListen);
     }
-    w.set_session_active(false);
+    w.session_controller().mark_stopped();
     w.set_google_bind_pending(false);
     w.set_phone_login_busy(false);
     w.set_login_method(ui::SignInMethod::AnyMethod);
@@ -583,30 +585,30 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
             if (!client.session_snapshot()) {
                 if (flows->apply_status) flows->apply_status(sw, std::nullopt);
                 if (outcome) {
-                    sw.set_account_notice(QStringLiteral("已退出登录"));
+                    sw.account_controller().show_notice(QStringLiteral("已退出登录"));
                 } else {
-                    sw.set_session_error_text(qs(account::account_failure_notice(outcome.error())));
+                    sw.session_controller().show_failure(qs(account::account_failure_notice(outcome.error())));
                 }
                 return;
             }
             if (outcome) return;
             sw.set_settings_page(ui::SettingsPage::AccountPage);
             sw.set_settings_visible(true);
-            sw.set_account_notice(qs(account::account_failure_notice(outcome.error())));
+            sw.account_controller().show_notice(qs(account::account_failure_notice(outcome.error())));
         });
 }
 
 void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     auto client = flows->link->client();
     if (!client) {
-        w.set_account_notice(QStringLiteral("Vokari 服务端尚未配置"));
+        w.account_controller().show_notice(QStringLiteral("Vokari 服务端尚未配置"));
         return;
     }
     // One sync at a time: a second click while one runs starts nothing.
     if (flows->sync_busy.exchange(true)) return;
     w.set_account_syncing(true);
     const QString progress = QStringLiteral("正在同步账户与账单…");
-    w.set_account_notice(progress);
+    w.account_controller().show_notice(progress);
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows, sync_job(*client),
@@ -615,7 +617,7 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
             sw.set_account_syncing(false);
             if (flows->generation->load() != generation) return;
             if (!outcome) {
-                sw.set_account_notice(qs(account::account_failure_notice(outcome.error())));
+                sw.account_controller().show_notice(qs(account::account_failure_notice(outcome.error())));
                 return;
             }
             apply_profile(sw, *flows, *outcome);
@@ -643,14 +645,14 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
                 // A check that failed says so; a key stored for one's own service is still there
                 // and still the user's to use: its mark does not turn into "Set key".
                 if (flows->personal_key_mode && flows->personal_key_mode->get()) sw.set_low_balance(false);
-                sw.set_start_blocker_text(QStringLiteral("账户校验失败，请重试"));
+                sw.session_controller().show_start_blocker(QStringLiteral("账户校验失败，请重试"));
                 flows->refresh_notice = qs(account::account_failure_notice(outcome.error()));
-                sw.set_account_notice(flows->refresh_notice);
+                sw.account_controller().show_notice(flows->refresh_notice);
                 return;
             }
             apply_profile(sw, *flows, *outcome);
             if (!flows->refresh_notice.isEmpty() && shown_account_notice(sw) == flows->refresh_notice) {
-                sw.set_account_notice(QString());
+                sw.account_controller().clear_notice();
             }
             flows->refresh_notice.clear();
             show_saved_state(sw, *flows, std::nullopt);
@@ -666,21 +668,33 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
             if (auto w = weak.upgrade()) body(*w, flows);
         };
     };
-    window.on_sign_in_with_google(with([](const ui::MainWindow& w, const auto& f) { sign_in_with_google(w, f); }));
     window.on_bind_google(with([](const ui::MainWindow& w, const auto& f) { bind_google(w, f); }));
-    window.on_send_sms_code(with([](const ui::MainWindow& w, const auto& f) { send_sms_code(w, f); }));
-    window.on_verify_sms_code(with([](const ui::MainWindow& w, const auto& f) { verify_sms_code(w, f); }));
-    window.on_open_phone_bind(with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, *f); }));
+    window.on_open_phone_bind(with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, f); }));
     window.on_send_bind_sms_code(with([](const ui::MainWindow& w, const auto& f) { send_bind_sms_code(w, f); }));
     window.on_confirm_phone_bind(with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
-    window.on_cancel_sign_in(with([](const ui::MainWindow& w, const auto& f) {
-        cancel_sign_in(*f);
-        w.set_google_page_link(QString());
-    }));
-    window.on_cancel_google_bind(with([](const ui::MainWindow& w, const auto& f) { cancel_google_bind(w, *f); }));
-    window.on_load_sign_in_options(with([](const ui::MainWindow& w, const auto& f) { load_sign_in_options(w, f); }));
     window.on_sign_out(with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));
-    window.on_sync_account(with([](const ui::MainWindow& w, const auto& f) { sync_account(w, f); }));
+    // The sign-in screens' requests come through the window's account controller.
+    const ui::AccountController* account = &window.account_controller();
+    QObject* receiver = ui::handler_receiver(window, "account_handlers");
+    const auto hear = [account, receiver](auto signal, auto handler) {
+        QObject::connect(account, signal, receiver, handler);
+    };
+    hear(&ui::AccountController::google_sign_in_requested,
+         with([](const ui::MainWindow& w, const auto& f) { sign_in_with_google(w, f); }));
+    hear(&ui::AccountController::sms_code_requested,
+         with([](const ui::MainWindow& w, const auto& f) { send_sms_code(w, f); }));
+    hear(&ui::AccountController::sms_check_requested,
+         with([](const ui::MainWindow& w, const auto& f) { verify_sms_code(w, f); }));
+    hear(&ui::AccountController::sign_in_cancel_requested, with([](const ui::MainWindow& w, const auto& f) {
+             cancel_sign_in(*f);
+             w.set_google_page_link(QString());
+         }));
+    hear(&ui::AccountController::google_bind_cancel_requested,
+         with([](const ui::MainWindow& w, const auto& f) { cancel_google_bind(w, *f); }));
+    hear(&ui::AccountController::sign_in_options_requested,
+         with([](const ui::MainWindow& w, const auto& f) { load_sign_in_options(w, f); }));
+    hear(&ui::AccountController::account_sync_requested,
+         with([](const ui::MainWindow& w, const auto& f) { sync_account(w, f); }));
     window.on_refresh_account_profile(
         with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
 }

@@ -104,7 +104,7 @@ void sign_in_with_google(const ui::MainWindow& window, const std::shared_ptr<Acc
 void bind_google(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void send_sms_code(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void verify_sms_code(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
-void open_phone_bind(const ui::MainWindow& window, AccountFlows& flows);
+void open_phone_bind(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void send_bind_sms_code(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void confirm_phone_bind(const ui::MainWindow& window, const std::shared_ptr<AccountFlows>& flows);
 void cancel_sign_in(AccountFlows& flows);

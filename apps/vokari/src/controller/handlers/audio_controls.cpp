@@ -12,6 +12,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::handlers {
@@ -48,8 +49,7 @@ void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window)
         }
     }
     if (auto w = window.upgrade()) {
-        w->set_mic_level(0.0);
-        w->set_mic_status_text(QStringLiteral("等待麦克风输入"));
+        w->session_controller().show_microphone(0.0, QStringLiteral("等待麦克风输入"));
     }
 }
 
@@ -211,14 +211,15 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
         if (side.direction == engine::kListen && ctx.audio->voice_output_fault) {
             side.restart.pending = false;
             if (auto w = window.upgrade()) {
-                fail_on_missing_device(*w, "output:" + std::to_string(side.restart.generation),
-                                       missing_output_message(*ctx.audio), ctx.history);
+                fail_on_missing_device(
+                    *w, [window, &ctx] { stop_translation(window, ctx); },
+                    "output:" + std::to_string(side.restart.generation), missing_output_message(*ctx.audio),
+                    ctx.history);
             }
             continue;
         }
         if (!side.enabled) continue;
-        const int provider = ctx.selected_provider->get();
-        const auto kind = static_cast<engine::ProviderKind>(provider >= 0 && provider < 4 ? provider : 0);
+        const engine::ProviderKind kind = ctx.selected_provider->get();
         using Sent = engine::SessionCommands::StartSent;
         const auto attempt = ctx.commands->try_start(
             engine::StartRequest{ctx.language_direction->get(), side.direction, kind}, side.restart.generation);
@@ -231,9 +232,8 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
             case Sent::Closed:
                 side.restart.pending = false;
                 if (auto w = window.upgrade()) {
-                    w->invoke_stop_translation();
-                    w->set_session_active(false);
-                    w->set_session_error_text(QStringLiteral("音频会话控制线程已关闭"));
+                    stop_translation(window, ctx);
+                    w->session_controller().refuse_start(QStringLiteral("音频会话控制线程已关闭"));
                 }
                 continue;
             case Sent::Sent:

@@ -9,6 +9,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 #include <future>
@@ -78,7 +79,7 @@ void finish_driver_install(const ui::MainWindow& w,
         log::err("VOKARI_DRIVERS install unavailable: " + runtime_text::translate_runtime_text(reason, w.get_english_ui()));
         w.set_virtual_cable_missing(true);
         const QString failed = qs("虚拟声卡安装失败：" + reason);
-        w.set_session_error_text(failed);
+        w.session_controller().show_failure(failed);
         // The error line is not on the wizard's page; the toast stands above every screen.
         w.set_toast_text(failed);
         QTimer::singleShot(kInstallFailureToastMs, w.window(), [weak = w.as_weak(), failed] {
@@ -92,7 +93,7 @@ void finish_driver_install(const ui::MainWindow& w,
     if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
         log::out("VOKARI_DRIVERS installed_on_startup=false restart_required=true");
         w.set_virtual_cable_missing(true);
-        w.set_session_error_text(QString());
+        w.session_controller().clear_failure();
         ui::show_session_notice(w, qs(audio_setup::driver_restart_notice(sound_server)));
         // A refresh shows the driver as waiting for the restart.
         w.invoke_refresh_audio_devices();
@@ -100,52 +101,9 @@ void finish_driver_install(const ui::MainWindow& w,
     }
     log::out("VOKARI_DRIVERS installed_on_startup=true");
     w.set_virtual_cable_missing(false);
-    w.set_session_error_text(QString());
+    w.session_controller().clear_failure();
     ui::show_session_notice(w, QStringLiteral("虚拟声卡已安装，正在刷新设备"));
     w.invoke_refresh_audio_devices();
-}
-
-void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
-    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || w.get_audio_refreshing()) return;
-    w.set_start_pending(true);
-    w.set_audio_setup_running(true);
-    w.set_hifi_cable_busy(false);
-    w.set_audio_status_text(QString());
-    w.set_hifi_state_unchanged(false);
-    auto finish = [weak = w.as_weak(), ctx](CommandResult error) {
-        ui::post_to_ui([weak, error = std::move(error)] {
-            auto win = weak.upgrade();
-            if (!win) return;
-            win->set_start_pending(false);
-            win->set_audio_setup_running(false);
-            // Said, so that a language switch writes it again in the new language.
-            if (error) {
-                ui::say(*win, "audio_status_text", ui::SaidText([text = *error](bool english) {
-                            return qs(audio_setup::cable_error_text(text, english));
-                        }));
-            }
-            // The next detection shows the cable's new state.
-            win->invoke_refresh_audio_devices();
-        });
-    };
-    try {
-        spawn_guarded(
-            "vokari-hifi-setup",
-            [finish, ctx] {
-                auto configured = cables::configure_hifi_cable();
-                if (!configured) return finish(configured.error().message);
-                auto s = ctx->settings->lock();
-                audio_setup::update_audio_routes(*s, configured.value());
-                // Handed over under the lock, in the order of the changes; the worker does not wait.
-                submit_settings_save(*ctx, *s, finish);
-            },
-            [finish](const std::string& text) { finish(text); })
-            .detach();
-    } catch (const std::exception& e) {
-        w.set_start_pending(false);
-        w.set_audio_setup_running(false);
-        w.set_audio_status_text(qs(e.what()));
-    }
 }
 
 }  // namespace vokari::handlers

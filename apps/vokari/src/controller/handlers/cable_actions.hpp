@@ -49,8 +49,4 @@ void finish_driver_install(const ui::MainWindow& window,
                            const Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure>& outcome,
                            AudioSelection* audio = nullptr);
 
-// The run_hifi_setup handler: blocks the start and the other audio handlers while the
-// configuration runs on a worker of its own.
-void run_hifi_setup(const ui::MainWindow& window, const std::shared_ptr<HandlerContext>& ctx);
-
 }  // namespace vokari::handlers

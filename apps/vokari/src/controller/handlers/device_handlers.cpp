@@ -12,6 +12,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -49,7 +50,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         auto s = ctx.settings->lock();
         s->mic_source = devices::device_choice_key(choice);
         save_or_report(ctx, *s, w.as_weak());
-        if (error) w.set_session_error_text(qs(*error));
+        if (error) w.session_controller().show_failure(qs(*error));
         w.set_speak_input_text(qs("输入 " + devices::device_choice_label(choice)));
         write_route_readiness(w, audio);
     }
@@ -77,7 +78,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     w.set_voice_output_ready(false);
     w.set_routes_ready(audio.routes_ready());
     if (error) {
-        w.set_session_error_text(qs(*error));
+        w.session_controller().show_failure(qs(*error));
     } else {
         ui::show_session_notice(w, QStringLiteral("正在切换译声播放设备"));
     }
@@ -101,7 +102,7 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
     end_meeting_session(w, ctx);
     w.set_language_pair_index(en_zh ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish);
-    w.set_session_error_text(QString());
+    w.session_controller().clear_failure();
     auto s = ctx.settings->lock();
     // The change is announced once it is stored, never for a direction that will not come back.
     save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& save_error) {
@@ -159,10 +160,10 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     w.set_listen_source_ready(audio.listen_source_ready);
     w.set_routes_ready(audio.routes_ready());
     if (!audio.routes_ready() && !ctx.speak_restart.pending && !ctx.listen_restart.pending) {
-        w.set_session_active(false);
+        w.session_controller().mark_stopped();
     }
     if (error) {
-        w.set_session_error_text(qs(*error));
+        w.session_controller().show_failure(qs(*error));
     } else if (active && is_startable(choice)) {
         ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
     }
@@ -176,7 +177,7 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
         // Said, so that a language switch writes it again in the new language.
         const ui::SaidText text([reason = *error](bool english) { return qs(audio_setup::cable_error_text(reason, english)); });
         ui::say(w, "audio_status_text", text);
-        ui::say(w, "session_error_text", text);
+        ui::say(w, w.session_controller().failure_line(), text);
         return;
     }
     auto& audio = *ctx.audio;
@@ -198,13 +199,13 @@ void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<Handl
     // The detection walks the device tree and saves: it runs off the UI thread, and the pending
     // start keeps the start and the other audio handlers out until it ends.
     ctx->cable_detection_running = true;
-    w.set_start_pending(true);
+    w.session_controller().hold_start();
     auto finish = [weak = w.as_weak(), ctx](CommandResult error) {
         (void)ui::post_to_ui([weak, ctx, error = std::move(error)] {
             ctx->cable_detection_running = false;
             auto win = weak.upgrade();
             if (!win) return;
-            win->set_start_pending(false);
+            win->session_controller().release_start();
             take_detected_meeting_bus(*win, *ctx, error);
         });
     };
@@ -216,7 +217,7 @@ void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<Handl
             .detach();
     } catch (const std::exception& e) {
         ctx->cable_detection_running = false;
-        w.set_start_pending(false);
+        w.session_controller().release_start();
         take_detected_meeting_bus(w, *ctx, std::string(e.what()));
     }
 }
@@ -250,7 +251,7 @@ void refresh_audio_devices(const ui::MainWindow& w, HandlerContext& ctx) {
     w.set_audio_refresh_text(qs(error));
     ctx.audio->refresh_completed_shown = false;
     w.set_audio_status_text(qs(error));
-    w.set_session_error_text(qs(error));
+    w.session_controller().show_failure(qs(error));
 }
 
 void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
@@ -271,9 +272,6 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
         if (auto w = weak.upgrade()) use_meeting_bus_source(*w, ctx);
     });
     window.on_use_system_audio_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_system_audio_source(w, c); }));
-    window.on_run_hifi_setup([weak, ctx] {
-        if (auto w = weak.upgrade()) run_hifi_setup(*w, ctx);
-    });
     window.on_refresh_audio_devices(with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
 }
 

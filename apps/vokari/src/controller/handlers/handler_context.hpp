@@ -115,7 +115,8 @@ struct HandlerContext {
     SharedSettings settings;
     std::shared_ptr<engine::Shared<api::LanguageDirection>> language_direction =
         std::make_shared<engine::Shared<api::LanguageDirection>>();
-    std::shared_ptr<engine::Shared<int>> selected_provider = std::make_shared<engine::Shared<int>>(0);
+    std::shared_ptr<engine::Shared<api::ProviderKind>> selected_provider =
+        std::make_shared<engine::Shared<api::ProviderKind>>(api::ProviderKind::Doubao);
     // One key presence per provider, in provider order.
     std::shared_ptr<engine::Shared<std::array<bool, 4>>> provider_keys =
         std::make_shared<engine::Shared<std::array<bool, 4>>>();

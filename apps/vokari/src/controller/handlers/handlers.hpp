@@ -64,19 +64,21 @@ void show_session_error(const ui::MainWindow& window, std::string_view key, std:
 // Ends a meeting for a chosen device that is not there, as a device failure: the notice and the
 // error line name the device (the message is one of the missing-device codes and its label).
 // A start that fails so, before any caption, keeps its record with the reason.
-void fail_on_missing_device(const ui::MainWindow& window, std::string_view key, const std::string& message,
-                            const archive::SharedHistory& history = {});
+// `stop` is the program's stop of the meeting (empty: nothing to stop).
+void fail_on_missing_device(const ui::MainWindow& window, const std::function<void()>& stop, std::string_view key,
+                            const std::string& message, const archive::SharedHistory& history = {});
 // The failure messages of a chosen output or microphone that is not there, naming the device.
 std::string missing_output_message(const AudioSelection& audio);
 std::string missing_microphone_message(const AudioSelection& audio);
 
 // "Doubao AST 2.0 · 个人 API" and the languages label of an archived meeting.
-std::string archive_provider_label(int provider, bool personal);
-std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english);
+std::string archive_provider_label(api::ProviderKind provider, bool personal);
+std::string archive_languages_label(api::ProviderKind provider, const api::LanguageDirection& direction,
+                                    bool english);
 
 // The account's admission of a start: signed out is always a sign-in, whatever the mode.
-account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
-                                   bool has_key);
+account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal,
+                                   api::ProviderKind provider, bool has_key);
 
 void select_speak_input(const ui::MainWindow& window, HandlerContext& ctx, int index);
 void select_voice_output_device(const ui::MainWindow& window, HandlerContext& ctx, int index);

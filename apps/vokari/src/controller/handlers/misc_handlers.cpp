@@ -11,6 +11,7 @@
 #include "vokari/platform/browser.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
@@ -66,7 +67,7 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
             .detach();
     } catch (const std::exception& e) {
         w.set_cable_installing(false);
-        w.set_session_error_text(qs(e.what()));
+        w.session_controller().show_failure(qs(e.what()));
     }
 }
 

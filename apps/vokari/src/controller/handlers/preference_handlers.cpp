@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "controller/qt_text.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "controller/line_notice_keys.hpp"
@@ -11,8 +12,10 @@
 #include "devices/listen_output.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -41,7 +44,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     KeyStore& store = *keys;
     if (!store.readable) {
         w.set_key_save_state(ui::KeySaveState::KeySaveFailed);
-        w.set_session_error_text(QStringLiteral("凭据文件读取失败，未写入新密钥"));
+        w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"));
         return;
     }
     // What is stored is the trimmed key, the same text any check sees.
@@ -114,7 +117,7 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     refresh_archive_list(w, *guard);
-    if (const QString shown = w.get_archive_session_id(); !shown.isEmpty()) {
+    if (const QString shown = w.history_controller().open_session_id(); !shown.isEmpty()) {
         show_archive_session(w, *guard, shown.toStdString());
     }
 }
@@ -147,13 +150,14 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
     window.on_save_api_key([weak, ctx, keys = ports.keys](int service, const QString& key) {
         if (auto w = weak.upgrade()) save_api_key(*w, *ctx, keys.get(), service, key);
     });
-    window.on_set_ui_language([weak, ctx](bool english) {
-        if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
-    });
     window.on_save_appearance([weak, ctx](bool dark) {
         if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);
     });
     QObject* receiver = ui::handler_receiver(window, "preference_handlers");
+    QObject::connect(&window.account_controller(), &ui::AccountController::ui_language_requested, receiver,
+                     [weak, ctx](bool english) {
+                         if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
+                     });
     QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_save_requested, receiver,
                      [weak](int service, const QString& key) {
                          if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, service, key);

@@ -4,10 +4,10 @@
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/qt_text.hpp"
 
-#include "vokari/account/url.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
@@ -23,7 +23,6 @@ namespace {
 
 
 constexpr std::string_view kStopFirst = "先停止翻译，再切换服务方式";
-constexpr std::string_view kInvalidPage = "服务网页地址无效";
 
 void stop_both_directions(HandlerContext& ctx) {
     if (!ctx.commands) return;
@@ -31,8 +30,7 @@ void stop_both_directions(HandlerContext& ctx) {
     stop_meeting_direction(*ctx.commands, engine::kListen);
 }
 
-bool key_present(const HandlerContext& ctx, int provider) {
-    if (provider < 0 || provider > 3) return false;
+bool key_present(const HandlerContext& ctx, api::ProviderKind provider) {
     return ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
 }
 
@@ -80,7 +78,7 @@ ui::ServiceProvider service_of(api::ProviderKind provider) {
 
 void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
     if (w.get_session_active() || w.get_venue_live()) {
-        w.set_session_error_text(qs(kStopFirst));
+        w.session_controller().show_failure(qs(kStopFirst));
         w.set_managed_service(!ctx.personal_key_mode->get());
         return;
     }
@@ -107,14 +105,14 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
             ctx.personal_key_mode->set(!managed);
             win.set_managed_service(managed);
             stop_both_directions(ctx);
-            win.set_session_active(false);
+            win.session_controller().mark_stopped();
             refresh_account_status(win, ctx);
         };
     });
 }
 
 void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int provider) {
-    const auto put_back = [&] { w.set_service_provider(static_cast<ui::ServiceProvider>(ctx.selected_provider->get())); };
+    const auto put_back = [&] { w.set_service_provider(service_of(ctx.selected_provider->get())); };
     const bool signed_in = ctx.account->snapshot().has_value();
     // The picker offers Gemini and OpenAI for venues only; a signed-out user changes nothing.
     if (provider < 0 || provider > 3 || provider == 1 || provider == 2 || !signed_in) {
@@ -124,20 +122,21 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     }
     if (w.get_session_active() || w.get_venue_live()) {
         put_back();
-        w.set_session_error_text(qs(kStopFirst));
+        w.session_controller().show_failure(qs(kStopFirst));
         return;
     }
     // No automatic restart may bring back the old service.
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
-    ctx.selected_provider->set(provider);
+    const api::ProviderKind chosen = provider_of(provider);
+    ctx.selected_provider->set(chosen);
     auto s = ctx.settings->lock();
-    s->provider = provider_of(provider);
+    s->provider = chosen;
     save_or_report(ctx, *s, w.as_weak());
     stop_both_directions(ctx);
-    w.set_session_active(false);
-    w.set_session_error_text(QString());
-    const bool has_key = key_present(ctx, provider);
+    w.session_controller().mark_stopped();
+    w.session_controller().clear_failure();
+    const bool has_key = key_present(ctx, chosen);
     w.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     w.set_personal_key_ready(has_key);
     refresh_account_status(w, ctx);
@@ -210,19 +209,6 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
     });
 }
 
-void open_byok_guide(const ui::MainWindow& w, const WebPages& pages) {
-    std::string error(kInvalidPage);
-    const auto base = pages.service_base();
-    const auto parsed = base ? account::parse_url(*base) : std::nullopt;
-    if (const auto page = parsed ? account::join_path(*parsed, "/guides/byok") : std::nullopt) {
-        const CommandResult opened = pages.open(page->serialize());
-        if (!opened) return;
-        error = *opened;
-    }
-    w.set_key_guide_address(QString());  // an address refused before it reached the browser
-    w.set_key_guide_error_text(qs(error));
-}
-
 void register_service_handlers(const ui::MainWindow& window, ServicePorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
@@ -240,9 +226,6 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
                      [weak, ctx, keys = ports.keys](const QString& text) {
                          if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, keys, text);
                      });
-    window.on_open_byok_guide([weak, pages = ports.web_pages] {
-        if (auto w = weak.upgrade()) open_byok_guide(*w, *pages);
-    });
 }
 
 }  // namespace vokari::handlers

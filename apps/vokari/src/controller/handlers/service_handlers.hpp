@@ -1,7 +1,7 @@
 #pragma once
 // How translation is reached: the service mode (managed service or the user's own keys), the
-// translation service, the managed service's node preference, the Qwen workspace id and the
-// guide for the user's own keys. Each choice is saved, and the next start uses it.
+// translation service, the managed service's node preference and the Qwen workspace id. Each
+// choice is saved, and the next start uses it.
 #include <memory>
 
 #include "controller/handlers/handler_context.hpp"
@@ -13,11 +13,9 @@ namespace vokari::handlers {
 struct ServicePorts {
     std::shared_ptr<HandlerContext> meeting;
     std::shared_ptr<KeyStore> keys;  // none: the id is only saved
-    std::shared_ptr<const WebPages> web_pages = std::make_shared<NoWebPages>();
 };
 
-// set_service_mode, set_service_provider, select_service_node, save_workspace_id and
-// open_byok_guide.
+// set_service_mode, set_service_provider, select_service_node and save_workspace_id.
 void register_service_handlers(const ui::MainWindow& window, ServicePorts ports);
 
 // true: the managed service; false: the user's own keys. Refused while a session runs.
@@ -30,7 +28,6 @@ void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int 
 // A bare workspace id or a Qwen workspace address; blank clears it.
 void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
                        const QString& text);
-void open_byok_guide(const ui::MainWindow& window, const WebPages& pages);
 
 // The service of provider order; Doubao for anything else.
 api::ProviderKind provider_of(int provider);

@@ -14,7 +14,10 @@
 #include "vokari/api/languages.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -33,41 +36,41 @@ std::string native_name(std::string_view code) {
 
 // The admission's refusal: its text, then what else it asks of the window.
 void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
-    w.set_session_active(false);
+    w.session_controller().mark_stopped();
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     using account::Admission;
     switch (admission) {
         case Admission::UpdateRequired:
-            w.set_session_error_text(QStringLiteral("请先升级 Vokari 客户端"));
+            w.session_controller().show_failure(QStringLiteral("请先升级 Vokari 客户端"));
             w.set_update_available(true);
             break;
         case Admission::SignIn:
-            w.set_session_error_text(QStringLiteral("需要登录"));
+            w.session_controller().show_failure(QStringLiteral("需要登录"));
             w.set_sign_in_dialog_open(true);
-            w.invoke_load_sign_in_options();
+            w.account_controller().load_sign_in_options();
             break;
         case Admission::PriceUnavailable:
-            w.set_session_error_text(QStringLiteral("所选模型价格暂不可用"));
+            w.session_controller().show_failure(QStringLiteral("所选模型价格暂不可用"));
             break;
         case Admission::InsufficientBalance:
-            w.set_session_error_text(QStringLiteral("余额不足"));
+            w.session_controller().show_failure(QStringLiteral("余额不足"));
             w.invoke_open_account_settings();
-            w.set_account_notice(QStringLiteral("余额不足，请前往网页充值"));
-            w.invoke_sync_account();
+            w.account_controller().show_notice(QStringLiteral("余额不足，请前往网页充值"));
+            w.account_controller().sync_account();
             break;
         case Admission::OwnKeyRequired:
-            w.set_session_error_text(QStringLiteral("请配置个人密钥"));
-            w.set_venue_status_text(w.get_service_mode_text());
+            w.session_controller().show_failure(QStringLiteral("请配置个人密钥"));
+            w.session_controller().show_venue_status(w.get_service_mode_text());
             w.set_low_balance(true);
             break;
         default:
-            w.set_session_error_text(QStringLiteral("需要登录"));
+            w.session_controller().show_failure(QStringLiteral("需要登录"));
             break;
     }
 }
 
 // Begins the archive session of the start and makes it the engine's archive context.
-void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, bool personal,
+void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, api::ProviderKind provider, bool personal,
                    const api::LanguageDirection& direction) {
     ctx.commands->set_archive_context(std::nullopt);
     if (!ctx.history) return;
@@ -77,14 +80,15 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, b
     const auto listen = direction.listen();
     auto guard = archive::lock_history(*ctx.history);
     auto& history = *guard;
-    const auto begun = provider == 3 ? archive::begin_meeting_session_both(history, provider_label, languages,
-                                                                           speak.source, speak.target,
-                                                                           listen.source, listen.target)
-                                     : archive::begin_meeting_session(history, provider_label, languages,
-                                                                      speak.source, speak.target);
+    // A Qwen session records both routes.
+    const bool both = provider == api::ProviderKind::Qwen;
+    const auto begun = both ? archive::begin_meeting_session_both(history, provider_label, languages, speak.source,
+                                                                  speak.target, listen.source, listen.target)
+                            : archive::begin_meeting_session(history, provider_label, languages, speak.source,
+                                                             speak.target);
     if (!begun) {
         log::err("VOKARI_ARCHIVE begin failed: " + begun.error().message);
-        w.set_archive_status_text(qs("保存会话失败：" + begun.error().message));
+        w.history_controller().show_status(qs("保存会话失败：" + begun.error().message));
         return;
     }
     ctx.commands->set_archive_context(history.open_session_id);
@@ -119,14 +123,14 @@ void close_meeting_archive(archive::ArchiveHistory& history, const std::function
     if (auto closed = history.close_open_session(); !closed) on_error(closed.error().message);
 }
 
-std::string archive_provider_label(int provider, bool personal) {
-    const int p = provider >= 0 && provider < 4 ? provider : 0;
-    return fmt::format("{} · {}", kProviderLabels[p], personal ? "个人 API" : "Vokari 服务");
+std::string archive_provider_label(api::ProviderKind provider, bool personal) {
+    return fmt::format("{} · {}", kProviderLabels[static_cast<std::size_t>(provider)],
+                       personal ? "个人 API" : "Vokari 服务");
 }
 
-std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english) {
+std::string archive_languages_label(api::ProviderKind provider, const api::LanguageDirection& direction, bool english) {
     const auto speak = direction.speak();
-    if (provider == 3) {
+    if (provider == api::ProviderKind::Qwen) {
         const auto listen = direction.listen();
         return fmt::format("{} → {} / {} → {}", api::language_or_code(speak.source, english),
                            api::language_or_code(speak.target, english), api::language_or_code(listen.source, english),
@@ -135,29 +139,28 @@ std::string archive_languages_label(int provider, const api::LanguageDirection& 
     return fmt::format("{} ⇄ {}", native_name(speak.source), native_name(speak.target));
 }
 
-account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
-                                   bool has_key) {
-    return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, has_key,
-                                       static_cast<std::uint8_t>(provider));
+account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal,
+                                   api::ProviderKind provider, bool has_key) {
+    return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, has_key, provider);
 }
 
 void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!ctx.commands) return;
+    // The meeting's own stop, for a start that fails on the way.
+    const std::function<void()> stop = [weak = w.as_weak(), &ctx] { stop_translation(weak, ctx); };
     if (w.get_start_pending() || w.get_hifi_guide_open()) {
-        w.set_session_active(false);
+        w.session_controller().mark_stopped();
         return;
     }
     if (w.get_venue_live()) {
-        w.set_session_active(false);
-        w.set_session_error_text(QStringLiteral("请先停止会场口译"));
+        w.session_controller().refuse_start(QStringLiteral("请先停止会场口译"));
         return;
     }
     if (auto languages = ctx.meeting_languages.lock(); languages && !languages->usable_for_start()) {
-        w.set_session_active(false);
+        w.session_controller().mark_stopped();
         return;
     }
-    const int selected = ctx.selected_provider->get();
-    const int provider = selected >= 0 && selected < 4 ? selected : 0;
+    const api::ProviderKind provider = ctx.selected_provider->get();
     const bool has_key = ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
     const auto snapshot = ctx.account->snapshot();
     bool personal = ctx.personal_key_mode->get();
@@ -175,10 +178,9 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         return;
     }
 
-    w.set_session_error_text(QString());
+    w.session_controller().clear_failure();
     ctx.clock.started.reset();
-    w.set_session_started(false);
-    w.set_session_elapsed_text(QStringLiteral("00:00"));
+    w.session_controller().reset_clock();
 
     const api::LanguageDirection direction = ctx.language_direction->get();
     const DeviceChoice mic_choice = ctx.audio->chosen_microphone();
@@ -198,7 +200,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
         ctx.commands->set_directions({false, false});
         begin_archive(w, ctx, provider, personal, direction);
-        return fail_on_missing_device(w, "output:" + std::to_string(g), missing_output_message(*ctx.audio),
+        return fail_on_missing_device(w, stop, "output:" + std::to_string(g), missing_output_message(*ctx.audio),
                                       ctx.history);
     }
     // A microphone the user did not turn off that is not there: the other side is still
@@ -212,22 +214,19 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         if (microphone_missing) {
             const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
             begin_archive(w, ctx, provider, personal, direction);
-            fail_on_missing_device(w, "microphone:" + std::to_string(g), missing_microphone_message(*ctx.audio),
-                                   ctx.history);
+            fail_on_missing_device(w, stop, "microphone:" + std::to_string(g),
+                                   missing_microphone_message(*ctx.audio), ctx.history);
         }
         return;
     }
 
     begin_archive(w, ctx, provider, personal, direction);
     w.clear_live_captions();
-    w.set_caption_rows({});
-    w.set_caption_text_lines({});
-    w.set_session_title(QString());
+    w.session_controller().clear_captions();
 
     const auto fail = [&](const std::string& text) {
-        w.invoke_stop_translation();
-        w.set_session_active(false);
-        w.set_session_error_text(qs(text));
+        stop();
+        w.session_controller().refuse_start(qs(text));
     };
     if (speak) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
@@ -248,12 +247,12 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
         if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
     }
-    if (microphone_missing) w.set_session_error_text(qs(app::session_error_message(missing_microphone_message(*ctx.audio))));
+    if (microphone_missing) w.session_controller().show_failure(qs(app::session_error_message(missing_microphone_message(*ctx.audio))));
 }
 
 void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
     if (auto w = weak.upgrade()) {
-        w->set_route_text(QString());
+        w->session_controller().show_route(QString());
         w->session_controller().cancel_audio_preparation();
     }
     ctx.clock.started.reset();
@@ -266,13 +265,12 @@ void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
     release_audio_inputs(ctx, weak);
     auto w = weak.upgrade();
     if (!w) return;
-    w->set_session_started(false);
-    w->set_session_elapsed_text(QStringLiteral("00:00"));
+    w->session_controller().reset_clock();
     ui::show_session_phase(*w, ui::SessionPhase::Stopped);
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     close_meeting_archive(*guard, [&](const std::string& error) {
-        w->set_archive_status_text(qs("保存会话失败：" + error));
+        w->history_controller().show_status(qs("保存会话失败：" + error));
     });
     refresh_archive_list(*w, *guard);
 }
@@ -281,7 +279,7 @@ void stop_direction(const ui::MainWindowWeak& weak, HandlerContext& ctx, bool sp
     if (speak) {
         ctx.speak_restart.pending = false;
         if (ctx.audio_workers->microphone_attached()) (void)ctx.audio_workers->follow_microphone(std::nullopt);
-        if (auto w = weak.upgrade()) w->set_mic_level(0.0);
+        if (auto w = weak.upgrade()) w->session_controller().show_microphone_level(0.0);
         return;
     }
     ctx.listen_restart.pending = false;
@@ -300,7 +298,7 @@ void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
         close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
         refresh_archive_list(w, *guard);
     }
-    w.set_session_active(false);
+    w.session_controller().mark_stopped();
 }
 
 void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message) {
@@ -313,17 +311,15 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     if (w.session_controller().failure_shown(k)) return;
     w.session_controller().note_failure_shown(k);
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
-    w.set_session_stopped_text(qs(described.text));
     const app::FailureContext context{failed == FailedSession::Meeting, w.get_managed_service(), w.get_session_started()};
-    w.set_session_stopped_advice(qs(app::failure_card_kind(described.advice, context)));
-    w.set_session_stopped_visible(true);
+    w.session_controller().show_stopped_dialog(qs(described.text), qs(app::failure_card_kind(described.advice, context)));
 }
 
-void fail_on_missing_device(const ui::MainWindow& w, std::string_view key, const std::string& message,
-                            const archive::SharedHistory& history) {
+void fail_on_missing_device(const ui::MainWindow& w, const std::function<void()>& stop, std::string_view key,
+                            const std::string& message, const archive::SharedHistory& history) {
     if (history) record_device_failure(*archive::lock_history(*history), message);
-    w.invoke_stop_translation();
-    w.set_session_active(false);
+    if (stop) stop();
+    w.session_controller().mark_stopped();
     ui::show_session_phase(w, ui::SessionPhase::Failed);
     show_session_error(w, key, message);
     // The failure is read and over, the missing device is not: its line outlasts the notice.

@@ -37,7 +37,7 @@ engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account,
             NodeSelectionInput input;
             input.scope = "meeting";
             input.provider = provider;
-            input.rtc_capable = account::rtc_capable_start(provider, rtc_sdk_audio);
+            input.rtc_capable = account::rtc_capable_start(static_cast<api::ProviderKind>(provider), rtc_sdk_audio);
             auto probed = co_await account.probe_nodes(std::move(input));
             // A sign-out or account switch during the probe must not leave its node behind.
             const bool current = !account.ensure_identity_current || !account.ensure_identity_current(identity.value());

@@ -14,7 +14,7 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
     ctx->provider_keys->set(routes.provider_keys);
     {
         auto s = control.settings->lock();
-        ctx->selected_provider->set(static_cast<int>(s->provider));
+        ctx->selected_provider->set(s->provider);
     }
     ctx->audio_workers = controller::program_audio_workers({});
     if (routes.audio) ctx->audio = routes.audio;

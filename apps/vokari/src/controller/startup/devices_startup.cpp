@@ -11,6 +11,7 @@
 #include "vokari/cables/detection.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 #include <QString>
 
@@ -157,13 +158,13 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     w.set_virtual_cable_missing(!sel.virtual_mic_ready);
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
-    if (!sel.routes_ready()) w.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
+    if (!sel.routes_ready()) w.session_controller().show_failure(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
     if (cable_error) {
         // Where the cables are the sound server's own devices, no Windows configuration is meant.
         const bool sound_server =
             w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
         const QStringList detail{q(*cable_error)};
-        ui::say(w, "session_error_text",
+        ui::say(w, w.session_controller().failure_line(),
                 sound_server ? ui::SaidText("虚拟声卡配置不可用：{0}", "Virtual audio configuration unavailable: {0}", detail)
                              : ui::SaidText("Windows 虚拟声卡配置不可用：{0}",
                                             "Windows virtual audio configuration unavailable: {0}", detail));

@@ -24,7 +24,7 @@ enum class Admission : std::uint8_t {
 
 // `provider`: 0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen. A personal-key start of any provider needs
 // only its key; a managed start needs a price and the reserve of its window.
-Admission admission_decision(const Profile* profile, bool personal, bool key_present, std::uint8_t provider);
+Admission admission_decision(const Profile* profile, bool personal, bool key_present, api::ProviderKind provider);
 // The refusal's text; none for an allowed start.
 std::optional<std::string> admission_text(Admission admission);
 std::optional<std::string> client_upgrade_error(const Profile& profile);
@@ -52,7 +52,7 @@ private:
 
 // The record still held by somebody for this account, provider and scope (and RTC need), or a
 // new one; the caller holds it.
-TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, std::uint8_t provider,
+TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
                                                   std::string_view scope, std::uint8_t node_preference,
                                                   bool rtc_capable);
 // Raises the holders of a record that somebody still holds; a released record stays released.
@@ -62,7 +62,7 @@ bool join_admission(NodeSelectionRequest& admission);
 // identity again, the stop flag, the decision; then the one "VOKARI_START phase=account" line.
 // `start_instant` is when the gated start began.
 Task<TextStatus> admit_start(const AccountClient& client, AccountIdentity identity, bool personal,
-                             std::uint8_t provider, bool key_present, std::shared_ptr<StartPrefetch> prefetch,
+                             api::ProviderKind provider, bool key_present, std::shared_ptr<StartPrefetch> prefetch,
                              std::shared_ptr<std::atomic<bool>> closed, std::chrono::steady_clock::time_point start_instant);
 
 }  // namespace vokari::account

@@ -20,7 +20,8 @@ struct CachedNode {
 };
 
 // Nothing while signed out, after a sign-out began, or when the state lock is poisoned.
-std::optional<CachedNode> cached_node(const AccountClient& client, std::uint8_t provider, std::string_view mode);
-std::optional<std::string> cached_node_id(const AccountClient& client, std::uint8_t provider, std::string_view mode);
+std::optional<CachedNode> cached_node(const AccountClient& client, api::ProviderKind provider, std::string_view mode);
+std::optional<std::string> cached_node_id(const AccountClient& client, api::ProviderKind provider,
+                                          std::string_view mode);
 
 }  // namespace vokari::account

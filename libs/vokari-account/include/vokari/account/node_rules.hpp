@@ -22,7 +22,7 @@ inline constexpr std::string_view kRegionSg = "sg-1";
 enum NodePreference : std::uint8_t { kNodeAuto = 0, kNodeShanghai = 1, kNodeSingapore = 2 };
 
 // "doubao", "gemini", "openai", "qwen" by provider code; empty for any other code.
-std::string_view provider_name(std::uint8_t provider);
+std::string_view provider_name(api::ProviderKind provider);
 // The region a manual preference names; none for auto.
 std::optional<std::string_view> preference_region(std::uint8_t preference);
 

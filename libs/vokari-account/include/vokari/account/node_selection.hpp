@@ -25,13 +25,13 @@ struct NodeSelectionRequest {
     std::optional<ServiceNode> pinned_node;  // under pinned_lock
     bool rtc_capable = false;
     std::uint8_t node_preference = kNodeAuto;
-    std::uint8_t provider = 0;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     std::atomic<bool> failed{false};
     std::atomic<bool> legacy_discovery{false};
     std::atomic<bool> use_rtc{false};
 
     static std::shared_ptr<NodeSelectionRequest> make(AccountIdentity identity, std::string scope, bool rtc_capable,
-                                                      std::uint8_t node_preference, std::uint8_t provider);
+                                                      std::uint8_t node_preference, api::ProviderKind provider);
 };
 
 // GET "/v1/service-nodes": the checked node list, or the user text. A service without
@@ -45,7 +45,7 @@ Task<TextResult<ServiceNode>> probe_service_nodes(const AccountClient& client,
 
 // One automatic choice outside any session, kept as the account's last automatic node.
 // `rtc_installed`: the RTC installation plays through the SDK's own audio devices.
-Task<TextStatus> refresh_node_probe(const AccountClient& client, std::uint8_t provider, std::string scope,
+Task<TextStatus> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, std::string scope,
                                     bool rtc_installed);
 
 }  // namespace vokari::account

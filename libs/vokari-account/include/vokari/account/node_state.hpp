@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "vokari/api/languages.hpp"
+
 namespace vokari::account {
 
 struct ServiceNode {
@@ -32,7 +34,7 @@ struct NodeProbeCache {
     std::uint64_t generation = 0;
     bool automatic = true;
     bool use_rtc = false;
-    std::uint8_t provider = 0;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
 };
 
 struct LastAutoNode {
@@ -41,7 +43,7 @@ struct LastAutoNode {
     std::chrono::steady_clock::time_point chosen_at;
     std::string scope;
     std::uint64_t generation = 0;
-    std::uint8_t provider = 0;
+    api::ProviderKind provider = api::ProviderKind::Doubao;
     bool operator==(const LastAutoNode&) const = default;
 };
 

@@ -33,8 +33,9 @@ Task<TextResult<HttpResponse>> send_api_request(const AccountClient& client, Htt
 Task<TextResult<HttpResponse>> send_once(const AccountClient& client, HttpRequest request);
 
 std::string api_error_text(std::string_view path, const ServerError& error);
-// "服务请求失败：502 Bad Gateway", or the service's error text when the body is a ServerError.
-std::string error_answer_text(const HttpResponse& response);
+// "服务请求失败：502 Bad Gateway", or the service's error text when the body is a ServerError,
+// with the code the service named where it is one of ours.
+AccountFailure error_answer_text(const HttpResponse& response);
 // "502 Bad Gateway", "599 <unknown status code>".
 std::string status_text(unsigned status);
 

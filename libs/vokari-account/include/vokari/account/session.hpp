@@ -14,22 +14,41 @@
 #include "vokari/account/node_state.hpp"
 #include "vokari/account/records.hpp"
 #include "vokari/account/url.hpp"
+#include "vokari/core/error_code.hpp"
 #include "vokari/core/poison_mutex.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::account {
 
 using Clock = std::chrono::steady_clock;
-// Account operations fail with the user text itself.
+// Account operations fail with the user text itself; a failure that a caller decides by also
+// carries the code it was raised with, so that no decision reads its words.
+struct AccountFailure : std::string {
+    ErrorCode code = ErrorCode::None;
+
+    AccountFailure() = default;
+    AccountFailure(std::string text) : std::string(std::move(text)) {}
+    AccountFailure(ErrorCode code_, std::string text) : std::string(std::move(text)), code(code_) {}
+};
 template <class T>
-using TextResult = Result<T, std::string>;
-using TextStatus = Result<void, std::string>;
+using TextResult = Result<T, AccountFailure>;
+using TextStatus = Result<void, AccountFailure>;
 
 inline constexpr std::string_view kStateUnavailable = "账户状态不可用";
 inline constexpr std::string_view kSignInFirst = "请先登录 Vokari";
 inline constexpr std::string_view kAccountSwitched = "账号已切换，绑定已停止";
 
-inline Unexpected<std::string> Fail(std::string_view text) { return Unexpected<std::string>{std::string(text)}; }
+inline Unexpected<AccountFailure> Fail(const AccountFailure& failure) { return {failure}; }
+inline Unexpected<AccountFailure> Fail(const std::string& text) { return {AccountFailure(text)}; }
+inline Unexpected<AccountFailure> Fail(std::string_view text) { return {AccountFailure(std::string(text))}; }
+inline Unexpected<AccountFailure> Fail(const char* text) { return {AccountFailure(std::string(text))}; }
+inline Unexpected<AccountFailure> Fail(ErrorCode code, std::string_view text) {
+    return {AccountFailure(code, std::string(text))};
+}
+
+// The failure as a session's failure text carries it: led by its code's name, unless it has no
+// code or its words already lead with it (the service's own "CODE: message").
+std::string coded_failure_text(const AccountFailure& failure);
 
 struct AccountIdentity {
     std::string user_id;
@@ -187,13 +206,14 @@ TextStatus invalidate_access_token(const AccountClient& client, std::string_view
 struct AccountCheckOutcome {
     bool completed = false;
     bool allowed = false;
-    std::string error;
+    AccountFailure error;
 };
 // yes: stop; no: go on; none: deferred.
 std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome);
-bool is_authorization_failure_text(std::string_view text);
+// A sign-in the service no longer honours, told by the code the answer carried.
+bool is_authorization_failure(const AccountFailure& failure);
 // What the window says for a failed account request: a refused sign-in reads as the lost sign-in
 // it is, never as the service's code.
-std::string account_failure_notice(std::string text);
+std::string account_failure_notice(const AccountFailure& failure);
 
 }  // namespace vokari::account

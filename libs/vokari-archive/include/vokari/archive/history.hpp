@@ -158,6 +158,8 @@ struct ArchiveHistory {
     // The archive list's rows for a search text, newest first (see rows.hpp).
     std::vector<SessionListRow> list_rows(std::string_view query, bool english) const;
     std::vector<SessionListRow> list_rows(std::string_view query, bool english, const Timestamp& now) const;
+    // The first `count` rows of the unfiltered list, without building the others.
+    std::vector<SessionListRow> newest_rows(std::size_t count, bool english) const;
 
     Session* find(std::string_view id);
     const Session* find(std::string_view id) const;

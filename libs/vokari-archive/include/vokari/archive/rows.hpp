@@ -4,6 +4,7 @@
 // labels and open sessions' durations are measured against. Times are shown in the machine's
 // local time zone.
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,9 +51,11 @@ struct UsageRow {
 inline constexpr std::size_t kMaxUsageRows = 100;
 inline constexpr std::size_t kTitleLength = 36;
 
-// The sessions that have captions or bills and match the query, in the history's order.
+// The sessions that have captions or bills and match the query, in the history's order; at most
+// `limit` of them.
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
-                                              bool english, const Timestamp& now);
+                                              bool english, const Timestamp& now,
+                                              std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 std::string session_title(const Session& session, bool english);
 // "09:30 · 12 min · <service>"; with day and direction, the day label first and the

@@ -16,9 +16,8 @@ class GeneralState;
 class AccountController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The window whose account and general groups it writes and whose callbacks its requests fire
-    // (load_sign_in_options, sign_in_with_google, send_sms_code, verify_sms_code, cancel_sign_in,
-    // cancel_google_bind, sync_account, set_ui_language).
+    // The window whose account and general groups it writes; the application hears its requests
+    // through its signals (MainWindow::account_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
 
 public:
@@ -39,6 +38,18 @@ public:
     Q_INVOKABLE void sign_in_with_google();
     Q_INVOKABLE void send_sms_code();
     Q_INVOKABLE void verify_sms_code();
+    // The sign-in dialog's buttons and the landing's cancel: the request alone, the screen's
+    // messages left as they are.
+    Q_INVOKABLE void request_google_sign_in();
+    Q_INVOKABLE void request_sms_code();
+    Q_INVOKABLE void request_sms_check();
+    Q_INVOKABLE void request_sign_in_cancel();
+    // The sign-in methods the service offers, asked for again.
+    Q_INVOKABLE void load_sign_in_options();
+    // A fresh account sync: the balance, the plan and the usage.
+    Q_INVOKABLE void sync_account();
+    // The interface language the user chose (the screen shows it already): kept in the settings.
+    Q_INVOKABLE void set_ui_language(bool english);
     // The landing's demo playing or paused.
     Q_INVOKABLE void set_demo_playing(bool playing);
     // The landing's language switch: the other interface language, kept in the settings.
@@ -53,8 +64,16 @@ public:
     Q_INVOKABLE void show_service_page();
     Q_INVOKABLE void open_usage_view();
 
+    // What the program tells the account screens: the notice under the account's controls (a
+    // reply, a refusal, what is under way), and the phone sign-in's line.
+    void show_notice(const QString& text);
+    void clear_notice();
+    void show_phone_message(const QString& text);
+    void clear_phone_message();
+
 signals:
     void window_changed();
+    // Each request's handler in the application reads the account group as the controller left it.
     void sign_in_options_requested();
     void google_sign_in_requested();
     void sms_code_requested();

@@ -60,7 +60,6 @@ QString phone_login_message_display(const RuntimeTextBridge* texts, const QStrin
 
 using window_logic::headphones_route_active;
 using window_logic::hifi_cable_offer_visible;
-using window_logic::personal_windows_mode;
 using window_logic::service_ready;
 bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
                        bool windows_platform, bool meeting_bus_selected, bool hifi_cable_absent, bool voice_output_ready);
@@ -70,13 +69,9 @@ bool region_picker_enabled(SessionMode mode);
 bool contact_page_visible(bool settings_visible, SettingsPage page);
 
 using window_logic::chinese_language_label;
-using window_logic::doubao_service_title;
 using window_logic::english_language_label;
 using window_logic::headphones_capture_label;
-using window_logic::listen_side_label;
 using window_logic::microphone_role_label;
-using window_logic::qwen_service_title;
-using window_logic::speak_side_label;
 using window_logic::speaker_role_label;
 QString service_name(ServiceProvider provider, bool english);
 QString current_voice_label(SessionMode mode, ServiceProvider provider, int doubao_index,
@@ -94,12 +89,6 @@ QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool meet
                                const QStringList& venue_outputs, const QStringList& inputs,
                                const QStringList& outputs, const QStringList& listen_sources);
 
-using window_logic::language_chip_offset;
-using window_logic::language_pair_codes;
-using window_logic::language_picker_x;
-using window_logic::target_chip_x;
-// The offset that centres the measured item (the larger of its preferred and minimum size).
-double measured_centred_offset(double outer, double preferred, double minimum);
 
 using window_logic::setup_tips_body;
 using window_logic::setup_tips_title;
@@ -111,16 +100,9 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& p
                      ServiceProvider active_provider);
 
 bool voice_picker_doubao(VoiceContext context, ServiceProvider provider);
-bool voice_picker_settings_or_hosted(bool in_settings, VoiceContext context);
 
-// The field's input-language rows for a source field, else its output-language rows.
-QStringList route_dropdown_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);
-double route_dropdown_y(const QVariantList& field_centres_y, LanguageSlot slot);
-double route_dropdown_height(const QStringList& rows, double window_height, double dropdown_y);
 using window_logic::route_dropdown_open;
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);
-double slot_list_y(const QVariantList& chip_centres_y, LanguageSlot slot);
-double slot_list_height(const QStringList& rows, double window_height, double list_y);
 
 using window_logic::auto_node_label;
 using window_logic::sms_send_label;

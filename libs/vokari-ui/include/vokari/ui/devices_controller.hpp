@@ -78,6 +78,16 @@ public:
 
     Q_INVOKABLE void close_ear_monitor_panel();
     Q_INVOKABLE void set_monitor_volume_dragging(bool dragging);
+    // The ear monitor's button: its panel opened over the pickers it would cover (which close),
+    // or shut; the venue's bar has no ear monitor.
+    Q_INVOKABLE void toggle_ear_monitor_panel();
+    // A settings page's voice field: the voice list of `context` opened, or the list closed.
+    Q_INVOKABLE void toggle_settings_voice_list(vokari::ui::VoiceContext context);
+    Q_INVOKABLE void set_voice_list_scroll(double offset);
+    // The voice library of one service, opened over a closed voice list; not while a session runs.
+    Q_INVOKABLE void open_voice_library(bool qwen);
+    // The speaker volume slider's value in percent, shown and handed on as a whole number.
+    Q_INVOKABLE void set_speaker_volume(double slider_value);
 
 signals:
     void window_changed();
@@ -99,6 +109,8 @@ signals:
     // A saved voice by id: kind 1 Doubao, 0 Qwen.
     void saved_voice_requested(int kind, const QString& id);
     void device_refresh_requested();
+    void voice_library_requested(bool qwen);
+    void speaker_volume_requested(int percent);
     // The keyboard to the open picker's key scope.
     void language_keys_wanted();
     void device_keys_wanted();

@@ -4,25 +4,68 @@
 // no history state themselves; the application hears each action through its signal, a search
 // after the text is written, so a handler reads the state as the controller left it.
 //
+// It holds the session the record view shows, and the result line of the page's last action; the
+// application writes them through its typed methods, the screens only read them.
+//
 // Each window holds one (the window's `history_controller`); the application reaches it through
 // MainWindow::history_controller.
+#include "vokari/ui/window_types.hpp"
+
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+#include <vector>
+
 namespace vokari::ui {
+
+class SessionListModel;
 
 class HistoryController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("session_list_model.hpp")
+    // The history page's session list (the sessions that match the search, in the history's
+    // order) and the sidebar's recent sessions: models the application's rows change in place.
+    Q_PROPERTY(vokari::ui::SessionListModel* sessions READ sessions CONSTANT)
+    Q_PROPERTY(vokari::ui::SessionListModel* recent_sessions READ recent_sessions CONSTANT)
+    // Whether the history is still being read after the start: the page says neither that there
+    // is nothing nor shows a list until it has been read.
+    Q_PROPERTY(bool loading READ loading NOTIFY loading_changed)
     // The session lists' search text as typed.
     Q_PROPERTY(QString search_text READ search_text NOTIFY search_text_changed)
     // The SubRip file the last export wrote, while the record view offers to open its folder;
     // empty when none.
     Q_PROPERTY(QString exported_file READ exported_file NOTIFY exported_file_changed)
+    // The session the record view shows (empty when none), its title, its time and service line,
+    // and whether it was translated from English.
+    Q_PROPERTY(QString open_session_id READ open_session_id NOTIFY open_session_changed)
+    Q_PROPERTY(QString open_title READ open_title NOTIFY open_session_changed)
+    Q_PROPERTY(QString open_time_text READ open_time_text NOTIFY open_session_changed)
+    Q_PROPERTY(bool open_pair_en_zh READ open_pair_en_zh NOTIFY open_session_changed)
+    // Its captions as the view lists them (ArchiveCaptionRow maps); empty while they are read and
+    // after its deletion.
+    Q_PROPERTY(QVariant open_captions READ open_captions NOTIFY open_captions_changed)
+    // The result line of the page's last action (an export, a deletion, a record that could not
+    // be read or is shown cut short); the toast shows it on the history page.
+    Q_PROPERTY(QString status_text READ status_text NOTIFY status_text_changed)
 
 public:
-    explicit HistoryController(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HistoryController(QObject* parent = nullptr);
+
+    SessionListModel* sessions() const { return sessions_; }
+    SessionListModel* recent_sessions() const { return recent_sessions_; }
+    // The application's: the rows each list shows from now on, and what each shows now.
+    void show_sessions(const std::vector<SessionListRow>& rows);
+    void show_recent_sessions(const std::vector<SessionListRow>& rows);
+    std::vector<SessionListRow> shown_sessions() const;
+    std::vector<SessionListRow> shown_recent_sessions() const;
+
+    bool loading() const { return loading_; }
+    // The application's: the history's records are being read (true) or have been (false).
+    void set_loading(bool loading);
 
     QString search_text() const { return search_text_; }
     // Shows `text` as the search without asking for the lists: for a window whose lists come
@@ -31,6 +74,24 @@ public:
     QString exported_file() const { return exported_file_; }
     // The application's: an export that wrote `path`, or (empty) another record opened or deleted.
     void set_exported_file(const QString& path);
+
+    QString open_session_id() const { return open_session_id_; }
+    QString open_title() const { return open_title_; }
+    QString open_time_text() const { return open_time_text_; }
+    bool open_pair_en_zh() const { return open_pair_en_zh_; }
+    QVariant open_captions() const { return open_captions_; }
+    QString status_text() const { return status_text_; }
+    // The application's: the record view shows session `id` (its captions follow), or none.
+    void show_session(const QString& id, const QString& title, const QString& time_text, bool pair_en_zh);
+    void close_session();
+    void show_captions(const std::vector<ArchiveCaptionRow>& rows);
+    void clear_captions();
+    void show_status(const QString& text);
+    void clear_status();
+    // Shows `text` for `shown_for`, then clears it unless another line took its place.
+    void show_status_for(const QString& text, std::chrono::milliseconds shown_for);
+    // A line that begins with `prefix` names a cause that is gone: it goes, any other stays.
+    void clear_status_starting(const QString& prefix);
 
     // Filters the session lists by `text` as typed; the lists are rebuilt even when the text is
     // unchanged, as a keystroke that changes nothing still asks for them.
@@ -45,8 +106,12 @@ public:
     Q_INVOKABLE void open_exported_folder();
 
 signals:
+    void loading_changed();
     void search_text_changed();
     void exported_file_changed();
+    void open_session_changed();
+    void open_captions_changed();
+    void status_text_changed();
     void search_requested(const QString& text);
     void open_requested(const QString& id);
     void export_requested(const QString& id);
@@ -54,8 +119,17 @@ signals:
     void open_folder_requested();
 
 private:
+    SessionListModel* sessions_;
+    SessionListModel* recent_sessions_;
+    bool loading_ = false;
     QString search_text_;
     QString exported_file_;
+    QString open_session_id_;
+    QString open_title_;
+    QString open_time_text_;
+    bool open_pair_en_zh_ = false;
+    QVariant open_captions_ = QVariantList();
+    QString status_text_;
 };
 
 }  // namespace vokari::ui

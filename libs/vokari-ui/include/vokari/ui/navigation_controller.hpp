@@ -1,9 +1,9 @@
 #pragma once
 // The window's navigation: the settings window opened on a page, the header's account entry, and
 // what Escape or a close button shuts. The screens call it and write none of these states
-// themselves; the application hears through its signals, which on a window also fire the window's
-// callbacks of the same purpose (cancel_sign_in, cancel_google_bind, finish_setup_tips,
-// sync_account, load_sign_in_options).
+// themselves; the application hears through its signals, which on a window also reach the window's
+// account controller's requests of the same purpose (the sign-in's and the link's cancel, the
+// account sync, the sign-in options) and its finish_setup_tips callback.
 //
 // The window holds one, `navigation`, bound to it; the screens reach it through their window.
 #include "vokari/ui/window_actions.hpp"
@@ -69,6 +69,16 @@ public:
     Q_INVOKABLE void escape(bool tour_shown);
     // What Escape shuts now.
     EscapeTarget escape_target(bool tour_shown);
+
+    // The settings navigation's entries: the page shown; the account pages also show the window
+    // (as the application's own opening does) and sync the account while signed in.
+    Q_INVOKABLE void choose_settings_page(vokari::ui::SettingsPage page);
+    // The meeting-app setup example, shown from the setup's button and closed by its own.
+    Q_INVOKABLE void show_meeting_app_example(bool shown);
+    // The record view's delete button: the confirmation asked (its buttons close it as Escape).
+    Q_INVOKABLE void ask_delete_record();
+    // The tour's next button: the next tip, or after the last the tour's end.
+    Q_INVOKABLE void next_setup_tip();
 
 signals:
     void window_changed();

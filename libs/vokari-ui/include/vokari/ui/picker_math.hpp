@@ -14,8 +14,6 @@ double number_at(const QVariant& list, int index);
 // A number as an int, truncated toward zero; not a number gives 0, the int range clamps.
 int truncate_to_int(double value);
 
-// Top of the slot language list: 18 px under the centre of its chip.
-double slot_list_y(const QVariant& centers_y, int slot);
 // Height of the slot language list: rows of 40 px and 14 px of frame, at most the room under its
 // top (12 px kept free) and 420 px; never below 0.
 double slot_list_height(int rows, double window_height, double list_y);
@@ -40,10 +38,6 @@ double device_panel_y(int role, double anchor_y, double panel_height);
 // The output-device picker's centred panel.
 double output_panel_height(double window_height);
 
-// Where the scroll offset must go so that a row [top, top + row_height) shows in a view of
-// `view` px; unchanged when it already shows.
-double scroll_into_view(double top, double row_height, double view, double offset);
-
 }  // namespace vokari::ui::picker_math
 
 namespace vokari::ui {
@@ -58,9 +52,6 @@ public:
 
     Q_INVOKABLE double number_at(const QVariant& list, int index) const { return picker_math::number_at(list, index); }
     Q_INVOKABLE int truncate_to_int(double value) const { return picker_math::truncate_to_int(value); }
-    Q_INVOKABLE double slot_list_y(const QVariant& centers_y, int slot) const {
-        return picker_math::slot_list_y(centers_y, slot);
-    }
     Q_INVOKABLE double slot_list_height(int rows, double window_height, double list_y) const {
         return picker_math::slot_list_height(rows, window_height, list_y);
     }
@@ -73,7 +64,6 @@ public:
     Q_INVOKABLE bool on_header_chip(double x, double y, double left, double width) const {
         return picker_math::on_header_chip(x, y, left, width);
     }
-    Q_INVOKABLE bool grows_upward(int role) const { return picker_math::grows_upward(role); }
     Q_INVOKABLE double device_panel_x(double anchor_x, double window_width) const {
         return picker_math::device_panel_x(anchor_x, window_width);
     }
@@ -88,9 +78,6 @@ public:
     }
     Q_INVOKABLE double output_panel_height(double window_height) const {
         return picker_math::output_panel_height(window_height);
-    }
-    Q_INVOKABLE double scroll_into_view(double top, double row_height, double view, double offset) const {
-        return picker_math::scroll_into_view(top, row_height, view, offset);
     }
 };
 

@@ -33,6 +33,16 @@ struct SaidText {
 // `said_by`. Returns a mark for `unsay`.
 std::uint64_t say(const MainWindow& window, std::string_view name, SaidText text, std::string_view origin = {});
 
+// A line of the window that is no state of its tables (a controller's): how it is read and
+// written, and the name the calls below know it by.
+struct SaidLine {
+    std::string name;
+    std::function<QString()> read;
+    std::function<void(const QString&)> write;
+};
+// As `say`, for such a line; the other calls then take its name.
+std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::string_view origin = {});
+
 // Who said what `name` shows now: the origin given to `say`, or empty when it was written
 // otherwise since.
 std::string said_by(const MainWindow& window, std::string_view name);

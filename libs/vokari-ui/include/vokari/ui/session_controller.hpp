@@ -6,8 +6,10 @@
 // The window holds one, `session_controller`, made with it and bound to it; the screens reach it
 // through their window and the program through MainWindow::session_controller().
 //
-// States are written before the callback that follows them fires, so a handler reads the window as
-// the controller left it; a start the handler refuses at once puts back what the screen showed.
+// States are written before the callback or signal that follows them, so a handler reads the
+// window as the controller left it; a start the handler refuses at once puts back what the screen
+// showed.
+#include "vokari/ui/said_text.hpp"
 #include "vokari/ui/window_actions.hpp"
 
 #include <QObject>
@@ -76,8 +78,53 @@ public:
     void note_failure_shown(const QString& key) { shown_failure_ = key; }
     void forget_shown_failure() { shown_failure_.clear(); }
 
+    // What the program tells the session's screens; each writes the session group's states only.
+    // The line under the console: why a start failed, what is missing, or what went wrong.
+    void show_failure(const QString& text);
+    void clear_failure();
+    // The line as `say` keeps it in the interface language (its name is the state's).
+    SaidLine failure_line();
+    // A line that begins with `prefix` names a cause that is gone: it goes, any other stays.
+    void clear_failure_starting(const QString& prefix);
+    // The line, where it still names the cause `prefix` begins, says `text` instead.
+    void correct_failure_starting(const QString& prefix, const QString& text);
+    // The meeting is not running: refused, failed, ended, or its inputs gone.
+    void mark_stopped();
+    // The meeting runs again by itself: a direction's restart that the followers brought back.
+    void mark_running();
+    // A start refused: nothing runs and the line says why.
+    void refuse_start(const QString& why);
+    // A start being prepared elsewhere keeps the other starts and the audio choices out.
+    void hold_start();
+    void release_start();
+    // The audio preparation that comes before a start; its end lets the starts in again.
+    void begin_audio_preparation();
+    void end_audio_preparation();
+    // The session's clock: at zero until the first caption, then its elapsed time.
+    void reset_clock();
+    void mark_started();
+    void show_elapsed(const QString& text);
+    // The microphone's level meter and its line.
+    void show_microphone_level(double level);
+    void show_microphone(double level, const QString& status);
+    // The translation-stopped dialog with its text and its advice.
+    void show_stopped_dialog(const QString& text, const QString& advice);
+    // The live list's rows, lines and title of the last meeting go as a new one starts.
+    void clear_captions();
+    void show_route(const QString& text);
+    void show_route_warning(bool warning);
+    // What keeps a start from being offered, and the hint beside it.
+    void show_start_blocker(const QString& text);
+    void show_start_hint(const QString& text);
+    void show_venue_status(const QString& text);
+
 signals:
     void window_changed();
+    // The meeting's start, its states written first (active, connecting): the program's start
+    // step. A handler that refuses at once sets start_blocked or clears session_active.
+    void start_requested();
+    // The venue's start, the service ready and the account signed in: the program's venue start.
+    void venue_start_requested();
 
 private:
     bool bound();

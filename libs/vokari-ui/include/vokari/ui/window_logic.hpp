@@ -58,11 +58,8 @@ struct RouteFlags {
 bool live_routes_ready(SessionMode mode, const RouteFlags& flags);
 bool headphones_route_active(SessionMode mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected);
 bool hifi_cable_offer_visible(SessionMode mode, bool windows_platform, bool hifi_cable_absent, bool session_active);
-bool personal_windows_mode(SessionMode mode, bool windows_routes_forced, bool windows_platform);
 
 // Live console labels
-QString speak_side_label(SessionMode mode, bool english);
-QString listen_side_label(SessionMode mode, bool english);
 QString microphone_role_label(SessionMode mode, bool english);
 QString speaker_role_label(SessionMode mode, bool venue_several_outputs, bool english);
 QString service_name(int provider, bool english);
@@ -105,9 +102,6 @@ double device_picker_y(int role, const QRectF& anchor, double default_y);
 // Interface languages, pairs and voices
 QString chinese_language_label(bool english);
 QString english_language_label(bool english);
-QStringList language_pair_codes();
-double target_chip_x(double chip_offset, double source_chip_width);
-double language_picker_x(int side, double chip_offset, double source_chip_width);
 
 // Setup tips
 QString setup_tips_title(int step, bool english);
@@ -115,9 +109,6 @@ QString setup_tips_body(int step, bool english, bool windows_platform, bool meet
 QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platform = false);
 
 // Window chrome
-double centred_offset(double outer, double inner);
-double rect_centre_x(const QRectF& rect);
-double rect_centre_y(const QRectF& rect);
 int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider);
 
 // Keyboard
@@ -154,23 +145,13 @@ EscapeTarget escape_target(const EscapeState& state);
 
 // Service choices
 QList<int> service_row_order();
-QString doubao_service_title(bool english);
-QString qwen_service_title(bool english);
 bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider);
-
-// Header measurements
-double language_chip_offset(double service_name_width, bool session_busy);
 
 // Voice picker
 bool voice_picker_doubao(int context, int service_provider);
-// Which of the four anchors the picker opens from (0 to 3).
-int voice_picker_anchor_slot(int context);
-bool voice_picker_settings_or_hosted(bool in_settings, int context);
 
 // Route dropdown
 bool route_field_is_source(int field);
-double route_dropdown_y(const QVariant& field_offsets, int field);
-double route_dropdown_height(int rows, double window_height, double dropdown_y);
 bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags);
 
 // Service nodes

@@ -1,15 +1,11 @@
 #pragma once
-// The computations of the window's list functions, for the QML that moves highlights and scrolls
-// lists: plain numbers in, plain numbers out.
+// The computations of the window's list functions that move highlights and scroll lists, and the
+// window's fit into its screen: plain numbers in, plain numbers out.
 #include <QMargins>
-#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
-class QQmlEngine;
 
 namespace vokari::ui {
 
@@ -37,22 +33,5 @@ struct WindowFit {
     QPoint frame_position;
 };
 WindowFit fit_window(const QRect& area, const QMargins& frame, const QSize& wanted);
-
-class WindowMath : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
-public:
-    explicit WindowMath(QObject* parent = nullptr) : QObject(parent) {}
-
-    Q_INVOKABLE int wrap_row(double n, double delta, double row) const { return vokari::ui::wrap_row(n, delta, row); }
-    Q_INVOKABLE int next_service_highlight(double current, bool forward, const QVariantList& selectable) const {
-        return vokari::ui::next_service_highlight(current, forward, selectable);
-    }
-    Q_INVOKABLE double scroll_to_show(double top, double row_height, double viewport, double offset) const {
-        return vokari::ui::scroll_to_show(top, row_height, viewport, offset);
-    }
-};
 
 }  // namespace vokari::ui

@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE void next();
     // Back (-1) and Later (+1).
     Q_INVOKABLE void move_step(int delta);
+    // The general settings' "run the guide again": the settings closed, the wizard open at its
+    // first step; nothing is saved.
+    Q_INVOKABLE void rerun();
 
     // The Hi-Fi cable guide: its step shown, and its closing when done or skipped (a skip also
     // withdraws the recommendation).

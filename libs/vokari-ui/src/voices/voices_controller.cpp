@@ -1,0 +1,59 @@
+#include "vokari/ui/voices_controller.hpp"
+
+#include "vokari/ui/voices_state.hpp"
+#include "window_groups.hpp"
+
+namespace vokari::ui {
+
+using detail::window_group;
+
+VoicesController::VoicesController(QObject* parent) : QObject(parent) {}
+
+VoicesController::VoicesController(VoicesState& voices, QObject* parent) : QObject(parent), voices_(&voices) {}
+
+void VoicesController::set_window(QObject* window) {
+    if (window == window_) return;
+    window_ = window;
+    voices_ = window_group<VoicesState>(window, "voices");
+    emit window_changed();
+}
+
+// The window's groups may be made after the window is handed in: looked up again until found.
+bool VoicesController::ready() {
+    if (window_ && !voices_) voices_ = window_group<VoicesState>(window_, "voices");
+    return voices_;
+}
+
+void VoicesController::edit_display_name(const QString& text) {
+    if (ready()) voices_->set_voice_form_display_name(text);
+}
+
+void VoicesController::edit_voice_name(const QString& text) {
+    if (ready()) voices_->set_voice_form_voice_name(text);
+}
+
+void VoicesController::edit_reference_text(const QString& text) {
+    if (ready()) voices_->set_voice_form_reference_text(text);
+}
+
+void VoicesController::edit_preview_text(const QString& text) {
+    if (ready()) voices_->set_voice_form_preview_text(text);
+}
+
+void VoicesController::edit_slot_text(const QString& text) {
+    if (ready()) voices_->set_voice_query_slot_text(text);
+}
+
+void VoicesController::choose_postpaid(bool postpaid) {
+    if (ready()) voices_->set_voice_query_postpaid(postpaid);
+}
+
+void VoicesController::choose_english_audio(bool english) {
+    if (ready()) voices_->set_voice_form_english(english);
+}
+
+void VoicesController::toggle_retrain_confirmed() {
+    if (ready()) voices_->set_voice_form_retrain_confirmed(!voices_->voice_form_retrain_confirmed());
+}
+
+}  // namespace vokari::ui
