@@ -164,6 +164,30 @@ TEST(AudioWorker, AStaleWorkerSendsNoEnd) {
     EXPECT_EQ(road.queue->pending_samples(), without_tail);
 }
 
+// Speech that the sleeping worker and writer play inside the send comes back with its storage,
+// which the engine fills with its next frame; a block that has to queue takes its storage along.
+TEST(AudioWorker, ABlockPlayedInsideTheSendGivesItsStorageBack) {
+    Road road;
+    auto input = worker::spawn_audio_worker(road.io.get_executor(), *road.writer, road.counter, 1, std::nullopt);
+    TranslatedAudio queued{24000, speech(480)};
+    ASSERT_EQ(input.try_send(queued), async::TrySend::Sent);  // the worker has not started yet
+    EXPECT_TRUE(queued.samples.empty());
+    road.settle();
+    const std::uint64_t before = road.queue->pending_samples();
+
+    TranslatedAudio played{24000, speech(480)};
+    const std::int16_t* storage = played.samples.data();
+    ASSERT_EQ(input.try_send(played), async::TrySend::Sent);
+    EXPECT_GT(road.queue->pending_samples(), before);  // in the queue with no turn of the runtime
+    ASSERT_EQ(played.samples.size(), 480u);
+    EXPECT_EQ(played.samples.data(), storage);
+    {
+        auto last = std::move(input);
+    }
+    road.finish();
+    EXPECT_EQ(road.queue->pending_samples(), 960u * 2);  // both blocks, whole, at 48 kHz
+}
+
 // Back-pressure: a writer that is not taking commands holds the worker at a full channel, and
 // nothing is lost or reordered once it runs. A worker asleep when the blocks come relays the
 // first inside the send and keeps the one the full channel refuses; the rest queue behind it.

@@ -45,7 +45,11 @@ boost::asio::awaitable<void> audio_worker(async::Receiver<TranslatedAudio> input
         if (feed) feed->send_samples(generation, block.rate, block.samples);
         auto samples = PlaybackCommand::make_samples(std::move(block.samples), generation, block.rate);
         switch (writer.try_send(samples)) {
-            case async::TrySend::Sent: return true;
+            case async::TrySend::Sent:
+                // A writer that took the samples inside the send is done with them: their storage
+                // goes back with the block, for the sender's next one (a queued command took it).
+                block.samples = std::move(samples.samples);
+                return true;
             case async::TrySend::Closed: writer_closed = true; return false;
             case async::TrySend::Full: held.emplace(std::move(samples)); return false;
         }
