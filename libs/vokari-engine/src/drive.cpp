@@ -389,7 +389,8 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
     for (;;) {
         if (!events.rx.own_turn()) {
             // The reader plays an event in the loop's place on another thread: its step ends first.
-            (void)co_await waker->wait_until(tick_slept_through ? next_tick + period : next_tick);
+            const auto wake_at = tick_slept_through ? next_tick + period : next_tick;
+            (void)co_await waker->wait_until(wake_at);
             continue;
         }
         if (stop.borrow()) {
