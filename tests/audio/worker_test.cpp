@@ -41,6 +41,18 @@ struct Road {
     }
 };
 
+// Plays the queue out in small reads while the tasks run, until `total` samples have come.
+std::vector<float> play_out(boost::asio::io_context& io, PlaybackQueue& queue, std::size_t total) {
+    std::vector<float> played;
+    std::vector<float> out(100);
+    for (int step = 0; step < 100000 && played.size() < total; ++step) {
+        io.run_for(std::chrono::milliseconds(1));
+        const std::uint64_t n = queue.render_into(out.data(), out.size(), 1);
+        played.insert(played.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    return played;
+}
+
 TEST(AsyncChannel, EndsOnlyAfterTheLastQueuedMessage) {
     boost::asio::io_context io;
     auto [tx, rx] = async::make_channel<TranslatedAudio>(4);
@@ -152,9 +164,37 @@ TEST(AudioWorker, AStaleWorkerSendsNoEnd) {
     EXPECT_EQ(road.queue->pending_samples(), without_tail);
 }
 
+// Speech that the sleeping worker and writer play inside the send comes back with its storage,
+// which the engine fills with its next frame; a block that has to queue takes its storage along.
+TEST(AudioWorker, ABlockPlayedInsideTheSendGivesItsStorageBack) {
+    Road road;
+    auto input = worker::spawn_audio_worker(road.io.get_executor(), *road.writer, road.counter, 1, std::nullopt);
+    TranslatedAudio queued{24000, speech(480)};
+    ASSERT_EQ(input.try_send(queued), async::TrySend::Sent);  // the worker has not started yet
+    EXPECT_TRUE(queued.samples.empty());
+    road.settle();
+    const std::uint64_t before = road.queue->pending_samples();
+
+    TranslatedAudio played{24000, speech(480)};
+    const std::int16_t* storage = played.samples.data();
+    ASSERT_EQ(input.try_send(played), async::TrySend::Sent);
+    EXPECT_GT(road.queue->pending_samples(), before);  // in the queue with no turn of the runtime
+    ASSERT_EQ(played.samples.size(), 480u);
+    EXPECT_EQ(played.samples.data(), storage);
+    {
+        auto last = std::move(input);
+    }
+    road.finish();
+    EXPECT_EQ(road.queue->pending_samples(), 960u * 2);  // both blocks, whole, at 48 kHz
+}
+
 // Back-pressure: a writer that is not taking commands holds the worker at a full channel, and
-// nothing is lost or reordered once it runs.
-TEST(AudioWorker, WaitsAtAFullWriterChannelAndLosesNothing) {
+// nothing is lost or reordered once it runs. A worker asleep when the blocks come relays the
+// first inside the send and keeps the one the full channel refuses; the rest queue behind it.
+class WorkerAtAFullWriterChannel : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WorkerAtAFullWriterChannel, WaitsAndLosesNothing) {
+    const bool asleep_first = GetParam();
     boost::asio::io_context io;
     auto counter = make_generation_cell(1);
     auto queue = PlaybackQueue::create(480000, 0, 0);
@@ -162,9 +202,11 @@ TEST(AudioWorker, WaitsAtAFullWriterChannelAndLosesNothing) {
     auto [writer_tx, writer_rx] = async::make_channel<PlaybackCommand>(1);
     auto input = worker::spawn_audio_worker(io.get_executor(), writer_tx, counter, 1, std::nullopt);
     writer_tx.reset();
+    if (asleep_first) io.poll();
     for (std::int16_t n = 1; n <= 5; ++n) {
         TranslatedAudio a{24000, std::vector<std::int16_t>(100, static_cast<std::int16_t>(1000 * n))};
         ASSERT_EQ(input.try_send(a), async::TrySend::Sent);
+        if (n == 1) EXPECT_EQ(writer_rx.size(), asleep_first ? 1u : 0u);
     }
     {
         auto last = std::move(input);
@@ -182,26 +224,57 @@ TEST(AudioWorker, WaitsAtAFullWriterChannelAndLosesNothing) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(All, WorkerAtAFullWriterChannel, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "asleep_first" : "busy_first"; });
+
+// A writer on a queue with room for 1000 samples at 24 kHz mono.
+struct NarrowRoad {
+    boost::asio::io_context io;
+    std::shared_ptr<PlaybackQueue> queue = PlaybackQueue::create(1000, 0, 0);
+    async::Sender<PlaybackCommand> tx;
+
+    NarrowRoad() {
+        queue->set_output_format(24000, 1);
+        auto [sender, rx] = async::make_channel<PlaybackCommand>(worker::kChannelCapacity);
+        tx = std::move(sender);
+        boost::asio::co_spawn(io, worker::playback_writer(std::move(rx), queue, make_generation_cell(1)),
+                              boost::asio::detached);
+    }
+};
+
 // A block larger than the room left goes in as far as it fits; the rest follows as the output
 // plays, in order.
 TEST(PlaybackWriter, ABlockLargerThanTheRoomLeftFollowsAsTheOutputPlays) {
-    boost::asio::io_context io;
-    auto counter = make_generation_cell(1);
-    auto queue = PlaybackQueue::create(1000, 0, 0);
-    queue->set_output_format(24000, 1);
-    auto [tx, rx] = async::make_channel<PlaybackCommand>(worker::kChannelCapacity);
-    boost::asio::co_spawn(io, worker::playback_writer(std::move(rx), queue, counter), boost::asio::detached);
+    NarrowRoad road;
+    auto& [io, queue, tx] = road;
     std::vector<std::int16_t> samples(2500);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i);
     ASSERT_EQ(tx.try_send(PlaybackCommand::make_samples(std::move(samples), 1, 24000)), async::TrySend::Sent);
     tx.reset();
-    std::vector<float> played;
-    std::vector<float> out(100);
-    for (int step = 0; step < 100000 && played.size() < 2500; ++step) {
-        io.run_for(std::chrono::milliseconds(1));
-        const std::uint64_t n = queue->render_into(out.data(), out.size(), 1);
-        played.insert(played.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
-    }
+    const std::vector<float> played = play_out(io, *queue, 2500);
+    ASSERT_EQ(played.size(), 2500u);
+    for (std::size_t i = 0; i < played.size(); ++i) ASSERT_NEAR(played[i], static_cast<float>(i) / 32768.0f, 1e-6f) << i;
+}
+
+std::vector<std::int16_t> counting(std::size_t from, std::size_t n) {
+    std::vector<std::int16_t> samples(n);
+    for (std::size_t i = 0; i < n; ++i) samples[i] = static_cast<std::int16_t>(from + i);
+    return samples;
+}
+
+// A writer asleep takes a block inside the send; one larger than the room left wakes it for the
+// rest, and the blocks sent meanwhile wait behind that rest: the output plays in order.
+TEST(PlaybackWriter, BlocksTakenInsideTheSendKeepTheirOrderAtAFullQueue) {
+    NarrowRoad road;
+    auto& [io, queue, tx] = road;
+    io.poll();  // to its first sleep
+    ASSERT_EQ(tx.try_send(PlaybackCommand::make_samples(counting(0, 800), 1, 24000)), async::TrySend::Sent);
+    EXPECT_EQ(queue->pending_samples(), 800u);  // pushed inside the send
+    ASSERT_EQ(tx.try_send(PlaybackCommand::make_samples(counting(800, 800), 1, 24000)), async::TrySend::Sent);
+    EXPECT_EQ(queue->pending_samples(), 1000u);
+    ASSERT_EQ(tx.try_send(PlaybackCommand::make_samples(counting(1600, 900), 1, 24000)), async::TrySend::Sent);
+    tx.reset();
+    const std::vector<float> played = play_out(io, *queue, 2500);
     ASSERT_EQ(played.size(), 2500u);
     for (std::size_t i = 0; i < played.size(); ++i) ASSERT_NEAR(played[i], static_cast<float>(i) / 32768.0f, 1e-6f) << i;
 }

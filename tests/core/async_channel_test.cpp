@@ -310,6 +310,117 @@ TEST(Channel, ATimedReceiverIsWokenOnceItsAudioIsQueued) {
     }());
 }
 
+// A receiver with a step of its own, shaped as the audio road's tasks are: a negative item is
+// one its step cannot finish, which the task keeps and finishes itself.
+struct InPlaceReceiver {
+    std::vector<int> stepped;   // by the step, wherever it ran
+    std::vector<int> finished;  // in the order the items were done with
+    std::optional<int> kept;
+    bool ended = false;
+
+    Task<void> run(Receiver<int> rx) {
+        auto waker = Waker::make(co_await boost::asio::this_coro::executor);
+        rx.set_waker(waker);
+        auto step = [this](int& item) {
+            stepped.push_back(item);
+            if (item < 0) {
+                kept = item;
+                return false;
+            }
+            finished.push_back(item);
+            return true;
+        };
+        rx.serve_in_place(step);
+        for (;;) {
+            if (!rx.own_turn()) {
+                co_await waker->wait();
+                continue;
+            }
+            if (kept) {
+                finished.push_back(-*kept);
+                kept.reset();
+                continue;
+            }
+            std::optional<int> item;
+            const Poll p = rx.poll(item);
+            if (p == Poll::Closed) break;
+            if (p == Poll::Empty) {
+                rx.park();
+                co_await waker->wait();
+                continue;
+            }
+            (void)step(*item);
+        }
+        rx.serve_in_place(nullptr);
+        ended = true;
+    }
+};
+
+// A sleeping receiver's step runs inside the send; one it cannot finish wakes the task, and what
+// comes meanwhile queues behind it, up to the channel's room.
+TEST(Channel, ASleepingReceiversStepRunsInsideTheSendInOrder) {
+    boost::asio::io_context io;
+    auto [tx, rx] = make_channel<int>(2);
+    InPlaceReceiver r;
+    boost::asio::co_spawn(io, r.run(std::move(rx)), boost::asio::detached);
+    io.poll();  // to its first sleep
+
+    ASSERT_EQ(tx.try_send(1), TrySend::Sent);
+    EXPECT_EQ(r.stepped, (std::vector<int>{1}));  // no runtime turn in between
+    ASSERT_EQ(tx.try_send(-2), TrySend::Sent);
+    // The task has work of its own now: later items queue, and the room stays bounded.
+    ASSERT_EQ(tx.try_send(3), TrySend::Sent);
+    ASSERT_EQ(tx.try_send(4), TrySend::Sent);
+    int refused = 5;
+    EXPECT_EQ(tx.try_send(refused), TrySend::Full);
+    EXPECT_EQ(r.stepped, (std::vector<int>{1, -2}));
+    while (io.poll() > 0) {
+    }
+    EXPECT_EQ(r.finished, (std::vector<int>{1, 2, 3, 4}));
+
+    // Asleep again: the step runs in place once more.
+    ASSERT_EQ(tx.try_send(refused), TrySend::Sent);
+    EXPECT_EQ(r.finished, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(r.ended);
+    tx.reset();
+    io.run();
+    EXPECT_TRUE(r.ended);
+}
+
+// A sender on another thread runs the step while the receiver's own thread may be woken: every
+// item is done with once, in the order sent.
+TEST(Channel, StepsRunFromAnotherThreadKeepTheOrder) {
+    boost::asio::io_context io;
+    auto [tx, rx] = make_channel<int>(4);
+    InPlaceReceiver r;
+    boost::asio::co_spawn(io, r.run(std::move(rx)), boost::asio::detached);
+    std::thread sender([tx = std::move(tx)]() mutable {
+        for (int i = 1; i <= 3000; ++i) {
+            int item = i % 7 == 0 ? -i : i;
+            while (tx.try_send(item) == TrySend::Full) std::this_thread::yield();
+        }
+    });
+    io.run();  // until the sender is gone and everything is done
+    sender.join();
+    ASSERT_EQ(r.finished.size(), 3000u);
+    for (int i = 1; i <= 3000; ++i) ASSERT_EQ(r.finished[static_cast<std::size_t>(i - 1)], i);
+    EXPECT_TRUE(r.ended);
+}
+
+// A task torn down in its sleep takes nothing more in place: its step pointed into it.
+TEST(Channel, AReceiverGoneWithItsRuntimeTakesNothingInPlace) {
+    auto io = std::make_unique<boost::asio::io_context>();
+    auto [tx, rx] = make_channel<int>(2);
+    InPlaceReceiver r;
+    boost::asio::co_spawn(*io, r.run(std::move(rx)), boost::asio::detached);
+    io->poll();
+    ASSERT_EQ(tx.try_send(1), TrySend::Sent);
+    io.reset();
+    EXPECT_EQ(tx.try_send(2), TrySend::Closed);
+    EXPECT_EQ(r.stepped, (std::vector<int>{1}));
+    EXPECT_FALSE(r.ended);
+}
+
 // A runtime torn down while its tasks wait to receive and to send; other threads keep sending.
 TEST(Channel, RuntimeTornDownWithWaitingTasks) {
     auto [tx, rx] = make_channel<int>(1);

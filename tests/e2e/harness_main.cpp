@@ -482,11 +482,13 @@ int run(const Options& o) {
     const auto max_until = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.max_seconds));
     const auto tail = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.tail_seconds));
     const std::size_t directions = (o.speak ? 1 : 0) + (o.listen ? 1 : 0);
-    // A session whose every direction failed has nothing more to wait for.
+    // A session whose every direction failed has nothing more to wait for. The failures are
+    // read under the recorder's lock, inside the wait: the engine's thread adds them.
+    bool every_failed = false;
     const bool translated = ui->wait_until(max_until, [&] {
-        return ui->all_failed(directions) ||
-               ((!o.speak || ui->has_translation(kSpeak)) && (!o.listen || ui->has_translation(kListen)));
-    }) && !ui->all_failed(directions);
+        every_failed = ui->all_failed(directions);
+        return every_failed || ((!o.speak || ui->has_translation(kSpeak)) && (!o.listen || ui->has_translation(kListen)));
+    }) && !every_failed;
     // The translated speech that came with the captions plays out before the stop.
     std::this_thread::sleep_until(std::max(min_until, Clock::now() + tail));
     const int expected_bills = (o.speak ? 1 : 0) + (o.listen ? 1 : 0);

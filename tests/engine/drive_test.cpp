@@ -174,8 +174,13 @@ TEST_F(DriveFixture, EventsReachTheirSinksAndAFinishedProviderEndsTheSession) {
 }
 
 // The audio worker's queue full: the session holds the speech that has no room and the events
-// after it until the worker takes a block, then goes on in order; a stop ends such a wait.
-TEST_F(DriveFixture, SpeechWithoutRoomWaitsForTheAudioWorkerInOrder) {
+// after it until the worker takes a block, then goes on in order; a stop ends such a wait. Events
+// that come while the session sleeps are taken inside the provider's send (speech reaches the
+// worker with no turn of the runtime), and the speech without room is kept for the session.
+struct SpeechWithoutRoom : DriveFixture, ::testing::WithParamInterface<bool> {};
+
+TEST_P(SpeechWithoutRoom, WaitsForTheAudioWorkerInOrder) {
+    const bool asleep = GetParam();
     auto in = inputs(ProviderKind::OpenAI);
     auto [playback_tx, playback_rx] = make_channel<audio::TranslatedAudio>(1);
     auto [caption_tx, caption_rx] = make_channel<CaptionEvent>(64);
@@ -183,7 +188,9 @@ TEST_F(DriveFixture, SpeechWithoutRoomWaitsForTheAudioWorkerInOrder) {
     in.caption_target = caption_tx;
     start(std::move(in));
     ASSERT_TRUE(started());
+    if (asleep) rt.poll();
     send(E::Audio{providers::make_pcm({0x01, 0x00}), 24000, 1});
+    if (asleep) EXPECT_EQ(playback_rx.size(), 1u) << "taken inside the send";
     send(E::Audio{providers::make_pcm({0x02, 0x00}), 24000, 1});
     send(E::Transcript{"after", true, providers::TranscriptStage::Final});
     ASSERT_TRUE(rt.run_until([&] { return playback_rx.size() == 1; }));
@@ -209,6 +216,9 @@ TEST_F(DriveFixture, SpeechWithoutRoomWaitsForTheAudioWorkerInOrder) {
     EXPECT_EQ(held->samples, std::vector<std::int16_t>{3});
     EXPECT_FALSE(playback_rx.try_receive()) << "the block without room went with the stop";
 }
+
+INSTANTIATE_TEST_SUITE_P(Session, SpeechWithoutRoom, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "asleep" : "busy"; });
 
 TEST_F(DriveFixture, AnAudioWorkerThatIsGoneEndsTheSession) {
     auto in = inputs(ProviderKind::OpenAI);

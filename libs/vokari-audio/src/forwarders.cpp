@@ -8,10 +8,10 @@ namespace vokari::audio {
 namespace {
 
 // Queued, or dropped silently when the receiver is gone, or counted as a drop when full.
-void offer(async::Sender<CaptureBlock>& sender, CaptureBlock& block, std::uint64_t& dropped, const char* tag) {
+void offer(async::Sender<CaptureBlock>& sender, CaptureBlock& block, std::atomic<std::uint64_t>& dropped, const char* tag) {
     if (sender.try_send(block) != async::TrySend::Full) return;
-    ++dropped;
-    if (log::power_of_two(dropped)) detail::log_line(std::string(tag) + " capture_queue_dropped_chunks=" + std::to_string(dropped));
+    const std::uint64_t count = dropped.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (log::power_of_two(count)) detail::log_line(std::string(tag) + " capture_queue_dropped_chunks=" + std::to_string(count));
 }
 
 }  // namespace

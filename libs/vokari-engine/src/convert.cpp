@@ -151,16 +151,22 @@ std::vector<PcmBuffer> convert_input(InputConverter& c, Direction direction, std
 }
 
 std::vector<std::int16_t> i16_from_le_bytes(std::span<const std::uint8_t> bytes) {
-    std::vector<std::int16_t> out(bytes.size() / 2);
+    std::vector<std::int16_t> out;
+    i16_from_le_bytes_into(bytes, out);
+    return out;
+}
+
+void i16_from_le_bytes_into(std::span<const std::uint8_t> bytes, std::vector<std::int16_t>& out) {
+    // Every element is written below, so the old contents need no clearing.
+    out.resize(bytes.size() / 2);
     if constexpr (std::endian::native == std::endian::little) {
         if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * 2);
-        return out;
+        return;
     }
     for (std::size_t i = 0; i < out.size(); ++i) {
         out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[2 * i]) |
                                            static_cast<std::uint16_t>(bytes[2 * i + 1]) << 8);
     }
-    return out;
 }
 
 }  // namespace drive

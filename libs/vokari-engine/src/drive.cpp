@@ -42,6 +42,20 @@ struct Step {
     static Step fail(ProviderError e) { return {Fail, std::move(e)}; }
 };
 
+// An event the provider's reader handed to the sleeping loop that the loop itself must finish:
+// untouched (`full` and `step` empty), or with its speech waiting for room or its outcome.
+struct KeptEvent {
+    ProviderEvent event;
+    std::optional<audio::TranslatedAudio> full;
+    std::optional<Step> step;
+};
+
+// Before the loop's state goes, the reader stops running its event step.
+struct StopServing {
+    EventFeed& events;
+    ~StopServing() { events.rx.serve_in_place(nullptr); }
+};
+
 // Releases what a session holds on every way out, the provider last (closed once more).
 struct SessionRelease {
     DriveInputs& in;
@@ -221,6 +235,8 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
     bool capture_open = true;
     std::minstd_rand rng(std::random_device{}());
     Unanswered unanswered;
+    // The samples of the last frame of speech, when the audio worker handed their storage back.
+    std::vector<std::int16_t> speech_storage;
 
     // The packets of a block that completed some; the blocks in between complete none and take
     // no coroutine frame.
@@ -276,6 +292,54 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         return Step::go();
     };
 
+    // What an event does without waiting: its usage and answer, its speech to the audio worker,
+    // and what follows it. Speech for a full worker queue is left in `full`, and what follows waits
+    // for it (nothing is returned then).
+    auto take_event = [&](const ProviderEvent& event, std::optional<audio::TranslatedAudio>& full) -> std::optional<Step> {
+        if (bill) bill->apply_event(event);
+        if (is_answer(event)) unanswered.answered();
+        const auto* audio = event.get_if<ProviderEvent::Audio>();
+        if (audio && in.playback && audio->pcm) {
+            i16_from_le_bytes_into(*audio->pcm, speech_storage);
+            audio::TranslatedAudio block{audio->sample_rate, std::move(speech_storage)};
+            const TrySend handed = in.playback->try_send(block);
+            // A block the audio worker was done with inside the send comes back with its storage,
+            // which the next frame fills; a queued one took it.
+            if (handed == TrySend::Sent) speech_storage = std::move(block.samples);
+            if (handed == TrySend::Closed) return Step::fail(ProviderError::message(std::string(kPlaybackClosed)));
+            if (handed == TrySend::Full) {
+                full.emplace(std::move(block));
+                return std::nullopt;
+            }
+        }
+        return after_event(event);
+    };
+
+    // The rest of an event once the loop has its turn: the wait for the worker's room, then what
+    // follows the event.
+    auto finish_event = [&](const ProviderEvent& event, audio::TranslatedAudio full) -> Task<Step> {
+        Step waited = co_await on_full_playback(std::move(full));
+        if (waited.kind != Step::Go) co_return waited;
+        co_return after_event(event);
+    };
+
+    // While the loop sleeps with nothing queued, the provider's reader hands it speech, captions
+    // and the like inside its send (a turn of the runtime less per frame). A stop, an end or a
+    // failure, and whatever cannot be done without waiting, are kept for the loop, which is woken.
+    std::optional<KeptEvent> kept;
+    auto event_in_place = [&](ProviderEvent& event) -> bool {
+        if (stop.borrow() || stop.has_changed() || event.is<ProviderEvent::Error>() || event.is<ProviderEvent::Closed>()) {
+            kept.emplace(KeptEvent{std::move(event), std::nullopt, std::nullopt});
+            return false;
+        }
+        std::optional<audio::TranslatedAudio> full;
+        std::optional<Step> step = take_event(event, full);
+        if (!full && step && step->kind == Step::Go && !reconnect) return true;
+        kept.emplace(KeptEvent{std::move(event), std::move(full), std::move(step)});
+        return false;
+    };
+    const StopServing unserve{events};
+
     auto on_tick_packet = [&](PcmBuffer silence) -> Task<Step> {
         if (!in.provider) co_return Step::go();
         auto delivered = co_await send_packet(std::move(silence), conv.target_rate, *in.provider, stop);
@@ -315,12 +379,20 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         if (auto configured = conv.configure(*format); !configured) co_return Step::fail(std::move(configured).error());
         discard_queued_capture(in.capture);
         events = feed_events(std::move(event_rx), waker);
+        events.rx.serve_in_place(event_in_place);
         co_return Step::go();
     };
 
     enum Branch : std::uint8_t { StopBranch, CaptureBranch, EventBranch, TickBranch };
     std::array<Branch, 4> order{StopBranch, CaptureBranch, EventBranch, TickBranch};
+    events.rx.serve_in_place(event_in_place);
     for (;;) {
+        if (!events.rx.own_turn()) {
+            // The reader plays an event in the loop's place on another thread: its step ends first.
+            const auto wake_at = tick_slept_through ? next_tick + period : next_tick;
+            (void)co_await waker->wait_until(wake_at);
+            continue;
+        }
         if (stop.borrow()) {
             requested_stop();
             break;
@@ -333,9 +405,19 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             // A silent service is a broken link: the other direction goes on.
             co_return Err(ProviderError::message(std::string(kNoResponse)).because(providers::FailureCause::BrokenLink));
         }
-        std::shuffle(order.begin(), order.end(), rng);
         std::optional<Step> step;
+        if (kept) {
+            // An event the reader handed over in the loop's place, taken before anything queued
+            // after it.
+            KeptEvent k = std::move(*kept);
+            kept.reset();
+            if (!k.full && !k.step) step = take_event(k.event, k.full);
+            if (k.full) step = co_await finish_event(k.event, std::move(*k.full));
+            if (!step) step = std::move(k.step);
+        }
+        std::shuffle(order.begin(), order.end(), rng);
         for (Branch branch : order) {
+            if (step) break;
             switch (branch) {
                 case StopBranch:
                     if (stop.has_changed()) {
@@ -364,19 +446,9 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                     std::optional<ProviderEvent> event;
                     const Poll p = events.rx.poll(event);
                     if (p == Poll::Item) {
-                        if (bill) bill->apply_event(*event);
-                        if (is_answer(*event)) unanswered.answered();
-                        const auto* audio = event->get_if<ProviderEvent::Audio>();
-                        if (audio && in.playback && audio->pcm) {
-                            audio::TranslatedAudio block{audio->sample_rate, i16_from_le_bytes(*audio->pcm)};
-                            const TrySend handed = in.playback->try_send(block);
-                            if (handed == TrySend::Closed) step = Step::fail(ProviderError::message(std::string(kPlaybackClosed)));
-                            if (handed == TrySend::Full) {
-                                Step waited = co_await on_full_playback(std::move(block));
-                                if (waited.kind != Step::Go) step = std::move(waited);
-                            }
-                        }
-                        if (!step) step = after_event(*event);
+                        std::optional<audio::TranslatedAudio> full;
+                        step = take_event(*event, full);
+                        if (full) step = co_await finish_event(*event, std::move(*full));
                     }
                     if (p == Poll::Closed) {
                         if (stop.borrow()) {
@@ -425,6 +497,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             // session: it wakes once per packet, not once per block.
             if (capture_open) in.capture.wake_when_queued(conv.capture_until_next_packet());
             const auto wake_at = tick_slept_through ? next_tick + period : next_tick;
+            events.rx.park();
             (void)co_await waker->wait_until(wake_at);
             continue;
         }
@@ -437,7 +510,8 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         }
     }
 
-    // End phase: the final usage, then the captions.
+    // End phase: the final usage, then the captions; the loop takes every event itself now.
+    events.rx.serve_in_place(nullptr);
     if (bill) {
         bill->mark_ended();
         // Waiting for a report that never comes would only hold the stop up and mark the bill.

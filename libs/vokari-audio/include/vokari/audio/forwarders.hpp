@@ -2,6 +2,7 @@
 // The sinks that carry captured 20 ms blocks to the translation side: the microphone's (bound
 // to the microphone input's generation) and the venue input's. Both only try to send: a full
 // channel is a drop, counted and logged at powers of two.
+#include <atomic>
 #include <cstdint>
 
 #include "vokari/core/async_channel.hpp"
@@ -18,13 +19,14 @@ public:
 
     void forward(CaptureBlock block);
     void operator()(CaptureBlock block) { forward(std::move(block)); }
-    std::uint64_t dropped() const { return dropped_; }
+    std::uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
 
 private:
     async::Sender<CaptureBlock> sender_;
     GenerationCell session_;
     std::uint64_t generation_;
-    std::uint64_t dropped_ = 0;
+    // Counted on the capture thread, read from others.
+    std::atomic<std::uint64_t> dropped_{0};
 };
 
 class VenueForwarder {
@@ -33,11 +35,11 @@ public:
 
     void forward(CaptureBlock block);
     void operator()(CaptureBlock block) { forward(std::move(block)); }
-    std::uint64_t dropped() const { return dropped_; }
+    std::uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
 
 private:
     async::Sender<CaptureBlock> sender_;
-    std::uint64_t dropped_ = 0;
+    std::atomic<std::uint64_t> dropped_{0};
 };
 
 // Opens the venue's input device with a VenueForwarder as its sink.

@@ -279,6 +279,13 @@ struct ChannelState {
     WakerList demand_wakers;
     // A sender was told the receiver has all it waits for queued.
     bool demand_met_seen = false;
+    // A receiver asleep with nothing queued and nothing of its own left may let a sender do its
+    // step in its place, which spares the wake-up and the hop through the runtime. The step says
+    // whether the receiver may sleep on; when not, it has kept what it could not finish and is
+    // woken for it.
+    std::function<bool(T&)> in_place;
+    bool parked = false;
+    bool serving = false;  // a sender runs the step: the receiver takes nothing meanwhile
 
     bool full() const { return capacity != 0 && queue.size() >= capacity; }
 
@@ -339,8 +346,20 @@ public:
     // Never waits; the value is moved from only when it was queued.
     TrySend try_send(T& value) const {
         if (!state_) return TrySend::Closed;
-        std::lock_guard lock(state_->mutex);
+        std::unique_lock lock(state_->mutex);
         if (state_->closed) return TrySend::Closed;
+        if (state_->parked && !state_->serving && state_->queue.empty() && state_->in_place) {
+            // Nothing queued ahead of it and nobody else taking: order is kept.
+            state_->serving = true;
+            state_->parked = false;
+            lock.unlock();
+            const bool sleeps_on = state_->in_place(value);
+            lock.lock();
+            state_->serving = false;
+            state_->parked = sleeps_on && state_->queue.empty() && !state_->closed;
+            if (!sleeps_on || !state_->queue.empty()) state_->receiver_wakers.notify_all();
+            return TrySend::Sent;
+        }
         if (state_->full()) return TrySend::Full;
         state_->push(std::move(value));
         state_->pushed();
@@ -469,9 +488,38 @@ public:
         state_->receiver_wakers.add(waker);
     }
 
+    // The step a sender may run in this receiver's place while it sleeps (see park); set before
+    // the first park, from the runtime the senders run on.
+    void serve_in_place(std::function<bool(T&)> step) {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        state_->in_place = std::move(step);
+        state_->parked = false;
+    }
+    // Called right before a wait, after a poll found nothing and with nothing of the receiver's
+    // own left to do: until the next poll, senders may run the step instead of queueing.
+    void park() {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        state_->parked = state_->in_place && !state_->serving && state_->queue.empty() && !state_->closed;
+    }
+
+    // Whether the receiver may touch what its step keeps: false while a sender runs the step
+    // (the sender wakes the receiver after it when there is anything left for it). On a runtime of
+    // two threads the receiver can be woken meanwhile.
+    bool own_turn() {
+        if (!state_) return true;
+        std::lock_guard lock(state_->mutex);
+        state_->parked = false;
+        return !state_->serving;
+    }
+
     Poll poll(std::optional<T>& out) {
         if (!state_) return Poll::Closed;
         std::lock_guard lock(state_->mutex);
+        state_->parked = false;
+        // A sender is doing the step of an earlier item: what came after it waits its turn.
+        if (state_->serving) return Poll::Empty;
         if (!state_->queue.empty()) {
             out.emplace(state_->pop());
             state_->room_wakers.notify_all();
@@ -562,6 +610,9 @@ private:
         {
             std::lock_guard lock(state_->mutex);
             state_->closed = true;
+            state_->parked = false;
+            // The step may point into the receiver's task, which is ending.
+            if (!state_->serving) state_->in_place = nullptr;
             if (discard) {
                 std::swap(dropped, state_->queue);
                 state_->queued_length = {};

@@ -103,6 +103,8 @@ std::vector<PcmBuffer> convert_input(InputConverter& converter, Direction direct
 
 // 16-bit little-endian samples; a trailing odd byte is ignored.
 std::vector<std::int16_t> i16_from_le_bytes(std::span<const std::uint8_t> bytes);
+// The same into `out`, whose storage is reused: the session decodes every frame of speech.
+void i16_from_le_bytes_into(std::span<const std::uint8_t> bytes, std::vector<std::int16_t>& out);
 
 }  // namespace drive
 
