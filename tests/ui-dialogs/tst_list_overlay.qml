@@ -140,8 +140,8 @@ Item {
         function test_the_window_list_follows_the_keys() {
             open_window()
             win.write_for_test("list_overlay_kind", WindowEnums.InSettingsQwen)
-            win.devices.list_overlay_rows = Array.from({ length: 12 }, (_, i) => "voice " + i)
-            win.general.list_overlay_open = true
+            win.write_for_test("qwen_voice_options", Array.from({ length: 12 }, (_, i) => "voice " + i))
+            win.write_for_test("list_overlay_open", true)
             verify(overlay())
             const list = findChild(overlay().dialog_popup.contentItem, "list")
             win.write_for_test("list_overlay_highlight", 0)

@@ -128,7 +128,7 @@ Item {
         // its list keeps the keyboard's highlight in view.
         function test_a_reopened_picker_starts_at_the_top() {
             publish_all()
-            win.devices.speak_input_devices = Array.from({ length: 30 }, (_, i) => "Mic " + i)
+            win.write_for_test("speak_input_devices", Array.from({ length: 30 }, (_, i) => "Mic " + i))
             win.open_device_picker(true, 1)
             let list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 30 * 40)
