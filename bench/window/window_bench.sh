@@ -13,7 +13,10 @@
 # VOKARI_BENCH_SESSION_MINUTES minutes (20 unless said; 0 leaves it out), captions coming all the
 # while and a tone played into every device it records, with the CPU of each minute and the
 # resident memory; VOKARI_BENCH_SESSION_RUNS such sessions run side by side (1 unless said), each
-# in its own copy of the profile, and the figures are their median. Each
+# in its own copy of the profile, and the figures are their median. The resident memory of a
+# session is read every 5 s, and its figure is the highest reading. The sessions run in the
+# profile's interface language, or in VOKARI_BENCH_UI_LANGUAGE (zh or en): the Chinese
+# interface maps more of the CJK fonts. Each
 # figure is printed beside its goal; it always exits 0 (a benchmark, never a test). Median of three
 # starts unless VOKARI_BENCH_RUNS says otherwise.
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
@@ -179,25 +182,45 @@ session_run() {
       set +m
     fi
   done
-  local m before after rss_kb
+  # The resident memory is read every 5 s from the session's start, as a user watching it would
+  # see it: its highest reading is the session's figure, with what held it at that moment.
+  local m s began_ms span before after rss_kb now_kb top_kb=0 top_minute=0 top_holders=""
+  take_rss() {
+    now_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+    [ -n "$now_kb" ] || return 1
+    rss_kb=$now_kb
+    if [ "$now_kb" -gt "$top_kb" ]; then
+      top_kb=$now_kb
+      top_minute=$m
+      top_holders=$(memory_holders "$pid" "$program")
+    fi
+  }
+  m=0
+  take_rss
   for m in $(seq 1 "$minutes"); do
+    began_ms=$(date +%s%3N)
     before=$(cpu_ticks "$pid")
     thread_ticks "$pid" >"$threads-before"
-    sleep 60
+    for s in $(seq 1 12); do
+      sleep 5
+      take_rss || break
+    done
     after=$(cpu_ticks "$pid")
     thread_ticks "$pid" >"$threads-after"
     if [ -z "$after" ]; then echo "session: the program ended in minute $m" >&2; break; fi
-    rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
-    awk -v m="$m" -v c0="$before" -v c1="$after" -v t="$ticks" -v r="$rss_kb" \
-      'BEGIN {printf "session minute %d: cpu_percent=%.2f rss_mb=%.1f\n", m, 100 * (c1 - c0) / t / 60, r / 1024}' >&2
+    # The readings take a little time of their own: the minute is as long as the clock says.
+    span=$(( $(date +%s%3N) - began_ms ))
+    awk -v m="$m" -v c0="$before" -v c1="$after" -v t="$ticks" -v ms="$span" -v r="$rss_kb" -v top="$top_kb" \
+      'BEGIN {printf "session minute %d: cpu_percent=%.2f rss_mb=%.1f rss_mb_top=%.1f\n", m, 100 * (c1 - c0) / t / (ms / 1000), r / 1024, top / 1024}' >&2
   done
   # The threads that cost most in the last minute.
-  awk -F'\t' -v t="$ticks" 'NR == FNR {b[$1] = $2; next}
-    {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  thread %s\n", 100 * d / t / 60, $1}' \
+  awk -F'\t' -v t="$ticks" -v ms="${span:-60000}" 'NR == FNR {b[$1] = $2; next}
+    {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  thread %s\n", 100 * d / t / (ms / 1000), $1}' \
     "$threads-before" "$threads-after" | sort -rn | head -8 >&2
-  echo "session: resident MB by holder: $(memory_holders "$pid" "$program")" >&2
+  echo "session: resident MB by holder at the end: $(memory_holders "$pid" "$program")" >&2
+  echo "session: resident MB by holder at the highest reading (minute $top_minute): $top_holders" >&2
   finish
-  awk -v r="${rss_kb:-0}" 'BEGIN {printf "%.1f\n", r / 1024}'
+  awk -v r="${rss_kb:-0}" -v top="$top_kb" 'BEGIN {printf "%.1f %.1f\n", r / 1024, top / 1024}'
 }
 
 # What holds the resident memory, in MB by kind of mapping: the program's own memory (heap, thread
@@ -324,12 +347,16 @@ fi
 session_minutes=${VOKARI_BENCH_SESSION_MINUTES:-20}
 session_runs=${VOKARI_BENCH_SESSION_RUNS:-1}
 session_tags=()
+session_language=${VOKARI_BENCH_UI_LANGUAGE:-}
 if [ "$session_minutes" -gt 0 ] && [ -d "$work/home-1" ] && [ -n "${VOKARI_SERVER_URL:-}" ]; then
   session_pids=()
   for n in $(seq 1 "$session_runs"); do
     cp -a "$work/home-1" "$work/home-s$n"
     # The copy signs in again, on its own services: the sign-in it holds is the first services'.
     rm -f "$work/home-s$n"/.config/Vokari/auth-*
+    if [ -n "$session_language" ]; then
+      sed -i "s/^ui_language = .*/ui_language = \"$session_language\"/" "$work/home-s$n/.config/Vokari/settings.toml"
+    fi
     session_tags+=("s$n")
     (
       start_services "$work/services-s$n" || { echo "session: no local services" >&2; exit 0; }
@@ -365,8 +392,7 @@ for tag in "${session_tags[@]}"; do
   n=$(echo "$minutes_cpu" | wc -l)
   first_fifth=$(echo "$minutes_cpu" | awk -v n="$n" 'NR <= (n + 4) / 5 {s += $1; k++} END {printf "%.2f", s / k}')
   last_fifth=$(echo "$minutes_cpu" | awk -v n="$n" 'NR > n - (n + 4) / 5 {s += $1; k++} END {printf "%.2f", s / k}')
-  rss_end=$(tail -1 "$work/session-rss-$tag")
-  rss_top=$(sed -n 's/^session minute [0-9]*: .*rss_mb=\([0-9.]*\).*/\1/p' "$work/session-minutes-$tag" | sort -n | tail -1)
+  read -r rss_end rss_top < <(tail -1 "$work/session-rss-$tag")
   echo "session $tag: cpu_percent=$whole over $n min (per minute $spread; first fifth $first_fifth, last fifth $last_fifth) rss_mb_end=$rss_end rss_mb_top=$rss_top"
   session_lines+=("$whole $first_fifth $last_fifth $rss_end $rss_top $n")
 done
@@ -374,6 +400,7 @@ if [ "${#session_lines[@]}" -gt 0 ]; then
   k=${#session_lines[@]}
   col() { printf '%s\n' "${session_lines[@]}" | awk -v c="$1" '{print $c}' | median; }
   echo "window_session_cpu_percent=$(col 1) goal_percent=5 (two-direction sessions of $(col 6) min, median of $k; first fifth $(col 2), last fifth $(col 3): flat when these agree)"
-  echo "window_session_rss_mb=$(col 4) goal_mb=120 at the session's end, the highest minute $(col 5), with $history_sessions saved sessions (median of $k)"
+  shown_language=$(sed -n 's/^ui_language = "\(.*\)"$/\1/p' "$work/home-${session_tags[0]}/.config/Vokari/settings.toml" 2>/dev/null)
+  echo "window_session_rss_mb=$(col 5) goal_mb=120 the highest reading over the session (every 5 s), $(col 4) at its end, with $history_sessions saved sessions, in the ${shown_language:-n/a} interface (MB of 2^20 bytes, median of $k)"
 fi
 exit 0

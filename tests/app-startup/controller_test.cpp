@@ -43,6 +43,20 @@ TEST(SessionClock, FormatsMinutesWithoutWrapping) {
     }
 }
 
+TEST(SessionBeat, TheNextBeatIsTheNextWholeMultipleOfThePeriod) {
+    struct Case {
+        std::chrono::nanoseconds now;
+        std::chrono::milliseconds period;
+        std::chrono::milliseconds wait;
+    };
+    for (const auto& c : {Case{1234567us, 100ms, 66ms}, Case{1300ms, 100ms, 100ms}, Case{1299999999ns, 100ms, 1ms},
+                          Case{0ns, 250ms, 250ms}, Case{10ms, 250ms, 240ms}, Case{999999us, 250ms, 1ms},
+                          Case{1000001us, 250ms, 250ms}}) {
+        const std::chrono::steady_clock::time_point now(std::chrono::duration_cast<std::chrono::steady_clock::duration>(c.now));
+        EXPECT_EQ(controller::time_to_beat(now, c.period), c.wait) << c.now.count() << " ns, period " << c.period.count();
+    }
+}
+
 class ControllerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { window_ = std::make_unique<ui::MainWindow>(make_window()); }
@@ -82,6 +96,40 @@ TEST_F(ControllerTest, TheSessionClockTicksOnlyWhileTheSessionRuns) {
     settle();
     w().set_session_active(false);
     settle();
+}
+
+TEST_F(ControllerTest, TheClocksSecondsTurnOnTheHalfSecondBeats) {
+    // The count starts at the half-second beat before the start: its seconds turn where the queue
+    // lines' 100 ms beats and the clock's own 250 ms beats meet. A start that falls across a beat
+    // leaves the beat unknown to the test, and is taken again.
+    const auto beat = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::steady_clock::time_point(t.time_since_epoch() / 500ms * 500ms);
+    };
+    auto clock = std::make_unique<controller::SessionClockTimer>(w());
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        w().set_session_active(true);
+        w().settle_reactions();
+        const auto before = std::chrono::steady_clock::now();
+        w().set_session_started(true);
+        w().settle_reactions();
+        const auto after = std::chrono::steady_clock::now();
+        if (beat(before) == beat(after)) {
+            const auto start = beat(before);
+            for (const auto& [at, text] : {std::pair{start + 999ms, "00:00"}, std::pair{start + 1s, "00:01"},
+                                           std::pair{start + 60s - 1ns, "00:59"}, std::pair{start + 60s, "01:00"}}) {
+                clock->tick(at);
+                EXPECT_EQ(w().get_session_elapsed_text().toStdString(), text);
+            }
+            EXPECT_TRUE(clock->ticking());
+            w().set_session_active(false);
+            w().settle_reactions();
+            return;
+        }
+        w().set_session_active(false);
+        w().set_session_started(false);
+        w().settle_reactions();
+    }
+    FAIL() << "every start fell across a half-second beat";
 }
 
 TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {

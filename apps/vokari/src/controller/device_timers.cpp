@@ -15,6 +15,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/line_notice_keys.hpp"
+#include "controller/ui_timers.hpp"
 #include "session/session_errors.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/cables/cable_names.hpp"
@@ -31,6 +32,9 @@ namespace vokari::controller {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The queue lines' period; the timer's own interval says only its next wait (see arm_on_beat).
+constexpr std::chrono::milliseconds kQueuePeriod{100};
 
 // Who wrote a failed scan's lines, which the next scan that works takes away.
 constexpr std::string_view kCatalogFailureOrigin = "catalog failure";
@@ -100,7 +104,10 @@ DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
         QObject::connect(t.get(), &QTimer::timeout, [this, tick] { (this->*tick)(); });
         return t;
     };
-    queue_timer_ = timer(100, &DeviceTimers::poll_queue_status);
+    queue_timer_ = timer(static_cast<int>(kQueuePeriod.count()), &DeviceTimers::poll_queue_status);
+    // On the session's beat (see arm_on_beat): each poll arms the next while it is wanted.
+    queue_timer_->setSingleShot(true);
+    queue_timer_->setTimerType(Qt::PreciseTimer);
     cable_timer_ = timer(2000, &DeviceTimers::poll_cable_install);
     sms_timer_ = timer(1000, &DeviceTimers::tick_sms_cooldown);
 
@@ -215,7 +222,11 @@ void DeviceTimers::poll_queue_status() {
     w->set_voice_output_status_text(lines[1]);
     // The queues fill only under a session; what one left is followed until it has played.
     queues_buffered_ = buffered_any;
-    run_while(*queue_timer_, w->get_session_active() || queues_buffered_);
+    if (!(w->get_session_active() || queues_buffered_)) {
+        queue_timer_->stop();
+    } else if (!queue_timer_->isActive()) {
+        arm_on_beat(*queue_timer_, kQueuePeriod);
+    }
 }
 
 void DeviceTimers::poll_audio_catalog() {

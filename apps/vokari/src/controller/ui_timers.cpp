@@ -7,6 +7,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vokari::controller {
@@ -19,10 +20,32 @@ std::string session_clock_text(std::chrono::steady_clock::duration elapsed) {
     return text;
 }
 
+namespace {
+constexpr std::chrono::milliseconds kClockPeriod{250};
+// The clock's seconds turn on the beats it shares with the queue lines' 100 ms.
+constexpr std::chrono::milliseconds kClockStartBeat{500};
+}  // namespace
+
+std::chrono::milliseconds time_to_beat(std::chrono::steady_clock::time_point now, std::chrono::milliseconds period) {
+    const auto since = now.time_since_epoch();
+    const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+    const auto next = (since / step + 1) * step;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - since);
+    return std::max(wait, std::chrono::milliseconds(1));
+}
+
+void arm_on_beat(QTimer& timer, std::chrono::milliseconds period) {
+    timer.start(time_to_beat(std::chrono::steady_clock::now(), period));
+}
+
 SessionClockTimer::SessionClockTimer(const ui::MainWindow& window)
     : window_(window.as_weak()), timer_(std::make_unique<QTimer>()) {
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(std::chrono::steady_clock::now()); });
-    timer_->setInterval(250);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        tick(std::chrono::steady_clock::now());
+        if (running_) arm_on_beat(*timer_, kClockPeriod);
+    });
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
     // Time is the clock's input only while the session runs: at rest it does not wake up.
     running_ = window.get_session_active() && window.get_session_started();
     running_watch_ = std::make_unique<ui::StateWatch>(
@@ -34,12 +57,12 @@ SessionClockTimer::SessionClockTimer(const ui::MainWindow& window)
             running_ = running;
             tick(std::chrono::steady_clock::now());
             if (running) {
-                timer_->start();
+                arm_on_beat(*timer_, kClockPeriod);
             } else {
                 timer_->stop();
             }
         });
-    if (running_) timer_->start();
+    if (running_) arm_on_beat(*timer_, kClockPeriod);
 }
 
 SessionClockTimer::~SessionClockTimer() = default;
@@ -52,7 +75,10 @@ void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
     const bool running = w->get_session_active() && w->get_session_started();
     std::string text = "00:00";
     if (running) {
-        if (!started_) started_ = now;
+        if (!started_) {
+            const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kClockStartBeat);
+            started_ = std::chrono::steady_clock::time_point((now.time_since_epoch() / step) * step);
+        }
         text = session_clock_text(now - *started_);
     } else {
         started_.reset();

@@ -19,6 +19,15 @@ namespace vokari::controller {
 // "MM:SS" of a running session; minutes do not wrap at the hour.
 std::string session_clock_text(std::chrono::steady_clock::duration elapsed);
 
+// The window timers of a running session keep one beat: each ticks on the whole multiples of its
+// period on the steady clock (the queue lines every 100 ms, the clock every 250 ms), so that the
+// changes they make at the same moment are drawn in one frame, not in two a few milliseconds
+// apart. The time from `now` to the next such multiple, at least 1 ms.
+std::chrono::milliseconds time_to_beat(std::chrono::steady_clock::time_point now, std::chrono::milliseconds period);
+// Arms a single-shot precise timer for the next beat of `period`; its handler arms it again. The
+// timer's interval becomes that wait, so the period is never read back from it.
+void arm_on_beat(QTimer& timer, std::chrono::milliseconds period);
+
 // The session clock: counts while the session is active and started, "00:00" otherwise. It ticks
 // only while it counts.
 class SessionClockTimer {
@@ -28,7 +37,9 @@ public:
     SessionClockTimer(const SessionClockTimer&) = delete;
     SessionClockTimer& operator=(const SessionClockTimer&) = delete;
 
-    // One tick, as the timer runs it every 250 ms while the session runs.
+    // One tick, as the timer runs it every 250 ms while the session runs. The count starts at the
+    // beat of 500 ms before the session's start, so the seconds turn on the beats that the queue
+    // lines tick on too.
     void tick(std::chrono::steady_clock::time_point now);
     bool ticking() const;
 
