@@ -31,9 +31,10 @@ Item {
             win = createTemporaryObject(window_component, scene)
             page = createTemporaryObject(console_component, scene, { window: win })
             fired = []
-            // The start is the session controller's signal, the rest the window's callbacks.
+            // The start and the stop are the session controller's signals, the rest the window's callbacks.
             win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
-            for (const name of ["stop_translation", "refresh_audio_devices"])
+            win.session_controller.stop_requested.connect(() => fired.push("stop_translation"))
+            for (const name of ["refresh_audio_devices"])
                 win[name].connect(() => fired.push(name))
         }
         function cleanup() {

@@ -213,15 +213,15 @@ TEST_F(MainWindowTest, EnumsReachTheWindowAsTheirNumbers) {
 // free for the next firing.
 TEST_F(MainWindowTest, CallbackWithoutHandlerDoesNothing) {
     win().invoke_copy_text(QStringLiteral("x"));
-    QMetaObject::invokeMethod(root(), "stop_translation");
+    QMetaObject::invokeMethod(root(), "sign_out");
     QStringList copied;
     int stops = 0;
     win().on_copy_text([&](const QString& text) { copied.append(text); });
-    win().on_stop_translation([&] { ++stops; });
+    win().on_sign_out([&] { ++stops; });
     EXPECT_TRUE(copied.isEmpty());
     EXPECT_EQ(stops, 0);
     win().invoke_copy_text(QStringLiteral("y"));
-    QMetaObject::invokeMethod(root(), "stop_translation");
+    QMetaObject::invokeMethod(root(), "sign_out");
     EXPECT_EQ(copied, QStringList{QStringLiteral("y")});
     EXPECT_EQ(stops, 1);
 }
@@ -278,17 +278,17 @@ TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
 
 TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {
     int stops = 0, refreshes = 0;
-    win().on_stop_translation([&] {
+    win().on_sign_out([&] {
         ++stops;
-        win().invoke_stop_translation();
-        QMetaObject::invokeMethod(root(), "stop_translation");
-        win().invoke_refresh_audio_devices();  // another callback runs
+        win().invoke_sign_out();
+        QMetaObject::invokeMethod(root(), "sign_out");
+        win().invoke_download_update();  // another callback runs
     });
-    win().on_refresh_audio_devices([&] { ++refreshes; });
-    win().invoke_stop_translation();
+    win().on_download_update([&] { ++refreshes; });
+    win().invoke_sign_out();
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(refreshes, 1);
-    win().invoke_stop_translation();
+    win().invoke_sign_out();
     EXPECT_EQ(stops, 2);
 }
 

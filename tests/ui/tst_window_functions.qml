@@ -89,6 +89,8 @@ Item {
                 window: win
                 onStart_requested: win.note("start_clicked")
                 onVenue_start_requested: win.note("start_venue")
+                onStop_requested: win.note("stop_translation")
+                onVenue_stop_requested: win.note("stop_venue")
             }
             // Its account controller, which asks for the sign-in options.
             readonly property AccountController account_controller: AccountController {
@@ -96,16 +98,12 @@ Item {
                 onSign_in_options_requested: win.note("load_sign_in_options")
             }
 
-            signal stop_translation()
-            signal stop_venue()
             signal set_service_provider(int index)
             signal save_venue_settings(int kind, int value)
             signal refresh_audio_devices()
             signal refresh_venue_devices()
 
             function note(name) { calls = calls.concat([name]) }
-            onStop_translation: note("stop_translation")
-            onStop_venue: note("stop_venue")
             onSet_service_provider: (index) => note("set_service_provider " + index)
             onSave_venue_settings: (kind, value) => note("save_venue_settings " + kind + " " + value)
             onRefresh_audio_devices: note("refresh_audio_devices")

@@ -288,7 +288,7 @@ protected:
     void SetUp() override {
         WindowLogicWindowTest::SetUp();
         QObject::connect(&win().session_controller(), &SessionController::start_requested, [this] { ++starts; });
-        win().on_stop_translation([this] { ++stops; });
+        QObject::connect(&win().session_controller(), &SessionController::stop_requested, [this] { ++stops; });
         win().set_routes_ready(true);
         show();
     }

@@ -120,11 +120,11 @@ void SessionController::stop() {
     SessionState* session = states_.session;
     if (session->audio_preparing()) {
         cancel_audio_preparation();
-        port_->stop_translation();
+        emit stop_requested();
         return;
     }
     if (venue_mode()) {
-        if (states_.general->venue_live()) port_->stop_venue();
+        if (states_.general->venue_live()) emit venue_stop_requested();
         return;
     }
     if (session->session_active()) stop_meeting();
@@ -134,12 +134,12 @@ void SessionController::retry() {
     if (!bound() || states_.session->start_pending()) return;
     if (venue_mode()) {
         if (states_.general->venue_live()) {
-            port_->stop_venue();
+            emit venue_stop_requested();
             assign(states_.general, "venue_live", false);
         }
     } else if (states_.session->session_active()) {
         assign(states_.session, "session_active", false);
-        port_->stop_translation();
+        emit stop_requested();
     }
     decide(false, true);
 }
@@ -192,7 +192,7 @@ void SessionController::cancel_audio_preparation() {
 
 void SessionController::toggle_venue() {
     if (states_.general->venue_live()) {
-        port_->stop_venue();
+        emit venue_stop_requested();
         return;
     }
     if (!states_.account->signed_in()) return;
@@ -205,7 +205,7 @@ void SessionController::toggle_venue() {
 void SessionController::stop_meeting() {
     assign(states_.session, "session_active", false);
     assign(states_.session, "session_error_text", QString());
-    port_->stop_translation();
+    emit stop_requested();
 }
 
 void SessionController::start_meeting() {

@@ -38,8 +38,6 @@ public:
     }
     bool live_routes_ready() const override { return derived("live_routes_ready").toBool(); }
 
-    void stop_translation() override { emit_signal("stop_translation"); }
-    void stop_venue() override { emit_signal("stop_venue"); }
     void load_sign_in_options() override {
         if (auto* account = detail::window_group<AccountController>(window_, "account_controller"))
             account->load_sign_in_options();

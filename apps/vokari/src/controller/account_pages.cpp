@@ -293,10 +293,10 @@ void check_client_update(const ui::MainWindow& w, const AccountPages& pages, con
     start_worker<Checked>(
         w.as_weak(), update_check_job(client, pages.link->begin_work()),
         [](std::string text) { return Checked(account::Fail(text)); },
-        [](const ui::MainWindow& sw, Checked checked) {
+        [stops = pages.stops](const ui::MainWindow& sw, Checked checked) {
             // Only a required update is worth a word before sign-in; the profile carries the rest.
             if (!checked || !*checked || !(*checked)->required) return;
-            show_update_notice(sw, "before-login", **checked, true);
+            show_update_notice(sw, "before-login", **checked, true, *stops);
         });
 }
 

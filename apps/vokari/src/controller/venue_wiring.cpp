@@ -392,8 +392,9 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     window.on_refresh_venue_catalog(with([](W, C c) { c.refresh_catalog(); }));
     window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(); }));
     // The venue's start comes from the window's session controller, which decided it.
-    QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested,
-                     ui::handler_receiver(window, "venue_handlers"), with([](W w, C c) {
+    QObject* receiver = ui::handler_receiver(window, "venue_handlers");
+    QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested, receiver,
+                     with([](W w, C c) {
         if (w.get_session_active()) {
             ui::say(w, "venue_error_text", ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
             return;
@@ -414,7 +415,18 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             w.account_controller().load_sign_in_options();
         }
     }));
-    window.on_stop_venue(with([](W, C c) { c.stop(); }));
+    // The venue's stop comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::venue_stop_requested, receiver,
+                     venue_stop_step(weak, controller));
+}
+
+std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueController> controller) {
+    return [window, controller = std::move(controller)] {
+        auto w = window.upgrade();
+        if (!w || !controller) return;
+        controller->stop();
+        write_venue_window(*w, *controller);
+    };
 }
 
 }  // namespace vokari::controller

@@ -388,6 +388,10 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms, watch_sound_server});
     app_handles.venue = bound->venue.controller;
+    // What ends without the user's press (a sign-out, a required update) runs the stop steps.
+    const auto stop_venue = controller::venue_stop_step(window.as_weak(), bound->venue.controller);
+    app_handles.account->stop_venue = stop_venue;
+    account_area->stop_sessions_with({stop_meeting, stop_venue});
     bound->registered_handlers = controller::register_handlers(window, app_handles);
     handlers::apply_ui_font(window);
     return bound;

@@ -574,7 +574,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     w.set_recharge_link(QString());
     w.set_usage_page_link(QString());
     w.set_google_page_link(QString());
-    if (w.get_venue_live()) w.invoke_stop_venue();
+    if (w.get_venue_live() && flows->stop_venue) flows->stop_venue();
     auto client = flows->link->client();
     if (!client) return;
     start_account_worker<TextStatus>(

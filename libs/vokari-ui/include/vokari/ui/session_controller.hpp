@@ -125,6 +125,11 @@ signals:
     void start_requested();
     // The venue's start, the service ready and the account signed in: the program's venue start.
     void venue_start_requested();
+    // The meeting's stop or the end of its audio preparation, its states written first: the
+    // program's stop step.
+    void stop_requested();
+    // The venue's stop: the program's venue stop.
+    void venue_stop_requested();
 
 private:
     bool bound();

@@ -48,8 +48,6 @@ public:
     // The audio routes of the current mode are in place.
     virtual bool live_routes_ready() const = 0;
 
-    virtual void stop_translation() = 0;
-    virtual void stop_venue() = 0;
     virtual void load_sign_in_options() = 0;
     virtual void set_service_mode(bool managed) = 0;
     virtual void set_service_provider(int provider) = 0;
