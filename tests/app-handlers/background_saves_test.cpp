@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(BackgroundSaves, AVolumeBurstSavesTheLastValueLastAndAFailureReachesTheWindow) {
-    for (int v = 1; v <= 30; ++v) w().invoke_set_speaker_volume(v);
+    for (int v = 1; v <= 30; ++v) emit w().devices_controller().speaker_volume_requested(v);
     ctx->settings_writer->flush();
     ASSERT_FALSE(workers.saves.empty());
     EXPECT_EQ(workers.saves.back().speaker_volume, 30u);
@@ -49,20 +49,20 @@ TEST_F(BackgroundSaves, AVolumeBurstSavesTheLastValueLastAndAFailureReachesTheWi
     EXPECT_EQ(workers.volumes.back(), 30u) << "the volume itself applies at once";
 
     set_save_error("disk full");
-    w().invoke_set_speaker_volume(31);
+    emit w().devices_controller().speaker_volume_requested(31);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "音量保存失败：disk full"; }));
 }
 
 TEST_F(BackgroundSaves, ADirectionIsAnnouncedOnlyOnceItIsStored) {
     set_save_error("read-only");
     w().set_session_error_text(QStringLiteral("old error"));
-    w().invoke_swap_direction(1);
+    emit w().devices_controller().direction_swap_requested(1);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "方向设置保存失败：read-only"; }));
     EXPECT_NE(text(prop("session_status_text")), "方向已更改");
     EXPECT_EQ(workers.saves.back().direction, "en-zh");
 
     set_save_error(std::nullopt);
-    w().invoke_swap_direction(0);
+    emit w().devices_controller().direction_swap_requested(0);
     ctx->settings_writer->flush();
     QCoreApplication::processEvents();
     EXPECT_EQ(text(prop("session_error_text")), "") << "a saved change clears the old error";
@@ -169,7 +169,7 @@ TEST_F(BackgroundSaves, TheServiceModeChangesOnceItsWriteEndsAndAFailedWriteKeep
 }
 
 TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
-    for (int v = 1; v <= 20; ++v) w().invoke_set_speaker_volume(v);
+    for (int v = 1; v <= 20; ++v) emit w().devices_controller().speaker_volume_requested(v);
     emit w().service_keys().workspace_save_requested(QStringLiteral("ws-team-1"));
     EXPECT_TRUE(pump_until([&] { return w().get_workspace_save_state() != ui::WorkspaceSaveState::SavePending; }));
     EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::Saved) << "the key dialog reads it once it arrives";

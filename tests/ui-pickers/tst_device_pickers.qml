@@ -31,11 +31,13 @@ Item {
             win = createTemporaryObject(window_component, scene)
             win.visible = true
             const log = (name) => (...args) => calls.push([name].concat(args))
-            win.select_speak_input.connect(log("select_speak_input"))
-            win.select_voice_output_device.connect(log("select_voice_output_device"))
-            win.select_listen_source.connect(log("select_listen_source"))
-            win.use_meeting_bus_source.connect(log("use_meeting_bus_source"))
-            win.use_system_audio_source.connect(log("use_system_audio_source"))
+            // The pickers' requests, heard where the program hears them.
+            const devices = win.devices_controller
+            devices.speak_input_requested.connect(log("select_speak_input"))
+            devices.voice_output_requested.connect(log("select_voice_output_device"))
+            devices.listen_source_requested.connect(log("select_listen_source"))
+            devices.meeting_bus_source_requested.connect(log("use_meeting_bus_source"))
+            devices.system_audio_source_requested.connect(log("use_system_audio_source"))
             win.save_venue_settings.connect(log("save_venue_settings"))
             win.refresh_audio_devices.connect(log("refresh_audio_devices"))
             win.refresh_venue_catalog.connect(log("refresh_venue_catalog"))

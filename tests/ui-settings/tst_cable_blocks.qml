@@ -206,7 +206,7 @@ Item {
             win.setup.hifi_cable_ready = true
             wait(0)
             const checked = spy("recheck_virtual_cables")
-            const used = spy("use_meeting_bus_source")
+            const used = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "meeting_bus_source_requested" })
             mouseClick(show(find("CableTestButton")))
             mouseClick(find("UseHifiCableButton"))
             compare(checked.count, 1)

@@ -626,6 +626,31 @@ TEST(DevicesControllerTest, AVoiceLibraryOpensForItsServiceWhenIdle) {
     }
 }
 
+// The settings pages' own fields hand their choice on as it is, each as the request the pickers
+// make for the same choice, and write no picker state.
+TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(DevicesController&)> act;
+        std::vector<QString> heard;
+    };
+    const std::vector<Case> cases = {
+        {"a route slot's language", [](DevicesController& c) { c.choose_route_language(2, 5); }, {"meeting_language 2 5"}},
+        {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(1, 7); }, {"direction_language 1 7"}},
+        {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
+        {"the Hi-Fi Cable", [](DevicesController& c) { c.use_meeting_bus(); }, {"meeting_bus"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        DevicesController controller(g.pointers());
+        Requests requests(controller, g);
+        c.act(controller);
+        EXPECT_EQ(requests.heard, c.heard);
+        EXPECT_EQ(g.devices.language_pair_index(), LanguagePair::ChineseToEnglish);
+    }
+}
+
 // The slider's value, rounded to a whole percentage, is shown and handed on, written before it
 // is heard (the application keeps it within 0 to 100).
 TEST(DevicesControllerTest, TheSpeakerSliderHandsOnAWholePercentage) {
@@ -668,20 +693,20 @@ public:
     Groups g;
 
 signals:
-    void select_speak_input(int row);
-    void save_voice_settings(const QVariant& settings);
     void refresh_audio_devices();
 };
 
-TEST(DevicesControllerTest, TheWindowsControllerFiresItsCallbacks) {
+// A window's controller works on the window's groups; the program hears its choices on the
+// controller's own signals, the device refresh still on the window's callback.
+TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
     PickerWindow window;
     DevicesController controller;
     QSignalSpy changed(&controller, &DevicesController::window_changed);
     controller.set_window(&window);
     EXPECT_EQ(controller.window(), &window);
     EXPECT_EQ(changed.count(), 1);
-    QSignalSpy speak(&window, &PickerWindow::select_speak_input);
-    QSignalSpy saved(&window, &PickerWindow::save_voice_settings);
+    QSignalSpy speak(&controller, &DevicesController::speak_input_requested);
+    QSignalSpy saved(&controller, &DevicesController::saved_voice_requested);
     QSignalSpy refresh(&window, &PickerWindow::refresh_audio_devices);
 
     window.g.device_lists(2);
@@ -696,9 +721,8 @@ TEST(DevicesControllerTest, TheWindowsControllerFiresItsCallbacks) {
     window.g.general.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
     controller.choose_list_row(7);
     ASSERT_EQ(saved.count(), 1);
-    const QVariantMap record = saved.at(0).at(0).toMap();
-    EXPECT_EQ(record.value("kind").toInt(), 0);
-    EXPECT_EQ(record.value("text").toString(), "q-7");
+    EXPECT_EQ(saved.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(saved.at(0).at(1).toString(), "q-7");
 
     controller.open_settings_device_picker(false, true);
     EXPECT_EQ(refresh.count(), 1);

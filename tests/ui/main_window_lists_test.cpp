@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         EXPECT_TRUE(found) << name;
         ++callbacks;
     }
-    EXPECT_GE(callbacks, 68);  // the history, key, wizard and sign-in screens' requests, the starts and the stops reach the program through their controllers
+    EXPECT_GE(callbacks, 52);  // the history, key, wizard, sign-in and picker screens' requests, the starts and the stops reach the program through their controllers
 }
 
 TEST_F(MainWindowTest, StartListsInBothLanguages) {

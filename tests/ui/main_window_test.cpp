@@ -233,10 +233,10 @@ TEST_F(MainWindowTest, HandlerGetsTheScreensAndTheInvokersFirings) {
     QMetaObject::invokeMethod(root(), "copy_text", Q_ARG(QString, QStringLiteral("from a screen")));
     EXPECT_EQ(copied, (QStringList{QStringLiteral("from the application"), QStringLiteral("from a screen")}));
 
-    std::vector<std::pair<int, int>> chosen;
-    win().on_select_direction_language([&](int side, int row) { chosen.emplace_back(side, row); });
-    QMetaObject::invokeMethod(root(), "select_direction_language", Q_ARG(int, 1), Q_ARG(int, 7));
-    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{1, 7}}));
+    std::vector<std::tuple<int, int, int>> chosen;
+    win().on_set_venue_output_choice([&](int output, int field, int choice) { chosen.emplace_back(output, field, choice); });
+    QMetaObject::invokeMethod(root(), "set_venue_output_choice", Q_ARG(int, 1), Q_ARG(int, 7), Q_ARG(int, 2));
+    EXPECT_EQ(chosen, (std::vector<std::tuple<int, int, int>>{{1, 7, 2}}));
 }
 
 TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {

@@ -8,6 +8,8 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/handlers/voice_handlers.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -48,8 +50,11 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     apply_speak_monitor_settings(window, handles.settings, handles.monitor, handles.save);
     kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, handles.save);
 
+    // The voice list's choices come from the window's devices controller, which wrote them first.
+    const ui::DevicesController* devices = &window.devices_controller();
+    QObject* voice_choices = ui::handler_receiver(window, "voice_choice_handlers");
     // A new Qwen voice applies from the next start: both directions are stopped now.
-    window.on_voice_changed([weak = window.as_weak(), handles](int row) {
+    QObject::connect(devices, &ui::DevicesController::qwen_voice_requested, voice_choices, [weak = window.as_weak(), handles](int row) {
         auto w = weak.upgrade();
         if (!w || row < 0) return;
         const bool changed = change_voice(*w, handles.settings, static_cast<std::size_t>(row), handles.save);
@@ -63,16 +68,18 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     window.on_confirm_postpaid_voice([weak = window.as_weak(), handles] {
         if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
     });
-    // The voice list's Doubao options and its saved voices.
-    window.on_select_voice([weak = window.as_weak(), handles](int index) {
-        if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, handles.save);
-    });
-    window.on_save_voice_settings([weak = window.as_weak(), handles](const ui::VoiceSettingsRecord& choice) {
-        auto w = weak.upgrade();
-        if (!w) return;
-        const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
-        save_voice_choice(*w, handles.settings, keys, choice, handles.save);
-    });
+    // The voice list's Doubao options and its saved voices (kind 1 Doubao, 0 Qwen).
+    QObject::connect(devices, &ui::DevicesController::doubao_voice_requested, voice_choices,
+                     [weak = window.as_weak(), handles](int index) {
+                         if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, handles.save);
+                     });
+    QObject::connect(devices, &ui::DevicesController::saved_voice_requested, voice_choices,
+                     [weak = window.as_weak(), handles](int kind, const QString& id) {
+                         auto w = weak.upgrade();
+                         if (!w) return;
+                         const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
+                         save_voice_choice(*w, handles.settings, keys, ui::VoiceSettingsRecord{kind, id}, handles.save);
+                     });
     // The venue's callbacks.
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the

@@ -15,6 +15,7 @@
 #include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -377,6 +378,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     };
     using W = const ui::MainWindow&;
     using C = venue::VenueController&;
+    QObject* receiver = ui::handler_receiver(window, "venue_handlers");
     window.on_add_venue_output(with([](W w, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0); }));
     window.on_set_venue_multi_output(with([](W w, C c, bool on) {
         c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0);
@@ -388,11 +390,12 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
         c.edit_outputs(OutputEdit::SetChoice, output, field, choice);
     }));
     window.on_save_venue_settings(with([](W w, C c, int field, int value) { c.save_setting(field, value, w.get_english_ui()); }));
-    window.on_swap_venue_languages(with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
+    // The venue's swap chip comes from the window's devices controller.
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_language_swap_requested, receiver,
+                     with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
     window.on_refresh_venue_catalog(with([](W, C c) { c.refresh_catalog(); }));
     window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(); }));
     // The venue's start comes from the window's session controller, which decided it.
-    QObject* receiver = ui::handler_receiver(window, "venue_handlers");
     QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested, receiver,
                      with([](W w, C c) {
         if (w.get_session_active()) {

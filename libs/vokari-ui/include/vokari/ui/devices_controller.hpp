@@ -26,8 +26,8 @@ struct DevicesGroups : WindowActionStates {
 class DevicesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The window whose groups the controller works on and whose callbacks its requests fire; set
-    // once, by the window that holds the controller.
+    // The window whose groups the controller works on; set once, by the window that holds the
+    // controller.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)
 
 public:
@@ -89,10 +89,19 @@ public:
     // The speaker volume slider's value in percent, shown and handed on as a whole number.
     Q_INVOKABLE void set_speaker_volume(double slider_value);
 
+    // The settings pages' own language and source fields, handed on as chosen (the program
+    // checks them): a route slot's language, a catalogue side's row, the pair of the plain list
+    // (0 Chinese to English, 1 English to Chinese), the Hi-Fi Cable as the listen source.
+    Q_INVOKABLE void choose_route_language(int slot, int index);
+    Q_INVOKABLE void choose_direction_language(int side, int row);
+    Q_INVOKABLE void choose_language_pair(int pair);
+    Q_INVOKABLE void use_meeting_bus();
+
 signals:
     void window_changed();
 
-    // What the window's handlers are asked for, each after the states it follows are written.
+    // What the program is asked for, each after the states it follows are written: it hears them
+    // through MainWindow::devices_controller().
     void meeting_language_requested(int slot, int index);
     void venue_setting_requested(int field, int value);
     void direction_language_requested(int side, int row);
