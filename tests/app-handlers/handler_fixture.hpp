@@ -22,6 +22,7 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/service_keys_controller.hpp"

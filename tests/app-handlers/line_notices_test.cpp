@@ -112,9 +112,9 @@ std::vector<SavingControl> saving_controls(const ui::MainWindow& w) {
          "Could not save the volume: disk full"},
         {"direction", [&w] { emit w.devices_controller().direction_swap_requested(1); }, "方向设置保存失败：disk full",
          "Could not save the translation direction: disk full"},
-        {"node", [&w] { w.invoke_select_service_node(1); }, "节点设置保存失败：disk full",
+        {"node", [&w] { emit w.service_keys().service_node_requested(1); }, "节点设置保存失败：disk full",
          "Could not save the node setting: disk full"},
-        {"service mode", [&w] { w.invoke_set_service_mode(true); }, "保存设置失败：disk full",
+        {"service mode", [&w] { emit w.service_keys().service_mode_requested(true); }, "保存设置失败：disk full",
          "Could not save settings: disk full"},
     };
 }

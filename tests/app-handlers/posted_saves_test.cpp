@@ -175,7 +175,7 @@ TEST_F(PostedSaves, FinishedSetupTipsStayFinishedAndAFailedWriteSaysWhyLater) {
     controller::ConfigurationCoach coach(w(), ctx->settings, save);
     w().state_holder("onboarding_save_error")->setProperty("onboarding_save_error", QString());
     workers.save_error = "disk full";
-    w().invoke_finish_setup_tips();
+    emit w().navigation().setup_tips_finished();
     EXPECT_TRUE(next_event_runs());
     EXPECT_TRUE(live().configuration_coach_complete) << "not offered again in this run";
     EXPECT_EQ(prop("onboarding_save_error"), "");

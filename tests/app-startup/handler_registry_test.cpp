@@ -133,7 +133,7 @@ TEST(HandlerRegistry, ASecondRegistrationOfACallbackIsReported) {
     for (const auto& c : table_callbacks()) handled += window.has_handler(c.name) ? 1 : 0;
     EXPECT_EQ(twice.size(), handled);
     EXPECT_NE(std::find(twice.begin(), twice.end(), "sign_out"), twice.end());
-    EXPECT_NE(std::find(twice.begin(), twice.end(), "finish_setup_tips"), twice.end());
+    EXPECT_NE(std::find(twice.begin(), twice.end(), "recheck_virtual_cables"), twice.end());
 }
 
 // The text of every file under `dir` whose name ends in one of `endings`.

@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
 namespace {
@@ -557,7 +558,7 @@ TEST_F(Coach, NeverOffersWhenNotReadyForIt) {
 TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     auto settings = make_shared_settings(Settings{});
     controller::ConfigurationCoach coach(w(), settings, writer.saver());
-    w().invoke_finish_setup_tips();
+    emit w().navigation().setup_tips_finished();
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_TRUE(writer.saved[0].configuration_coach_complete);
 
@@ -565,14 +566,14 @@ TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     controller::ConfigurationCoach failing(w(), other, writer.saver());
     writer.fail = true;
     testing::internal::CaptureStderr();
-    w().invoke_finish_setup_tips();
+    emit w().navigation().setup_tips_finished();
     const auto err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("VOKARI_SETTINGS configuration guide save failed: ", 0), 0u) << err;
     EXPECT_TRUE(other->lock()->configuration_coach_complete);
     // The window says why the tips will come back, and a later success clears it.
     EXPECT_FALSE(w().state_holder("onboarding_save_error")->property("onboarding_save_error").toString().isEmpty());
     writer.fail = false;
-    w().invoke_finish_setup_tips();
+    emit w().navigation().setup_tips_finished();
     EXPECT_TRUE(w().state_holder("onboarding_save_error")->property("onboarding_save_error").toString().isEmpty());
 }
 

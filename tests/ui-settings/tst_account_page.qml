@@ -283,7 +283,7 @@ Item {
             compare(findChild(row, "description").text, data.description)
             compare(button("ServiceModeSection").text, data.button)
             compare(button("ServiceModeSection").width, 126)
-            const mode = spy("set_service_mode")
+            const mode = spy("service_mode_requested", win.service_keys)
             row.activate()
             if (data.asks === null) {
                 compare(mode.count, 0)

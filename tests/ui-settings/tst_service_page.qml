@@ -172,7 +172,7 @@ Item {
         }
 
         function test_a_card_click_or_key_chooses_only_an_offered_service() {
-            const chosen = spy("set_service_provider")
+            const chosen = spy("service_provider_requested", win.service_keys)
             mouseClick(show(card(1)))
             mouseClick(show(card(2)))
             compare(chosen.count, 0)
@@ -203,7 +203,7 @@ Item {
         }
 
         function test_a_session_disables_the_cards_and_shows_the_busy_note() {
-            const chosen = spy("set_service_provider")
+            const chosen = spy("service_provider_requested", win.service_keys)
             const heading_before = find("ServiceSettingsHeading").mapToItem(page(), 0, 0).y
             win.session.session_active = true
             wait(0)

@@ -118,8 +118,8 @@ Item {
             win.account.service_provider = 3
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
-            const provider = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_service_provider" })
-            const venue = createTemporaryObject(spy_component, scene, { target: win, signalName: "save_venue_settings" })
+            const provider = createTemporaryObject(spy_component, scene, { target: win.service_keys, signalName: "service_provider_requested" })
+            const venue = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "venue_setting_requested" })
             open()
             mouseClick(row(data.service))
             compare(provider.signalArguments.map((a) => a[0]), data.provider)

@@ -60,7 +60,7 @@ struct Requests {
         QObject::connect(&c, &DevicesController::meeting_language_requested,
                          [note](int slot, int i) { note(QString("meeting_language %1 %2").arg(slot).arg(i)); });
         QObject::connect(&c, &DevicesController::venue_setting_requested,
-                         [note](int field, int v) { note(QString("venue_setting %1 %2").arg(field).arg(v)); });
+                         [note](VenueField field, int v) { note(QString("venue_setting %1 %2").arg(static_cast<int>(field)).arg(v)); });
         QObject::connect(&c, &DevicesController::direction_language_requested,
                          [note](int side, int row) { note(QString("direction_language %1 %2").arg(side).arg(row)); });
         QObject::connect(&c, &DevicesController::direction_language_confirmed, [note, &g] {

@@ -2,6 +2,8 @@
 // posting to the UI thread.
 #include "main_window_fixture.hpp"
 
+#include "vokari/ui/service_keys_controller.hpp"
+
 namespace vokari::ui {
 namespace {
 
@@ -65,7 +67,8 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
 
 TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
     std::vector<int> chosen;
-    win().on_select_service_node([&](int index) { chosen.push_back(index); });
+    QObject::connect(&win().service_keys(), &ServiceKeysController::service_node_requested,
+                     [&](int index) { chosen.push_back(index); });
     screen_sets("region_picker_open", true);
     for (int bad : {3, -1}) WindowActions(win()).choose_service_node(bad);
     win().set_session_active(true);
@@ -175,7 +178,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         EXPECT_TRUE(found) << name;
         ++callbacks;
     }
-    EXPECT_GE(callbacks, 52);  // the history, key, wizard, sign-in and picker screens' requests, the starts and the stops reach the program through their controllers
+    EXPECT_GE(callbacks, 47);  // the history, key, wizard, sign-in, picker and service screens' requests, the starts, the stops and the tour's end reach the program through their controllers
 }
 
 TEST_F(MainWindowTest, StartListsInBothLanguages) {

@@ -92,20 +92,26 @@ Item {
                 onStop_requested: win.note("stop_translation")
                 onVenue_stop_requested: win.note("stop_venue")
             }
+            // Its service and key controller, which hands the service's choice on.
+            readonly property ServiceKeysController service_keys: ServiceKeysController {
+                window: win
+                onService_provider_requested: (index) => win.note("set_service_provider " + index)
+            }
+            // Its pickers' controller, which hands the venue's settings on.
+            readonly property DevicesController devices_controller: DevicesController {
+                window: win
+                onVenue_setting_requested: (field, value) => win.note("save_venue_settings " + field + " " + value)
+            }
             // Its account controller, which asks for the sign-in options.
             readonly property AccountController account_controller: AccountController {
                 window: win
                 onSign_in_options_requested: win.note("load_sign_in_options")
             }
 
-            signal set_service_provider(int index)
-            signal save_venue_settings(int kind, int value)
             signal refresh_audio_devices()
             signal refresh_venue_devices()
 
             function note(name) { calls = calls.concat([name]) }
-            onSet_service_provider: (index) => note("set_service_provider " + index)
-            onSave_venue_settings: (kind, value) => note("save_venue_settings " + kind + " " + value)
             onRefresh_audio_devices: note("refresh_audio_devices")
             onRefresh_venue_devices: note("refresh_venue_devices")
 

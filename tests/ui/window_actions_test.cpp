@@ -84,8 +84,8 @@ public:
     void load_sign_in_options() override { log_.push_back("load_sign_in_options"); }
     void set_service_mode(bool managed) override { log_.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys"); }
     void set_service_provider(int provider) override { log_.push_back("set_service_provider " + std::to_string(provider)); }
-    void save_venue_settings(int field, int value) override {
-        log_.push_back("save_venue_settings " + std::to_string(field) + " " + std::to_string(value));
+    void save_venue_setting(VenueField field, int value) override {
+        log_.push_back("save_venue_settings " + std::to_string(static_cast<int>(field)) + " " + std::to_string(value));
     }
     void refresh_audio_devices() override { log_.push_back("refresh_audio_devices"); }
     void refresh_venue_devices() override { log_.push_back("refresh_venue_devices"); }

@@ -2,6 +2,7 @@
 // window (offscreen), driven through the facade as the application drives it.
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
@@ -546,7 +547,7 @@ TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWind
 
 TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     int chosen = -1;
-    win().on_select_service_node([&](int row) { chosen = row; });
+    QObject::connect(&win().service_keys(), &ServiceKeysController::service_node_requested, [&](int row) { chosen = row; });
     show();
     root()->resize(600, 400);
     // The row that opens it, near the window's bottom right corner.

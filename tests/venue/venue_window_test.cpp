@@ -15,6 +15,7 @@
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -381,7 +382,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
         std::function<void()> mend;
     } mends[] = {
         {"the device comes back", [&] { ASSERT_TRUE(scan(true)); }},
-        {"another is chosen", [&] { window.invoke_save_venue_settings(0, 0); }},
+        {"another is chosen", [&] { emit window.devices_controller().venue_setting_requested(ui::VenueField::VenueInputField, 0); }},
     };
     for (const auto& mend : mends) {
         SCOPED_TRACE(mend.name);

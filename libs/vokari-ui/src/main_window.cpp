@@ -10,6 +10,7 @@
 #include "vokari/ui/wizard_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -293,6 +294,12 @@ HistoryController& MainWindow::history_controller() const {
 DevicesController& MainWindow::devices_controller() const {
     auto* controller = core_->window()->property("devices_controller").value<DevicesController*>();
     if (!controller) qFatal("The window lacks its devices controller");
+    return *controller;
+}
+
+NavigationController& MainWindow::navigation() const {
+    auto* controller = core_->window()->property("navigation").value<NavigationController*>();
+    if (!controller) qFatal("The window lacks its navigation controller");
     return *controller;
 }
 

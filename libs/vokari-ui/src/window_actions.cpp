@@ -2,9 +2,11 @@
 
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_math.hpp"
@@ -42,13 +44,20 @@ public:
         if (auto* account = detail::window_group<AccountController>(window_, "account_controller"))
             account->load_sign_in_options();
     }
-    void set_service_mode(bool managed) override { emit_signal("set_service_mode", Q_ARG(bool, managed)); }
-    void set_service_provider(int provider) override {
-        emit_signal("set_service_provider", Q_ARG(int, provider));
+    // The service choices reach the program through the window's service and key controller.
+    void set_service_mode(bool managed) override {
+        if (auto* keys = service_keys()) keys->request_service_mode(managed);
     }
-    void select_service_node(int index) override { emit_signal("select_service_node", Q_ARG(int, index)); }
-    void save_venue_settings(int field, int value) override {
-        emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value));
+    void set_service_provider(int provider) override {
+        if (auto* keys = service_keys()) keys->request_service_provider(provider);
+    }
+    void select_service_node(int index) override {
+        if (auto* keys = service_keys()) keys->request_service_node(index);
+    }
+    // The venue's settings reach the program through the window's devices controller.
+    void save_venue_setting(VenueField field, int value) override {
+        if (auto* devices = detail::window_group<DevicesController>(window_, "devices_controller"))
+            devices->request_venue_setting(field, value);
     }
     void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
     void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
@@ -63,6 +72,9 @@ public:
     }
 
 private:
+    ServiceKeysController* service_keys() const {
+        return detail::window_group<ServiceKeysController>(window_, "service_keys");
+    }
     void focus_keys(const char* name) const {
         // A stand-in names its key scope as a property; the main window holds it as a named child.
         auto* keys = window_->property(name).value<QQuickItem*>();
@@ -158,8 +170,7 @@ void WindowActions::select_translation_service(int index) {
     if (index >= rows.size() || !rows[index]) return;
     if (states_.session->session_active() || states_.general->venue_live() || !states_.account->signed_in()) return;
     if (states_.account->service_picker_for_venue()) {
-        // Field 2 of the venue settings is its service.
-        port_->save_venue_settings(2, index);
+        port_->save_venue_setting(VenueField::VenueServiceField, index);
     } else {
         assign(states_.account, "service_provider", static_cast<ServiceProvider>(index));
         port_->set_service_provider(index);

@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 #include <algorithm>
@@ -261,7 +263,10 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
 
 ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save)
     : window_(window.as_weak()), settings_(std::move(settings)) {
-    window.on_finish_setup_tips([weak = window.as_weak(), settings = settings_, save = std::move(save)] {
+    // The tour's end, by its own buttons or the window's, comes from the navigation controller.
+    QObject::connect(&window.navigation(), &ui::NavigationController::setup_tips_finished,
+                     ui::handler_receiver(window, "setup_tips_handlers"),
+                     [weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
         save.submit_locked(std::move(s), [weak](const settings::SettingsSave::Failure& failed) {

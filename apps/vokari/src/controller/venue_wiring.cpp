@@ -42,6 +42,8 @@ static_assert(same_field(ui::VenueField::VenueInputField, VenueField::Input) &&
               same_field(ui::VenueField::VenueTargetLanguageField, VenueField::TargetLanguage) &&
               same_field(ui::VenueField::VenueVoiceField, VenueField::Voice));
 
+constexpr VenueField venue_field(ui::VenueField screen) { return static_cast<VenueField>(static_cast<int>(screen)); }
+
 
 QStringList labels(const std::vector<venue::VenueOption>& options) {
     QStringList out;
@@ -389,7 +391,11 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     window.on_set_venue_output_choice(with([](W w, C c, int output, int field, int choice) {
         c.edit_outputs(OutputEdit::SetChoice, output, field, choice);
     }));
-    window.on_save_venue_settings(with([](W w, C c, int field, int value) { c.save_setting(field, value, w.get_english_ui()); }));
+    // The venue's settings come from the window's devices controller, each named by its field.
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_setting_requested, receiver,
+                     with([](W w, C c, ui::VenueField field, int value) {
+                         c.save_setting(static_cast<int>(venue_field(field)), value, w.get_english_ui());
+                     }));
     // The venue's swap chip comes from the window's devices controller.
     QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_language_swap_requested, receiver,
                      with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));

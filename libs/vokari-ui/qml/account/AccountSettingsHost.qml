@@ -37,7 +37,7 @@ Item {
         onBind_phone: host.window.open_phone_bind()
         onCopy_text: text => host.window.copy_text(text)
         onSign_out: host.window.sign_out()
-        onSet_service_mode: managed => host.window.set_service_mode(managed)
+        onSet_service_mode: managed => host.window.service_keys.request_service_mode(managed)
         onRecharge: {
             host.window.open_recharge()
             host.window.account_controller.sync_account()

@@ -58,8 +58,6 @@ void DevicesController::set_window(QObject* window) {
     const auto emit_signal = [window](const char* name, auto... args) {
         if (!QMetaObject::invokeMethod(window, name, args...)) qWarning("The window has no signal %s", name);
     };
-    connect(this, &DevicesController::venue_setting_requested, window,
-            [emit_signal](int field, int value) { emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value)); });
     connect(this, &DevicesController::device_refresh_requested, window,
             [emit_signal] { emit_signal("refresh_audio_devices"); });
     connect(this, &DevicesController::language_keys_wanted, window,
@@ -171,8 +169,7 @@ void DevicesController::choose_language(int index) {
         if (general->venue_live()) return;
         const QStringList rows = side0 ? general->venue_language_options() : general->venue_target_language_options();
         if (index < 0 || index >= rows.size()) return;
-        emit venue_setting_requested(
-            static_cast<int>(side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField), index);
+        emit venue_setting_requested(side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField, index);
     } else {
         if (groups_.session->session_active()) return;
         const QVariant rows = devices->language_picker_rows();
@@ -264,8 +261,8 @@ void DevicesController::choose_device(int index) {
             emit meeting_bus_source_requested();
     } else if (devices->device_picker_venue()) {
         if (general->venue_live()) return;
-        emit venue_setting_requested(
-            static_cast<int>(general->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField), index);
+        emit venue_setting_requested(general->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField,
+                                     index);
     } else if (general->device_picker_capture()) {
         assign(devices, "speak_input_index", index);
         emit speak_input_requested(index);
@@ -313,7 +310,7 @@ void DevicesController::choose_list_row(int index) {
     if (index < 0 || index >= devices->list_overlay_rows().size()) return;
     if (devices->list_overlay_kind() == VoiceContext::VenueVoices) {
         if (general->venue_live()) return;
-        emit venue_setting_requested(static_cast<int>(VenueField::VenueVoiceField), index);
+        emit venue_setting_requested(VenueField::VenueVoiceField, index);
     } else {
         if (groups_.session->session_active()) return;
         const bool doubao = general->voice_picker_doubao();
@@ -417,6 +414,8 @@ void DevicesController::choose_direction_language(int side, int row) { emit dire
 void DevicesController::choose_language_pair(int pair) { emit direction_swap_requested(pair); }
 
 void DevicesController::use_meeting_bus() { emit meeting_bus_source_requested(); }
+
+void DevicesController::request_venue_setting(VenueField field, int value) { emit venue_setting_requested(field, value); }
 
 void DevicesController::set_speaker_volume(double slider_value) {
     if (!bound()) return;

@@ -96,6 +96,8 @@ public:
     Q_INVOKABLE void choose_direction_language(int side, int row);
     Q_INVOKABLE void choose_language_pair(int pair);
     Q_INVOKABLE void use_meeting_bus();
+    // A venue setting the window's shared actions chose (the service picker's, for the venue).
+    void request_venue_setting(vokari::ui::VenueField field, int value);
 
 signals:
     void window_changed();
@@ -103,7 +105,7 @@ signals:
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().
     void meeting_language_requested(int slot, int index);
-    void venue_setting_requested(int field, int value);
+    void venue_setting_requested(vokari::ui::VenueField field, int value);
     void direction_language_requested(int side, int row);
     void direction_language_confirmed();
     void direction_swap_requested(int pair);

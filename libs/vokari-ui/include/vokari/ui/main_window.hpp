@@ -35,6 +35,7 @@ class SessionController;
 class WizardController;
 class HistoryController;
 class DevicesController;
+class NavigationController;
 
 namespace detail {
 class WindowCore;
@@ -85,6 +86,9 @@ public:
     // The window's one controller of the language, device and voice pickers: their choices reach
     // the program through its signals.
     DevicesController& devices_controller() const;
+    // The window's one navigation controller: the setup tips' end reaches the program through
+    // its signal.
+    NavigationController& navigation() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;

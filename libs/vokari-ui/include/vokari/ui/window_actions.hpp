@@ -52,7 +52,7 @@ public:
     virtual void set_service_mode(bool managed) = 0;
     virtual void set_service_provider(int provider) = 0;
     virtual void select_service_node(int index) = 0;
-    virtual void save_venue_settings(int field, int value) = 0;
+    virtual void save_venue_setting(VenueField field, int value) = 0;
     virtual void refresh_audio_devices() = 0;
     virtual void refresh_venue_devices() = 0;
     // Gives the device picker the keyboard, where the window has a key scope of its own for it.
