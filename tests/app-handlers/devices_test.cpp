@@ -477,14 +477,14 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         SCOPED_TRACE(c.name);
         w().set_platform_facts(c.facts);
         int refreshes = 0;
-        w().on_refresh_audio_devices([&refreshes] { ++refreshes; });
+        const auto refresh = [&refreshes](const ui::MainWindow&) { ++refreshes; };
         w().set_cable_installing(true);
         w().set_virtual_cable_missing(!c.missing);
         w().set_session_error_text(QStringLiteral("earlier error"));
         w().set_session_status_text(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
         w().set_toast_text(QString());
         handlers::AudioSelection audio;
-        handlers::finish_driver_install(w(), c.outcome, &audio);
+        handlers::finish_driver_install(w(), c.outcome, &audio, refresh);
         EXPECT_FALSE(w().get_cable_installing());
         EXPECT_EQ(w().get_virtual_cable_missing(), c.missing);
         EXPECT_EQ(text(prop("session_error_text")), c.error);
@@ -515,20 +515,20 @@ TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
     auto [sender, receiver] = make_channel<std::uint64_t>();
     ctx->audio_catalog = std::make_shared<AudioCatalogSender>(sender);
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Stopped);
-    w().invoke_refresh_audio_devices();
-    w().invoke_refresh_audio_devices();
+    emit w().devices_controller().device_refresh_requested();
+    emit w().devices_controller().device_refresh_requested();
     EXPECT_TRUE(w().get_audio_refreshing());
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
     EXPECT_EQ(receiver.try_recv().value(), 1u);
     EXPECT_EQ(receiver.try_recv().value(), 2u);
 
     { auto gone = std::move(receiver); }
-    w().invoke_refresh_audio_devices();
+    emit w().devices_controller().device_refresh_requested();
     EXPECT_FALSE(w().get_audio_refreshing());
     EXPECT_EQ(text(prop("audio_refresh_text")), "audio catalog worker closed");
     EXPECT_EQ(text(prop("session_error_text")), "audio catalog worker closed");
     ctx->audio_catalog.reset();
-    w().invoke_refresh_audio_devices();
+    emit w().devices_controller().device_refresh_requested();
     EXPECT_EQ(text(prop("audio_status_text")), "音频列表工作线程不可用");
 }
 

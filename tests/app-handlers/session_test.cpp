@@ -526,7 +526,7 @@ TEST_F(StartStop, StopLeavesAVenueRecordOpenAndStillStopsWhenIdle) {
 TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
     ctx->speak_restart = {true, 3};
     ctx->listen_restart = {true, 4};
-    w().invoke_stop_direction(false);
+    handlers::stop_direction(w().as_weak(), *ctx, false);
     EXPECT_TRUE(ctx->speak_restart.pending);
     EXPECT_FALSE(ctx->listen_restart.pending);
     EXPECT_TRUE(workers.microphone.empty());
@@ -534,7 +534,7 @@ TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
     EXPECT_TRUE(drain().empty()) << "the engine already ended that direction";
 
     w().set_mic_level(0.5);
-    w().invoke_stop_direction(true);
+    handlers::stop_direction(w().as_weak(), *ctx, true);
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_EQ(workers.microphone.size(), 1u);
     EXPECT_EQ(w().state_holder("mic_level")->property("mic_level").toDouble(), 0.0);

@@ -52,8 +52,7 @@ Item {
             win.session_controller.venue_start_requested.connect(() => fired.push("start_venue"))
             win.session_controller.stop_requested.connect(() => fired.push("stop_translation"))
             win.session_controller.venue_stop_requested.connect(() => fired.push("stop_venue"))
-            for (const name of ["refresh_audio_devices"])
-                win[name].connect(() => fired.push(name))
+            win.devices_controller.device_refresh_requested.connect(() => fired.push("refresh_audio_devices"))
         }
         function cleanup() {
             Theme.dark_mode = false

@@ -34,8 +34,7 @@ Item {
             // The start and the stop are the session controller's signals, the rest the window's callbacks.
             win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
             win.session_controller.stop_requested.connect(() => fired.push("stop_translation"))
-            for (const name of ["refresh_audio_devices"])
-                win[name].connect(() => fired.push(name))
+            win.devices_controller.device_refresh_requested.connect(() => fired.push("refresh_audio_devices"))
         }
         function cleanup() {
             Theme.dark_mode = false

@@ -39,8 +39,8 @@ Item {
             devices.meeting_bus_source_requested.connect(log("use_meeting_bus_source"))
             devices.system_audio_source_requested.connect(log("use_system_audio_source"))
             devices.venue_setting_requested.connect(log("save_venue_settings"))
-            win.refresh_audio_devices.connect(log("refresh_audio_devices"))
-            win.refresh_venue_catalog.connect(log("refresh_venue_catalog"))
+            devices.device_refresh_requested.connect(log("refresh_audio_devices"))
+            devices.venue_catalog_refresh_requested.connect(log("refresh_venue_catalog"))
             win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
             win.devices.voice_output_devices = ["Speakers", "Headphones"]
             win.devices.listen_sources = ["关闭", "System audio", "Zoom"]

@@ -163,7 +163,7 @@ Item {
             ]
         }
         function test_each_box_opens_the_picker_on_its_list(data) {
-            const refreshed = spy("refresh_audio_devices")
+            const refreshed = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "device_refresh_requested" })
             mouseClick(findChild(find(data.row), "DeviceChoiceButton"))
             compare(win.general.device_picker_open, true)
             compare(win.general.device_picker_capture, data.capture)

@@ -132,7 +132,7 @@ Item {
         }
 
         function test_detect_again_refreshes_once_and_waits() {
-            const refreshed = spy("refresh_audio_devices")
+            const refreshed = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "device_refresh_requested" })
             const button = show(find("CableDetectButton"))
             compare(button.text, "重新检测")
             win.write_for_test("audio_refresh_text", "检测失败: old")

@@ -90,6 +90,8 @@ struct Requests {
         QObject::connect(&c, &DevicesController::saved_voice_requested,
                          [note](int kind, const QString& id) { note(QString("saved_voice %1 %2").arg(kind).arg(id)); });
         QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
+        QObject::connect(&c, &DevicesController::venue_catalog_refresh_requested, [note] { note("venue_catalog"); });
+        QObject::connect(&c, &DevicesController::venue_devices_check_requested, [note] { note("venue_devices"); });
     }
 };
 
@@ -626,8 +628,8 @@ TEST(DevicesControllerTest, AVoiceLibraryOpensForItsServiceWhenIdle) {
     }
 }
 
-// The settings pages' own fields hand their choice on as it is, each as the request the pickers
-// make for the same choice, and write no picker state.
+// The settings pages' own fields and the venue's refreshes hand their choice on as it is, each
+// as the request the pickers make for the same choice, and write no picker state.
 TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
     struct Case {
         const char* name;
@@ -639,6 +641,11 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
         {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(1, 7); }, {"direction_language 1 7"}},
         {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
         {"the Hi-Fi Cable", [](DevicesController& c) { c.use_meeting_bus(); }, {"meeting_bus"}},
+        {"a device lists' refresh", [](DevicesController& c) { c.refresh_devices(); }, {"refresh"}},
+        {"the venue's catalogue refresh", [](DevicesController& c) { c.refresh_venue_catalog(); }, {"venue_catalog"}},
+        {"the venue's service, by its field",
+         [](DevicesController& c) { c.request_venue_setting(VenueField::VenueServiceField, 3); }, {"venue_setting 2 3"}},
+        {"the venue's device check", [](DevicesController& c) { c.request_venue_device_check(); }, {"venue_devices"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -691,13 +698,10 @@ public:
     QObject* devices() { return &g.devices; }
     QObject* history() { return &g.history; }
     Groups g;
-
-signals:
-    void refresh_audio_devices();
 };
 
-// A window's controller works on the window's groups; the program hears its choices on the
-// controller's own signals, the device refresh still on the window's callback.
+// A window's controller works on the window's groups; the program hears its choices and the
+// device refresh on the controller's own signals.
 TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
     PickerWindow window;
     DevicesController controller;
@@ -707,7 +711,7 @@ TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
     EXPECT_EQ(changed.count(), 1);
     QSignalSpy speak(&controller, &DevicesController::speak_input_requested);
     QSignalSpy saved(&controller, &DevicesController::saved_voice_requested);
-    QSignalSpy refresh(&window, &PickerWindow::refresh_audio_devices);
+    QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);
 
     window.g.device_lists(2);
     window.g.general.set_device_picker_capture(true);

@@ -101,6 +101,8 @@ Item {
             readonly property DevicesController devices_controller: DevicesController {
                 window: win
                 onVenue_setting_requested: (field, value) => win.note("save_venue_settings " + field + " " + value)
+                onVenue_devices_check_requested: win.note("refresh_venue_devices")
+                onDevice_refresh_requested: win.note("refresh_audio_devices")
             }
             // Its account controller, which asks for the sign-in options.
             readonly property AccountController account_controller: AccountController {
@@ -108,12 +110,8 @@ Item {
                 onSign_in_options_requested: win.note("load_sign_in_options")
             }
 
-            signal refresh_audio_devices()
-            signal refresh_venue_devices()
 
             function note(name) { calls = calls.concat([name]) }
-            onRefresh_audio_devices: note("refresh_audio_devices")
-            onRefresh_venue_devices: note("refresh_venue_devices")
 
             Item { id: keys }
         }

@@ -348,7 +348,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     const auto scan = [&](bool there) {
         *present = there;
         const auto before = installed->controller->catalog_serial();
-        window.invoke_refresh_venue_catalog();
+        emit window.devices_controller().venue_catalog_refresh_requested();
         return wait_for([&] { return installed->controller->catalog_serial() > before; }) && (settle(), true);
     };
     const QString missing_line = QStringLiteral("所选会场麦克风不可用，请重新选择");

@@ -28,7 +28,7 @@ namespace {
 using detail::assign;
 
 // The window object's derived values (read where the window's interface keeps them) and its
-// signals, which reach the application's handlers and anything else that listens.
+// controllers, whose signals reach the application's handlers and anything else that listens.
 class WindowObjectPort final : public WindowActionPort {
 public:
     explicit WindowObjectPort(QObject* window) : window_(window) {}
@@ -59,8 +59,13 @@ public:
         if (auto* devices = detail::window_group<DevicesController>(window_, "devices_controller"))
             devices->request_venue_setting(field, value);
     }
-    void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
-    void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
+    void refresh_audio_devices() override {
+        if (auto* devices = detail::window_group<DevicesController>(window_, "devices_controller")) devices->refresh_devices();
+    }
+    void refresh_venue_devices() override {
+        if (auto* devices = detail::window_group<DevicesController>(window_, "devices_controller"))
+            devices->request_venue_device_check();
+    }
     void focus_device_picker() override { focus_keys("device_picker_keys"); }
     void focus_window_keys() override {
         // The main window hands the keys to its highest modal dialog instead while one is up.
@@ -83,11 +88,6 @@ private:
     }
 
     QVariant derived(const char* name) const { return detail::state_holder(window_, name)->property(name); }
-
-    template <class... Args>
-    void emit_signal(const char* name, Args... args) const {
-        if (!QMetaObject::invokeMethod(window_, name, args...)) qWarning("The window has no signal %s", name);
-    }
 
     QObject* window_;
 };

@@ -30,7 +30,9 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     handlers::register_device_handlers(window, meeting);
     handlers::register_history_handlers(window, {meeting, handles.downloads_dir});
     handlers::register_misc_handlers(window, {handles.settings, handles.web_pages, meeting->audio_workers, meeting->audio,
-                                             meeting->settings_writer});
+                                             meeting->settings_writer, [meeting](const ui::MainWindow& w) {
+                                                 handlers::refresh_audio_devices(w, *meeting);
+                                             }});
     handlers::register_preference_handlers(window, {meeting, handles.key_store});
     handlers::register_account_handlers(window, handles.account, meeting);
     // The service, its mode and node, the workspace id and the guides.

@@ -399,8 +399,10 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     // The venue's swap chip comes from the window's devices controller.
     QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_language_swap_requested, receiver,
                      with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
-    window.on_refresh_venue_catalog(with([](W, C c) { c.refresh_catalog(); }));
-    window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(); }));
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_catalog_refresh_requested, receiver,
+                     with([](W, C c) { c.refresh_catalog(); }));
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_devices_check_requested, receiver,
+                     with([](W w, C c) { c.check_devices(); }));
     // The venue's start comes from the window's session controller, which decided it.
     QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested, receiver,
                      with([](W w, C c) {

@@ -53,13 +53,6 @@ void DevicesController::set_window(QObject* window) {
     window_ = window;
     if (!window) return;
     groups_ = window_groups(window);
-    // The window object's signals, which reach the application's handlers: the requests the program
-    // hears on its callbacks still. The others it hears here, by their signals.
-    const auto emit_signal = [window](const char* name, auto... args) {
-        if (!QMetaObject::invokeMethod(window, name, args...)) qWarning("The window has no signal %s", name);
-    };
-    connect(this, &DevicesController::device_refresh_requested, window,
-            [emit_signal] { emit_signal("refresh_audio_devices"); });
     connect(this, &DevicesController::language_keys_wanted, window,
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,
@@ -416,6 +409,12 @@ void DevicesController::choose_language_pair(int pair) { emit direction_swap_req
 void DevicesController::use_meeting_bus() { emit meeting_bus_source_requested(); }
 
 void DevicesController::request_venue_setting(VenueField field, int value) { emit venue_setting_requested(field, value); }
+
+void DevicesController::refresh_devices() { emit device_refresh_requested(); }
+
+void DevicesController::refresh_venue_catalog() { emit venue_catalog_refresh_requested(); }
+
+void DevicesController::request_venue_device_check() { emit venue_devices_check_requested(); }
 
 void DevicesController::set_speaker_volume(double slider_value) {
     if (!bound()) return;

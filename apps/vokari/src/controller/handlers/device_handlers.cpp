@@ -282,7 +282,8 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
     });
     QObject::connect(devices, &D::system_audio_source_requested, receiver,
                      with([](const ui::MainWindow& w, HandlerContext& c) { use_system_audio_source(w, c); }));
-    window.on_refresh_audio_devices(with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
+    QObject::connect(devices, &D::device_refresh_requested, receiver,
+                     with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
 }
 
 }  // namespace vokari::handlers

@@ -23,6 +23,8 @@ struct MiscPorts {
     std::shared_ptr<AudioSelection> audio;  // may be empty
     // The one writer of the settings file; none: the cable installer writes at once.
     std::shared_ptr<settings::SettingsWriter> settings_writer;
+    // The device refresh an installed cable asks for; none: no refresh.
+    std::function<void(const ui::MainWindow&)> refresh_devices;
 };
 
 // The key screens and the saved preferences, which also rewrite the meeting's pickers and lists.
@@ -31,7 +33,7 @@ struct PreferencePorts {
     std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
 };
 
-// stop_translation and stop_direction.
+// The meeting's stop, heard on the window's session controller.
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
 // Microphone, output, volume, direction, listen source, refresh and cable actions.
 void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);

@@ -354,7 +354,6 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     // The meeting's stop comes from the window's session controller, which decided it.
     QObject::connect(&window.session_controller(), &ui::SessionController::stop_requested,
                      ui::handler_receiver(window, "session_handlers"), [weak, ctx] { stop_translation(weak, *ctx); });
-    window.on_stop_direction([weak, ctx](bool speak) { stop_direction(weak, *ctx, speak); });
 }
 
 }  // namespace vokari::handlers

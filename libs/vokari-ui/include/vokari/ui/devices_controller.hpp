@@ -98,6 +98,12 @@ public:
     Q_INVOKABLE void use_meeting_bus();
     // A venue setting the window's shared actions chose (the service picker's, for the venue).
     void request_venue_setting(vokari::ui::VenueField field, int value);
+    // A refresh button of the meeting's device lists: the devices scanned again.
+    Q_INVOKABLE void refresh_devices();
+    // The venue's input picker's refresh button: the venue's device catalogue scanned again.
+    Q_INVOKABLE void refresh_venue_catalog();
+    // The venue's device picker opening: the venue's chosen devices checked against the lists.
+    void request_venue_device_check();
 
 signals:
     void window_changed();
@@ -122,6 +128,8 @@ signals:
     void device_refresh_requested();
     void voice_library_requested(bool qwen);
     void speaker_volume_requested(int percent);
+    void venue_catalog_refresh_requested();
+    void venue_devices_check_requested();
     // The keyboard to the open picker's key scope.
     void language_keys_wanted();
     void device_keys_wanted();

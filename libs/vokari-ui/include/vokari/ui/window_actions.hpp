@@ -3,9 +3,9 @@
 // the device picker's opening, the cable detection, the setup tips' offer, the pickers' highlight moves and the
 // panels' anchor reports), written once in C++.
 //
-// An action works on the window's typed state objects and fires the window's callbacks; a guard
-// that fails leaves everything as it was. States are written before the callback that follows them
-// fires, so a handler reads the window as the action left it. The window's scripts reach the
+// An action works on the window's typed state objects and hands its requests to the window's
+// controllers; a guard that fails leaves everything as it was. States are written before the
+// request that follows them, so a handler reads the window as the action left it. The window's scripts reach the
 // actions through the `WindowActions` singleton, C++ through `WindowActions(window)`.
 #include "vokari/ui/window_types.hpp"
 
@@ -36,7 +36,7 @@ struct WindowActionStates {
     bool complete() const;
 };
 
-// The window's side of the actions: the derived values they decide on and the callbacks they fire.
+// The window's side of the actions: the derived values they decide on and the requests they make.
 class WindowActionPort {
 public:
     virtual ~WindowActionPort() = default;
