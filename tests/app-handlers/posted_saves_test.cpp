@@ -154,7 +154,7 @@ TEST_F(PostedSaves, TheEarMonitorGoesOnAtOnceAndAFailedWriteNeverLeavesItLouder)
     w().set_monitor_error_text(QString());
     workers.save_error = "disk full";
     w().set_monitor_volume(40);
-    w().invoke_set_monitor_enabled(true);
+    emit w().devices_controller().monitor_switch_requested(true);
     EXPECT_TRUE(gate.held());
     EXPECT_TRUE(next_event_runs());
     EXPECT_TRUE(monitor_on());

@@ -92,6 +92,12 @@ struct Requests {
         QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
         QObject::connect(&c, &DevicesController::venue_catalog_refresh_requested, [note] { note("venue_catalog"); });
         QObject::connect(&c, &DevicesController::venue_devices_check_requested, [note] { note("venue_devices"); });
+        QObject::connect(&c, &DevicesController::monitor_switch_requested,
+                         [note](bool on) { note(QString("monitor %1").arg(on ? "on" : "off")); });
+        QObject::connect(&c, &DevicesController::monitor_volume_preview_requested,
+                         [note](int v) { note(QString("monitor_preview %1").arg(v)); });
+        QObject::connect(&c, &DevicesController::monitor_volume_requested,
+                         [note](int v) { note(QString("monitor_volume %1").arg(v)); });
     }
 };
 
@@ -646,6 +652,13 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
         {"the venue's service, by its field",
          [](DevicesController& c) { c.request_venue_setting(VenueField::VenueServiceField, 3); }, {"venue_setting 2 3"}},
         {"the venue's device check", [](DevicesController& c) { c.request_venue_device_check(); }, {"venue_devices"}},
+        {"the ear monitor's switch", [](DevicesController& c) { c.switch_monitor(false); }, {"monitor off"}},
+        {"the ear monitor's slider, moved then let go",
+         [](DevicesController& c) {
+             c.preview_monitor_volume(40);
+             c.keep_monitor_volume(40);
+         },
+         {"monitor_preview 40", "monitor_volume 40"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

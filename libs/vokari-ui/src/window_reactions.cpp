@@ -2,6 +2,7 @@
 
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -84,7 +85,7 @@ public:
         with([](const MainWindow& w) { w.invoke_finish_archive_session(); });
     }
     void set_monitor_volume(int volume) override {
-        with([volume](const MainWindow& w) { w.invoke_set_monitor_volume(volume); });
+        with([volume](const MainWindow& w) { w.devices_controller().keep_monitor_volume(volume); });
     }
     void session_mode_changed(int mode) override {
         with([mode](const MainWindow& w) { w.invoke_session_mode_changed(mode); });

@@ -416,6 +416,12 @@ void DevicesController::refresh_venue_catalog() { emit venue_catalog_refresh_req
 
 void DevicesController::request_venue_device_check() { emit venue_devices_check_requested(); }
 
+void DevicesController::switch_monitor(bool on) { emit monitor_switch_requested(on); }
+
+void DevicesController::preview_monitor_volume(int percent) { emit monitor_volume_preview_requested(percent); }
+
+void DevicesController::keep_monitor_volume(int percent) { emit monitor_volume_requested(percent); }
+
 void DevicesController::set_speaker_volume(double slider_value) {
     if (!bound()) return;
     const int percent = settings_logic::volume_from_slider(slider_value);

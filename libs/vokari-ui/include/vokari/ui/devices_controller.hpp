@@ -104,6 +104,11 @@ public:
     Q_INVOKABLE void refresh_venue_catalog();
     // The venue's device picker opening: the venue's chosen devices checked against the lists.
     void request_venue_device_check();
+    // The ear monitor's switch, its slider moving (heard at once, not kept) and its volume kept
+    // (the slider let go, or the panel closed with a value not yet kept), in percent.
+    Q_INVOKABLE void switch_monitor(bool on);
+    Q_INVOKABLE void preview_monitor_volume(int percent);
+    Q_INVOKABLE void keep_monitor_volume(int percent);
 
 signals:
     void window_changed();
@@ -130,6 +135,9 @@ signals:
     void speaker_volume_requested(int percent);
     void venue_catalog_refresh_requested();
     void venue_devices_check_requested();
+    void monitor_switch_requested(bool on);
+    void monitor_volume_preview_requested(int percent);
+    void monitor_volume_requested(int percent);
     // The keyboard to the open picker's key scope.
     void language_keys_wanted();
     void device_keys_wanted();
