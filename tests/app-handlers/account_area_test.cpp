@@ -392,7 +392,6 @@ protected:
             opened.push_back(url);
             if (auto sw = window.upgrade()) done(*sw, browser_error);
         };
-        w().on_open_recharge([this] { controller::open_recharge(w(), pages); });
         w().on_refresh_account_profile([this] { ++refreshes; });
 
         w().set_sms_sign_in_available(true);
@@ -407,7 +406,6 @@ protected:
         // Results still on their way would find this fixture gone.
         EXPECT_TRUE(pump_until([this] { return !link->busy(); }));
         settle();
-        w().on_open_recharge(nullptr);
         w().on_refresh_account_profile(nullptr);
         std::filesystem::remove_all(home);
     }

@@ -132,7 +132,7 @@ TEST(HandlerRegistry, ASecondRegistrationOfACallbackIsReported) {
     std::size_t handled = 0;
     for (const auto& c : table_callbacks()) handled += window.has_handler(c.name) ? 1 : 0;
     EXPECT_EQ(twice.size(), handled);
-    EXPECT_NE(std::find(twice.begin(), twice.end(), "sign_out"), twice.end());
+    EXPECT_NE(std::find(twice.begin(), twice.end(), "copy_text"), twice.end());
     EXPECT_NE(std::find(twice.begin(), twice.end(), "recheck_virtual_cables"), twice.end());
 }
 

@@ -213,15 +213,15 @@ TEST_F(MainWindowTest, EnumsReachTheWindowAsTheirNumbers) {
 // free for the next firing.
 TEST_F(MainWindowTest, CallbackWithoutHandlerDoesNothing) {
     win().invoke_copy_text(QStringLiteral("x"));
-    QMetaObject::invokeMethod(root(), "sign_out");
+    QMetaObject::invokeMethod(root(), "finish_archive_session");
     QStringList copied;
     int stops = 0;
     win().on_copy_text([&](const QString& text) { copied.append(text); });
-    win().on_sign_out([&] { ++stops; });
+    win().on_finish_archive_session([&] { ++stops; });
     EXPECT_TRUE(copied.isEmpty());
     EXPECT_EQ(stops, 0);
     win().invoke_copy_text(QStringLiteral("y"));
-    QMetaObject::invokeMethod(root(), "sign_out");
+    QMetaObject::invokeMethod(root(), "finish_archive_session");
     EXPECT_EQ(copied, QStringList{QStringLiteral("y")});
     EXPECT_EQ(stops, 1);
 }
@@ -278,24 +278,24 @@ TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
 
 TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {
     int stops = 0, refreshes = 0;
-    win().on_sign_out([&] {
+    win().on_finish_archive_session([&] {
         ++stops;
-        win().invoke_sign_out();
-        QMetaObject::invokeMethod(root(), "sign_out");
-        win().invoke_download_update();  // another callback runs
+        win().invoke_finish_archive_session();
+        QMetaObject::invokeMethod(root(), "finish_archive_session");
+        win().invoke_open_community_link();  // another callback runs
     });
-    win().on_download_update([&] { ++refreshes; });
-    win().invoke_sign_out();
+    win().on_open_community_link([&] { ++refreshes; });
+    win().invoke_finish_archive_session();
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(refreshes, 1);
-    win().invoke_sign_out();
+    win().invoke_finish_archive_session();
     EXPECT_EQ(stops, 2);
 }
 
 TEST_F(MainWindowTest, RegisteringFromInsideItsOwnHandlerStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    win().on_open_usage_page([this] { win().on_open_usage_page([] {}); });
-    EXPECT_DEATH(win().invoke_open_usage_page(), "from inside its own handler");
+    win().on_reload_support_qr([this] { win().on_reload_support_qr([] {}); });
+    EXPECT_DEATH(win().invoke_reload_support_qr(), "from inside its own handler");
 }
 
 TEST_F(MainWindowTest, PublicFunctionsRunTheWindowsLogic) {
