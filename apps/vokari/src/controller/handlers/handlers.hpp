@@ -40,7 +40,7 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
 // Clipboard copy, the API-key guide, the driver install and the privacy settings.
 void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports);
 
-// The key screens' save_api_key and save_api_key_from_dialog; the interface language, the
+// The key dialog's save; the interface language, the
 // appearance and the end of the first-run setup.
 void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports);
 
@@ -99,7 +99,8 @@ void open_microphone_privacy_settings(const ui::MainWindow& window, AudioWorkers
 // Stores one service's key (provider order; empty or blank removes it) in the file and in the
 // keys sessions use. The dialog's entry also writes its result line.
 void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service, const QString& key);
-void save_api_key_from_dialog(const ui::MainWindow& window, int service, const QString& key);
+void save_api_key_from_dialog(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service,
+                              const QString& key);
 void set_ui_language(const ui::MainWindow& window, HandlerContext& ctx, bool english);
 void save_appearance(const ui::MainWindow& window, HandlerContext& ctx, bool dark);
 // A failed save is shown on the window (`onboarding_save_error`), so setup does not come back
