@@ -19,6 +19,7 @@
 #include "controller/handlers/startup_context.hpp"
 #include "controller/registrations.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST(HandlerRegistry, LeavingForTheVenueStopsARunningMeeting) {
     const auto kept = controller::register_handlers(window, parts.handles(window));
     for (const auto& [mode, still_running] : std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}}) {
         window.set_session_active(true);
-        window.invoke_session_mode_changed(mode);
+        emit window.session_controller().session_mode_entered(static_cast<ui::SessionMode>(mode));
         EXPECT_EQ(window.get_session_active(), still_running) << "mode " << mode;
     }
 }

@@ -3,6 +3,7 @@
 #include "main_window_fixture.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 
 #include <QFontDatabase>
@@ -389,7 +390,7 @@ TEST_F(MainWindowTest, AWriteThatFlipsAndFlipsBackWithinOneTurnRunsNoReaction) {
 
 TEST_F(MainWindowTest, ReactionsRunOnTheNextTurnOfTheLoop) {
     int modes = 0;
-    win().on_session_mode_changed([&](int) { ++modes; });
+    QObject::connect(&win().session_controller(), &SessionController::session_mode_entered, [&](SessionMode) { ++modes; });
     win().set_session_mode(SessionMode::Venue);
     QCoreApplication::processEvents();
     EXPECT_EQ(modes, 1);
@@ -398,7 +399,8 @@ TEST_F(MainWindowTest, ReactionsRunOnTheNextTurnOfTheLoop) {
 TEST_F(MainWindowTest, ModeChangeClosesPickersAndTellsTheApplication) {
     std::vector<int> modes;
     int profile_refreshes = 0;
-    win().on_session_mode_changed([&](int mode) { modes.push_back(mode); });
+    QObject::connect(&win().session_controller(), &SessionController::session_mode_entered,
+                     [&](SessionMode mode) { modes.push_back(static_cast<int>(mode)); });
     win().on_refresh_account_profile([&] { ++profile_refreshes; });
     for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open", "list_overlay_open"})
         screen_sets(flag, true);

@@ -151,6 +151,8 @@ void SessionController::reconnect() {
     decide(false, true);
 }
 
+void SessionController::tell_mode_entered(SessionMode mode) { emit session_mode_entered(mode); }
+
 void SessionController::choose_mode(SessionMode mode) {
     if (bound()) assign(states_.session, "session_mode", mode);
 }

@@ -85,16 +85,18 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     // The venue's callbacks.
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the
-    // meeting (mode 0) stops the venue and closes its record.
-    window.on_session_mode_changed([weak = window.as_weak(), venue = handles.venue, meeting](int mode) {
-        auto w = weak.upgrade();
-        if (!w) return;
-        if (mode == 2 && w->get_session_active()) {
-            w->session_controller().mark_stopped();
-            handlers::stop_translation(weak, *meeting);
-        }
-        venue_mode_changed(*w, venue, mode);
-    });
+    // meeting stops the venue and closes its record. The window's session controller tells of it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::session_mode_entered,
+                     ui::handler_receiver(window, "session_mode_handlers"),
+                     [weak = window.as_weak(), venue = handles.venue, meeting](ui::SessionMode mode) {
+                         auto w = weak.upgrade();
+                         if (!w) return;
+                         if (mode == ui::SessionMode::Venue && w->get_session_active()) {
+                             w->session_controller().mark_stopped();
+                             handlers::stop_translation(weak, *meeting);
+                         }
+                         venue_mode_changed(*w, venue, static_cast<int>(mode));
+                     });
     return kept;
 }
 
