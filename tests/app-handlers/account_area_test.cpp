@@ -291,6 +291,38 @@ TEST_F(AccountStatusTest, ClientUpdateBannerAnnouncesEachReleaseOnce) {
     EXPECT_TRUE(text(prop("update_page_url")).empty());
 }
 
+// A required update ends what runs through the program's own stop steps, each only where its
+// session runs; an optional one stops nothing.
+TEST_F(AccountStatusTest, ARequiredUpdateEndsWhatRunsThroughItsStopSteps) {
+    struct Case {
+        const char* name;
+        bool required;
+        bool meeting;
+        bool venue;
+    };
+    const Case cases[] = {
+        {"required, meeting running", true, true, false},
+        {"required, venue live", true, false, true},
+        {"required, nothing running", true, false, false},
+        {"optional, meeting running", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int meeting_stops = 0, venue_stops = 0;
+        const controller::SessionStops stops{[&] { ++meeting_stops; }, [&] { ++venue_stops; }};
+        w().set_update_version(QString());
+        w().set_session_active(c.meeting);
+        w().set_venue_live(c.venue);
+        account::Profile p = funded_profile();
+        p.client_update = account::Notice{"n", {"9.9.0", 1}, "Update", "m", official_page("/d"), c.required};
+        controller::apply_account_status(w(), p, false, api::ProviderKind::Doubao, {}, stops);
+        EXPECT_EQ(meeting_stops, c.required && c.meeting ? 1 : 0);
+        EXPECT_EQ(venue_stops, c.required && c.venue ? 1 : 0);
+        EXPECT_EQ(w().get_session_active(), c.meeting && !c.required);
+    }
+    w().set_venue_live(false);
+}
+
 // ---- the account's web pages against the service ----------------------------------------------
 
 TEST(RechargeLinks, CacheIsPerUserUntilExpiry) {
@@ -360,7 +392,6 @@ protected:
             opened.push_back(url);
             if (auto sw = window.upgrade()) done(*sw, browser_error);
         };
-        w().on_open_recharge([this] { controller::open_recharge(w(), pages); });
         w().on_refresh_account_profile([this] { ++refreshes; });
 
         w().set_sms_sign_in_available(true);
@@ -375,7 +406,6 @@ protected:
         // Results still on their way would find this fixture gone.
         EXPECT_TRUE(pump_until([this] { return !link->busy(); }));
         settle();
-        w().on_open_recharge(nullptr);
         w().on_refresh_account_profile(nullptr);
         std::filesystem::remove_all(home);
     }

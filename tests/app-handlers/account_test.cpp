@@ -763,11 +763,17 @@ TEST_F(AccountHandlerTest, SignInOvertakenBySignOutIsGivenBack) {
 TEST_F(AccountHandlerTest, SignOutWithoutAClientOnlyResetsTheWindow) {
     auto offline = std::make_shared<handlers::AccountFlows>();
     offline->link = std::make_shared<controller::AccountLink>();
+    // A live venue ends with the account, through the venue's own stop step.
+    int venue_stops = 0;
+    offline->stop_venue = [&] { ++venue_stops; };
+    w().set_venue_live(true);
     w().set_phone_login_busy(true);
     w().set_google_bind_pending(true);
     handlers::sign_out(w(), offline, nullptr);
     EXPECT_FALSE(w().get_phone_login_busy());
     EXPECT_FALSE(w().get_google_bind_pending());
+    EXPECT_EQ(venue_stops, 1);
+    w().set_venue_live(false);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(text(prop("account_notice")).empty());
 }

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(BackgroundSaves, AVolumeBurstSavesTheLastValueLastAndAFailureReachesTheWindow) {
-    for (int v = 1; v <= 30; ++v) w().invoke_set_speaker_volume(v);
+    for (int v = 1; v <= 30; ++v) emit w().devices_controller().speaker_volume_requested(v);
     ctx->settings_writer->flush();
     ASSERT_FALSE(workers.saves.empty());
     EXPECT_EQ(workers.saves.back().speaker_volume, 30u);
@@ -49,20 +49,20 @@ TEST_F(BackgroundSaves, AVolumeBurstSavesTheLastValueLastAndAFailureReachesTheWi
     EXPECT_EQ(workers.volumes.back(), 30u) << "the volume itself applies at once";
 
     set_save_error("disk full");
-    w().invoke_set_speaker_volume(31);
+    emit w().devices_controller().speaker_volume_requested(31);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "音量保存失败：disk full"; }));
 }
 
 TEST_F(BackgroundSaves, ADirectionIsAnnouncedOnlyOnceItIsStored) {
     set_save_error("read-only");
     w().set_session_error_text(QStringLiteral("old error"));
-    w().invoke_swap_direction(1);
+    emit w().devices_controller().direction_swap_requested(1);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "方向设置保存失败：read-only"; }));
     EXPECT_NE(text(prop("session_status_text")), "方向已更改");
     EXPECT_EQ(workers.saves.back().direction, "en-zh");
 
     set_save_error(std::nullopt);
-    w().invoke_swap_direction(0);
+    emit w().devices_controller().direction_swap_requested(0);
     ctx->settings_writer->flush();
     QCoreApplication::processEvents();
     EXPECT_EQ(text(prop("session_error_text")), "") << "a saved change clears the old error";
@@ -135,7 +135,7 @@ TEST_F(BackgroundSaves, AFailedSaveIsSaidUntilAWriteLands) {
 
 TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsTheOldOneBack) {
     ctx->settings->lock()->translation_node = NodePreference::Auto;
-    for (int node : {1, 2, 0, 1}) w().invoke_select_service_node(node);
+    for (int node : {1, 2, 0, 1}) emit w().service_keys().service_node_requested(node);
     ctx->settings_writer->flush();
     QCoreApplication::processEvents();
     ASSERT_FALSE(workers.saves.empty());
@@ -144,7 +144,7 @@ TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsThe
 
     set_save_error("disk full");
     w().set_service_node_index(ui::ServiceNode::Singapore);
-    w().invoke_select_service_node(2);
+    emit w().service_keys().service_node_requested(2);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "节点设置保存失败：disk full"; }));
     EXPECT_EQ(ctx->settings->lock()->translation_node, NodePreference::Shanghai);
     EXPECT_EQ(w().get_service_node_index(), ui::ServiceNode::Shanghai);
@@ -155,13 +155,13 @@ TEST_F(BackgroundSaves, TheServiceModeChangesOnceItsWriteEndsAndAFailedWriteKeep
     w().set_managed_service(true);
     ctx->settings->lock()->access_mode = AccessMode::Managed;
 
-    w().invoke_set_service_mode(false);
+    emit w().service_keys().service_mode_requested(false);
     EXPECT_TRUE(pump_until([&] { return !w().get_managed_service(); }));
     EXPECT_TRUE(ctx->personal_key_mode->get());
     EXPECT_EQ(workers.saves.back().access_mode, AccessMode::PersonalKey);
 
     set_save_error("read-only");
-    w().invoke_set_service_mode(true);
+    emit w().service_keys().service_mode_requested(true);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "保存设置失败：read-only"; }));
     EXPECT_FALSE(w().get_managed_service());
     EXPECT_TRUE(ctx->personal_key_mode->get());
@@ -169,7 +169,7 @@ TEST_F(BackgroundSaves, TheServiceModeChangesOnceItsWriteEndsAndAFailedWriteKeep
 }
 
 TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
-    for (int v = 1; v <= 20; ++v) w().invoke_set_speaker_volume(v);
+    for (int v = 1; v <= 20; ++v) emit w().devices_controller().speaker_volume_requested(v);
     emit w().service_keys().workspace_save_requested(QStringLiteral("ws-team-1"));
     EXPECT_TRUE(pump_until([&] { return w().get_workspace_save_state() != ui::WorkspaceSaveState::SavePending; }));
     EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::Saved) << "the key dialog reads it once it arrives";
@@ -254,7 +254,7 @@ TEST_F(BackgroundSaves, AHeldFailingWriteShowsItsTextOnceItEndsAndPutsTheOldValu
     hold_writes();
     // The picker shows the choice before it fires.
     w().set_service_node_index(ui::ServiceNode::Singapore);
-    w().invoke_select_service_node(2);
+    emit w().service_keys().service_node_requested(2);
     EXPECT_TRUE(next_event_runs());
     EXPECT_EQ(text(prop("session_error_text")), "") << "nothing is known before the write ends";
     release_writes();

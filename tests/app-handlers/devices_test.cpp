@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) {
-    w().invoke_select_speak_input(1);
+    emit w().devices_controller().speak_input_requested(1);
     EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{std::nullopt}));
     EXPECT_TRUE(ctx->audio->speak_input_ready);
     EXPECT_TRUE(w().state_holder("routes_ready")->property("routes_ready").toBool());
@@ -50,54 +50,54 @@ TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) 
     EXPECT_EQ(workers.saves[0].mic_source, "uid:mic-1");
 
     // The same choice again does nothing at all.
-    w().invoke_select_speak_input(1);
+    emit w().devices_controller().speak_input_requested(1);
     EXPECT_EQ(workers.microphone.size(), 1u);
     EXPECT_EQ(workers.saves.size(), 1u);
 
-    w().invoke_select_speak_input(2);
+    emit w().devices_controller().speak_input_requested(2);
     EXPECT_FALSE(ctx->audio->speak_input_ready);
     EXPECT_EQ(text(prop("speak_input_text")), "输入 设备未连接 · Old Mic");
 
     w().set_session_active(true);
-    w().invoke_select_speak_input(1);
+    emit w().devices_controller().speak_input_requested(1);
     EXPECT_EQ(workers.microphone.back(), std::optional<std::string>("uid:mic-1"));
     EXPECT_FALSE(ctx->audio->speak_input_ready) << "the follower reports the device later";
 
-    w().invoke_select_speak_input(9);
+    emit w().devices_controller().speak_input_requested(9);
     EXPECT_EQ(workers.microphone.size(), 3u);
 }
 
 TEST_F(Devices, WithoutAMicrophoneWorkerTheChoiceIsStillSaved) {
     stand_ins->microphone_follower = false;
-    w().invoke_select_speak_input(1);
+    emit w().devices_controller().speak_input_requested(1);
     EXPECT_EQ(text(prop("session_error_text")), "麦克风工作线程不可用");
     EXPECT_FALSE(ctx->audio->speak_input_ready);
     ASSERT_EQ(workers.saves.size(), 1u);
 }
 
 TEST_F(Devices, OutputChoiceWaitsForTheFollower) {
-    w().invoke_select_voice_output_device(1);
+    emit w().devices_controller().voice_output_requested(1);
     EXPECT_EQ(workers.outputs, (std::vector<std::string>{"uid:hp"}));
     EXPECT_FALSE(w().state_holder("voice_output_ready")->property("voice_output_ready").toBool());
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在切换译声播放设备"));
     EXPECT_EQ(workers.saves.back().listen_output, "uid:hp");
 
     workers.output_error = Err(std::string("AUDIO_OUTPUT_PREFERENCE"), std::string("invalid listen output preference"));
-    w().invoke_select_voice_output_device(0);
+    emit w().devices_controller().voice_output_requested(0);
     EXPECT_EQ(text(prop("session_error_text")), "invalid listen output preference");
-    w().invoke_select_voice_output_device(0);
+    emit w().devices_controller().voice_output_requested(0);
     EXPECT_EQ(workers.outputs.size(), 2u) << "same id as the current one";
 }
 
 TEST_F(Devices, VolumeIsClampedAppliedAndSaved) {
     const std::pair<int, std::uint32_t> cases[] = {{-5, 0}, {0, 0}, {57, 57}, {250, 100}};
     for (const auto& [in, out] : cases) {
-        w().invoke_set_speaker_volume(in);
+        emit w().devices_controller().speaker_volume_requested(in);
         EXPECT_EQ(workers.volumes.back(), out) << in;
         EXPECT_EQ(workers.saves.back().speaker_volume, out) << in;
     }
     workers.save_error = "disk full";
-    w().invoke_set_speaker_volume(30);
+    emit w().devices_controller().speaker_volume_requested(30);
     EXPECT_EQ(workers.volumes.back(), 30u);
     EXPECT_EQ(text(prop("session_error_text")), "音量保存失败：disk full");
 }
@@ -107,7 +107,7 @@ TEST_F(Devices, SwapStopsBothDirectionsEvenWhenIdle) {
         ctx->speak_restart = {true, 1};
         ctx->listen_restart = {true, 1};
         w().set_session_active(true);
-        w().invoke_swap_direction(choice);
+        emit w().devices_controller().direction_swap_requested(choice);
         EXPECT_EQ(workers.saves.back().direction, saved);
         EXPECT_EQ(ctx->language_direction->get(),
                   choice == 1 ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
@@ -135,11 +135,11 @@ TEST_F(Devices, ARefusedPickerRowGoesBackToTheCurrentOne) {
         std::function<void(int)> pick;
     };
     const Case cases[] = {
-        {"microphone past the end", "speak_input_index", 3, 1, [&](int i) { w().invoke_select_speak_input(i); }},
-        {"negative microphone", "speak_input_index", -2, 1, [&](int i) { w().invoke_select_speak_input(i); }},
-        {"output past the end", "voice_output_index", 2, 1, [&](int i) { w().invoke_select_voice_output_device(i); }},
-        {"negative output", "voice_output_index", -1, 1, [&](int i) { w().invoke_select_voice_output_device(i); }},
-        {"source past the end", "listen_source_index", 5, 2, [&](int i) { w().invoke_select_listen_source(i); }},
+        {"microphone past the end", "speak_input_index", 3, 1, [&](int i) { emit w().devices_controller().speak_input_requested(i); }},
+        {"negative microphone", "speak_input_index", -2, 1, [&](int i) { emit w().devices_controller().speak_input_requested(i); }},
+        {"output past the end", "voice_output_index", 2, 1, [&](int i) { emit w().devices_controller().voice_output_requested(i); }},
+        {"negative output", "voice_output_index", -1, 1, [&](int i) { emit w().devices_controller().voice_output_requested(i); }},
+        {"source past the end", "listen_source_index", 5, 2, [&](int i) { emit w().devices_controller().listen_source_requested(i); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,13 +153,13 @@ TEST_F(Devices, ARefusedPickerRowGoesBackToTheCurrentOne) {
 
 TEST_F(Devices, ASwapThatCannotBeSavedSaysSo) {
     workers.save_error = "disk full";
-    w().invoke_swap_direction(1);
+    emit w().devices_controller().direction_swap_requested(1);
     EXPECT_EQ(ctx->language_direction->get(), api::LanguageDirection::en_zh()) << "in effect for this run";
     EXPECT_NE(w().get_session_status_text(), QStringLiteral("方向已更改")) << "nothing was stored";
     EXPECT_EQ(text(prop("session_error_text")), "方向设置保存失败：disk full");
     EXPECT_EQ(w().state_holder("language_pair_index")->property("language_pair_index").toInt(), 1);
     workers.save_error.reset();
-    w().invoke_swap_direction(0);
+    emit w().devices_controller().direction_swap_requested(0);
     EXPECT_EQ(text(prop("session_error_text")), "");
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
 }
@@ -176,7 +176,7 @@ TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {
         SCOPED_TRACE(c.index);
         ctx->audio->meeting_bus_available = c.meeting_bus_available;
         const auto before = generation(engine::kListen);
-        w().invoke_select_listen_source(c.index);
+        emit w().devices_controller().listen_source_requested(c.index);
         EXPECT_EQ(generation(engine::kListen), before + 1);
         const auto asked = requests();
         ASSERT_EQ(asked.size(), 1u);
@@ -188,14 +188,14 @@ TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {
     EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::app("Teams"));
     // The same pick again still stops, asks and saves.
     const auto saves = workers.saves.size();
-    w().invoke_select_listen_source(4);
+    emit w().devices_controller().listen_source_requested(4);
     EXPECT_EQ(requests().size(), 1u);
     EXPECT_EQ(workers.saves.size(), saves + 1);
 }
 
 TEST_F(Devices, ListenSourcePickDuringASessionRestartsTheListenSide) {
     w().set_session_active(true);
-    w().invoke_select_listen_source(3);
+    emit w().devices_controller().listen_source_requested(3);
     const auto stop = drain();
     ASSERT_EQ(stop.size(), 1u);
     EXPECT_TRUE(ctx->listen_restart.pending);
@@ -208,7 +208,7 @@ TEST_F(Devices, ListenSourcePickDuringASessionRestartsTheListenSide) {
     ctx->audio->voice_output_ready = false;
     ctx->audio->virtual_mic_ready = false;
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Live);
-    w().invoke_select_listen_source(2);
+    emit w().devices_controller().listen_source_requested(2);
     EXPECT_EQ(requests()[0].source, ListenSource::off());
     EXPECT_FALSE(ctx->listen_restart.pending);
     EXPECT_FALSE(w().get_session_active());
@@ -216,14 +216,14 @@ TEST_F(Devices, ListenSourcePickDuringASessionRestartsTheListenSide) {
 
 TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
     ctx->source_control.reset();
-    w().invoke_select_listen_source(2);
+    emit w().devices_controller().listen_source_requested(2);
     EXPECT_EQ(text(prop("session_error_text")), "对方来源工作线程不可用");
     EXPECT_FALSE(ctx->audio->listen_source_ready);
     EXPECT_EQ(workers.saves.back().listen_source, ListenChoice::system());
 
     w().set_start_pending(true);
     w().set_listen_source_index(4);
-    w().invoke_select_listen_source(3);
+    emit w().devices_controller().listen_source_requested(3);
     EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2) << "the picker jumps back while a start prepares";
 }
 
@@ -234,7 +234,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
         settings->lock()->windows_audio.listen_render_id = "hifi-render";
         return {};
     });
-    w().invoke_use_meeting_bus_source();
+    emit w().devices_controller().meeting_bus_source_requested();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     ASSERT_EQ(ctx->audio->listen_sources.size(), 3u);
     EXPECT_EQ(ctx->audio->listen_sources[2], ListenSource::meeting_bus());
@@ -245,12 +245,12 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
 
     ctx->cable_redetection = std::make_shared<RedetectionOf>(
         [](const SharedSettings&) -> handlers::CommandStatus { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string("not ready")); });
-    w().invoke_use_meeting_bus_source();
+    emit w().devices_controller().meeting_bus_source_requested();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "not ready");
     w().set_session_active(true);
     w().set_audio_status_text(QString());
-    w().invoke_use_meeting_bus_source();
+    emit w().devices_controller().meeting_bus_source_requested();
     EXPECT_FALSE(ctx->cable_detection_running) << "refused while a session runs";
     EXPECT_EQ(text(prop("audio_status_text")), "") << "refused while a session runs";
 }
@@ -271,14 +271,14 @@ TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
         gate_changed.wait(lock, [&] { return released; });
         return {};
     });
-    w().invoke_use_meeting_bus_source();
+    emit w().devices_controller().meeting_bus_source_requested();
     // The click returned while the detection still runs: the window is busy, and a second click
     // starts nothing.
     EXPECT_TRUE(ctx->cable_detection_running);
     EXPECT_TRUE(w().get_start_pending());
-    w().invoke_use_meeting_bus_source();
+    emit w().devices_controller().meeting_bus_source_requested();
     ctx->cable_detection_running = false;  // even past the handler's own mark, the pending start refuses
-    w().invoke_use_meeting_bus_source();
+    emit w().devices_controller().meeting_bus_source_requested();
     ctx->cable_detection_running = true;
     EXPECT_FALSE(w().get_meeting_bus_selected());
     {
@@ -314,19 +314,19 @@ TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.sources.empty()) ctx->audio->listen_sources = c.sources;
-        std::vector<int> fired;
-        w().on_select_listen_source([&fired](int i) { fired.push_back(i); });
+        // The listen source's own step follows the choice: the index it works on moves with it.
+        ctx->audio->listen_source_index = 0;
         w().set_listen_source_index(0);
         w().set_meeting_bus_selected(c.bus_selected);
         w().set_session_active(c.active);
         w().set_venue_live(c.venue);
         w().set_start_pending(c.pending);
-        w().invoke_use_system_audio_source();
+        emit w().devices_controller().system_audio_source_requested();
         if (c.selected < 0) {
-            EXPECT_TRUE(fired.empty());
+            EXPECT_EQ(ctx->audio->listen_source_index, 0);
             EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 0);
         } else {
-            EXPECT_EQ(fired, std::vector<int>{c.selected});
+            EXPECT_EQ(ctx->audio->listen_source_index, c.selected);
             EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), c.selected);
         }
     }
@@ -478,14 +478,14 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         SCOPED_TRACE(c.name);
         w().set_platform_facts(c.facts);
         int refreshes = 0;
-        w().on_refresh_audio_devices([&refreshes] { ++refreshes; });
+        const auto refresh = [&refreshes](const ui::MainWindow&) { ++refreshes; };
         w().set_cable_installing(true);
         w().set_virtual_cable_missing(!c.missing);
         w().set_session_error_text(QStringLiteral("earlier error"));
         w().set_session_status_text(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
         w().set_toast_text(QString());
         handlers::AudioSelection audio;
-        handlers::finish_driver_install(w(), c.outcome, &audio);
+        handlers::finish_driver_install(w(), c.outcome, &audio, refresh);
         EXPECT_FALSE(w().get_cable_installing());
         EXPECT_EQ(w().get_virtual_cable_missing(), c.missing);
         EXPECT_EQ(text(prop("session_error_text")), c.error);
@@ -516,20 +516,20 @@ TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
     auto [sender, receiver] = make_channel<std::uint64_t>();
     ctx->audio_catalog = std::make_shared<AudioCatalogSender>(sender);
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Stopped);
-    w().invoke_refresh_audio_devices();
-    w().invoke_refresh_audio_devices();
+    emit w().devices_controller().device_refresh_requested();
+    emit w().devices_controller().device_refresh_requested();
     EXPECT_TRUE(w().get_audio_refreshing());
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
     EXPECT_EQ(receiver.try_recv().value(), 1u);
     EXPECT_EQ(receiver.try_recv().value(), 2u);
 
     { auto gone = std::move(receiver); }
-    w().invoke_refresh_audio_devices();
+    emit w().devices_controller().device_refresh_requested();
     EXPECT_FALSE(w().get_audio_refreshing());
     EXPECT_EQ(text(prop("audio_refresh_text")), "audio catalog worker closed");
     EXPECT_EQ(text(prop("session_error_text")), "audio catalog worker closed");
     ctx->audio_catalog.reset();
-    w().invoke_refresh_audio_devices();
+    emit w().devices_controller().device_refresh_requested();
     EXPECT_EQ(text(prop("audio_status_text")), "音频列表工作线程不可用");
 }
 

@@ -108,13 +108,13 @@ struct SavingControl {
 };
 std::vector<SavingControl> saving_controls(const ui::MainWindow& w) {
     return {
-        {"volume", [&w] { w.invoke_set_speaker_volume(40); }, "音量保存失败：disk full",
+        {"volume", [&w] { emit w.devices_controller().speaker_volume_requested(40); }, "音量保存失败：disk full",
          "Could not save the volume: disk full"},
-        {"direction", [&w] { w.invoke_swap_direction(1); }, "方向设置保存失败：disk full",
+        {"direction", [&w] { emit w.devices_controller().direction_swap_requested(1); }, "方向设置保存失败：disk full",
          "Could not save the translation direction: disk full"},
-        {"node", [&w] { w.invoke_select_service_node(1); }, "节点设置保存失败：disk full",
+        {"node", [&w] { emit w.service_keys().service_node_requested(1); }, "节点设置保存失败：disk full",
          "Could not save the node setting: disk full"},
-        {"service mode", [&w] { w.invoke_set_service_mode(true); }, "保存设置失败：disk full",
+        {"service mode", [&w] { emit w.service_keys().service_mode_requested(true); }, "保存设置失败：disk full",
          "Could not save settings: disk full"},
     };
 }
@@ -137,7 +137,7 @@ TEST_F(LineNotices, EveryFailedSettingsSaveLastsUntilASaveLands) {
         write("");
         EXPECT_EQ(line(), c.line) << "back when the newer text cleared";
         workers.save_error.reset();
-        w().invoke_set_speaker_volume(41);
+        emit w().devices_controller().speaker_volume_requested(41);
         EXPECT_EQ(line(), "") << "a save that lands ends it";
         write("连接中断");
         write("");

@@ -154,7 +154,7 @@ TEST_F(PostedSaves, TheEarMonitorGoesOnAtOnceAndAFailedWriteNeverLeavesItLouder)
     w().set_monitor_error_text(QString());
     workers.save_error = "disk full";
     w().set_monitor_volume(40);
-    w().invoke_set_monitor_enabled(true);
+    emit w().devices_controller().monitor_switch_requested(true);
     EXPECT_TRUE(gate.held());
     EXPECT_TRUE(next_event_runs());
     EXPECT_TRUE(monitor_on());
@@ -175,7 +175,7 @@ TEST_F(PostedSaves, FinishedSetupTipsStayFinishedAndAFailedWriteSaysWhyLater) {
     controller::ConfigurationCoach coach(w(), ctx->settings, save);
     w().write_for_test("onboarding_save_error", QString());
     workers.save_error = "disk full";
-    w().invoke_finish_setup_tips();
+    emit w().navigation().setup_tips_finished();
     EXPECT_TRUE(next_event_runs());
     EXPECT_TRUE(live().configuration_coach_complete) << "not offered again in this run";
     EXPECT_EQ(prop("onboarding_save_error"), "");

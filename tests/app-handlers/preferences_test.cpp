@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
-    w().invoke_save_api_key(3, QStringLiteral("  sk-qwen \t"));
+    handlers::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("  sk-qwen \t"));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].qwen, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-qwen"));
@@ -49,13 +49,13 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     EXPECT_EQ(stand_ins->status_refreshes, 1);
 
     // Another service: its flag changes, the selected service's status does not.
-    w().invoke_save_api_key(1, QStringLiteral("g-1"));
+    handlers::save_api_key(w(), *ctx, key_store.get(), 1, QStringLiteral("g-1"));
     EXPECT_EQ(saved.back().gemini, std::optional<std::string>("g-1"));
     EXPECT_EQ(saved.back().qwen, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
 
     // Only blanks: the key is gone.
-    w().invoke_save_api_key(3, QStringLiteral("   "));
+    handlers::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("   "));
     EXPECT_EQ(saved.back().qwen, std::nullopt);
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::nullopt);
     EXPECT_EQ(text(prop("key_status_text")), "未配置密钥");
@@ -64,14 +64,14 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
 
 TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWritten) {
     save_error = "disk full";
-    w().invoke_save_api_key(3, QStringLiteral("sk-1"));
+    handlers::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("sk-1"));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeyForThisRunOnly);
     EXPECT_EQ(text(prop("key_status_text")), "仅本次运行可用 · 保存失败");
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-1"));
 
     store->readable = false;
     saved.clear();
-    w().invoke_save_api_key(0, QStringLiteral("d-1"));
+    handlers::save_api_key(w(), *ctx, key_store.get(), 0, QStringLiteral("d-1"));
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySaveFailed);
     EXPECT_EQ(text(prop("session_error_text")), "凭据文件读取失败，未写入新密钥");
@@ -79,8 +79,8 @@ TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWr
 
     // A service past the last one is ignored outright.
     w().set_key_save_state(ui::KeySaveState::KeySavedToFile);
-    w().invoke_save_api_key(4, QStringLiteral("x"));
-    w().invoke_save_api_key(-1, QStringLiteral("x"));
+    handlers::save_api_key(w(), *ctx, key_store.get(), 4, QStringLiteral("x"));
+    handlers::save_api_key(w(), *ctx, key_store.get(), -1, QStringLiteral("x"));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
 }
 

@@ -80,7 +80,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
 
         // The picker writes its choice before it fires the callback.
         w().set_service_provider(static_cast<ui::ServiceProvider>(c.chosen >= 0 && c.chosen < 4 ? c.chosen : 0));
-        w().invoke_set_service_provider(c.chosen);
+        emit w().service_keys().service_provider_requested(c.chosen);
 
         EXPECT_EQ(static_cast<int>(w().get_service_provider()), c.want_service);
         EXPECT_EQ(ctx->selected_provider->get(), handlers::provider_of(c.want_service));
@@ -107,7 +107,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
 TEST_F(ServiceChoice, AFailedProviderSaveKeepsTheChoiceForThisRun) {
     workers.save_error = "disk full";
     w().set_service_provider(ui::ServiceProvider::Qwen);
-    w().invoke_set_service_provider(3);
+    emit w().service_keys().service_provider_requested(3);
     EXPECT_EQ(ctx->selected_provider->get(), api::ProviderKind::Qwen);
     EXPECT_EQ(ctx->settings->lock()->provider, api::ProviderKind::Qwen);
     EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
@@ -143,7 +143,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         drain();
 
         w().write_for_test("managed_service", c.managed);
-        w().invoke_set_service_mode(c.managed);
+        emit w().service_keys().service_mode_requested(c.managed);
 
         const Settings s = *ctx->settings->lock();
         EXPECT_EQ(access_mode_text(s.access_mode), c.want_mode);
@@ -188,7 +188,7 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
 
         if (c.node >= 0 && c.node <= 2) w().set_service_node_index(static_cast<ui::ServiceNode>(c.node));
         w().write_for_test("service_node_index", c.node >= 0 && c.node <= 2 ? c.node : 2);
-        w().invoke_select_service_node(c.node);
+        emit w().service_keys().service_node_requested(c.node);
 
         EXPECT_EQ(ctx->settings->lock()->translation_node, c.want);
         EXPECT_EQ(workers.saves.size(), c.want_save ? 1u : 0u);
@@ -370,7 +370,7 @@ protected:
 
 TEST_F(ServiceChangeAgainstPeers, TheNewServiceIsTheOneContacted) {
     w().set_service_provider(ui::ServiceProvider::Qwen);
-    w().invoke_set_service_provider(3);
+    emit w().service_keys().service_provider_requested(3);
     start();
     ASSERT_TRUE(qwen.wait_connection(20s)) << "the chosen Qwen service is contacted";
     EXPECT_EQ(doubao.server().connection_count(), 0u);
@@ -378,7 +378,7 @@ TEST_F(ServiceChangeAgainstPeers, TheNewServiceIsTheOneContacted) {
     handlers::stop_translation(w().as_weak(), *ctx);
     w().set_session_active(false);
     w().set_service_provider(ui::ServiceProvider::Doubao);
-    w().invoke_set_service_provider(0);
+    emit w().service_keys().service_provider_requested(0);
     start();
     ASSERT_TRUE(doubao.wait_connection(20s)) << "after the change, Doubao is contacted";
     EXPECT_EQ(qwen.server().connection_count(), 1u);

@@ -73,7 +73,7 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
         controller::WindowEngineUi(w().as_weak()).session_listed(ctx->history);
         ASSERT_TRUE(pump_until([&] { return recent() == 1; }));
         EXPECT_EQ(listed(), static_cast<std::size_t>(c.listed));
-        w().invoke_stop_translation();
+        emit w().session_controller().stop_requested();
         drain();
         // The next start begins with an empty archive again.
         auto guard = archive::lock_history(*ctx->history);
@@ -239,7 +239,7 @@ TEST_F(StartStop, NeitherDirectionEnabledStoresThePairAndCommandsNothing) {
     EXPECT_FALSE(open_session());
     EXPECT_EQ(text(prop("session_elapsed_text")), "00:00");
     // The stored pair shows on the next command that goes out.
-    w().invoke_stop_translation();
+    emit w().session_controller().stop_requested();
     const auto stops = drain();
     ASSERT_FALSE(stops.empty());
     EXPECT_EQ(stops[0].requested_directions, (std::array<bool, 2>{false, false}));
@@ -452,7 +452,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
             EXPECT_EQ(text(w().state_holder("session_stopped_advice")->property("session_stopped_advice").toString()),
                       "devices");
         }
-        w().invoke_stop_translation();
+        emit w().session_controller().stop_requested();
         drain();
         // Only the start that failed is listed, saying why; a session that went on has no bill.
         auto guard = archive::lock_history(*ctx->history);
@@ -492,7 +492,7 @@ TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) 
     requests();
     w().set_session_started(true);
 
-    w().invoke_stop_translation();
+    emit w().session_controller().stop_requested();
     const auto stops = drain();
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ(stops[0].generation, armed[0].generation + 1);
@@ -516,7 +516,7 @@ TEST_F(StartStop, StopLeavesAVenueRecordOpenAndStillStopsWhenIdle) {
         auto guard = archive::lock_history(*ctx->history);
         ASSERT_TRUE(archive::begin_venue_session(*guard, "Doubao AST 2.0", "zh", "en"));
     }
-    w().invoke_stop_translation();
+    emit w().session_controller().stop_requested();
     EXPECT_EQ(drain().size(), 2u);
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
     ASSERT_TRUE(open_session());
@@ -526,7 +526,7 @@ TEST_F(StartStop, StopLeavesAVenueRecordOpenAndStillStopsWhenIdle) {
 TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
     ctx->speak_restart = {true, 3};
     ctx->listen_restart = {true, 4};
-    w().invoke_stop_direction(false);
+    handlers::stop_direction(w().as_weak(), *ctx, false);
     EXPECT_TRUE(ctx->speak_restart.pending);
     EXPECT_FALSE(ctx->listen_restart.pending);
     EXPECT_TRUE(workers.microphone.empty());
@@ -534,7 +534,7 @@ TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
     EXPECT_TRUE(drain().empty()) << "the engine already ended that direction";
 
     w().set_mic_level(0.5);
-    w().invoke_stop_direction(true);
+    handlers::stop_direction(w().as_weak(), *ctx, true);
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_EQ(workers.microphone.size(), 1u);
     EXPECT_EQ(w().state_holder("mic_level")->property("mic_level").toDouble(), 0.0);
@@ -664,7 +664,7 @@ TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
     ASSERT_TRUE(archive::lock_history(*ctx->history)->open_session());
     ASSERT_TRUE(ctx->speak_restart.pending);
 
-    w().invoke_swap_direction(1);
+    emit w().devices_controller().direction_swap_requested(1);
     EXPECT_FALSE(archive::lock_history(*ctx->history)->open_session());
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_EQ(workers.microphone.back(), std::nullopt);

@@ -19,6 +19,7 @@
 #include "controller/handlers/startup_context.hpp"
 #include "controller/registrations.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 
 namespace {
 
@@ -132,8 +133,8 @@ TEST(HandlerRegistry, ASecondRegistrationOfACallbackIsReported) {
     std::size_t handled = 0;
     for (const auto& c : table_callbacks()) handled += window.has_handler(c.name) ? 1 : 0;
     EXPECT_EQ(twice.size(), handled);
-    EXPECT_NE(std::find(twice.begin(), twice.end(), "stop_translation"), twice.end());
-    EXPECT_NE(std::find(twice.begin(), twice.end(), "finish_setup_tips"), twice.end());
+    EXPECT_NE(std::find(twice.begin(), twice.end(), "copy_text"), twice.end());
+    EXPECT_NE(std::find(twice.begin(), twice.end(), "recheck_virtual_cables"), twice.end());
 }
 
 // The text of every file under `dir` whose name ends in one of `endings`.
@@ -233,7 +234,7 @@ TEST(HandlerRegistry, LeavingForTheVenueStopsARunningMeeting) {
     const auto kept = controller::register_handlers(window, parts.handles(window));
     for (const auto& [mode, still_running] : std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}}) {
         window.set_session_active(true);
-        window.invoke_session_mode_changed(mode);
+        emit window.session_controller().session_mode_entered(static_cast<ui::SessionMode>(mode));
         EXPECT_EQ(window.get_session_active(), still_running) << "mode " << mode;
     }
 }

@@ -164,8 +164,12 @@ TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
     failure.code = ErrorCode::ProviderNoResponse;
     failure.direction = engine::kSpeak;
     failure.stamps = {engine::GenerationStamp{speak, 3}, engine::GenerationStamp{listen, 5}};
+    // The failed direction alone ends, through the direction's own stop step.
+    std::vector<bool> stopped;
+    ui_side.set_direction_stop([&stopped](bool speak_side) { stopped.push_back(speak_side); });
     ui_side.partial_failure(failure);
     run_posts();
+    EXPECT_EQ(stopped, std::vector<bool>{true});
     EXPECT_TRUE(w().get_session_active());
     EXPECT_EQ(prop("session_error_text").toString(), QStringLiteral("我说：翻译服务长时间没有回应，可停止后重新开始"));
 

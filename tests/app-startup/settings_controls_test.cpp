@@ -16,7 +16,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
 namespace {
@@ -411,16 +413,16 @@ TEST_F(EarMonitor, StartUpAppliesTheSavedSwitchAndVolume) {
 }
 
 TEST_F(EarMonitor, TheSliderActsAtOnceAndSavesOnRelease) {
-    w().invoke_preview_monitor_volume(40);
+    emit w().devices_controller().monitor_volume_preview_requested(40);
     EXPECT_EQ(monitor->volume(), 40u);
     EXPECT_TRUE(writer.saved.empty());
-    w().invoke_set_monitor_volume(40);
+    emit w().devices_controller().monitor_volume_requested(40);
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_EQ(writer.saved[0].speak_monitor_volume, 40);
 
-    w().invoke_set_monitor_enabled(false);
+    emit w().devices_controller().monitor_switch_requested(false);
     EXPECT_FALSE(monitor_on());
-    w().invoke_preview_monitor_volume(70);  // off: moving the slider changes nothing
+    emit w().devices_controller().monitor_volume_preview_requested(70);  // off: moving the slider changes nothing
     EXPECT_EQ(monitor->volume(), 40u);
 }
 
@@ -431,21 +433,21 @@ TEST_F(EarMonitor, VolumesAreClampedAndAnUnchangedOneIsNotSaved) {
     };
     for (const auto& c : {Case{-5, 0}, Case{300, 100}, Case{55, 55}}) {
         writer.saved.clear();
-        w().invoke_set_monitor_volume(c.value);
+        emit w().devices_controller().monitor_volume_requested(c.value);
         ASSERT_EQ(writer.saved.size(), 1u) << c.value;
         EXPECT_EQ(writer.saved[0].speak_monitor_volume, c.saved);
         EXPECT_EQ(w().get_monitor_volume(), c.saved);
     }
     writer.saved.clear();
     w().set_monitor_error_text(QStringLiteral("left over"));
-    w().invoke_set_monitor_volume(55);
+    emit w().devices_controller().monitor_volume_requested(55);
     EXPECT_TRUE(writer.saved.empty());
 }
 
 TEST_F(EarMonitor, SwitchingOnSavesTheSlidersVolumeWithIt) {
-    w().invoke_set_monitor_enabled(false);
+    emit w().devices_controller().monitor_switch_requested(false);
     w().set_monitor_volume(33);
-    w().invoke_set_monitor_enabled(true);
+    emit w().devices_controller().monitor_switch_requested(true);
     ASSERT_FALSE(writer.saved.empty());
     EXPECT_TRUE(writer.saved.back().speak_monitor_enabled);
     EXPECT_EQ(writer.saved.back().speak_monitor_volume, 33);
@@ -458,26 +460,26 @@ TEST_F(EarMonitor, AFailedSaveNeverLeavesTheMonitorLouder) {
     const QString muted = QStringLiteral("耳返已静音，但设置未能保存。下次启动请检查耳返设置。");
     writer.fail = true;
 
-    w().invoke_set_monitor_volume(50);
+    emit w().devices_controller().monitor_volume_requested(50);
     EXPECT_EQ(monitor->volume(), 15u);
     EXPECT_EQ(w().get_monitor_volume(), 15);
     EXPECT_EQ(text("monitor_error_text"), restored);
 
-    w().invoke_set_monitor_volume(0);
+    emit w().devices_controller().monitor_volume_requested(0);
     EXPECT_EQ(monitor->volume(), 0u);
     EXPECT_EQ(text("monitor_error_text"), muted);
 
-    w().invoke_set_monitor_enabled(false);
+    emit w().devices_controller().monitor_switch_requested(false);
     EXPECT_FALSE(monitor_on());
     EXPECT_FALSE(w().get_monitor_enabled());
     EXPECT_EQ(text("monitor_error_text"), muted);
 
-    w().invoke_set_monitor_enabled(true);
+    emit w().devices_controller().monitor_switch_requested(true);
     EXPECT_FALSE(monitor_on());
     EXPECT_EQ(text("monitor_error_text"), restored);
 
     w().set_english_ui(true);
-    w().invoke_set_monitor_volume(60);
+    emit w().devices_controller().monitor_volume_requested(60);
     EXPECT_EQ(text("monitor_error_text"),
               QStringLiteral("Could not save monitoring settings. Your previous settings were restored."));
 }
@@ -557,7 +559,7 @@ TEST_F(Coach, NeverOffersWhenNotReadyForIt) {
 TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     auto settings = make_shared_settings(Settings{});
     controller::ConfigurationCoach coach(w(), settings, writer.saver());
-    w().invoke_finish_setup_tips();
+    emit w().navigation().setup_tips_finished();
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_TRUE(writer.saved[0].configuration_coach_complete);
 
@@ -565,14 +567,14 @@ TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     controller::ConfigurationCoach failing(w(), other, writer.saver());
     writer.fail = true;
     testing::internal::CaptureStderr();
-    w().invoke_finish_setup_tips();
+    emit w().navigation().setup_tips_finished();
     const auto err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("VOKARI_SETTINGS configuration guide save failed: ", 0), 0u) << err;
     EXPECT_TRUE(other->lock()->configuration_coach_complete);
     // The window says why the tips will come back, and a later success clears it.
     EXPECT_FALSE(w().state_holder("onboarding_save_error")->property("onboarding_save_error").toString().isEmpty());
     writer.fail = false;
-    w().invoke_finish_setup_tips();
+    emit w().navigation().setup_tips_finished();
     EXPECT_TRUE(w().state_holder("onboarding_save_error")->property("onboarding_save_error").toString().isEmpty());
 }
 

@@ -47,11 +47,12 @@ Item {
             win = createTemporaryObject(window_component, scene)
             bar = createTemporaryObject(bar_component, scene, { window: win })
             fired = []
-            // The starts are the session controller's signals, the rest the window's callbacks.
+            // The starts and stops are the session controller's signals, the rest the window's callbacks.
             win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
             win.session_controller.venue_start_requested.connect(() => fired.push("start_venue"))
-            for (const name of ["stop_translation", "stop_venue", "refresh_audio_devices"])
-                win[name].connect(() => fired.push(name))
+            win.session_controller.stop_requested.connect(() => fired.push("stop_translation"))
+            win.session_controller.venue_stop_requested.connect(() => fired.push("stop_venue"))
+            win.devices_controller.device_refresh_requested.connect(() => fired.push("refresh_audio_devices"))
         }
         function cleanup() {
             Theme.dark_mode = false

@@ -53,13 +53,13 @@ Item {
             win.write_for_test("monitor_enabled", true)
             win.write_for_test("monitor_volume", 15)
             win.write_for_test("voice_output_ready", true)
-            win.preview_monitor_volume.connect(v => {
+            win.devices_controller.monitor_volume_preview_requested.connect(v => {
                 previews.push(v)
                 if (win.devices.monitor_enabled)
                     win.write_for_test("monitor_volume", Math.max(0, Math.min(100, v)))
             })
-            win.set_monitor_volume.connect(v => saves.push(v))
-            win.set_monitor_enabled.connect(on => {
+            win.devices_controller.monitor_volume_requested.connect(v => saves.push(v))
+            win.devices_controller.monitor_switch_requested.connect(on => {
                 if (save_fails) {
                     win.write_for_test("monitor_enabled", false)
                     win.write_for_test("monitor_error_text", "无法保存耳返设置，已恢复原设置。")

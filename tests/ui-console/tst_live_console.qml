@@ -31,10 +31,10 @@ Item {
             win = createTemporaryObject(window_component, scene)
             page = createTemporaryObject(console_component, scene, { window: win })
             fired = []
-            // The start is the session controller's signal, the rest the window's callbacks.
+            // The start and the stop are the session controller's signals, the rest the window's callbacks.
             win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
-            for (const name of ["stop_translation", "refresh_audio_devices"])
-                win[name].connect(() => fired.push(name))
+            win.session_controller.stop_requested.connect(() => fired.push("stop_translation"))
+            win.devices_controller.device_refresh_requested.connect(() => fired.push("refresh_audio_devices"))
         }
         function cleanup() {
             Theme.dark_mode = false

@@ -31,7 +31,7 @@ Item {
             win = createTemporaryObject(window_component, scene)
             page = createTemporaryObject(console_component, scene, { window: win })
             modes = []
-            win.set_service_mode.connect(managed => modes.push(managed))
+            win.service_keys.service_mode_requested.connect(managed => modes.push(managed))
         }
         function cleanup() {
             Theme.dark_mode = false

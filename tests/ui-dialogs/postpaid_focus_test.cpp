@@ -4,6 +4,8 @@
 // moment it shows: the focus on "Cancel", Tab between its two buttons only, and nothing behind it.
 #include "window_test.hpp"
 
+#include "vokari/ui/devices_controller.hpp"
+
 #include <QQuickWindow>
 
 #include <functional>
@@ -22,13 +24,16 @@ protected:
             w.set_doubao_voice_options({QStringLiteral("实时克隆输入声音"), QStringLiteral("女声 · VV"),
                                         QStringLiteral("男声 · 京腔侃爷"), QStringLiteral("会议主持人 · 后付费")});
             w.set_doubao_voice_ids({QString(), QString(), QString(), QStringLiteral("S_paid")});
-            // As the application answers a postpaid voice not yet approved.
-            w.on_save_voice_settings([&w](const VoiceSettingsRecord& record) {
-                w.set_postpaid_voice_id(record.text);
-                w.set_postpaid_voice_text(QStringLiteral("会议主持人 · 后付费"));
-                w.set_postpaid_voice_confirm_visible(true);
-            });
         });
+        // As the application answers a postpaid voice not yet approved.
+        QObject::connect(&win().devices_controller(), &DevicesController::saved_voice_requested, win().window(),
+                         [weak = win().as_weak()](int, const QString& id) {
+                             auto w = weak.upgrade();
+                             if (!w) return;
+                             w->set_postpaid_voice_id(id);
+                             w->set_postpaid_voice_text(QStringLiteral("会议主持人 · 后付费"));
+                             w->set_postpaid_voice_confirm_visible(true);
+                         });
         settle();
     }
     // The dialog's item holding the keyboard, or why none does.

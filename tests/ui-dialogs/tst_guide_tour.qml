@@ -33,7 +33,7 @@ Item {
         function init() {
             finished = 0
             win = createTemporaryObject(window_component, scene)
-            win.finish_setup_tips.connect(() => finished++)
+            win.navigation.setup_tips_finished.connect(() => finished++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

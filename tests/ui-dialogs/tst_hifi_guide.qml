@@ -41,7 +41,7 @@ Item {
             starts = 0
             win = createTemporaryObject(window_component, scene)
             win.wizard_controller.hifi_recommendation_dismissed.connect(() => dismissed++)
-            win.refresh_audio_devices.connect(() => refreshes++)
+            win.devices_controller.device_refresh_requested.connect(() => refreshes++)
             win.open_asio_bridge_download.connect(() => downloads++)
             win.session_controller.start_requested.connect(() => starts++)
             win.show()

@@ -48,10 +48,11 @@ Item {
         function open_window() {
             calls = []
             win = createTemporaryObject(window_component, scene)
-            win.select_voice.connect((row) => calls.push("select_voice " + row))
-            win.voice_changed.connect((row) => calls.push("voice_changed " + row))
-            win.save_voice_settings.connect((record) => calls.push("save_voice_settings " + record.kind + " " + record.text))
-            win.save_venue_settings.connect((field, value) => calls.push("save_venue_settings " + field + " " + value))
+            // The voice list's requests, heard where the program hears them.
+            win.devices_controller.doubao_voice_requested.connect((row) => calls.push("select_voice " + row))
+            win.devices_controller.qwen_voice_requested.connect((row) => calls.push("voice_changed " + row))
+            win.devices_controller.saved_voice_requested.connect((kind, id) => calls.push("save_voice_settings " + kind + " " + id))
+            win.devices_controller.venue_setting_requested.connect((field, value) => calls.push("save_venue_settings " + field + " " + value))
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

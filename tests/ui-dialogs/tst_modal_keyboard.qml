@@ -38,7 +38,7 @@ Item {
             stops = 0
             win = createTemporaryObject(window_component, scene)
             win.session_controller.start_requested.connect(() => starts++)
-            win.stop_translation.connect(() => stops++)
+            win.session_controller.stop_requested.connect(() => stops++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

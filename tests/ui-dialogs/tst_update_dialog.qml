@@ -35,7 +35,7 @@ Item {
             downloads = 0
             win = createTemporaryObject(window_component, scene)
             win.wizard_controller.quit_requested.connect(() => quits++)
-            win.download_update.connect(() => downloads++)
+            win.account_controller.update_download_requested.connect(() => downloads++)
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

@@ -289,7 +289,7 @@ Item {
         }
 
         function test_retry_starts_again_even_while_the_session_is_marked_active() {
-            const stops = createTemporaryObject(spy_component, scene, { target: win, signalName: "stop_translation" })
+            const stops = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "stop_requested" })
             const starts = createTemporaryObject(spy_component, scene, { target: win.session_controller, signalName: "start_requested" })
             win.write_for_test("caption_rows", rows(2))
             win.write_for_test("session_phase", WindowEnums.Failed)

@@ -153,7 +153,7 @@ Item {
         }
 
         function test_swap_by_keys_writes_the_pair_and_fires_once() {
-            const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
+            const swaps = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "direction_swap_requested" })
             item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)
             compare(item("swap_focus_ring").visible, true)
             keyClick(Qt.Key_Return)
@@ -178,8 +178,8 @@ Item {
             ]
         }
         function test_a_catalogue_pair_swaps_by_confirming_the_other_row(data) {
-            const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
-            const confirms = createTemporaryObject(spy_component, scene, { target: win, signalName: "confirm_direction_language" })
+            const swaps = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "direction_swap_requested" })
+            const confirms = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "direction_language_confirmed" })
             win.write_for_test("language_catalogue_mode", true)
             win.write_for_test("language_pair_index", data.pair)
             win.write_for_test("target_language_row", 1 - data.pair)
@@ -197,7 +197,7 @@ Item {
         }
 
         function test_nothing_swaps_while_a_session_runs() {
-            const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
+            const swaps = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "direction_swap_requested" })
             win.write_for_test("session_active", true)
             compare(item("swap_group").opacity, 0.45)
             mouseClick(item("swap_button"))

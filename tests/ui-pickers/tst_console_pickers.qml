@@ -132,7 +132,7 @@ Item {
             compare(row.label, data.label)
             waitForRendering(row)
             let fired = 0
-            win.use_system_audio_source.connect(() => ++fired)
+            win.devices_controller.system_audio_source_requested.connect(() => ++fired)
             mouseClick(row)
             compare(win.devices.device_picker_role, 6)
             compare(row.expanded, true)
@@ -141,7 +141,7 @@ Item {
             if (data.rows.length > 1) {
                 // The first row asks for the meeting bus only while its cable is ready.
                 let bus = 0
-                win.use_meeting_bus_source.connect(() => ++bus)
+                win.devices_controller.meeting_bus_source_requested.connect(() => ++bus)
                 win.choose_device(0)
                 compare([bus, fired], [data.ready ? 1 : 0, 0])
                 verify(!win.general.device_picker_open)
@@ -232,11 +232,11 @@ Item {
             const row = row_in("HifiCableRow")
             waitForRendering(row)
             const hold = () => set_state({ start_pending: true })
-            win.use_meeting_bus_source.connect(hold)
+            win.devices_controller.meeting_bus_source_requested.connect(hold)
             mouseClick(row)
             verify(win.general.device_picker_open)
             mouseClick(option_row("Hi-Fi Cable"))
-            win.use_meeting_bus_source.disconnect(hold)
+            win.devices_controller.meeting_bus_source_requested.disconnect(hold)
             verify(!win.general.device_picker_open)
             verify(win.session.start_pending)
             const keys = findChild(row, "keys")

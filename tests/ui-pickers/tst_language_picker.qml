@@ -24,10 +24,12 @@ Item {
             calls = []
             win = createTemporaryObject(window_component, scene)
             win.visible = true
-            win.select_direction_language.connect((side, row) => calls.push(["select_direction_language", side, row]))
-            win.select_meeting_language.connect((slot, index) => calls.push(["select_meeting_language", slot, index]))
-            win.swap_direction.connect((pair) => calls.push(["swap_direction", pair]))
-            win.save_venue_settings.connect((field, index) => calls.push(["save_venue_settings", field, index]))
+            // The picker's requests, heard where the program hears them.
+            const devices = win.devices_controller
+            devices.direction_language_requested.connect((side, row) => calls.push(["select_direction_language", side, row]))
+            devices.meeting_language_requested.connect((slot, index) => calls.push(["select_meeting_language", slot, index]))
+            devices.direction_swap_requested.connect((pair) => calls.push(["swap_direction", pair]))
+            devices.venue_setting_requested.connect((field, index) => calls.push(["save_venue_settings", field, index]))
         }
         function cleanup() {
             Theme.dark_mode = false

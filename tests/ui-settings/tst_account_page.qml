@@ -223,7 +223,7 @@ Item {
                 compare(c.opacity, 0.45)
             }
             verify(findChild(find("RechargeLinkPanel"), "copy_link_button").enabled)
-            const bind = spy("bind_google")
+            const bind = spy("google_bind_requested", win.account_controller)
             find("GoogleLinkCard").activate()
             compare(bind.count, 0)
             win.write_for_test("signed_in", false)
@@ -283,7 +283,7 @@ Item {
             compare(findChild(row, "description").text, data.description)
             compare(button("ServiceModeSection").text, data.button)
             compare(button("ServiceModeSection").width, 126)
-            const mode = spy("set_service_mode")
+            const mode = spy("service_mode_requested", win.service_keys)
             row.activate()
             if (data.asks === null) {
                 compare(mode.count, 0)
@@ -306,16 +306,17 @@ Item {
 
         function test_buttons_reach_the_window_callbacks_data() {
             return [
-                { tag: "link google", page: 3, row: "GoogleLinkCard", fires: "bind_google" },
-                { tag: "link phone", page: 3, row: "PhoneBindingCard", fires: "open_phone_bind" },
+                { tag: "link google", page: 3, row: "GoogleLinkCard", fires: "google_bind_requested" },
+                { tag: "link phone", page: 3, row: "PhoneBindingCard", fires: "phone_bind_requested" },
                 { tag: "copy id", page: 3, row: "AccountIdRow", fires: "copy_text", argument: "user-42" },
-                { tag: "sign out", page: 3, row: "SignOutBlock", fires: "sign_out" },
-                { tag: "usage web page", page: 4, row: "UsageWebPageRow", fires: "open_usage_page" },
+                { tag: "sign out", page: 3, row: "SignOutBlock", fires: "sign_out_requested" },
+                { tag: "usage web page", page: 4, row: "UsageWebPageRow", fires: "usage_page_requested" },
             ]
         }
         function test_buttons_reach_the_window_callbacks(data) {
             win.write_for_test("settings_page", data.page)
-            const fired = spy(data.fires)
+            // The account's requests are the account controller's signals, the rest the window's.
+            const fired = spy(data.fires, data.fires.endsWith("_requested") ? win.account_controller : win)
             find(data.row).activate()
             compare(fired.count, 1)
             if (data.argument !== undefined)
@@ -332,7 +333,7 @@ Item {
         }
         function test_link_button_rests_after_its_card_closes(data) {
             win.write_for_test("english_ui", data.english)
-            win.bind_google.connect(() => {
+            win.account_controller.google_bind_requested.connect(() => {
                 win.write_for_test("login_method", WindowEnums.LinkGoogle)
                 win.write_for_test("sign_in_dialog_open", true)
             })
@@ -364,7 +365,7 @@ Item {
         }
 
         function test_a_real_click_reaches_the_callback() {
-            const fired = spy("bind_google")
+            const fired = spy("google_bind_requested", win.account_controller)
             mouseClick(button("GoogleLinkCard"))
             compare(fired.count, 1)
         }
@@ -379,7 +380,7 @@ Item {
             verify(panel !== null)
             compare(findChild(panel, "link_field").text, link)
             const copy = spy("copy_text")
-            const reopen = spy("reopen_page_link")
+            const reopen = spy("page_link_reopen_requested", win.account_controller)
             findChild(panel, "copy_link_button").activate()
             findChild(panel, "reopen_button").activate()
             compare(copy.signalArguments[0][0], link)
@@ -394,10 +395,10 @@ Item {
             const order = []
             const recharge = () => order.push("recharge")
             const sync = () => order.push("sync")
-            win.open_recharge.connect(recharge)
+            win.account_controller.recharge_requested.connect(recharge)
             win.account_controller.account_sync_requested.connect(sync)
             findChild(find("BalanceCard"), "top_up_button").activate()
-            win.open_recharge.disconnect(recharge)
+            win.account_controller.recharge_requested.disconnect(recharge)
             win.account_controller.account_sync_requested.disconnect(sync)
             compare(order, ["recharge", "sync"])
         }
@@ -520,7 +521,7 @@ Item {
         }
 
         function test_repeated_sign_in_and_sign_out_clicks_count_once_data() {
-            return [{ tag: "sign out", signed_in: true, row: "SignOutBlock", fires: "sign_out" },
+            return [{ tag: "sign out", signed_in: true, row: "SignOutBlock", fires: "sign_out_requested", on_account: true },
                     { tag: "sign in", signed_in: false, row: "SignedOutCard", fires: "sign_in_options_requested", on_account: true }]
         }
         function test_repeated_sign_in_and_sign_out_clicks_count_once(data) {
@@ -571,7 +572,7 @@ Item {
             compare(panel.height, message.height + 96)
             compare(findChild(panel, "reopen_button").x, 104)
             const copy = spy("copy_text")
-            const reopen = spy("reopen_browser")
+            const reopen = spy("browser_reopen_requested", win.account_controller)
             findChild(panel, "copy_link_button").activate()
             findChild(panel, "reopen_button").activate()
             compare(copy.count, 1)

@@ -166,7 +166,7 @@ Item {
             ]
         }
         function test_each_box_opens_the_picker_on_its_list(data) {
-            const refreshed = spy("refresh_audio_devices")
+            const refreshed = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "device_refresh_requested" })
             mouseClick(findChild(find(data.row), "DeviceChoiceButton"))
             compare(win.general.device_picker_open, true)
             compare(win.general.device_picker_capture, data.capture)
@@ -224,7 +224,7 @@ Item {
         function test_every_volume_change_reaches_the_application() {
             win.write_for_test("windows_platform", true)
             win.write_for_test("speaker_volume", 50)
-            const saved = spy("set_speaker_volume")
+            const saved = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "speaker_volume_requested" })
             const slider = find("VolumeSlider")
             const y = slider.height / 2
             mousePress(slider, slider.width / 2, y)
@@ -369,24 +369,23 @@ Item {
         }
 
         function test_each_clone_card_opens_its_own_library() {
-            const qwen_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_voice_library" })
-            const doubao_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_doubao_voice_library" })
+            // One request for both libraries: true asks for Qwen's, false for Doubao's.
+            const opens = createTemporaryObject(spy_component, test, { target: win.devices_controller, signalName: "voice_library_requested" })
             win.write_for_test("qwen_voice_pages_enabled", true)
             win.write_for_test("list_overlay_open", true)
             // An open voice list takes the first click and closes; the card takes the next one.
             mouseClick(show(find("QwenCloneVoiceButton")))
             compare(win.general.list_overlay_open, false)
-            compare(qwen_opens.count, 0)
+            compare(opens.count, 0)
             mouseClick(find("QwenCloneVoiceButton"))
             compare(win.general.voice_provider_qwen, true)
-            compare(qwen_opens.count, 1)
-            compare(qwen_opens.signalArguments[0][0], false)
-            compare(doubao_opens.count, 0)
+            compare(opens.count, 1)
+            compare(opens.signalArguments[0][0], true)
             mouseClick(find("CloneVoiceSection"))
             compare(win.general.voice_provider_qwen, false)
-            // One click asks once for Doubao's library, and never for a close.
-            compare(doubao_opens.count, 1)
-            compare(qwen_opens.count, 1)
+            // One click asks once for Doubao's library.
+            compare(opens.count, 2)
+            compare(opens.signalArguments[1][0], false)
         }
 
         function test_the_clone_cards_share_the_row() {

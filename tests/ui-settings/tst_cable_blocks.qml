@@ -134,7 +134,7 @@ Item {
         }
 
         function test_detect_again_refreshes_once_and_waits() {
-            const refreshed = spy("refresh_audio_devices")
+            const refreshed = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "device_refresh_requested" })
             const button = show(find("CableDetectButton"))
             compare(button.text, "重新检测")
             win.write_for_test("audio_refresh_text", "检测失败: old")
@@ -208,7 +208,7 @@ Item {
             win.write_for_test("hifi_cable_ready", true)
             wait(0)
             const checked = spy("recheck_virtual_cables")
-            const used = spy("use_meeting_bus_source")
+            const used = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "meeting_bus_source_requested" })
             mouseClick(show(find("CableTestButton")))
             mouseClick(find("UseHifiCableButton"))
             compare(checked.count, 1)

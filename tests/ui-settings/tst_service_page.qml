@@ -175,7 +175,7 @@ Item {
         }
 
         function test_a_card_click_or_key_chooses_only_an_offered_service() {
-            const chosen = spy("set_service_provider")
+            const chosen = spy("service_provider_requested", win.service_keys)
             mouseClick(show(card(1)))
             mouseClick(show(card(2)))
             compare(chosen.count, 0)
@@ -206,7 +206,7 @@ Item {
         }
 
         function test_a_session_disables_the_cards_and_shows_the_busy_note() {
-            const chosen = spy("set_service_provider")
+            const chosen = spy("service_provider_requested", win.service_keys)
             const heading_before = find("ServiceSettingsHeading").mapToItem(page(), 0, 0).y
             win.write_for_test("session_active", true)
             wait(0)
@@ -582,16 +582,16 @@ Item {
 
         function test_a_picked_voice_reaches_the_window_data() {
             return [
-                { tag: "doubao fixed voice", service: 0, row: 1, callback: "select_voice", args: [1] },
-                { tag: "qwen fixed voice", service: 3, row: 6, callback: "voice_changed", args: [6] },
-                { tag: "qwen saved voice", service: 3, row: 7, callback: "save_voice_settings", args: [] },
+                { tag: "doubao fixed voice", service: 0, row: 1, callback: "doubao_voice_requested", args: [1] },
+                { tag: "qwen fixed voice", service: 3, row: 6, callback: "qwen_voice_requested", args: [6] },
+                { tag: "qwen saved voice", service: 3, row: 7, callback: "saved_voice_requested", args: [0, "voice-7"] },
             ]
         }
         function test_a_picked_voice_reaches_the_window(data) {
             win.write_for_test("qwen_voice_ids", ["", "", "", "", "", "", "", "voice-7"])
             win.write_for_test("service_provider", data.service)
             wait(0)
-            const calls = spy(data.callback)
+            const calls = spy(data.callback, win.devices_controller)
             mouseClick(show(findChild(find("VoiceChoiceField"), "DeviceChoiceButton")))
             tryVerify(() => find("ListOverlay") !== null)
             compare(find("ListOverlay").rows.length, data.service === 0 ? 4 : 8)
@@ -681,7 +681,7 @@ Item {
         }
 
         function test_the_fixed_pair_before_the_catalogue() {
-            const swaps = spy("swap_direction")
+            const swaps = spy("direction_swap_requested", win.devices_controller)
             const speak = find("SpeakLanguageField")
             const listen = find("ListenLanguageField")
             compare(speak.value_text, "中文")
@@ -738,7 +738,7 @@ Item {
         }
 
         function test_a_catalogue_choice_goes_to_the_window() {
-            const picks = spy("select_direction_language")
+            const picks = spy("direction_language_requested", win.devices_controller)
             use_catalogue(catalogue(3, 2), 0, 1)
             const speak = find("SpeakLanguageField")
             compare(speak.value_text, "语言0")
@@ -781,7 +781,7 @@ Item {
         }
 
         function test_qwen_routes_replace_the_sentence() {
-            const selections = spy("select_meeting_language")
+            const selections = spy("meeting_language_requested", win.devices_controller)
             win.write_for_test("slot_input_language_rows", ["中文", "English", "日本語"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             win.write_for_test("slot_language_indexes", [0, 1, 1, 0])
@@ -821,7 +821,7 @@ Item {
         // A route's language list opens above the settings window, whose popup holds the pointer
         // beneath it, and below the device pickers; a click on a row picks that language.
         function test_a_route_language_list_opens_above_the_settings() {
-            const selections = spy("select_meeting_language")
+            const selections = spy("meeting_language_requested", win.devices_controller)
             win.write_for_test("slot_input_language_rows", ["中文", "English", "日本語"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             win.write_for_test("slot_language_indexes", [0, 1, 1, 0])

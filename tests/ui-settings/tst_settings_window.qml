@@ -324,7 +324,7 @@ Item {
 
         function test_device_refresh_fires_every_click_and_takes_no_focus() {
             open_page(1)
-            const refreshed = spy("refresh_audio_devices")
+            const refreshed = spy("device_refresh_requested", win.devices_controller)
             const button = find("DeviceRefreshButton")
             win.write_for_test("audio_refreshing", true)
             mouseClick(button)

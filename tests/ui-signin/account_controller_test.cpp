@@ -51,6 +51,41 @@ TEST(AccountControllerTest, TheLandingsRequestsClearTheirMessageFirst) {
     }
 }
 
+// The account page's own buttons are handed on as pressed, each as its one request, and write no
+// account state: the program answers them.
+TEST(AccountControllerTest, TheAccountPagesButtonsAreHandedOnAsPressed) {
+    struct Case {
+        const char* name;
+        void (AccountController::*action)();
+        Request request;
+    };
+    const std::vector<Case> cases = {
+        {"link Google", &AccountController::bind_google, &AccountController::google_bind_requested},
+        {"link a phone", &AccountController::open_phone_bind, &AccountController::phone_bind_requested},
+        {"the link's code", &AccountController::send_bind_sms_code, &AccountController::bind_code_requested},
+        {"the link's confirmation", &AccountController::confirm_phone_bind, &AccountController::phone_bind_confirm_requested},
+        {"sign out", &AccountController::sign_out, &AccountController::sign_out_requested},
+        {"recharge", &AccountController::open_recharge, &AccountController::recharge_requested},
+        {"the usage page", &AccountController::open_usage_page, &AccountController::usage_page_requested},
+        {"the browser again", &AccountController::reopen_browser, &AccountController::browser_reopen_requested},
+        {"the update's download", &AccountController::download_update, &AccountController::update_download_requested},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInScreens s;
+        s.account.set_account_notice(QStringLiteral("Signed in"));
+        QSignalSpy heard(&s.actions, c.request);
+        (s.actions.*c.action)();
+        EXPECT_EQ(heard.count(), 1);
+        EXPECT_EQ(s.account.account_notice(), QStringLiteral("Signed in"));
+    }
+    SignInScreens s;
+    QSignalSpy links(&s.actions, &AccountController::page_link_reopen_requested);
+    s.actions.reopen_page_link(QStringLiteral("https://example.test/usage"));
+    ASSERT_EQ(links.count(), 1);
+    EXPECT_EQ(links.at(0).at(0).toString(), QStringLiteral("https://example.test/usage"));
+}
+
 // Cancel withdraws what the dialog was opened for: a link in progress is cancelled as a link,
 // anything else as a sign-in; the dialog closes after the request, back at any method.
 TEST(AccountControllerTest, CancelCancelsTheFlowOfTheDialog) {

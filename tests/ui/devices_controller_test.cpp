@@ -64,7 +64,7 @@ struct Requests {
         QObject::connect(&c, &DevicesController::meeting_language_requested,
                          [note](int slot, int i) { note(QString("meeting_language %1 %2").arg(slot).arg(i)); });
         QObject::connect(&c, &DevicesController::venue_setting_requested,
-                         [note](int field, int v) { note(QString("venue_setting %1 %2").arg(field).arg(v)); });
+                         [note](VenueField field, int v) { note(QString("venue_setting %1 %2").arg(static_cast<int>(field)).arg(v)); });
         QObject::connect(&c, &DevicesController::direction_language_requested,
                          [note](int side, int row) { note(QString("direction_language %1 %2").arg(side).arg(row)); });
         QObject::connect(&c, &DevicesController::direction_language_confirmed, [note, &g] {
@@ -94,6 +94,14 @@ struct Requests {
         QObject::connect(&c, &DevicesController::saved_voice_requested,
                          [note](int kind, const QString& id) { note(QString("saved_voice %1 %2").arg(kind).arg(id)); });
         QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
+        QObject::connect(&c, &DevicesController::venue_catalog_refresh_requested, [note] { note("venue_catalog"); });
+        QObject::connect(&c, &DevicesController::venue_devices_check_requested, [note] { note("venue_devices"); });
+        QObject::connect(&c, &DevicesController::monitor_switch_requested,
+                         [note](bool on) { note(QString("monitor %1").arg(on ? "on" : "off")); });
+        QObject::connect(&c, &DevicesController::monitor_volume_preview_requested,
+                         [note](int v) { note(QString("monitor_preview %1").arg(v)); });
+        QObject::connect(&c, &DevicesController::monitor_volume_requested,
+                         [note](int v) { note(QString("monitor_volume %1").arg(v)); });
     }
 };
 
@@ -285,7 +293,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
                 .arg(int(g.general.device_picker_open()));
         };
         QObject::connect(&controller, &DevicesController::device_refresh_requested, [&] { heard.push_back("refresh (" + picker() + ")"); });
-        QObject::connect(&controller, &DevicesController::venue_device_refresh_requested,
+        QObject::connect(&controller, &DevicesController::venue_devices_check_requested,
                          [&] { heard.push_back("venue refresh (" + picker() + ")"); });
         QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] {
             heard.push_back(QString("keys (open %1, highlight %2)")
@@ -748,6 +756,43 @@ TEST(DevicesControllerTest, AVoiceLibraryOpensForItsServiceWhenIdle) {
     }
 }
 
+// The settings pages' own fields and the venue's refreshes hand their choice on as it is, each
+// as the request the pickers make for the same choice, and write no picker state.
+TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(DevicesController&)> act;
+        std::vector<QString> heard;
+    };
+    const std::vector<Case> cases = {
+        {"a route slot's language", [](DevicesController& c) { c.choose_route_language(2, 5); }, {"meeting_language 2 5"}},
+        {"a catalogue side's row", [](DevicesController& c) { c.choose_direction_language(1, 7); }, {"direction_language 1 7"}},
+        {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
+        {"the Hi-Fi Cable", [](DevicesController& c) { c.use_meeting_bus(); }, {"meeting_bus"}},
+        {"a device lists' refresh", [](DevicesController& c) { c.refresh_devices(); }, {"refresh"}},
+        {"the venue's catalogue refresh", [](DevicesController& c) { c.refresh_venue_catalog(); }, {"venue_catalog"}},
+        {"the venue's service, by its field",
+         [](DevicesController& c) { c.request_venue_setting(VenueField::VenueServiceField, 3); }, {"venue_setting 2 3"}},
+        {"the venue's device check", [](DevicesController& c) { c.request_venue_device_check(); }, {"venue_devices"}},
+        {"the ear monitor's switch", [](DevicesController& c) { c.switch_monitor(false); }, {"monitor off"}},
+        {"the ear monitor's slider, moved then let go",
+         [](DevicesController& c) {
+             c.preview_monitor_volume(40);
+             c.keep_monitor_volume(40);
+         },
+         {"monitor_preview 40", "monitor_volume 40"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        DevicesController controller(g.pointers());
+        Requests requests(controller, g);
+        c.act(controller);
+        EXPECT_EQ(requests.heard, c.heard);
+        EXPECT_EQ(g.devices.language_pair_index(), LanguagePair::ChineseToEnglish);
+    }
+}
+
 // The slider's value, rounded to a whole percentage, is shown and handed on, written before it
 // is heard (the application keeps it within 0 to 100).
 TEST(DevicesControllerTest, TheSpeakerSliderHandsOnAWholePercentage) {
@@ -788,23 +833,20 @@ public:
     QObject* devices() { return &g.devices; }
     QObject* history() { return &g.history; }
     Groups g;
-
-signals:
-    void select_speak_input(int row);
-    void save_voice_settings(const QVariant& settings);
-    void refresh_audio_devices();
 };
 
-TEST(DevicesControllerTest, TheWindowsControllerFiresItsCallbacks) {
+// A window's controller works on the window's groups; the program hears its choices and the
+// device refresh on the controller's own signals.
+TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
     PickerWindow window;
     DevicesController controller;
     QSignalSpy changed(&controller, &DevicesController::window_changed);
     controller.set_window(&window);
     EXPECT_EQ(controller.window(), &window);
     EXPECT_EQ(changed.count(), 1);
-    QSignalSpy speak(&window, &PickerWindow::select_speak_input);
-    QSignalSpy saved(&window, &PickerWindow::save_voice_settings);
-    QSignalSpy refresh(&window, &PickerWindow::refresh_audio_devices);
+    QSignalSpy speak(&controller, &DevicesController::speak_input_requested);
+    QSignalSpy saved(&controller, &DevicesController::saved_voice_requested);
+    QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);
 
     window.g.device_lists(2);
     window.g.general.set_device_picker_capture(true);
@@ -818,9 +860,8 @@ TEST(DevicesControllerTest, TheWindowsControllerFiresItsCallbacks) {
     window.g.general.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
     controller.choose_list_row(7);
     ASSERT_EQ(saved.count(), 1);
-    const QVariantMap record = saved.at(0).at(0).toMap();
-    EXPECT_EQ(record.value("kind").toInt(), 0);
-    EXPECT_EQ(record.value("text").toString(), "q-7");
+    EXPECT_EQ(saved.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(saved.at(0).at(1).toString(), "q-7");
 
     controller.open_settings_device_picker(false, true);
     EXPECT_EQ(refresh.count(), 1);

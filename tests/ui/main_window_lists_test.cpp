@@ -2,6 +2,8 @@
 // posting to the UI thread.
 #include "main_window_fixture.hpp"
 
+#include "vokari/ui/service_keys_controller.hpp"
+
 namespace vokari::ui {
 namespace {
 
@@ -65,7 +67,8 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
 
 TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
     std::vector<int> chosen;
-    win().on_select_service_node([&](int index) { chosen.push_back(index); });
+    QObject::connect(&win().service_keys(), &ServiceKeysController::service_node_requested,
+                     [&](int index) { chosen.push_back(index); });
     screen_sets("region_picker_open", true);
     for (int bad : {3, -1}) WindowActions(win()).choose_service_node(bad);
     win().set_session_active(true);
@@ -165,7 +168,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         EXPECT_TRUE(found) << name;
         ++callbacks;
     }
-    EXPECT_GE(callbacks, 70);  // the history, key, wizard and sign-in screens' requests and the starts reach the program through their controllers
+    EXPECT_GE(callbacks, 28);  // the history, key, wizard, sign-in, account, picker and service screens' requests, the starts, the stops, the refreshes, the ear monitor and the tour's end reach the program through their controllers
 }
 
 TEST_F(MainWindowTest, StartListsInBothLanguages) {

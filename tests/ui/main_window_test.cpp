@@ -3,6 +3,7 @@
 #include "main_window_fixture.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 
 #include <QFontDatabase>
@@ -222,15 +223,15 @@ TEST_F(MainWindowTest, EnumsReachTheWindowAsTheirNumbers) {
 // free for the next firing.
 TEST_F(MainWindowTest, CallbackWithoutHandlerDoesNothing) {
     win().invoke_copy_text(QStringLiteral("x"));
-    QMetaObject::invokeMethod(root(), "stop_translation");
+    QMetaObject::invokeMethod(root(), "finish_archive_session");
     QStringList copied;
     int stops = 0;
     win().on_copy_text([&](const QString& text) { copied.append(text); });
-    win().on_stop_translation([&] { ++stops; });
+    win().on_finish_archive_session([&] { ++stops; });
     EXPECT_TRUE(copied.isEmpty());
     EXPECT_EQ(stops, 0);
     win().invoke_copy_text(QStringLiteral("y"));
-    QMetaObject::invokeMethod(root(), "stop_translation");
+    QMetaObject::invokeMethod(root(), "finish_archive_session");
     EXPECT_EQ(copied, QStringList{QStringLiteral("y")});
     EXPECT_EQ(stops, 1);
 }
@@ -242,10 +243,10 @@ TEST_F(MainWindowTest, HandlerGetsTheScreensAndTheInvokersFirings) {
     QMetaObject::invokeMethod(root(), "copy_text", Q_ARG(QString, QStringLiteral("from a screen")));
     EXPECT_EQ(copied, (QStringList{QStringLiteral("from the application"), QStringLiteral("from a screen")}));
 
-    std::vector<std::pair<int, int>> chosen;
-    win().on_select_direction_language([&](int side, int row) { chosen.emplace_back(side, row); });
-    QMetaObject::invokeMethod(root(), "select_direction_language", Q_ARG(int, 1), Q_ARG(int, 7));
-    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{1, 7}}));
+    std::vector<std::tuple<int, int, int>> chosen;
+    win().on_set_venue_output_choice([&](int output, int field, int choice) { chosen.emplace_back(output, field, choice); });
+    QMetaObject::invokeMethod(root(), "set_venue_output_choice", Q_ARG(int, 1), Q_ARG(int, 7), Q_ARG(int, 2));
+    EXPECT_EQ(chosen, (std::vector<std::tuple<int, int, int>>{{1, 7, 2}}));
 }
 
 TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
@@ -262,20 +263,20 @@ TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
 TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
     std::vector<std::string> duplicates;
     int coach = 0, other = 0;
-    win().on_finish_setup_tips([&] { ++coach; });
+    win().on_recheck_virtual_cables([&] { ++coach; });
     win().require_single_handlers([&](const char* name) { duplicates.emplace_back(name); });
     win().on_copy_text([&](const QString&) { ++other; });
     EXPECT_TRUE(win().has_handler("copy_text"));
-    EXPECT_TRUE(win().has_handler("finish_setup_tips"));
-    EXPECT_FALSE(win().has_handler("finish_configuration_coach")) << "other labels of a callback are no names";
+    EXPECT_TRUE(win().has_handler("recheck_virtual_cables"));
+    EXPECT_FALSE(win().has_handler("run_cable_check")) << "other labels of a callback are no names";
     EXPECT_FALSE(win().has_handler("sync_account"));
     EXPECT_FALSE(win().has_handler("no_such_callback"));
 
-    win().on_finish_setup_tips([&] { other += 10; });
+    win().on_recheck_virtual_cables([&] { other += 10; });
     win().on_copy_text([&](const QString&) { other += 100; });
     win().on_copy_text({});
-    EXPECT_EQ(duplicates, (std::vector<std::string>{"finish_setup_tips", "copy_text", "copy_text"}));
-    win().invoke_finish_setup_tips();
+    EXPECT_EQ(duplicates, (std::vector<std::string>{"recheck_virtual_cables", "copy_text", "copy_text"}));
+    win().invoke_recheck_virtual_cables();
     win().invoke_copy_text(QStringLiteral("x"));
     EXPECT_EQ(coach, 1);
     EXPECT_EQ(other, 1);
@@ -287,24 +288,24 @@ TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
 
 TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {
     int stops = 0, refreshes = 0;
-    win().on_stop_translation([&] {
+    win().on_finish_archive_session([&] {
         ++stops;
-        win().invoke_stop_translation();
-        QMetaObject::invokeMethod(root(), "stop_translation");
-        win().invoke_refresh_audio_devices();  // another callback runs
+        win().invoke_finish_archive_session();
+        QMetaObject::invokeMethod(root(), "finish_archive_session");
+        win().invoke_open_community_link();  // another callback runs
     });
-    win().on_refresh_audio_devices([&] { ++refreshes; });
-    win().invoke_stop_translation();
+    win().on_open_community_link([&] { ++refreshes; });
+    win().invoke_finish_archive_session();
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(refreshes, 1);
-    win().invoke_stop_translation();
+    win().invoke_finish_archive_session();
     EXPECT_EQ(stops, 2);
 }
 
 TEST_F(MainWindowTest, RegisteringFromInsideItsOwnHandlerStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    win().on_open_usage_page([this] { win().on_open_usage_page([] {}); });
-    EXPECT_DEATH(win().invoke_open_usage_page(), "from inside its own handler");
+    win().on_reload_support_qr([this] { win().on_reload_support_qr([] {}); });
+    EXPECT_DEATH(win().invoke_reload_support_qr(), "from inside its own handler");
 }
 
 TEST_F(MainWindowTest, PublicFunctionsRunTheWindowsLogic) {
@@ -398,7 +399,7 @@ TEST_F(MainWindowTest, AWriteThatFlipsAndFlipsBackWithinOneTurnRunsNoReaction) {
 
 TEST_F(MainWindowTest, ReactionsRunOnTheNextTurnOfTheLoop) {
     int modes = 0;
-    win().on_session_mode_changed([&](int) { ++modes; });
+    QObject::connect(&win().session_controller(), &SessionController::session_mode_entered, [&](SessionMode) { ++modes; });
     win().set_session_mode(SessionMode::Venue);
     QCoreApplication::processEvents();
     EXPECT_EQ(modes, 1);
@@ -407,7 +408,8 @@ TEST_F(MainWindowTest, ReactionsRunOnTheNextTurnOfTheLoop) {
 TEST_F(MainWindowTest, ModeChangeClosesPickersAndTellsTheApplication) {
     std::vector<int> modes;
     int profile_refreshes = 0;
-    win().on_session_mode_changed([&](int mode) { modes.push_back(mode); });
+    QObject::connect(&win().session_controller(), &SessionController::session_mode_entered,
+                     [&](SessionMode mode) { modes.push_back(static_cast<int>(mode)); });
     win().on_refresh_account_profile([&] { ++profile_refreshes; });
     for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open", "list_overlay_open"})
         screen_sets(flag, true);

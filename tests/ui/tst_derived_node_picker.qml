@@ -27,7 +27,8 @@ Item {
         }
         property var chosen: []
         readonly property Item main_key_scope: window_keys
-        onSelect_service_node: (index) => chosen.push(index)
+        // The node chosen, heard where the program hears it.
+        Component.onCompleted: service_keys.service_node_requested.connect((index) => chosen.push(index))
     }
     FocusScope { id: window_keys }
     // The row that opens the picker, in the host window.

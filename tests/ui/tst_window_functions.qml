@@ -79,6 +79,20 @@ Item {
                 window: win
                 onStart_requested: win.note("start_clicked")
                 onVenue_start_requested: win.note("start_venue")
+                onStop_requested: win.note("stop_translation")
+                onVenue_stop_requested: win.note("stop_venue")
+            }
+            // Its service and key controller, which hands the service's choice on.
+            readonly property ServiceKeysController service_keys: ServiceKeysController {
+                window: win
+                onService_provider_requested: (index) => win.note("set_service_provider " + index)
+            }
+            // Its pickers' controller, which hands the venue's settings on.
+            readonly property DevicesController devices_controller: DevicesController {
+                window: win
+                onVenue_setting_requested: (field, value) => win.note("save_venue_settings " + field + " " + value)
+                onVenue_devices_check_requested: win.note("refresh_venue_devices")
+                onDevice_refresh_requested: win.note("refresh_audio_devices")
             }
             // Its account controller, which asks for the sign-in options.
             readonly property AccountController account_controller: AccountController {
@@ -86,20 +100,8 @@ Item {
                 onSign_in_options_requested: win.note("load_sign_in_options")
             }
 
-            signal stop_translation()
-            signal stop_venue()
-            signal set_service_provider(int index)
-            signal save_venue_settings(int kind, int value)
-            signal refresh_audio_devices()
-            signal refresh_venue_devices()
 
             function note(name) { calls = calls.concat([name]) }
-            onStop_translation: note("stop_translation")
-            onStop_venue: note("stop_venue")
-            onSet_service_provider: (index) => note("set_service_provider " + index)
-            onSave_venue_settings: (kind, value) => note("save_venue_settings " + kind + " " + value)
-            onRefresh_audio_devices: note("refresh_audio_devices")
-            onRefresh_venue_devices: note("refresh_venue_devices")
 
             Item { id: keys }
         }

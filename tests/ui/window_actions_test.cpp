@@ -81,13 +81,11 @@ public:
     QList<bool> service_selectable_rows() const override { return selectable; }
     bool live_routes_ready() const override { return routes; }
 
-    void stop_translation() override { log_.push_back("stop_translation"); }
-    void stop_venue() override { log_.push_back("stop_venue"); }
     void load_sign_in_options() override { log_.push_back("load_sign_in_options"); }
     void set_service_mode(bool managed) override { log_.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys"); }
     void set_service_provider(int provider) override { log_.push_back("set_service_provider " + std::to_string(provider)); }
-    void save_venue_settings(int field, int value) override {
-        log_.push_back("save_venue_settings " + std::to_string(field) + " " + std::to_string(value));
+    void save_venue_setting(VenueField field, int value) override {
+        log_.push_back("save_venue_settings " + std::to_string(static_cast<int>(field)) + " " + std::to_string(value));
     }
     void refresh_audio_devices() override { log_.push_back("refresh_audio_devices"); }
     void select_service_node(int index) override { log_.push_back("select_service_node " + std::to_string(index)); }
@@ -119,6 +117,11 @@ struct Window {
         });
         QObject::connect(&controller, &SessionController::venue_start_requested, &changes,
                          [this] { log.push_back("start_venue"); });
+        // And its stops.
+        QObject::connect(&controller, &SessionController::stop_requested, &changes,
+                         [this] { log.push_back("stop_translation"); });
+        QObject::connect(&controller, &SessionController::venue_stop_requested, &changes,
+                         [this] { log.push_back("stop_venue"); });
         for (auto [signal, name] : {std::pair{&NavigationController::sign_in_cancelled, "sign_in_cancelled"},
                                     {&NavigationController::google_bind_cancelled, "google_bind_cancelled"},
                                     {&NavigationController::setup_tips_finished, "setup_tips_finished"},

@@ -2,6 +2,7 @@
 // window (offscreen), driven through the facade as the application drives it.
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
@@ -286,7 +287,7 @@ protected:
     void SetUp() override {
         WindowLogicWindowTest::SetUp();
         QObject::connect(&win().session_controller(), &SessionController::start_requested, [this] { ++starts; });
-        win().on_stop_translation([this] { ++stops; });
+        QObject::connect(&win().session_controller(), &SessionController::stop_requested, [this] { ++stops; });
         win().set_routes_ready(true);
         show();
     }
@@ -541,7 +542,7 @@ TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWind
 
 TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     int chosen = -1;
-    win().on_select_service_node([&](int row) { chosen = row; });
+    QObject::connect(&win().service_keys(), &ServiceKeysController::service_node_requested, [&](int row) { chosen = row; });
     show();
     root()->resize(600, 400);
     // The row that opens it, near the window's bottom right corner.

@@ -15,6 +15,7 @@
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -347,7 +348,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     const auto scan = [&](bool there) {
         *present = there;
         const auto before = installed->controller->catalog_serial();
-        window.invoke_refresh_venue_catalog();
+        emit window.devices_controller().venue_catalog_refresh_requested();
         return wait_for([&] { return installed->controller->catalog_serial() > before; }) && (settle(), true);
     };
     const QString missing_line = QStringLiteral("所选会场麦克风不可用，请重新选择");
@@ -381,7 +382,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
         std::function<void()> mend;
     } mends[] = {
         {"the device comes back", [&] { ASSERT_TRUE(scan(true)); }},
-        {"another is chosen", [&] { window.invoke_save_venue_settings(0, 0); }},
+        {"another is chosen", [&] { emit window.devices_controller().venue_setting_requested(ui::VenueField::VenueInputField, 0); }},
     };
     for (const auto& mend : mends) {
         SCOPED_TRACE(mend.name);
@@ -512,7 +513,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
                            [](const ui::SessionListRow& r) { return r.title.startsWith(QStringLiteral("Venue interpretation · ")); });
     };
     EXPECT_FALSE(listed(window.history_controller().shown_sessions()));
-    window.invoke_stop_venue();
+    emit window.session_controller().venue_stop_requested();
     EXPECT_TRUE(wait_for([&] { return listed(window.history_controller().shown_sessions()); }));
     EXPECT_TRUE(listed(window.history_controller().shown_recent_sessions()));
 }

@@ -18,6 +18,7 @@
 #include "controller/voice_wiring.hpp"
 #include "vokari/peers/voice_clone_peer.hpp"
 #include "vokari/providers/provider_hosts.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/theme.hpp"
 
 // Qt last: its "emit" keyword would break the engine's headers.
@@ -129,7 +130,7 @@ struct VoicePagesFixture : ::testing::Test {
     void open_qwen_creation_page() {
         make(Settings{});
         set_keys(nullptr, "sk-qwen");
-        window->invoke_open_voice_library(false);
+        emit window->devices_controller().voice_library_requested(true);
         if (!wait_for([&] { return find(*window, "reference_button") != nullptr; })) return;
         QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
         (void)wait_for([&] { return find(*window, "VoiceCreationPage") != nullptr; });

@@ -67,7 +67,7 @@ void press(const ui::MainWindow& w, int key, Qt::KeyboardModifiers modifiers = Q
 
 TEST_F(VoicePages, LibraryListsUsesAndRefreshesTheSavedVoices) {
     make(two_qwen_voices());
-    window->invoke_open_voice_library(false);
+    emit window->devices_controller().voice_library_requested(true);
     ASSERT_TRUE(window->get_voice_library_open());
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_1") != nullptr; }));
     EXPECT_EQ(find(*window, "voice_row_2"), nullptr);
@@ -99,8 +99,9 @@ TEST_F(VoicePages, LibraryListsUsesAndRefreshesTheSavedVoices) {
     EXPECT_TRUE(wait_for([&] { return find(*window, "stop_translation_guard")->isVisible(); }));
     window->set_session_active(false);
 
-    window->invoke_open_voice_library(true);
-    EXPECT_FALSE(window->get_voice_library_open());
+    // The page's close, as its close button asks for it.
+    QMetaObject::invokeMethod(find(*window, "VoiceLibraryPage"), "close_requested");
+    EXPECT_TRUE(wait_for([&] { return !window->get_voice_library_open(); }));
 }
 
 // The use of a saved voice shows at once while its write is held; a write that fails puts the
@@ -109,7 +110,7 @@ TEST_F(VoicePages, AUsedVoiceShowsAtOnceAndAFailedWriteTakesItBack) {
     Settings s = two_qwen_voices();
     s.selected_qwen_clone = "vc-one";
     make(s, nullptr, true);
-    window->invoke_open_voice_library(false);
+    emit window->devices_controller().voice_library_requested(true);
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_1") != nullptr; }));
     auto use_text = [&](const char* row) { return find_in(find(*window, row), QStringLiteral("use_button"))->property("text").toString(); };
     ASSERT_TRUE(wait_for([&] { return use_text("voice_row_0") == QStringLiteral("使用中"); }));
@@ -130,7 +131,7 @@ TEST_F(VoicePages, AUsedVoiceShowsAtOnceAndAFailedWriteTakesItBack) {
 
 TEST_F(VoicePages, QwenTabOrderRunsByZones) {
     make(two_qwen_voices());
-    window->invoke_open_voice_library(false);
+    emit window->devices_controller().voice_library_requested(true);
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_1") != nullptr; }));
     QQuickItem* page = find(*window, "VoiceLibraryPage");
     EXPECT_EQ(page->property("focus_zone").toInt(), 0) << "the page opens on the close button";
@@ -145,7 +146,7 @@ TEST_F(VoicePages, DoubaoTabOrderTakesTheQueryPanelStopsInSlotOrder) {
     s.doubao_clones = {doubao_voice(DoubaoVoiceSlot{DoubaoVoiceSlot::Prepaid{"S_one"}}, "S_one", false)};
     make(s);
     set_keys("dk-doubao", nullptr);
-    window->invoke_open_doubao_voice_library();
+    emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr && find(*window, "query_button"); }));
     QQuickItem* page = find(*window, "VoiceLibraryPage");
     EXPECT_EQ(text_of(*window, "header_title"), QStringLiteral("豆包 · 我的音色"));
@@ -164,7 +165,7 @@ TEST_F(VoicePages, DoubaoTabOrderTakesTheQueryPanelStopsInSlotOrder) {
 TEST_F(VoicePages, QueryPanelTextsFollowTheModeAndTheLanguage) {
     make(Settings{});
     set_keys("dk-doubao", nullptr);
-    window->invoke_open_doubao_voice_library();
+    emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "query_slot_field") != nullptr; }));
     struct Case {
         bool postpaid, english;
@@ -191,7 +192,7 @@ TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
     make(Settings{});
     set_keys("dk-doubao", nullptr);
     doubao.set_slot("S_prepaid1", {4, "S_prepaid1", 10, true});
-    window->invoke_open_doubao_voice_library();
+    emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "query_button") != nullptr; }));
     EXPECT_TRUE(find(*window, "empty_state")->isVisible());
     window->set_voice_query_postpaid(false);
@@ -220,7 +221,7 @@ TEST_F(VoicePages, PostpaidVoiceIsUsedOnlyAfterTheConfirmationWhichRecordsTheApp
     s.doubao_clones = {doubao_voice(DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"MyVoice01"}}, "S_paid", false)};
     make(s);
     set_keys("dk-doubao", nullptr);
-    window->invoke_open_doubao_voice_library();
+    emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
     QMetaObject::invokeMethod(find_in(find(*window, "voice_row_0"), QStringLiteral("use_button")), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "postpaid_confirm") != nullptr && find(*window, "postpaid_cancel"); }));
@@ -460,7 +461,7 @@ TEST_F(VoicePages, TrainingPageShowsEachOutcome) {
 
 // The training page on Doubao: opened from the Doubao library, with the voices' Doubao flag set.
 void open_doubao_training(VoicePagesFixture& f) {
-    f.window->invoke_open_doubao_voice_library();
+    emit f.window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return f.window->get_voice_library_open() && state(*f.window, "voice_pages_doubao").toBool(); }));
     f.window->set_voice_training_open(true);
     ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*f.window, "retrain_button");
@@ -1052,7 +1053,7 @@ TEST_F(VoicePages, VoicePagesOverTheSettingsScrollWithTheWheel) {
     ASSERT_TRUE(wait_for([&] {
         return window->window()->size() == small || window->window()->size() == small.expandedTo(window->window()->minimumSize());
     }));
-    window->invoke_open_voice_library(false);
+    emit window->devices_controller().voice_library_requested(true);
     ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
     QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") != nullptr; }));
@@ -1076,7 +1077,7 @@ TEST_F(VoicePages, VoicePagesOverTheSettingsScrollWithTheWheel) {
     };
     scrolls("creation_body", "recording_advice");
     // Doubao's training form, longer than its card.
-    window->invoke_open_doubao_voice_library();
+    emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return window->get_voice_library_open() && state(*window, "voice_pages_doubao").toBool(); }));
     window->set_voice_training_open(true);
     ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*window, "retrain_button"); return b && b->isVisible(); }));
@@ -1093,7 +1094,7 @@ TEST_F(VoicePages, SecondDoubaoVoiceOfARunTrainsItsOwnSlot) {
     doubao.status_after_training = 2;
     doubao.set_slot("S_local01", {});
     doubao.set_slot("S_local02", {});
-    window->invoke_open_doubao_voice_library();
+    emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
     const auto trains = [&](const char* name, const char* slot) {
         // The creation page stays open under the training page: the next take is made on it.
@@ -1155,7 +1156,7 @@ TEST_F(VoicePages, PostpaidVoiceTrainedUnderACustomNameAsksBeforeItsFirstUse) {
     make(Settings{});
     set_keys("dk-doubao", nullptr);
     doubao.status_after_training = 2;
-    window->invoke_open_doubao_voice_library();
+    emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
     QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") && !text_of(*window, "reading_script").isEmpty(); }));

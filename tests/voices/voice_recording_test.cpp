@@ -35,7 +35,7 @@ TEST_F(RecordedVoice, RecordedToneTrainsADoubaoSlot) {
     make(Settings{}, [] { return std::optional<std::string>("uid:test_mic"); });
     set_keys("dk-doubao", nullptr);
     doubao.set_slot("S_take01", {0, "S_take01", 10, true});
-    window->invoke_open_doubao_voice_library();
+    emit window->devices_controller().voice_library_requested(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
     QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "record_button") != nullptr && !text_of(*window, "reading_script").isEmpty(); }));

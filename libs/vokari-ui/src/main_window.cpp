@@ -9,6 +9,8 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -286,6 +288,18 @@ HistoryController& MainWindow::history_controller() const {
     // The window's interface holds it from its creation to its end.
     auto* controller = core_->window()->property("history_controller").value<HistoryController*>();
     if (!controller) qFatal("The window lacks its history controller");
+    return *controller;
+}
+
+DevicesController& MainWindow::devices_controller() const {
+    auto* controller = core_->window()->property("devices_controller").value<DevicesController*>();
+    if (!controller) qFatal("The window lacks its devices controller");
+    return *controller;
+}
+
+NavigationController& MainWindow::navigation() const {
+    auto* controller = core_->window()->property("navigation").value<NavigationController*>();
+    if (!controller) qFatal("The window lacks its navigation controller");
     return *controller;
 }
 

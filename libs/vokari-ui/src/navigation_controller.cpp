@@ -38,9 +38,6 @@ void NavigationController::set_window(QObject* window) {
                 if (!QMetaObject::invokeMethod(window, callback)) qWarning("The window has no signal %s", callback);
             });
         };
-        // The tour's own buttons end it here too, so the application hears one signal for both.
-        connect(this, &NavigationController::setup_tips_finished, window,
-                [window] { detail::WindowSignals{window}.emit_signal("finish_setup_tips"); });
         // The account's requests reach the application through the window's account controller,
         // looked up as they happen: the window may make it after this controller.
         const auto to_account = [this, window](void (NavigationController::*signal)(),

@@ -118,11 +118,11 @@ void SessionController::stop() {
     SessionState* session = states_.session;
     if (session->audio_preparing()) {
         cancel_audio_preparation();
-        port_->stop_translation();
+        emit stop_requested();
         return;
     }
     if (venue_mode()) {
-        if (states_.general->venue_live()) port_->stop_venue();
+        if (states_.general->venue_live()) emit venue_stop_requested();
         return;
     }
     if (session->session_active()) stop_meeting();
@@ -132,12 +132,12 @@ void SessionController::retry() {
     if (!bound() || states_.session->start_pending()) return;
     if (venue_mode()) {
         if (states_.general->venue_live()) {
-            port_->stop_venue();
+            emit venue_stop_requested();
             states_.general->set_venue_live(false);
         }
     } else if (states_.session->session_active()) {
         states_.session->set_session_active(false);
-        port_->stop_translation();
+        emit stop_requested();
     }
     decide(false, true);
 }
@@ -148,6 +148,8 @@ void SessionController::reconnect() {
     if (states_.session->session_active()) states_.session->set_session_active(false);
     decide(false, true);
 }
+
+void SessionController::tell_mode_entered(SessionMode mode) { emit session_mode_entered(mode); }
 
 void SessionController::choose_mode(SessionMode mode) {
     if (bound()) states_.session->set_session_mode(mode);
@@ -188,7 +190,7 @@ void SessionController::cancel_audio_preparation() {
 
 void SessionController::toggle_venue() {
     if (states_.general->venue_live()) {
-        port_->stop_venue();
+        emit venue_stop_requested();
         return;
     }
     if (!states_.account->signed_in()) return;
@@ -201,7 +203,7 @@ void SessionController::toggle_venue() {
 void SessionController::stop_meeting() {
     states_.session->set_session_active(false);
     states_.session->set_session_error_text(QString());
-    port_->stop_translation();
+    emit stop_requested();
 }
 
 void SessionController::start_meeting() {

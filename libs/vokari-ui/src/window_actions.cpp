@@ -6,6 +6,7 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_math.hpp"
@@ -24,7 +25,7 @@ namespace vokari::ui {
 namespace {
 
 // The window object's derived values (read where the window's interface keeps them) and its
-// signals, which reach the application's handlers and anything else that listens.
+// controllers, whose signals reach the application's handlers and anything else that listens.
 class WindowObjectPort final : public WindowActionPort {
 public:
     explicit WindowObjectPort(QObject* window) : window_(window) {}
@@ -37,21 +38,28 @@ public:
     }
     bool live_routes_ready() const override { return states().session && states().session->live_routes_ready(); }
 
-    void stop_translation() override { emit_signal("stop_translation"); }
-    void stop_venue() override { emit_signal("stop_venue"); }
     void load_sign_in_options() override {
         if (auto* account = detail::window_group<AccountController>(window_, "account_controller"))
             account->load_sign_in_options();
     }
-    void set_service_mode(bool managed) override { emit_signal("set_service_mode", Q_ARG(bool, managed)); }
+    // The service choices reach the program through the window's service and key controller.
+    void set_service_mode(bool managed) override {
+        if (auto* keys = service_keys()) keys->request_service_mode(managed);
+    }
     void set_service_provider(int provider) override {
-        emit_signal("set_service_provider", Q_ARG(int, provider));
+        if (auto* keys = service_keys()) keys->request_service_provider(provider);
     }
-    void select_service_node(int index) override { emit_signal("select_service_node", Q_ARG(int, index)); }
-    void save_venue_settings(int field, int value) override {
-        emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value));
+    void select_service_node(int index) override {
+        if (auto* keys = service_keys()) keys->request_service_node(index);
     }
-    void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
+    // The venue's settings reach the program through the window's devices controller.
+    void save_venue_setting(VenueField field, int value) override {
+        if (auto* devices = detail::window_group<DevicesController>(window_, "devices_controller"))
+            devices->request_venue_setting(field, value);
+    }
+    void refresh_audio_devices() override {
+        if (auto* devices = detail::window_group<DevicesController>(window_, "devices_controller")) devices->refresh_devices();
+    }
     void focus_window_keys() override {
         // The main window hands the keys to its highest modal dialog instead while one is up.
         if (window_->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
@@ -62,6 +70,9 @@ public:
     }
 
 private:
+    ServiceKeysController* service_keys() const {
+        return detail::window_group<ServiceKeysController>(window_, "service_keys");
+    }
     void focus_keys(const char* name) const {
         // A stand-in names its key scope as a property; the main window holds it as a named child.
         auto* keys = window_->property(name).value<QQuickItem*>();
@@ -71,11 +82,6 @@ private:
 
     // The window's groups, which may come after the window is handed over.
     WindowActionStates states() const { return detail::window_action_states(window_); }
-
-    template <class... Args>
-    void emit_signal(const char* name, Args... args) const {
-        if (!QMetaObject::invokeMethod(window_, name, args...)) qWarning("The window has no signal %s", name);
-    }
 
     QObject* window_;
 };
@@ -157,8 +163,7 @@ void WindowActions::select_translation_service(int index) {
     if (index >= rows.size() || !rows[index]) return;
     if (states_.session->session_active() || states_.general->venue_live() || !states_.account->signed_in()) return;
     if (states_.account->service_picker_for_venue()) {
-        // Field 2 of the venue settings is its service.
-        port_->save_venue_settings(2, index);
+        port_->save_venue_setting(VenueField::VenueServiceField, index);
     } else {
         states_.account->set_service_provider(static_cast<ServiceProvider>(index));
         port_->set_service_provider(index);

@@ -82,10 +82,10 @@ public:
         with([](const MainWindow& w) { w.invoke_finish_archive_session(); });
     }
     void set_monitor_volume(int volume) override {
-        with([volume](const MainWindow& w) { w.invoke_set_monitor_volume(volume); });
+        with([volume](const MainWindow& w) { w.devices_controller().keep_monitor_volume(volume); });
     }
     void session_mode_changed(int mode) override {
-        with([mode](const MainWindow& w) { w.invoke_session_mode_changed(mode); });
+        with([mode](const MainWindow& w) { w.session_controller().tell_mode_entered(static_cast<SessionMode>(mode)); });
     }
     void refresh_account_profile() override {
         with([](const MainWindow& w) { w.invoke_refresh_account_profile(); });

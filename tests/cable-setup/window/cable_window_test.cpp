@@ -73,15 +73,12 @@ protected:
         w.set_session_mode(ui::SessionMode::Meeting);
         w.set_session_error_text(QString());
         w.set_audio_status_text(QString());
-        w.on_refresh_audio_devices([this] { ++refreshes; });
         Settings s;
         s.listen_source = ListenChoice::meeting_bus();
         s.windows_audio = kDetected;
         settings = make_shared_settings(s);
     }
     void TearDown() override {
-        const auto& w = win();
-        w.on_refresh_audio_devices([] {});
         fs::remove_all(dir);
     }
 
@@ -109,7 +106,12 @@ protected:
             return std::make_shared<engine::StartAdmission>();
         };
         d->start_translation = [this] { ++starts; };
+        d->refresh_devices = refresh();
         return d;
+    }
+    // The program's device refresh, counted.
+    RefreshDevices refresh() {
+        return [this](const ui::MainWindow&) { ++refreshes; };
     }
 
     fs::path dir;
@@ -479,7 +481,7 @@ TEST_F(CableWindow, HifiSetupResult) {
     w.set_start_pending(true);
     w.set_audio_setup_running(true);
     w.set_hifi_cable_busy(false);
-    finish_hifi_setup(w.as_weak(), settings, Err(std::string("format refused")));
+    finish_hifi_setup(w.as_weak(), settings, Err(std::string("format refused")), {}, refresh());
     EXPECT_FALSE(w.get_start_pending());
     EXPECT_FALSE(w.get_audio_setup_running());
     EXPECT_FALSE(flag(w, "hifi_cable_busy"));
@@ -488,7 +490,7 @@ TEST_F(CableWindow, HifiSetupResult) {
     EXPECT_EQ(refreshes, 0);
 
     audio_setup::lock_settings(settings)->windows_cables_verified = "fp";
-    finish_hifi_setup(w.as_weak(), settings, ready_pair());
+    finish_hifi_setup(w.as_weak(), settings, ready_pair(), {}, refresh());
     EXPECT_TRUE(flag(w, "hifi_cable_busy"));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(saved_copy().windows_cables_verified, "") << "a new format needs a new check";

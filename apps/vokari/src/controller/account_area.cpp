@@ -8,7 +8,9 @@
 namespace vokari::controller {
 
 AccountArea::AccountArea(std::shared_ptr<AccountLink> link)
-    : link_(std::move(link)), writer_(account_status_writer(state_)) {}
+    : link_(std::move(link)), writer_(account_status_writer(state_, stops_)) {
+    pages_->stops = stops_;
+}
 
 void AccountArea::wire(const ui::MainWindow& window, handlers::HandlerContext& ctx, handlers::AccountFlows& flows) {
     *state_ = AccountAreaState{ctx.personal_key_mode, ctx.selected_provider, ctx.provider_keys};

@@ -31,6 +31,8 @@ public:
     // Binds the writer to the handlers' service choice, gives the account handlers the writer,
     // the client-update check and the recharge link's clearing, and writes the area once.
     void wire(const ui::MainWindow& window, handlers::HandlerContext& ctx, handlers::AccountFlows& flows);
+    // The stop steps a required update runs, once start-up has the meeting's and the venue's.
+    void stop_sessions_with(SessionStops stops) { *stops_ = std::move(stops); }
     // The account web-page handlers; part of the one registration of the window's handlers.
     void register_page_handlers(const ui::MainWindow& window) const;
 
@@ -40,6 +42,7 @@ public:
 private:
     std::shared_ptr<AccountLink> link_;
     std::shared_ptr<AccountAreaState> state_ = std::make_shared<AccountAreaState>();
+    std::shared_ptr<SessionStops> stops_ = std::make_shared<SessionStops>();
     AccountStatusWriter writer_;
     std::shared_ptr<RechargeLinkCache> recharge_link_ = std::make_shared<RechargeLinkCache>();
     std::shared_ptr<AccountPages> pages_ = std::make_shared<AccountPages>();

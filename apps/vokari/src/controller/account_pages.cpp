@@ -13,6 +13,7 @@
 #include "vokari/core/utf8.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 
 #include <QString>
 
@@ -208,7 +209,7 @@ void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>
     if (!cached || !base || !openable_service_page(cached->url, *base)) {
         pages->recharge_link->clear();
         w.set_recharge_link(QString());
-        w.invoke_open_recharge();
+        open_recharge(w, pages);
         return;
     }
     const auto generation = pages->generation->load();
@@ -293,10 +294,10 @@ void check_client_update(const ui::MainWindow& w, const AccountPages& pages, con
     start_worker<Checked>(
         w.as_weak(), update_check_job(client, pages.link->begin_work()),
         [](std::string text) { return Checked(account::Fail(text)); },
-        [](const ui::MainWindow& sw, Checked checked) {
+        [stops = pages.stops](const ui::MainWindow& sw, Checked checked) {
             // Only a required update is worth a word before sign-in; the profile carries the rest.
             if (!checked || !*checked || !(*checked)->required) return;
-            show_update_notice(sw, "before-login", **checked, true);
+            show_update_notice(sw, "before-login", **checked, true, *stops);
         });
 }
 
@@ -307,13 +308,17 @@ void register_account_page_handlers(const ui::MainWindow& window, std::shared_pt
             if (auto w = weak.upgrade()) body(*w, pages);
         };
     };
-    window.on_open_recharge(with(open_recharge));
-    window.on_reopen_browser(with(reopen_browser));
-    window.on_open_usage_page(with(open_usage_page));
-    window.on_reopen_page_link([weak, pages](const QString& link) {
-        if (auto w = weak.upgrade()) reopen_page_link(*w, pages, link.toStdString());
-    });
-    window.on_download_update(with(download_update));
+    // The account page's web pages and the update's download come from the account controller.
+    const ui::AccountController* account = &window.account_controller();
+    QObject* receiver = ui::handler_receiver(window, "account_page_handlers");
+    QObject::connect(account, &ui::AccountController::recharge_requested, receiver, with(open_recharge));
+    QObject::connect(account, &ui::AccountController::browser_reopen_requested, receiver, with(reopen_browser));
+    QObject::connect(account, &ui::AccountController::usage_page_requested, receiver, with(open_usage_page));
+    QObject::connect(account, &ui::AccountController::page_link_reopen_requested, receiver,
+                     [weak, pages](const QString& link) {
+                         if (auto w = weak.upgrade()) reopen_page_link(*w, pages, link.toStdString());
+                     });
+    QObject::connect(account, &ui::AccountController::update_download_requested, receiver, with(download_update));
 }
 
 }  // namespace vokari::controller

@@ -17,6 +17,7 @@
 #include "vokari/account/account_sync.hpp"
 #include "vokari/account/client_ops.hpp"
 #include "controller/account_link.hpp"
+#include "controller/account_status.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::controller {
@@ -67,6 +68,8 @@ struct AccountPages {
     BrowserOpen open = system_browser();
     std::function<std::int64_t()> now_ms;  // Unix milliseconds; empty: the system clock
     std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+    // What a required update ends; none: nothing runs to be stopped.
+    std::shared_ptr<const SessionStops> stops = std::make_shared<SessionStops>();
 };
 
 void open_recharge(const ui::MainWindow& window, const std::shared_ptr<AccountPages>& pages);

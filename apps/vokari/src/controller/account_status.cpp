@@ -124,7 +124,7 @@ bool update_dialog_up(const ui::MainWindow& w) {
 }  // namespace
 
 void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, const account::Notice& notice,
-                        bool always_required) {
+                        bool always_required, const SessionStops& stops) {
     w.set_update_title(qs(notice.title));
     w.set_update_release_text(qs(fmt::format("{} · {}", notice.latest.version, notice.latest.build)));
     w.set_update_notes(qs(notice.message));
@@ -146,15 +146,15 @@ void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, co
     // An outdated client must not go on translating.
     if (w.get_session_active()) {
         w.session_controller().mark_stopped();
-        w.invoke_stop_translation();
+        if (stops.meeting) stops.meeting();
     }
-    if (w.get_venue_live()) w.invoke_stop_venue();
+    if (w.get_venue_live() && stops.venue) stops.venue();
 }
 
 void apply_account_status(const ui::MainWindow& w, const std::optional<account::Profile>& profile, bool personal,
-                          api::ProviderKind provider, const std::array<bool, 4>& keys) {
+                          api::ProviderKind provider, const std::array<bool, 4>& keys, const SessionStops& stops) {
     if (profile && profile->client_update) {
-        show_update_notice(w, profile->user.id, *profile->client_update, false);
+        show_update_notice(w, profile->user.id, *profile->client_update, false, stops);
     } else {
         w.set_update_available(false);
         w.set_update_required(false);
@@ -195,10 +195,12 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
     w.session_controller().show_start_blocker(qs(start_gate_text(*profile, personal, provider, key_present)));
 }
 
-AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state) {
-    return [state = std::move(state)](const ui::MainWindow& w, const std::optional<account::Profile>& profile) {
+AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state,
+                                          std::shared_ptr<const SessionStops> stops) {
+    return [state = std::move(state), stops = std::move(stops)](const ui::MainWindow& w,
+                                                                const std::optional<account::Profile>& profile) {
         apply_account_status(w, profile, state->personal_key_mode->get(), state->selected_provider->get(),
-                             state->provider_keys->get());
+                             state->provider_keys->get(), *stops);
     };
 }
 

@@ -34,9 +34,17 @@ std::string start_gate_text(const account::Profile& profile, bool personal, api:
 // `provider`; none while that price or a reserve window of 1 to 600 s is not known.
 std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api::ProviderKind provider);
 
+// The program's own stop steps of the meeting and of the venue, for what must end without the
+// user's press; an empty step has nothing to stop.
+struct SessionStops {
+    std::function<void()> meeting;
+    std::function<void()> venue;
+};
+
 // The writer itself. `keys`: whether the user has an own key, in provider order.
 void apply_account_status(const ui::MainWindow& window, const std::optional<account::Profile>& profile,
-                          bool personal, api::ProviderKind provider, const std::array<bool, 4>& keys);
+                          bool personal, api::ProviderKind provider, const std::array<bool, 4>& keys,
+                          const SessionStops& stops = {});
 
 // The price texts of the selected model (none: signed out).
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile);
@@ -46,9 +54,10 @@ bool short_of_reserve(const ui::MainWindow& window, const std::optional<account:
 
 // Shows a client-update notice under the key "<prefix>:<version>". A new key is announced unless
 // a session or venue runs and the update is optional; `always_required` also announces a
-// required notice whose key is already shown. A required update ends a running session and venue.
+// required notice whose key is already shown. A required update ends a running session and venue
+// through `stops`.
 void show_update_notice(const ui::MainWindow& window, std::string_view key_prefix, const account::Notice& notice,
-                        bool always_required);
+                        bool always_required, const SessionStops& stops);
 
 // The service choice the account area reads besides the profile; start-up makes it once and
 // the handlers that change it share it.
@@ -60,10 +69,11 @@ struct AccountAreaState {
         std::make_shared<engine::Shared<std::array<bool, 4>>>();
 };
 
-// The writer bound to that state (read at each call): the callers give only the window and the
-// profile.
+// The writer bound to that state and to the stop steps (both read at each call): the callers give
+// only the window and the profile.
 using AccountStatusWriter = std::function<void(const ui::MainWindow&, const std::optional<account::Profile>&)>;
-AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state);
+AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state,
+                                          std::shared_ptr<const SessionStops> stops);
 
 // The handlers' account: the link's signed-in snapshot, and the area re-applied as it stands now
 // (none when signed out) after a handler changed the service choice.

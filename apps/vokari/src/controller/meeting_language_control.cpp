@@ -6,6 +6,8 @@
 
 #include "settings/languages.hpp"
 #include "controller/line_notice_keys.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "settings/meeting_languages.hpp"
@@ -181,11 +183,17 @@ void apply_meeting_language_pickers(const ui::MainWindow& window, ProviderKind k
 }
 
 std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::shared_ptr<MeetingLanguages> languages) {
-    window.on_select_direction_language([languages](int side, int row) { languages->select_language(side, row); });
-    window.on_confirm_direction_language([weak = window.as_weak(), languages] {
-        if (auto w = weak.upgrade()) languages->select_language(0, w->get_confirm_language_row());
-    });
-    window.on_select_meeting_language([languages](int slot, int index) { languages->select_qwen_language(slot, index); });
+    // The language pickers' choices come from the window's devices controller.
+    const ui::DevicesController* devices = &window.devices_controller();
+    QObject* receiver = ui::handler_receiver(window, "meeting_language_handlers");
+    QObject::connect(devices, &ui::DevicesController::direction_language_requested, receiver,
+                     [languages](int side, int row) { languages->select_language(side, row); });
+    QObject::connect(devices, &ui::DevicesController::direction_language_confirmed, receiver,
+                     [weak = window.as_weak(), languages] {
+                         if (auto w = weak.upgrade()) languages->select_language(0, w->get_confirm_language_row());
+                     });
+    QObject::connect(devices, &ui::DevicesController::meeting_language_requested, receiver,
+                     [languages](int slot, int index) { languages->select_qwen_language(slot, index); });
     struct Follow {
         std::shared_ptr<void> settings;
         // The pickers' language and whether a meeting runs.

@@ -8,6 +8,8 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/handlers/voice_handlers.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -28,7 +30,9 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     handlers::register_device_handlers(window, meeting);
     handlers::register_history_handlers(window, {meeting, handles.downloads_dir});
     handlers::register_misc_handlers(window, {handles.settings, handles.web_pages, meeting->audio_workers, meeting->audio,
-                                             meeting->settings_writer});
+                                             meeting->settings_writer, [meeting](const ui::MainWindow& w) {
+                                                 handlers::refresh_audio_devices(w, *meeting);
+                                             }});
     handlers::register_preference_handlers(window, {meeting, handles.key_store});
     handlers::register_account_handlers(window, handles.account, meeting);
     // The service, its mode and node, the workspace id and the guides.
@@ -48,8 +52,11 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     apply_speak_monitor_settings(window, handles.settings, handles.monitor, handles.save);
     kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, handles.save);
 
+    // The voice list's choices come from the window's devices controller, which wrote them first.
+    const ui::DevicesController* devices = &window.devices_controller();
+    QObject* voice_choices = ui::handler_receiver(window, "voice_choice_handlers");
     // A new Qwen voice applies from the next start: both directions are stopped now.
-    window.on_voice_changed([weak = window.as_weak(), handles](int row) {
+    QObject::connect(devices, &ui::DevicesController::qwen_voice_requested, voice_choices, [weak = window.as_weak(), handles](int row) {
         auto w = weak.upgrade();
         if (!w || row < 0) return;
         const bool changed = change_voice(*w, handles.settings, static_cast<std::size_t>(row), handles.save);
@@ -63,29 +70,33 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     window.on_confirm_postpaid_voice([weak = window.as_weak(), handles] {
         if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
     });
-    // The voice list's Doubao options and its saved voices.
-    window.on_select_voice([weak = window.as_weak(), handles](int index) {
-        if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, handles.save);
-    });
-    window.on_save_voice_settings([weak = window.as_weak(), handles](const ui::VoiceSettingsRecord& choice) {
-        auto w = weak.upgrade();
-        if (!w) return;
-        const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
-        save_voice_choice(*w, handles.settings, keys, choice, handles.save);
-    });
+    // The voice list's Doubao options and its saved voices (kind 1 Doubao, 0 Qwen).
+    QObject::connect(devices, &ui::DevicesController::doubao_voice_requested, voice_choices,
+                     [weak = window.as_weak(), handles](int index) {
+                         if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, handles.save);
+                     });
+    QObject::connect(devices, &ui::DevicesController::saved_voice_requested, voice_choices,
+                     [weak = window.as_weak(), handles](int kind, const QString& id) {
+                         auto w = weak.upgrade();
+                         if (!w) return;
+                         const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
+                         save_voice_choice(*w, handles.settings, keys, ui::VoiceSettingsRecord{kind, id}, handles.save);
+                     });
     // The venue's callbacks.
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the
-    // meeting (mode 0) stops the venue and closes its record.
-    window.on_session_mode_changed([weak = window.as_weak(), venue = handles.venue, meeting](int mode) {
-        auto w = weak.upgrade();
-        if (!w) return;
-        if (mode == 2 && w->get_session_active()) {
-            w->session_controller().mark_stopped();
-            handlers::stop_translation(weak, *meeting);
-        }
-        venue_mode_changed(*w, venue, mode);
-    });
+    // meeting stops the venue and closes its record. The window's session controller tells of it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::session_mode_entered,
+                     ui::handler_receiver(window, "session_mode_handlers"),
+                     [weak = window.as_weak(), venue = handles.venue, meeting](ui::SessionMode mode) {
+                         auto w = weak.upgrade();
+                         if (!w) return;
+                         if (mode == ui::SessionMode::Venue && w->get_session_active()) {
+                             w->session_controller().mark_stopped();
+                             handlers::stop_translation(weak, *meeting);
+                         }
+                         venue_mode_changed(*w, venue, static_cast<int>(mode));
+                     });
     return kept;
 }
 

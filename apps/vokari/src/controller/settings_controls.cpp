@@ -3,6 +3,9 @@
 
 #include <QString>
 #include <QStringList>
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 #include <algorithm>
@@ -248,20 +251,28 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
     }
     auto d = std::make_shared<const MonitorDeps>(MonitorDeps{window.as_weak(), std::move(settings), std::move(monitor),
                                                              std::move(save)});
-    window.on_set_monitor_enabled([d](bool on) { set_monitor_enabled(d, on); });
-    window.on_preview_monitor_volume([d](int value) {
+    // The ear monitor panel's switch and slider come from the window's devices controller.
+    const ui::DevicesController* devices = &window.devices_controller();
+    QObject* receiver = ui::handler_receiver(window, "ear_monitor_handlers");
+    QObject::connect(devices, &ui::DevicesController::monitor_switch_requested, receiver,
+                     [d](bool on) { set_monitor_enabled(d, on); });
+    QObject::connect(devices, &ui::DevicesController::monitor_volume_preview_requested, receiver, [d](int value) {
         auto w = d->window.upgrade();
         if (!w || !w->get_monitor_enabled()) return;
         const auto v = clamp_percent(value);
         if (d->monitor) d->monitor->set_volume(v);
         w->set_monitor_volume(v);
     });
-    window.on_set_monitor_volume([d](int value) { set_monitor_volume(d, value); });
+    QObject::connect(devices, &ui::DevicesController::monitor_volume_requested, receiver,
+                     [d](int value) { set_monitor_volume(d, value); });
 }
 
 ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save)
     : window_(window.as_weak()), settings_(std::move(settings)) {
-    window.on_finish_setup_tips([weak = window.as_weak(), settings = settings_, save = std::move(save)] {
+    // The tour's end, by its own buttons or the window's, comes from the navigation controller.
+    QObject::connect(&window.navigation(), &ui::NavigationController::setup_tips_finished,
+                     ui::handler_receiver(window, "setup_tips_handlers"),
+                     [weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
         save.submit_locked(std::move(s), [weak](const settings::SettingsSave::Failure& failed) {

@@ -15,6 +15,7 @@
 #include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -40,6 +41,8 @@ static_assert(same_field(ui::VenueField::VenueInputField, VenueField::Input) &&
               same_field(ui::VenueField::VenueSourceLanguageField, VenueField::SourceLanguage) &&
               same_field(ui::VenueField::VenueTargetLanguageField, VenueField::TargetLanguage) &&
               same_field(ui::VenueField::VenueVoiceField, VenueField::Voice));
+
+constexpr VenueField venue_field(ui::VenueField screen) { return static_cast<VenueField>(static_cast<int>(screen)); }
 
 
 QStringList labels(const std::vector<venue::VenueOption>& options) {
@@ -377,6 +380,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     };
     using W = const ui::MainWindow&;
     using C = venue::VenueController&;
+    QObject* receiver = ui::handler_receiver(window, "venue_handlers");
     window.on_add_venue_output(with([](W w, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0); }));
     window.on_set_venue_multi_output(with([](W w, C c, bool on) {
         c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0);
@@ -387,13 +391,21 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     window.on_set_venue_output_choice(with([](W w, C c, int output, int field, int choice) {
         c.edit_outputs(OutputEdit::SetChoice, output, field, choice);
     }));
-    window.on_save_venue_settings(with([](W w, C c, int field, int value) { c.save_setting(field, value, w.get_english_ui()); }));
-    window.on_swap_venue_languages(with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
-    window.on_refresh_venue_catalog(with([](W, C c) { c.refresh_catalog(); }));
-    window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(); }));
+    // The venue's settings come from the window's devices controller, each named by its field.
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_setting_requested, receiver,
+                     with([](W w, C c, ui::VenueField field, int value) {
+                         c.save_setting(static_cast<int>(venue_field(field)), value, w.get_english_ui());
+                     }));
+    // The venue's swap chip comes from the window's devices controller.
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_language_swap_requested, receiver,
+                     with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_catalog_refresh_requested, receiver,
+                     with([](W, C c) { c.refresh_catalog(); }));
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_devices_check_requested, receiver,
+                     with([](W w, C c) { c.check_devices(); }));
     // The venue's start comes from the window's session controller, which decided it.
-    QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested,
-                     ui::handler_receiver(window, "venue_handlers"), with([](W w, C c) {
+    QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested, receiver,
+                     with([](W w, C c) {
         if (w.get_session_active()) {
             ui::say(w, "venue_error_text", ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
             return;
@@ -413,7 +425,18 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             w.account_controller().ask_for_sign_in();
         }
     }));
-    window.on_stop_venue(with([](W, C c) { c.stop(); }));
+    // The venue's stop comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::venue_stop_requested, receiver,
+                     venue_stop_step(weak, controller));
+}
+
+std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueController> controller) {
+    return [window, controller = std::move(controller)] {
+        auto w = window.upgrade();
+        if (!w || !controller) return;
+        controller->stop();
+        write_venue_window(*w, *controller);
+    };
 }
 
 }  // namespace vokari::controller

@@ -58,6 +58,10 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
 void venue_mode_changed(const ui::MainWindow& window, const std::shared_ptr<venue::VenueController>& controller,
                         int mode);
 
+// The venue's stop step: stops the venue and shows its state; with no controller or no window it
+// does nothing. The screens' stop and the program's own stops (sign-out, a required update) run it.
+std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueController> controller);
+
 // Every venue property of the window from the controller's state and settings.
 void write_venue_window(const ui::MainWindow& window, const venue::VenueController& controller);
 

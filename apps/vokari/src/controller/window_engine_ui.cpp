@@ -105,8 +105,8 @@ void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
     const bool unavailable = update.rtc_unavailable;
     const std::string message = describe_failure(update, app::SessionGoesOn::Yes).text;
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
-                        [speak, unavailable, message](const ui::MainWindow& w) {
-                            w.invoke_stop_direction(speak);
+                        [speak, unavailable, message, stop = direction_stop_](const ui::MainWindow& w) {
+                            if (*stop) (*stop)(speak);
                             if (w.get_session_started()) {
                                 ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
                             } else {

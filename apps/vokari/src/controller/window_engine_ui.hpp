@@ -21,6 +21,9 @@ public:
     // The session's stop step, for a failure that ends the meeting: set once by start-up on the UI
     // thread and run there (empty: nothing to stop).
     void set_meeting_stop(std::function<void()> stop) { *meeting_stop_ = std::move(stop); }
+    // The step that ends one direction (true the microphone's) while the other goes on, for a
+    // failure of that direction alone; set and run as the stop step.
+    void set_direction_stop(std::function<void(bool speak)> stop) { *direction_stop_ = std::move(stop); }
 
     void refresh(engine::RefreshUpdate update) override;
     void usage_saved(archive::SharedHistory history) override;
@@ -36,6 +39,7 @@ private:
     ui::MainWindowWeak window_;
     // Shared with the posted work, which runs on the UI thread.
     std::shared_ptr<std::function<void()>> meeting_stop_ = std::make_shared<std::function<void()>>();
+    std::shared_ptr<std::function<void(bool)>> direction_stop_ = std::make_shared<std::function<void(bool)>>();
 };
 
 }  // namespace vokari::controller

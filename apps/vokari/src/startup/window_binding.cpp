@@ -329,6 +329,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         send_ready_starts = [weak = window.as_weak(), ctx = handler_context] { handlers::consume_restarts(weak, *ctx); };
         stop_meeting = [weak = window.as_weak(), ctx = handler_context] { handlers::stop_translation(weak, *ctx); };
         engine_ui->set_meeting_stop(stop_meeting);
+        engine_ui->set_direction_stop([weak = window.as_weak(), ctx = handler_context](bool speak) {
+            handlers::stop_direction(weak, *ctx, speak);
+        });
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         app_handles.web_pages = bound->service_wiring.web_pages;
@@ -351,6 +354,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
         device_deps.start_translation = start_meeting;
+        device_deps.refresh_devices = [ctx = app_handles.context](const ui::MainWindow& w) {
+            handlers::refresh_audio_devices(w, *ctx);
+        };
         device_deps.short_of_reserve = [account_link](const ui::MainWindow& w) {
             const auto snapshot = account_link->snapshot();
             return snapshot && controller::short_of_reserve(w, snapshot->profile);
@@ -388,6 +394,10 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms, watch_sound_server});
     app_handles.venue = bound->venue.controller;
+    // What ends without the user's press (a sign-out, a required update) runs the stop steps.
+    const auto stop_venue = controller::venue_stop_step(window.as_weak(), bound->venue.controller);
+    app_handles.account->stop_venue = stop_venue;
+    account_area->stop_sessions_with({stop_meeting, stop_venue});
     bound->registered_handlers = controller::register_handlers(window, app_handles);
     handlers::apply_ui_font(window);
     return bound;

@@ -33,19 +33,19 @@ Item {
         usage_records: host.window.history_controller.usage
 
         onSign_in: host.window.account_controller.open_sign_in()
-        onBind_google: host.window.bind_google()
-        onBind_phone: host.window.open_phone_bind()
+        onBind_google: host.window.account_controller.bind_google()
+        onBind_phone: host.window.account_controller.open_phone_bind()
         onCopy_text: text => host.window.copy_text(text)
-        onSign_out: host.window.sign_out()
-        onSet_service_mode: managed => host.window.set_service_mode(managed)
+        onSign_out: host.window.account_controller.sign_out()
+        onSet_service_mode: managed => host.window.service_keys.request_service_mode(managed)
         onRecharge: {
-            host.window.open_recharge()
+            host.window.account_controller.open_recharge()
             host.window.account_controller.sync_account()
         }
-        onRetry_open_link: host.window.reopen_browser()
-        onReopen_page_link: link => host.window.reopen_page_link(link)
+        onRetry_open_link: host.window.account_controller.reopen_browser()
+        onReopen_page_link: link => host.window.account_controller.reopen_page_link(link)
         onOpen_service_settings: host.window.account_controller.show_service_page()
         onOpen_usage_view: host.window.account_controller.open_usage_view()
-        onOpen_usage_web_page: host.window.open_usage_page()
+        onOpen_usage_web_page: host.window.account_controller.open_usage_page()
     }
 }

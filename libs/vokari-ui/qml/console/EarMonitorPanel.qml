@@ -33,7 +33,7 @@ ModalPopup {
         if (unsaved !== null && window) {
             const v = unsaved
             unsaved = null
-            window.set_monitor_volume(v)
+            window.devices_controller.keep_monitor_volume(v)
         }
     }
     Component.onDestruction: save_unsaved()
@@ -98,16 +98,16 @@ ModalPopup {
         monitor_volume: root.window ? root.window.devices.monitor_volume : 15
         monitor_error_text: root.window ? root.window.devices.monitor_error_text : ""
         voice_output_ready: root.window ? root.window.devices.voice_output_ready : false
-        onMonitor_toggled: on => { if (root.window) root.window.set_monitor_enabled(on) }
+        onMonitor_toggled: on => { if (root.window) root.window.devices_controller.switch_monitor(on) }
         onVolume_changed: v => {
             root.unsaved = v
             if (root.window)
-                root.window.preview_monitor_volume(v)
+                root.window.devices_controller.preview_monitor_volume(v)
         }
         onVolume_committed: v => {
             root.unsaved = null
             if (root.window)
-                root.window.set_monitor_volume(v)
+                root.window.devices_controller.keep_monitor_volume(v)
         }
         onDragging_changed: d => { if (root.window) root.window.devices_controller.set_monitor_volume_dragging(d) }
         onClose_requested: root.close()

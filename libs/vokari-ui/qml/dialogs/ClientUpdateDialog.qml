@@ -132,7 +132,7 @@ ModalPopup {
                     objectName: "link_area"
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: root.window.download_update()
+                    onClicked: root.window.account_controller.download_update()
                 }
             }
             Text {
@@ -175,7 +175,7 @@ ModalPopup {
                     kind: "primary"
                     font_size: 14
                     text: UiText.pick("前往下载", "Download update")
-                    onClicked: root.window.download_update()
+                    onClicked: root.window.account_controller.download_update()
                 }
             }
         }

@@ -87,7 +87,7 @@ Item {
         window.copy_text(link)
     }
     function reopen_link(link) {
-        window.reopen_page_link(link)
+        window.account_controller.reopen_page_link(link)
     }
     function cancel_sign_in() {
         window.account_controller.request_sign_in_cancel()

@@ -70,9 +70,9 @@ ModalPopup {
         if (!w)
             return
         if (venue)
-            w.refresh_venue_catalog()
+            w.devices_controller.refresh_venue_catalog()
         else
-            w.refresh_audio_devices()
+            w.devices_controller.refresh_devices()
     }
 
     // A picker opened for one mode closes when the mode changes under it, so its choice cannot

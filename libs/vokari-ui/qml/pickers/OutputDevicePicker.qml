@@ -85,7 +85,7 @@ ModalPopup {
                     implicitWidth: 60
                     text: UiText.pick("刷新", "Refresh")
                     font_size: 13
-                    onClicked: if (root.w) root.w.refresh_audio_devices()
+                    onClicked: if (root.w) root.w.devices_controller.refresh_devices()
                 }
             }
 

@@ -43,7 +43,7 @@ RowLayout {
             kind: "secondary"
             text: root.english ? "Use Hi-Fi Cable" : "使用 Hi-Fi Cable"
             enabled: root.idle
-            onClicked: root.window.use_meeting_bus_source()
+            onClicked: root.window.devices_controller.use_meeting_bus()
         }
     }
 }

@@ -19,7 +19,7 @@ Item {
 
     function language_selected(slot, index) {
         if (window)
-            window.select_meeting_language(slot, index)
+            window.devices_controller.choose_route_language(slot, index)
     }
     objectName: "LanguageRouteSettings"
     implicitWidth: Math.max(speak_measure.implicitWidth, listen_measure.implicitWidth)

@@ -44,12 +44,12 @@ SettingsPageFrame {
         if (!window)
             return
         if (catalogue_ready) {
-            window.select_direction_language(side, row)
+            window.devices_controller.choose_direction_language(side, row)
             return
         }
         const pair = side === 0 ? row : (row === 0 ? 1 : 0)
         if (pair !== pair_index)
-            window.swap_direction(pair)
+            window.devices_controller.choose_language_pair(pair)
     }
     function toggle_language_field(side) {
         open_language_field = open_language_field === side ? -1 : side

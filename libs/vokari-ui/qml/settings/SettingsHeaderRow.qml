@@ -64,7 +64,7 @@ Item {
             kind: "ghost"
             icon: "refresh"
             text: UiText.pick("刷新设备", "Refresh devices")
-            onClicked: if (root.window) root.window.refresh_audio_devices()
+            onClicked: if (root.window) root.window.devices_controller.refresh_devices()
         }
     }
 }

@@ -21,7 +21,7 @@ Button {
              && window.account.google_sign_in_available
     onClicked: {
         if (window.account.login_method === WindowEnums.LinkGoogle)
-            window.bind_google()
+            window.account_controller.bind_google()
         else
             window.account_controller.request_google_sign_in()
     }

@@ -16,7 +16,7 @@ Button {
              && !window.account.google_bind_pending && window.account.sms_cooldown <= 0
     onClicked: {
         if (window.account.login_method === WindowEnums.LinkPhone)
-            window.send_bind_sms_code()
+            window.account_controller.send_bind_sms_code()
         else
             window.account_controller.request_sms_code()
     }

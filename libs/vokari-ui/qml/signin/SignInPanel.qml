@@ -125,7 +125,7 @@ Rectangle {
                 link: root.window.account_page.google_page_link
                 link_label: UiText.pick("Google 授权网页链接", "Google authorization page link")
                 onCopy_link: link => root.window.copy_text(link)
-                onReopen_browser: root.window.reopen_page_link(root.window.account_page.google_page_link)
+                onReopen_browser: root.window.account_controller.reopen_page_link(root.window.account_page.google_page_link)
             }
         }
         SignInBlock {

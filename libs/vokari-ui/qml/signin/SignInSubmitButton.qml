@@ -20,7 +20,7 @@ Button {
              && !window.account.google_bind_pending
     onClicked: {
         if (window.account.login_method === WindowEnums.LinkPhone)
-            window.confirm_phone_bind()
+            window.account_controller.confirm_phone_bind()
         else
             window.account_controller.request_sms_check()
     }

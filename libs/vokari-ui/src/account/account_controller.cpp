@@ -148,4 +148,24 @@ void AccountController::show_phone_message(const QString& text) {
 
 void AccountController::clear_phone_message() { show_phone_message(QString()); }
 
+void AccountController::bind_google() { emit google_bind_requested(); }
+
+void AccountController::open_phone_bind() { emit phone_bind_requested(); }
+
+void AccountController::send_bind_sms_code() { emit bind_code_requested(); }
+
+void AccountController::confirm_phone_bind() { emit phone_bind_confirm_requested(); }
+
+void AccountController::sign_out() { emit sign_out_requested(); }
+
+void AccountController::open_recharge() { emit recharge_requested(); }
+
+void AccountController::open_usage_page() { emit usage_page_requested(); }
+
+void AccountController::reopen_browser() { emit browser_reopen_requested(); }
+
+void AccountController::reopen_page_link(const QString& link) { emit page_link_reopen_requested(link); }
+
+void AccountController::download_update() { emit update_download_requested(); }
+
 }  // namespace vokari::ui

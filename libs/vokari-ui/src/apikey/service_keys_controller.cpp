@@ -227,4 +227,10 @@ void ServiceKeysController::open_service_settings() {
     general_->set_settings_visible(true);
 }
 
+void ServiceKeysController::request_service_mode(bool managed) { emit service_mode_requested(managed); }
+
+void ServiceKeysController::request_service_provider(int provider) { emit service_provider_requested(provider); }
+
+void ServiceKeysController::request_service_node(int node) { emit service_node_requested(node); }
+
 }  // namespace vokari::ui

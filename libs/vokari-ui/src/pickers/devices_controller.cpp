@@ -13,7 +13,6 @@
 #include "window_action_port.hpp"
 
 #include <QQuickItem>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -51,52 +50,6 @@ void DevicesController::set_window(QObject* window) {
     window_ = window;
     if (!window) return;
     groups_ = window_groups(window);
-    // The window object's signals, which reach the application's handlers.
-    const auto emit_signal = [window](const char* name, auto... args) {
-        if (!QMetaObject::invokeMethod(window, name, args...)) qWarning("The window has no signal %s", name);
-    };
-    connect(this, &DevicesController::meeting_language_requested, window,
-            [emit_signal](int slot, int index) { emit_signal("select_meeting_language", Q_ARG(int, slot), Q_ARG(int, index)); });
-    connect(this, &DevicesController::venue_setting_requested, window,
-            [emit_signal](int field, int value) { emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value)); });
-    connect(this, &DevicesController::direction_language_requested, window,
-            [emit_signal](int side, int row) { emit_signal("select_direction_language", Q_ARG(int, side), Q_ARG(int, row)); });
-    connect(this, &DevicesController::direction_language_confirmed, window,
-            [emit_signal] { emit_signal("confirm_direction_language"); });
-    connect(this, &DevicesController::direction_swap_requested, window,
-            [emit_signal](int pair) { emit_signal("swap_direction", Q_ARG(int, pair)); });
-    connect(this, &DevicesController::venue_language_swap_requested, window,
-            [emit_signal] { emit_signal("swap_venue_languages"); });
-    connect(this, &DevicesController::system_audio_source_requested, window,
-            [emit_signal] { emit_signal("use_system_audio_source"); });
-    connect(this, &DevicesController::meeting_bus_source_requested, window,
-            [emit_signal] { emit_signal("use_meeting_bus_source"); });
-    connect(this, &DevicesController::speak_input_requested, window,
-            [emit_signal](int row) { emit_signal("select_speak_input", Q_ARG(int, row)); });
-    connect(this, &DevicesController::voice_output_requested, window,
-            [emit_signal](int row) { emit_signal("select_voice_output_device", Q_ARG(int, row)); });
-    connect(this, &DevicesController::listen_source_requested, window,
-            [emit_signal](int row) { emit_signal("select_listen_source", Q_ARG(int, row)); });
-    connect(this, &DevicesController::doubao_voice_requested, window,
-            [emit_signal](int row) { emit_signal("select_voice", Q_ARG(int, row)); });
-    connect(this, &DevicesController::qwen_voice_requested, window,
-            [emit_signal](int row) { emit_signal("voice_changed", Q_ARG(int, row)); });
-    connect(this, &DevicesController::saved_voice_requested, window, [emit_signal](int kind, const QString& id) {
-        const QVariantMap record{{QStringLiteral("kind"), kind}, {QStringLiteral("text"), id}};
-        emit_signal("save_voice_settings", Q_ARG(QVariant, QVariant(record)));
-    });
-    connect(this, &DevicesController::device_refresh_requested, window,
-            [emit_signal] { emit_signal("refresh_audio_devices"); });
-    connect(this, &DevicesController::venue_device_refresh_requested, window,
-            [emit_signal] { emit_signal("refresh_venue_devices"); });
-    connect(this, &DevicesController::voice_library_requested, window, [emit_signal](bool qwen) {
-        if (qwen)
-            emit_signal("open_voice_library", Q_ARG(bool, false));
-        else
-            emit_signal("open_doubao_voice_library");
-    });
-    connect(this, &DevicesController::speaker_volume_requested, window,
-            [emit_signal](int percent) { emit_signal("set_speaker_volume", Q_ARG(int, percent)); });
     connect(this, &DevicesController::language_keys_wanted, window,
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,
@@ -222,8 +175,7 @@ void DevicesController::choose_language(int index) {
         if (general->venue_live()) return;
         const QStringList rows = side0 ? general->venue_language_options() : general->venue_target_language_options();
         if (index < 0 || index >= rows.size()) return;
-        emit venue_setting_requested(
-            static_cast<int>(side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField), index);
+        emit venue_setting_requested(side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField, index);
     } else {
         if (groups_.session->session_active()) return;
         const QVariant rows = devices->language_picker_rows();
@@ -292,7 +244,7 @@ void DevicesController::open_device_picker(bool input, int role) {
     devices->set_device_picker_has_role(true);
     devices->set_device_picker_role(role);
     if (venue)
-        emit venue_device_refresh_requested();
+        emit venue_devices_check_requested();
     else
         emit device_refresh_requested();
     show_picker(*general, Picker::Device, true);
@@ -333,8 +285,8 @@ void DevicesController::choose_device(int index) {
             emit meeting_bus_source_requested();
     } else if (devices->device_picker_venue()) {
         if (general->venue_live()) return;
-        emit venue_setting_requested(
-            static_cast<int>(general->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField), index);
+        emit venue_setting_requested(general->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField,
+                                     index);
     } else if (general->device_picker_capture()) {
         devices->set_speak_input_index(index);
         emit speak_input_requested(index);
@@ -378,7 +330,7 @@ void DevicesController::choose_list_row(int index) {
     if (index < 0 || index >= devices->list_overlay_rows().size()) return;
     if (devices->list_overlay_kind() == VoiceContext::VenueVoices) {
         if (general->venue_live()) return;
-        emit venue_setting_requested(static_cast<int>(VenueField::VenueVoiceField), index);
+        emit venue_setting_requested(VenueField::VenueVoiceField, index);
     } else {
         if (groups_.session->session_active()) return;
         const bool doubao = general->voice_picker_doubao();
@@ -467,6 +419,28 @@ void DevicesController::open_voice_library(bool qwen) {
     groups_.general->set_voice_provider_qwen(qwen);
     emit voice_library_requested(qwen);
 }
+
+void DevicesController::choose_route_language(int slot, int index) { emit meeting_language_requested(slot, index); }
+
+void DevicesController::choose_direction_language(int side, int row) { emit direction_language_requested(side, row); }
+
+void DevicesController::choose_language_pair(int pair) { emit direction_swap_requested(pair); }
+
+void DevicesController::use_meeting_bus() { emit meeting_bus_source_requested(); }
+
+void DevicesController::request_venue_setting(VenueField field, int value) { emit venue_setting_requested(field, value); }
+
+void DevicesController::refresh_devices() { emit device_refresh_requested(); }
+
+void DevicesController::refresh_venue_catalog() { emit venue_catalog_refresh_requested(); }
+
+void DevicesController::request_venue_device_check() { emit venue_devices_check_requested(); }
+
+void DevicesController::switch_monitor(bool on) { emit monitor_switch_requested(on); }
+
+void DevicesController::preview_monitor_volume(int percent) { emit monitor_volume_preview_requested(percent); }
+
+void DevicesController::keep_monitor_volume(int percent) { emit monitor_volume_requested(percent); }
 
 void DevicesController::set_speaker_volume(double slider_value) {
     if (!bound()) return;

@@ -252,7 +252,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     w.set_audio_status_text(QString());
     ui::show_session_phase(w, ui::SessionPhase::PreparingAudio);
 
-    AudioPreflightJob job{copy.windows_audio, window, deps->settings, next, deps->save, deps->attempt};
+    AudioPreflightJob job{copy.windows_audio, window, deps->settings, next, deps->save, deps->attempt, deps->refresh_devices};
     auto preflight = deps->preflight ? deps->preflight : default_preflight;
     spawn_worker([job = std::move(job), preflight = std::move(preflight)] {
         DetectionResult result = preflight(job.routes);
@@ -300,7 +300,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
             win.set_hifi_cable_busy(true);
             job.attempt->waits_for_devices = true;
-            win.invoke_refresh_audio_devices();
+            if (job.refresh_devices) job.refresh_devices(win);
         });
 }
 
@@ -330,7 +330,7 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
         spawn_worker([window, deps] {
             auto checked = audio_setup::check_cables(deps->check);
             post([window, deps, checked = std::move(checked)] {
-                finish_cable_check(window, deps->settings, checked, deps->save);
+                finish_cable_check(window, deps->settings, checked, deps->save, deps->refresh_devices);
             });
         });
     };
@@ -340,8 +340,8 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
 namespace {
 
 // `failed`: what the window says of a check that did not pass, or whose result was not kept.
-void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result,
-                      std::optional<ui::SaidText> failed_text = std::nullopt) {
+void show_cable_check(const ui::MainWindowWeak& window, const RefreshDevices& refresh_devices,
+                      const Result<void, std::string>& result, std::optional<ui::SaidText> failed_text = std::nullopt) {
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
@@ -362,21 +362,21 @@ void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::
         ui::say(w, "hifi_cable_detail_text", failed, kCableCheckOrigin);
         ui::say(w, w.session_controller().failure_line(), failed);
     }
-    w.invoke_refresh_audio_devices();
+    if (refresh_devices) refresh_devices(w);
 }
 
 }  // namespace
 
 void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& settings,
                         const Result<audio_setup::CheckedCables, std::string>& checked,
-                        const audio_setup::QueuedSettingsSave& save) {
-    if (!checked) return show_cable_check(window, Err(checked.error()));
+                        const audio_setup::QueuedSettingsSave& save, const RefreshDevices& refresh_devices) {
+    if (!checked) return show_cable_check(window, refresh_devices, Err(checked.error()));
     auto guard = audio_setup::lock_settings(settings);
     audio_setup::record_cable_check(*guard, *checked);
     auto routes = audio_setup::routes_to_publish(*guard, checked->detection);
     audio_setup::queue_locked_settings_save(
         std::move(guard), save,
-        [window, settings, fingerprint = checked->fingerprint, routes = std::move(routes)](
+        [window, settings, refresh_devices, fingerprint = checked->fingerprint, routes = std::move(routes)](
             const std::optional<std::string>& failed) {
             if (failed) {
                 {
@@ -387,18 +387,18 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
                 // The cables passed; the data folder would not keep it.
                 std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", failed->c_str());
                 return show_cable_check(
-                    window, Err(*failed),
+                    window, refresh_devices, Err(*failed),
                     ui::SaidText("线路检测已通过，但结果无法保存：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                                  "The cable check passed, but its result could not be saved: the settings could not "
                                  "be saved ({0}). Free up disk space or check the data folder, then retry.",
                                  {q(*failed)}));
             }
-            show_cable_check(window, audio_setup::publish_audio_routes(routes));
+            show_cable_check(window, refresh_devices, audio_setup::publish_audio_routes(routes));
         });
 }
 
 void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
-                       const audio_setup::QueuedSettingsSave& save) {
+                       const audio_setup::QueuedSettingsSave& save, const RefreshDevices& refresh_devices) {
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
@@ -414,7 +414,8 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
     auto routes = audio_setup::routes_to_publish(*guard, *result);
     audio_setup::queue_locked_settings_save(
         std::move(guard), save,
-        [window, settings, detection = *result, routes = std::move(routes)](const std::optional<std::string>& failed) {
+        [window, settings, refresh_devices, detection = *result, routes = std::move(routes)](
+            const std::optional<std::string>& failed) {
             auto main = window.upgrade();
             if (!main) return;
             const ui::MainWindow& win = *main;
@@ -424,7 +425,7 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
             }
             show_driver_status(win, *audio_setup::lock_settings(settings), detection);
             win.set_hifi_cable_busy(true);
-            win.invoke_refresh_audio_devices();
+            if (refresh_devices) refresh_devices(win);
         });
 }
 

@@ -25,6 +25,9 @@ struct StartAdmission;
 namespace vokari::controller::device_window {
 
 using DetectionResult = Result<cables::CableDetection, std::string>;
+// The program's device refresh: the lists scanned again once the audio routes changed (an empty
+// one asks for none).
+using RefreshDevices = std::function<void(const ui::MainWindow&)>;
 
 struct DeviceWindowDeps {
     SharedSettings settings;
@@ -52,6 +55,7 @@ struct DeviceWindowDeps {
     // What the click's audio preparation was based on; shared with the device catalogue's
     // deferred start.
     std::shared_ptr<StartAttempt> attempt = std::make_shared<StartAttempt>();
+    RefreshDevices refresh_devices;
 };
 
 // The writer's saves as the device window hands them over: its outcome is posted to the UI
@@ -85,6 +89,7 @@ struct AudioPreflightJob {
     std::int32_t sequence = 0;  // the preparation's number
     audio_setup::QueuedSettingsSave save;
     std::shared_ptr<StartAttempt> attempt;  // what the start was based on at the click
+    RefreshDevices refresh_devices;
 };
 void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result);
 
@@ -92,11 +97,11 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
 // The worker's result: a passed check is stored, saved and published before the window hears.
 void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& settings,
                         const Result<audio_setup::CheckedCables, std::string>& checked,
-                        const audio_setup::QueuedSettingsSave& save = {});
+                        const audio_setup::QueuedSettingsSave& save = {}, const RefreshDevices& refresh_devices = {});
 
 // The result of the Hi-Fi Cable automatic configuration, posted by its worker.
 void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
-                       const audio_setup::QueuedSettingsSave& save = {});
+                       const audio_setup::QueuedSettingsSave& save = {}, const RefreshDevices& refresh_devices = {});
 
 // Clears the window's venue session flag unless the venue session is live (states 1 to 3);
 // `venue_state` reads the venue controller's state.

@@ -568,7 +568,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     w.set_recharge_link(QString());
     w.set_usage_page_link(QString());
     w.set_google_page_link(QString());
-    if (w.get_venue_live()) w.invoke_stop_venue();
+    if (w.get_venue_live() && flows->stop_venue) flows->stop_venue();
     auto client = flows->link->client();
     if (!client) return;
     start_account_worker<TextStatus>(
@@ -662,11 +662,6 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
             if (auto w = weak.upgrade()) body(*w, flows);
         };
     };
-    window.on_bind_google(with([](const ui::MainWindow& w, const auto& f) { bind_google(w, f); }));
-    window.on_open_phone_bind(with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, f); }));
-    window.on_send_bind_sms_code(with([](const ui::MainWindow& w, const auto& f) { send_bind_sms_code(w, f); }));
-    window.on_confirm_phone_bind(with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
-    window.on_sign_out(with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));
     // The sign-in screens' requests come through the window's account controller.
     const ui::AccountController* account = &window.account_controller();
     QObject* receiver = ui::handler_receiver(window, "account_handlers");
@@ -689,6 +684,15 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
          with([](const ui::MainWindow& w, const auto& f) { load_sign_in_options(w, f); }));
     hear(&ui::AccountController::account_sync_requested,
          with([](const ui::MainWindow& w, const auto& f) { sync_account(w, f); }));
+    hear(&ui::AccountController::google_bind_requested, with([](const ui::MainWindow& w, const auto& f) { bind_google(w, f); }));
+    hear(&ui::AccountController::phone_bind_requested,
+         with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, f); }));
+    hear(&ui::AccountController::bind_code_requested,
+         with([](const ui::MainWindow& w, const auto& f) { send_bind_sms_code(w, f); }));
+    hear(&ui::AccountController::phone_bind_confirm_requested,
+         with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
+    hear(&ui::AccountController::sign_out_requested,
+         with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));
     window.on_refresh_account_profile(
         with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
 }

@@ -75,6 +75,8 @@ struct AccountFlows {
     // Optional: the client-update check and the cached recharge link.
     std::function<void(const ui::MainWindow&, const account::AccountClient&)> check_update;
     std::function<void()> clear_recharge_link;
+    // The venue's stop step, which a sign-out runs; none: no venue this run.
+    std::function<void()> stop_venue;
     std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
 
     // A failed ask for the sign-in options is repeated after this, doubling up to 8 times it.

@@ -76,7 +76,7 @@ CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
 
 void finish_driver_install(const ui::MainWindow& w,
                            const Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure>& outcome,
-                           AudioSelection* audio) {
+                           AudioSelection* audio, const std::function<void(const ui::MainWindow&)>& refresh_devices) {
     w.set_cable_installing(false);
     const bool sound_server =
         w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
@@ -103,14 +103,14 @@ void finish_driver_install(const ui::MainWindow& w,
         w.session_controller().clear_failure();
         ui::show_session_notice(w, qs(audio_setup::driver_restart_notice(sound_server)));
         // A refresh shows the driver as waiting for the restart.
-        w.invoke_refresh_audio_devices();
+        if (refresh_devices) refresh_devices(w);
         return;
     }
     log::out("VOKARI_DRIVERS installed_on_startup=true");
     w.set_virtual_cable_missing(false);
     w.session_controller().clear_failure();
     ui::show_session_notice(w, QStringLiteral("虚拟声卡已安装，正在刷新设备"));
-    w.invoke_refresh_audio_devices();
+    if (refresh_devices) refresh_devices(w);
 }
 
 }  // namespace vokari::handlers

@@ -44,10 +44,11 @@ private:
 // The driver installer's outcome in the window: a done install clears the error and refreshes
 // the devices; a restart pending counts as not done, with its notice. A failure shows its reason
 // on the error line and, for a while, as the toast; `audio` (may be null) remembers it, so that the
-// line goes once the cable is there.
+// line goes once the cable is there. `refresh_devices` is the program's device refresh (empty: none).
 inline constexpr int kInstallFailureToastMs = 8000;
 void finish_driver_install(const ui::MainWindow& window,
                            const Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure>& outcome,
-                           AudioSelection* audio = nullptr);
+                           AudioSelection* audio = nullptr,
+                           const std::function<void(const ui::MainWindow&)>& refresh_devices = {});
 
 }  // namespace vokari::handlers

@@ -10,6 +10,8 @@
 #include "controller/line_notice_keys.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -183,7 +185,7 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
     if (n == audio.listen_sources.size()) audio.listen_sources.push_back(ListenSource::meeting_bus());
     refresh_device_pickers(w, audio);
     w.set_listen_source_index(static_cast<int>(n));
-    w.invoke_select_listen_source(static_cast<int>(n));
+    select_listen_source(w, ctx, static_cast<int>(n));
 }
 
 }  // namespace
@@ -225,7 +227,7 @@ void use_system_audio_source(const ui::MainWindow& w, HandlerContext& ctx) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (sources[i].kind != ListenSource::Kind::System) continue;
         w.set_listen_source_index(static_cast<int>(i));
-        w.invoke_select_listen_source(static_cast<int>(i));
+        select_listen_source(w, ctx, static_cast<int>(i));
         return;
     }
 }
@@ -257,18 +259,27 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
             if (auto w = weak.upgrade()) body(*w, *ctx, args...);
         };
     };
-    window.on_select_speak_input(with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_speak_input(w, c, i); }));
-    window.on_select_voice_output_device(
-        with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_voice_output_device(w, c, i); }));
-    window.on_set_speaker_volume(with([](const ui::MainWindow& w, HandlerContext& c, int p) { set_speaker_volume(w, c, p); }));
-    window.on_swap_direction(with([](const ui::MainWindow& w, HandlerContext& c, int d) { swap_direction(w, c, d); }));
-    window.on_select_listen_source(
-        with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_listen_source(w, c, i); }));
-    window.on_use_meeting_bus_source([weak, ctx] {
+    // The pickers' choices come from the window's devices controller, which wrote them first.
+    const ui::DevicesController* devices = &window.devices_controller();
+    QObject* receiver = ui::handler_receiver(window, "device_handlers");
+    using D = ui::DevicesController;
+    QObject::connect(devices, &D::speak_input_requested, receiver,
+                     with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_speak_input(w, c, i); }));
+    QObject::connect(devices, &D::voice_output_requested, receiver,
+                     with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_voice_output_device(w, c, i); }));
+    QObject::connect(devices, &D::speaker_volume_requested, receiver,
+                     with([](const ui::MainWindow& w, HandlerContext& c, int p) { set_speaker_volume(w, c, p); }));
+    QObject::connect(devices, &D::direction_swap_requested, receiver,
+                     with([](const ui::MainWindow& w, HandlerContext& c, int d) { swap_direction(w, c, d); }));
+    QObject::connect(devices, &D::listen_source_requested, receiver,
+                     with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_listen_source(w, c, i); }));
+    QObject::connect(devices, &D::meeting_bus_source_requested, receiver, [weak, ctx] {
         if (auto w = weak.upgrade()) use_meeting_bus_source(*w, ctx);
     });
-    window.on_use_system_audio_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_system_audio_source(w, c); }));
-    window.on_refresh_audio_devices(with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
+    QObject::connect(devices, &D::system_audio_source_requested, receiver,
+                     with([](const ui::MainWindow& w, HandlerContext& c) { use_system_audio_source(w, c); }));
+    QObject::connect(devices, &D::device_refresh_requested, receiver,
+                     with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
 }
 
 }  // namespace vokari::handlers

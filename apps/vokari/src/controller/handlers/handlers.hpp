@@ -23,6 +23,8 @@ struct MiscPorts {
     std::shared_ptr<AudioSelection> audio;  // may be empty
     // The one writer of the settings file; none: the cable installer writes at once.
     std::shared_ptr<settings::SettingsWriter> settings_writer;
+    // The device refresh an installed cable asks for; none: no refresh.
+    std::function<void(const ui::MainWindow&)> refresh_devices;
 };
 
 // The key screens and the saved preferences, which also rewrite the meeting's pickers and lists.
@@ -31,14 +33,14 @@ struct PreferencePorts {
     std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
 };
 
-// stop_translation and stop_direction.
+// The meeting's stop, heard on the window's session controller.
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
 // Microphone, output, volume, direction, listen source, refresh and cable actions.
 void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
 // Clipboard copy, the API-key guide, the driver install and the privacy settings.
 void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports);
 
-// The key screens' save_api_key and save_api_key_from_dialog; the interface language, the
+// The key dialog's save; the interface language, the
 // appearance and the end of the first-run setup.
 void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports);
 
@@ -97,7 +99,8 @@ void open_microphone_privacy_settings(const ui::MainWindow& window, AudioWorkers
 // Stores one service's key (provider order; empty or blank removes it) in the file and in the
 // keys sessions use. The dialog's entry also writes its result line.
 void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service, const QString& key);
-void save_api_key_from_dialog(const ui::MainWindow& window, int service, const QString& key);
+void save_api_key_from_dialog(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service,
+                              const QString& key);
 void set_ui_language(const ui::MainWindow& window, HandlerContext& ctx, bool english);
 void save_appearance(const ui::MainWindow& window, HandlerContext& ctx, bool dark);
 // A failed save is shown on the window (`onboarding_save_error`), so setup does not come back

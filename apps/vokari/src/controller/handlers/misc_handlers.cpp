@@ -32,7 +32,8 @@ namespace {
 
 void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settings,
                            const std::shared_ptr<AudioSelection>& audio,
-                           const std::shared_ptr<settings::SettingsWriter>& writer) {
+                           const std::shared_ptr<settings::SettingsWriter>& writer,
+                           const std::function<void(const ui::MainWindow&)>& refresh_devices) {
     if (w.get_cable_installing()) return;
     w.set_cable_installing(true);
     w.set_driver_install_dialog_open(false);
@@ -41,9 +42,10 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
     ui::show_session_notice(w, qs(audio_setup::driver_install_progress(sound_server)));
     // The installer is awaited for a bounded time, so cable_installing always ends; only its
     // outcome comes back to the window.
-    auto finish = [weak = w.as_weak(), audio](Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure> outcome) {
-        ui::post_to_ui([weak, audio, outcome = std::move(outcome)] {
-            if (auto win = weak.upgrade()) finish_driver_install(*win, outcome, audio.get());
+    auto finish = [weak = w.as_weak(), audio, refresh_devices](
+                      Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure> outcome) {
+        ui::post_to_ui([weak, audio, refresh_devices, outcome = std::move(outcome)] {
+            if (auto win = weak.upgrade()) finish_driver_install(*win, outcome, audio.get(), refresh_devices);
         });
     };
     try {
@@ -145,8 +147,9 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
                          if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);
                      });
     QObject::connect(&window.wizard_controller(), &ui::WizardController::cable_install_requested, receiver,
-                     [weak, settings = ports.settings, audio = ports.audio, writer = ports.settings_writer] {
-                         if (auto w = weak.upgrade()) install_virtual_cable(*w, settings, audio, writer);
+                     [weak, settings = ports.settings, audio = ports.audio, writer = ports.settings_writer,
+                      refresh = ports.refresh_devices] {
+                         if (auto w = weak.upgrade()) install_virtual_cable(*w, settings, audio, writer, refresh);
                      });
     window.on_open_microphone_privacy_settings([weak, workers = ports.audio_workers] {
         if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *workers);

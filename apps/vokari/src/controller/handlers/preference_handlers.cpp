@@ -78,8 +78,9 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     ctx.account->status_changed(w);
 }
 
-void save_api_key_from_dialog(const ui::MainWindow& w, int service, const QString& key) {
-    w.invoke_save_api_key(service, key);
+void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, int service,
+                              const QString& key) {
+    save_api_key(w, ctx, keys, service, key);
     switch (w.get_key_save_state()) {
         case ui::KeySaveState::KeySavedToFile:
             ui::say(w, "key_message_text", ui::SaidText("密钥已保存", "Key saved"));
@@ -148,9 +149,6 @@ void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
 void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
-    window.on_save_api_key([weak, ctx, keys = ports.keys](int service, const QString& key) {
-        if (auto w = weak.upgrade()) save_api_key(*w, *ctx, keys.get(), service, key);
-    });
     window.on_save_appearance([weak, ctx](bool dark) {
         if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);
     });
@@ -160,8 +158,8 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
                          if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
                      });
     QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_save_requested, receiver,
-                     [weak](int service, const QString& key) {
-                         if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, service, key);
+                     [weak, ctx, keys = ports.keys](int service, const QString& key) {
+                         if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, *ctx, keys.get(), service, key);
                      });
     QObject::connect(&window.wizard_controller(), &ui::WizardController::finish_requested, receiver, [weak, ctx] {
         if (auto w = weak.upgrade()) finish_onboarding(*w, *ctx);

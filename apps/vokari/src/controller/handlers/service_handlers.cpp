@@ -212,17 +212,19 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
 void register_service_handlers(const ui::MainWindow& window, ServicePorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
-    window.on_set_service_mode([weak, ctx](bool managed) {
+    // The service's choices come from the window's service and key controller.
+    const ui::ServiceKeysController* service = &window.service_keys();
+    QObject* receiver = ui::handler_receiver(window, "service_handlers");
+    QObject::connect(service, &ui::ServiceKeysController::service_mode_requested, receiver, [weak, ctx](bool managed) {
         if (auto w = weak.upgrade()) set_service_mode(*w, *ctx, managed);
     });
-    window.on_set_service_provider([weak, ctx](int provider) {
+    QObject::connect(service, &ui::ServiceKeysController::service_provider_requested, receiver, [weak, ctx](int provider) {
         if (auto w = weak.upgrade()) set_service_provider(*w, *ctx, provider);
     });
-    window.on_select_service_node([weak, ctx](int node) {
+    QObject::connect(service, &ui::ServiceKeysController::service_node_requested, receiver, [weak, ctx](int node) {
         if (auto w = weak.upgrade()) select_service_node(*w, *ctx, node);
     });
-    QObject::connect(&window.service_keys(), &ui::ServiceKeysController::workspace_save_requested,
-                     ui::handler_receiver(window, "service_handlers"),
+    QObject::connect(service, &ui::ServiceKeysController::workspace_save_requested, receiver,
                      [weak, ctx, keys = ports.keys](const QString& text) {
                          if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, keys, text);
                      });

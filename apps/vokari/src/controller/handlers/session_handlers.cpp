@@ -15,6 +15,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/account_controller.hpp"
@@ -349,8 +350,9 @@ std::string missing_microphone_message(const AudioSelection& audio) {
 
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
     const ui::MainWindowWeak weak = window.as_weak();
-    window.on_stop_translation([weak, ctx] { stop_translation(weak, *ctx); });
-    window.on_stop_direction([weak, ctx](bool speak) { stop_direction(weak, *ctx, speak); });
+    // The meeting's stop comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::stop_requested,
+                     ui::handler_receiver(window, "session_handlers"), [weak, ctx] { stop_translation(weak, *ctx); });
 }
 
 }  // namespace vokari::handlers

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+
 namespace vokari::handlers {
 
 namespace {
@@ -38,12 +41,12 @@ void open_library(controller::VoiceWiring& v, bool doubao) {
 
 void register_voice_handlers(const ui::MainWindow& window, controller::VoiceWiring* voices) {
     const auto weak = window.as_weak();
-    window.on_open_voice_library(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, bool close) {
-        if (close) v.library().open_voice_library(v.library_page(), true);
-        else open_library(v, false);
-    }));
-    window.on_open_doubao_voice_library(
-        acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) { open_library(v, true); }));
+    // A voice field's library, Qwen's or Doubao's, comes from the window's devices controller.
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::voice_library_requested,
+                     ui::handler_receiver(window, "voice_handlers"),
+                     acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, bool qwen) {
+                         open_library(v, !qwen);
+                     }));
     window.on_use_saved_voice(acting(
         weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, const QString& id, bool confirmed) {
             v.library().use_saved_voice(v.library_page(), id.toStdString(), confirmed);

@@ -78,6 +78,21 @@ public:
     Q_INVOKABLE void show_service_page();
     Q_INVOKABLE void open_usage_view();
 
+    // The account page's and the sign-in card's own buttons, handed on to the program as pressed:
+    // linking Google or a phone (the link's card, its code, its confirmation), the sign-out, the
+    // recharge and usage web pages, the page the browser could not open (the last one, or a link
+    // shown for it), and the client update's download.
+    Q_INVOKABLE void bind_google();
+    Q_INVOKABLE void open_phone_bind();
+    Q_INVOKABLE void send_bind_sms_code();
+    Q_INVOKABLE void confirm_phone_bind();
+    Q_INVOKABLE void sign_out();
+    Q_INVOKABLE void open_recharge();
+    Q_INVOKABLE void open_usage_page();
+    Q_INVOKABLE void reopen_browser();
+    Q_INVOKABLE void reopen_page_link(const QString& link);
+    Q_INVOKABLE void download_update();
+
     // What the program tells the account screens: the notice under the account's controls (a
     // reply, a refusal, what is under way), and the phone sign-in's line.
     void show_notice(const QString& text);
@@ -96,6 +111,16 @@ signals:
     void google_bind_cancel_requested();
     void account_sync_requested();
     void ui_language_requested(bool english);
+    void google_bind_requested();
+    void phone_bind_requested();
+    void bind_code_requested();
+    void phone_bind_confirm_requested();
+    void sign_out_requested();
+    void recharge_requested();
+    void usage_page_requested();
+    void browser_reopen_requested();
+    void page_link_reopen_requested(const QString& link);
+    void update_download_requested();
 
 private:
     static void show_dialog(AccountState& account, bool open);

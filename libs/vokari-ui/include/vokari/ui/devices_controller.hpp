@@ -32,8 +32,8 @@ struct DevicesGroups : WindowActionStates {
 class DevicesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The window whose groups the controller works on and whose callbacks its requests fire; set
-    // once, by the window that holds the controller.
+    // The window whose groups the controller works on; set once, by the window that holds the
+    // controller.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)
 
 public:
@@ -100,13 +100,34 @@ public:
     // The pickers closed where something else decides that they go: the window's Escape, its
     // reactions to a sign-out, a mode or a page, a start. Their openings are the actions above.
     static void close_pickers(GeneralState& general, std::initializer_list<Picker> pickers);
+    // The settings pages' own language and source fields, handed on as chosen (the program
+    // checks them): a route slot's language, a catalogue side's row, the pair of the plain list
+    // (0 Chinese to English, 1 English to Chinese), the Hi-Fi Cable as the listen source.
+    Q_INVOKABLE void choose_route_language(int slot, int index);
+    Q_INVOKABLE void choose_direction_language(int side, int row);
+    Q_INVOKABLE void choose_language_pair(int pair);
+    Q_INVOKABLE void use_meeting_bus();
+    // A venue setting the window's shared actions chose (the service picker's, for the venue).
+    void request_venue_setting(vokari::ui::VenueField field, int value);
+    // A refresh button of the meeting's device lists: the devices scanned again.
+    Q_INVOKABLE void refresh_devices();
+    // The venue's input picker's refresh button: the venue's device catalogue scanned again.
+    Q_INVOKABLE void refresh_venue_catalog();
+    // The venue's device picker opening: the venue's chosen devices checked against the lists.
+    void request_venue_device_check();
+    // The ear monitor's switch, its slider moving (heard at once, not kept) and its volume kept
+    // (the slider let go, or the panel closed with a value not yet kept), in percent.
+    Q_INVOKABLE void switch_monitor(bool on);
+    Q_INVOKABLE void preview_monitor_volume(int percent);
+    Q_INVOKABLE void keep_monitor_volume(int percent);
 
 signals:
     void window_changed();
 
-    // What the window's handlers are asked for, each after the states it follows are written.
+    // What the program is asked for, each after the states it follows are written: it hears them
+    // through MainWindow::devices_controller().
     void meeting_language_requested(int slot, int index);
-    void venue_setting_requested(int field, int value);
+    void venue_setting_requested(vokari::ui::VenueField field, int value);
     void direction_language_requested(int side, int row);
     void direction_language_confirmed();
     void direction_swap_requested(int pair);
@@ -121,9 +142,13 @@ signals:
     // A saved voice by id: kind 1 Doubao, 0 Qwen.
     void saved_voice_requested(int kind, const QString& id);
     void device_refresh_requested();
-    void venue_device_refresh_requested();
     void voice_library_requested(bool qwen);
     void speaker_volume_requested(int percent);
+    void venue_catalog_refresh_requested();
+    void venue_devices_check_requested();
+    void monitor_switch_requested(bool on);
+    void monitor_volume_preview_requested(int percent);
+    void monitor_volume_requested(int percent);
     // The keyboard to the open picker's key scope.
     void language_keys_wanted();
     void device_keys_wanted();

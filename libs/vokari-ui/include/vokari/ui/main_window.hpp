@@ -34,6 +34,8 @@ class ServiceKeysController;
 class SessionController;
 class WizardController;
 class HistoryController;
+class DevicesController;
+class NavigationController;
 
 namespace detail {
 class WindowCore;
@@ -81,6 +83,12 @@ public:
     // The window's one history controller: the history page's actions reach the program through
     // its signals.
     HistoryController& history_controller() const;
+    // The window's one controller of the language, device and voice pickers: their choices reach
+    // the program through its signals.
+    DevicesController& devices_controller() const;
+    // The window's one navigation controller: the setup tips' end reaches the program through
+    // its signal.
+    NavigationController& navigation() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;

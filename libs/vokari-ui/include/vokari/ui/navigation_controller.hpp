@@ -3,9 +3,11 @@
 // what Escape or a close button shuts. The screens call it and write none of these states
 // themselves; the application hears through its signals, which on a window also reach the window's
 // account controller's requests of the same purpose (the sign-in's and the link's cancel, the
-// account sync, the sign-in options) and its finish_setup_tips callback.
+// account sync, the sign-in options); the setup tips' end the program hears here, by
+// setup_tips_finished.
 //
-// The window holds one, `navigation`, bound to it; the screens reach it through their window.
+// The window holds one, `navigation`, bound to it; the screens reach it through their window and
+// the program through MainWindow::navigation().
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_logic.hpp"
 

@@ -73,6 +73,13 @@ public:
     Q_INVOKABLE void close_service_picker();
     Q_INVOKABLE void open_service_settings();
 
+    // The account page's billing switch, handed on as chosen: the program refuses a change while
+    // one may not be made.
+    Q_INVOKABLE void request_service_mode(bool managed);
+    // What the window's shared actions chose, their states written: handed on to the program.
+    void request_service_provider(int provider);
+    void request_service_node(int node);
+
     // The message the dialog shows after a failed check or save (stored in Chinese, shown in the
     // interface language by the dialog).
     static const QString& incomplete_key_message();
@@ -92,6 +99,12 @@ signals:
     // The web guide to the keys of `service` (0 Doubao, 3 Qwen, any other without a service).
     void key_guide_requested(int service);
     void workspace_entry_taken();
+    // The service's mode (true the managed service, false the user's own keys), the meeting's
+    // service (0 Doubao to 3 Qwen) and the managed service's node (0 automatic, 1 Shanghai,
+    // 2 Singapore): the program stores them, or puts the window back where it refuses.
+    void service_mode_requested(bool managed);
+    void service_provider_requested(int provider);
+    void service_node_requested(int node);
 
 private:
     bool ready();

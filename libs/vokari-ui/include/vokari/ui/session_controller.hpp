@@ -117,6 +117,8 @@ public:
     void show_start_blocker(const QString& text);
     void show_start_hint(const QString& text);
     void show_venue_status(const QString& text);
+    // The window's reaction to a change of mode tells the program through session_mode_entered.
+    void tell_mode_entered(SessionMode mode);
 
 signals:
     void window_changed();
@@ -125,6 +127,14 @@ signals:
     void start_requested();
     // The venue's start, the service ready and the account signed in: the program's venue start.
     void venue_start_requested();
+    // The meeting's stop or the end of its audio preparation, its states written first: the
+    // program's stop step.
+    void stop_requested();
+    // The venue's stop: the program's venue stop.
+    void venue_stop_requested();
+    // The workspace went to the meeting or the venue (the history is no session's mode): the
+    // program ends what the mode left.
+    void session_mode_entered(vokari::ui::SessionMode mode);
 
 private:
     bool bound();

@@ -3,9 +3,9 @@
 // the device picker's opening, the cable detection, the setup tips' offer, the pickers' highlight moves and the
 // panels' anchor reports), written once in C++.
 //
-// An action works on the window's typed state objects and fires the window's callbacks; a guard
-// that fails leaves everything as it was. States are written before the callback that follows them
-// fires, so a handler reads the window as the action left it. The window's scripts reach the
+// An action works on the window's typed state objects and hands its requests to the window's
+// controllers; a guard that fails leaves everything as it was. States are written before the
+// request that follows them, so a handler reads the window as the action left it. The window's scripts reach the
 // actions through the `WindowActions` singleton, C++ through `WindowActions(window)`.
 #include "vokari/ui/window_types.hpp"
 
@@ -36,7 +36,7 @@ struct WindowActionStates {
     bool complete() const;
 };
 
-// The window's side of the actions: the derived values they decide on and the callbacks they fire.
+// The window's side of the actions: the derived values they decide on and the requests they make.
 class WindowActionPort {
 public:
     virtual ~WindowActionPort() = default;
@@ -48,13 +48,11 @@ public:
     // The audio routes of the current mode are in place.
     virtual bool live_routes_ready() const = 0;
 
-    virtual void stop_translation() = 0;
-    virtual void stop_venue() = 0;
     virtual void load_sign_in_options() = 0;
     virtual void set_service_mode(bool managed) = 0;
     virtual void set_service_provider(int provider) = 0;
     virtual void select_service_node(int index) = 0;
-    virtual void save_venue_settings(int field, int value) = 0;
+    virtual void save_venue_setting(VenueField field, int value) = 0;
     virtual void refresh_audio_devices() = 0;
     // Gives the keyboard back to the window's own key handler.
     virtual void focus_window_keys() = 0;
