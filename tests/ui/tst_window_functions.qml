@@ -72,8 +72,6 @@ Item {
 
             property Item device_picker_keys: keys
             readonly property HistoryState history: HistoryState {}
-            // The pickers' controller, as the real window holds it.
-            readonly property DevicesController devices_controller: DevicesController { window: win }
             // The window's one session controller, as the real window holds it.
             readonly property SessionController session_controller: SessionController {
                 window: win
