@@ -141,9 +141,30 @@ Item {
             list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 30 * 40)
             compare(list.scroll_offset, 0)
+            // A key comes in a later turn than the opening.
+            wait(0)
             win.devices_controller.device_key(Qt.Key_Up)
             compare(win.devices.device_picker_highlight, 29)
             compare(list.scroll_offset, list.visible_height - 30 * 40)
+        }
+
+        // A device in use far down the list: the picker still opens at the top of its list, the
+        // focus ring on that device, and the first key moves the ring into view.
+        function test_the_device_in_use_far_down_opens_at_the_top() {
+            publish_all()
+            win.write_for_test("speak_input_devices", Array.from({ length: 30 }, (_, i) => "Mic " + i))
+            win.write_for_test("speak_input_index", 25)
+            win.open_device_picker(true, 1)
+            const list = findChild(picker("CaptureSourcePicker"), "list")
+            tryCompare(list, "content_height", 30 * 40)
+            tryVerify(() => list.visible_height > 0)
+            wait(0)
+            compare(win.devices.device_picker_highlight, 25)
+            compare(list.current_index, 25)
+            compare(list.scroll_offset, 0)
+            win.devices_controller.device_key(Qt.Key_Down)
+            compare(win.devices.device_picker_highlight, 26)
+            compare(list.scroll_offset, list.visible_height - 27 * 40)
         }
 
         function test_panel_x_clamps_data() {

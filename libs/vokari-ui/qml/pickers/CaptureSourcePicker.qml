@@ -218,6 +218,7 @@ ModalPopup {
                 model: root.w ? root.w.devices.device_picker_rows : []
                 selected_index: root.w ? root.w.devices.device_picker_selected_row : 0
                 current_index: root.w ? root.w.devices.device_picker_highlight : 0
+                opens_at_top: true
                 first_row_muted: root.capture && !root.venue
                 onRow_clicked: (index) => { if (root.w) root.w.devices_controller.choose_device(index) }
             }

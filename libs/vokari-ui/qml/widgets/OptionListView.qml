@@ -32,6 +32,10 @@ Item {
     // The viewport's offset: 0 at the top, negative when scrolled down. In-out: a host may bind
     // it; scrolling never removes that binding.
     property real scroll_offset: 0
+    // A list that opens at its top with the focus ring on its current row (the device pickers):
+    // the ring its opening puts there scrolls nothing; from the next turn on the list follows it.
+    property bool opens_at_top: false
+    property bool follows_current: !opens_at_top
 
     function set_offset(offset) {
         if (offset !== scroll_offset)
@@ -49,7 +53,7 @@ Item {
             return
         let offset = scroll_offset
         offset = Math.max(Math.min(offset, 0), Math.min(visible_height - content_height, 0))
-        if (current_index >= 0 && current_index < count) {
+        if (follows_current && current_index >= 0 && current_index < count) {
             const t = current_index * 40
             if (-offset > t)
                 offset = -t
@@ -68,6 +72,8 @@ Item {
     Component.onCompleted: {
         scroll_current_into_view()
         update_overflow()
+        if (opens_at_top)
+            Qt.callLater(() => { follows_current = true })
     }
 
     Accessible.role: Accessible.List
