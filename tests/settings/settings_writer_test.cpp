@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/settings.hpp"
+#include "settings/settings_save.hpp"
 #include "settings/settings_writer.hpp"
 #include "small_disk.hpp"
 #include "test_env.hpp"
@@ -287,6 +288,41 @@ TEST(SettingsWriterRetry, TheStopTriesAFailedSaveOnceMore) {
         disk_full = false;
     }
     EXPECT_EQ(tries, (std::vector<std::uint32_t>{31, 31}));
+}
+
+// A save written at once tells how it went with the failure's kind and text, whatever the saver
+// answered, and a failed write puts the committed field back.
+TEST(SettingsSaveOutcome, AFailureKeepsItsKindAndTextAndPutsTheFieldBack) {
+    struct Case {
+        const char* name;
+        settings::SettingsSave save;
+        std::string said;
+        std::uint32_t volume_after;
+    };
+    const Case cases[] = {
+        {"written", [](const Settings&) { return Result<void, std::string>(); }, "written", 9},
+        {"a bare text", [](const Settings&) { return Result<void, std::string>(Err(std::string("disk full"))); },
+         "SETTINGS_WRITE: disk full", 3},
+        {"an error of its own kind",
+         [](const Settings&) -> Result<void, Error> { return Err(std::string("DATA_FOLDER_READ_ONLY"), std::string("read-only")); },
+         "DATA_FOLDER_READ_ONLY: read-only", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shared = make_shared_settings(Settings{});
+        shared->lock()->speaker_volume = 3;
+        auto live = shared->lock();
+        Settings changed = *live;
+        changed.speaker_volume = 9;
+        std::vector<std::string> later;
+        const settings::SaveKnown known = settings::commit_and_save(
+            shared, std::move(live), changed, c.save, [&](const Outcome& o) { later.push_back(said(o)); },
+            &Settings::speaker_volume);
+        EXPECT_EQ(said(known.outcome), c.said);
+        EXPECT_EQ(known.failed(), c.said != "written");
+        EXPECT_TRUE(later.empty()) << "an outcome known at the return is not told again";
+        EXPECT_EQ(shared->lock()->speaker_volume, c.volume_after);
+    }
 }
 
 }  // namespace
