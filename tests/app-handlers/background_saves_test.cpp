@@ -23,7 +23,7 @@ protected:
         QCoreApplication::processEvents();
         HandlerTest::TearDown();
     }
-    void set_save_error(handlers::CommandResult error) {
+    void set_save_error(std::optional<std::string> error) {
         ctx->settings_writer->flush();
         workers.save_error = std::move(error);
     }

@@ -31,9 +31,9 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
         ++applied;
         return {};
     };
-    steps.save = [&](const Settings&) -> handlers::CommandResult {
+    steps.save = [&](const Settings&) -> handlers::CommandStatus {
         ++saved;
-        return std::nullopt;
+        return {};
     };
 
     Settings s;
@@ -64,7 +64,7 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
 TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
     struct Case {
         const char* name;
-        handlers::CommandResult write_failure;
+        std::optional<std::string> write_failure;
     };
     for (const auto& c : {Case{"written", std::nullopt}, Case{"not written", "disk full"}}) {
         SCOPED_TRACE(c.name);
@@ -75,13 +75,14 @@ TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
         bool entered = false;
         std::vector<Settings> written;
         handlers::HandlerContext ctx;
-        ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) {
+        ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> handlers::CommandStatus {
             std::unique_lock lock(m);
             entered = true;
             changed.notify_all();
             changed.wait(lock, [&] { return open; });
             written.push_back(s);
-            return c.write_failure;
+            if (c.write_failure) return settings::settings_not_written(*c.write_failure);
+            return {};
         });
         handlers::SystemCableRedetection redetection(ctx, [] {
             auto d = detection(cables::CableState::Kind::Ready);

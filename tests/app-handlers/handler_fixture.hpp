@@ -46,7 +46,8 @@ struct Workers {
     handlers::CommandStatus output_error;
     std::vector<std::uint32_t> volumes;
     std::vector<Settings> saves;
-    handlers::CommandResult save_error;
+    // The text of the settings write's failure, or none: it is written.
+    std::optional<std::string> save_error;
     std::vector<std::string> opened;
 };
 
@@ -247,11 +248,12 @@ protected:
 
     static const ui::MainWindow& w() { return *window_; }
     // What the context's settings file does: records the save and answers the set error.
-    handlers::CommandResult record_save(const Settings& s) {
+    handlers::CommandStatus record_save(const Settings& s) {
         workers.saves.push_back(s);
-        return workers.save_error;
+        if (workers.save_error) return settings::settings_not_written(*workers.save_error);
+        return {};
     }
-    std::function<handlers::CommandResult(const Settings&)> recorded_save() {
+    std::function<handlers::CommandStatus(const Settings&)> recorded_save() {
         return [this](const Settings& s) { return record_save(s); };
     }
     // The other handler groups' parts, as start-up hands them over.
@@ -304,7 +306,7 @@ inline std::filesystem::path temp_folder(const std::string& name) {
 // UI thread.
 class HeldWrites {
 public:
-    std::shared_ptr<settings::SettingsWriter> writer(std::function<handlers::CommandResult(const Settings&)> save) {
+    std::shared_ptr<settings::SettingsWriter> writer(std::function<handlers::CommandStatus(const Settings&)> save) {
         return std::make_shared<settings::SettingsWriter>([this, save = std::move(save)](const Settings& s) {
             {
                 std::unique_lock lock(mutex_);

@@ -160,7 +160,7 @@ TEST_F(LineNotices, ASaveLandingThroughAnotherFlowEndsAControlsFailedSaveLine) {
         // The Hi-Fi set-up's and the cable redetection's hand-over.
         {"a queued save", [this] { handlers::submit_settings_save(*ctx, *ctx->settings->lock(), nullptr); }},
         // The cable installer's wait for its routes.
-        {"a save waited for", [&] { EXPECT_FALSE(writer->save_and_wait(*ctx->settings->lock())); }},
+        {"a save waited for", [&] { EXPECT_TRUE(writer->save_and_wait(*ctx->settings->lock())); }},
     };
     for (const auto& control : saving_controls(w())) {
         for (const auto& flow : flows) {

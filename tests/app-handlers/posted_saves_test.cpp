@@ -102,8 +102,8 @@ TEST_F(PostedSaves, AFailedQwenVoiceWritePutsTheOldVoiceBackIntoTheSettingsAndTh
 
 TEST_F(PostedSaves, ALaterChoiceStaysWhenAnEarlierWriteFails) {
     writer->stop();
-    writer = gate.writer([this](const Settings& s) -> handlers::CommandResult {
-        if (s.selected_doubao_clone == "S_one") return std::string("disk full");
+    writer = gate.writer([this](const Settings& s) -> handlers::CommandStatus {
+        if (s.selected_doubao_clone == "S_one") return settings::settings_not_written("disk full");
         return record_save(s);
     });
     save = controller::device_window::posted_save(writer);

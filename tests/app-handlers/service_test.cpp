@@ -118,7 +118,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         const char* name;
         bool managed;
         bool session_active;
-        handlers::CommandResult save_error;
+        std::optional<std::string> save_error;
         const char* want_mode;  // settings' access_mode afterwards
         bool want_personal;
         const char* want_error;
@@ -163,7 +163,7 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
     struct Case {
         int node;
         bool session_active;
-        handlers::CommandResult save_error;
+        std::optional<std::string> save_error;
         NodePreference want;
         const char* want_error;
         bool want_save;
@@ -205,7 +205,7 @@ TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
     handlers::register_service_handlers(w(), service_ports());
     struct Case {
         const char* typed;
-        handlers::CommandResult save_error;
+        std::optional<std::string> save_error;
         ui::WorkspaceSaveState want_state;
         const char* want_stored;  // settings afterwards (they start at "old-ws")
     };

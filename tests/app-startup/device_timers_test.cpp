@@ -481,7 +481,7 @@ TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
         catalog = *controller::AudioCatalog::spawn(sources);
         *selection = handlers::AudioSelection{};
         auto d = deps();
-        d.save = [](const Settings&, audio_setup::SaveOutcome then) { then(std::nullopt); };
+        d.save = [](const Settings&, audio_setup::SaveOutcome then) { then({}); };
         controller::DeviceTimers timers(d);
         for (int scan = 1; scan <= 2; ++scan) {
             SCOPED_TRACE(scan);
@@ -520,7 +520,7 @@ TEST_F(DeviceTimersTest, DeviceNewsScansAndADetectionsLineGoesOnceTheHifiCableIs
         };
         catalog = *controller::AudioCatalog::spawn(sources);
         auto d = deps();
-        d.save = [](const Settings&, audio_setup::SaveOutcome then) { then(std::nullopt); };
+        d.save = [](const Settings&, audio_setup::SaveOutcome then) { then({}); };
         std::function<void()> news;
         d.watch_devices = [&news](std::function<void()> told) {
             news = std::move(told);
@@ -613,7 +613,8 @@ TEST_F(DeviceTimersTest, TheRoutesOfAChangedDetectionArePublishedOnlyOnceTheirWr
         ASSERT_FALSE(handed.empty());
         EXPECT_EQ(handed.back().windows_audio.speak_render_id, "vb-out");
         EXPECT_FALSE(cables::current_routes().has_value()) << "nothing is published before the write ends";
-        outcomes.back()(c.failure);
+        outcomes.back()(c.failure ? audio_setup::SaveStatus(settings::settings_not_written(*c.failure))
+                                  : audio_setup::SaveStatus{});
         EXPECT_EQ(cables::current_routes().has_value(), c.published);
         EXPECT_EQ(text("session_error_text"), QString::fromStdString(c.failure.value_or("")));
     }

@@ -20,9 +20,9 @@ TEST(HifiShortcut, TheProgramsRedetectionSetsTheCableToStereo48k) {
                     .has_value());
     handlers::HandlerContext ctx;
     std::vector<Settings> written;
-    ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> handlers::CommandResult {
+    ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> handlers::CommandStatus {
         written.push_back(s);
-        return std::nullopt;
+        return {};
     });
     handlers::SystemCableRedetection redetection(ctx);
     auto settings = make_shared_settings(Settings{});

@@ -337,7 +337,8 @@ TEST_F(DriverSetup, InstalledRoutesAreWrittenByTheProgramsOneWriter) {
         settings::SettingsWriter::Outcome take(const Settings& s) {
             std::lock_guard lock(m);
             written.push_back(s);
-            return error;
+            if (error) return settings::settings_not_written(*error);
+            return {};
         }
     } record;
     auto writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) { return record.take(s); });

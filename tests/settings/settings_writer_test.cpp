@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/settings.hpp"
+#include "settings/settings_save.hpp"
 #include "settings/settings_writer.hpp"
 #include "small_disk.hpp"
 #include "test_env.hpp"
@@ -19,6 +20,9 @@ using vokari::testing::TempDir;
 using Outcome = settings::SettingsWriter::Outcome;
 
 namespace {
+
+// What an outcome says: "written", or the failure's kind and text.
+std::string said(const Outcome& o) { return o ? std::string("written") : o.error().kind + ": " + o.error().message; }
 
 // Holds the writer's thread inside its first write until released.
 struct Gate {
@@ -74,7 +78,7 @@ TEST_F(SettingsWriterFile, ABurstEndsWithTheNewestStateOnDiskWrittenInOrder) {
         }
         if (s.speaker_volume == 0) gate.wait();
         auto saved = settings::save_settings(s);
-        return saved ? Outcome() : Outcome(saved.error().message);
+        return saved ? Outcome() : Outcome(settings::settings_not_written(saved.error().message));
     });
     int reports = 0;
     std::mutex report_mutex;
@@ -86,7 +90,7 @@ TEST_F(SettingsWriterFile, ABurstEndsWithTheNewestStateOnDiskWrittenInOrder) {
     gate.wait_entered();
     for (std::uint32_t v = 1; v <= 40; ++v) {
         writer.submit(with_volume(v), [&](const Outcome& o) {
-            EXPECT_FALSE(o);
+            EXPECT_TRUE(o);
             std::lock_guard lock(report_mutex);
             ++reports;
         });
@@ -108,8 +112,8 @@ TEST_F(SettingsWriterFile, AFailedWriteIsReportedToEverySaveItCarried) {
     Gate gate;
     settings::SettingsWriter writer([&](const Settings& s) -> Outcome {
         if (s.speaker_volume == 1) gate.wait();
-        if (s.speaker_volume >= 2) return std::string("disk full");
-        return std::nullopt;
+        if (s.speaker_volume >= 2) return settings::settings_not_written("disk full");
+        return {};
     });
     std::mutex m;
     std::vector<Outcome> outcomes;
@@ -125,10 +129,10 @@ TEST_F(SettingsWriterFile, AFailedWriteIsReportedToEverySaveItCarried) {
     writer.flush();
     std::lock_guard lock(m);
     ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0], Outcome());
-    EXPECT_EQ(outcomes[1], Outcome("disk full"));
-    EXPECT_EQ(outcomes[2], Outcome("disk full"));
-    EXPECT_EQ(writer.save_and_wait(with_volume(4)), Outcome("disk full"));
+    EXPECT_EQ(said(outcomes[0]), "written");
+    EXPECT_EQ(said(outcomes[1]), "SETTINGS_WRITE: disk full");
+    EXPECT_EQ(said(outcomes[2]), "SETTINGS_WRITE: disk full");
+    EXPECT_EQ(said(writer.save_and_wait(with_volume(4))), "SETTINGS_WRITE: disk full");
 }
 
 TEST_F(SettingsWriterFile, StoppingWritesTheSaveStillWaiting) {
@@ -137,7 +141,7 @@ TEST_F(SettingsWriterFile, StoppingWritesTheSaveStillWaiting) {
         settings::SettingsWriter writer([&](const Settings& s) -> Outcome {
             if (s.speaker_volume == 1) gate.wait();
             auto saved = settings::save_settings(s);
-            return saved ? Outcome() : Outcome(saved.error().message);
+            return saved ? Outcome() : Outcome(settings::settings_not_written(saved.error().message));
         });
         writer.submit(with_volume(1));
         gate.wait_entered();
@@ -178,17 +182,17 @@ TEST(SettingsWriterFollowers, HearEveryWriteThatLandsAfterItsOwnReports) {
         heard.push_back(std::move(what));
     };
     settings::SettingsWriter writer([](const Settings& s) -> Outcome {
-        if (s.speaker_volume == 13) return std::string("disk full");
-        return std::nullopt;
+        if (s.speaker_volume == 13) return settings::settings_not_written("disk full");
+        return {};
     });
     writer.follow_landed([&] { note("landed"); });
-    writer.submit(with_volume(13), [&](const Outcome& o) { note(o ? "failed" : "written"); });
+    writer.submit(with_volume(13), [&](const Outcome& o) { note(o ? "written" : "failed"); });
     writer.flush();
-    writer.submit(with_volume(40), [&](const Outcome& o) { note(o ? "failed" : "written"); });
+    writer.submit(with_volume(40), [&](const Outcome& o) { note(o ? "written" : "failed"); });
     writer.flush();
     writer.submit(with_volume(41));
     writer.flush();
-    EXPECT_FALSE(writer.save_and_wait(with_volume(42)));
+    EXPECT_TRUE(writer.save_and_wait(with_volume(42)));
     // The wait ends with the write's own report; its followers are heard after that.
     writer.flush();
     std::lock_guard lock(m);
@@ -218,7 +222,7 @@ TEST(SettingsWriterRetry, AFailedSaveLandsOnceTheDiskTakesItAgain) {
     std::vector<Outcome> outcomes;
     settings::SettingsWriter writer([](const Settings& s) -> Outcome {
         auto saved = settings::save_settings(s);
-        return saved ? Outcome() : Outcome(saved.error().to_string());
+        return saved ? Outcome() : Outcome(settings::settings_not_written(saved.error().to_string()));
     });
     writer.retry_failed(std::chrono::milliseconds(20), [&]() -> std::optional<Settings> {
         auto guard = live->try_lock();
@@ -247,8 +251,9 @@ TEST(SettingsWriterRetry, AFailedSaveLandsOnceTheDiskTakesItAgain) {
         });
     }
     ASSERT_TRUE(wait_for([&] { return !outcomes.empty(); }));
-    ASSERT_TRUE(outcomes[0].has_value());
-    EXPECT_NE(outcomes[0]->find("(os error 28)"), std::string::npos) << *outcomes[0];
+    ASSERT_FALSE(outcomes[0].has_value());
+    EXPECT_EQ(outcomes[0].error().kind, settings::kSettingsWriteFailed);
+    EXPECT_NE(outcomes[0].error().message.find("(os error 28)"), std::string::npos) << outcomes[0].error().message;
     // The caller takes one of its fields back after the failure; the tries go on meanwhile.
     live->lock()->speak_monitor_volume = Settings{}.speak_monitor_volume;
     writer.flush();
@@ -273,7 +278,7 @@ TEST(SettingsWriterRetry, TheStopTriesAFailedSaveOnceMore) {
         settings::SettingsWriter writer([&](const Settings& s) -> Outcome {
             std::lock_guard lock(m);
             tries.push_back(s.speaker_volume);
-            return disk_full ? Outcome("disk full") : Outcome();
+            return disk_full ? Outcome(settings::settings_not_written("disk full")) : Outcome();
         });
         // Far beyond the test: only the stop tries again.
         writer.retry_failed(std::chrono::hours(1), nullptr);
@@ -283,6 +288,41 @@ TEST(SettingsWriterRetry, TheStopTriesAFailedSaveOnceMore) {
         disk_full = false;
     }
     EXPECT_EQ(tries, (std::vector<std::uint32_t>{31, 31}));
+}
+
+// A save written at once tells how it went with the failure's kind and text, whatever the saver
+// answered, and a failed write puts the committed field back.
+TEST(SettingsSaveOutcome, AFailureKeepsItsKindAndTextAndPutsTheFieldBack) {
+    struct Case {
+        const char* name;
+        settings::SettingsSave save;
+        std::string said;
+        std::uint32_t volume_after;
+    };
+    const Case cases[] = {
+        {"written", [](const Settings&) { return Result<void, std::string>(); }, "written", 9},
+        {"a bare text", [](const Settings&) { return Result<void, std::string>(Err(std::string("disk full"))); },
+         "SETTINGS_WRITE: disk full", 3},
+        {"an error of its own kind",
+         [](const Settings&) -> Result<void, Error> { return Err(std::string("DATA_FOLDER_READ_ONLY"), std::string("read-only")); },
+         "DATA_FOLDER_READ_ONLY: read-only", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shared = make_shared_settings(Settings{});
+        shared->lock()->speaker_volume = 3;
+        auto live = shared->lock();
+        Settings changed = *live;
+        changed.speaker_volume = 9;
+        std::vector<std::string> later;
+        const settings::SaveKnown known = settings::commit_and_save(
+            shared, std::move(live), changed, c.save, [&](const Outcome& o) { later.push_back(said(o)); },
+            &Settings::speaker_volume);
+        EXPECT_EQ(said(known.outcome), c.said);
+        EXPECT_EQ(known.failed(), c.said != "written");
+        EXPECT_TRUE(later.empty()) << "an outcome known at the return is not told again";
+        EXPECT_EQ(shared->lock()->speaker_volume, c.volume_after);
+    }
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ struct Fixture {
         auto [snapshot, then] = std::move(held_saves.front());
         held_saves.erase(held_saves.begin());
         if (!failure) saved = snapshot;
-        then(failure);
+        if (failure) return then(settings::settings_not_written(*failure));
+        then({});
     }
 
     peers::QwenClonePeer peer;

@@ -122,7 +122,7 @@ TEST_F(VoicePages, AUsedVoiceShowsAtOnceAndAFailedWriteTakesItBack) {
 
     auto [snapshot, then] = std::move(held_saves.front());
     EXPECT_EQ(snapshot.selected_qwen_clone, "vc-two");
-    then(std::string("disk full"));
+    then(settings::settings_not_written("disk full"));
     EXPECT_TRUE(wait_for([&] { return state(*window, "voice_query_message").toString() == QStringLiteral("音色设置保存失败，请重试"); }));
     EXPECT_EQ(settings->lock()->selected_qwen_clone, "vc-one");
     EXPECT_TRUE(wait_for([&] { return use_text("voice_row_0") == QStringLiteral("使用中"); }));

@@ -523,7 +523,8 @@ TEST_F(CableWindow, TheCheckAndTheDismissalSaveThroughTheGivenWriter) {
     auto writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> settings::SettingsWriter::Outcome {
         std::lock_guard lock(m);
         written.push_back(s);
-        return error;
+        if (error) return settings::settings_not_written(*error);
+        return {};
     });
     auto d = deps();
     d->save = posted_save(writer);
@@ -562,7 +563,8 @@ struct HeldWriter {
             std::unique_lock lock(m);
             changed.wait(lock, [&] { return open; });
             written.push_back(s);
-            return error;
+            if (error) return settings::settings_not_written(*error);
+            return {};
         });
     void release() {
         {

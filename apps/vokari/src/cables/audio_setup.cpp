@@ -39,11 +39,11 @@ WindowsAudioRoutes to_settings_routes(const cables::CableRoutes& r) {
     return {r.speak_render_id, r.speak_capture_id, r.listen_render_id, r.listen_capture_id};
 }
 
-std::optional<std::string> save_settings_file(const SettingsFileSave& save, const Settings& settings) {
+SaveStatus save_settings_file(const SettingsFileSave& save, const Settings& settings) {
     if (save) return save(settings);
     auto saved = settings::save_settings(settings);
-    if (!saved) return saved.error().to_string();
-    return std::nullopt;
+    if (!saved) return settings::settings_not_written(saved.error().to_string());
+    return {};
 }
 
 void queue_locked_settings_save(SettingsLock::Guard guard, const QueuedSettingsSave& save, SaveOutcome then) {
@@ -115,7 +115,7 @@ bool forget_lost_verification(Settings& s, const cables::CableDetection& d) {
 
 Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
     if (!update_audio_routes(s, d)) return {};
-    if (auto failed = save_settings_file(save, s)) return Err(std::move(*failed));
+    if (auto saved = save_settings_file(save, s); !saved) return Err(std::move(saved).error().message);
     return {};
 }
 

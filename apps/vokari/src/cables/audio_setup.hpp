@@ -7,20 +7,23 @@
 
 #include "settings/settings.hpp"
 #include "vokari/cables/detection.hpp"
+#include "vokari/core/result.hpp"
 
 namespace vokari::audio_setup {
 
 // The shared settings' lock; a poisoned lock stops the program.
 SettingsLock::Guard lock_settings(const SharedSettings& settings);
 
-// Writes the settings file; a failure's text, or nothing. Empty: written at once, on the caller's
-// thread. The program passes its background writer's, so that every write keeps its turn.
-using SettingsFileSave = std::function<std::optional<std::string>(const Settings&)>;
-std::optional<std::string> save_settings_file(const SettingsFileSave& save, const Settings& settings);
+// A settings write's outcome: a failure carries its kind and, as its message, what the window says.
+using SaveStatus = Result<void, Error>;
+// Writes the settings file. Empty: written at once, on the caller's thread. The program passes
+// its background writer's, so that every write keeps its turn.
+using SettingsFileSave = std::function<SaveStatus(const Settings&)>;
+SaveStatus save_settings_file(const SettingsFileSave& save, const Settings& settings);
 
 // Hands a snapshot to the background writer and returns at once; `then` gets the write's outcome
 // later, on the UI thread, never before the call returns.
-using SaveOutcome = std::function<void(const std::optional<std::string>& failure)>;
+using SaveOutcome = std::function<void(const SaveStatus& saved)>;
 using QueuedSettingsSave = std::function<void(const Settings&, SaveOutcome then)>;
 // Hands the locked settings over, then releases the lock. Submitted under the lock, the saves
 // reach the writer in the order of the changes. Empty `save`: written at once, after the lock is

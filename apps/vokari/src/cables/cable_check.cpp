@@ -41,9 +41,9 @@ Result<void, std::string> run_cable_check(const SharedSettings& settings, const 
     auto guard = lock_settings(settings);
     Settings& s = *guard;
     record_cable_check(s, *checked);
-    if (auto failed = save_settings_file(steps.save, s)) {
+    if (auto saved = save_settings_file(steps.save, s); !saved) {
         s.windows_cables_verified.clear();
-        return Err(std::move(*failed));
+        return Err(std::move(saved).error().message);
     }
     return publish_audio_routes(routes_to_publish(s, checked->detection));
 }

@@ -49,7 +49,7 @@ bool same_hex(std::string_view a, std::string_view b) {
 // window saved in the meantime. Handed to the writer under the lock, awaited after it, then published.
 Result<void, std::string> store_routes(const SharedSettings& settings, const cables::CableDetection& detection,
                                        const QueuedSettingsSave& save) {
-    auto written = std::make_shared<std::promise<std::optional<std::string>>>();
+    auto written = std::make_shared<std::promise<SaveStatus>>();
     auto outcome = written->get_future();
     cables::CableRoutes routes;
     {
@@ -58,12 +58,12 @@ Result<void, std::string> store_routes(const SharedSettings& settings, const cab
         routes = routes_to_publish(*guard, detection);
         if (changed) {
             queue_locked_settings_save(std::move(guard), save,
-                                       [written](const std::optional<std::string>& failed) { written->set_value(failed); });
+                                       [written](const SaveStatus& saved) { written->set_value(saved); });
         } else {
-            written->set_value(std::nullopt);
+            written->set_value(SaveStatus{});
         }
     }
-    if (auto failed = outcome.get()) return Err(std::move(*failed));
+    if (auto saved = outcome.get(); !saved) return Err(std::move(saved).error().message);
     return publish_audio_routes(std::move(routes));
 }
 

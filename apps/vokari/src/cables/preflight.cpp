@@ -34,7 +34,7 @@ Result<void, std::string> settle_audio_preflight(Settings& s, const WindowsAudio
                                                  bool window_unchanged, const cables::CableDetection& detection,
                                                  const SettingsFileSave& save) {
     if (auto taken = take_audio_preflight(s, routes_at_click, window_unchanged, detection); !taken) return taken;
-    if (auto failed = save_settings_file(save, s)) return Err(std::move(*failed));
+    if (auto saved = save_settings_file(save, s); !saved) return Err(std::move(saved).error().message);
     return publish_audio_routes(routes_to_publish(s, detection));
 }
 

@@ -291,15 +291,16 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
             // Changed routes reach the registry once the file holds them.
             const audio_setup::SaveOutcome publish = [window = d_.window, routes_follow,
                                                       routes = audio_setup::routes_to_publish(*s, catalog.cables)](
-                                                         const std::optional<std::string>& failed) {
-                if (!routes_follow && !failed) return;
-                auto published = failed ? Result<void, std::string>(Err(*failed)) : audio_setup::publish_audio_routes(routes);
+                                                         const audio_setup::SaveStatus& saved) {
+                if (!routes_follow && saved) return;
+                auto published = saved ? audio_setup::publish_audio_routes(routes)
+                                       : Result<void, std::string>(Err(saved.error().message));
                 auto win = window.upgrade();
                 if (win && !published) win->session_controller().show_failure(q(published.error()));
             };
             // Submitted under the lock: the writer takes the changes in their order.
             if (!changed) {
-                publish(std::nullopt);
+                publish(audio_setup::SaveStatus{});
             } else if (d_.save) {
                 d_.save(*s, publish);
             } else {

@@ -37,8 +37,8 @@ bool MeetingLanguages::commit(const ui::MainWindow& w, SettingsLock::Guard live,
     // settings' change brings the pickers and the meeting's direction along.
     const auto progress = settings::commit_and_save(
         d_.settings, std::move(live), std::move(changed), d_.save,
-        [window = d_.window](const settings::SettingsSave::Failure& failure) {
-            if (!failure) return;
+        [window = d_.window](const settings::SettingsSave::Outcome& outcome) {
+            if (outcome) return;
             // The write's report may come from the writer's thread; the line is the window's.
             (void)ui::post_to_ui([window] {
                 if (auto shown = window.upgrade()) show_save_failed(*shown);

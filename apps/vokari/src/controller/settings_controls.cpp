@@ -70,8 +70,8 @@ bool commit_monitor_change(const std::shared_ptr<const MonitorDeps>& d, Settings
                            Settings changed, bool restored, bool switch_changed, Fields Settings::*... fields) {
     const auto known = settings::commit_and_save(
         d->settings, std::move(live), std::move(changed), d->save,
-        [d, restored, switch_changed](const settings::SettingsSave::Failure& failure) {
-            if (failure) show_monitor_save_failed(*d, restored, switch_changed);
+        [d, restored, switch_changed](const settings::SettingsSave::Outcome& outcome) {
+            if (!outcome) show_monitor_save_failed(*d, restored, switch_changed);
         },
         fields...);
     if (!known.failed()) return true;
@@ -183,8 +183,8 @@ bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::
     const auto failed = show_failed_choice(w, settings);
     const auto progress = settings::commit_and_save(
         settings, std::move(stored), std::move(copy), save,
-        [failed](const settings::SettingsSave::Failure& failure) {
-            if (failure) failed();
+        [failed](const settings::SettingsSave::Outcome& outcome) {
+            if (!outcome) failed();
         },
         &Settings::qwen_voice, &Settings::qwen_realtime_clone, &Settings::selected_qwen_clone);
     if (progress.failed()) {
@@ -275,13 +275,13 @@ ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSetti
                      [weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
-        save.submit_locked(std::move(s), [weak](const settings::SettingsSave::Failure& failed) {
-            if (failed) {
-                std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n", failed->c_str());
+        save.submit_locked(std::move(s), [weak](const settings::SettingsSave::Outcome& saved) {
+            if (!saved) {
+                std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n", saved.error().message.c_str());
                 std::fflush(stderr);
             }
             // Otherwise the tips would come back at every start without a word.
-            if (auto w = weak.upgrade()) handlers::show_setup_save_failure(*w, failed);
+            if (auto w = weak.upgrade()) handlers::show_setup_save_failure(*w, saved);
         });
     });
     // What coach_may_offer and the window's own offer read.

@@ -9,8 +9,8 @@ void SettingsSave::submit_locked(SettingsLock::Guard guard, Then then) const {
     }
     const Settings snapshot = *guard;
     { [[maybe_unused]] const auto released = std::move(guard); }
-    const Failure failure = written_at_once_ ? written_at_once_(snapshot) : std::nullopt;
-    if (then) then(failure);
+    const Outcome outcome = written_at_once_ ? written_at_once_(snapshot) : Outcome{};
+    if (then) then(outcome);
 }
 
 }  // namespace vokari::settings

@@ -15,20 +15,21 @@
 #include <utility>
 
 #include "settings/settings.hpp"
+#include "settings/settings_writer.hpp"
 #include "vokari/core/app_paths.hpp"
 
 namespace vokari::settings {
 
 class SettingsSave {
 public:
-    // A failure's text, or nothing.
-    using Failure = std::optional<std::string>;
-    using Then = std::function<void(const Failure&)>;
+    // A failure carries its kind and, as its message, the text the window shows.
+    using Outcome = SettingsWriter::Outcome;
+    using Then = std::function<void(const Outcome&)>;
     using Queued = std::function<void(const Settings&, Then)>;
 
     SettingsSave() = default;
     SettingsSave(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): no saver, as for std::function
-    // A queued save (snapshot, then), or a plain one returning Result<void, std::string | IoError>.
+    // A queued save (snapshot, then), or a plain one returning Result<void, Error | std::string | IoError>.
     template <class F>
         requires(!std::same_as<std::remove_cvref_t<F>, SettingsSave> &&
                  (std::is_invocable_v<F&, const Settings&, Then> || std::is_invocable_v<F&, const Settings&>))
@@ -40,10 +41,10 @@ public:
         if constexpr (std::is_invocable_v<F&, const Settings&, Then>) {
             queued_ = std::move(save);
         } else {
-            written_at_once_ = [save = std::move(save)](const Settings& s) -> Failure {
+            written_at_once_ = [save = std::move(save)](const Settings& s) -> Outcome {
                 auto saved = save(s);
-                if (saved) return std::nullopt;
-                return failure_text(saved.error());
+                if (saved) return {};
+                return Err(failure_of(saved.error()));
             };
         }
     }
@@ -56,18 +57,19 @@ public:
     void submit_locked(SettingsLock::Guard guard, Then then) const;
 
 private:
-    static std::string failure_text(const std::string& text) { return text; }
-    static std::string failure_text(const app_paths::IoError& error) { return error.to_string(); }
+    static Error failure_of(const Error& error) { return error; }
+    static Error failure_of(const std::string& text) { return settings_not_written(text).error; }
+    static Error failure_of(const app_paths::IoError& error) { return settings_not_written(error.to_string()).error; }
 
     Queued queued_;
-    std::function<Failure(const Settings&)> written_at_once_;
+    std::function<Outcome(const Settings&)> written_at_once_;
 };
 
 // What the save of a committed change is known to have done when the call returns.
 enum class SaveProgress { Written, Failed, Pending };
 struct SaveKnown {
     SaveProgress progress = SaveProgress::Pending;
-    SettingsSave::Failure failure;  // when Failed
+    SettingsSave::Outcome outcome;  // its failure, when Failed
     bool failed() const { return progress == SaveProgress::Failed; }
 };
 
@@ -91,24 +93,24 @@ SaveKnown commit_and_save(const SharedSettings& settings, SettingsLock::Guard li
     struct Known {
         std::atomic<SaveProgress> progress{SaveProgress::Pending};
         std::atomic<bool> returned{false};
-        SettingsSave::Failure failure;  // set before `progress`
+        SettingsSave::Outcome outcome;  // set before `progress`
     };
     auto known = std::make_shared<Known>();
     Settings before = std::exchange(*live, changed);
     save.submit_locked(std::move(live), [settings, known, before = std::move(before), changed = std::move(changed),
-                                         later = std::move(later), fields...](const SettingsSave::Failure& failure) {
-        if (failure) {
+                                         later = std::move(later), fields...](const SettingsSave::Outcome& outcome) {
+        if (!outcome) {
             auto now = settings->lock();
             put_back_unchanged(*now, before, changed, fields...);
         }
-        known->failure = failure;
-        known->progress = failure ? SaveProgress::Failed : SaveProgress::Written;
-        if (known->returned && later) later(failure);
+        known->outcome = outcome;
+        known->progress = outcome ? SaveProgress::Written : SaveProgress::Failed;
+        if (known->returned && later) later(outcome);
     });
     known->returned = true;
     const SaveProgress progress = known->progress;
     if (progress == SaveProgress::Pending) return {};
-    return {progress, known->failure};
+    return {progress, known->outcome};
 }
 
 }  // namespace vokari::settings

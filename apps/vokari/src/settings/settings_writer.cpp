@@ -19,9 +19,9 @@ SettingsWriter::~SettingsWriter() { stop(); }
 
 SettingsWriter::Outcome SettingsWriter::write_now(const Settings& snapshot) {
     try {
-        return write_ ? write_(snapshot) : std::nullopt;
+        return write_ ? write_(snapshot) : Outcome{};
     } catch (const std::exception& e) {
-        return std::string(e.what());
+        return settings_not_written(e.what());
     }
 }
 
@@ -48,7 +48,7 @@ void SettingsWriter::follow_landed(std::function<void()> landed) {
 }
 
 void SettingsWriter::tell_landed(const Outcome& outcome) {
-    if (outcome) return;
+    if (!outcome) return;
     std::vector<std::function<void()>> followers;
     {
         std::lock_guard lock(mutex_);
@@ -109,13 +109,13 @@ void SettingsWriter::run() {
             if (auto snapshot = retry_snapshot()) {
                 const Outcome outcome = write_now(*snapshot);
                 lock.lock();
-                if (!outcome) {
+                if (outcome) {
                     failed_.reset();
                 } else if (!waiting_) {
                     failed_ = std::move(*snapshot);
                 }
                 lock.unlock();
-                if (!outcome) log::err("VOKARI_SETTINGS saved after an earlier failure");
+                if (outcome) log::err("VOKARI_SETTINGS saved after an earlier failure");
                 tell_landed(outcome);
             }
             lock.lock();
@@ -135,7 +135,7 @@ void SettingsWriter::run() {
         tell_landed(outcome);
         lock.lock();
         written_ = carried;
-        if (!outcome) {
+        if (outcome) {
             failed_.reset();
         } else if (!waiting_) {
             failed_ = std::move(snapshot);

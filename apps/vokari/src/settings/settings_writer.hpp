@@ -10,17 +10,25 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "settings/settings.hpp"
+#include "vokari/core/result.hpp"
 
 namespace vokari::settings {
 
+// The kind of a settings write that did not land; the message is what the window shows.
+inline constexpr std::string_view kSettingsWriteFailed = "SETTINGS_WRITE";
+inline Unexpected<Error> settings_not_written(std::string text) {
+    return Err(std::string(kSettingsWriteFailed), std::move(text));
+}
+
 class SettingsWriter {
 public:
-    // A failure's text, or nothing.
-    using Outcome = std::optional<std::string>;
+    // A failure carries its kind and, as its message, the text the window shows.
+    using Outcome = Result<void, Error>;
     using Write = std::function<Outcome(const Settings&)>;
     // Runs on the writer's thread with the outcome of the write that carried the save.
     using Done = std::function<void(const Outcome&)>;

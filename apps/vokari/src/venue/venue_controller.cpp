@@ -143,18 +143,18 @@ void VenueController::save_venue(const VenueSettings& venue) {
     changed.venue = venue;
     const auto known = settings::commit_and_save(
         deps_.settings, std::move(guard), std::move(changed), deps_.save,
-        [weak = weak_from_this()](const settings::SettingsSave::Failure& failure) {
-            if (auto self = weak.lock()) self->set_status_from_save(failure);
+        [weak = weak_from_this()](const settings::SettingsSave::Outcome& outcome) {
+            if (auto self = weak.lock()) self->set_status_from_save(outcome);
         },
         &Settings::venue);
-    if (known.progress != settings::SaveProgress::Pending) set_status_from_save(known.failure);
+    if (known.progress != settings::SaveProgress::Pending) set_status_from_save(known.outcome);
 }
 
-void VenueController::set_status_from_save(const settings::SettingsSave::Failure& failure) {
+void VenueController::set_status_from_save(const settings::SettingsSave::Outcome& outcome) {
     {
         std::lock_guard lock(mutex_);
-        state_.note = failure ? VenueNote::SaveFailed : VenueNote::None;
-        state_.note_error = failure ? *failure : std::string();
+        state_.note = outcome ? VenueNote::None : VenueNote::SaveFailed;
+        state_.note_error = outcome ? std::string() : outcome.error().message;
     }
     notify();
 }

@@ -107,7 +107,7 @@ public:
 private:
     explicit VenueController(VenueDeps deps);
     void save_venue(const VenueSettings& venue);
-    void set_status_from_save(const settings::SettingsSave::Failure& failure);
+    void set_status_from_save(const settings::SettingsSave::Outcome& outcome);
     void notify() const;
     // After a scan or a choice: a held missing-microphone line goes once the input is listed.
     void settle_missing_input();

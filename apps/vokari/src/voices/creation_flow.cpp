@@ -189,8 +189,8 @@ Result<void, std::string> check_receipt(const SharedSettings& settings, const Cr
     }
     const auto progress = settings::commit_and_save(
         settings, std::move(live), std::move(copy), save,
-        [failed = std::move(failed)](const settings::SettingsSave::Failure& failure) {
-            if (failure && failed) failed();
+        [failed = std::move(failed)](const settings::SettingsSave::Outcome& outcome) {
+            if (!outcome && failed) failed();
         },
         &Settings::voice_creations, &Settings::qwen_clones, &Settings::doubao_clones);
     if (progress.failed()) return Err(std::string("creation result save failed"));
@@ -320,11 +320,11 @@ void VoiceCreationController::train_voice(VoiceCreationPage& page) {
     const auto progress = settings::commit_and_save(
         deps_.settings, std::move(live), std::move(copy), deps_.save,
         [this, alive = std::weak_ptr(alive_), page = &page, target = *target, attempt_id,
-         job](const settings::SettingsSave::Failure& failure) mutable {
+         job](const settings::SettingsSave::Outcome& outcome) mutable {
             if (alive.expired()) return;
             receipt_pending_ = false;
             page->busy = false;
-            if (failure) return show_code(*page, kCodeReceiptNotSaved);
+            if (!outcome) return show_code(*page, kCodeReceiptNotSaved);
             start_job(*page, std::move(target), std::move(attempt_id), std::move(*job));
         },
         &Settings::voice_creations);

@@ -44,8 +44,8 @@ bool commit_voice_change(const SharedSettings& settings, SettingsLock::Guard liv
                          const SaveSettings& save, SaveFailed failed) {
     const auto progress = settings::commit_and_save(
         settings, std::move(live), std::move(changed), save,
-        [failed = std::move(failed)](const settings::SettingsSave::Failure& failure) {
-            if (failure && failed) failed();
+        [failed = std::move(failed)](const settings::SettingsSave::Outcome& outcome) {
+            if (!outcome && failed) failed();
         },
         &Settings::selected_doubao_clone, &Settings::selected_qwen_clone, &Settings::doubao_voice,
         &Settings::qwen_voice, &Settings::qwen_realtime_clone, &Settings::doubao_clones, &Settings::voice_creations);

@@ -190,11 +190,11 @@ void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedS
     guard->hifi_recommendation_dismissed = true;
     // Off the UI thread the choice stays in memory until the next save.
     if (!window.upgrade()) return;
-    audio_setup::queue_locked_settings_save(std::move(guard), save, [window](const std::optional<std::string>& failed) {
+    audio_setup::queue_locked_settings_save(std::move(guard), save, [window](const audio_setup::SaveStatus& saved) {
         auto w = window.upgrade();
         if (!w) return;
-        if (failed) {
-            w->session_controller().show_failure(q(*failed));
+        if (!saved) {
+            w->session_controller().show_failure(q(saved.error().message));
             return;
         }
         w->set_hifi_recommendation_dismissed(true);
@@ -286,16 +286,16 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     auto routes = audio_setup::routes_to_publish(**guard, *result);
     audio_setup::queue_locked_settings_save(
         std::move(*guard), job.save,
-        [job, detection = *result, routes = std::move(routes)](const std::optional<std::string>& failed) {
+        [job, detection = *result, routes = std::move(routes)](const audio_setup::SaveStatus& saved) {
             // What the file holds is published even when the start was given up meanwhile.
-            const auto published = failed ? Result<void, std::string>(Err(*failed)) : audio_setup::publish_audio_routes(routes);
+            const auto published = saved ? audio_setup::publish_audio_routes(routes) : Result<void, std::string>(Err(saved.error().message));
             auto main = job.window.upgrade();
             if (!main) return;
             const ui::MainWindow& win = *main;
             // Given up meanwhile: whatever ended it let the pending start go, and a newer
             // preparation or a cable check may hold it now.
             if (!win.get_audio_preparing() || job.attempt->preparation != job.sequence) return;
-            if (failed) return fail_preflight_save(win, *failed);
+            if (!saved) return fail_preflight_save(win, saved.error().message);
             if (!published) return fail_preflight(win, published.error());
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
             win.set_hifi_cable_busy(true);
@@ -314,16 +314,16 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     auto guard = audio_setup::lock_settings(deps->settings);
     guard->windows_cables_verified.clear();
     // The tones play once the file no longer calls the cables verified.
-    const auto then = [window, deps](const std::optional<std::string>& failed) {
-        if (failed) {
-            std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", failed->c_str());
+    const auto then = [window, deps](const audio_setup::SaveStatus& saved) {
+        if (!saved) {
+            std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", saved.error().message.c_str());
             if (auto w = window.upgrade()) {
                 w->session_controller().release_start();
                 ui::say(*w, w->session_controller().failure_line(),
                         ui::SaidText("线路检测未开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                                      "The cable check did not start: the settings could not be saved ({0}). Free up "
                                      "disk space or check the data folder, then retry.",
-                                     {q(*failed)}));
+                                     {q(saved.error().message)}));
             }
             return;
         }
@@ -377,21 +377,21 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
     audio_setup::queue_locked_settings_save(
         std::move(guard), save,
         [window, settings, refresh_devices, fingerprint = checked->fingerprint, routes = std::move(routes)](
-            const std::optional<std::string>& failed) {
-            if (failed) {
+            const audio_setup::SaveStatus& saved) {
+            if (!saved) {
                 {
                     // Not verified unless the file says so; a newer check keeps its own record.
                     auto s = audio_setup::lock_settings(settings);
                     if (s->windows_cables_verified == fingerprint) s->windows_cables_verified.clear();
                 }
                 // The cables passed; the data folder would not keep it.
-                std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", failed->c_str());
+                std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", saved.error().message.c_str());
                 return show_cable_check(
-                    window, refresh_devices, Err(*failed),
+                    window, refresh_devices, Err(saved.error().message),
                     ui::SaidText("线路检测已通过，但结果无法保存：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                                  "The cable check passed, but its result could not be saved: the settings could not "
                                  "be saved ({0}). Free up disk space or check the data folder, then retry.",
-                                 {q(*failed)}));
+                                 {q(saved.error().message)}));
             }
             show_cable_check(window, refresh_devices, audio_setup::publish_audio_routes(routes));
         });
@@ -415,11 +415,11 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
     audio_setup::queue_locked_settings_save(
         std::move(guard), save,
         [window, settings, refresh_devices, detection = *result, routes = std::move(routes)](
-            const std::optional<std::string>& failed) {
+            const audio_setup::SaveStatus& saved) {
             auto main = window.upgrade();
             if (!main) return;
             const ui::MainWindow& win = *main;
-            if (failed) return fail_hifi_setup(win, *failed);
+            if (!saved) return fail_hifi_setup(win, saved.error().message);
             if (auto published = audio_setup::publish_audio_routes(routes); !published) {
                 return fail_hifi_setup(win, published.error());
             }

@@ -25,10 +25,10 @@ std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::
     return commands.stop(direction);
 }
 
-CommandResult SystemSettingsFile::save(const Settings& settings) {
+CommandStatus SystemSettingsFile::save(const Settings& settings) {
     auto r = vokari::settings::save_settings(settings);
-    if (!r) return r.error().message;
-    return std::nullopt;
+    if (!r) return settings::settings_not_written(r.error().message);
+    return {};
 }
 
 CommandStatus SystemCredentialsFile::save(const Credentials& credentials) {
@@ -248,7 +248,7 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
 void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer, SettingsFile* file,
                           const Settings& settings, settings::SettingsWriter::Done done) {
     if (writer) return writer->submit(settings, std::move(done));
-    const CommandResult outcome = file ? file->save(settings) : std::nullopt;
+    const CommandStatus outcome = file ? file->save(settings) : CommandStatus{};
     if (done) done(outcome);
 }
 
@@ -258,17 +258,18 @@ void submit_settings_save(const HandlerContext& ctx, const Settings& settings, s
 
 namespace {
 // Any save that lands ends an earlier failure to save.
-void report_saved(const ui::MainWindow& w, const SaveReport& report, const CommandResult& outcome) {
-    if (!outcome) lift_save_failure(w);
+void report_saved(const ui::MainWindow& w, const SaveReport& report, const CommandStatus& outcome) {
+    if (outcome) lift_save_failure(w);
     report(w, outcome);
 }
 }  // namespace
 
 SaveReport report_save_failure(std::string what) {
-    return [what = std::move(what)](const ui::MainWindow& w, const CommandResult& e) {
-        if (!e) return;
-        log::err("VOKARI_SETTINGS " + (what.empty() ? std::string() : what + " ") + "save failed: " + *e);
-        hold_save_failure(w, qs("保存设置失败：" + *e));
+    return [what = std::move(what)](const ui::MainWindow& w, const CommandStatus& saved) {
+        if (saved) return;
+        const std::string& failed = saved.error().message;
+        log::err("VOKARI_SETTINGS " + (what.empty() ? std::string() : what + " ") + "save failed: " + failed);
+        hold_save_failure(w, qs("保存设置失败：" + failed));
     };
 }
 
@@ -292,9 +293,9 @@ void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui
     });
 }
 
-void show_setup_save_failure(const ui::MainWindow& w, const CommandResult& failed) {
+void show_setup_save_failure(const ui::MainWindow& w, const CommandStatus& saved) {
     w.set_onboarding_save_error(
-        failed ? qs("设置无法保存：数据文件夹无法写入（" + *failed + "）。请释放磁盘空间或检查数据文件夹后重试。") : QString());
+        saved ? QString() : qs("设置无法保存：数据文件夹无法写入（" + saved.error().message + "）。请释放磁盘空间或检查数据文件夹后重试。"));
 }
 
 void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window) {
@@ -304,14 +305,14 @@ void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::Mai
 void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window,
                         SaveReport report) {
     if (ctx.settings_writer) {
-        ctx.settings_writer->submit(settings, [window, report = std::move(report)](const CommandResult& outcome) {
+        ctx.settings_writer->submit(settings, [window, report = std::move(report)](const CommandStatus& outcome) {
             (void)ui::post_to_ui([window, report, outcome] {
                 if (auto w = window.upgrade()) report_saved(*w, report, outcome);
             });
         });
         return;
     }
-    submit_settings_save(ctx, settings, [&](const CommandResult& outcome) {
+    submit_settings_save(ctx, settings, [&](const CommandStatus& outcome) {
         if (auto w = window.upgrade()) report_saved(*w, report, outcome);
     });
 }

@@ -90,7 +90,7 @@ void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& write
 
 // Saves the settings (locked by the caller) through the context's writer, else at once. `report`
 // then gets the outcome on the UI thread, while the window lives.
-using SaveReport = std::function<void(const ui::MainWindow&, const CommandResult&)>;
+using SaveReport = std::function<void(const ui::MainWindow&, const CommandStatus&)>;
 void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window,
                         SaveReport report);
 
@@ -106,8 +106,8 @@ void lift_save_failure(const ui::MainWindow& w);
 // test, a start, a voice page), not only at the controls' own saves.
 void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui::MainWindowWeak& window);
 // The first-run wizard's and the setup guide's words for a finished set-up that could not be
-// stored (`failed`), or none.
-void show_setup_save_failure(const ui::MainWindow& w, const CommandResult& failed);
+// stored (`saved` failed), or none.
+void show_setup_save_failure(const ui::MainWindow& w, const CommandStatus& saved);
 // Runs a settings save with that report.
 void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window);
 

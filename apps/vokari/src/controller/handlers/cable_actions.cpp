@@ -19,10 +19,6 @@
 
 namespace vokari::handlers {
 
-namespace {
-Unexpected<Error> not_saved(const std::string& text) { return Err(std::string("SETTINGS_WRITE"), text); }
-}  // namespace
-
 CommandStatus refresh_cable_detection(Settings& settings, const CableSteps& steps) {
     auto detected = steps.detect();
     if (!detected) return Err(std::move(detected).error());
@@ -37,7 +33,7 @@ CommandStatus refresh_cable_detection(Settings& settings, const CableSteps& step
             return Err(std::string("CABLE_ROUTES_NOT_APPLIED"), applied.error());
     }
     if (steps.save) {
-        if (auto failed = steps.save(settings)) return not_saved(*failed);
+        if (auto saved = steps.save(settings); !saved) return saved;
     }
     return {};
 }
@@ -45,7 +41,7 @@ CommandStatus refresh_cable_detection(Settings& settings, const CableSteps& step
 CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
     auto detected = detect_();
     if (!detected) return Err(std::move(detected).error());
-    auto written = std::make_shared<std::promise<CommandResult>>();
+    auto written = std::make_shared<std::promise<CommandStatus>>();
     auto outcome = written->get_future();
     bool submitted = false;
     cables::CableRoutes routes;
@@ -57,10 +53,10 @@ CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
         return {};
     };
     // Handed over under the lock, in the order of the changes; awaited once it is released.
-    steps.save = [&](const Settings& s) -> CommandResult {
+    steps.save = [&](const Settings& s) -> CommandStatus {
         submitted = true;
-        submit_settings_save(writer_, file_.get(), s, [written](const CommandResult& o) { written->set_value(o); });
-        return std::nullopt;
+        submit_settings_save(writer_, file_.get(), s, [written](const CommandStatus& o) { written->set_value(o); });
+        return {};
     };
     CommandStatus refreshed;
     {
@@ -68,7 +64,7 @@ CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
         refreshed = refresh_cable_detection(*s, steps);
     }
     if (!refreshed || !submitted) return refreshed;
-    if (auto not_written = outcome.get()) return not_saved(*not_written);
+    if (auto saved = outcome.get(); !saved) return saved;
     auto published = audio_setup::publish_audio_routes(std::move(routes));
     if (!published) return Err(std::string("CABLE_ROUTES_NOT_PUBLISHED"), published.error());
     return {};

@@ -87,8 +87,8 @@ void set_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percen
     ctx.audio_workers->set_listen_volume(clamped);
     auto s = ctx.settings->lock();
     s->speaker_volume = clamped;
-    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& e) {
-        if (e) hold_save_failure(win, qs("音量保存失败：" + *e));
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandStatus& saved) {
+        if (!saved) hold_save_failure(win, qs("音量保存失败：" + saved.error().message));
     });
 }
 
@@ -103,14 +103,14 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     w.session_controller().clear_failure();
     auto s = ctx.settings->lock();
     // The change is announced once it is stored, never for a direction that will not come back.
-    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& save_error) {
-        if (!save_error) {
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandStatus& saved) {
+        if (saved) {
             ui::show_session_notice(win, QStringLiteral("方向已更改"));
             return;
         }
         // The new direction holds for this run; the user must know it will not come back.
-        log::err("VOKARI_SETTINGS save failed: " + *save_error);
-        hold_save_failure(win, qs("方向设置保存失败：" + *save_error));
+        log::err("VOKARI_SETTINGS save failed: " + saved.error().message);
+        hold_save_failure(win, qs("方向设置保存失败：" + saved.error().message));
     });
 }
 
@@ -129,15 +129,15 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     const bool active = w.get_session_active();
     const bool restart = active && is_startable(choice) && audio.voice_output_ready;
     ctx.listen_restart = {restart, g};
-    CommandResult error;
+    CommandStatus requested;
     if (ctx.source_control) {
         auto r = ctx.source_control->request(restart ? choice : ListenSource::off());
         if (!r) {
             ctx.listen_restart.pending = false;
-            error = r.error();
+            requested = Err(std::string("LISTEN_SOURCE_NOT_TAKEN"), r.error());
         }
     } else {
-        error = std::string(kNoSourceWorker);
+        requested = Err(std::string("LISTEN_SOURCE_WORKER_MISSING"), std::string(kNoSourceWorker));
         ctx.listen_restart.pending = false;
     }
     audio.listen_source_index = index;
@@ -160,8 +160,8 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     if (!audio.routes_ready() && !ctx.speak_restart.pending && !ctx.listen_restart.pending) {
         w.session_controller().mark_stopped();
     }
-    if (error) {
-        w.session_controller().show_failure(qs(*error));
+    if (!requested) {
+        w.session_controller().show_failure(qs(requested.error().message));
     } else if (active && is_startable(choice)) {
         ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
     }

@@ -22,8 +22,6 @@ class MainWindow;
 
 namespace vokari::handlers {
 
-// A worker command's failure text, or nothing.
-using CommandResult = std::optional<std::string>;
 // A worker command's outcome: a failure carries its kind and, as its message, what the window says.
 using CommandStatus = Result<void, Error>;
 // Capture endpoints as (id, display name).
@@ -142,16 +140,16 @@ public:
     virtual bool usable_for_start() = 0;
 };
 
-// The settings file, written at once on the caller's thread; a failure's text.
+// The settings file, written at once on the caller's thread.
 class SettingsFile {
 public:
     virtual ~SettingsFile() = default;
-    virtual CommandResult save(const Settings& settings) = 0;
+    virtual CommandStatus save(const Settings& settings) = 0;
 };
 
 class SystemSettingsFile final : public SettingsFile {
 public:
-    CommandResult save(const Settings& settings) override;
+    CommandStatus save(const Settings& settings) override;
 };
 
 // The credentials file the key screens write.

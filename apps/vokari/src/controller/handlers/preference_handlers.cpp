@@ -133,13 +133,13 @@ void save_appearance(const ui::MainWindow& w, HandlerContext& ctx, bool dark) {
 void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
     auto s = ctx.settings->lock();
     s->onboarding_complete = true;
-    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& failed) {
-        if (failed) log::err("VOKARI_SETTINGS onboarding save failed: " + *failed);
-        show_setup_save_failure(win, failed);
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandStatus& saved) {
+        if (!saved) log::err("VOKARI_SETTINGS onboarding save failed: " + saved.error().message);
+        show_setup_save_failure(win, saved);
         // The save may end after the wizard closed: a failure brings it back with the reason.
-        if (failed) win.set_first_run_wizard_open(true);
+        if (!saved) win.set_first_run_wizard_open(true);
         // The settings are redone: the reset of the old file was told and is no longer news.
-        if (!failed) {
+        if (saved) {
             win.set_settings_file_notice(QString());
             ui::retire_notice(win, controller::notice_keys::kSettingsFile);
         }

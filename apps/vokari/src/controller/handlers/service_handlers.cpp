@@ -89,8 +89,8 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
         const bool selected_before = s.access_mode_user_selected;
         s.access_mode = mode;
         s.access_mode_user_selected = true;
-        return [&ctx, managed, mode, before, selected_before](const ui::MainWindow& win, const CommandResult& failed) {
-            if (failed) {
+        return [&ctx, managed, mode, before, selected_before](const ui::MainWindow& win, const CommandStatus& saved) {
+            if (!saved) {
                 {
                     auto now = ctx.settings->lock();
                     if (now->access_mode == mode) {
@@ -98,7 +98,7 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
                         now->access_mode_user_selected = selected_before;
                     }
                 }
-                hold_save_failure(win, qs("保存设置失败：" + *failed));
+                hold_save_failure(win, qs("保存设置失败：" + saved.error().message));
                 win.set_managed_service(!ctx.personal_key_mode->get());
                 return;
             }
@@ -149,8 +149,8 @@ void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node)
     change_and_save(w, ctx, [settings = ctx.settings, chosen](Settings& s) -> SaveReport {
         const NodePreference before = s.translation_node;
         s.translation_node = chosen;
-        return [settings, before, chosen](const ui::MainWindow& win, const CommandResult& failed) {
-            if (!failed) return;
+        return [settings, before, chosen](const ui::MainWindow& win, const CommandStatus& saved) {
+            if (saved) return;
             {
                 // A later choice stays.
                 auto now = settings->lock();
@@ -158,7 +158,7 @@ void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node)
                 now->translation_node = before;
             }
             win.set_service_node_index(static_cast<ui::ServiceNode>(before));
-            hold_save_failure(win, qs("节点设置保存失败：" + *failed));
+            hold_save_failure(win, qs("节点设置保存失败：" + saved.error().message));
         };
     });
 }
@@ -182,12 +182,12 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
                              entry](Settings& s) -> SaveReport {
         std::string before = std::exchange(s.qwen_workspace_id, id);
         return [settings, keys, before = std::move(before), id, entries, entry](const ui::MainWindow& win,
-                                                                                 const CommandResult& failed) {
+                                                                                 const CommandStatus& saved) {
             // A newer entry owns the window's state (the screens take the id from the field only
             // when the state says saved); its own outcome follows.
             const bool newest = *entries == entry;
-            if (failed) {
-                log::err("VOKARI_SETTINGS save failed: " + *failed);
+            if (!saved) {
+                log::err("VOKARI_SETTINGS save failed: " + saved.error().message);
                 {
                     // A later choice stays.
                     auto now = settings->lock();
