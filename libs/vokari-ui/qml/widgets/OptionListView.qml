@@ -72,8 +72,12 @@ Item {
     Component.onCompleted: {
         scroll_current_into_view()
         update_overflow()
-        if (opens_at_top)
-            Qt.callLater(() => { follows_current = true })
+    }
+    // The turn after the opening.
+    Timer {
+        interval: 0
+        running: root.opens_at_top && !root.follows_current
+        onTriggered: root.follows_current = true
     }
 
     Accessible.role: Accessible.List
