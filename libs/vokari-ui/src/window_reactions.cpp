@@ -9,6 +9,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_math.hpp"
 
 #include <QQuickItem>
@@ -91,16 +92,16 @@ public:
         with([](const MainWindow& w) { w.invoke_refresh_account_profile(); });
     }
     void create_voice() override {
-        with([](const MainWindow& w) { w.invoke_create_voice(); });
+        with([](const MainWindow& w) { w.voices_controller().open_training_form(); });
     }
     void request_voice_query() override {
-        with([](const MainWindow& w) { w.invoke_request_voice_query(); });
+        with([](const MainWindow& w) { w.voices_controller().tell_library_closed(); });
     }
     void start_reference_reading() override {
-        with([](const MainWindow& w) { w.invoke_start_reference_reading(); });
+        with([](const MainWindow& w) { w.voices_controller().start_reference_reading(); });
     }
     void clear_reference_audio() override {
-        with([](const MainWindow& w) { w.invoke_clear_reference_audio(); });
+        with([](const MainWindow& w) { w.voices_controller().clear_reference_audio(); });
     }
 
 private:
