@@ -263,20 +263,20 @@ TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
 TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
     std::vector<std::string> duplicates;
     int coach = 0, other = 0;
-    win().on_recheck_virtual_cables([&] { ++coach; });
+    win().on_reload_support_qr([&] { ++coach; });
     win().require_single_handlers([&](const char* name) { duplicates.emplace_back(name); });
     win().on_copy_text([&](const QString&) { ++other; });
     EXPECT_TRUE(win().has_handler("copy_text"));
-    EXPECT_TRUE(win().has_handler("recheck_virtual_cables"));
-    EXPECT_FALSE(win().has_handler("run_cable_check")) << "other labels of a callback are no names";
+    EXPECT_TRUE(win().has_handler("reload_support_qr"));
+    EXPECT_FALSE(win().has_handler("send_contact_message")) << "other labels of a callback are no names";
     EXPECT_FALSE(win().has_handler("sync_account"));
     EXPECT_FALSE(win().has_handler("no_such_callback"));
 
-    win().on_recheck_virtual_cables([&] { other += 10; });
+    win().on_reload_support_qr([&] { other += 10; });
     win().on_copy_text([&](const QString&) { other += 100; });
     win().on_copy_text({});
-    EXPECT_EQ(duplicates, (std::vector<std::string>{"recheck_virtual_cables", "copy_text", "copy_text"}));
-    win().invoke_recheck_virtual_cables();
+    EXPECT_EQ(duplicates, (std::vector<std::string>{"reload_support_qr", "copy_text", "copy_text"}));
+    win().invoke_reload_support_qr();
     win().invoke_copy_text(QStringLiteral("x"));
     EXPECT_EQ(coach, 1);
     EXPECT_EQ(other, 1);
