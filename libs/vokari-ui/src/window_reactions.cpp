@@ -5,6 +5,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -80,7 +81,7 @@ public:
         with([](const MainWindow& w) { w.account_controller().load_sign_in_options(); });
     }
     void finish_archive_session() override {
-        with([](const MainWindow& w) { w.invoke_finish_archive_session(); });
+        with([](const MainWindow& w) { w.history_controller().finish_open_session(); });
     }
     void set_monitor_volume(int volume) override {
         with([volume](const MainWindow& w) { w.devices_controller().keep_monitor_volume(volume); });
@@ -89,7 +90,7 @@ public:
         with([mode](const MainWindow& w) { w.session_controller().tell_mode_entered(static_cast<SessionMode>(mode)); });
     }
     void refresh_account_profile() override {
-        with([](const MainWindow& w) { w.invoke_refresh_account_profile(); });
+        with([](const MainWindow& w) { w.account_controller().refresh_profile(); });
     }
     void create_voice() override {
         with([](const MainWindow& w) { w.voices_controller().open_training_form(); });
