@@ -392,7 +392,7 @@ protected:
             opened.push_back(url);
             if (auto sw = window.upgrade()) done(*sw, browser_error);
         };
-        w().on_refresh_account_profile([this] { ++refreshes; });
+        pages->refresh_profile = [this](const ui::MainWindow&) { ++refreshes; };
 
         w().set_sms_sign_in_available(true);
         w().set_phone_login_busy(false);
@@ -406,7 +406,6 @@ protected:
         // Results still on their way would find this fixture gone.
         EXPECT_TRUE(pump_until([this] { return !link->busy(); }));
         settle();
-        w().on_refresh_account_profile(nullptr);
         std::filesystem::remove_all(home);
     }
 

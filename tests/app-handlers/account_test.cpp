@@ -533,13 +533,13 @@ TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
     ASSERT_TRUE(pump_until([&] { return refreshes() >= 2; }));
 
     int follows = 0;
-    w().on_refresh_account_profile([&] {
-        ++follows;
-        handlers::refresh_account_profile(w(), flows);
-    });
     {
-        controller::AccountTimers timers(controller::AccountTimers::Deps{w().as_weak(), link, ctx->settings,
-                                                                         ctx->personal_key_mode, {}, flows->follow});
+        controller::AccountTimers::Deps deps{w().as_weak(), link, ctx->settings, ctx->personal_key_mode, {}, flows->follow};
+        deps.refresh_profile = [&](const ui::MainWindow& sw) {
+            ++follows;
+            handlers::refresh_account_profile(sw, flows);
+        };
+        controller::AccountTimers timers(std::move(deps));
         timers.poll_account_binding();
         ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
         // A few more failed rounds of the restore, for any other answer to land meanwhile.
@@ -555,7 +555,6 @@ TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
         EXPECT_TRUE(made->session_snapshot()) << "the restore lands once the service answers";
         EXPECT_EQ(text(prop("account_notice")), "");
     }
-    w().on_refresh_account_profile(nullptr);
 }
 
 TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {

@@ -3,6 +3,7 @@
 
 #include "controller/handlers/cable_actions.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -353,7 +354,7 @@ TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
         w().set_toast_text(QString());
         w().set_english_ui(c.english);
         stand_ins->privacy_settings = c.open;
-        w().invoke_open_microphone_privacy_settings();
+        w().wizard_controller().open_microphone_privacy_settings();
         EXPECT_EQ(text(prop("toast_text")), c.toast);
     }
 }
@@ -382,7 +383,7 @@ TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
                                  F::SoundSettings::Pavucontrol, c.installed});
         w().set_english_ui(c.english);
         stand_ins->privacy_settings = failed;
-        w().invoke_open_microphone_privacy_settings();
+        w().wizard_controller().open_microphone_privacy_settings();
         EXPECT_EQ(text(prop("toast_text")), c.toast);
     }
     w().set_platform_facts(F{});
@@ -399,7 +400,7 @@ TEST_F(Devices, TheSoundSettingsFailureStaysLongEnoughToRead) {
     w().set_english_ui(true);
     w().set_toast_text(QString());
     stand_ins->privacy_settings = [] { return Result<void, std::string>(Err(std::string("not installed"))); };
-    w().invoke_open_microphone_privacy_settings();
+    w().wizard_controller().open_microphone_privacy_settings();
     ASSERT_TRUE(text(prop("toast_text")).starts_with("The sound settings program pavucontrol is not installed."));
     QTest::qWait(4000);
     EXPECT_TRUE(text(prop("toast_text")).starts_with("The sound settings program pavucontrol is not installed."));
@@ -434,13 +435,13 @@ TEST_F(Devices, TheSoundSettingsButtonsFailureReadsInTheInterfaceLanguage) {
         w().set_platform_facts(c.facts);
         w().set_english_ui(c.english);
         w().set_audio_status_text(QString());
-        w().invoke_open_sound_control_panel();
+        w().wizard_controller().open_sound_control_panel();
         EXPECT_EQ(text(prop("audio_status_text")), c.status);
     }
     // An opened panel leaves the line as it was.
     stand_ins->sound_settings = [] { return Result<void, std::string>(); };
     w().set_audio_status_text(QString());
-    w().invoke_open_sound_control_panel();
+    w().wizard_controller().open_sound_control_panel();
     EXPECT_EQ(text(prop("audio_status_text")), "");
     w().set_platform_facts(F{});
 }

@@ -236,7 +236,7 @@ TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {
         ASSERT_TRUE(archive::begin_venue_session(*guard, "Doubao AST 2.0", "zh", "en"));
     }
     ctx->speak_restart = {true, 1};
-    w().invoke_finish_archive_session();
+    w().history_controller().finish_open_session();
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{std::nullopt}));
     EXPECT_TRUE(archive::lock_history(*ctx->history)->open_session());
@@ -245,7 +245,7 @@ TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {
         auto guard = archive::lock_history(*ctx->history);
         ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
     }
-    w().invoke_finish_archive_session();
+    w().history_controller().finish_open_session();
     EXPECT_FALSE(archive::lock_history(*ctx->history)->open_session());
 }
 

@@ -4,6 +4,7 @@
 
 #include "controller/devices/device_window.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 #include <QCoreApplication>
 
@@ -38,7 +39,7 @@ TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
              w().set_platform_facts(ui::PlatformFacts{ui::PlatformFacts::KeyProtection::UserKeyFile,
                                                       ui::PlatformFacts::CableInstaller::SoundServerModules,
                                                       ui::PlatformFacts::SoundSettings::Pavucontrol, false});
-             w().invoke_open_microphone_privacy_settings();
+             w().wizard_controller().open_microphone_privacy_settings();
          },
          "未安装声音设置程序 pavucontrol，请先安装（例如 sudo apt install pavucontrol）",
          "The sound settings program pavucontrol is not installed. Install it first (for example: sudo apt install "

@@ -269,14 +269,14 @@ protected:
         link->attach(client);
         sign_in(client, "u1");
         client.state().lock()->token_store_unloaded = false;
-        w().on_refresh_account_profile([this] { ++refreshes; });
     }
     std::unique_ptr<controller::AccountTimers> timers() {
         return std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
             w().as_weak(), link, settings, personal,
             [this](const ui::MainWindow&, const std::optional<account::Profile>&) { applied.push_back(personal->get()); },
             std::make_shared<account::AccountSyncState>(), [this] { return now; },
-            std::make_shared<controller::RechargeLinkCache>(), nullptr, settings_changes});
+            std::make_shared<controller::RechargeLinkCache>(), nullptr, settings_changes,
+            [this](const ui::MainWindow&) { ++refreshes; }});
     }
     account::AccountClient client = offline_client();
     std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();

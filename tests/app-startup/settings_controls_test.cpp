@@ -19,6 +19,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
 namespace {
@@ -285,8 +286,9 @@ protected:
 
 TEST_F(PostpaidApproval, TheYesIsSavedWithTheChoiceBeforeASessionMayUseTheVoice) {
     EXPECT_EQ(voices::doubao_clone_for_use(*settings->lock(), "S_paid").error(), voices::kConfirmPostpaid);
-    w().on_confirm_postpaid_voice([&] { controller::confirm_postpaid_voice(w(), settings, writer.saver()); });
-    w().invoke_confirm_postpaid_voice();
+    QObject::connect(&w().voices_controller(), &ui::VoicesController::postpaid_voice_confirm_requested, w().window(),
+                     [&] { controller::confirm_postpaid_voice(w(), settings, writer.saver()); });
+    w().voices_controller().confirm_postpaid_voice();
 
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_TRUE(writer.saved[0].doubao_clones[0].usage_approved) << "the approval is on disk";

@@ -42,7 +42,7 @@ Item {
             win = createTemporaryObject(window_component, scene)
             win.wizard_controller.hifi_recommendation_dismissed.connect(() => dismissed++)
             win.devices_controller.device_refresh_requested.connect(() => refreshes++)
-            win.open_asio_bridge_download.connect(() => downloads++)
+            win.wizard_controller.asio_bridge_download_requested.connect(() => downloads++)
             win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()

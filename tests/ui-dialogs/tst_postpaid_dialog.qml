@@ -36,7 +36,7 @@ Item {
             confirms = 0
             starts = 0
             win = createTemporaryObject(window_component, scene)
-            win.confirm_postpaid_voice.connect(() => confirms++)
+            win.voices_controller.postpaid_voice_confirm_requested.connect(() => confirms++)
             win.session_controller.start_requested.connect(() => starts++)
             win.show()
             win.requestActivate()

@@ -33,7 +33,7 @@ Item {
             win = createTemporaryObject(window_component, scene)
             win.visible = true
             win.copy_text.connect((text) => calls.push(["copy_text", text]))
-            win.open_sound_control_panel.connect(() => calls.push(["open_sound_control_panel"]))
+            win.wizard_controller.sound_control_panel_requested.connect(() => calls.push(["open_sound_control_panel"]))
         }
         function cleanup() {
             Theme.dark_mode = false

@@ -207,7 +207,7 @@ Item {
         function test_the_test_and_use_buttons_fire_their_callbacks() {
             win.write_for_test("hifi_cable_ready", true)
             wait(0)
-            const checked = spy("recheck_virtual_cables")
+            const checked = createTemporaryObject(spy_component, scene, { target: win.wizard_controller, signalName: "cable_recheck_requested" })
             const used = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "meeting_bus_source_requested" })
             mouseClick(show(find("CableTestButton")))
             mouseClick(find("UseHifiCableButton"))

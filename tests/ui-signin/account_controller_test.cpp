@@ -69,6 +69,7 @@ TEST(AccountControllerTest, TheAccountPagesButtonsAreHandedOnAsPressed) {
         {"the usage page", &AccountController::open_usage_page, &AccountController::usage_page_requested},
         {"the browser again", &AccountController::reopen_browser, &AccountController::browser_reopen_requested},
         {"the update's download", &AccountController::download_update, &AccountController::update_download_requested},
+        {"the profile again", &AccountController::refresh_profile, &AccountController::profile_refresh_requested},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -237,7 +237,7 @@ Item {
         }
 
         function test_permissions_step_opens_the_microphone_settings() {
-            const opened = spy("open_microphone_privacy_settings")
+            const opened = createTemporaryObject(spy_component, scene, { target: win.wizard_controller, signalName: "microphone_privacy_settings_requested" })
             go(1)
             const card = find("microphone_card")
             compare(find("badge", card).visible, true)

@@ -119,5 +119,36 @@ TEST(WizardControllerTest, OnlyAnOptionalUpdateIsPutOff) {
     EXPECT_FALSE(s.general.update_available());
 }
 
+// The setup pages' links to the system and the cable check run again are handed on as pressed,
+// each as its one request, with or without the window's groups, and change no setup state.
+TEST(WizardControllerTest, TheSystemLinksAndTheCableCheckAreHandedOnAsPressed) {
+    struct Case {
+        const char* name;
+        void (WizardController::*action)();
+        void (WizardController::*request)();
+    };
+    const std::vector<Case> cases = {
+        {"microphone privacy", &WizardController::open_microphone_privacy_settings,
+         &WizardController::microphone_privacy_settings_requested},
+        {"sound settings", &WizardController::open_sound_control_panel, &WizardController::sound_control_panel_requested},
+        {"ASIO bridge page", &WizardController::open_asio_bridge_download, &WizardController::asio_bridge_download_requested},
+        {"cable check", &WizardController::recheck_virtual_cables, &WizardController::cable_recheck_requested},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupScreens s;
+        s.setup.set_onboarding_step(SetupStep{1});
+        QSignalSpy heard(&s.wizard, c.request);
+        QSignalSpy step(&s.setup, &SetupState::onboarding_step_changed);
+        (s.wizard.*c.action)();
+        EXPECT_EQ(heard.count(), 1);
+        EXPECT_EQ(step.count(), 0);
+        WizardController bare;
+        QSignalSpy bare_heard(&bare, c.request);
+        (bare.*c.action)();
+        EXPECT_EQ(bare_heard.count(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui

@@ -1,5 +1,6 @@
 // The pickers' controller without a window: which request each choice signals, what it writes
 // first, what it refuses, and that a controller given a window fires the window's callbacks.
+// The voice pages' controller hands on its requests as they come.
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
@@ -7,6 +8,7 @@
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
 #include <QSignalSpy>
@@ -882,6 +884,57 @@ TEST(DevicesControllerTest, WithoutItsGroupsEveryActionDoesNothing) {
     controller.choose_device(0);
     EXPECT_FALSE(controller.device_key(Qt::Key_Escape));
     EXPECT_EQ(refresh.count(), 0);
+}
+
+// The voice pages' buttons and the window's reactions on them are handed on as they come, each as
+// its one request, and write none of the voices' form: the program answers them.
+TEST(VoicesControllerTest, TheVoicePagesRequestsAreHandedOnAsTheyCome) {
+    using Request = void (VoicesController::*)();
+    struct Case {
+        const char* name;
+        void (VoicesController::*action)();
+        Request request;
+    };
+    const std::vector<Case> cases = {
+        {"the library's rebuild", &VoicesController::refresh_voice_library, &VoicesController::library_refresh_requested},
+        {"a slot's query", &VoicesController::query_voice, &VoicesController::voice_query_requested},
+        {"the library closed", &VoicesController::tell_library_closed, &VoicesController::library_closed},
+        {"the reading", &VoicesController::start_reference_reading, &VoicesController::reference_reading_requested},
+        {"the recording", &VoicesController::toggle_reference_recording,
+         &VoicesController::reference_recording_toggle_requested},
+        {"the playback", &VoicesController::play_reference_audio, &VoicesController::reference_playback_requested},
+        {"the take discarded", &VoicesController::clear_reference_audio, &VoicesController::reference_clear_requested},
+        {"the training form", &VoicesController::open_training_form, &VoicesController::training_form_requested},
+        {"the preview", &VoicesController::preview_new_voice, &VoicesController::new_voice_preview_requested},
+        {"the training", &VoicesController::train_voice, &VoicesController::training_requested},
+        {"the training's status", &VoicesController::query_training_status,
+         &VoicesController::training_status_query_requested},
+        {"the postpaid fee accepted", &VoicesController::confirm_postpaid_voice,
+         &VoicesController::postpaid_voice_confirm_requested},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowStates states;
+        VoicesController controller(*states.voices());
+        controller.edit_display_name(QStringLiteral("Host"));
+        QSignalSpy heard(&controller, c.request);
+        QSignalSpy form(states.voices(), &VoicesState::voice_form_display_name_changed);
+        (controller.*c.action)();
+        EXPECT_EQ(heard.count(), 1);
+        EXPECT_EQ(form.count(), 0);
+        EXPECT_EQ(states.voices()->voice_form_display_name(), QStringLiteral("Host"));
+    }
+    // The requests with what they name: the voice and its fee's consent, the file picked.
+    VoicesController controller;
+    QSignalSpy used(&controller, &VoicesController::saved_voice_use_requested);
+    QSignalSpy imported(&controller, &VoicesController::reference_import_requested);
+    controller.use_saved_voice(QStringLiteral("S_paid"), true);
+    controller.import_reference_audio(QStringLiteral("/tmp/take.wav"));
+    ASSERT_EQ(used.count(), 1);
+    EXPECT_EQ(used.at(0).at(0).toString(), QStringLiteral("S_paid"));
+    EXPECT_TRUE(used.at(0).at(1).toBool());
+    ASSERT_EQ(imported.count(), 1);
+    EXPECT_EQ(imported.at(0).at(0).toString(), QStringLiteral("/tmp/take.wav"));
 }
 
 }  // namespace

@@ -81,19 +81,24 @@ TEST(HistoryControllerTest, TheExportedFileIsToldOncePerChange) {
 // Each action asks once, with the session it names, and asks nothing else.
 TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
     using Signal = void (HistoryController::*)(const QString&);
+    using Bare = void (HistoryController::*)();
     struct Case {
         const char* name;
         std::function<void(HistoryController&)> act;
-        Signal asked;  // none: the folder
+        Signal asked;  // none: a request that names no session
         QString id;
+        Bare bare = nullptr;
     };
     const std::vector<Case> cases = {
         {"open", [](HistoryController& c) { c.open_session(QStringLiteral("s-7")); }, &HistoryController::open_requested, "s-7"},
         {"export", [](HistoryController& c) { c.export_session(QStringLiteral("s-8")); }, &HistoryController::export_requested, "s-8"},
         {"delete", [](HistoryController& c) { c.delete_session(QStringLiteral("s-9")); }, &HistoryController::delete_requested, "s-9"},
         {"search", [](HistoryController& c) { c.search(QStringLiteral("q")); }, &HistoryController::search_requested, "q"},
-        {"folder", [](HistoryController& c) { c.open_exported_folder(); }, nullptr, ""},
+        {"folder", [](HistoryController& c) { c.open_exported_folder(); }, nullptr, "", &HistoryController::open_folder_requested},
+        {"the session's end", [](HistoryController& c) { c.finish_open_session(); }, nullptr, "",
+         &HistoryController::open_session_finish_requested},
     };
+    const std::vector<Bare> bare = {&HistoryController::open_folder_requested, &HistoryController::open_session_finish_requested};
     const std::vector<Signal> all = {&HistoryController::open_requested, &HistoryController::export_requested,
                                      &HistoryController::delete_requested, &HistoryController::search_requested};
     for (const auto& c : cases) {
@@ -101,14 +106,15 @@ TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
         HistoryController controller;
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (Signal s : all) spies.push_back(std::make_unique<QSignalSpy>(&controller, s));
-        QSignalSpy folder(&controller, &HistoryController::open_folder_requested);
+        std::vector<std::unique_ptr<QSignalSpy>> bare_spies;
+        for (Bare s : bare) bare_spies.push_back(std::make_unique<QSignalSpy>(&controller, s));
         c.act(controller);
         for (std::size_t i = 0; i < all.size(); ++i) {
             const bool mine = all[i] == c.asked;
             ASSERT_EQ(spies[i]->count(), mine ? 1 : 0) << i;
             if (mine) EXPECT_EQ(spies[i]->at(0).at(0).toString(), c.id);
         }
-        EXPECT_EQ(folder.count(), c.asked ? 0 : 1);
+        for (std::size_t i = 0; i < bare.size(); ++i) EXPECT_EQ(bare_spies[i]->count(), bare[i] == c.bare ? 1 : 0) << i;
         EXPECT_EQ(controller.search_text(), c.asked == &HistoryController::search_requested ? c.id : QString());
     }
 }

@@ -223,15 +223,15 @@ TEST_F(MainWindowTest, EnumsReachTheWindowAsTheirNumbers) {
 // free for the next firing.
 TEST_F(MainWindowTest, CallbackWithoutHandlerDoesNothing) {
     win().invoke_copy_text(QStringLiteral("x"));
-    QMetaObject::invokeMethod(root(), "finish_archive_session");
+    QMetaObject::invokeMethod(root(), "add_venue_output");
     QStringList copied;
     int stops = 0;
     win().on_copy_text([&](const QString& text) { copied.append(text); });
-    win().on_finish_archive_session([&] { ++stops; });
+    win().on_add_venue_output([&] { ++stops; });
     EXPECT_TRUE(copied.isEmpty());
     EXPECT_EQ(stops, 0);
     win().invoke_copy_text(QStringLiteral("y"));
-    QMetaObject::invokeMethod(root(), "finish_archive_session");
+    QMetaObject::invokeMethod(root(), "add_venue_output");
     EXPECT_EQ(copied, QStringList{QStringLiteral("y")});
     EXPECT_EQ(stops, 1);
 }
@@ -251,9 +251,9 @@ TEST_F(MainWindowTest, HandlerGetsTheScreensAndTheInvokersFirings) {
 
 TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
     int first = 0, second = 0;
-    win().on_finish_archive_session([&] { ++first; });
-    win().on_finish_archive_session([&] { ++second; });
-    win().invoke_finish_archive_session();
+    win().on_add_venue_output([&] { ++first; });
+    win().on_add_venue_output([&] { ++second; });
+    win().invoke_add_venue_output();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 }
@@ -263,20 +263,20 @@ TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
 TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
     std::vector<std::string> duplicates;
     int coach = 0, other = 0;
-    win().on_recheck_virtual_cables([&] { ++coach; });
+    win().on_reload_support_qr([&] { ++coach; });
     win().require_single_handlers([&](const char* name) { duplicates.emplace_back(name); });
     win().on_copy_text([&](const QString&) { ++other; });
     EXPECT_TRUE(win().has_handler("copy_text"));
-    EXPECT_TRUE(win().has_handler("recheck_virtual_cables"));
-    EXPECT_FALSE(win().has_handler("run_cable_check")) << "other labels of a callback are no names";
+    EXPECT_TRUE(win().has_handler("reload_support_qr"));
+    EXPECT_FALSE(win().has_handler("send_contact_message")) << "other labels of a callback are no names";
     EXPECT_FALSE(win().has_handler("sync_account"));
     EXPECT_FALSE(win().has_handler("no_such_callback"));
 
-    win().on_recheck_virtual_cables([&] { other += 10; });
+    win().on_reload_support_qr([&] { other += 10; });
     win().on_copy_text([&](const QString&) { other += 100; });
     win().on_copy_text({});
-    EXPECT_EQ(duplicates, (std::vector<std::string>{"recheck_virtual_cables", "copy_text", "copy_text"}));
-    win().invoke_recheck_virtual_cables();
+    EXPECT_EQ(duplicates, (std::vector<std::string>{"reload_support_qr", "copy_text", "copy_text"}));
+    win().invoke_reload_support_qr();
     win().invoke_copy_text(QStringLiteral("x"));
     EXPECT_EQ(coach, 1);
     EXPECT_EQ(other, 1);
@@ -288,17 +288,17 @@ TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
 
 TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {
     int stops = 0, refreshes = 0;
-    win().on_finish_archive_session([&] {
+    win().on_add_venue_output([&] {
         ++stops;
-        win().invoke_finish_archive_session();
-        QMetaObject::invokeMethod(root(), "finish_archive_session");
+        win().invoke_add_venue_output();
+        QMetaObject::invokeMethod(root(), "add_venue_output");
         win().invoke_open_community_link();  // another callback runs
     });
     win().on_open_community_link([&] { ++refreshes; });
-    win().invoke_finish_archive_session();
+    win().invoke_add_venue_output();
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(refreshes, 1);
-    win().invoke_finish_archive_session();
+    win().invoke_add_venue_output();
     EXPECT_EQ(stops, 2);
 }
 
@@ -385,7 +385,7 @@ TEST_F(MainWindowTest, SigningOutCancelsAPreparationSigningInDoesNot) {
 
 TEST_F(MainWindowTest, AWriteThatFlipsAndFlipsBackWithinOneTurnRunsNoReaction) {
     int finished = 0;
-    win().on_finish_archive_session([&] { ++finished; });
+    QObject::connect(&win().history_controller(), &HistoryController::open_session_finish_requested, [&] { ++finished; });
     win().set_session_active(true);
     win().set_session_active(false);
     settle();
@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, ModeChangeClosesPickersAndTellsTheApplication) {
     int profile_refreshes = 0;
     QObject::connect(&win().session_controller(), &SessionController::session_mode_entered,
                      [&](SessionMode mode) { modes.push_back(static_cast<int>(mode)); });
-    win().on_refresh_account_profile([&] { ++profile_refreshes; });
+    QObject::connect(&win().account_controller(), &AccountController::profile_refresh_requested, [&] { ++profile_refreshes; });
     for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open", "list_overlay_open"})
         screen_sets(flag, true);
     win().set_session_mode(SessionMode::Archive);

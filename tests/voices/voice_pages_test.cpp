@@ -5,6 +5,7 @@
 // shows each outcome code.
 #include "voice_pages_fixture.hpp"
 #include "voices/voice_library.hpp"
+#include "vokari/ui/voices_controller.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -89,12 +90,12 @@ TEST_F(VoicePages, LibraryListsUsesAndRefreshesTheSavedVoices) {
 
     // Refresh: a voice saved meanwhile shows.
     settings->lock()->qwen_clones.push_back(qwen_voice("vc-three"));
-    window->invoke_refresh_voice_library();
+    window->voices_controller().refresh_voice_library();
     EXPECT_TRUE(wait_for([&] { return find(*window, "voice_row_2") != nullptr; }));
 
     // A session running: the guard shows and the use is refused with its text.
     window->set_session_active(true);
-    window->invoke_use_saved_voice(QStringLiteral("vc-one"), false);
+    window->voices_controller().use_saved_voice(QStringLiteral("vc-one"), false);
     EXPECT_EQ(settings->lock()->selected_qwen_clone, "vc-two");
     EXPECT_TRUE(wait_for([&] { return find(*window, "stop_translation_guard")->isVisible(); }));
     window->set_session_active(false);
@@ -115,7 +116,7 @@ TEST_F(VoicePages, AUsedVoiceShowsAtOnceAndAFailedWriteTakesItBack) {
     auto use_text = [&](const char* row) { return find_in(find(*window, row), QStringLiteral("use_button"))->property("text").toString(); };
     ASSERT_TRUE(wait_for([&] { return use_text("voice_row_0") == QStringLiteral("使用中"); }));
 
-    window->invoke_use_saved_voice(QStringLiteral("vc-two"), false);
+    window->voices_controller().use_saved_voice(QStringLiteral("vc-two"), false);
     ASSERT_EQ(held_saves.size(), 1u) << "the handler returned with the write still to come";
     EXPECT_EQ(settings->lock()->selected_qwen_clone, "vc-two") << "a start reads the choice at once";
     EXPECT_TRUE(wait_for([&] { return use_text("voice_row_1") == QStringLiteral("使用中"); }));
@@ -212,7 +213,7 @@ TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
     EXPECT_EQ(ids.value(3), QStringLiteral("S_prepaid1"));
     EXPECT_EQ(state(*window, "doubao_voice_options").toStringList().size(), 4);
 
-    window->invoke_use_saved_voice(QStringLiteral("S_prepaid1"), false);
+    window->voices_controller().use_saved_voice(QStringLiteral("S_prepaid1"), false);
     EXPECT_TRUE(wait_for([&] { return settings->lock()->selected_doubao_clone == "S_prepaid1"; }));
 }
 
@@ -390,14 +391,14 @@ TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
     shots(QStringLiteral("creation"));
 
     // The Qwen limits are checked before anything is uploaded: 16 kHz and 2 s are refused.
-    window->invoke_import_reference_audio(QString::fromStdString(tone_file("low-rate", 16000, 5).string()));
+    window->voices_controller().import_reference_audio(QString::fromStdString(tone_file("low-rate", 16000, 5).string()));
     ASSERT_TRUE(wait_for([&] { return state(*window, "reference_state").toInt() == 6; }));
-    window->invoke_import_reference_audio(QString::fromStdString(tone_file("short", 24000, 2).string()));
+    window->voices_controller().import_reference_audio(QString::fromStdString(tone_file("short", 24000, 2).string()));
     ASSERT_TRUE(wait_for([&] { return state(*window, "reference_state").toInt() == 7; }));
     EXPECT_EQ(text_of(*window, "reference_message"), QStringLiteral("千问参考音频至少需要 3 秒"));
 
     const auto good = tone_file("good", 24000, 5);
-    window->invoke_import_reference_audio(QString::fromStdString(good.string()));
+    window->voices_controller().import_reference_audio(QString::fromStdString(good.string()));
     ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool(); }));
     EXPECT_EQ(state(*window, "reference_state").toInt(), 0);
     EXPECT_TRUE(wait_for([&] { return text_of(*window, "clip_summary").startsWith(QString::fromStdString(good.filename().string())); }));
@@ -623,10 +624,10 @@ TEST_F(VoicePages, CreationCardAndFileListScrollWithTheWheelAndTheKeys) {
     ASSERT_TRUE(wait_for([&] { return window->window()->size() == window->window()->minimumSize(); }));
     // A held take: its row leaves the body less room, as when a user has recorded.
     ASSERT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); }));
-    window->invoke_import_reference_audio(QString::fromStdString(tone_file("held", 24000, 5).string()));
+    window->voices_controller().import_reference_audio(QString::fromStdString(tone_file("held", 24000, 5).string()));
     ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool(); }));
     // And a refused second file: its message stands below the take's row.
-    window->invoke_import_reference_audio(QString::fromStdString(tone_file("short", 24000, 2).string()));
+    window->voices_controller().import_reference_audio(QString::fromStdString(tone_file("short", 24000, 2).string()));
     ASSERT_TRUE(wait_for([&] { return state(*window, "reference_state").toInt() == 7; }));
     window->settle_reactions();
 
@@ -751,7 +752,7 @@ TEST_F(VoicePages, LeavingTheCreationPageWithATakeDropsItAtOnce) {
         open_qwen_creation_page();
         ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
         ASSERT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); }));
-        window->invoke_import_reference_audio(QString::fromStdString(good.string()));
+        window->voices_controller().import_reference_audio(QString::fromStdString(good.string()));
         ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool(); }));
         window->settle_reactions();
         if (std::string_view(way) == "close button") {
@@ -1101,7 +1102,7 @@ TEST_F(VoicePages, SecondDoubaoVoiceOfARunTrainsItsOwnSlot) {
         if (!find(*window, "VoiceCreationPage")) QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
         ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") && !text_of(*window, "reading_script").isEmpty(); }));
         const auto take = tone_file(slot, 24000, 5);
-        window->invoke_import_reference_audio(QString::fromStdString(take.string()));
+        window->voices_controller().import_reference_audio(QString::fromStdString(take.string()));
         ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool() &&
                                           text_of(*window, "clip_summary").startsWith(QString::fromStdString(take.filename().string())); }));
         QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
@@ -1161,7 +1162,7 @@ TEST_F(VoicePages, PostpaidVoiceTrainedUnderACustomNameAsksBeforeItsFirstUse) {
     QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") && !text_of(*window, "reading_script").isEmpty(); }));
     const auto take = tone_file("postpaid", 24000, 5);
-    window->invoke_import_reference_audio(QString::fromStdString(take.string()));
+    window->voices_controller().import_reference_audio(QString::fromStdString(take.string()));
     ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool(); }));
     QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
@@ -1187,7 +1188,7 @@ TEST_F(VoicePages, PostpaidVoiceTrainedUnderACustomNameAsksBeforeItsFirstUse) {
     // Its row in the library asks before it is used.
     window->set_voice_training_open(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") == nullptr; }));
-    window->invoke_refresh_voice_library();
+    window->voices_controller().refresh_voice_library();
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
     QMetaObject::invokeMethod(find_in(find(*window, "voice_row_0"), QStringLiteral("use_button")), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "postpaid_cancel") != nullptr; }));

@@ -11,6 +11,7 @@
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -300,6 +301,12 @@ DevicesController& MainWindow::devices_controller() const {
 NavigationController& MainWindow::navigation() const {
     auto* controller = core_->window()->property("navigation").value<NavigationController*>();
     if (!controller) qFatal("The window lacks its navigation controller");
+    return *controller;
+}
+
+VoicesController& MainWindow::voices_controller() const {
+    auto* controller = core_->window()->property("voices_controller").value<VoicesController*>();
+    if (!controller) qFatal("The window lacks its voices controller");
     return *controller;
 }
 

@@ -5,10 +5,12 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_math.hpp"
 
 #include <QQuickItem>
@@ -79,7 +81,7 @@ public:
         with([](const MainWindow& w) { w.account_controller().load_sign_in_options(); });
     }
     void finish_archive_session() override {
-        with([](const MainWindow& w) { w.invoke_finish_archive_session(); });
+        with([](const MainWindow& w) { w.history_controller().finish_open_session(); });
     }
     void set_monitor_volume(int volume) override {
         with([volume](const MainWindow& w) { w.devices_controller().keep_monitor_volume(volume); });
@@ -88,19 +90,19 @@ public:
         with([mode](const MainWindow& w) { w.session_controller().tell_mode_entered(static_cast<SessionMode>(mode)); });
     }
     void refresh_account_profile() override {
-        with([](const MainWindow& w) { w.invoke_refresh_account_profile(); });
+        with([](const MainWindow& w) { w.account_controller().refresh_profile(); });
     }
     void create_voice() override {
-        with([](const MainWindow& w) { w.invoke_create_voice(); });
+        with([](const MainWindow& w) { w.voices_controller().open_training_form(); });
     }
     void request_voice_query() override {
-        with([](const MainWindow& w) { w.invoke_request_voice_query(); });
+        with([](const MainWindow& w) { w.voices_controller().tell_library_closed(); });
     }
     void start_reference_reading() override {
-        with([](const MainWindow& w) { w.invoke_start_reference_reading(); });
+        with([](const MainWindow& w) { w.voices_controller().start_reference_reading(); });
     }
     void clear_reference_audio() override {
-        with([](const MainWindow& w) { w.invoke_clear_reference_audio(); });
+        with([](const MainWindow& w) { w.voices_controller().clear_reference_audio(); });
     }
 
 private:

@@ -33,6 +33,8 @@ public:
     void wire(const ui::MainWindow& window, handlers::HandlerContext& ctx, handlers::AccountFlows& flows);
     // The stop steps a required update runs, once start-up has the meeting's and the venue's.
     void stop_sessions_with(SessionStops stops) { *stops_ = std::move(stops); }
+    // The account's profile refresh step that a recharge runs, once the account handlers exist.
+    void refresh_profile_with(std::function<void(const ui::MainWindow&)> step) { pages_->refresh_profile = std::move(step); }
     // The account web-page handlers; part of the one registration of the window's handlers.
     void register_page_handlers(const ui::MainWindow& window) const;
 

@@ -171,7 +171,7 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
     const std::string user = signed_in_user(*pages);
     // The balance is followed closely while the user may be paying.
     account::set_pending_marker(*pages->follow, user, pages->now());
-    w.invoke_refresh_account_profile();
+    if (pages->refresh_profile) pages->refresh_profile(w);
     if (auto cached = pages->recharge_link->usable(user, now_ms(*pages))) {
         open_recharge_page(w, pages, std::move(*cached));
         return;

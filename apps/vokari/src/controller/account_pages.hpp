@@ -70,6 +70,8 @@ struct AccountPages {
     std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
     // What a required update ends; none: nothing runs to be stopped.
     std::shared_ptr<const SessionStops> stops = std::make_shared<SessionStops>();
+    // The account's profile refresh step; empty: a recharge only marks the balance to follow.
+    std::function<void(const ui::MainWindow&)> refresh_profile;
 };
 
 void open_recharge(const ui::MainWindow& window, const std::shared_ptr<AccountPages>& pages);

@@ -160,9 +160,9 @@ void AccountTimers::poll_account_binding() {
     const std::string user = snapshot ? snapshot->user_id : std::string();
     const auto now = deps_->now();
     if (!account::poll_wants_refresh(*deps_->follow, user, w->get_session_active(), now)) return;
-    // Stamped here as well, so that a missing handler cannot make every tick fire.
+    // Stamped here as well, so that a missing refresh step cannot make every tick ask.
     deps_->follow->last_refresh = now;
-    w->invoke_refresh_account_profile();
+    if (deps_->refresh_profile) deps_->refresh_profile(*w);
 }
 
 }  // namespace vokari::controller

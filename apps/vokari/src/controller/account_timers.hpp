@@ -48,6 +48,8 @@ public:
         std::function<std::int64_t()> now_ms;  // Unix milliseconds; empty: the system clock
         // The settings record's changes (the access mode lives there); empty: not followed.
         std::shared_ptr<ChangeNews> settings_changes;
+        // The account's profile refresh step; empty: the tick only stamps its time.
+        std::function<void(const ui::MainWindow&)> refresh_profile;
     };
     explicit AccountTimers(Deps deps);
     ~AccountTimers();

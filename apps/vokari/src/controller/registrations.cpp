@@ -12,6 +12,7 @@
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/voices_controller.hpp"
 
 namespace vokari::controller {
 
@@ -67,9 +68,11 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     });
     // The voice library, the reference audio and the training page.
     handlers::register_voice_handlers(window, handles.voices);
-    window.on_confirm_postpaid_voice([weak = window.as_weak(), handles] {
-        if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
-    });
+    // The postpaid voice's fee, once accepted, comes from the window's voices controller.
+    QObject::connect(&window.voices_controller(), &ui::VoicesController::postpaid_voice_confirm_requested, voice_choices,
+                     [weak = window.as_weak(), handles] {
+                         if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
+                     });
     // The voice list's Doubao options and its saved voices (kind 1 Doubao, 0 Qwen).
     QObject::connect(devices, &ui::DevicesController::doubao_voice_requested, voice_choices,
                      [weak = window.as_weak(), handles](int index) {

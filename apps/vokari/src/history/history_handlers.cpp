@@ -350,7 +350,7 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
                      [weak, open = ports.open_folder ? ports.open_folder : open_folder_in_file_manager] {
                          if (auto w = weak.upgrade()) open_exported_folder(*w, open);
                      });
-    window.on_finish_archive_session([weak, ctx] {
+    QObject::connect(history, &ui::HistoryController::open_session_finish_requested, receiver, [weak, ctx] {
         if (auto w = weak.upgrade()) finish_archive_session(*w, *ctx);
     });
     // The lists show the history from the start, not only after the first action.

@@ -300,10 +300,14 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
             auto w = weak.upgrade();
             return w && w->get_session_active();
         }};
+    // The account handlers' records, and their profile refresh that the account timer and a
+    // recharge run themselves.
+    auto account_flows = std::make_shared<handlers::AccountFlows>();
+    const auto refresh_profile = [account_flows](const ui::MainWindow& w) { handlers::refresh_account_profile(w, account_flows); };
     bound->account_timers = std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
         window.as_weak(), account_link, shared_settings, inputs.personal_mode,
         account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
-        account_area->recharge_link(), nullptr, settings_changes});
+        account_area->recharge_link(), nullptr, settings_changes, refresh_profile});
     // The handlers' shared records, then every handler of the window in one registration. The
     // meeting's start step is called directly by the steps that lead up to it, its stop by the
     // steps that end it.
@@ -335,12 +339,12 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         app_handles.web_pages = bound->service_wiring.web_pages;
-        auto account_flows = std::make_shared<handlers::AccountFlows>();
         account_flows->link = account_link;
         account_flows->generation = account_generation;
         account_flows->personal_key_mode = inputs.personal_mode;
         account_flows->follow = bound->account_timers->follow();
         account_area->wire(window, *handler_context, *account_flows);
+        account_area->refresh_profile_with(refresh_profile);
         app_handles.account = account_flows;
         app_handles.account_area = account_area;
     }

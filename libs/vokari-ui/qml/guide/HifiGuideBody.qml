@@ -161,7 +161,7 @@ Item {
                             if (root.step === 0 && root.sound_server)
                                 root.window.copy_text(root.server_commands)
                             else if (root.step === 0)
-                                root.window.open_asio_bridge_download()
+                                root.window.wizard_controller.open_asio_bridge_download()
                             else
                                 root.start_detection()
                         }
@@ -178,7 +178,7 @@ Item {
                         text: PlatformInfo.sound_settings === PlatformInfo.Pavucontrol
                               ? root.pick("打开声音设置（pavucontrol）", "Sound settings (pavucontrol)")
                               : root.pick("打开 Windows 声音设置", "Windows Sound settings")
-                        onClicked: root.window.open_sound_control_panel()
+                        onClicked: root.window.wizard_controller.open_sound_control_panel()
                     }
                 }
             }

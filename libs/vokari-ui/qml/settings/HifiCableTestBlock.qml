@@ -26,7 +26,7 @@ RowLayout {
         text: root.start_pending ? (root.english ? "Testing…" : "检测中…")
                                  : (root.english ? "Meeting stopped · test cables" : "会议已停止，检测双线路")
         enabled: root.idle
-        onClicked: root.window.recheck_virtual_cables()
+        onClicked: root.window.wizard_controller.recheck_virtual_cables()
     }
 
     Loader {

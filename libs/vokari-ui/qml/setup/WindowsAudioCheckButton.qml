@@ -26,5 +26,5 @@ Button {
     readonly property bool on_linux: !!window && window.general.linux_platform
     text: on_linux ? UiText.pick("检查系统声音设置", "Check system sound settings")
                    : UiText.english ? "Check Windows audio settings" : "检查 Windows 声音设置"
-    onClicked: if (window) window.open_sound_control_panel()
+    onClicked: if (window) window.wizard_controller.open_sound_control_panel()
 }

@@ -264,7 +264,7 @@ MainWindowInterface {
                 voice_text: root.dialogs.postpaid_voice_text
                 session_active: root.session.session_active
                 onCancel: root.navigation.close(WindowEnums.PostpaidVoiceConfirm)
-                onConfirm: root.confirm_postpaid_voice()
+                onConfirm: root.voices_controller.confirm_postpaid_voice()
             }
         }
         WindowLayer {
@@ -279,9 +279,9 @@ MainWindowInterface {
                 creation_page_open: root.general.reference_reading_active
                 training_page_open: root.general.voice_training_open
                 onClose_requested: root.navigation.close(WindowEnums.VoiceQuery)
-                onUse_voice: (voice_id, confirmed) => root.use_saved_voice(voice_id, confirmed)
+                onUse_voice: (voice_id, confirmed) => root.voices_controller.use_saved_voice(voice_id, confirmed)
                 onPrepare_reference: root.navigation.open_reference_reading()
-                onQuery_voice: root.query_voice()
+                onQuery_voice: root.voices_controller.query_voice()
             }
         }
         WindowLayer {
@@ -295,9 +295,9 @@ MainWindowInterface {
                 microphone_ready: root.devices.speak_input_ready
                 training_open: root.general.voice_training_open
                 onClose_requested: root.navigation.close(WindowEnums.ReferenceReading)
-                onToggle_recording: root.toggle_reference_recording()
-                onToggle_preview: root.play_reference_audio()
-                onImport_file: (path) => root.import_reference_audio(path)
+                onToggle_recording: root.voices_controller.toggle_reference_recording()
+                onToggle_preview: root.voices_controller.play_reference_audio()
+                onImport_file: (path) => root.voices_controller.import_reference_audio(path)
                 onCopy_script: (text) => root.copy_text(text)
                 onContinue_to_training: root.navigation.open_voice_training()
             }
@@ -312,13 +312,13 @@ MainWindowInterface {
                 voices_controller: root.voices_controller
                 session_active: root.session.session_active
                 onClose_requested: root.navigation.close(WindowEnums.VoiceCreationDialog)
-                onTrain: root.train_voice()
-                onQuery_training_status: root.query_training_status()
-                onForm_changed: root.preview_new_voice()
+                onTrain: root.voices_controller.train_voice()
+                onQuery_training_status: root.voices_controller.query_training_status()
+                onForm_changed: root.voices_controller.preview_new_voice()
                 onOpen_library: {
                     root.navigation.close(WindowEnums.VoiceCreationDialog)
                     root.navigation.close(WindowEnums.ReferenceReading)
-                    root.refresh_voice_library()
+                    root.voices_controller.refresh_voice_library()
                 }
             }
         }

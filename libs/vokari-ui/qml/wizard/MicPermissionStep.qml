@@ -20,7 +20,7 @@ WizardStepFrame {
         badge_text: UiText.pick("必需", "Required")
         description: UiText.pick("翻译你自己讲话", "Translates what you say")
         action_text: UiText.pick("打开麦克风权限设置", "Open microphone settings")
-        onAction: if (root.w) root.w.open_microphone_privacy_settings()
+        onAction: if (root.w) root.w.wizard_controller.open_microphone_privacy_settings()
     }
     SetupStepCard {
         objectName: "system_audio_card"

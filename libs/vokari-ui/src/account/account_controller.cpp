@@ -168,4 +168,6 @@ void AccountController::reopen_page_link(const QString& link) { emit page_link_r
 
 void AccountController::download_update() { emit update_download_requested(); }
 
+void AccountController::refresh_profile() { emit profile_refresh_requested(); }
+
 }  // namespace vokari::ui

@@ -121,4 +121,6 @@ void HistoryController::delete_session(const QString& id) { emit delete_requeste
 
 void HistoryController::open_exported_folder() { emit open_folder_requested(); }
 
+void HistoryController::finish_open_session() { emit open_session_finish_requested(); }
+
 }  // namespace vokari::ui

@@ -56,4 +56,32 @@ void VoicesController::toggle_retrain_confirmed() {
     if (ready()) voices_->set_voice_form_retrain_confirmed(!voices_->voice_form_retrain_confirmed());
 }
 
+void VoicesController::use_saved_voice(const QString& id, bool confirmed) { emit saved_voice_use_requested(id, confirmed); }
+
+void VoicesController::refresh_voice_library() { emit library_refresh_requested(); }
+
+void VoicesController::query_voice() { emit voice_query_requested(); }
+
+void VoicesController::tell_library_closed() { emit library_closed(); }
+
+void VoicesController::start_reference_reading() { emit reference_reading_requested(); }
+
+void VoicesController::toggle_reference_recording() { emit reference_recording_toggle_requested(); }
+
+void VoicesController::play_reference_audio() { emit reference_playback_requested(); }
+
+void VoicesController::import_reference_audio(const QString& path) { emit reference_import_requested(path); }
+
+void VoicesController::clear_reference_audio() { emit reference_clear_requested(); }
+
+void VoicesController::open_training_form() { emit training_form_requested(); }
+
+void VoicesController::preview_new_voice() { emit new_voice_preview_requested(); }
+
+void VoicesController::train_voice() { emit training_requested(); }
+
+void VoicesController::query_training_status() { emit training_status_query_requested(); }
+
+void VoicesController::confirm_postpaid_voice() { emit postpaid_voice_confirm_requested(); }
+
 }  // namespace vokari::ui

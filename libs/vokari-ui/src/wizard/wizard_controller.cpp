@@ -110,4 +110,12 @@ void WizardController::dismiss_update() {
         general_->set_update_available(false);
 }
 
+void WizardController::open_microphone_privacy_settings() { emit microphone_privacy_settings_requested(); }
+
+void WizardController::open_sound_control_panel() { emit sound_control_panel_requested(); }
+
+void WizardController::open_asio_bridge_download() { emit asio_bridge_download_requested(); }
+
+void WizardController::recheck_virtual_cables() { emit cable_recheck_requested(); }
+
 }  // namespace vokari::ui

@@ -447,7 +447,8 @@ void register_device_window_handlers(const ui::MainWindow& window, std::shared_p
     }
     QObject::connect(&window.wizard_controller(), &ui::WizardController::hifi_recommendation_dismissed, receiver,
                      [weak, deps] { dismiss_hifi_recommendation(weak, deps->settings, deps->save); });
-    window.on_recheck_virtual_cables([weak, deps] { run_cable_check(weak, deps); });
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::cable_recheck_requested, receiver,
+                     [weak, deps] { run_cable_check(weak, deps); });
 }
 
 }  // namespace vokari::controller::device_window

@@ -108,8 +108,8 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
 void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state);
 
 // Hears the session controller's start (start_clicked) and the wizard controller's withdrawal of
-// the Hi-Fi recommendation, registers recheck_virtual_cables (the cable check), then shows the
-// first driver status (a failed detection leaves the status at its start values).
+// the Hi-Fi recommendation and its cable check run again, then shows the first driver status (a
+// failed detection leaves the status at its start values).
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps);
 
 }  // namespace vokari::controller::device_window

@@ -693,8 +693,8 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
          with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
     hear(&ui::AccountController::sign_out_requested,
          with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));
-    window.on_refresh_account_profile(
-        with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
+    hear(&ui::AccountController::profile_refresh_requested,
+         with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
 }
 
 }  // namespace vokari::handlers

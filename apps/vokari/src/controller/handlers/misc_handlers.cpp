@@ -151,14 +151,16 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
                       refresh = ports.refresh_devices] {
                          if (auto w = weak.upgrade()) install_virtual_cable(*w, settings, audio, writer, refresh);
                      });
-    window.on_open_microphone_privacy_settings([weak, workers = ports.audio_workers] {
-        if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *workers);
-    });
+    const ui::WizardController* setup = &window.wizard_controller();
+    QObject::connect(setup, &ui::WizardController::microphone_privacy_settings_requested, receiver,
+                     [weak, workers = ports.audio_workers] {
+                         if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *workers);
+                     });
     // Ends the program the way closing its window does, so shut-down runs its ordinary course.
     QObject::connect(&window.wizard_controller(), &ui::WizardController::quit_requested, receiver, [weak] {
         if (auto w = weak.upgrade(); w && w->window()) w->window()->close();
     });
-    window.on_open_sound_control_panel([weak, workers = ports.audio_workers] {
+    QObject::connect(setup, &ui::WizardController::sound_control_panel_requested, receiver, [weak, workers = ports.audio_workers] {
         auto w = weak.upgrade();
         if (!w) return;
         if (auto r = workers->open_sound_settings(); !r) {
@@ -168,7 +170,7 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
         }
     });
     // The cable maker's page of its ASIO bridge: a fixed address, opened off the UI thread.
-    window.on_open_asio_bridge_download([weak] {
+    QObject::connect(setup, &ui::WizardController::asio_bridge_download_requested, receiver, [weak] {
         controller::start_plain_worker([weak] {
             const bool opened = static_cast<bool>(platform::open_in_browser("https://vb-audio.com/Cable/"));
             (void)ui::post_to_ui([weak, opened] {

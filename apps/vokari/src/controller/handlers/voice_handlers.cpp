@@ -6,6 +6,7 @@
 
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/voices_controller.hpp"
 
 namespace vokari::handlers {
 
@@ -41,60 +42,70 @@ void open_library(controller::VoiceWiring& v, bool doubao) {
 
 void register_voice_handlers(const ui::MainWindow& window, controller::VoiceWiring* voices) {
     const auto weak = window.as_weak();
+    QObject* receiver = ui::handler_receiver(window, "voice_handlers");
     // A voice field's library, Qwen's or Doubao's, comes from the window's devices controller.
-    QObject::connect(&window.devices_controller(), &ui::DevicesController::voice_library_requested,
-                     ui::handler_receiver(window, "voice_handlers"),
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::voice_library_requested, receiver,
                      acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, bool qwen) {
                          open_library(v, !qwen);
                      }));
-    window.on_use_saved_voice(acting(
-        weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, const QString& id, bool confirmed) {
-            v.library().use_saved_voice(v.library_page(), id.toStdString(), confirmed);
-        }));
-    window.on_refresh_voice_library(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        v.library().refresh_voice_library(v.library_page());
-    }));
-    window.on_query_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
-        v.query_slot(w.get_voice_query_postpaid(), w.get_voice_query_slot_text().trimmed().toStdString());
-    }));
-    window.on_request_voice_query(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        v.forget_library_query();
-    }));
+    // The voice pages' buttons and the window's reactions come from the window's voices controller.
+    const ui::VoicesController* pages = &window.voices_controller();
+    const auto hear = [pages, receiver](auto signal, auto handler) { QObject::connect(pages, signal, receiver, handler); };
+    hear(&ui::VoicesController::saved_voice_use_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, const QString& id, bool confirmed) {
+             v.library().use_saved_voice(v.library_page(), id.toStdString(), confirmed);
+         }));
+    hear(&ui::VoicesController::library_refresh_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+             v.library().refresh_voice_library(v.library_page());
+         }));
+    hear(&ui::VoicesController::voice_query_requested, acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
+             v.query_slot(w.get_voice_query_postpaid(), w.get_voice_query_slot_text().trimmed().toStdString());
+         }));
+    hear(&ui::VoicesController::library_closed,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) { v.forget_library_query(); }));
 
-    window.on_start_reference_reading(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        v.reference().start_reading(v.reference_page());
-    }));
-    window.on_clear_reference_audio(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
-        v.reference().release(v.reference_page());
-        // The page's own Clear keeps the page: a fresh reading. Its closing drops the take only.
-        if (w.get_reference_reading_active()) v.reference().start_reading(v.reference_page());
-    }));
-    window.on_toggle_reference_recording(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        v.reference().toggle_recording(v.reference_page());
-    }));
-    window.on_play_reference_audio(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        v.reference().toggle_preview(v.reference_page());
-    }));
-    window.on_import_reference_audio(
-        acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, const QString& path) {
-            if (path.isEmpty()) return;
-            v.reference().import_file(v.reference_page(), std::filesystem::path(path.toStdString()));
-        }));
+    hear(&ui::VoicesController::reference_reading_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+             v.reference().start_reading(v.reference_page());
+         }));
+    hear(&ui::VoicesController::reference_clear_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
+             v.reference().release(v.reference_page());
+             // The page's own Clear keeps the page: a fresh reading. Its closing drops the take only.
+             if (w.get_reference_reading_active()) v.reference().start_reading(v.reference_page());
+         }));
+    hear(&ui::VoicesController::reference_recording_toggle_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+             v.reference().toggle_recording(v.reference_page());
+         }));
+    hear(&ui::VoicesController::reference_playback_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+             v.reference().toggle_preview(v.reference_page());
+         }));
+    hear(&ui::VoicesController::reference_import_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, const QString& path) {
+             if (path.isEmpty()) return;
+             v.reference().import_file(v.reference_page(), std::filesystem::path(path.toStdString()));
+         }));
 
-    window.on_create_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        auto& page = v.creation_page();
-        page.open = true;
-        v.creation().open_form(page);
-    }));
-    window.on_preview_new_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        v.creation().preview_new_voice(v.creation_page());
-    }));
-    window.on_train_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        v.creation().train_voice(v.creation_page());
-    }));
-    window.on_query_training_status(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
-        v.query_slot(w.get_voice_query_postpaid(), w.get_voice_form_voice_name().trimmed().toStdString(), false);
-    }));
+    hear(&ui::VoicesController::training_form_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+             auto& page = v.creation_page();
+             page.open = true;
+             v.creation().open_form(page);
+         }));
+    hear(&ui::VoicesController::new_voice_preview_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+             v.creation().preview_new_voice(v.creation_page());
+         }));
+    hear(&ui::VoicesController::training_requested, acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+             v.creation().train_voice(v.creation_page());
+         }));
+    hear(&ui::VoicesController::training_status_query_requested,
+         acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
+             v.query_slot(w.get_voice_query_postpaid(), w.get_voice_form_voice_name().trimmed().toStdString(), false);
+         }));
 }
 
 }  // namespace vokari::handlers

@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void load_sign_in_options();
     // A fresh account sync: the balance, the plan and the usage.
     Q_INVOKABLE void sync_account();
+    // The account's profile asked for again (the window entering the venue while signed in).
+    void refresh_profile();
     // The interface language the user chose (the screen shows it already): kept in the settings.
     Q_INVOKABLE void set_ui_language(bool english);
     // The landing's demo playing or paused.
@@ -110,6 +112,7 @@ signals:
     void sign_in_cancel_requested();
     void google_bind_cancel_requested();
     void account_sync_requested();
+    void profile_refresh_requested();
     void ui_language_requested(bool english);
     void google_bind_requested();
     void phone_bind_requested();

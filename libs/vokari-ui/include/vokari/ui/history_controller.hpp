@@ -112,6 +112,8 @@ public:
     Q_INVOKABLE void delete_session(const QString& id);
     // The folder the last export wrote to, in the desktop's file manager.
     Q_INVOKABLE void open_exported_folder();
+    // The session ended: the record still open is closed and the lists are rebuilt.
+    void finish_open_session();
 
 signals:
     void loading_changed();
@@ -125,6 +127,7 @@ signals:
     void export_requested(const QString& id);
     void delete_requested(const QString& id);
     void open_folder_requested();
+    void open_session_finish_requested();
 
 private:
     SessionListModel* sessions_;

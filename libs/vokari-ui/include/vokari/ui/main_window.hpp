@@ -36,6 +36,7 @@ class WizardController;
 class HistoryController;
 class DevicesController;
 class NavigationController;
+class VoicesController;
 
 namespace detail {
 class WindowCore;
@@ -89,6 +90,9 @@ public:
     // The window's one navigation controller: the setup tips' end reaches the program through
     // its signal.
     NavigationController& navigation() const;
+    // The window's one controller of the custom-voice pages: their buttons reach the program
+    // through its signals.
+    VoicesController& voices_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;

@@ -39,8 +39,42 @@ public:
     // The consent to spend a training attempt on an unused voice, given or taken back.
     Q_INVOKABLE void toggle_retrain_confirmed();
 
+    // The voice pages' own buttons and the window's reactions, handed on to the program as they
+    // come: the library (a saved voice put in use, its rebuild, a slot's query, its closing), the
+    // reference recording (reading, recording, playback, an imported file, its discarding), the
+    // training form (its opening, the preview, the training, its status) and the accepted fee of
+    // a postpaid voice.
+    Q_INVOKABLE void use_saved_voice(const QString& id, bool confirmed);
+    Q_INVOKABLE void refresh_voice_library();
+    Q_INVOKABLE void query_voice();
+    void tell_library_closed();
+    void start_reference_reading();
+    Q_INVOKABLE void toggle_reference_recording();
+    Q_INVOKABLE void play_reference_audio();
+    Q_INVOKABLE void import_reference_audio(const QString& path);
+    void clear_reference_audio();
+    void open_training_form();
+    Q_INVOKABLE void preview_new_voice();
+    Q_INVOKABLE void train_voice();
+    Q_INVOKABLE void query_training_status();
+    Q_INVOKABLE void confirm_postpaid_voice();
+
 signals:
     void window_changed();
+    void saved_voice_use_requested(const QString& id, bool confirmed);
+    void library_refresh_requested();
+    void voice_query_requested();
+    void library_closed();
+    void reference_reading_requested();
+    void reference_recording_toggle_requested();
+    void reference_playback_requested();
+    void reference_import_requested(const QString& path);
+    void reference_clear_requested();
+    void training_form_requested();
+    void new_voice_preview_requested();
+    void training_requested();
+    void training_status_query_requested();
+    void postpaid_voice_confirm_requested();
 
 private:
     bool ready();

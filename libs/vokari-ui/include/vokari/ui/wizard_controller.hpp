@@ -53,6 +53,13 @@ public:
     Q_INVOKABLE void close_update_notice();
     Q_INVOKABLE void dismiss_update();
 
+    // The setup pages' and the guides' links to the system, and the cable check run again,
+    // handed on to the program as pressed.
+    Q_INVOKABLE void open_microphone_privacy_settings();
+    Q_INVOKABLE void open_sound_control_panel();
+    Q_INVOKABLE void open_asio_bridge_download();
+    Q_INVOKABLE void recheck_virtual_cables();
+
 signals:
     void window_changed();
     // The wizard is done: "onboarding_complete" is stored and saved.
@@ -63,6 +70,12 @@ signals:
     void cable_install_requested();
     // The program ends as closing its window does (the way out of a required update).
     void quit_requested();
+    // The system's microphone privacy page, its sound settings, the cable maker's ASIO bridge page.
+    void microphone_privacy_settings_requested();
+    void sound_control_panel_requested();
+    void asio_bridge_download_requested();
+    // The virtual cables are checked again.
+    void cable_recheck_requested();
 
 private:
     bool ready();
