@@ -3,6 +3,7 @@
 #include "handler_fixture.hpp"
 
 #include "controller/devices/device_window.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
@@ -58,7 +59,7 @@ TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
          },
          "检测完成 · 已安装 · 端点就绪", "Detection complete · Installed · endpoints ready"},
         {"status line", "session_status_text",
-         [&] { ui::say(w(), "session_status_text", ui::SaidText("会议音频已恢复", "Meeting audio is back")); },
+         [&] { ui::say(w(), ui::SaidLine::SessionStatus, ui::SaidText("会议音频已恢复", "Meeting audio is back")); },
          "会议音频已恢复", "Meeting audio is back"},
     };
     for (const auto& c : cases) {
@@ -75,21 +76,62 @@ TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
     w().set_toast_text(QString());
 }
 
+// Each line goes into its own state, through the one object that holds it, and comes back out.
+TEST_F(LanguageSwitch, EveryLineIsWrittenIntoItsOwnState) {
+    using ui::SaidLine;
+    const struct {
+        SaidLine line;
+        const char* state;
+    } lines[] = {
+        {SaidLine::AudioStatus, "audio_status_text"},
+        {SaidLine::AudioRefresh, "audio_refresh_text"},
+        {SaidLine::VirtualDriverStatus, "virtual_driver_status_text"},
+        {SaidLine::VirtualDriverDetail, "virtual_driver_detail_text"},
+        {SaidLine::HifiCableStatus, "hifi_cable_status_text"},
+        {SaidLine::HifiCableDetail, "hifi_cable_detail_text"},
+        {SaidLine::KeyMessage, "key_message_text"},
+        {SaidLine::SessionStatus, "session_status_text"},
+        {SaidLine::SessionFailure, "session_error_text"},
+        {SaidLine::Route, "route_text"},
+        {SaidLine::Toast, "toast_text"},
+        {SaidLine::VenueError, "venue_error_text"},
+    };
+    w().set_english_ui(false);
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.state);
+        const auto mark = ui::say(w(), l.line, ui::SaidText("线路", "Line"), "test");
+        EXPECT_EQ(prop(l.state), QStringLiteral("线路"));
+        EXPECT_EQ(ui::said_by(w(), l.line), "test");
+        w().set_english_ui(true);
+        EXPECT_EQ(prop(l.state), QStringLiteral("Line"));
+        ui::unsay(w(), l.line, mark);
+        EXPECT_EQ(prop(l.state), QString());
+        EXPECT_EQ(ui::said_by(w(), l.line), "");
+        w().set_english_ui(false);
+    }
+    const auto mark = ui::say(w(), SaidLine::HistoryStatus, ui::SaidText("线路", "Line"));
+    EXPECT_EQ(w().history_controller().status_text(), QStringLiteral("线路"));
+    w().set_english_ui(true);
+    EXPECT_EQ(w().history_controller().status_text(), QStringLiteral("Line"));
+    ui::unsay(w(), SaidLine::HistoryStatus, mark);
+    EXPECT_EQ(w().history_controller().status_text(), QString());
+}
+
 TEST_F(LanguageSwitch, WhatWasWrittenSinceStaysAndAMarkClearsOnlyItsOwnText) {
-    const auto mark = ui::say(w(), "toast_text", ui::SaidText("已复制", "Copied"));
+    const auto mark = ui::say(w(), ui::SaidLine::Toast, ui::SaidText("已复制", "Copied"));
     w().set_toast_text(QStringLiteral("A caption someone else wrote"));
     w().set_english_ui(true);
     EXPECT_EQ(prop("toast_text"), QStringLiteral("A caption someone else wrote"));
-    ui::unsay(w(), "toast_text", mark);
+    ui::unsay(w(), ui::SaidLine::Toast, mark);
     EXPECT_EQ(prop("toast_text"), QStringLiteral("A caption someone else wrote")) << "the mark is of a replaced text";
 
-    const auto first = ui::say(w(), "toast_text", ui::SaidText("已复制", "Copied"));
-    ui::say(w(), "toast_text", ui::SaidText("复制失败", "Copy failed"));
-    ui::unsay(w(), "toast_text", first);
+    const auto first = ui::say(w(), ui::SaidLine::Toast, ui::SaidText("已复制", "Copied"));
+    ui::say(w(), ui::SaidLine::Toast, ui::SaidText("复制失败", "Copy failed"));
+    ui::unsay(w(), ui::SaidLine::Toast, first);
     EXPECT_EQ(prop("toast_text"), QStringLiteral("Copy failed")) << "a newer toast outlives the older one's timer";
     w().set_english_ui(false);
     EXPECT_EQ(prop("toast_text"), QStringLiteral("复制失败"));
-    ui::forget_said(w(), "toast_text");
+    ui::forget_said(w(), ui::SaidLine::Toast);
     w().set_english_ui(true);
     EXPECT_EQ(prop("toast_text"), QStringLiteral("复制失败")) << "forgotten: written by its caller from now on";
     w().set_toast_text(QString());

@@ -201,7 +201,7 @@ TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
         s->windows_cables_verified = cables::cable_fingerprint(detection);
         ASSERT_TRUE(audio_setup::cables_verified(*s, detection));
     }
-    ui::say(w(), "hifi_cable_detail_text",
+    ui::say(w(), ui::SaidLine::HifiCableDetail,
             ui::SaidText("已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed"));
     for (const bool english : {true, false, true}) {
         SCOPED_TRACE(english ? "to English" : "to Chinese");
@@ -212,7 +212,7 @@ TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
     }
     // The next detection writes its own line, with the detail it finds then.
     w().set_english_ui(false);
-    ui::say(w(), "hifi_cable_detail_text",
+    ui::say(w(), ui::SaidLine::HifiCableDetail,
             ui::SaidText("已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed"));
     controller::device_window::show_detection_complete(w());
     EXPECT_EQ(text(prop("audio_refresh_text")), "检测完成 · 已安装 · 线路信号与隔离检测通过");

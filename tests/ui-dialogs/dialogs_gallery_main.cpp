@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
                  w.set_windows_platform(true);
                  set(w, "hifi_cable_absent", false);
                  set(w, "hifi_cable_detail_text", QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效"));
-                 vokari::ui::say(w, "audio_status_text",
+                 vokari::ui::say(w, vokari::ui::SaidLine::AudioStatus,
                                  vokari::ui::SaidText("无法打开 Windows 声音设置：拒绝访问。",
                                                       "Could not open Windows Sound settings: Access is denied."));
                  w.invoke_open_hifi_guide(0);
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
                  gallery::show_linux_platform(w, false);
                  set(w, "hifi_cable_absent", false);
                  set(w, "hifi_cable_detail_text", QString());
-                 vokari::ui::say(w, "audio_status_text",
+                 vokari::ui::say(w, vokari::ui::SaidLine::AudioStatus,
                                  vokari::ui::SaidText("未安装声音设置程序 pavucontrol，请先安装（例如 sudo apt install pavucontrol）",
                                                       "The sound settings program pavucontrol is not installed. Install it first "
                                                       "(for example: sudo apt install pavucontrol)."));

@@ -112,8 +112,6 @@ TEST(LanguageModule, RowsAndOffsets) {
     EXPECT_EQ(languages::source_candidates(rows), (QList<double>{0, 1, 3}));
     // As the target (source en): en itself and zh.
     EXPECT_EQ(languages::target_candidates(rows), (QList<double>{0, 1}));
-    EXPECT_EQ(languages::language_row_offsets(rows, false), (QList<double>{34, 89, 165, 220}));
-    EXPECT_EQ(languages::language_row_offsets(rows, true), (QList<double>{34, 74, 165, 220}));
 }
 
 // Searches the visual tree: a repeater's rows are visual children only.
@@ -142,7 +140,9 @@ protected:
     std::optional<MainWindow> window_;
 };
 
-TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
+// 34 px of title, 36 px more before row 2, and 55 px for a row whose name in the interface
+// language differs from its native name, else 40 px.
+TEST_F(PickersOnWindow, CatalogueRowsSitUnderTheTitleAtTheirHeights) {
     const auto pairs = [](const QString&, const QString&) { return true; };
     for (const bool english : {false, true}) {
         win().set_english_ui(english);
@@ -155,13 +155,12 @@ TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
         QMetaObject::invokeMethod(root(), "open_language_picker", Q_ARG(QVariant, 0));
         auto* content = find_item(root()->contentItem(), QStringLiteral("content"));
         ASSERT_NE(content, nullptr);
-        const QVariantList offsets = list("language_row_offsets");
-        ASSERT_EQ(offsets.size(), 4);
+        const QList<double> offsets = english ? QList<double>{34, 74, 165, 220} : QList<double>{34, 89, 165, 220};
         for (int i = 0; i < 4; ++i) {
             auto* row = find_item(content, QStringLiteral("language_row_%1").arg(i));
             ASSERT_NE(row, nullptr);
             auto* option = find_item(row, QStringLiteral("option"));
-            EXPECT_DOUBLE_EQ(option->mapToItem(content, QPointF(0, 0)).y(), offsets[i].toDouble())
+            EXPECT_DOUBLE_EQ(option->mapToItem(content, QPointF(0, 0)).y(), offsets[i])
                 << "row " << i << (english ? " (English)" : " (Chinese)");
         }
         ASSERT_TRUE(win().write_for_test("language_picker_open", false));

@@ -56,7 +56,6 @@ Item {
             win.write_for_test("target_selectable_rows", [0, 1])
             win.write_for_test("source_language_position", 0)
             win.write_for_test("target_language_position", 1)
-            win.devices.language_row_offsets = [34, 74, 165]
         }
         function use_slots() {
             const names = []
@@ -130,9 +129,10 @@ Item {
             use_catalogue()
             win.open_language_picker(0)
             const content = item("content")
+            const offsets = [34, 74, 165]
             for (let i = 0; i < 3; ++i) {
                 const option = findChild(item("language_row_" + i), "option")
-                compare(option.mapToItem(content, 0, 0).y, win.devices.language_row_offsets[i], "row " + i)
+                compare(option.mapToItem(content, 0, 0).y, offsets[i], "row " + i)
             }
             compare(findChild(item("language_row_0"), "option").height, 40)
             compare(findChild(item("language_row_1"), "option").height, 55)
@@ -263,9 +263,12 @@ Item {
             compare(findChild(item("slot_language_list"), "list").count, 29)
             // Row 20 of slot 1 opens as the last visible row of the 406 px view.
             compare(win.devices.language_picker_selected_row, 20)
-            compare(win.devices.language_list_scroll_y, -434)
+            compare(findChild(item("slot_language_list"), "list").scroll_offset, -434)
+            // Another slot shows its row from the top: row 3 is in view there.
             win.open_language_picker_secondary(2)
             compare(findChild(item("slot_language_list"), "list").count, 60)
+            compare(win.devices.language_picker_selected_row, 3)
+            compare(findChild(item("slot_language_list"), "list").scroll_offset, 0)
             win.open_language_picker_secondary(2)
             verify(!win.general.language_picker_open)
         }
@@ -275,11 +278,12 @@ Item {
             win.open_language_picker_secondary(0)
             wait(0)
             key(Qt.Key_Up)
+            const list = findChild(item("slot_language_list"), "list")
             compare(win.devices.language_picker_selected_row, 59)
-            compare(win.devices.language_list_scroll_y, -(59 * 40 + 40 - 406))
+            compare(list.scroll_offset, -(59 * 40 + 40 - 406))
             key(Qt.Key_Down)
             compare(win.devices.language_picker_selected_row, 0)
-            compare(win.devices.language_list_scroll_y, 0)
+            compare(list.scroll_offset, 0)
             key(Qt.Key_Tab)
             compare(win.devices.language_picker_selected_row, 1)
             key(Qt.Key_Backtab, Qt.ShiftModifier)
@@ -320,12 +324,62 @@ Item {
             win.write_for_test("venue_language_index", 15)
             win.open_language_picker(0)
             wait(0)
+            const panel = item("language_picker_panel")
             compare(win.devices.language_picker_selected_row, 15)
-            compare(win.devices.language_list_scroll_y, -(15 * 40 + 40 - 460))
+            compare(panel.scroll_y, -(15 * 40 + 40 - 460))
+            compare(findChild(panel, "list").contentY, 15 * 40 + 40 - 460)
             key(Qt.Key_Down)
             compare(win.devices.language_picker_selected_row, 16)
+            compare(panel.scroll_y, -(16 * 40 + 40 - 460))
+            key(Qt.Key_Up)
+            compare(panel.scroll_y, -(16 * 40 + 40 - 460), "a row in view scrolls nothing")
+            key(Qt.Key_Down)
             key(Qt.Key_Return)
             compare(calls, [["save_venue_settings", 3, 16]])
+        }
+
+        // Past the last row the highlight wraps to the first, and the list to its top.
+        function test_venue_keys_wrap_to_the_top() {
+            const options = []
+            for (let i = 0; i < 13; ++i)
+                options.push("V" + i)
+            win.write_for_test("session_mode", 2)
+            win.write_for_test("venue_language_options", options)
+            win.write_for_test("venue_language_index", 11)
+            win.open_language_picker(0)
+            wait(0)
+            const panel = item("language_picker_panel")
+            // Row 11 spans 440 to 480.
+            compare(panel.scroll_y, -20)
+            key(Qt.Key_Down)
+            compare(win.devices.language_picker_selected_row, 12)
+            compare(panel.scroll_y, -60)
+            key(Qt.Key_Down)
+            compare(win.devices.language_picker_selected_row, 0)
+            compare(panel.scroll_y, 0)
+        }
+
+        // The catalogue opens with the side's row in view: its 55 px row in a 520 px list, where
+        // the column has put it. The other side opens from the top again.
+        function test_catalogue_opens_with_the_choice_in_view() {
+            const rows = []
+            for (let i = 0; i < 20; ++i)
+                rows.push(row("c" + i, "中" + i, "n" + i, "n" + i, i, i))
+            win.write_for_test("language_picker_rows", rows)
+            win.write_for_test("language_catalogue_mode", true)
+            win.write_for_test("source_language_row", 0)
+            win.write_for_test("target_language_row", 12)
+            win.write_for_test("target_language_position", 5)
+            win.open_language_picker(1)
+            wait(0)
+            const panel = item("language_picker_panel")
+            compare(win.devices.language_picker_selected_row, 12)
+            // Row 12 spans 730 to 785 (the title, the heading before row 2, twelve 55 px rows).
+            compare(panel.scroll_y, -(34 + 36 + 12 * 55 + 55 - 520))
+            win.open_language_picker(0)
+            wait(0)
+            compare(win.devices.language_picker_selected_row, 0)
+            compare(item("language_picker_panel").scroll_y, 0)
         }
 
         // Every refusal leaves the picker open and invokes nothing.

@@ -408,7 +408,6 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
 TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses) {
     Groups g;
     g.devices.set_language_pair_index(LanguagePair::EnglishToChinese);
-    g.devices.set_language_list_scroll_y(-80);
     DevicesController controller(g.pointers());
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
 
@@ -416,7 +415,6 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
     EXPECT_TRUE(g.general.language_picker_open());
     EXPECT_EQ(g.devices.language_picker_side(), 1);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
-    EXPECT_EQ(g.devices.language_list_scroll_y(), 0);
     EXPECT_EQ(keys.count(), 1);
 
     controller.open_language_picker(0);
@@ -443,36 +441,30 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
     EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
 }
 
-// The catalogue opens on the side's row, scrolled so that its 55 px row shows in the 520 px list;
-// a route slot opens on its row at the top, which the slot list's own view then scrolls into
-// sight once it knows its height.
-TEST(DevicesControllerTest, OpeningScrollsTheChoiceIntoView) {
+// The catalogue opens on the side's row and a route slot on its own; the lists' views then
+// scroll them into sight.
+TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     Groups g;
     g.devices.set_language_catalogue_mode(true);
     g.history.set_target_language_row(12);
     g.devices.set_target_language_position(5);
-    QVariantList offsets;
-    for (int i = 0; i < 20; ++i) offsets << 34 + 55 * i;
-    g.devices.set_language_row_offsets(offsets);
     DevicesController controller(g.pointers());
+    QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
     controller.open_language_picker(1);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 12);
     EXPECT_EQ(g.devices.common_language_cursor(), 5);
-    // Row 12 spans 694 to 749: the list moves up by 749 - 520.
-    EXPECT_EQ(g.devices.language_list_scroll_y(), -229);
+    EXPECT_EQ(keys.count(), 1);
 
     Groups s;
     s.devices.set_slot_languages_active(true);
     s.devices.set_slot_language_indexes({0, 0, 11, 0});
     s.devices.set_slot_input_language_rows(rows(12));
-    s.devices.set_language_list_scroll_y(-80);
     DevicesController route(s.pointers());
     route.open_language_picker_secondary(2);
     EXPECT_TRUE(s.general.language_picker_open());
     EXPECT_TRUE(s.devices.language_picker_slot_mode());
     EXPECT_EQ(s.devices.language_picker_slot(), LanguageSlot::ListenInput);
     EXPECT_EQ(s.devices.language_picker_selected_row(), 11);
-    EXPECT_EQ(s.devices.language_list_scroll_y(), 0);
     route.open_language_picker_secondary(2);
     EXPECT_FALSE(s.general.language_picker_open());
     // The direction's pickers wait while the routes' languages are shown, and a slot past the

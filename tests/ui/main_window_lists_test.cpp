@@ -46,17 +46,16 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
     EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 27);
 
-    // The venue list scrolls with fixed 40 px rows in 460 px.
+    // The venue list wraps over its own rows.
     QStringList venue;
     for (int i = 0; i < 13; ++i) venue.append(QString::number(i));
     win().set_venue_language_options(venue);
     screen_sets("language_picker_venue", true);
     screen_sets("language_picker_selected_row", 11);
     WindowActions(win()).move_language_highlight(1);
-    EXPECT_EQ(prop("language_list_scroll_y").toDouble(), -60);
+    EXPECT_EQ(prop("language_picker_selected_row").toInt(), 12);
     WindowActions(win()).move_language_highlight(1);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
-    EXPECT_EQ(prop("language_list_scroll_y").toDouble(), 0);
 
     // An empty list leaves everything as it was.
     screen_sets("language_picker_venue", false);
@@ -153,7 +152,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
     for (const auto& planned : table["planned"]) {
         EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
     }
-    EXPECT_EQ(public_count, 188);  // entries nothing uses yet wait in the planned tables
+    EXPECT_EQ(public_count, 187);  // entries nothing uses yet wait in the planned tables
     int callbacks = 0;
     for (const auto& c : table["callbacks"]) {
         const std::string name = c["name"];

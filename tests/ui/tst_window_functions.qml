@@ -34,7 +34,6 @@ Item {
                 device_picker_capture: true,
                 routes_ready: true,
                 language_catalogue_mode: true,
-                language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535],
                 // The choice in use of each list the device picker shows, but the cable route's.
                 speak_input_index: 4,
                 voice_output_index: 4,

@@ -213,12 +213,9 @@ TEST(WindowStates, TheTestSeamWritesTheStatesOfTheGroupThroughTheirSetters) {
     EXPECT_TRUE(write_state_for_test(states.general(), "caption_times", QStringList{QStringLiteral("09:30:00")}));
     EXPECT_EQ(states.general()->caption_times(), QStringList{QStringLiteral("09:30:00")});
     EXPECT_EQ(told.count(), 1);
-    // The window's whole seam finds the group; the texts said by name take only text states.
+    // The window's whole seam finds the group.
     EXPECT_TRUE(states.write_for_test(QStringLiteral("session_active"), true));
     EXPECT_TRUE(states.session()->session_active());
-    EXPECT_TRUE(states.write_text("session_error_text", QStringLiteral("x")));
-    EXPECT_EQ(states.session()->session_error_text(), QStringLiteral("x"));
-    EXPECT_FALSE(states.write_text("session_active", QStringLiteral("x")));
 }
 
 // The starts that a window shows before anything writes them: the table's pair in the interface

@@ -236,15 +236,6 @@ void SessionController::show_failure(const QString& text) {
 
 void SessionController::clear_failure() { show_failure(QString()); }
 
-SaidLine SessionController::failure_line() {
-    const QPointer<SessionController> self = this;
-    return {"session_error_text",
-            [self] { return self && self->bound() ? self->states_.session->session_error_text() : QString(); },
-            [self](const QString& text) {
-                if (self) self->show_failure(text);
-            }};
-}
-
 void SessionController::clear_failure_starting(const QString& prefix) {
     if (bound() && states_.session->session_error_text().startsWith(prefix)) clear_failure();
 }

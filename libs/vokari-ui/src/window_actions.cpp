@@ -194,21 +194,15 @@ void WindowActions::offer_setup_tips() {
 void WindowActions::move_language_highlight(int delta) {
     if (!bound()) return;
     DevicesState* devices = states_.devices;
-    const auto scroll_to = [devices](double top, double row_height, double viewport) {
-        const double offset = scroll_to_show(top, row_height, viewport, devices->language_list_scroll_y());
-        if (offset != devices->language_list_scroll_y()) devices->set_language_list_scroll_y(offset);
-    };
+    // The lists' own views keep the highlighted row in sight.
     if (devices->language_picker_slot_mode()) {
         const auto n = devices->slot_language_rows().size();
         if (n < 1) return;
-        // The slot list's own view keeps the highlighted row in sight.
         devices->set_language_picker_selected_row(wrap_row(double(n), delta, devices->language_picker_selected_row()));
     } else if (devices->language_picker_venue()) {
         const auto n = devices->venue_picker_rows().size();
         if (n < 1) return;
         devices->set_language_picker_selected_row(wrap_row(double(n), delta, devices->language_picker_selected_row()));
-        devices->set_language_list_scroll_y(
-            scroll_to_show(devices->language_picker_selected_row() * 40.0, 40, 460, devices->language_list_scroll_y()));
     } else {
         const QVariantList rows = devices->common_language_rows();
         const auto n = rows.size();
@@ -216,14 +210,6 @@ void WindowActions::move_language_highlight(int delta) {
         const int cursor = wrap_row(double(n), delta, devices->common_language_cursor());
         devices->set_common_language_cursor(cursor);
         devices->set_language_picker_selected_row(cursor >= 0 && cursor < n ? rows[cursor].toInt() : 0);
-        if (devices->language_catalogue_mode()) {
-            // The catalogue's rows are 55 px high at offsets of their own, in a 520 px list.
-            const QVariantList offsets = devices->language_row_offsets();
-            const int row = devices->language_picker_selected_row();
-            scroll_to(row >= 0 && row < offsets.size() ? offsets[row].toDouble() : 0.0, 55, 520);
-        } else {
-            devices->set_language_list_scroll_y(0.0);
-        }
     }
 }
 

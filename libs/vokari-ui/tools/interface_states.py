@@ -337,10 +337,6 @@ def write_window_states_header(table: Table, path: Path) -> None:
     out += ["    // Links the derived states to the objects made here, with the run-time texts they translate",
             "    // with (or none): from then on they follow their inputs.",
             "    void link(RuntimeTextBridge* texts);",
-            "    // A text said by the name of its state, through the state's typed setter; false for a name",
-            "    // that is no text state (a derived one included). The texts said again in the other language",
-            "    // name their state.",
-            "    bool write_text(QByteArrayView name, const QString& text);",
             "#ifdef VOKARI_TEST_SEAMS",
             "    // The tests' way to set a state of any group by its table name, through its typed setter;",
             "    // false for a name no group holds and for a derived state.",
@@ -460,6 +456,7 @@ def write_window_states_source(table: Table, path: Path) -> None:
             *[f'    states_->derived_states()->set_{m}(property("{m}").value<{cls}*>());'
               for m, cls, _ in linked_controllers(table)],
             "}", "",
+            "#ifdef VOKARI_TEST_SEAMS",
             "namespace {", "",
             "template <class State, class Value>",
             "using Writers = QHash<QByteArray, void (*)(State*, const Value&)>;",
@@ -474,10 +471,6 @@ def write_window_states_source(table: Table, path: Path) -> None:
             "    return true;",
             "}", "",
             "}  // namespace", "",
-            "bool WindowStates::write_text(QByteArrayView name, const QString& text) {"]
-    out += writer_tables(table, "QString", lambda p: p.type == "string", lambda p: "value", "{g}_", "text")
-    out += ["    return false;", "}", "",
-            "#ifdef VOKARI_TEST_SEAMS",
             "bool WindowStates::write_for_test(const QString& name, const QVariant& value) {",
             "    const QByteArray key = name.toUtf8();",
             "    for (QObject* group : std::initializer_list<QObject*>{" + ", ".join(f"{g.name}_" for g in groups) + "}) {",

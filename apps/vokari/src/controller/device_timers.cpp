@@ -241,11 +241,11 @@ void DeviceTimers::poll_audio_catalog() {
                              runtime_text::translate_runtime_text(error, w->get_english_ui())));
         const ui::SaidText reason([error](bool english) { return q(runtime_text::translate_runtime_text(error, english)); });
         if (w->get_audio_refreshing() && !w->get_audio_setup_running())
-            ui::say(*w, "audio_status_text", reason, kCatalogFailureOrigin);
+            ui::say(*w, ui::SaidLine::AudioStatus, reason, kCatalogFailureOrigin);
         w->set_audio_refreshing(false);
         if (w->get_audio_refresh_requested()) {
             w->set_audio_refresh_requested(false);
-            ui::say(*w, "audio_refresh_text", ui::SaidText([reason](bool english) {
+            ui::say(*w, ui::SaidLine::AudioRefresh, ui::SaidText([reason](bool english) {
                         return (english ? QStringLiteral("Detection failed: ") : QStringLiteral("检测失败: ")) + reason.in(english);
                     }),
                     kCatalogFailureOrigin);
@@ -276,8 +276,8 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     w.set_audio_refreshing(false);
     // A scan that worked makes the failed one's lines untrue.
     clear_stale_error(w, QStringLiteral("刷新音频来源失败，保留原选择："));
-    for (const char* name : {"audio_status_text", "audio_refresh_text"}) {
-        if (ui::said_by(w, name) == kCatalogFailureOrigin) ui::say(w, name, ui::SaidText("", ""));
+    for (const ui::SaidLine line : {ui::SaidLine::AudioStatus, ui::SaidLine::AudioRefresh}) {
+        if (ui::said_by(w, line) == kCatalogFailureOrigin) ui::say(w, line, ui::SaidText("", ""));
     }
     Settings settings;
     {
@@ -458,7 +458,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                 if (d_.start_translation) d_.start_translation();
             } else {
                 ui::show_session_notice(w, QStringLiteral("声音设置已更改，请重新开始"));
-                ui::say(w, "session_status_text", ui::SaidText("声音设置已更改，请重新开始", "Audio settings changed; start again"));
+                ui::say(w, ui::SaidLine::SessionStatus, ui::SaidText("声音设置已更改，请重新开始", "Audio settings changed; start again"));
             }
         }
     }

@@ -407,7 +407,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested, receiver,
                      with([](W w, C c) {
         if (w.get_session_active()) {
-            ui::say(w, "venue_error_text", ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
+            ui::say(w, ui::SaidLine::VenueError, ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
             return;
         }
         const auto refused = c.start(w.get_english_ui());

@@ -44,7 +44,7 @@ void WindowEngineUi::refresh(engine::RefreshUpdate update) {
         const QString text = q(status.text);
         if (w.get_route_text() != text) {
             // Said as of this update, so that a language switch says the same lines again.
-            ui::say(w, "route_text", ui::SaidText([records = update.records, generations, now, shown = !text.isEmpty()](bool english) {
+            ui::say(w, ui::SaidLine::Route, ui::SaidText([records = update.records, generations, now, shown = !text.isEmpty()](bool english) {
                         return shown ? q(direction_status_text(records, generations, english, now).text) : QString();
                     }));
         }

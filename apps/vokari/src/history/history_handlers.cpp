@@ -20,7 +20,6 @@
 #include <fmt/format.h>
 
 // Qt last: its keyword macros would break the engine headers.
-#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -54,15 +53,6 @@ std::chrono::milliseconds success_shown_for{1800};
 // Shows a delete or export result, cleared after its moment unless something else replaced it.
 void show_archive_status(const ui::MainWindow& w, const QString& text) {
     w.history_controller().show_status_for(text, success_shown_for);
-}
-
-// The history page's result line, for the texts said again in the interface language.
-ui::SaidLine archive_status_line(const ui::MainWindow& w) {
-    const QPointer<ui::HistoryController> history = &w.history_controller();
-    return {"history_status_text", [history] { return history ? history->status_text() : QString(); },
-            [history](const QString& text) {
-                if (history) history->show_status(text);
-            }};
 }
 
 }  // namespace
@@ -251,7 +241,7 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
     auto guard = archive::lock_history(*ctx.history);
     if (auto deleted = archive::delete_session(*guard, id); !deleted) {
         // The archive says why in Chinese; the line reads in the interface language, also after a switch.
-        ui::say(w, archive_status_line(w), ui::SaidText([reason = deleted.error().message](bool in_english) {
+        ui::say(w, ui::SaidLine::HistoryStatus, ui::SaidText([reason = deleted.error().message](bool in_english) {
                     return qs((in_english ? "Delete failed: " : "删除失败：") +
                               runtime_text::translate_runtime_text(reason, in_english));
                 }));

@@ -83,7 +83,6 @@ ModalPopup {
             window_width: root.Window.width
             window_height: root.Window.height
             onChosen: (index) => { if (root.w) root.w.devices_controller.choose_language(index) }
-            onScrolled: (offset) => { if (root.w) root.w.devices_controller.set_language_scroll(offset) }
         }
     }
 

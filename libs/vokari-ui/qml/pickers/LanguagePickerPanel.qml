@@ -30,7 +30,9 @@ Item {
     readonly property real content_height: Math.max(list_height, preferred_height)
     property bool content_overflows: false
     readonly property bool model_note_shown: w ? (venue ? w.general.venue_service_provider : w.account.service_provider) === WindowEnums.Doubao : false
-    readonly property real scroll_y: w ? w.devices.language_list_scroll_y : 0
+    // The list's own scroll offset: 0 at the top, negative when scrolled down.
+    readonly property real scroll_y: -list.contentY
+    readonly property int selected_row: devices ? devices.language_picker_selected_row : -1
 
     function update_overflow() {
         content_overflows = content_height > list_height
@@ -40,13 +42,46 @@ Item {
             w.devices_controller.choose_language(index)
     }
     function set_scroll(offset) {
-        if (w)
-            w.devices_controller.set_language_scroll(offset)
+        if (list.contentY !== -offset)
+            list.contentY = -offset
+    }
+    // Where a row's option starts in the list: the venue's rows count 40 px each; the catalogue's
+    // rows are where the column has put them.
+    function row_top(row) {
+        if (venue)
+            return row * 40
+        const item = catalogue_rows.itemAt(row) as LanguagePickerRow
+        if (!item)
+            return 0
+        content.forceLayout()
+        return item.option_item.mapToItem(content, 0, 0).y
+    }
+    // The highlighted row scrolled into view: a 40 px venue row in 460 px, a 55 px catalogue row
+    // in 520 px; the pair's two rows need no scrolling. An opening starts from the top.
+    function show_selected_row(from_top) {
+        if (!devices)
+            return
+        const offset = from_top ? 0 : scroll_y
+        if (venue)
+            set_scroll(PickerMath.scroll_to_show(row_top(selected_row), 40, 460, offset))
+        else if (devices.language_catalogue_mode)
+            set_scroll(PickerMath.scroll_to_show(row_top(selected_row), 55, 520, offset))
+        else
+            set_scroll(0)
     }
 
     onContent_heightChanged: update_overflow()
     onList_heightChanged: update_overflow()
-    Component.onCompleted: update_overflow()
+    onSelected_rowChanged: show_selected_row(false)
+    // The controller has put the highlight on the side's choice.
+    Connections {
+        target: root.w ? root.w.devices_controller : null
+        function onLanguage_keys_wanted() { root.show_selected_row(true) }
+    }
+    Component.onCompleted: {
+        update_overflow()
+        show_selected_row(true)
+    }
 
     objectName: "language_picker_panel"
     // Under the edited side's chip, wherever the header has put it.
@@ -89,8 +124,6 @@ Item {
             contentHeight: root.content_height
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
-            contentY: -root.scroll_y
-            onContentYChanged: root.set_scroll(-contentY)
             Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
                 policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
             }
@@ -127,6 +160,7 @@ Item {
                 }
 
                 Repeater {
+                    id: catalogue_rows
                     objectName: "catalogue_rows"
                     model: root.venue || !root.w ? [] : root.w.devices.language_picker_rows
                     LanguagePickerRow {

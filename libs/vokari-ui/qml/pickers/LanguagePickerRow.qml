@@ -3,8 +3,7 @@ import Vokari.Ui
 
 // One catalogue language: its native name, its interface-language name under it when the two
 // differ, the check of the side's current language and the keyboard highlight. Row 2 carries the
-// separator and the "more languages" heading above it. Its heights are those the language module
-// counts in `language_row_offsets`.
+// separator and the "more languages" heading above it.
 Item {
     id: root
 
@@ -20,6 +19,9 @@ Item {
     required property var modelData
     readonly property var item: modelData
     readonly property bool bound: devices !== null && general !== null && session !== null && history !== null
+
+    // The row's option, below the separator on row 2: where the panel scrolls to.
+    readonly property Item option_item: option
 
     signal chosen(int index)
 

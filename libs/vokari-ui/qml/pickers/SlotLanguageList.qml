@@ -7,7 +7,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The slot's languages and the list's scroll (null before a host hands them in), the slot's
+    // The slot's languages (null before a host hands them in), the slot's
     // chip in the host's coordinates (empty while there is none) and the window's size.
     required property DevicesState devices
     required property rect chip
@@ -21,7 +21,12 @@ Item {
     readonly property real list_x: PickerMath.slot_list_x(bound ? window_width : -Infinity, chip.x + chip.width * 0.5, chip.width)
 
     signal chosen(int index)
-    signal scrolled(real offset)
+
+    // Another slot's list shows its row from the top, as a list opened for it would.
+    onSlotChanged: {
+        list.scroll_offset = 0
+        list.scroll_current_into_view()
+    }
 
     objectName: "slot_language_list"
     x: list_x
@@ -58,9 +63,6 @@ Item {
             model: root.bound ? root.devices.slot_language_rows : []
             selected_index: root.bound ? PickerMath.number_at(root.devices.slot_language_indexes, root.slot) : 0
             current_index: root.bound ? root.devices.language_picker_selected_row : 0
-            scroll_offset: root.bound ? root.devices.language_list_scroll_y : 0
-            onScroll_offsetChanged: if (root.bound && root.devices.language_list_scroll_y !== scroll_offset)
-                                        root.scrolled(scroll_offset)
             onRow_clicked: (index) => root.chosen(index)
         }
     }

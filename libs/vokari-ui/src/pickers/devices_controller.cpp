@@ -80,11 +80,6 @@ bool DevicesController::bound() {
 
 bool DevicesController::venue_mode() const { return groups_.session->session_mode() == SessionMode::Venue; }
 
-void DevicesController::scroll_language_list_to(double top, double row_height, double view) {
-    DevicesState* devices = groups_.devices;
-    devices->set_language_list_scroll_y(scroll_to_show(top, row_height, view, devices->language_list_scroll_y()));
-}
-
 void DevicesController::open_language_picker(int side) {
     if (!bound()) return;
     GeneralState* general = groups_.general;
@@ -123,9 +118,8 @@ void DevicesController::open_language_picker_secondary(int slot) {
     devices->set_language_picker_slot_mode(true);
     devices->set_language_picker_venue(false);
     // The slot list's own view scrolls its row into sight from the top once it has its rows and
-    // its height: the row and the top come before the slot's rows.
+    // its height: the row comes before the slot's rows.
     devices->set_language_picker_selected_row(row_at(devices->slot_language_indexes(), slot));
-    devices->set_language_list_scroll_y(0.0);
     devices->set_language_picker_slot(static_cast<LanguageSlot>(slot));
     show_picker(*general, Picker::Language, true);
     sync_language_picker_selection();
@@ -142,22 +136,15 @@ void DevicesController::sync_language_picker_selection() {
         const GeneralState* general = groups_.general;
         devices->set_language_picker_selected_row(
             std::max(side0 ? general->venue_language_index() : general->venue_target_language_index(), 0));
-        devices->set_language_list_scroll_y(0.0);
-        scroll_language_list_to(devices->language_picker_selected_row() * 40.0, 40, 460);
     } else if (devices->language_catalogue_mode()) {
         const HistoryState* history = groups_.history;
         devices->set_language_picker_selected_row(side0 ? history->source_language_row()
                                                         : history->target_language_row());
         devices->set_common_language_cursor(side0 ? devices->source_language_position()
                                                   : devices->target_language_position());
-        devices->set_language_list_scroll_y(0.0);
-        // The catalogue's rows are 55 px high at offsets of their own, in a 520 px list.
-        scroll_language_list_to(picker_math::number_at(devices->language_row_offsets(), devices->language_picker_selected_row()),
-                                55, 520);
     } else {
         const int pair = static_cast<int>(devices->language_pair_index());
         devices->set_language_picker_selected_row(side0 ? pair : 1 - pair);
-        devices->set_language_list_scroll_y(0.0);
     }
     emit language_keys_wanted();
 }
@@ -197,11 +184,6 @@ void DevicesController::choose_language(int index) {
 
 void DevicesController::close_language_picker() {
     if (bound()) show_picker(*groups_.general, Picker::Language, false);
-}
-
-void DevicesController::set_language_scroll(double offset) {
-    if (bound() && groups_.devices->language_list_scroll_y() != offset)
-        groups_.devices->set_language_list_scroll_y(offset);
 }
 
 void DevicesController::swap_languages() {

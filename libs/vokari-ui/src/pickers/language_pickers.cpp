@@ -43,18 +43,6 @@ QList<double> target_candidates(const std::vector<LanguagePickerItem>& rows) {
     return out;
 }
 
-QList<double> language_row_offsets(const std::vector<LanguagePickerItem>& rows, bool english_ui) {
-    QList<double> out;
-    double y = 34.0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i == 2) y += 36.0;
-        out.push_back(y);
-        const QString& shown = english_ui ? rows[i].english_name : rows[i].chinese_name;
-        y += shown != rows[i].native_name ? 55.0 : 40.0;
-    }
-    return out;
-}
-
 int index_of(const std::vector<SpeechLanguage>& list, const QString& code) {
     const auto it = std::find_if(list.begin(), list.end(), [&](const SpeechLanguage& l) { return l.code == code; });
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
@@ -74,8 +62,6 @@ InterfaceWindow* states_of(const MainWindow& window) { return qobject_cast<Inter
 
 void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
                             const QString& source, const QString& target, const BothDirections& both_directions) {
-    const InterfaceWindow* states = states_of(window);
-    const bool english = states && states->general()->english_ui();
     window.set_slot_languages_active(false);
     const auto rows = language_picker_rows(list, source, target, both_directions);
     const QList<double> sources = source_candidates(rows);
@@ -87,7 +73,6 @@ void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLa
     window.set_target_language_row(target_row);
     window.set_source_language_position(position_in(sources, source_row));
     window.set_target_language_position(position_in(targets, target_row));
-    window.set_language_row_offsets(language_row_offsets(rows, english));
     window.set_source_language_code(source);
     window.set_language_picker_rows(rows);
     window.set_source_selectable_rows(sources);

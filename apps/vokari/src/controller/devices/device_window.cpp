@@ -56,8 +56,8 @@ void post(std::function<void()> closure) { (void)ui::post_to_ui(std::move(closur
 
 // The audio status line and the console's line, said in the window's language.
 void say_failure(const ui::MainWindow& w, const ui::SaidText& text) {
-    ui::say(w, "audio_status_text", text);
-    ui::say(w, w.session_controller().failure_line(), text);
+    ui::say(w, ui::SaidLine::AudioStatus, text);
+    ui::say(w, ui::SaidLine::SessionFailure, text);
 }
 
 void fail_preflight(const ui::MainWindow& w, const std::string& text) {
@@ -81,7 +81,7 @@ void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // The session line only: the audio status line brings the sound-settings link, and the
     // sound devices are fine.
-    ui::say(w, w.session_controller().failure_line(),
+    ui::say(w, ui::SaidLine::SessionFailure,
             ui::SaidText("无法开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                          "Couldn't start: the settings could not be saved ({0}). Free up disk space or check the data "
                          "folder, then retry.",
@@ -90,7 +90,7 @@ void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
 
 void fail_hifi_setup(const ui::MainWindow& w, const std::string& text) {
     std::fprintf(stderr, "VOKARI_HIFI automatic_configuration_failed error=%s\n", text.c_str());
-    ui::say(w, "audio_status_text",
+    ui::say(w, ui::SaidLine::AudioStatus,
             ui::SaidText("暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。",
                          "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual "
                          "settings."));
@@ -126,23 +126,23 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     const Kind vb = d.vbcable.kind;
     const Kind hifi = d.hifi.kind;
     // Said rather than written: a language switch says them again at once.
-    ui::say(w, "virtual_driver_status_text", state_label(d.vbcable));
+    ui::say(w, ui::SaidLine::VirtualDriverStatus, state_label(d.vbcable));
     const bool vb_detail = vb == Kind::NotReady || vb == Kind::RestartRequired || vb == Kind::NeedsAttention;
-    ui::say(w, "virtual_driver_detail_text", vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
+    ui::say(w, ui::SaidLine::VirtualDriverDetail, vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
     // A failed line test's reason stays while the cable it tested is still there and ready.
-    const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, "hifi_cable_detail_text") == kCableCheckOrigin;
+    const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, ui::SaidLine::HifiCableDetail) == kCableCheckOrigin;
     const QString detail_before = w.get_hifi_cable_detail_text();
-    if (!check_failure_shown) ui::say(w, "hifi_cable_detail_text", hifi_detail(verified, d.hifi, server));
+    if (!check_failure_shown) ui::say(w, ui::SaidLine::HifiCableDetail, hifi_detail(verified, d.hifi, server));
     // A detection's line tells what that detection found: once a later scan finds the Hi-Fi
     // Cable otherwise (it came back, or went), the line is untrue and goes.
-    if (w.get_hifi_cable_detail_text() != detail_before && ui::said_by(w, "audio_refresh_text") == kDetectionLineOrigin)
-        ui::say(w, "audio_refresh_text", ui::SaidText("", ""));
+    if (w.get_hifi_cable_detail_text() != detail_before && ui::said_by(w, ui::SaidLine::AudioRefresh) == kDetectionLineOrigin)
+        ui::say(w, ui::SaidLine::AudioRefresh, ui::SaidText("", ""));
     w.set_cables_unchecked(false);
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
     // The badge's colour comes from the same state as its text.
     w.set_virtual_driver_ready(vb == Kind::Ready);
     w.set_hifi_cable_ready(hifi == Kind::Ready);
-    ui::say(w, "hifi_cable_status_text", state_label(d.hifi));
+    ui::say(w, ui::SaidLine::HifiCableStatus, state_label(d.hifi));
     if (hifi != Kind::Ready && !w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
     w.set_hifi_cable_absent(hifi == Kind::NotInstalled);
     w.set_hifi_state_unchanged(verified);
@@ -153,11 +153,11 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
 void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
     const ui::SaidText not_ready = state_label(cables::CableState::of(Kind::NotReady));
     const ui::SaidText why([reason](bool english) { return q(runtime_text::translate_runtime_text(reason, english)); });
-    ui::say(w, "virtual_driver_status_text", not_ready);
-    ui::say(w, "virtual_driver_detail_text", why);
+    ui::say(w, ui::SaidLine::VirtualDriverStatus, not_ready);
+    ui::say(w, ui::SaidLine::VirtualDriverDetail, why);
     w.set_virtual_driver_ready(false);
-    ui::say(w, "hifi_cable_status_text", not_ready);
-    ui::say(w, "hifi_cable_detail_text", why);
+    ui::say(w, ui::SaidLine::HifiCableStatus, not_ready);
+    ui::say(w, ui::SaidLine::HifiCableDetail, why);
     w.set_hifi_cable_ready(false);
     if (!w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
     w.set_cables_unchecked(true);
@@ -166,9 +166,9 @@ void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
 void show_detection_complete(const ui::MainWindow& w) {
     // The Hi-Fi detail as this detection found it: a later line test's result, or the order in
     // which a switch says the texts again, must not turn it into another line.
-    const std::optional<ui::SaidText> said = ui::said_text(w, "hifi_cable_detail_text");
+    const std::optional<ui::SaidText> said = ui::said_text(w, ui::SaidLine::HifiCableDetail);
     const QString written = w.get_hifi_cable_detail_text();
-    ui::say(w, "audio_refresh_text",
+    ui::say(w, ui::SaidLine::AudioRefresh,
             ui::SaidText([said, written](bool english) {
                 return (english ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) +
                        (said ? said->in(english) : written);
@@ -319,7 +319,7 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
             std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", saved.error().message.c_str());
             if (auto w = window.upgrade()) {
                 w->session_controller().release_start();
-                ui::say(*w, w->session_controller().failure_line(),
+                ui::say(*w, ui::SaidLine::SessionFailure,
                         ui::SaidText("线路检测未开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                                      "The cable check did not start: the settings could not be saved ({0}). Free up "
                                      "disk space or check the data folder, then retry.",
@@ -349,7 +349,7 @@ void show_cable_check(const ui::MainWindowWeak& window, const RefreshDevices& re
     if (result) {
         w.set_hifi_state_unchanged(true);
         w.session_controller().clear_failure();
-        ui::say(w, "hifi_cable_detail_text",
+        ui::say(w, ui::SaidLine::HifiCableDetail,
                 ui::SaidText("线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。",
                              "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and "
                              "Hi-Fi Cable Input as its speaker."));
@@ -359,8 +359,8 @@ void show_cable_check(const ui::MainWindowWeak& window, const RefreshDevices& re
         const ui::SaidText failed = failed_text ? *failed_text : ui::SaidText([error = result.error()](bool english) {
             return q(audio_setup::cable_error_text(error, english));
         });
-        ui::say(w, "hifi_cable_detail_text", failed, kCableCheckOrigin);
-        ui::say(w, w.session_controller().failure_line(), failed);
+        ui::say(w, ui::SaidLine::HifiCableDetail, failed, kCableCheckOrigin);
+        ui::say(w, ui::SaidLine::SessionFailure, failed);
     }
     if (refresh_devices) refresh_devices(w);
 }

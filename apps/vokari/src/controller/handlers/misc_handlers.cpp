@@ -164,7 +164,7 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
         auto w = weak.upgrade();
         if (!w) return;
         if (auto r = workers->open_sound_settings(); !r) {
-            ui::say(*w, "audio_status_text", ui::SaidText([facts = w->platform_facts(), error = r.error()](bool english) {
+            ui::say(*w, ui::SaidLine::AudioStatus, ui::SaidText([facts = w->platform_facts(), error = r.error()](bool english) {
                         return settings_panel_failure(facts, english, error, false);
                     }));
         }

@@ -83,13 +83,13 @@ void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyS
     save_api_key(w, ctx, keys, service, key);
     switch (w.get_key_save_state()) {
         case ui::KeySaveState::KeySavedToFile:
-            ui::say(w, "key_message_text", ui::SaidText("密钥已保存", "Key saved"));
+            ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("密钥已保存", "Key saved"));
             break;
         case ui::KeySaveState::KeyForThisRunOnly:
-            ui::say(w, "key_message_text", ui::SaidText("仅本次运行可用 · 保存失败", "Available for this run only; save failed"));
+            ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("仅本次运行可用 · 保存失败", "Available for this run only; save failed"));
             break;
         default:
-            ui::say(w, "key_message_text", ui::SaidText("密钥保存失败，请检查配置", "Could not save the key; check configuration"));
+            ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("密钥保存失败，请检查配置", "Could not save the key; check configuration"));
             break;
     }
 }
@@ -108,10 +108,10 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
         // Only a detection line that shows now is written again: one that a later scan or line
         // test took away stays away.
         const bool line_shown =
-            ui::said_by(w, "audio_refresh_text") == controller::device_window::kDetectionLineOrigin;
+            ui::said_by(w, ui::SaidLine::AudioRefresh) == controller::device_window::kDetectionLineOrigin;
         controller::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
         // A line still said follows the switch by itself, the same line in the new language.
-        if (line_shown && ui::said_by(w, "audio_refresh_text") != controller::device_window::kDetectionLineOrigin) {
+        if (line_shown && ui::said_by(w, ui::SaidLine::AudioRefresh) != controller::device_window::kDetectionLineOrigin) {
             controller::device_window::show_detection_complete(w);
         }
     }

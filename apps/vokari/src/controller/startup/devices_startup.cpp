@@ -164,7 +164,7 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
         const bool sound_server =
             w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
         const QStringList detail{q(*cable_error)};
-        ui::say(w, w.session_controller().failure_line(),
+        ui::say(w, ui::SaidLine::SessionFailure,
                 sound_server ? ui::SaidText("虚拟声卡配置不可用：{0}", "Virtual audio configuration unavailable: {0}", detail)
                              : ui::SaidText("Windows 虚拟声卡配置不可用：{0}",
                                             "Windows virtual audio configuration unavailable: {0}", detail));

@@ -49,12 +49,11 @@ public:
     Q_INVOKABLE void open_language_picker(int side);
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     Q_INVOKABLE void open_language_picker_secondary(int slot);
-    // Puts the highlight on the current choice of the mode that is opening and scrolls to it.
+    // Puts the highlight on the current choice of the mode that is opening; the list then shows it.
     Q_INVOKABLE void sync_language_picker_selection();
     // Commits row `index` of the list the language picker shows; closes it unless refused.
     Q_INVOKABLE void choose_language(int index);
     Q_INVOKABLE void close_language_picker();
-    Q_INVOKABLE void set_language_scroll(double offset);
     // The header's swap button: the venue's languages, the catalogue's two sides, or the pair.
     Q_INVOKABLE void swap_languages();
 
@@ -158,7 +157,6 @@ private:
     static void show_picker(GeneralState& general, Picker picker, bool open);
     bool bound();
     bool venue_mode() const;
-    void scroll_language_list_to(double top, double row_height, double view);
 
     DevicesGroups groups_;
     QObject* window_ = nullptr;

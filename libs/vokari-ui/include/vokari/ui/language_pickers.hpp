@@ -36,15 +36,10 @@ std::vector<LanguagePickerItem> language_picker_rows(const std::vector<SpeechLan
 // Ascending rows that may be chosen as the source / as the target.
 QList<double> source_candidates(const std::vector<LanguagePickerItem>& rows);
 QList<double> target_candidates(const std::vector<LanguagePickerItem>& rows);
-// The y of each row in the picker's list: 34 px of title, 36 px more before row 2, and 55 px for
-// a row whose name in the interface language differs from its native name, else 40 px. The rows
-// of the picker must keep these very heights.
-QList<double> language_row_offsets(const std::vector<LanguagePickerItem>& rows, bool english_ui);
 // The row of `code` in `list`, -1 when absent.
 int index_of(const std::vector<SpeechLanguage>& list, const QString& code);
 
-// Catalogue mode: writes the rows, the current rows and positions, the selectable rows and the
-// offsets, sets language_catalogue_mode and clears slot_languages_active.
+// Catalogue mode: writes the rows, the current rows and positions and the selectable rows, sets language_catalogue_mode and clears slot_languages_active.
 void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
                             const QString& source, const QString& target, const BothDirections& both_directions);
 

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "vokari/ui/window_math.hpp"
+
 namespace vokari::ui::picker_math {
 
 // Row `index` of a list of numbers; 0 for a missing row or a value that is not a number.
@@ -52,6 +54,9 @@ public:
 
     Q_INVOKABLE double number_at(const QVariant& list, int index) const { return picker_math::number_at(list, index); }
     Q_INVOKABLE int truncate_to_int(double value) const { return picker_math::truncate_to_int(value); }
+    Q_INVOKABLE double scroll_to_show(double top, double row_height, double viewport, double offset) const {
+        return ui::scroll_to_show(top, row_height, viewport, offset);
+    }
     Q_INVOKABLE double slot_list_height(int rows, double window_height, double list_y) const {
         return picker_math::slot_list_height(rows, window_height, list_y);
     }

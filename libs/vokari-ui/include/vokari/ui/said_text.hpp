@@ -28,34 +28,42 @@ struct SaidText {
     QString in(bool english) const { return render ? render(english) : QString(); }
 };
 
-// Writes the text in the window's language into its string state `name` and keeps it there
-// across language switches while the state still shows it. `origin` names who said it, for
-// `said_by`. Returns a mark for `unsay`.
-std::uint64_t say(const MainWindow& window, std::string_view name, SaidText text, std::string_view origin = {});
-
-// A line of the window that is no state of its tables (a controller's): how it is read and
-// written, and the name the calls below know it by.
-struct SaidLine {
-    std::string name;
-    std::function<QString()> read;
-    std::function<void(const QString&)> write;
+// The window's lines that said texts go into, each written by the typed setter of the one object
+// that holds it (a controller's own line through that controller).
+enum class SaidLine {
+    AudioStatus,
+    AudioRefresh,
+    VirtualDriverStatus,
+    VirtualDriverDetail,
+    HifiCableStatus,
+    HifiCableDetail,
+    KeyMessage,
+    SessionStatus,
+    SessionFailure,
+    Route,
+    Toast,
+    VenueError,
+    HistoryStatus,
 };
-// As `say`, for such a line; the other calls then take its name.
+
+// Writes the text in the window's language into `line` and keeps it there across language
+// switches while the line still shows it. `origin` names who said it, for `said_by`. Returns a
+// mark for `unsay`.
 std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::string_view origin = {});
 
-// Who said what `name` shows now: the origin given to `say`, or empty when it was written
+// Who said what `line` shows now: the origin given to `say`, or empty when it was written
 // otherwise since.
-std::string said_by(const MainWindow& window, std::string_view name);
+std::string said_by(const MainWindow& window, SaidLine line);
 
-// The text `name` shows now as `say` was given it, to be said again as part of another; nothing
+// The text `line` shows now as `say` was given it, to be said again as part of another; nothing
 // when it was written otherwise since.
-std::optional<SaidText> said_text(const MainWindow& window, std::string_view name);
+std::optional<SaidText> said_text(const MainWindow& window, SaidLine line);
 
-// Clears `name` when it still shows the text that `say` marked (a later text stays).
-void unsay(const MainWindow& window, std::string_view name, std::uint64_t mark);
+// Clears `line` when it still shows the text that `say` marked (a later text stays).
+void unsay(const MainWindow& window, SaidLine line, std::uint64_t mark);
 
-// Forgets what was said in `name` without touching it: the caller writes something else there.
-void forget_said(const MainWindow& window, std::string_view name);
+// Forgets what was said in `line` without touching it: the caller writes something else there.
+void forget_said(const MainWindow& window, SaidLine line);
 
 // A toast in the interface language, cleared after `shown_for` unless a newer toast took its place.
 void show_toast(const MainWindow& window, SaidText text, std::chrono::milliseconds shown_for);

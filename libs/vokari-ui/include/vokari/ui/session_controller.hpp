@@ -9,7 +9,6 @@
 // States are written before the callback or signal that follows them, so a handler reads the
 // window as the controller left it; a start the handler refuses at once puts back what the screen
 // showed.
-#include "vokari/ui/said_text.hpp"
 #include "vokari/ui/window_actions.hpp"
 
 #include <QObject>
@@ -82,8 +81,6 @@ public:
     // The line under the console: why a start failed, what is missing, or what went wrong.
     void show_failure(const QString& text);
     void clear_failure();
-    // The line as `say` keeps it in the interface language (its name is the state's).
-    SaidLine failure_line();
     // A line that begins with `prefix` names a cause that is gone: it goes, any other stays.
     void clear_failure_starting(const QString& prefix);
     // The line, where it still names the cause `prefix` begins, says `text` instead.
