@@ -502,21 +502,16 @@ TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
 TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
     struct Case {
         const char* name;
-        std::function<void(GeneralState&)> close;
+        std::function<void(DevicesController&)> close;
         bool language, device, voices;
     };
     const std::vector<Case> cases = {
-        {"the language picker", [](GeneralState& s) { DevicesController::close_pickers(s, {Picker::Language}); }, false,
-         true, true},
-        {"devices and voices",
-         [](GeneralState& s) { DevicesController::close_pickers(s, {Picker::Device, Picker::VoiceList}); }, true, false,
-         false},
-        {"all three",
-         [](GeneralState& s) {
-             DevicesController::close_pickers(s, {Picker::Language, Picker::Device, Picker::VoiceList});
-         },
+        {"the language picker", [](DevicesController& d) { d.close_pickers({Picker::Language}); }, false, true, true},
+        {"devices and voices", [](DevicesController& d) { d.close_pickers({Picker::Device, Picker::VoiceList}); }, true,
+         false, false},
+        {"all three", [](DevicesController& d) { d.close_pickers({Picker::Language, Picker::Device, Picker::VoiceList}); },
          false, false, false},
-        {"none", [](GeneralState& s) { DevicesController::close_pickers(s, {}); }, true, true, true},
+        {"none", [](DevicesController& d) { d.close_pickers({}); }, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -526,7 +521,8 @@ TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
         g.general.set_list_overlay_open(true);
         g.general.set_service_picker_open(true);
         g.general.set_region_picker_open(true);
-        c.close(g.general);
+        DevicesController controller(g.pointers());
+        c.close(controller);
         EXPECT_EQ(g.general.language_picker_open(), c.language);
         EXPECT_EQ(g.general.device_picker_open(), c.device);
         EXPECT_EQ(g.general.list_overlay_open(), c.voices);

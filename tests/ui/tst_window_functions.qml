@@ -74,6 +74,8 @@ Item {
             // The window's one session controller, as the real window holds it.
             readonly property SessionController session_controller: SessionController {
                 window: win
+                devices_controller: win.devices_controller
+                account_controller: win.account_controller
                 onStart_requested: win.note("start_clicked")
                 onVenue_start_requested: win.note("start_venue")
                 onStop_requested: win.note("stop_translation")

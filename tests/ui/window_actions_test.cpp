@@ -1,5 +1,6 @@
 // The window's shared actions on the typed state objects, without a window: their guards, and the
 // order in which they change states and fire callbacks (one log holds both).
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/derived_states.hpp"
 #include "vokari/ui/devices_state.hpp"
@@ -103,11 +104,16 @@ struct Window {
     GeneralState general;
     SetupState setup;
     DevicesState devices;
+    HistoryState history;
     RecordingPort port{log};
     ChangeLog changes{log};
-    WindowActions actions{WindowActionStates{&session, &account, &general, &setup, &devices}, port};
-    SessionController controller{WindowActionStates{&session, &account, &general, &setup, &devices}, port};
-    NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices}};
+    // The pickers' and the sign-in's own controllers, which close what the others shut.
+    DevicesController pickers{DevicesGroups{{&session, &account, &general, &setup, &devices}, &history}};
+    AccountController sign_in{account, general};
+    PeerControllers peers{&pickers, &sign_in};
+    WindowActions actions{WindowActionStates{&session, &account, &general, &setup, &devices}, port, peers};
+    SessionController controller{WindowActionStates{&session, &account, &general, &setup, &devices}, port, peers};
+    NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices}, peers};
 
     Window() {
         // The session controller's starts, in the same log as the callbacks.

@@ -1,9 +1,12 @@
 // The window's change reactions on the typed state objects, without a window: when they run, and
 // what each change closes, seeds, focuses and tells.
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/derived_states.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_reactions.hpp"
@@ -57,6 +60,10 @@ struct Groups {
     GeneralState general;
     SetupState setup;
     DevicesState devices;
+    HistoryState history;
+    // The pickers' and the sign-in's own controllers, which the reactions close them through.
+    DevicesController pickers{DevicesGroups{{&session, &account, &general, &setup, &devices}, &history}};
+    AccountController sign_in{account, general};
     std::unique_ptr<WindowReactions> reactions;
     std::unique_ptr<DerivedStates> derived;
 
@@ -72,7 +79,8 @@ struct Groups {
 
     void start_reacting() {
         reactions = std::make_unique<WindowReactions>(WindowActionStates{&session, &account, &general, &setup, &devices},
-                                                      std::make_unique<RecordingPort>(calls));
+                                                      std::make_unique<RecordingPort>(calls),
+                                                      PeerControllers{&pickers, &sign_in});
     }
 };
 

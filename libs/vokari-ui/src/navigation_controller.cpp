@@ -16,8 +16,9 @@
 namespace vokari::ui {
 NavigationController::NavigationController() = default;
 
-NavigationController::NavigationController(const WindowActionStates& states, QObject* parent)
-    : QObject(parent), states_(states) {
+NavigationController::NavigationController(const WindowActionStates& states, const PeerControllers& peers,
+                                           QObject* parent)
+    : QObject(parent), states_(states), peers_(peers) {
     if (states_.complete()) follow_states();
 }
 
@@ -138,7 +139,7 @@ void NavigationController::open_account_settings() {
 void NavigationController::open_account_entry() {
     if (!bound()) return;
     if (states_.account->signed_in()) return open_account_settings();
-    AccountController::open_sign_in_dialog(*states_.account, SignInMethod::AnyMethod);
+    if (peers_.account) peers_.account->open_sign_in_dialog(SignInMethod::AnyMethod);
     emit sign_in_options_requested();
 }
 
@@ -214,7 +215,8 @@ void NavigationController::close(EscapeTarget target) {
                 emit sign_in_cancelled();
             else
                 emit google_bind_cancelled();
-            return AccountController::close_sign_in_dialog(*account);
+            if (peers_.account) peers_.account->close_sign_in_dialog();
+            return;
         case EscapeTarget::PostpaidVoiceConfirm:
             return general->set_postpaid_voice_confirm_visible(false);
         case EscapeTarget::VoiceCreationDialog:
@@ -238,11 +240,14 @@ void NavigationController::close(EscapeTarget target) {
             account->set_api_key_input(QString());
             return;
         case EscapeTarget::VoicePicker:
-            return DevicesController::close_pickers(*general, {Picker::VoiceList});
+            if (peers_.devices) peers_.devices->close_pickers({Picker::VoiceList});
+            return;
         case EscapeTarget::DevicePicker:
-            return DevicesController::close_pickers(*general, {Picker::Device});
+            if (peers_.devices) peers_.devices->close_pickers({Picker::Device});
+            return;
         case EscapeTarget::LanguagePicker:
-            return DevicesController::close_pickers(*general, {Picker::Language});
+            if (peers_.devices) peers_.devices->close_pickers({Picker::Language});
+            return;
         case EscapeTarget::ServicePicker:
             return general->set_service_picker_open(false);
         case EscapeTarget::SettingsWindow:

@@ -16,8 +16,9 @@
 namespace vokari::ui {
 SessionController::SessionController() = default;
 
-SessionController::SessionController(const WindowActionStates& states, WindowActionPort& port, QObject* parent)
-    : QObject(parent), states_(states), port_(&port) {
+SessionController::SessionController(const WindowActionStates& states, WindowActionPort& port,
+                                     const PeerControllers& peers, QObject* parent)
+    : QObject(parent), states_(states), peers_(peers), port_(&port) {
     if (states_.complete()) follow_states();
 }
 
@@ -73,7 +74,7 @@ bool SessionController::busy() const {
 void SessionController::close_overlays() {
     states_.general->set_service_picker_open(false);
     states_.general->set_region_picker_open(false);
-    DevicesController::close_pickers(*states_.general, {Picker::Language, Picker::Device, Picker::VoiceList});
+    if (peers_.devices) peers_.devices->close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
 }
 
 void SessionController::start_or_stop() {
@@ -161,11 +162,11 @@ void SessionController::show_session_phase(SessionPhase phase) {
     states_.session->set_session_status_text(session_phase_text(phase, states_.general->english_ui()));
 }
 
-void detail::request_start(const WindowActionStates& states, WindowActionPort& port) {
+void detail::request_start(const WindowActionStates& states, WindowActionPort& port, AccountController* account_controller) {
     if (!states.complete()) return;
     AccountState* account = states.account;
     if (!account->signed_in()) {
-        AccountController::open_sign_in_dialog(*account, SignInMethod::AnyMethod);
+        if (account_controller) account_controller->open_sign_in_dialog(SignInMethod::AnyMethod);
         port.load_sign_in_options();
         return;
     }
@@ -176,7 +177,7 @@ void detail::request_start(const WindowActionStates& states, WindowActionPort& p
 }
 
 void SessionController::request_start() {
-    if (bound()) detail::request_start(states_, *port_);
+    if (bound()) detail::request_start(states_, *port_, peers_.account);
 }
 
 void SessionController::cancel_audio_preparation() {

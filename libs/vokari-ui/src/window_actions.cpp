@@ -99,13 +99,19 @@ WindowActionStates detail::window_action_states(QObject* window) {
             state_group<DevicesState>(window, "devices")};
 }
 
+PeerControllers detail::window_peer_controllers(QObject* window) {
+    return {window_group<DevicesController>(window, "devices_controller"),
+            window_group<AccountController>(window, "account_controller")};
+}
+
 std::unique_ptr<WindowActionPort> detail::window_action_port(QObject* window) {
     return std::make_unique<WindowObjectPort>(window);
 }
 
 bool WindowActionStates::complete() const { return session && account && general && setup && devices; }
 
-WindowActions::WindowActions(QObject* window) : states_(detail::window_action_states(window)) {
+WindowActions::WindowActions(QObject* window)
+    : states_(detail::window_action_states(window)), peers_(detail::window_peer_controllers(window)) {
     if (!bound()) {
         qWarning("The window object lacks the state groups of its actions");
         return;
@@ -116,8 +122,8 @@ WindowActions::WindowActions(QObject* window) : states_(detail::window_action_st
 
 WindowActions::WindowActions(const MainWindow& window) : WindowActions(static_cast<QObject*>(window.window())) {}
 
-WindowActions::WindowActions(const WindowActionStates& states, WindowActionPort& port)
-    : states_(states), port_(&port) {}
+WindowActions::WindowActions(const WindowActionStates& states, WindowActionPort& port, const PeerControllers& peers)
+    : states_(states), peers_(peers), port_(&port) {}
 
 WindowActions::~WindowActions() = default;
 WindowActions::WindowActions(WindowActions&&) noexcept = default;
@@ -143,7 +149,7 @@ void WindowActions::configure_api_key() {
         return;
     }
     states_.general->set_settings_page(SettingsPage::ServicePage);
-    detail::request_start(states_, *port_);
+    detail::request_start(states_, *port_, peers_.account);
     states_.general->set_settings_visible(true);
 }
 
@@ -152,7 +158,7 @@ void WindowActions::open_hifi_guide(int /*entry_mode*/) {
     if (!bound() || !states_.general->windows_platform()) return;
     SetupState* setup = states_.setup;
     setup->set_hifi_guide_step(setup->hifi_cable_absent() ? 0 : 1);
-    DevicesController::close_pickers(*states_.general, {Picker::Device, Picker::VoiceList});
+    if (peers_.devices) peers_.devices->close_pickers({Picker::Device, Picker::VoiceList});
     setup->set_hifi_guide_open(true);
 }
 

@@ -117,16 +117,18 @@ private:
 }  // namespace
 
 WindowReactions::WindowReactions(const WindowActionStates& states, std::unique_ptr<WindowReactionPort> port,
-                                 QObject* parent)
-    : QObject(parent), states_(states), port_(std::move(port)) {
+                                 const PeerControllers& peers, QObject* parent)
+    : QObject(parent), states_(states), port_(std::move(port)), peers_(peers) {
     if (!states_.session || !states_.account || !states_.general || !states_.setup || !states_.devices) {
         qFatal("The window's reactions lack a state group");
     }
+    if (!peers_.devices || !peers_.account) qFatal("The window's reactions lack the pickers' or the sign-in's controller");
     install();
 }
 
 WindowReactions::WindowReactions(const MainWindow& window)
-    : WindowReactions(states_of(window), std::make_unique<MainWindowReactionPort>(window.as_weak())) {}
+    : WindowReactions(states_of(window), std::make_unique<MainWindowReactionPort>(window.as_weak()),
+                      PeerControllers{&window.devices_controller(), &window.account_controller()}) {}
 
 WindowReactions::~WindowReactions() = default;
 
@@ -187,9 +189,9 @@ void WindowReactions::install() {
     DevicesState* devices = states_.devices;
     WindowReactionPort* port = port_.get();
     using Scope = WindowReactionPort::KeyScope;
-    const auto close_pickers = [general](std::initializer_list<Picker> pickers) {
-        DevicesController::close_pickers(*general, pickers);
-    };
+    DevicesController* pickers = peers_.devices;
+    AccountController* sign_in = peers_.account;
+    const auto close_pickers = [pickers](std::initializer_list<Picker> shut) { pickers->close_pickers(shut); };
 
     react<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in, [=](bool now) {
         session->set_start_blocked(false);
@@ -234,7 +236,7 @@ void WindowReactions::install() {
                               [=](bool now) {
                                   if (now) {
                                       general->set_settings_visible(false);
-                                      AccountController::close_sign_in_dialog(*account);
+                                      sign_in->close_sign_in_dialog();
                                       general->set_service_picker_open(false);
                                       close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
                                       account->set_low_balance(false);

@@ -86,35 +86,33 @@ void AccountController::toggle_language() {
 
 void AccountController::open_sign_in() {
     if (!ready()) return;
-    open_sign_in_dialog(*account_, SignInMethod::AnyMethod);
+    open_sign_in_dialog(SignInMethod::AnyMethod);
     emit sign_in_options_requested();
 }
 
 void AccountController::open_link_dialog(SignInMethod method) {
-    if (ready()) open_sign_in_dialog(*account_, method);
+    open_sign_in_dialog(method);
 }
 
 void AccountController::ask_for_sign_in() {
     if (!ready()) return;
-    show_dialog(*account_, true);
+    show_dialog(true);
     emit sign_in_options_requested();
 }
 
 void AccountController::close_sign_in_dialog() {
-    if (ready()) close_sign_in_dialog(*account_);
+    if (!ready()) return;
+    show_dialog(false);
+    account_->set_login_method(SignInMethod::AnyMethod);
 }
 
-void AccountController::open_sign_in_dialog(AccountState& account, SignInMethod method) {
-    account.set_login_method(method);
-    show_dialog(account, true);
+void AccountController::open_sign_in_dialog(SignInMethod method) {
+    if (!ready()) return;
+    account_->set_login_method(method);
+    show_dialog(true);
 }
 
-void AccountController::close_sign_in_dialog(AccountState& account) {
-    show_dialog(account, false);
-    account.set_login_method(SignInMethod::AnyMethod);
-}
-
-void AccountController::show_dialog(AccountState& account, bool open) { account.set_sign_in_dialog_open(open); }
+void AccountController::show_dialog(bool open) { account_->set_sign_in_dialog_open(open); }
 
 void AccountController::cancel_sign_in() {
     if (!ready()) return;
@@ -122,7 +120,7 @@ void AccountController::cancel_sign_in() {
         emit google_bind_cancel_requested();
     else
         emit sign_in_cancel_requested();
-    close_sign_in_dialog(*account_);
+    close_sign_in_dialog();
 }
 
 void AccountController::show_service_page() {

@@ -68,8 +68,9 @@ void DevicesController::show_picker(GeneralState& general, Picker picker, bool o
     }
 }
 
-void DevicesController::close_pickers(GeneralState& general, std::initializer_list<Picker> pickers) {
-    for (const Picker picker : pickers) show_picker(general, picker, false);
+void DevicesController::close_pickers(std::initializer_list<Picker> pickers) {
+    if (!bound()) return;
+    for (const Picker picker : pickers) show_picker(*groups_.general, picker, false);
 }
 
 bool DevicesController::bound() {

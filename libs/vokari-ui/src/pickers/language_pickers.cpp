@@ -83,7 +83,7 @@ void apply_qwen_language_pickers(const MainWindow& window, const std::vector<Spe
                                  int output_count, const RouteCodes& routes) {
     window.set_language_catalogue_mode(false);
     if (InterfaceWindow* states = states_of(window)) {
-        DevicesController::close_pickers(*states->general(), {Picker::Language});
+        window.devices_controller().close_pickers({Picker::Language});
         states->devices()->set_language_picker_selected_row(-1);
     }
     const int outputs = std::clamp(output_count, 0, static_cast<int>(inputs.size()));

@@ -72,9 +72,8 @@ public:
     void close_sign_in_dialog();
 
     // The dialog's open state has this one writer: the window's Escape, its reactions and a start
-    // without a sign-in open and close it here too.
-    static void open_sign_in_dialog(AccountState& account, SignInMethod method);
-    static void close_sign_in_dialog(AccountState& account);
+    // without a sign-in open it here too, for `method` (the form's methods as they are).
+    void open_sign_in_dialog(SignInMethod method);
 
     // The account page's links to the service page, and to the usage page (synced when signed in).
     Q_INVOKABLE void show_service_page();
@@ -126,7 +125,7 @@ signals:
     void update_download_requested();
 
 private:
-    static void show_dialog(AccountState& account, bool open);
+    void show_dialog(bool open);
     bool ready();
 
     QPointer<QObject> window_;

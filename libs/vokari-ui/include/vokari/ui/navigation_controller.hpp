@@ -8,6 +8,8 @@
 //
 // The window holds one, `navigation`, bound to it; the screens reach it through their window and
 // the program through MainWindow::navigation().
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_logic.hpp"
 
@@ -33,10 +35,14 @@ class NavigationController : public QObject, public QQmlParserStatus {
     // Control+Return may start or stop the session now: no dialog, overlay or busy state is up
     // that it must not act behind.
     Q_PROPERTY(bool start_key_enabled READ start_key_enabled NOTIFY start_key_enabled_changed)
+    // The pickers' and the sign-in's controllers, which alone close what this one shuts of theirs;
+    // set once, by the window that holds them all.
+    Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
+    Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
 
 public:
     NavigationController();
-    explicit NavigationController(const WindowActionStates& states, QObject* parent = nullptr);
+    NavigationController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent = nullptr);
     ~NavigationController() override;
 
     QObject* window() const { return window_; }
@@ -45,6 +51,10 @@ public:
     void set_tour_shown(bool shown);
     bool escape_enabled() const { return escape_enabled_; }
     bool start_key_enabled() const { return start_key_enabled_; }
+    DevicesController* devices_controller() const { return peers_.devices; }
+    void set_devices_controller(DevicesController* controller) { peers_.devices = controller; }
+    AccountController* account_controller() const { return peers_.account; }
+    void set_account_controller(AccountController* controller) { peers_.account = controller; }
 
     void classBegin() override {}
     // The window's groups are in place once its tree is complete: the key rules follow from then.
@@ -102,6 +112,7 @@ private:
 
     QPointer<QObject> window_;
     WindowActionStates states_;
+    PeerControllers peers_;
     bool tour_shown_ = false;
     bool escape_enabled_ = false;
     bool start_key_enabled_ = false;

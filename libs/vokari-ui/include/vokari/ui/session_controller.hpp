@@ -9,6 +9,8 @@
 // States are written before the callback or signal that follows them, so a handler reads the
 // window as the controller left it; a start the handler refuses at once puts back what the screen
 // showed.
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/window_actions.hpp"
 
 #include <QObject>
@@ -29,15 +31,24 @@ class SessionController : public QObject, public QQmlParserStatus {
     // derived values and signals. Its groups are looked up at the first action that finds them
     // all; until then every action does nothing.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+    // The pickers' and the sign-in's controllers, which alone close what this one shuts of theirs;
+    // set once, by the window that holds them all.
+    Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
+    Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
 
 public:
     SessionController();
-    SessionController(const WindowActionStates& states, WindowActionPort& port, QObject* parent = nullptr);
+    SessionController(const WindowActionStates& states, WindowActionPort& port, const PeerControllers& peers,
+                      QObject* parent = nullptr);
     explicit SessionController(QObject* window, QObject* parent = nullptr);
     ~SessionController() override;
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
+    DevicesController* devices_controller() const { return peers_.devices; }
+    void set_devices_controller(DevicesController* controller) { peers_.devices = controller; }
+    AccountController* account_controller() const { return peers_.account; }
+    void set_account_controller(AccountController* controller) { peers_.account = controller; }
 
     void classBegin() override {}
     // The window's groups are in place once its tree is complete: the day line follows from then.
@@ -148,6 +159,7 @@ private:
 
     QPointer<QObject> window_;
     WindowActionStates states_;
+    PeerControllers peers_;
     std::unique_ptr<WindowActionPort> owned_port_;
     WindowActionPort* port_ = nullptr;
     QString shown_failure_;

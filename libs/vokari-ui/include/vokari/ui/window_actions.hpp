@@ -17,12 +17,21 @@
 
 namespace vokari::ui {
 
+class AccountController;
 class AccountState;
+class DevicesController;
 class DevicesState;
 class GeneralState;
 class MainWindow;
 class SessionState;
 class SetupState;
+
+// The controllers that alone write what another group's action shuts: the pickers, the sign-in
+// dialog. The window holds one of each; those that act on a window get them where it is made.
+struct PeerControllers {
+    DevicesController* devices = nullptr;
+    AccountController* account = nullptr;
+};
 
 // The state groups the actions read and write.
 struct WindowActionStates {
@@ -64,7 +73,7 @@ public:
     // groups, derived values and signals. Without its state groups every action does nothing.
     explicit WindowActions(QObject* window);
     explicit WindowActions(const MainWindow& window);
-    WindowActions(const WindowActionStates& states, WindowActionPort& port);
+    WindowActions(const WindowActionStates& states, WindowActionPort& port, const PeerControllers& peers);
     ~WindowActions();
     WindowActions(WindowActions&&) noexcept;
     WindowActions& operator=(WindowActions&&) noexcept;
@@ -96,6 +105,7 @@ private:
     bool venue_mode() const;
 
     WindowActionStates states_;
+    PeerControllers peers_;
     std::unique_ptr<WindowActionPort> owned_port_;
     WindowActionPort* port_ = nullptr;
 };

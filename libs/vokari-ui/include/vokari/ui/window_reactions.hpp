@@ -46,7 +46,7 @@ class WindowReactions : public QObject {
 public:
     // The states' values now are the ones the reactions start from: nothing runs for them.
     WindowReactions(const WindowActionStates& states, std::unique_ptr<WindowReactionPort> port,
-                    QObject* parent = nullptr);
+                    const PeerControllers& peers, QObject* parent = nullptr);
     // The window's reactions, reaching it through a weak handle.
     explicit WindowReactions(const MainWindow& window);
     ~WindowReactions() override;
@@ -72,6 +72,7 @@ private:
 
     WindowActionStates states_;
     std::unique_ptr<WindowReactionPort> port_;
+    PeerControllers peers_;
     std::vector<Reaction> reactions_;
     bool settling_ = false;
 };
