@@ -45,7 +45,7 @@ Item {
             verify(tour())
         }
         function anchor(step) {
-            return step === 0 ? win.anchor_items.rect("devices_card") : step === 1 ? win.setup.setup_tips_target
+            return step === 0 ? win.anchor_items.rect("devices_card") : step === 1 ? win.anchor_items.rect("setup_tips_target")
                                                                        : win.anchor_items.rect("ear_monitor_button")
         }
 

@@ -48,8 +48,7 @@ Item {
         // The tour's first step points at the microphone and speaker rows.
         window.anchor_items.put("devices_card", setup_card, -1)
         // The guided tour's meeting-audio step points at the row with the meeting app's set-up.
-        const q = note_row.mapToItem(null, 0, 0)
-        window.setup.setup_tips_target = { height: note_row.height, width: note_row.width, x: q.x, y: q.y }
+        window.anchor_items.put("setup_tips_target", note_row, -1)
     }
 
     onSetup_tips_openChanged: if (window && window.setup.setup_tips_open) scroll_to_top()

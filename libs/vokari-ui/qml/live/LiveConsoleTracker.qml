@@ -7,8 +7,9 @@ import Vokari.Ui
 QtObject {
     id: root
 
-    // The tour's step and target, the console's focus requests and the session's cable setup;
-    // null before a host hands them in.
+    // The tour's step, the console's focus requests and the session's cable setup, and where the
+    // tour finds its target; null before a host hands them in.
+    property AnchorItems anchor_items: null
     required property SetupState setup
     required property HistoryState history
     required property SessionState session
@@ -32,10 +33,10 @@ QtObject {
 
     function update_coach_target() {
         // Without a coach target of its own the console publishes the tour's anchor itself.
-        if (!setup || !session || !console_item || !console_item.coach_target)
+        if (!anchor_items || !session || !console_item || !console_item.coach_target)
             return
-        setup.setup_tips_target = { height: session.cable_setup_pending ? 158 : 106, width: target_width,
-                                    x: target_position.x, y: target_position.y }
+        anchor_items.put_sized("setup_tips_target", console_item.coach_target, target_width,
+                               session.cable_setup_pending ? 158 : 106)
     }
     function set_offset(y) {
         if (area)

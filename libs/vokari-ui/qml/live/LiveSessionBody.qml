@@ -37,6 +37,7 @@ Rectangle {
     }
     LiveConsoleTracker {
         id: tracker
+        anchor_items: root.window ? root.window.anchor_items : null
         setup: root.window ? root.window.setup : null
         history: root.history
         session: root.session

@@ -17,7 +17,7 @@ ModalPopup {
 
     readonly property int step: window.setup.setup_tip_index
     readonly property var target: step === 0 ? window.anchor_items.rect("devices_card")
-                                             : step === 1 ? window.setup.setup_tips_target : window.anchor_items.rect("ear_monitor_button")
+                                             : step === 1 ? window.anchor_items.rect("setup_tips_target") : window.anchor_items.rect("ear_monitor_button")
     readonly property real target_x: target ? target.x : 0
     readonly property real target_y: target ? target.y : 0
     readonly property real target_height: target ? target.height : 0
