@@ -1,5 +1,6 @@
 // The history's session list follows each new list of rows in place.
 #include "session_list_model.hpp"
+#include "../label_list_model.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -206,4 +207,52 @@ TEST(RowListModel, TheKeyAndTheFieldsShapeTheList) {
     model.set_roles({"name", "in_use"});
     EXPECT_EQ(reset.count(), 1);
     EXPECT_TRUE(model.index(1).data(role_of(model, "in_use")).toBool());
+}
+
+// A list of texts follows each next list by places: changed texts are told as changed, the rest
+// as inserted at the end or removed from it; it never starts over.
+TEST(LabelListModel, FollowsEachListByPlaces) {
+    using vokari::ui::LabelListModel;
+    const struct {
+        const char* name;
+        QStringList from;
+        QStringList to;
+        int inserted;
+        int removed;
+        int changed;
+    } steps[] = {
+        {"first texts", {}, {"a", "b"}, 2, 0, 0},
+        {"the same again", {"a", "b"}, {"a", "b"}, 0, 0, 0},
+        {"one text changed", {"a", "b", "c"}, {"a", "x", "c"}, 0, 0, 1},
+        {"another language", {"a", "b", "c"}, {"x", "y", "z"}, 0, 0, 3},
+        {"longer", {"a"}, {"a", "b", "c"}, 2, 0, 0},
+        {"shorter and changed", {"a", "b", "c"}, {"x"}, 0, 2, 1},
+        {"nothing", {"a", "b"}, {}, 0, 2, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        LabelListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.show(step.from);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy counted(&model, &LabelListModel::count_changed);
+        model.show(step.to);
+        EXPECT_EQ(model.shown(), step.to);
+        EXPECT_EQ(model.label(0), step.to.value(0));
+        EXPECT_EQ(model.resets(), 0);
+        const auto rows_told = [](const QSignalSpy& spy) {
+            int n = 0;
+            for (const auto& args : spy) n += args.at(2).toInt() - args.at(1).toInt() + 1;
+            return n;
+        };
+        int changed_rows = 0;
+        for (const auto& args : changed)
+            changed_rows += args.at(1).value<QModelIndex>().row() - args.at(0).value<QModelIndex>().row() + 1;
+        EXPECT_EQ(rows_told(inserted), step.inserted);
+        EXPECT_EQ(rows_told(removed), step.removed);
+        EXPECT_EQ(changed_rows, step.changed);
+        EXPECT_EQ(counted.count(), step.from.size() == step.to.size() ? 0 : 1);
+    }
 }

@@ -103,9 +103,14 @@ Item {
         function test_rows_follow_the_language() {
             const p = make()
             const list = findChild(p, "options")
-            compare(list.model, ["自动（探测中…）", "上海", "新加坡"])
+            // The texts of the rows as they show.
+            const shown = () => Array.from(findChild(list, "viewport").contentItem.children[0].children)
+                .filter(row => row.label !== undefined).map(row => row.label)
+            compare(list.count, 3)
+            compare(shown(), ["自动（探测中…）", "上海", "新加坡"])
             host.write_for_test("english_ui", true)
-            compare(list.model, ["Auto · checking…", "Shanghai", "Singapore"])
+            compare(shown(), ["Auto · checking…", "Shanghai", "Singapore"])
+            compare(list.count, 3)
         }
 
         function test_marks_current_and_highlighted_rows() {
