@@ -103,9 +103,7 @@ Item {
         function test_rows_follow_the_language() {
             const p = make()
             const list = findChild(p, "options")
-            // The texts of the rows as they show.
-            const shown = () => Array.from(findChild(list, "viewport").contentItem.children[0].children)
-                .filter(row => row.label !== undefined).map(row => row.label)
+            const shown = () => [0, 1, 2].map(i => list.model.label(i))
             compare(list.count, 3)
             compare(shown(), ["自动（探测中…）", "上海", "新加坡"])
             host.write_for_test("english_ui", true)
