@@ -11,6 +11,9 @@
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
+#include "venue_output_model.hpp"
+
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -545,6 +548,64 @@ TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
 
 // The swap chip: the venue swaps its own languages, the catalogue confirms the other side's row,
 // the pair flips; the routes' languages have no swap.
+// The routing panel's outputs follow the venue's state in place: an output whose speaker or
+// language changed is told as changed, an added or removed output as inserted or removed at the
+// end, so the other outputs' cards stay.
+TEST(DevicesControllerTest, TheVenueOutputsFollowTheVenueInPlace) {
+    Groups g;
+    DevicesController c{g.pointers()};
+    QAbstractItemModel* outputs = c.venue_outputs();
+    QAbstractItemModelTester tester(outputs, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QStringList speakers{"Headset A", "Headset B"};
+    const auto state = [](const std::vector<VenueVoiceRow>& rows) {
+        QVariantList out;
+        for (const VenueVoiceRow& row : rows) out.append(to_variant(row));
+        return QVariant(out);
+    };
+    const struct {
+        const char* name;
+        std::vector<VenueVoiceRow> rows;
+        int inserted, removed, changed;
+    } steps[] = {
+        {"a second output", {{speakers, 0, 1}}, 1, 0, 0},
+        {"a third", {{speakers, 0, 1}, {speakers, -1, 0}}, 1, 0, 0},
+        {"the third's speaker chosen", {{speakers, 0, 1}, {speakers, 1, 0}}, 0, 0, 1},
+        {"a speaker gone from every list", {{{"Headset A"}, 0, 1}, {{"Headset A"}, -1, 0}}, 0, 0, 2},
+        {"the second removed", {{{"Headset A"}, -1, 0}}, 0, 1, 1},
+        {"the same outputs again", {{{"Headset A"}, -1, 0}}, 0, 0, 0},
+        {"one output only", {}, 0, 1, 0},
+    };
+    const QHash<int, QByteArray> names = outputs->roleNames();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy inserted(outputs, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(outputs, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(outputs, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(outputs, &QAbstractItemModel::modelReset);
+        g.general.set_venue_voice_rows(state(step.rows));
+        ASSERT_EQ(outputs->rowCount(), static_cast<int>(step.rows.size()));
+        for (int r = 0; r < outputs->rowCount(); ++r) {
+            const QModelIndex at = outputs->index(r, 0);
+            const VenueVoiceRow& row = step.rows[static_cast<std::size_t>(r)];
+            EXPECT_EQ(at.data(names.key("device_options")).toStringList(), row.device_options);
+            EXPECT_EQ(at.data(names.key("device_index")).toInt(), row.device_index);
+            EXPECT_EQ(at.data(names.key("language_index")).toInt(), row.language_index);
+        }
+        const auto rows_told = [](const QSignalSpy& spy) {
+            int n = 0;
+            for (const auto& args : spy) n += args.at(2).toInt() - args.at(1).toInt() + 1;
+            return n;
+        };
+        int changed_rows = 0;
+        for (const auto& args : changed)
+            changed_rows += args.at(1).value<QModelIndex>().row() - args.at(0).value<QModelIndex>().row() + 1;
+        EXPECT_EQ(rows_told(inserted), step.inserted);
+        EXPECT_EQ(rows_told(removed), step.removed);
+        EXPECT_EQ(changed_rows, step.changed);
+        EXPECT_EQ(reset.count(), 0);
+    }
+}
+
 TEST(DevicesControllerTest, TheSwapChip) {
     struct Case {
         const char* name;

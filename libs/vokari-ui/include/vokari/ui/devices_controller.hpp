@@ -18,6 +18,7 @@ namespace vokari::ui {
 
 class GeneralState;
 class HistoryState;
+class VenueOutputModel;
 
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
@@ -35,6 +36,9 @@ class DevicesController : public QObject {
     // The window whose groups the controller works on; set once, by the window that holds the
     // controller.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)
+    Q_MOC_INCLUDE("venue_output_model.hpp")
+    // The venue's additional outputs as the routing panel lists them, following the venue's state.
+    Q_PROPERTY(vokari::ui::VenueOutputModel* venue_outputs READ venue_outputs CONSTANT FINAL)
 
 public:
     explicit DevicesController(QObject* parent = nullptr);
@@ -43,6 +47,7 @@ public:
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
+    VenueOutputModel* venue_outputs() const { return venue_outputs_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -162,6 +167,8 @@ private:
 
     DevicesGroups groups_;
     QObject* window_ = nullptr;
+    VenueOutputModel* venue_outputs_;
+    void follow_venue_outputs();
 };
 
 }  // namespace vokari::ui
