@@ -1,6 +1,7 @@
 // The history's session list follows each new list of rows in place.
 #include "session_list_model.hpp"
 #include "../label_list_model.hpp"
+#include "../ui-support/model_changes.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -234,25 +235,15 @@ TEST(LabelListModel, FollowsEachListByPlaces) {
         LabelListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.show(step.from);
-        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const ModelChanges told(&model);
         QSignalSpy counted(&model, &LabelListModel::count_changed);
         model.show(step.to);
         EXPECT_EQ(model.shown(), step.to);
         EXPECT_EQ(model.label(0), step.to.value(0));
-        EXPECT_EQ(model.resets(), 0);
-        const auto rows_told = [](const QSignalSpy& spy) {
-            int n = 0;
-            for (const auto& args : spy) n += args.at(2).toInt() - args.at(1).toInt() + 1;
-            return n;
-        };
-        int changed_rows = 0;
-        for (const auto& args : changed)
-            changed_rows += args.at(1).value<QModelIndex>().row() - args.at(0).value<QModelIndex>().row() + 1;
-        EXPECT_EQ(rows_told(inserted), step.inserted);
-        EXPECT_EQ(rows_told(removed), step.removed);
-        EXPECT_EQ(changed_rows, step.changed);
+        EXPECT_EQ(told.resets(), 0);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
         EXPECT_EQ(counted.count(), step.from.size() == step.to.size() ? 0 : 1);
     }
 }

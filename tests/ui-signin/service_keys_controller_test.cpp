@@ -9,6 +9,7 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/window_states.hpp"
 
+#include "../ui-support/model_changes.hpp"
 #include "label_list_model.hpp"
 
 #include <QAbstractItemModelTester>
@@ -330,17 +331,11 @@ TEST(ServiceKeysControllerTest, TheNodeRowsFollowTheAccountAndTheLanguage) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
-        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
-        QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        const ModelChanges told(&rows);
         step.change();
         EXPECT_EQ(labels(), step.shown);
-        int changed_rows = 0;
-        for (const auto& args : changed)
-            changed_rows += args.at(1).value<QModelIndex>().row() - args.at(0).value<QModelIndex>().row() + 1;
-        EXPECT_EQ(changed_rows, step.changed_rows);
-        EXPECT_EQ(inserted.count() + removed.count() + reset.count(), 0);
+        EXPECT_EQ(told.changed_rows(), step.changed_rows);
+        EXPECT_EQ(told.inserted_rows() + told.removed_rows() + told.resets(), 0);
     }
 }
 

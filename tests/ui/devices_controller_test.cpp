@@ -11,6 +11,7 @@
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
+#include "../ui-support/model_changes.hpp"
 #include "venue_output_model.hpp"
 
 #include <QAbstractItemModelTester>
@@ -578,10 +579,7 @@ TEST(DevicesControllerTest, TheVenueOutputsFollowTheVenueInPlace) {
     const QHash<int, QByteArray> names = outputs->roleNames();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        QSignalSpy inserted(outputs, &QAbstractItemModel::rowsInserted);
-        QSignalSpy removed(outputs, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy changed(outputs, &QAbstractItemModel::dataChanged);
-        QSignalSpy reset(outputs, &QAbstractItemModel::modelReset);
+        const ModelChanges told(outputs);
         g.general.set_venue_voice_rows(state(step.rows));
         ASSERT_EQ(outputs->rowCount(), static_cast<int>(step.rows.size()));
         for (int r = 0; r < outputs->rowCount(); ++r) {
@@ -591,18 +589,10 @@ TEST(DevicesControllerTest, TheVenueOutputsFollowTheVenueInPlace) {
             EXPECT_EQ(at.data(names.key("device_index")).toInt(), row.device_index);
             EXPECT_EQ(at.data(names.key("language_index")).toInt(), row.language_index);
         }
-        const auto rows_told = [](const QSignalSpy& spy) {
-            int n = 0;
-            for (const auto& args : spy) n += args.at(2).toInt() - args.at(1).toInt() + 1;
-            return n;
-        };
-        int changed_rows = 0;
-        for (const auto& args : changed)
-            changed_rows += args.at(1).value<QModelIndex>().row() - args.at(0).value<QModelIndex>().row() + 1;
-        EXPECT_EQ(rows_told(inserted), step.inserted);
-        EXPECT_EQ(rows_told(removed), step.removed);
-        EXPECT_EQ(changed_rows, step.changed);
-        EXPECT_EQ(reset.count(), 0);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
     }
 }
 

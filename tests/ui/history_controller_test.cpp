@@ -2,6 +2,7 @@
 // application hears each search after the text is written, and each action asks for itself.
 #include "vokari/ui/history_controller.hpp"
 
+#include "../ui-support/model_changes.hpp"
 #include "archive_caption_model.hpp"
 
 #include <QAbstractItemModel>
@@ -208,28 +209,17 @@ TEST(HistoryControllerTest, TheOpenRecordsCaptionsChangeInPlace) {
     HistoryController controller;
     QAbstractItemModel* model = controller.open_captions();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const auto rows_told = [](const QSignalSpy& spy) {
-        int n = 0;
-        for (const auto& args : spy) n += args.at(2).toInt() - args.at(1).toInt() + 1;
-        return n;
-    };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
-        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
-        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        const ModelChanges told(model);
         controller.show_session(step.session, QStringLiteral("t"), QStringLiteral("10:00"), false);
         controller.show_captions(step.rows);
         EXPECT_EQ(controller.shown_captions(), step.rows);
-        EXPECT_EQ(rows_told(inserted), step.inserted);
-        EXPECT_EQ(rows_told(removed), step.removed);
-        int changed_rows = 0;
-        for (const auto& args : changed)
-            changed_rows += args.at(1).value<QModelIndex>().row() - args.at(0).value<QModelIndex>().row() + 1;
-        EXPECT_EQ(changed_rows, step.changed);
-        EXPECT_LE(changed.count(), 1) << "a run of changed rows is told at once";
-        EXPECT_EQ(resets.count(), step.resets);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_LE(told.changed.count(), 1) << "a run of changed rows is told at once";
+        EXPECT_EQ(told.resets(), step.resets);
     }
 }
 
