@@ -12,6 +12,7 @@
 #include "vokari/ui/window_states.hpp"
 
 #include "../ui-support/model_changes.hpp"
+#include "label_list_model.hpp"
 #include "venue_output_model.hpp"
 
 #include <QAbstractItemModelTester>
@@ -549,10 +550,10 @@ TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
 
 // The swap chip: the venue swaps its own languages, the catalogue confirms the other side's row,
 // the pair flips; the routes' languages have no swap.
-// The routing panel's outputs follow the venue's state in place: an output whose speaker or
-// language changed is told as changed, an added or removed output as inserted or removed at the
-// end, so the other outputs' cards stay.
-TEST(DevicesControllerTest, TheVenueOutputsFollowTheVenueInPlace) {
+// The routing panel's outputs and their languages follow the venue's state in place: an output
+// whose speaker or language changed is told as changed, an added or removed output as inserted or
+// removed at the end, so the other outputs' cards stay.
+TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlace) {
     Groups g;
     DevicesController c{g.pointers()};
     QAbstractItemModel* outputs = c.venue_outputs();
@@ -594,6 +595,14 @@ TEST(DevicesControllerTest, TheVenueOutputsFollowTheVenueInPlace) {
         EXPECT_EQ(told.changed_rows(), step.changed);
         EXPECT_EQ(told.resets(), 0);
     }
+
+    const ModelChanges languages(c.venue_target_languages());
+    g.general.set_venue_target_language_options({"English", "日本語"});
+    g.general.set_venue_target_language_options({"English", "Français"});
+    EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "Français"}));
+    EXPECT_EQ(languages.inserted_rows(), 2);
+    EXPECT_EQ(languages.changed_rows(), 1);
+    EXPECT_EQ(languages.resets(), 0);
 }
 
 TEST(DevicesControllerTest, TheSwapChip) {
