@@ -50,9 +50,7 @@ protected:
     }
     static std::vector<std::string> session_ids() { return ids_of(w().history_controller().shown_sessions()); }
     static std::vector<std::string> recent_ids() { return ids_of(w().history_controller().shown_recent_sessions()); }
-    QVariantList caption_rows() const {
-        return w().history_controller().open_captions().toList();
-    }
+    static const std::vector<ui::ArchiveCaptionRow>& caption_rows() { return w().history_controller().shown_captions(); }
     bool wait_until(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
@@ -84,7 +82,7 @@ TEST_F(History, OpeningASessionFillsTheDetailView) {
     EXPECT_TRUE(w().history_controller().open_pair_en_zh()) << "its direction begins with English";
     EXPECT_FALSE(text(w().history_controller().open_title()).empty());
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; })) << "the captions come from a worker";
-    EXPECT_EQ(caption_rows()[0].toMap().value("original").toString(), QStringLiteral("alpha topic"));
+    EXPECT_EQ(caption_rows()[0].original, QStringLiteral("alpha topic"));
 
     w().history_controller().open_session(QString::fromStdString(ids[1]));
     EXPECT_FALSE(w().history_controller().open_pair_en_zh());
@@ -126,10 +124,10 @@ TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {
     w().set_english_ui(true);
     w().history_controller().open_session(QString::fromStdString(ids.back()));
     ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; })) << "the captions come from a worker";
-    const auto captions = caption_rows();
+    const auto& captions = caption_rows();
     ASSERT_EQ(captions.size(), 1);
-    EXPECT_EQ(captions[0].toMap().value("source_language").toString(), QStringLiteral("EN")) << "Them spoke English";
-    EXPECT_EQ(captions[0].toMap().value("target_language").toString(), QStringLiteral("ZH"));
+    EXPECT_EQ(captions[0].source_language, QStringLiteral("EN")) << "Them spoke English";
+    EXPECT_EQ(captions[0].target_language, QStringLiteral("ZH"));
 
     w().history_controller().open_session(QString::fromStdString(failed_id));
     EXPECT_TRUE(text(w().history_controller().open_time_text())
@@ -155,15 +153,15 @@ TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
     }
     w().history_controller().open_session(QString::fromStdString(long_id));
     EXPECT_EQ(text(w().history_controller().open_session_id()), long_id) << "the heading is shown at once";
-    EXPECT_TRUE(caption_rows().isEmpty()) << "the rows are not built on the window's thread";
+    EXPECT_TRUE(caption_rows().empty()) << "the rows are not built on the window's thread";
     // The window's thread takes other work while the record is read.
     bool ran = false;
     ASSERT_TRUE(ui::post_to_ui([&] { ran = true; }));
     ASSERT_TRUE(wait_until([&] { return ran; }));
-    ASSERT_TRUE(wait_until([&] { return !caption_rows().isEmpty(); }));
-    const auto rows = caption_rows();
-    EXPECT_EQ(rows.size(), 2000);
-    const QString first = rows[0].toMap().value("original").toString();
+    ASSERT_TRUE(wait_until([&] { return !caption_rows().empty(); }));
+    const auto& rows = caption_rows();
+    EXPECT_EQ(rows.size(), 2000u);
+    const QString first = rows[0].original;
     EXPECT_EQ(first.size(), 4001);
     EXPECT_TRUE(first.endsWith(QStringLiteral("…")));
     EXPECT_EQ(text(w().history_controller().status_text()), "这条记录很长，只显示前 2000 条字幕；导出可得到全部内容");
@@ -187,7 +185,7 @@ TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) 
     w().history_controller().set_search_text(QStringLiteral("topic"));
     w().history_controller().delete_session(QString::fromStdString(ids[3]));
     EXPECT_EQ(text(w().history_controller().open_session_id()), "");
-    EXPECT_TRUE(w().history_controller().open_captions().toList().isEmpty());
+    EXPECT_TRUE(w().history_controller().shown_captions().empty());
     EXPECT_EQ(session_ids().size(), 6u);
     EXPECT_EQ(text(w().history_controller().search_text()), "topic");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (ids[3] + ".json")));

@@ -1,5 +1,7 @@
 // The history's session list follows each new list of rows in place.
 #include "session_list_model.hpp"
+#include "../label_list_model.hpp"
+#include "../ui-support/model_changes.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -206,4 +208,42 @@ TEST(RowListModel, TheKeyAndTheFieldsShapeTheList) {
     model.set_roles({"name", "in_use"});
     EXPECT_EQ(reset.count(), 1);
     EXPECT_TRUE(model.index(1).data(role_of(model, "in_use")).toBool());
+}
+
+// A list of texts follows each next list by places: changed texts are told as changed, the rest
+// as inserted at the end or removed from it; it never starts over.
+TEST(LabelListModel, FollowsEachListByPlaces) {
+    using vokari::ui::LabelListModel;
+    const struct {
+        const char* name;
+        QStringList from;
+        QStringList to;
+        int inserted;
+        int removed;
+        int changed;
+    } steps[] = {
+        {"first texts", {}, {"a", "b"}, 2, 0, 0},
+        {"the same again", {"a", "b"}, {"a", "b"}, 0, 0, 0},
+        {"one text changed", {"a", "b", "c"}, {"a", "x", "c"}, 0, 0, 1},
+        {"another language", {"a", "b", "c"}, {"x", "y", "z"}, 0, 0, 3},
+        {"longer", {"a"}, {"a", "b", "c"}, 2, 0, 0},
+        {"shorter and changed", {"a", "b", "c"}, {"x"}, 0, 2, 1},
+        {"nothing", {"a", "b"}, {}, 0, 2, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        LabelListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.show(step.from);
+        const ModelChanges told(&model);
+        QSignalSpy counted(&model, &LabelListModel::count_changed);
+        model.show(step.to);
+        EXPECT_EQ(model.shown(), step.to);
+        EXPECT_EQ(model.label(0), step.to.value(0));
+        EXPECT_EQ(told.resets(), 0);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(counted.count(), step.from.size() == step.to.size() ? 0 : 1);
+    }
 }

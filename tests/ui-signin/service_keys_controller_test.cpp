@@ -9,9 +9,14 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/window_states.hpp"
 
+#include "../ui-support/model_changes.hpp"
+#include "label_list_model.hpp"
+
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -294,6 +299,44 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
     s.keys.dismiss_node_picker();
     EXPECT_FALSE(s.general.region_picker_open());
     EXPECT_EQ(s.account.node_picker_highlight(), 1);
+}
+
+// The node picker's rows follow the automatic choice's label and the interface language in
+// place: the rows stay, only their texts are told as changed.
+TEST(ServiceKeysControllerTest, TheNodeRowsFollowTheAccountAndTheLanguage) {
+    Screens s;
+    LabelListModel& rows = *s.keys.node_rows();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto labels = [&] {
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r) out.append(rows.index(r).data(LabelListModel::LabelRole).toString());
+        return out;
+    };
+    s.account.set_region_measured(true);
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("自动（暂无测量结果）"), QStringLiteral("上海"), QStringLiteral("新加坡")}));
+    EXPECT_EQ(rows.roleNames().value(LabelListModel::LabelRole), QByteArrayLiteral("label"));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList shown;
+        int changed_rows;
+    } steps[] = {
+        {"a region found", [&] { s.account.set_region_choice(FoundRegion::SingaporeFound); },
+         {QStringLiteral("自动-新加坡"), QStringLiteral("上海"), QStringLiteral("新加坡")}, 1},
+        {"the interface in English", [&] { s.general.set_english_ui(true); },
+         {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 3},
+        {"nothing the rows show", [&] { s.account.set_node_picker_highlight(2); },
+         {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        step.change();
+        EXPECT_EQ(labels(), step.shown);
+        EXPECT_EQ(told.changed_rows(), step.changed_rows);
+        EXPECT_EQ(told.inserted_rows() + told.removed_rows() + told.resets(), 0);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
+#include "../ui-support/model_changes.hpp"
+#include "label_list_model.hpp"
+#include "venue_output_model.hpp"
+
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -533,6 +538,61 @@ TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
 
 // The swap chip: the venue swaps its own languages, the catalogue confirms the other side's row,
 // the pair flips; the routes' languages have no swap.
+// The routing panel's outputs and their languages follow the venue's state in place: an output
+// whose speaker or language changed is told as changed, an added or removed output as inserted or
+// removed at the end, so the other outputs' cards stay.
+TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlace) {
+    Groups g;
+    DevicesController c{g.pointers()};
+    QAbstractItemModel* outputs = c.venue_outputs();
+    QAbstractItemModelTester tester(outputs, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QStringList speakers{"Headset A", "Headset B"};
+    const auto state = [](const std::vector<VenueVoiceRow>& rows) {
+        QVariantList out;
+        for (const VenueVoiceRow& row : rows) out.append(to_variant(row));
+        return QVariant(out);
+    };
+    const struct {
+        const char* name;
+        std::vector<VenueVoiceRow> rows;
+        int inserted, removed, changed;
+    } steps[] = {
+        {"a second output", {{speakers, 0, 1}}, 1, 0, 0},
+        {"a third", {{speakers, 0, 1}, {speakers, -1, 0}}, 1, 0, 0},
+        {"the third's speaker chosen", {{speakers, 0, 1}, {speakers, 1, 0}}, 0, 0, 1},
+        {"a speaker gone from every list", {{{"Headset A"}, 0, 1}, {{"Headset A"}, -1, 0}}, 0, 0, 2},
+        {"the second removed", {{{"Headset A"}, -1, 0}}, 0, 1, 1},
+        {"the same outputs again", {{{"Headset A"}, -1, 0}}, 0, 0, 0},
+        {"one output only", {}, 0, 1, 0},
+    };
+    const QHash<int, QByteArray> names = outputs->roleNames();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(outputs);
+        g.general.set_venue_voice_rows(state(step.rows));
+        ASSERT_EQ(outputs->rowCount(), static_cast<int>(step.rows.size()));
+        for (int r = 0; r < outputs->rowCount(); ++r) {
+            const QModelIndex at = outputs->index(r, 0);
+            const VenueVoiceRow& row = step.rows[static_cast<std::size_t>(r)];
+            EXPECT_EQ(at.data(names.key("device_options")).toStringList(), row.device_options);
+            EXPECT_EQ(at.data(names.key("device_index")).toInt(), row.device_index);
+            EXPECT_EQ(at.data(names.key("language_index")).toInt(), row.language_index);
+        }
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+    }
+
+    const ModelChanges languages(c.venue_target_languages());
+    g.general.set_venue_target_language_options({"English", "日本語"});
+    g.general.set_venue_target_language_options({"English", "Français"});
+    EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "Français"}));
+    EXPECT_EQ(languages.inserted_rows(), 2);
+    EXPECT_EQ(languages.changed_rows(), 1);
+    EXPECT_EQ(languages.resets(), 0);
+}
+
 TEST(DevicesControllerTest, TheSwapChip) {
     struct Case {
         const char* name;

@@ -2,12 +2,16 @@
 // application hears each search after the text is written, and each action asks for itself.
 #include "vokari/ui/history_controller.hpp"
 
+#include "../ui-support/model_changes.hpp"
+#include "archive_caption_model.hpp"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -124,10 +128,14 @@ TEST(HistoryControllerTest, EachActionAsksForItselfOnly) {
 // the record's rows go with it.
 TEST(HistoryControllerTest, TheRecordViewChangesOnlyWhenWhatItShowsDoes) {
     HistoryController controller;
+    QAbstractItemModel* captions = controller.open_captions();
+    ASSERT_NE(captions, nullptr) << "a list, never an unset value, for the view";
+    QAbstractItemModelTester tester(captions, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy opened(&controller, &HistoryController::open_session_changed);
-    QSignalSpy captions(&controller, &HistoryController::open_captions_changed);
+    QSignalSpy inserted(captions, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(captions, &QAbstractItemModel::rowsRemoved);
     QSignalSpy actions(&controller, &HistoryController::open_requested);
-    EXPECT_TRUE(controller.open_captions().toList().isEmpty()) << "an empty list, never an unset value, for the view";
+    EXPECT_EQ(captions->rowCount(), 0);
 
     controller.show_session(QStringLiteral("s-1"), QStringLiteral("周会"), QStringLiteral("今天 10:00"), true);
     controller.show_session(QStringLiteral("s-1"), QStringLiteral("周会"), QStringLiteral("今天 10:00"), true);
@@ -139,20 +147,80 @@ TEST(HistoryControllerTest, TheRecordViewChangesOnlyWhenWhatItShowsDoes) {
                                 QStringLiteral("10:00:01"), QStringLiteral("你好"), true, false};
     controller.show_captions({row});
     controller.show_captions({row});
-    ASSERT_EQ(captions.count(), 1);
-    const QVariantList shown = controller.open_captions().toList();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].toMap().value(QStringLiteral("translation")).toString(), QStringLiteral("你好"));
-    EXPECT_TRUE(shown[0].toMap().value(QStringLiteral("mine")).toBool());
+    ASSERT_EQ(inserted.count(), 1);
+    ASSERT_EQ(captions->rowCount(), 1);
+    const QHash<int, QByteArray> names = captions->roleNames();
+    const auto field = [&](const QByteArray& name) { return captions->index(0, 0).data(names.key(name)); };
+    EXPECT_EQ(field("translation").toString(), QStringLiteral("你好"));
+    EXPECT_TRUE(field("mine").toBool());
+    EXPECT_EQ(field("source_language").toString(), QStringLiteral("en"));
+    EXPECT_EQ(field("time").toString(), QStringLiteral("10:00:01"));
+    EXPECT_FALSE(field("venue").toBool());
 
     controller.close_session();
     controller.clear_captions();
     controller.clear_captions();
     EXPECT_TRUE(controller.open_session_id().isEmpty());
     EXPECT_EQ(opened.count(), 2);
-    EXPECT_EQ(captions.count(), 2);
-    EXPECT_TRUE(controller.open_captions().toList().isEmpty());
+    EXPECT_EQ(inserted.count() + removed.count(), 1) << "the closed record's rows went once, with it";
+    EXPECT_EQ(captions->rowCount(), 0);
+    EXPECT_TRUE(controller.shown_captions().empty());
     EXPECT_EQ(actions.count(), 0) << "writing what shows asks the application for nothing";
+}
+
+// The open record's captions change in place: a caption that gets its translation is told as
+// changed, captions that come or go at the end as inserted or removed, and only another record
+// starts the list over.
+TEST(HistoryControllerTest, TheOpenRecordsCaptionsChangeInPlace) {
+    const auto caption = [](const char* original, const char* translation = "") {
+        return ArchiveCaptionRow{QString::fromUtf8(original), QString(), QString(), QStringLiteral("10:00:00"),
+                                 QString::fromUtf8(translation), false, false};
+    };
+    const auto rows = [&](std::initializer_list<const char*> originals) {
+        std::vector<ArchiveCaptionRow> out;
+        for (const char* o : originals) out.push_back(caption(o));
+        return out;
+    };
+    struct Step {
+        const char* name;
+        QString session;  // the record shown
+        std::vector<ArchiveCaptionRow> rows;
+        int inserted;  // rows told as inserted
+        int removed;   // rows told as removed
+        int changed;   // rows told as changed
+        int resets;
+    };
+    std::vector<ArchiveCaptionRow> translated = rows({"a", "b", "c"});
+    translated[1] = caption("b", "乙");
+    std::vector<ArchiveCaptionRow> two_changed = rows({"a", "b", "c", "d"});
+    two_changed[1] = caption("b", "乙");
+    two_changed[2] = caption("c", "丙");
+    const std::vector<Step> steps = {
+        {"a record's first rows", "s-1", rows({"a", "b", "c"}), 3, 0, 0, 0},
+        {"the same rows again", "s-1", rows({"a", "b", "c"}), 0, 0, 0, 0},
+        {"one caption translated", "s-1", translated, 0, 0, 1, 0},
+        {"captions at the end", "s-1", rows({"a", "b", "c", "d", "e"}), 2, 0, 1, 0},
+        {"a run of changed captions and fewer", "s-1", two_changed, 0, 1, 2, 0},
+        {"every caption gone", "s-1", {}, 0, 4, 0, 0},
+        {"the rows come back", "s-1", rows({"a"}), 1, 0, 0, 0},
+        {"another record", "s-2", rows({"x", "y"}), 2, 0, 0, 1},
+        {"another record before its rows", "s-3", {}, 0, 0, 0, 1},
+    };
+    HistoryController controller;
+    QAbstractItemModel* model = controller.open_captions();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(model);
+        controller.show_session(step.session, QStringLiteral("t"), QStringLiteral("10:00"), false);
+        controller.show_captions(step.rows);
+        EXPECT_EQ(controller.shown_captions(), step.rows);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_LE(told.changed.count(), 1) << "a run of changed rows is told at once";
+        EXPECT_EQ(told.resets(), step.resets);
+    }
 }
 
 // A line that names a cause goes with the cause; any other line stays.

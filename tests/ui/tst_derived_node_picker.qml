@@ -103,9 +103,12 @@ Item {
         function test_rows_follow_the_language() {
             const p = make()
             const list = findChild(p, "options")
-            compare(list.model, ["自动（探测中…）", "上海", "新加坡"])
+            const shown = () => [0, 1, 2].map(i => list.model.label(i))
+            compare(list.count, 3)
+            compare(shown(), ["自动（探测中…）", "上海", "新加坡"])
             host.write_for_test("english_ui", true)
-            compare(list.model, ["Auto · checking…", "Shanghai", "Singapore"])
+            compare(shown(), ["Auto · checking…", "Shanghai", "Singapore"])
+            compare(list.count, 3)
         }
 
         function test_marks_current_and_highlighted_rows() {

@@ -148,7 +148,7 @@ Item {
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)
             const row = win.activeFocusItem
             verify(String(row).startsWith("OptionRow"), String(row))
-            compare(row.label, layer_item(win, 1).rows[2])
+            compare(row.label, layer_item(win, 1).rows.label(2))
             keyClick(Qt.Key_Return, Qt.ControlModifier)
             compare(win.session.session_error_text, "请检查音频设备")
         }

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -128,6 +129,34 @@ protected:
             [this] { endResetModel(); },
         };
         if (!follow_in_place(rows, std::move(next), id_of, edits)) ++resets_;
+    }
+
+    // For rows without ids, told by their places: the rows both lists hold are told as changed
+    // (a run at once), the rest as inserted at the end or removed from it.
+    template <class Rows>
+    void follow_places(Rows& rows, Rows next) {
+        const auto before = static_cast<std::ptrdiff_t>(rows.size());
+        const auto after = static_cast<std::ptrdiff_t>(next.size());
+        const auto kept = std::min(before, after);
+        std::ptrdiff_t i = 0;
+        while (i < kept) {
+            if (rows[i] == next[i]) {
+                ++i;
+                continue;
+            }
+            const auto first = i;
+            for (; i < kept && !(rows[i] == next[i]); ++i) rows[i] = std::move(next[i]);
+            emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i - 1)));
+        }
+        if (after > before) {
+            beginInsertRows({}, static_cast<int>(before), static_cast<int>(after - 1));
+            for (auto k = before; k < after; ++k) rows.push_back(std::move(next[k]));
+            endInsertRows();
+        } else if (after < before) {
+            beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before - 1));
+            rows.resize(static_cast<decltype(rows.size())>(after));
+            endRemoveRows();
+        }
     }
 
 private:

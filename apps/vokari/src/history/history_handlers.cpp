@@ -133,9 +133,9 @@ DetailRows build_detail_rows(const archive::Session& session) {
 }
 
 // The window translates the note with the interface language.
-void show_detail_rows(const ui::MainWindow& w, const DetailRows& detail) {
+void show_detail_rows(const ui::MainWindow& w, DetailRows& detail) {
     ui::HistoryController& history = w.history_controller();
-    history.show_captions(detail.rows);
+    history.show_captions(std::move(detail.rows));
     if (detail.more_rows) {
         history.show_status(qs(fmt::format("这条记录很长，只显示前 {} 条字幕；导出可得到全部内容", kShownCaptions)));
     } else if (detail.cut_text) {

@@ -9,12 +9,12 @@ Item {
     id: root
     objectName: "ArchiveCaptionList"
 
-    property var captions: []
+    property ArchiveCaptionModel captions: null
     property string session_id: ""
     property bool pair_en_zh: false
 
     readonly property real list_width: width
-    readonly property int row_count: captions ? captions.length : 0
+    readonly property int row_count: captions ? captions.count : 0
     property bool content_overflows: false
     property bool content_taller: false
     readonly property bool bar_shown: PlatformInfo.windows_platform && content_overflows
@@ -42,9 +42,7 @@ Item {
             policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
         }
         delegate: ArchiveCaptionEntry {
-            required property var modelData
             required property int index
-            row: modelData
             row_index: index
             row_count: root.row_count
             list_width: root.list_width

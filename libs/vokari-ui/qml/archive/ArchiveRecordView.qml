@@ -142,14 +142,13 @@ Item {
         width: root.width
         height: Math.max(root.height - root.header_height, 0)
 
-        // A one-row model of the captions and the session id: any change of either builds the
-        // caption list anew, so a newly opened session starts at its top.
+        // A new one for each session opened, so that it starts at its top.
         Repeater {
-            model: root.window ? [{ captions: root.window.history_controller.open_captions, key: root.session_id }] : []
+            model: root.window ? [root.session_id] : []
             delegate: ArchiveCaptionList {
-                required property var modelData
-                captions: modelData.captions
-                session_id: modelData.key
+                required property string modelData
+                captions: root.window ? root.window.history_controller.open_captions : null
+                session_id: modelData
                 pair_en_zh: root.window ? root.window.history_controller.open_pair_en_zh : false
                 width: root.width
                 height: parent ? parent.height : 0

@@ -14,7 +14,7 @@ Item {
 
     readonly property bool locked: window ? window.general.venue_live : false
     readonly property bool multi_output: window ? window.general.venue_several_outputs : false
-    readonly property var language_options: window ? window.general.venue_target_language_options : []
+    readonly property LabelListModel language_options: window ? window.devices_controller.venue_target_languages : null
     readonly property var rows: window ? window.general.venue_voice_rows : []
     readonly property real mode_button_width: Math.max((width - 8) / 2, 64)
 

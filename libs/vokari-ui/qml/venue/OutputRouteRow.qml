@@ -94,7 +94,8 @@ Rectangle {
             objectName: "language_selector"
             width: root.selector_space / 3
             height: Math.max(34, implicitHeight)
-            model: root.panel ? root.panel.language_options : []
+            model: root.panel ? root.panel.language_options : null
+            textRole: "label"
             // The toolkit may select the first entry of a new model: the text shows the stored
             // choice, or nothing when none is stored.
             readonly property int stored_index: root.language_index !== undefined ? root.language_index : -1

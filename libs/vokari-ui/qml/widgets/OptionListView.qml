@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic as Toolkit
 import Vokari.Ui
 
-// A scrolling list of 40 px option rows, one per string of `model`: the check mark on
+// A scrolling list of 40 px option rows, one per string of `model` (an array, or a model of one
+// role such as a controller's LabelListModel): the check mark on
 // `selected_index`, the focus ring on `current_index`, which it keeps scrolled into view. A click
 // or key on a row raises row_clicked; the host decides what it means and moves the indices.
 // On Windows the program's own page scroll bar replaces the toolkit's while the rows overflow.
@@ -22,7 +23,7 @@ Item {
     // The page scroll bar moved the rows.
     signal scroll_requested()
 
-    readonly property int count: model ? model.length ?? 0 : 0
+    readonly property int count: model ? model.length ?? model.count ?? 0 : 0
     readonly property real visible_height: height
     readonly property real content_height: count * 40
     // Set at creation and on every change of either height.

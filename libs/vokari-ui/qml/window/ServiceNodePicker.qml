@@ -18,8 +18,7 @@ ModalPopup {
     readonly property real card_height: 132
     // The row that opened it, where it is now.
     readonly property rect anchor_rect: window ? window.anchor_items.rect("node_picker_opener") : Qt.rect(0, 0, 0, 0)
-    readonly property bool english: window ? window.general.english_ui : false
-    readonly property var rows: WindowLogic.service_node_rows(window ? window.account.auto_node_label : "", english)
+    readonly property LabelListModel rows: window ? window.service_keys.node_rows : null
 
     stacking: 1
     scrim_shown: false

@@ -6,17 +6,21 @@
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/window_logic.hpp"
+#include "label_list_model.hpp"
 #include "window_groups.hpp"
 
 namespace vokari::ui {
 
 using detail::window_group;
 
-ServiceKeysController::ServiceKeysController(QObject* parent) : QObject(parent) {}
+ServiceKeysController::ServiceKeysController(QObject* parent)
+    : QObject(parent), node_rows_(new LabelListModel(this)) {
+    show_node_rows();
+}
 
 ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
                                              ServicePageState& service_page, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent), node_rows_(new LabelListModel(this)) {
     attach(&account, &general, &session, &service_page);
 }
 
@@ -31,19 +35,28 @@ void ServiceKeysController::set_window(QObject* window) {
 void ServiceKeysController::attach(AccountState* account, GeneralState* general, SessionState* session,
                                    ServicePageState* service_page) {
     if (account_) disconnect(account_, nullptr, this, nullptr);
+    if (general_) disconnect(general_, nullptr, this, nullptr);
     account_ = account;
     general_ = general;
     session_ = session;
     service_page_ = service_page;
     set_awaiting(false);
     entry_pending_ = false;
+    show_node_rows();
+    if (general_) connect(general_, &GeneralState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
     if (!account_) return;
+    connect(account_, &AccountState::auto_node_label_changed, this, &ServiceKeysController::show_node_rows);
     // A workspace outcome that comes later than the hand-over continues the Save, or the entry.
     connect(account_, &AccountState::workspace_save_state_changed, this, [this] {
         if (handing_over_) return;
         take_entry_outcome();
         take_workspace_outcome();
     });
+}
+
+void ServiceKeysController::show_node_rows() {
+    node_rows_->show(window_logic::service_node_rows(account_ ? account_->auto_node_label() : QString(),
+                                                     general_ && general_->english_ui()));
 }
 
 void ServiceKeysController::set_awaiting(bool awaiting) {

@@ -1,5 +1,6 @@
 #include "vokari/ui/history_controller.hpp"
 
+#include "archive_caption_model.hpp"
 #include "session_list_model.hpp"
 #include "usage_list_model.hpp"
 
@@ -28,7 +29,8 @@ HistoryController::HistoryController(QObject* parent)
     : QObject(parent),
       sessions_(new SessionListModel(this)),
       recent_sessions_(new SessionListModel(this)),
-      usage_(new UsageListModel(this)) {}
+      usage_(new UsageListModel(this)),
+      open_captions_(new ArchiveCaptionModel(this)) {}
 
 void HistoryController::show_sessions(const std::vector<SessionListRow>& rows) { sessions_->show(listed(rows)); }
 
@@ -66,6 +68,7 @@ void HistoryController::show_session(const QString& id, const QString& title, co
                                      bool pair_en_zh) {
     if (id == open_session_id_ && title == open_title_ && time_text == open_time_text_ && pair_en_zh == open_pair_en_zh_)
         return;
+    if (id != open_session_id_) open_captions_->start_over();
     open_session_id_ = id;
     open_title_ = title;
     open_time_text_ = time_text;
@@ -76,14 +79,9 @@ void HistoryController::show_session(const QString& id, const QString& title, co
 // The title, time and direction of a closed record stay unseen: the view shows only an open one.
 void HistoryController::close_session() { show_session(QString(), open_title_, open_time_text_, open_pair_en_zh_); }
 
-void HistoryController::show_captions(const std::vector<ArchiveCaptionRow>& rows) {
-    QVariantList list;
-    list.reserve(qsizetype(rows.size()));
-    for (const ArchiveCaptionRow& row : rows) list.append(to_variant(row));
-    if (open_captions_ == QVariant(list)) return;
-    open_captions_ = std::move(list);
-    emit open_captions_changed();
-}
+void HistoryController::show_captions(std::vector<ArchiveCaptionRow> rows) { open_captions_->show(std::move(rows)); }
+
+const std::vector<ArchiveCaptionRow>& HistoryController::shown_captions() const { return open_captions_->shown(); }
 
 void HistoryController::clear_captions() { show_captions({}); }
 

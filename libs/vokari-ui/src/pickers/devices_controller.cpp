@@ -10,6 +10,8 @@
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
+#include "label_list_model.hpp"
+#include "venue_output_model.hpp"
 #include "window_action_port.hpp"
 
 #include <QQuickItem>
@@ -37,9 +39,29 @@ void focus_keys(QObject* window, const char* name) {
 
 }  // namespace
 
-DevicesController::DevicesController(QObject* parent) : QObject(parent) {}
+DevicesController::DevicesController(QObject* parent)
+    : QObject(parent),
+      venue_outputs_(new VenueOutputModel(this)),
+      venue_target_languages_(new LabelListModel(this)) {}
 
-DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent) : QObject(parent), groups_(groups) {}
+DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
+    : QObject(parent),
+      groups_(groups),
+      venue_outputs_(new VenueOutputModel(this)),
+      venue_target_languages_(new LabelListModel(this)) {
+    follow_venue_outputs();
+}
+
+void DevicesController::follow_venue_outputs() {
+    GeneralState* general = groups_.general;
+    if (!general) return;
+    venue_outputs_->show_state(general->venue_voice_rows());
+    venue_target_languages_->show(general->venue_target_language_options());
+    connect(general, &GeneralState::venue_voice_rows_changed, venue_outputs_,
+            [this, general] { venue_outputs_->show_state(general->venue_voice_rows()); });
+    connect(general, &GeneralState::venue_target_language_options_changed, venue_target_languages_,
+            [this, general] { venue_target_languages_->show(general->venue_target_language_options()); });
+}
 
 void DevicesController::set_window(QObject* window) {
     if (window == window_) return;
@@ -50,6 +72,7 @@ void DevicesController::set_window(QObject* window) {
     window_ = window;
     if (!window) return;
     groups_ = window_groups(window);
+    follow_venue_outputs();
     connect(this, &DevicesController::language_keys_wanted, window,
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,

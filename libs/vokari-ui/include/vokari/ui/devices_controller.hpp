@@ -18,6 +18,8 @@ namespace vokari::ui {
 
 class GeneralState;
 class HistoryState;
+class LabelListModel;
+class VenueOutputModel;
 
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
@@ -35,6 +37,12 @@ class DevicesController : public QObject {
     // The window whose groups the controller works on; set once, by the window that holds the
     // controller.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)
+    Q_MOC_INCLUDE("label_list_model.hpp")
+    Q_MOC_INCLUDE("venue_output_model.hpp")
+    // The venue's additional outputs as the routing panel lists them, and the target languages an
+    // output may take, following the venue's state.
+    Q_PROPERTY(vokari::ui::VenueOutputModel* venue_outputs READ venue_outputs CONSTANT FINAL)
+    Q_PROPERTY(vokari::ui::LabelListModel* venue_target_languages READ venue_target_languages CONSTANT FINAL)
 
 public:
     explicit DevicesController(QObject* parent = nullptr);
@@ -43,6 +51,8 @@ public:
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
+    VenueOutputModel* venue_outputs() const { return venue_outputs_; }
+    LabelListModel* venue_target_languages() const { return venue_target_languages_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -160,6 +170,9 @@ private:
 
     DevicesGroups groups_;
     QObject* window_ = nullptr;
+    VenueOutputModel* venue_outputs_;
+    LabelListModel* venue_target_languages_;
+    void follow_venue_outputs();
 };
 
 }  // namespace vokari::ui

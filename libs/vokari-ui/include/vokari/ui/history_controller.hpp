@@ -13,7 +13,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -21,12 +20,14 @@
 
 namespace vokari::ui {
 
+class ArchiveCaptionModel;
 class SessionListModel;
 class UsageListModel;
 
 class HistoryController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("archive_caption_model.hpp")
     Q_MOC_INCLUDE("session_list_model.hpp")
     Q_MOC_INCLUDE("usage_list_model.hpp")
     // The history page's session list (the sessions that match the search, in the history's
@@ -49,9 +50,8 @@ class HistoryController : public QObject {
     Q_PROPERTY(QString open_title READ open_title NOTIFY open_session_changed)
     Q_PROPERTY(QString open_time_text READ open_time_text NOTIFY open_session_changed)
     Q_PROPERTY(bool open_pair_en_zh READ open_pair_en_zh NOTIFY open_session_changed)
-    // Its captions as the view lists them (ArchiveCaptionRow maps); empty while they are read and
-    // after its deletion.
-    Q_PROPERTY(QVariant open_captions READ open_captions NOTIFY open_captions_changed)
+    // Its captions as the view lists them; empty while they are read and after its deletion.
+    Q_PROPERTY(vokari::ui::ArchiveCaptionModel* open_captions READ open_captions CONSTANT)
     // The result line of the page's last action (an export, a deletion, a record that could not
     // be read or is shown cut short); the toast shows it on the history page.
     Q_PROPERTY(QString status_text READ status_text NOTIFY status_text_changed)
@@ -87,12 +87,14 @@ public:
     QString open_title() const { return open_title_; }
     QString open_time_text() const { return open_time_text_; }
     bool open_pair_en_zh() const { return open_pair_en_zh_; }
-    QVariant open_captions() const { return open_captions_; }
+    ArchiveCaptionModel* open_captions() const { return open_captions_; }
     QString status_text() const { return status_text_; }
     // The application's: the record view shows session `id` (its captions follow), or none.
+    // Another session takes the last one's captions with it.
     void show_session(const QString& id, const QString& title, const QString& time_text, bool pair_en_zh);
     void close_session();
-    void show_captions(const std::vector<ArchiveCaptionRow>& rows);
+    void show_captions(std::vector<ArchiveCaptionRow> rows);
+    const std::vector<ArchiveCaptionRow>& shown_captions() const;
     void clear_captions();
     void show_status(const QString& text);
     void clear_status();
@@ -120,7 +122,6 @@ signals:
     void search_text_changed();
     void exported_file_changed();
     void open_session_changed();
-    void open_captions_changed();
     void status_text_changed();
     void search_requested(const QString& text);
     void open_requested(const QString& id);
@@ -133,6 +134,7 @@ private:
     SessionListModel* sessions_;
     SessionListModel* recent_sessions_;
     UsageListModel* usage_;
+    ArchiveCaptionModel* open_captions_;
     bool loading_ = false;
     QString search_text_;
     QString exported_file_;
@@ -140,7 +142,6 @@ private:
     QString open_title_;
     QString open_time_text_;
     bool open_pair_en_zh_ = false;
-    QVariant open_captions_ = QVariantList();
     QString status_text_;
 };
 

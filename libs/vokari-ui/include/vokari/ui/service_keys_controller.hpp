@@ -13,17 +13,22 @@ namespace vokari::ui {
 
 class AccountState;
 class GeneralState;
+class LabelListModel;
 class ServicePageState;
 class SessionState;
 
 class ServiceKeysController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("label_list_model.hpp")
     // The window whose account, general, session and service page groups it writes; the
     // application hears its requests through its signals (MainWindow::service_keys).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
     Q_PROPERTY(bool awaiting_workspace READ awaiting_workspace NOTIFY awaiting_workspace_changed)
+    // The node picker's rows: the automatic choice as the account names it, then the fixed nodes,
+    // in the interface language.
+    Q_PROPERTY(vokari::ui::LabelListModel* node_rows READ node_rows CONSTANT)
 
 public:
     explicit ServiceKeysController(QObject* parent = nullptr);
@@ -34,6 +39,7 @@ public:
     QObject* window() const { return window_; }
     void set_window(QObject* window);
     bool awaiting_workspace() const { return awaiting_workspace_; }
+    LabelListModel* node_rows() const { return node_rows_; }
 
     // The key row's button: the dialog for the chosen service, with the stored workspace and the
     // session's status line.
@@ -115,12 +121,14 @@ private:
     void take_workspace_outcome();
     void store_key();
     void take_entry_outcome();
+    void show_node_rows();
 
     QPointer<QObject> window_;
     QPointer<AccountState> account_;
     QPointer<GeneralState> general_;
     QPointer<SessionState> session_;
     QPointer<ServicePageState> service_page_;
+    LabelListModel* node_rows_;
     bool awaiting_workspace_ = false;
     bool handing_over_ = false;
     // The service page's entry was handed over and its outcome has not come yet.

@@ -40,9 +40,6 @@ public:
     Q_INVOKABLE QString service_node_label(int index, const QString& auto_label, bool en) const {
         return window_logic::service_node_label(index, auto_label, en);
     }
-    Q_INVOKABLE QStringList service_node_rows(const QString& auto_label, bool en) const {
-        return window_logic::service_node_rows(auto_label, en);
-    }
     Q_INVOKABLE double node_picker_x(double anchor_x, double window_width) const {
         return window_logic::node_picker_x(anchor_x, window_width);
     }

@@ -1,0 +1,45 @@
+#include "venue_output_model.hpp"
+
+#include <QJSValue>
+#include <QVariantList>
+
+#include <cstddef>
+
+namespace vokari::ui {
+
+int VenueOutputModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant VenueOutputModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const VenueVoiceRow& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case DeviceOptionsRole: return row.device_options;
+    case DeviceIndexRole: return row.device_index;
+    case LanguageIndexRole: return row.language_index;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> VenueOutputModel::roleNames() const {
+    return {{DeviceOptionsRole, "device_options"}, {DeviceIndexRole, "device_index"}, {LanguageIndexRole, "language_index"}};
+}
+
+void VenueOutputModel::show(std::vector<VenueVoiceRow> rows) {
+    const int before = count();
+    follow_places(rows_, std::move(rows));
+    if (count() != before) emit count_changed();
+}
+
+void VenueOutputModel::show_state(const QVariant& rows) {
+    // A screen's test writes the state from script.
+    const QVariant plain = rows.canConvert<QJSValue>() ? rows.value<QJSValue>().toVariant() : rows;
+    std::vector<VenueVoiceRow> out;
+    for (const QVariant& item : plain.toList()) {
+        VenueVoiceRow row;
+        from_variant(item, row);
+        out.push_back(std::move(row));
+    }
+    show(std::move(out));
+}
+
+}  // namespace vokari::ui
