@@ -38,6 +38,9 @@ public:
     // first step; nothing is saved.
     Q_INVOKABLE void rerun();
 
+    // The Hi-Fi cable guide opened (Windows only) at the step the cable's presence calls for, over
+    // the device and voice pickers it would cover.
+    Q_INVOKABLE void open_hifi_guide();
     // The Hi-Fi cable guide: its step shown, and its closing when done or skipped (a skip also
     // withdraws the recommendation).
     Q_INVOKABLE void show_hifi_step(int step);
