@@ -288,7 +288,7 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
 
     // The disk takes the next save: the failure ends and the warning that still holds is back.
     workers.save_error = std::nullopt;
-    w().invoke_save_appearance(false);
+    w().settings_controller().save_appearance(false);
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == warning; })) << text(prop("session_error_text"));
 
     w().set_session_error_text(QStringLiteral("无法开始：设置无法保存"));

@@ -87,7 +87,7 @@ TEST_F(BackgroundSaves, AFailedOnboardingSaveBringsTheWizardBackWithTheReason) {
 
 TEST_F(BackgroundSaves, LanguageAndAppearanceReachTheWriterInOrder) {
     w().account_controller().set_ui_language(true);
-    w().invoke_save_appearance(true);
+    w().settings_controller().save_appearance(true);
     w().account_controller().set_ui_language(false);
     ctx->settings_writer->flush();
     ASSERT_FALSE(workers.saves.empty());
@@ -100,7 +100,7 @@ TEST_F(BackgroundSaves, AFailedSaveOfASettingThatStaysForTheRunIsSaid) {
     const std::string said = "保存设置失败：No space left on device (os error 28)";
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"language", [this] { w().account_controller().set_ui_language(true); }},
-        {"appearance", [this] { w().invoke_save_appearance(true); }},
+        {"appearance", [this] { w().settings_controller().save_appearance(true); }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);

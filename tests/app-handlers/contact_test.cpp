@@ -50,7 +50,7 @@ protected:
 
     // Reloads and waits for the download's outcome; the loading state is set before the call returns.
     void reload() {
-        w().invoke_reload_support_qr();
+        w().settings_controller().reload_support_qr();
         EXPECT_TRUE(flag("support_qr_loading"));
         EXPECT_FALSE(flag("support_qr_loaded"));
         EXPECT_FALSE(flag("support_qr_failed"));
@@ -98,10 +98,10 @@ TEST_F(ContactHandlers, ShowsTheDownloadedCodeOrTheFailure) {
 TEST_F(ContactHandlers, TheBrowserOutcomeSetsTheNote) {
     EXPECT_EQ(prop("community_invite_link"), QString::fromLatin1(handlers::kCommunityInviteLink));
     browser_starts = false;
-    w().invoke_open_community_link();
+    w().settings_controller().open_community_link();
     EXPECT_TRUE(flag("community_link_failed"));
     browser_starts = true;
-    w().invoke_open_community_link();
+    w().settings_controller().open_community_link();
     EXPECT_FALSE(flag("community_link_failed"));
     EXPECT_EQ(opened, (std::vector<std::string>{handlers::kCommunityInviteLink, handlers::kCommunityInviteLink}));
 }

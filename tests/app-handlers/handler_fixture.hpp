@@ -28,6 +28,7 @@
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 #include <QCoreApplication>

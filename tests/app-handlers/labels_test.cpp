@@ -200,7 +200,7 @@ TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
 TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
     handlers::register_misc_handlers(w(), misc_ports());
     w().set_english_ui(true);
-    w().invoke_copy_text(QStringLiteral("VokariVirtualMic"));
+    w().settings_controller().copy_text(QStringLiteral("VokariVirtualMic"));
     const QString shown = prop("toast_text");
     EXPECT_TRUE(shown == QStringLiteral("Copied") || shown == QStringLiteral("Copy failed")) << text(shown);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

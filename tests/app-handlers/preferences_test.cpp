@@ -138,7 +138,7 @@ TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
     w().account_controller().set_ui_language(true);
     EXPECT_EQ(text(prop("listen_source_label")), "Your headphones · capture meeting app in Vokari");
     EXPECT_TRUE(qwen_voices().contains("Clone input voice in real time")) << "the voice names follow";
-    w().invoke_save_appearance(true);
+    w().settings_controller().save_appearance(true);
     ASSERT_EQ(workers.saves.size(), 2u);
     EXPECT_EQ(workers.saves[0].ui_language, "en");
     EXPECT_TRUE(workers.saves[1].dark_mode);

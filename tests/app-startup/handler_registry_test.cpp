@@ -1,57 +1,61 @@
-// The program's one registration of the window's handlers, run on a real window: every callback
-// of the interface table has exactly one handler, or the table marks it with the screen that will
-// fire it once that screen is built.
+// The program's one registration of the window's handlers, run on a real window: every request
+// the window's controllers send is heard, each once, and every request the program hears comes
+// from a screen or from the program itself.
 #include "vokari/engine/session_builder.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <cctype>
+#include <regex>
 #include <sstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controller/account_area.hpp"
+#include "controller/handlers/handler_ports.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/registrations.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/settings_controller.hpp"
+
+#include <QMetaMethod>
 
 namespace {
 
 using namespace vokari;
 
+// The window's controllers, by the names the screens reach them under.
+const std::vector<std::string> kControllers = {"devices_controller", "service_keys",       "account_controller",
+                                               "wizard_controller",  "session_controller", "navigation",
+                                               "history_controller", "voices_controller",  "settings_controller"};
 
-// Every callback that may carry the unbuilt-screen mark. The list only shrinks: a screen that is
-// built takes its callbacks' marks off, and a new callback comes with its handler.
-const std::set<std::string> kMayStayUnbuilt = {};
-
-// Every handled callback that may stay without a caller, the table saying why. The list only
-// shrinks: a handler nothing fires goes, or a screen comes to fire it.
-const std::set<std::string> kMayStayUnfired = {};
-
-struct TableCallback {
-    std::string name;
-    std::string unbuilt_screen;  // empty: the screen is built
-    std::string unfired_reason;  // empty: something must fire it
+// Signals of the controllers that nothing needs to hear, each with the reason. The list only
+// shrinks: a request that nothing hears is a button that does nothing.
+const std::map<std::string, std::string> kMayStayUnheard = {
+    {"vokari::ui::ServiceKeysController::workspace_entry_taken",
+     "a notice, not a request: the field shows the stored id again by its binding"},
 };
 
-std::vector<TableCallback> table_callbacks() {
-    std::ifstream in(VOKARI_UI_TABLE);
-    const auto table = nlohmann::json::parse(in);
-    std::vector<TableCallback> out;
-    for (const auto& c : table.at("callbacks")) {
-        const auto& mark = c.at("unbuilt_screen");
-        const auto& reason = c.at("unfired_reason");
-        out.push_back({c.at("name").get<std::string>(), mark.is_null() ? std::string() : mark.get<std::string>(),
-                       reason.is_null() ? std::string() : reason.get<std::string>()});
+// The service's site, asked for once by each contact page handler at its first QR reload.
+class CountingPages final : public handlers::WebPages {
+public:
+    std::optional<std::string> service_base() const override {
+        ++asked;
+        return std::nullopt;
     }
-    return out;
-}
+    handlers::CommandStatus open(const std::string&) const override {
+        return Err(std::string("BROWSER_UNAVAILABLE"), std::string("none"));
+    }
+    mutable int asked = 0;
+};
 
 // The parts start-up hands the registration, made as start-up makes them but without devices,
 // account service or files: registering touches none of them.
@@ -95,46 +99,66 @@ ui::MainWindow registry_window() {
     return std::move(w).value();
 }
 
-TEST(HandlerRegistry, EveryCallbackHasOneHandlerUnlessItsScreenIsNotBuilt) {
-    const auto window = registry_window();
-    StartupParts parts;
-    auto handles = parts.handles(window);
-    std::vector<std::string> twice;
-    handles.on_duplicate_handler = [&twice](const char* callback) { twice.emplace_back(callback); };
-    const auto kept = controller::register_handlers(window, handles);
-
-    EXPECT_TRUE(twice.empty()) << "registered twice: " << testing::PrintToString(twice);
-    const auto callbacks = table_callbacks();
-    ASSERT_FALSE(callbacks.empty());
-    for (const auto& c : callbacks) {
-        const bool handled = window.has_handler(c.name);
-        if (!c.unbuilt_screen.empty()) {
-            EXPECT_FALSE(handled) << c.name << " has a handler: take its unbuilt_screen mark off the table";
-            EXPECT_TRUE(kMayStayUnbuilt.count(c.name))
-                << c.name << " is newly marked unbuilt (" << c.unbuilt_screen << "): register its handler instead";
-        } else {
-            EXPECT_TRUE(handled) << c.name << " has no handler and its table entry marks no unbuilt screen";
-        }
-    }
+QObject* controller_of(const ui::MainWindow& window, const std::string& name) {
+    return window.window()->property(name.c_str()).value<QObject*>();
 }
 
-// A group that registers a callback some other group already handles is found, not silently
-// replacing the first handler: here the whole registration runs a second time.
-TEST(HandlerRegistry, ASecondRegistrationOfACallbackIsReported) {
+// The signals a controller class declares itself, but the notifications of its own properties.
+std::vector<QMetaMethod> requests_of(const QObject* controller) {
+    const QMetaObject* meta = controller->metaObject();
+    std::vector<QMetaMethod> out;
+    for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
+        const QMetaMethod method = meta->method(m);
+        if (method.methodType() == QMetaMethod::Signal && !method.name().endsWith("_changed")) out.push_back(method);
+    }
+    return out;
+}
+
+// Whether anything listens to `signal` of `sender`: the sender's own question, asked through a
+// pointer to the member.
+struct SignalPeek : QObject {
+    static bool connected(const QObject* sender, const QMetaMethod& signal) {
+        const auto ask = &SignalPeek::isSignalConnected;
+        return (sender->*ask)(signal);
+    }
+};
+
+// A request that goes nowhere is a control that does nothing: after the registration every
+// request of every controller has a listener, the program's or the window's own.
+TEST(HandlerRegistry, EveryRequestOfTheWindowsControllersIsHeard) {
     const auto window = registry_window();
     StartupParts parts;
-    auto handles = parts.handles(window);
-    std::vector<std::string> twice;
-    handles.on_duplicate_handler = [&twice](const char* callback) { twice.emplace_back(callback); };
-    const auto first = controller::register_handlers(window, handles);
-    ASSERT_TRUE(twice.empty());
-    const auto second = controller::register_handlers(window, handles);
+    const auto kept = controller::register_handlers(window, parts.handles(window));
+    std::size_t requests = 0;
+    for (const auto& name : kControllers) {
+        QObject* controller = controller_of(window, name);
+        ASSERT_NE(controller, nullptr) << name;
+        for (const QMetaMethod& signal : requests_of(controller)) {
+            const std::string id = std::string(controller->metaObject()->className()) + "::" + signal.name().toStdString();
+            ++requests;
+            const bool heard = SignalPeek::connected(controller, signal);
+            if (kMayStayUnheard.count(id)) {
+                EXPECT_FALSE(heard) << id << " is heard now: take it off the list";
+            } else {
+                EXPECT_TRUE(heard) << id << " is sent but no handler hears it";
+            }
+        }
+    }
+    EXPECT_GT(requests, 50U);
+}
 
-    std::size_t handled = 0;
-    for (const auto& c : table_callbacks()) handled += window.has_handler(c.name) ? 1 : 0;
-    EXPECT_EQ(twice.size(), handled);
-    EXPECT_NE(std::find(twice.begin(), twice.end(), "copy_text"), twice.end());
-    EXPECT_NE(std::find(twice.begin(), twice.end(), "reload_support_qr"), twice.end());
+// Registering again replaces the first registration: a request runs its handler once.
+TEST(HandlerRegistry, ASecondRegistrationReplacesTheFirst) {
+    const auto window = registry_window();
+    StartupParts parts;
+    auto pages = std::make_shared<CountingPages>();
+    auto handles = parts.handles(window);
+    handles.web_pages = pages;
+    const auto first = controller::register_handlers(window, handles);
+    const auto second = controller::register_handlers(window, handles);
+    window.settings_controller().reload_support_qr();
+    EXPECT_EQ(pages->asked, 1);
+    EXPECT_TRUE(window.state_holder("support_qr_loading")->property("support_qr_loading").toBool());
 }
 
 // The text of every file under `dir` whose name ends in one of `endings`.
@@ -163,45 +187,9 @@ std::size_t count_word(const std::string& text, const std::string& word) {
     return n;
 }
 
-// A handler that nothing can reach is a feature no user has: each handled callback is fired by a
-// screen (a call in QML, or the window's C++ actions) or by the program itself, unless the table
-// says why no screen gives it a control. A reason on a callback that is fired is stale.
-TEST(HandlerRegistry, EveryHandledCallbackIsFiredOrTheTableSaysWhyNot) {
-    const std::filesystem::path root(VOKARI_SOURCE_DIR);
-    const auto qml = sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"});
-    const auto ui_cpp = sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"});
-    const auto program = sources_under(root / "apps/vokari/src", {".cpp", ".hpp"});
-    ASSERT_FALSE(qml.empty());
-    ASSERT_FALSE(program.empty());
-
-    const auto window = registry_window();
-    StartupParts parts;
-    const auto kept = controller::register_handlers(window, parts.handles(window));
-    for (const auto& c : table_callbacks()) {
-        if (!window.has_handler(c.name)) continue;
-        const auto calls = count_word(qml, c.name + "(");
-        const auto definitions = count_word(qml, "function " + c.name + "(") + count_word(qml, "signal " + c.name + "(");
-        const auto invoke = "invoke_" + c.name + "(";
-        const bool fired = calls > definitions || count_word(ui_cpp, "emit_signal(\"" + c.name + "\"") > 0 ||
-                           count_word(ui_cpp, invoke) > 0 || count_word(program, invoke) > 0;
-        if (c.unfired_reason.empty()) {
-            EXPECT_TRUE(fired) << c.name << " has a handler but no screen and no part of the program fires it";
-        } else {
-            EXPECT_FALSE(fired) << c.name << " is fired: take its unfired_reason off the table";
-            EXPECT_TRUE(kMayStayUnfired.count(c.name))
-                << c.name << " is newly marked unfired (" << c.unfired_reason << "): fire it from its screen or remove its handler";
-        }
-    }
-}
-
-// The requests of the window's controllers reach the program by their signals, not the table:
-// a signal the program connects to is sent by its controller, or its handler is one no user can
-// reach.
-TEST(HandlerRegistry, EveryControllerSignalTheProgramHearsIsSent) {
-    const std::filesystem::path root(VOKARI_SOURCE_DIR);
-    const auto ui_cpp = sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"}) +
-                        sources_under(root / "libs/vokari-ui/include", {".hpp"});
-    const auto program = sources_under(root / "apps/vokari/src", {".cpp", ".hpp"});
+// The controller signals the program connects to by pointer-to-member ("&ui::XController::name"),
+// as "XController::name".
+std::set<std::string> heard_signals(const std::string& program) {
     const auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::set<std::string> heard;
     const std::string mark = "&ui::";
@@ -214,6 +202,111 @@ TEST(HandlerRegistry, EveryControllerSignalTheProgramHearsIsSent) {
         while (name_end < program.size() && identifier(program[name_end])) ++name_end;
         heard.insert(type + "::" + program.substr(end + 2, name_end - end - 2));
     }
+    return heard;
+}
+
+// Where each controller function defined in `sources` begins, in order: a definition starts a
+// line with its class name and "::".
+std::vector<std::pair<std::size_t, std::string>> definitions_in(const std::string& sources) {
+    static const std::regex definition(R"((?:^|\n)[A-Za-z][^\n;{]*\b[A-Za-z]+Controller::(\w+)\()");
+    std::vector<std::pair<std::size_t, std::string>> out;
+    for (auto it = std::sregex_iterator(sources.begin(), sources.end(), definition); it != std::sregex_iterator(); ++it) {
+        out.emplace_back(static_cast<std::size_t>(it->position(1)), (*it)[1].str());
+    }
+    return out;
+}
+
+// The controller functions whose bodies hold `text`, by their names.
+std::set<std::string> functions_holding(const std::string& sources,
+                                        const std::vector<std::pair<std::size_t, std::string>>& definitions,
+                                        const std::string& text) {
+    std::set<std::string> out;
+    for (auto at = sources.find(text); at != std::string::npos; at = sources.find(text, at + 1)) {
+        const auto after = std::upper_bound(definitions.begin(), definitions.end(), std::make_pair(at, std::string()));
+        if (after != definitions.begin()) out.insert(std::prev(after)->second);
+    }
+    return out;
+}
+
+// How often `name(` is called on an object in C++ (after "." or "->").
+std::size_t member_calls(const std::string& text, const std::string& name) {
+    std::size_t n = 0;
+    const std::string call = name + "(";
+    for (auto at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        if (at >= 1 && text[at - 1] == '.') ++n;
+        if (at >= 2 && text.compare(at - 2, 2, "->") == 0) ++n;
+    }
+    return n;
+}
+
+// A handler that nothing can reach is a feature no user has: each request the program hears is
+// sent by a controller function that a screen calls (in QML), or the window's C++ or the program
+// calls, or that the controller itself calls from one of those.
+TEST(HandlerRegistry, EveryRequestTheProgramHearsComesFromAScreenOrTheProgram) {
+    const std::filesystem::path root(VOKARI_SOURCE_DIR);
+    const auto qml = sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"});
+    const auto ui_cpp = sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"}) +
+                        sources_under(root / "libs/vokari-ui/include", {".hpp"});
+    const auto ui_cpp_bodies = sources_under(root / "libs/vokari-ui/src", {".cpp"});
+    const auto definitions = definitions_in(ui_cpp_bodies);
+    const auto program = sources_under(root / "apps/vokari/src", {".cpp", ".hpp"});
+    ASSERT_FALSE(qml.empty());
+    const auto heard = heard_signals(program);
+    ASSERT_TRUE(heard.count("SettingsController::support_qr_reload_requested"));
+    const auto called = [&](const std::string& name) {
+        const auto in_qml = count_word(qml, name + "(") - count_word(qml, "function " + name + "(") -
+                            count_word(qml, "signal " + name + "(");
+        return in_qml > 0 || member_calls(ui_cpp, name) > 0 || member_calls(program, name) > 0;
+    };
+    for (const auto& signal : heard) {
+        // The controller's functions that send it, and the ones that call those in turn.
+        const auto found = functions_holding(ui_cpp_bodies, definitions, "emit " + signal.substr(signal.find("::") + 2) + "(");
+        std::vector<std::string> open(found.begin(), found.end());
+        std::set<std::string> seen;
+        bool reached = false;
+        while (!open.empty() && !reached) {
+            const std::string function = open.back();
+            open.pop_back();
+            if (!seen.insert(function).second) continue;
+            reached = called(function);
+            for (const auto& caller : functions_holding(ui_cpp_bodies, definitions, " " + function + "(")) {
+                open.push_back(caller);
+            }
+        }
+        EXPECT_TRUE(reached) << signal << " is heard by the program, but no screen and no part of the program asks for it";
+    }
+}
+
+// A screen that calls its window's controller calls a function the controller has: a misspelt
+// or removed action would only warn when pressed.
+TEST(HandlerRegistry, EveryScreensCallOfAControllerNamesOneOfItsActions) {
+    const std::filesystem::path root(VOKARI_SOURCE_DIR);
+    const auto qml = sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"});
+    const auto window = registry_window();
+    std::size_t calls = 0;
+    for (const auto& name : kControllers) {
+        const QObject* controller = controller_of(window, name);
+        ASSERT_NE(controller, nullptr) << name;
+        const QMetaObject* meta = controller->metaObject();
+        const std::regex call("\\." + name + "\\.(\\w+)\\(");
+        for (auto it = std::sregex_iterator(qml.begin(), qml.end(), call); it != std::sregex_iterator(); ++it) {
+            const std::string action = (*it)[1].str();
+            bool found = false;
+            for (int m = 0; m < meta->methodCount() && !found; ++m) found = meta->method(m).name().toStdString() == action;
+            EXPECT_TRUE(found) << name << "." << action << " is called by a screen but the controller has no such action";
+            ++calls;
+        }
+    }
+    EXPECT_GT(calls, 100U);
+}
+
+// A signal the program connects to is sent by its controller.
+TEST(HandlerRegistry, EveryControllerSignalTheProgramHearsIsSent) {
+    const std::filesystem::path root(VOKARI_SOURCE_DIR);
+    const auto ui_cpp = sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"}) +
+                        sources_under(root / "libs/vokari-ui/include", {".hpp"});
+    const auto program = sources_under(root / "apps/vokari/src", {".cpp", ".hpp"});
+    const auto heard = heard_signals(program);
     // The key dialog's save is heard this way: the scan finds the connections at all.
     EXPECT_TRUE(heard.count("ServiceKeysController::key_save_requested"));
     for (const auto& signal : heard) {

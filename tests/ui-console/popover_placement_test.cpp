@@ -3,6 +3,7 @@
 // and the three cards of the guided tour. Each stands beside its control (just above or below it,
 // overlapping it sideways) and inside the window.
 #include "window_test.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 
 #include <QQuickWindow>
 
@@ -80,7 +81,7 @@ TEST_F(PopoverPlacementTest, PopoversOpenBesideTheirControls) {
             QTest::keyClick(win().window(), Qt::Key_Escape);
             settle();
 
-            QMetaObject::invokeMethod(win().window(), "offer_setup_tips");
+            win().navigation().offer_setup_tips();
             settle();
             // Step 0 points at the microphone and speaker card, 1 at the meeting app's note, 2 at
             // the ear monitor.

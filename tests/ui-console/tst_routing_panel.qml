@@ -30,10 +30,11 @@ Item {
             win = createTemporaryObject(window_component, scene)
             panel = createTemporaryObject(panel_component, scene, { window: win })
             sent = []
-            win.set_venue_multi_output.connect((on) => sent.push("multi " + on))
-            win.add_venue_output.connect(() => sent.push("add"))
-            win.remove_venue_output.connect((i) => sent.push("remove " + i))
-            win.set_venue_output_choice.connect((o, f, c) => sent.push("choice " + o + " " + f + " " + c))
+            const edits = win.devices_controller
+            edits.venue_multi_output_requested.connect((on) => sent.push("multi " + on))
+            edits.venue_output_add_requested.connect(() => sent.push("add"))
+            edits.venue_output_remove_requested.connect((i) => sent.push("remove " + i))
+            edits.venue_output_choice_requested.connect((o, f, c) => sent.push("choice " + o + " " + f + " " + c))
         }
         function cleanup() {
             UiText.english = false
@@ -167,7 +168,7 @@ Item {
             win.write_for_test("venue_several_outputs", true)
             win.write_for_test("venue_target_language_options", ["English", "日本語"])
             win.write_for_test("venue_voice_rows", row(0, 0))
-            win.set_venue_output_choice.connect((o, f, c) => {
+            win.devices_controller.venue_output_choice_requested.connect((o, f, c) => {
                 if (data.answer === "same rows")
                     win.write_for_test("venue_voice_rows", row(0, 0))
                 else if (data.answer === "new speakers")
@@ -211,7 +212,7 @@ Item {
             win.write_for_test("venue_several_outputs", true)
             win.write_for_test("venue_voice_rows", rows(1))
             win.write_for_test("venue_target_language_options", ["English", "日本語"])
-            win.add_venue_output.connect(() => win.write_for_test("venue_voice_rows", rows(win.general.venue_voice_rows.length + 1)))
+            win.devices_controller.venue_output_add_requested.connect(() => win.write_for_test("venue_voice_rows", rows(win.general.venue_voice_rows.length + 1)))
             const add = findChild(panel, "add_output_button")
             const list = findChild(panel, "MultiOutputRoutingList")
             // The keys were used last and the add button holds them, as after a walk with Tab.

@@ -9,8 +9,10 @@
 
 #include "gallery.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/window_states.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -133,21 +135,21 @@ int main(int argc, char** argv) {
             {QStringLiteral("voice-library"), [&w] { set(w, "voice_library_open", true); }},
             {QStringLiteral("voice-creation"), [&w] { set(w, "reference_reading_active", true); }},
             {QStringLiteral("voice-training"), [&w] { set(w, "voice_training_open", true); }},
-            {QStringLiteral("tour-step1"), [root] {
-                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+            {QStringLiteral("tour-step1"), [&w] {
+                 w.navigation().offer_setup_tips();
              }},
-            {QStringLiteral("tour-step2"), [&w, root] {
-                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+            {QStringLiteral("tour-step2"), [&w] {
+                 w.navigation().offer_setup_tips();
                  set(w, "setup_tip_index", 1);
              }},
-            {QStringLiteral("tour-step3"), [&w, root] {
-                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+            {QStringLiteral("tour-step3"), [&w] {
+                 w.navigation().offer_setup_tips();
                  set(w, "setup_tip_index", 2);
              }},
             {QStringLiteral("guide-download"), [&w] {
                  w.set_windows_platform(true);
                  set(w, "hifi_cable_absent", true);
-                 w.invoke_open_hifi_guide(0);
+                 w.wizard_controller().open_hifi_guide();
              }},
             {QStringLiteral("guide-install"), [&w] {
                  w.set_windows_platform(true);
@@ -156,14 +158,14 @@ int main(int argc, char** argv) {
                  vokari::ui::say(w, vokari::ui::SaidLine::AudioStatus,
                                  vokari::ui::SaidText("无法打开 Windows 声音设置：拒绝访问。",
                                                       "Could not open Windows Sound settings: Access is denied."));
-                 w.invoke_open_hifi_guide(0);
+                 w.wizard_controller().open_hifi_guide();
              }},
             // On the sound server the guide adds the devices by command and draws no vendor page.
             {QStringLiteral("guide-add-linux"), [&w] {
                  gallery::show_linux_platform(w);
                  set(w, "hifi_cable_absent", true);
                  set(w, "hifi_cable_detail_text", QString());
-                 w.invoke_open_hifi_guide(0);
+                 w.wizard_controller().open_hifi_guide();
              }},
             {QStringLiteral("guide-detect-linux"), [&w] {
                  gallery::show_linux_platform(w, false);
@@ -173,7 +175,7 @@ int main(int argc, char** argv) {
                                  vokari::ui::SaidText("未安装声音设置程序 pavucontrol，请先安装（例如 sudo apt install pavucontrol）",
                                                       "The sound settings program pavucontrol is not installed. Install it first "
                                                       "(for example: sudo apt install pavucontrol)."));
-                 w.invoke_open_hifi_guide(0);
+                 w.wizard_controller().open_hifi_guide();
                  set(w, "hifi_guide_step", 1);
              }},
             {QStringLiteral("update-optional"), [&w] {

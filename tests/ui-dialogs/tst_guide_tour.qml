@@ -41,7 +41,7 @@ Item {
         function tour() { return findChild(win.contentItem, "GuideTour") }
         function part(name) { return findChild(tour(), name) }
         function open() {
-            win.offer_setup_tips()
+            win.navigation.offer_setup_tips()
             verify(tour())
         }
         function anchor(step) {

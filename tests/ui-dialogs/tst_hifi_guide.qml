@@ -55,7 +55,7 @@ Item {
         function focused() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
         function open(absent) {
             win.write_for_test("hifi_cable_absent", absent)
-            win.open_hifi_guide(0)
+            win.wizard_controller.open_hifi_guide()
             verify(guide())
         }
 
@@ -309,7 +309,7 @@ Item {
 
         function test_not_opened_off_windows() {
             win.write_for_test("windows_platform", false)
-            win.open_hifi_guide(0)
+            win.wizard_controller.open_hifi_guide()
             verify(!guide())
             compare(win.setup.hifi_guide_open, false)
         }

@@ -200,7 +200,7 @@ Item {
             compare(panel.y, message.y + message.height)
             compare(item("cancel_sign_in_button").y, panel.y + panel.height + 8)
             verify(c.card_content_height >= item("cancel_sign_in_button").y + item("cancel_sign_in_button").height)
-            const copy = spy("copy_text"), reopen = spy("page_link_reopen_requested")
+            const copy = createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: "copy_requested" }), reopen = spy("page_link_reopen_requested")
             findChild(panel, "copy_link_button").activate()
             findChild(panel, "reopen_button").activate()
             compare(copy.signalArguments[0][0], link)

@@ -209,7 +209,7 @@ Item {
 
         function test_sidebar_toggles_flip_first_then_tell_the_application() {
             const languages = createTemporaryObject(spy_component, scene, { target: win.account_controller, signalName: "ui_language_requested" })
-            const looks = createTemporaryObject(spy_component, scene, { target: win, signalName: "save_appearance" })
+            const looks = createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: "appearance_save_requested" })
             const language = item("LanguageToggle")
             compare(language.text, "EN")
             findChild(language, "focus_scope").forceActiveFocus(Qt.TabFocusReason)

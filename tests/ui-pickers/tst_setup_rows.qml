@@ -32,7 +32,7 @@ Item {
             calls = []
             win = createTemporaryObject(window_component, scene)
             win.visible = true
-            win.copy_text.connect((text) => calls.push(["copy_text", text]))
+            win.settings_controller.copy_requested.connect((text) => calls.push(["copy_text", text]))
             win.wizard_controller.sound_control_panel_requested.connect(() => calls.push(["open_sound_control_panel"]))
         }
         function cleanup() {

@@ -308,15 +308,15 @@ Item {
             return [
                 { tag: "link google", page: 3, row: "GoogleLinkCard", fires: "google_bind_requested" },
                 { tag: "link phone", page: 3, row: "PhoneBindingCard", fires: "phone_bind_requested" },
-                { tag: "copy id", page: 3, row: "AccountIdRow", fires: "copy_text", argument: "user-42" },
+                { tag: "copy id", page: 3, row: "AccountIdRow", fires: "copy_requested", argument: "user-42" },
                 { tag: "sign out", page: 3, row: "SignOutBlock", fires: "sign_out_requested" },
                 { tag: "usage web page", page: 4, row: "UsageWebPageRow", fires: "usage_page_requested" },
             ]
         }
         function test_buttons_reach_the_window_callbacks(data) {
             win.write_for_test("settings_page", data.page)
-            // The account's requests are the account controller's signals, the rest the window's.
-            const fired = spy(data.fires, data.fires.endsWith("_requested") ? win.account_controller : win)
+            // The account's requests are the account controller's signals, the copy the settings controller's.
+            const fired = spy(data.fires, data.fires === "copy_requested" ? win.settings_controller : win.account_controller)
             find(data.row).activate()
             compare(fired.count, 1)
             if (data.argument !== undefined)
@@ -379,7 +379,7 @@ Item {
             const panel = find("UsageLinkPanel")
             verify(panel !== null)
             compare(findChild(panel, "link_field").text, link)
-            const copy = spy("copy_text")
+            const copy = spy("copy_requested", win.settings_controller)
             const reopen = spy("page_link_reopen_requested", win.account_controller)
             findChild(panel, "copy_link_button").activate()
             findChild(panel, "reopen_button").activate()
@@ -571,7 +571,7 @@ Item {
             const message = findChild(panel, "link_message")
             compare(panel.height, message.height + 96)
             compare(findChild(panel, "reopen_button").x, 104)
-            const copy = spy("copy_text")
+            const copy = spy("copy_requested", win.settings_controller)
             const reopen = spy("browser_reopen_requested", win.account_controller)
             findChild(panel, "copy_link_button").activate()
             findChild(panel, "reopen_button").activate()

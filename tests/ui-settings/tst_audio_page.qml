@@ -283,7 +283,7 @@ Item {
             compare(findChild(mic, "DeviceCopyButton") !== null, data.copy)
             if (!data.copy)
                 return
-            const copied = spy("copy_text")
+            const copied = createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: "copy_requested" })
             mouseClick(show(findChild(speaker, "DeviceCopyButton")))
             mouseClick(findChild(mic, "DeviceCopyButton"))
             compare(copied.count, 2)

@@ -44,7 +44,7 @@ Item {
 
         function find(name) { return findChild(win.contentItem, name) }
         function spy(signal_name) {
-            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+            return createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: signal_name })
         }
         function page() { return find("ContactPage") }
         function status_text() { return find("SupportQrStatus").text }
@@ -96,7 +96,7 @@ Item {
             compare(status_text(), "正在加载最新二维码…")
             compare(button.text, "加载中…")
             compare(button.enabled, false)
-            const fired = spy("reload_support_qr")
+            const fired = spy("support_qr_reload_requested")
             page().reload_support_qr()
             compare(fired.count, 0)
 
@@ -162,8 +162,8 @@ Item {
         }
 
         function test_the_buttons_fire_the_window_callbacks() {
-            const join = spy("open_community_link")
-            const copy = spy("copy_text")
+            const join = spy("community_link_requested")
+            const copy = spy("copy_requested")
             mouseClick(find("JoinCommunityButton"))
             compare(join.count, 1)
             mouseClick(find("CopyInviteLinkButton"))

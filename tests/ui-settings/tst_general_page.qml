@@ -79,8 +79,8 @@ Item {
 
         function test_the_theme_switch_sets_the_theme_before_saving() {
             let dark_when_saved = null
-            win.save_appearance.connect((dark) => { dark_when_saved = Theme.dark_mode })
-            const saved = spy("save_appearance")
+            win.settings_controller.appearance_save_requested.connect((dark) => { dark_when_saved = Theme.dark_mode })
+            const saved = spy("appearance_save_requested", win.settings_controller)
             mouseClick(findChild(find("ThemeSwitch"), "on_segment"))
             compare(saved.count, 1)
             compare(dark_when_saved, true)

@@ -488,7 +488,7 @@ Item {
             const message = findChild(panel, "link_message")
             verify(message.mapToItem(card, 0, 0).y >= description.y + description.height + 12)
             verify(panel.y + panel.height <= card.height - 12)
-            const copies = spy("copy_text")
+            const copies = spy("copy_requested", win.settings_controller)
             mouseClick(show(copy))
             compare(copies.count, 1)
             compare(copies.signalArguments[0][0], address)

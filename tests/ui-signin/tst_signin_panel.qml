@@ -143,7 +143,7 @@ Item {
             verify(slot.mapToItem(panel, 0, 0).y + slot.height + 11 <= block("SignInCancelButton").mapToItem(panel, 0, 0).y)
             compare(findChild(slot.item, "link_field").text, link)
             verify(findChild(slot.item, "rest_text").truncated)
-            const copy = spy("copy_text")
+            const copy = createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: "copy_requested" })
             const reopen = spy("page_link_reopen_requested")
             findChild(slot.item, "copy_link_button").activate()
             findChild(slot.item, "reopen_button").activate()

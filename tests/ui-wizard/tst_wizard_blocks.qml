@@ -71,7 +71,7 @@ Item {
             compare(find("copy_button", mic).visible, data.copy)
             if (!data.copy)
                 return
-            const copies = spy("copy_text")
+            const copies = createTemporaryObject(spy_component, scene, { target: win.settings_controller, signalName: "copy_requested" })
             mouseClick(find("copy_button", mic))
             mouseClick(find("copy_button", speaker))
             compare(copies.count, 2)

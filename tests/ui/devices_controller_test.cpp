@@ -103,6 +103,14 @@ struct Requests {
         QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
         QObject::connect(&c, &DevicesController::venue_catalog_refresh_requested, [note] { note("venue_catalog"); });
         QObject::connect(&c, &DevicesController::venue_devices_check_requested, [note] { note("venue_devices"); });
+        QObject::connect(&c, &DevicesController::venue_multi_output_requested,
+                         [note](bool on) { note(QString("venue_multi %1").arg(on ? "on" : "off")); });
+        QObject::connect(&c, &DevicesController::venue_output_add_requested, [note] { note("venue_add"); });
+        QObject::connect(&c, &DevicesController::venue_output_remove_requested,
+                         [note](int output) { note(QString("venue_remove %1").arg(output)); });
+        QObject::connect(&c, &DevicesController::venue_output_choice_requested, [note](int output, VenueField field, int row) {
+            note(QString("venue_choice %1 %2 %3").arg(output).arg(static_cast<int>(field)).arg(row));
+        });
         QObject::connect(&c, &DevicesController::monitor_switch_requested,
                          [note](bool on) { note(QString("monitor %1").arg(on ? "on" : "off")); });
         QObject::connect(&c, &DevicesController::monitor_volume_preview_requested,
@@ -841,6 +849,38 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
         EXPECT_EQ(requests.heard, c.heard);
         EXPECT_EQ(g.devices.language_pair_index(), LanguagePair::ChineseToEnglish);
     }
+}
+
+// The routing panel's output edits are handed on as made while the venue is idle, its speaker
+// and language fields by their field; a running venue takes none of them, and the controller
+// writes no venue state either way.
+TEST(DevicesControllerTest, TheVenuesOutputEditsAreHandedOnOnlyWhileItIsIdle) {
+    const auto edit_all = [](DevicesController& c) {
+        c.set_venue_multi_output(true);
+        c.add_venue_output();
+        c.set_venue_output_choice(1, VenueField::VenueOutputField, 2);
+        c.set_venue_output_choice(0, VenueField::VenueTargetLanguageField, 3);
+        c.remove_venue_output(1);
+        c.set_venue_multi_output(false);
+    };
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live" : "idle");
+        Groups g;
+        g.session.set_session_mode(SessionMode::Venue);
+        g.general.set_venue_live(live);
+        DevicesController controller(g.pointers());
+        Requests requests(controller, g);
+        edit_all(controller);
+        const std::vector<QString> all = {"venue_multi on", "venue_add",        "venue_choice 1 1 2",
+                                          "venue_choice 0 4 3", "venue_remove 1", "venue_multi off"};
+        EXPECT_EQ(requests.heard, live ? std::vector<QString>{} : all);
+        EXPECT_FALSE(g.general.venue_several_outputs());
+    }
+    // Bound to no window, the edits are only signalled.
+    DevicesController bare;
+    QSignalSpy added(&bare, &DevicesController::venue_output_add_requested);
+    bare.add_venue_output();
+    EXPECT_EQ(added.count(), 1);
 }
 
 // The slider's value, rounded to a whole percentage, is shown and handed on, written before it

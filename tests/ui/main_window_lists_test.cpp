@@ -153,21 +153,18 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
     }
     EXPECT_EQ(public_count, 187);  // entries nothing uses yet wait in the planned tables
-    int callbacks = 0;
-    for (const auto& c : table["callbacks"]) {
-        const std::string name = c["name"];
-        bool found = false;
-        for (int m = 0; m < meta->methodCount(); ++m) {
-            const QMetaMethod method = meta->method(m);
-            if (method.methodType() == QMetaMethod::Signal && method.name() == QByteArray::fromStdString(name)) {
-                EXPECT_EQ(method.parameterCount(), int(c["args"].size())) << name;
-                found = true;
-            }
-        }
-        EXPECT_TRUE(found) << name;
-        ++callbacks;
+    // The screens' requests reach the program through the window's controllers, one of each; the
+    // root sends nothing of its own but the changes of its states.
+    for (const char* controller : {"devices_controller", "service_keys", "account_controller", "wizard_controller",
+                                   "session_controller", "navigation", "history_controller", "voices_controller",
+                                   "settings_controller"}) {
+        EXPECT_NE(root()->property(controller).value<QObject*>(), nullptr) << controller;
     }
-    EXPECT_GE(callbacks, 8);  // the history, key, wizard, setup, sign-in, account, picker, voice and service screens' requests, the starts, the stops, the refreshes, the ear monitor and the tour's end reach the program through their controllers
+    for (int m = QQuickWindow::staticMetaObject.methodCount(); m < meta->methodCount(); ++m) {
+        const QMetaMethod method = meta->method(m);
+        if (method.methodType() != QMetaMethod::Signal) continue;
+        EXPECT_TRUE(method.name().endsWith("Changed")) << method.name().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, StartListsInBothLanguages) {

@@ -1,9 +1,12 @@
-// The typed facade on the real window (offscreen): accessors, callbacks, handles, posting, the
+// The typed facade on the real window (offscreen): accessors, controllers, handles, posting, the
 // change reactions and the layers.
 #include "main_window_fixture.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 
 #include <QFontDatabase>
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vokari::ui {
@@ -219,104 +223,36 @@ TEST_F(MainWindowTest, EnumsReachTheWindowAsTheirNumbers) {
     EXPECT_EQ(win().get_service_node_index(), ServiceNode::Singapore);
 }
 
-// A firing with no handler is not kept for a handler registered later, and leaves the callback
-// free for the next firing.
-TEST_F(MainWindowTest, CallbackWithoutHandlerDoesNothing) {
-    win().invoke_copy_text(QStringLiteral("x"));
-    QMetaObject::invokeMethod(root(), "add_venue_output");
+// A screen's request reaches the application through the controller the window holds: the
+// object a screen calls is the one the facade hands out, and a call carries its arguments.
+TEST_F(MainWindowTest, TheScreensRequestsReachTheApplicationThroughTheWindowsControllers) {
+    auto* settings = root()->property("settings_controller").value<SettingsController*>();
+    ASSERT_EQ(settings, &win().settings_controller());
     QStringList copied;
-    int stops = 0;
-    win().on_copy_text([&](const QString& text) { copied.append(text); });
-    win().on_add_venue_output([&] { ++stops; });
-    EXPECT_TRUE(copied.isEmpty());
-    EXPECT_EQ(stops, 0);
-    win().invoke_copy_text(QStringLiteral("y"));
-    QMetaObject::invokeMethod(root(), "add_venue_output");
-    EXPECT_EQ(copied, QStringList{QStringLiteral("y")});
-    EXPECT_EQ(stops, 1);
+    QObject::connect(settings, &SettingsController::copy_requested, [&](const QString& text) { copied.append(text); });
+    QMetaObject::invokeMethod(settings, "copy_text", Q_ARG(QString, QStringLiteral("from a screen")));
+    win().settings_controller().copy_text(QStringLiteral("from the application"));
+    EXPECT_EQ(copied, (QStringList{QStringLiteral("from a screen"), QStringLiteral("from the application")}));
+
+    auto* devices = root()->property("devices_controller").value<DevicesController*>();
+    ASSERT_EQ(devices, &win().devices_controller());
+    std::vector<std::tuple<int, VenueField, int>> chosen;
+    QObject::connect(devices, &DevicesController::venue_output_choice_requested,
+                     [&](int output, VenueField field, int choice) { chosen.emplace_back(output, field, choice); });
+    QMetaObject::invokeMethod(devices, "set_venue_output_choice", Q_ARG(int, 1),
+                              Q_ARG(vokari::ui::VenueField, VenueField::VenueTargetLanguageField), Q_ARG(int, 2));
+    EXPECT_EQ(chosen, (std::vector<std::tuple<int, VenueField, int>>{{1, VenueField::VenueTargetLanguageField, 2}}));
 }
 
-TEST_F(MainWindowTest, HandlerGetsTheScreensAndTheInvokersFirings) {
-    QStringList copied;
-    win().on_copy_text([&](const QString& text) { copied.append(text); });
-    win().invoke_copy_text(QStringLiteral("from the application"));
-    QMetaObject::invokeMethod(root(), "copy_text", Q_ARG(QString, QStringLiteral("from a screen")));
-    EXPECT_EQ(copied, (QStringList{QStringLiteral("from the application"), QStringLiteral("from a screen")}));
-
-    std::vector<std::tuple<int, int, int>> chosen;
-    win().on_set_venue_output_choice([&](int output, int field, int choice) { chosen.emplace_back(output, field, choice); });
-    QMetaObject::invokeMethod(root(), "set_venue_output_choice", Q_ARG(int, 1), Q_ARG(int, 7), Q_ARG(int, 2));
-    EXPECT_EQ(chosen, (std::vector<std::tuple<int, int, int>>{{1, 7, 2}}));
-}
-
-TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
-    int first = 0, second = 0;
-    win().on_add_venue_output([&] { ++first; });
-    win().on_add_venue_output([&] { ++second; });
-    win().invoke_add_venue_output();
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
-}
-
-// Once single handlers are required, a second registration (or an
-// empty one) keeps the first handler and is reported; without a listener it stops the program.
-TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
-    std::vector<std::string> duplicates;
-    int coach = 0, other = 0;
-    win().on_reload_support_qr([&] { ++coach; });
-    win().require_single_handlers([&](const char* name) { duplicates.emplace_back(name); });
-    win().on_copy_text([&](const QString&) { ++other; });
-    EXPECT_TRUE(win().has_handler("copy_text"));
-    EXPECT_TRUE(win().has_handler("reload_support_qr"));
-    EXPECT_FALSE(win().has_handler("send_contact_message")) << "other labels of a callback are no names";
-    EXPECT_FALSE(win().has_handler("sync_account"));
-    EXPECT_FALSE(win().has_handler("no_such_callback"));
-
-    win().on_reload_support_qr([&] { other += 10; });
-    win().on_copy_text([&](const QString&) { other += 100; });
-    win().on_copy_text({});
-    EXPECT_EQ(duplicates, (std::vector<std::string>{"reload_support_qr", "copy_text", "copy_text"}));
-    win().invoke_reload_support_qr();
-    win().invoke_copy_text(QStringLiteral("x"));
-    EXPECT_EQ(coach, 1);
-    EXPECT_EQ(other, 1);
-
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    win().require_single_handlers();
-    EXPECT_DEATH(win().on_copy_text([](const QString&) {}), "copy_text has a handler already");
-}
-
-TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {
-    int stops = 0, refreshes = 0;
-    win().on_add_venue_output([&] {
-        ++stops;
-        win().invoke_add_venue_output();
-        QMetaObject::invokeMethod(root(), "add_venue_output");
-        win().invoke_open_community_link();  // another callback runs
-    });
-    win().on_open_community_link([&] { ++refreshes; });
-    win().invoke_add_venue_output();
-    EXPECT_EQ(stops, 1);
-    EXPECT_EQ(refreshes, 1);
-    win().invoke_add_venue_output();
-    EXPECT_EQ(stops, 2);
-}
-
-TEST_F(MainWindowTest, RegisteringFromInsideItsOwnHandlerStopsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    win().on_reload_support_qr([this] { win().on_reload_support_qr([] {}); });
-    EXPECT_DEATH(win().invoke_reload_support_qr(), "from inside its own handler");
-}
-
-TEST_F(MainWindowTest, PublicFunctionsRunTheWindowsLogic) {
+TEST_F(MainWindowTest, TheAccountPageOpensWithASyncOnlyWhenSignedIn) {
     int syncs = 0;
     QObject::connect(&win().account_controller(), &AccountController::account_sync_requested, [&] { ++syncs; });
-    win().invoke_open_account_settings();
+    win().navigation().open_account_settings();
     EXPECT_EQ(prop("settings_page").toInt(), 3);
     EXPECT_TRUE(prop("settings_visible").toBool());
     EXPECT_EQ(syncs, 0);  // signed out: no sync
     win().set_signed_in(true);
-    win().invoke_open_account_settings();
+    win().navigation().open_account_settings();
     EXPECT_EQ(syncs, 1);
 }
 

@@ -93,6 +93,11 @@ Item {
                 onVenue_devices_check_requested: win.note("refresh_venue_devices")
                 onDevice_refresh_requested: win.note("refresh_audio_devices")
             }
+            // Its wizard controller, which opens the Hi-Fi guide.
+            readonly property WizardController wizard_controller: WizardController {
+                window: win
+                devices_controller: win.devices_controller
+            }
             // Its account controller, which asks for the sign-in options.
             readonly property AccountController account_controller: AccountController {
                 window: win
@@ -256,7 +261,7 @@ Item {
 
         function test_open_hifi_guide(row) {
             const w = make(Object.assign({ device_picker_open: true }, row.props))
-            WindowActions.open_hifi_guide(w, 3)
+            w.wizard_controller.open_hifi_guide()
             compare(w.setup.hifi_guide_open, row.open)
             compare(w.setup.hifi_guide_step, row.step)
             compare([w.general.device_picker_open, w.general.list_overlay_open], row.open ? [false, false] : [true, true])

@@ -11,6 +11,7 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 #include <QDate>
 #include <QMetaProperty>
@@ -536,14 +537,14 @@ TEST(WindowActions, ServiceModeSwitch) {
         [](WindowActions& a) { a.choose_service_mode(true); });
 }
 
-TEST(WindowActions, HifiGuideOpensAtTheStepTheCableCallsFor) {
+TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
     const Log closes_overlays{"general.device_picker_open=false", "general.list_overlay_open=false",
                               "setup.hifi_guide_open=true"};
     const auto overlays_open = [](Window& w) {
         w.general.set_device_picker_open(true);
         w.general.set_list_overlay_open(true);
     };
-    run_cases(
+    run_cases_on(
         {
             {"cable absent: the install step",
              [&](Window& w) {
@@ -561,7 +562,11 @@ TEST(WindowActions, HifiGuideOpensAtTheStepTheCableCallsFor) {
              },
              {}},
         },
-        [](WindowActions& a) { a.open_hifi_guide(3); });
+        [](Window& w) {
+            WizardController wizard(w.setup, w.devices, w.general);
+            wizard.set_devices_controller(&w.pickers);
+            wizard.open_hifi_guide();
+        });
 }
 
 TEST(WindowActions, ServiceChoice) {
@@ -655,7 +660,7 @@ TEST(WindowActions, CableDetectionAsksForARefreshOnlyWhenNothingElseRuns) {
 
 // The tips read whether a session is busy and which captions show from the window's derived rules.
 // Opened, they start at the first tip (its texts follow from the index) and open last.
-TEST(WindowActions, SetupTipsOpenOnlyAtAQuietMoment) {
+TEST(NavigationController, SetupTipsOpenOnlyAtAQuietMoment) {
     struct Row {
         const char* name;
         std::function<void(Window&)> arrange;
@@ -689,7 +694,7 @@ TEST(WindowActions, SetupTipsOpenOnlyAtAQuietMoment) {
         w.setup.set_setup_tip_index(2);
         if (row.arrange) row.arrange(w);
         w.log.clear();
-        w.actions.offer_setup_tips();
+        w.navigation.offer_setup_tips();
         EXPECT_EQ(w.setup.setup_tips_open(), row.opens);
         if (!row.opens) {
             EXPECT_EQ(w.log, Log{});
@@ -991,7 +996,7 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
         SessionController(&stand_in).cancel_audio_preparation();
         actions.select_translation_service(0);
         actions.start_cable_detection();
-        actions.offer_setup_tips();
+        navigation.offer_setup_tips();
         actions.choose_service_node(1);
         actions.move_language_highlight(1);
         actions.move_service_highlight(true);

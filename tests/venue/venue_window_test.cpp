@@ -73,7 +73,7 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     const int voice = shown(window, "venue_voice_index").toInt();
     ASSERT_FALSE(voices.isEmpty());
 
-    window.invoke_set_venue_multi_output(true);
+    window.devices_controller().set_venue_multi_output(true);
     EXPECT_TRUE(parts.venue().multi_output);
     ASSERT_EQ(parts.venue().additional_outputs.size(), 1u);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk1") << "the speaker the main output leaves free";
@@ -82,9 +82,9 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     EXPECT_EQ(shown(window, "venue_voice_options").toStringList(), voices);
     EXPECT_EQ(shown(window, "venue_voice_index").toInt(), voice);
     EXPECT_FALSE(shown(window, "venue_single_output_has_voices").toBool());
-    window.invoke_set_venue_output_choice(0, 1, 0);
+    window.devices_controller().set_venue_output_choice(0, ui::VenueField::VenueOutputField, 0);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk0");
-    window.invoke_remove_venue_output(0);
+    window.devices_controller().remove_venue_output(0);
     EXPECT_FALSE(parts.venue().multi_output);
     EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());
 
@@ -229,19 +229,19 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     window.set_english_ui(false);
 
     window.set_session_mode(ui::SessionMode::Venue);
-    for (int i = 0; i < 31; ++i) window.invoke_add_venue_output();
+    for (int i = 0; i < 31; ++i) window.devices_controller().add_venue_output();
     ASSERT_EQ(parts.venue().additional_outputs.size(), 31u);
     settle();
     QQuickItem* hint = find_item(window.window()->contentItem(), QStringLiteral("mode_hint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
-    window.invoke_add_venue_output();
+    window.devices_controller().add_venue_output();
     settle();
     EXPECT_EQ(parts.venue().additional_outputs.size(), 31u);
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("最多支持 32 路输出"));
     // A failed save says so in the same place; the next good one clears it.
     *parts.save_fails = true;
-    window.invoke_remove_venue_output(0);
+    window.devices_controller().remove_venue_output(0);
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
     // A change of language shows the same message in the new language, with no edit between.
@@ -252,7 +252,7 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
     *parts.save_fails = false;
-    window.invoke_remove_venue_output(0);
+    window.devices_controller().remove_venue_output(0);
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
 }

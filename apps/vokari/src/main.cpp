@@ -31,6 +31,7 @@
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 namespace {
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
 
     // Run.
     ui::show_session_phase(window, ui::SessionPhase::Idle);
-    if (controller::wants_hifi_setup(argc, argv)) window.invoke_open_hifi_guide(0);
+    if (controller::wants_hifi_setup(argc, argv)) window.wizard_controller().open_hifi_guide();
     log::out("VOKARI_WINDOW title=Vokari");
     log::out("VOKARI_ENGINE loop=running");
     std::fflush(stdout);

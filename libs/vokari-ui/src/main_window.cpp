@@ -11,6 +11,7 @@
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
@@ -310,12 +311,14 @@ VoicesController& MainWindow::voices_controller() const {
     return *controller;
 }
 
-void MainWindow::settle_reactions() const {
-    if (WindowReactions* reactions = core_->reactions()) reactions->settle();
+SettingsController& MainWindow::settings_controller() const {
+    auto* controller = core_->window()->property("settings_controller").value<SettingsController*>();
+    if (!controller) qFatal("The window lacks its settings controller");
+    return *controller;
 }
 
-void MainWindow::require_single_handlers(std::function<void(const char* callback)> on_duplicate) const {
-    core_->require_single_handlers(std::move(on_duplicate));
+void MainWindow::settle_reactions() const {
+    if (WindowReactions* reactions = core_->reactions()) reactions->settle();
 }
 
 QObject* MainWindow::state_holder(std::string_view name) const {
@@ -368,14 +371,6 @@ std::vector<CaptionRow> MainWindow::live_captions() const {
 }
 
 PlatformFacts MainWindow::platform_facts() const { return PlatformInfo::instance(core_->engine())->facts(); }
-
-bool MainWindow::has_handler(std::string_view callback) const {
-    const auto& table = detail::interface_callbacks();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (callback == table[i].name) return core_->has_handler(int(i));
-    }
-    return false;
-}
 
 std::optional<MainWindow> MainWindowWeak::upgrade() const {
     // The thread is tested at every call, before the window is touched at all.

@@ -34,11 +34,6 @@ void NavigationController::set_window(QObject* window) {
     window_ = window;
     states_ = {};
     if (window) {
-        const auto relay = [this, window](void (NavigationController::*signal)(), const char* callback) {
-            connect(this, signal, window, [window, callback] {
-                if (!QMetaObject::invokeMethod(window, callback)) qWarning("The window has no signal %s", callback);
-            });
-        };
         // The account's requests reach the application through the window's account controller,
         // looked up as they happen: the window may make it after this controller.
         const auto to_account = [this, window](void (NavigationController::*signal)(),
@@ -281,6 +276,17 @@ void NavigationController::next_setup_tip() {
     const int tip = states_.setup->setup_tip_index();
     if (tip > 1) return close(EscapeTarget::GuideTour);
     states_.setup->set_setup_tip_index(tip + 1);
+}
+
+void NavigationController::offer_setup_tips() {
+    if (!bound()) return;
+    const GeneralState* general = states_.general;
+    if (!states_.account->signed_in() || general->session_busy() || general->venue_live() ||
+        states_.setup->first_run_wizard_open() || !general->live_caption_rows().toList().isEmpty()) {
+        return;
+    }
+    states_.setup->set_setup_tip_index(0);
+    states_.setup->set_setup_tips_open(true);
 }
 
 }  // namespace vokari::ui

@@ -153,15 +153,6 @@ void WindowActions::configure_api_key() {
     states_.general->set_settings_visible(true);
 }
 
-// Each entry opens the guide the same way.
-void WindowActions::open_hifi_guide(int /*entry_mode*/) {
-    if (!bound() || !states_.general->windows_platform()) return;
-    SetupState* setup = states_.setup;
-    setup->set_hifi_guide_step(setup->hifi_cable_absent() ? 0 : 1);
-    if (peers_.devices) peers_.devices->close_pickers({Picker::Device, Picker::VoiceList});
-    setup->set_hifi_guide_open(true);
-}
-
 void WindowActions::select_translation_service(int index) {
     if (!port_ || !bound()) return;
     if (index < 0 || index > 3) return;
@@ -184,17 +175,6 @@ void WindowActions::start_cable_detection() {
     devices->set_audio_refresh_requested(true);
     devices->set_audio_refresh_text(QString());
     port_->refresh_audio_devices();
-}
-
-void WindowActions::offer_setup_tips() {
-    if (!bound()) return;
-    const GeneralState* general = states_.general;
-    if (!states_.account->signed_in() || general->session_busy() || general->venue_live() ||
-        states_.setup->first_run_wizard_open() || !general->live_caption_rows().toList().isEmpty()) {
-        return;
-    }
-    states_.setup->set_setup_tip_index(0);
-    states_.setup->set_setup_tips_open(true);
 }
 
 void WindowActions::move_language_highlight(int delta) {

@@ -1,6 +1,6 @@
 #pragma once
-// The state behind the MainWindow handles: the QML engine, the window's root object, the
-// callbacks' handlers and the change reactions. UI thread only.
+// The state behind the MainWindow handles: the QML engine, the window's root object and the
+// change reactions. UI thread only.
 #include "vokari/ui/window_types.hpp"
 
 #include <QJSValue>
@@ -31,14 +31,8 @@ struct InterfaceProperty {
     const char* holder;
 };
 
-struct InterfaceCallback {
-    const char* name;
-    int arity;
-};
-
 // The table, in its order (generated).
 const std::vector<InterfaceProperty>& interface_properties();
-const std::vector<InterfaceCallback>& interface_callbacks();
 
 // The object that holds the named state of the window: its group's state object, or `root` itself
 // for the states still on the root and for names outside the table.
@@ -110,8 +104,6 @@ QVariant rows_to_variant(const std::vector<Row>& rows) {
 
 class WindowCore {
 public:
-    using Handler = std::function<void(const QVariantList& args)>;
-
     WindowCore(std::unique_ptr<QQmlEngine> engine, InterfaceWindow* window);
     ~WindowCore();
     WindowCore(const WindowCore&) = delete;
@@ -125,31 +117,10 @@ public:
     void adopt_reactions(std::unique_ptr<WindowReactions> reactions);
     WindowReactions* reactions() const { return reactions_.get(); }
 
-    // Callback `index` of the table. Once single handlers are required, a callback that has had a
-    // handler keeps it: a second registration is reported and ignored.
-    void set_handler(int index, Handler handler);
-    void require_single_handlers(std::function<void(const char* callback)> on_duplicate);
-    // Whether callback `index` has a handler now.
-    bool has_handler(int index) const { return bool(slots_[size_t(index)].handler); }
-    // Runs the handler; nothing without one, nothing while it is already running.
-    void fire(int index, const QVariantList& args);
-
-    // Runs a function of the window's root.
-    void call(const char* function, const QVariantList& args);
-
 private:
-    struct Slot {
-        Handler handler;
-        bool running = false;
-        bool registered = false;
-    };
-
     std::unique_ptr<QQmlEngine> engine_;
     QQuickWindow* window_;
     WindowStates* states_;
-    std::vector<Slot> slots_;
-    bool single_handlers_ = false;
-    std::function<void(const char* callback)> on_duplicate_;
     std::unique_ptr<WindowReactions> reactions_;
 };
 

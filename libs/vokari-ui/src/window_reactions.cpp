@@ -9,6 +9,7 @@
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/window_math.hpp"
@@ -75,7 +76,7 @@ public:
         with([](const MainWindow& w) { w.session_controller().cancel_audio_preparation(); });
     }
     void reload_support_qr() override {
-        with([](const MainWindow& w) { w.invoke_reload_support_qr(); });
+        with([](const MainWindow& w) { w.settings_controller().refresh_support_qr(); });
     }
     void load_sign_in_options() override {
         with([](const MainWindow& w) { w.account_controller().load_sign_in_options(); });

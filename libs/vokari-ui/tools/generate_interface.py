@@ -98,8 +98,6 @@ def write_json(table: Table, path: Path) -> None:
                         "group": p.group, "holder": table.holder(p)} for p in table.properties],
         "groups": [{"name": g.name, "type": g.type,
                     "states": [p.name for p in table.group_properties(g.name)]} for g in table.groups.values()],
-        "callbacks": [{"name": c.name, "args": c.args, "spec_names": c.spec_names, "app_fires": c.app_fires,
-                       "unbuilt_screen": c.unbuilt_screen, "unfired_reason": c.unfired_reason} for c in table.callbacks],
         "planned": [p.name for p in table.planned],
         "enums": {e.name: dict(e.values) for e in table.enums.values()},
     }

@@ -21,12 +21,6 @@ def write_document(table, path: Path) -> None:
     out += ["", "## Properties", "", "| name | group | type | dir | also known as | meaning |", "|---|---|---|---|---|---|"]
     for p in table.properties:
         out.append(f"| `{p.name}` | {p.group} | {p.type} | {p.dir} | {labels(p)} | {cell(p.doc)} |")
-    out += ["", "## Callbacks", "", "| name | arguments | also known as | meaning |", "|---|---|---|---|"]
-    for c in table.callbacks:
-        args = ", ".join(f"{n}: {t}" for n, t in c.args)
-        mark = f" (not built yet: {c.unbuilt_screen})" if c.unbuilt_screen else ""
-        mark += f" (no caller: {c.unfired_reason})" if c.unfired_reason else ""
-        out.append(f"| `{c.name}` | {args} | {labels(c)} | {cell(c.doc)}{mark} |")
     out += ["", "## Enums", ""]
     for e in table.enums.values():
         out.append(f"- `{e.name}`: " + ", ".join(f"{label} = {value}" for label, value in e.values)
@@ -34,6 +28,5 @@ def write_document(table, path: Path) -> None:
     out += ["", "## Planned", "", "Entries kept for screens that are not built yet; nothing is generated for them.", "",
             "| name | kind | also known as | meaning |", "|---|---|---|---|"]
     for p in table.planned:
-        kind = f"property {p.type}" if hasattr(p, 'type') else "callback"
-        out.append(f"| `{p.name}` | {kind} | {labels(p)} | {cell(p.doc)} |")
+        out.append(f"| `{p.name}` | property {p.type} | {labels(p)} | {cell(p.doc)} |")
     path.write_text("\n".join(out) + "\n", encoding="utf-8")

@@ -88,16 +88,6 @@ def write_members(table: Table, include_dir: Path) -> None:
             out.append(f"{cpp_value(prop.type)} get_{n}() const;")
         if prop.dir in ("in", "inout"):
             out.append(f"void set_{n}({cpp_param(prop.type)} value) const;")
-    out.append("")
-    for cb in table.callbacks:
-        sig = ", ".join(cpp_param(t) for _, t in cb.args)
-        params = ", ".join(f"{cpp_param(t)} {n}" for n, t in cb.args)
-        out.append(f"void on_{cb.name}(std::function<void({sig})> handler) const;")
-        out.append(f"void invoke_{cb.name}({params}) const;")
-    out.append("")
-    for fn in table.functions:
-        params = ", ".join(f"{cpp_param(t)} {n}" for n, t in fn.args)
-        out.append(f"void invoke_{fn.name}({params}) const;")
     (include_dir / "main_window_members.inc").write_text("\n".join(out) + "\n", encoding="utf-8")
 
 
@@ -177,14 +167,6 @@ def write_source(table: Table, source: Path) -> None:
     out.append("    return table;")
     out.append("}")
     out.append("")
-    out.append("const std::vector<InterfaceCallback>& interface_callbacks() {")
-    out.append("    static const std::vector<InterfaceCallback> table = {")
-    for cb in table.callbacks:
-        out.append(f"        {{{cpp_string(cb.name)}, {len(cb.args)}}},")
-    out.append("    };")
-    out.append("    return table;")
-    out.append("}")
-    out.append("")
     out.append("}  // namespace detail")
     out.append("")
 
@@ -208,32 +190,6 @@ def write_source(table: Table, source: Path) -> None:
             else:
                 out.append(f"    core_->window()->setProperty({cpp_string(n)}, {to_variant_expr(prop.type, 'value')});")
             out.append("}")
-    out.append("")
-    for index, cb in enumerate(table.callbacks):
-        sig = ", ".join(cpp_param(t) for _, t in cb.args)
-        params = ", ".join(f"{cpp_param(t)} {n}" for n, t in cb.args)
-        unpack = ", ".join(from_variant_expr(t, f"args.value({k})") for k, (_, t) in enumerate(cb.args))
-        pack = ", ".join(to_variant_expr(t, n) for n, t in cb.args)
-        for n in [cb.name]:
-            out.append(f"void MainWindow::on_{n}(std::function<void({sig})> handler) const {{")
-            out.append("    if (!handler) {")
-            out.append(f"        core_->set_handler({index}, {{}});")
-            out.append("        return;")
-            out.append("    }")
-            out.append(f"    core_->set_handler({index}, [handler = std::move(handler)]([[maybe_unused]] const QVariantList& args) {{")
-            out.append(f"        handler({unpack});")
-            out.append("    });")
-            out.append("}")
-            out.append(f"void MainWindow::invoke_{n}({params}) const {{")
-            out.append(f"    core_->fire({index}, QVariantList{{{pack}}});")
-            out.append("}")
-    out.append("")
-    for fn in table.functions:
-        params = ", ".join(f"{cpp_param(t)} {n}" for n, t in fn.args)
-        pack = ", ".join(to_variant_expr(t, n) for n, t in fn.args)
-        out.append(f"void MainWindow::invoke_{fn.name}({params}) const {{")
-        out.append(f"    core_->call({cpp_string(fn.name)}, QVariantList{{{pack}}});")
-        out.append("}")
     out.append("")
     out.append("}  // namespace vokari::ui")
     source.write_text("\n".join(out) + "\n", encoding="utf-8")

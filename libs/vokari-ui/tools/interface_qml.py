@@ -83,25 +83,27 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "import QtQuick",
         "import Vokari.Ui",
         "",
-        "// The window's public interface: one property per entry of the table and one signal per",
-        "// callback. The window component extends this; the C++ facade reads, writes and handles it.",
+        "// The window's public interface: one property per entry of the table, and the controllers",
+        "// whose actions the screens call. The window component extends this; the C++ facade reads",
+        "// and writes it.",
         "// The root's C++ makes the state objects, one per group, and the derived states: QML sets",
         "// states on them but never makes them.",
         "InterfaceWindow {",
         "    id: interface_root",
         "",
-        "    // Where the signals reach the application's handlers.",
-        "    readonly property CallbackRelay callback_relay: CallbackRelay {}",
         "    // Where overlays find the items they open from: positions stay among the window's items.",
         "    readonly property AnchorItems anchor_items: AnchorItems {}",
         "    // The pickers' actions: the one writer of the language, device and voice picker states.",
         "    readonly property DevicesController devices_controller: DevicesController { window: interface_root }",
-        "    // The service and key screens' actions, on this window's states and callbacks.",
+        "    // The service and key screens' actions, on this window's states.",
         "    readonly property ServiceKeysController service_keys: ServiceKeysController { window: interface_root }",
         "    // The account and sign-in screens' actions.",
         "    readonly property AccountController account_controller: AccountController { window: interface_root }",
         "    // The first-run wizard's and the setup dialogs' actions.",
-        "    readonly property WizardController wizard_controller: WizardController { window: interface_root }",
+        "    readonly property WizardController wizard_controller: WizardController {",
+        "        window: interface_root",
+        "        devices_controller: interface_root.devices_controller",
+        "    }",
         "    // The session's start and stop, and the window's navigation: one of each per window, closing",
         "    // the pickers and the sign-in dialog through their controllers.",
         "    readonly property SessionController session_controller: SessionController {",
@@ -118,6 +120,8 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    readonly property HistoryController history_controller: HistoryController {}",
         "    // The custom-voice pages' form.",
         "    readonly property VoicesController voices_controller: VoicesController { window: interface_root }",
+        "    // The settings pages' own requests and the screens' copy to the clipboard.",
+        "    readonly property SettingsController settings_controller: SettingsController { window: interface_root }",
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
@@ -130,14 +134,6 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         if prop.bind is not None:
             start = qualify_held_names(start, held)
         out.append(f"    property {qml_type(table, prop.type)} {prop.name}: {start}")
-    out.append("")
-    for index, cb in enumerate(table.callbacks):
-        params = ", ".join(f"{n}: {qml_type(table, t)}" for n, t in cb.args)
-        names = ", ".join(n for n, _ in cb.args)
-        if cb.doc:
-            out.append(f"    // {cb.doc}")
-        out.append(f"    signal {cb.name}({params})")
-        out.append(f"    on{cb.name[0].upper()}{cb.name[1:]}: ({names}) => callback_relay.fire({index}, [{names}])")
     out.append("}")
     (qml_dir / "MainWindowInterface.qml").write_text("\n".join(out) + "\n", encoding="utf-8")
 

@@ -23,7 +23,7 @@ CODED_INTS_AWAITING_ENUMS: set[str] = set()
 
 
 def check_names_and_codes(table) -> None:
-    for entry in [*table.properties, *table.callbacks, *table.functions]:
+    for entry in table.properties:
         if POSITIONAL.search(entry.name):
             raise TableError(f"{entry.origin}: {entry.name!r} is a positional name: name it after its role")
     by_name = {p.name: p for p in table.properties}

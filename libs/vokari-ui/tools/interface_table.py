@@ -31,7 +31,7 @@ QML_RESERVED = {"title", "width", "height", "x", "y", "color", "visible", "activ
                 "opacity", "screen", "contentItem", "objectName", "minimumWidth", "minimumHeight",
                 "maximumWidth", "maximumHeight", "visibility", "modality", "transientParent",
                 # the window's own members beside the table
-                "callback_relay", "derived", "derived_states", "window_states"}
+                "derived", "derived_states", "window_states"}
 
 
 @dataclass
@@ -76,31 +76,6 @@ class Property:
 
 
 @dataclass
-class Callback:
-    name: str
-    args: list[tuple[str, str]]
-    returns: str
-    spec_names: list[str]
-    app_fires: bool
-    doc: str
-    origin: str
-    # The screen that will fire the callback, while that screen is not built yet: the program
-    # registers no handler for it until then.
-    unbuilt_screen: str | None = None
-    # Why no screen and no part of the program fires a callback that has a handler: the rules of
-    # the screens give it no control. Without it a handled callback must have a caller.
-    unfired_reason: str | None = None
-
-
-@dataclass
-class Function:
-    name: str
-    args: list[tuple[str, str]]
-    doc: str
-    origin: str
-
-
-@dataclass
 class Group:
     name: str
     type: str
@@ -115,10 +90,8 @@ class Table:
     enums: dict[str, Enum] = field(default_factory=dict)
     rows: dict[str, Row] = field(default_factory=dict)
     properties: list[Property] = field(default_factory=list)
-    callbacks: list[Callback] = field(default_factory=list)
-    functions: list[Function] = field(default_factory=list)
     # Entries kept for screens not built yet: documented, never generated.
-    planned: list[Property | Callback] = field(default_factory=list)
+    planned: list[Property] = field(default_factory=list)
     groups: dict[str, Group] = field(default_factory=dict)
 
     def group_properties(self, group: str) -> list[Property]:
@@ -180,7 +153,7 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
         origin = ("planned/" if planned else "") + path.name
         with path.open("rb") as f:
             data = tomllib.load(f)
-        unknown = set(data) - {"enum", "row", "property", "callback", "function", "state_group"}
+        unknown = set(data) - {"enum", "row", "property", "state_group"}
         if unknown:
             raise TableError(f"{origin}: unknown sections {sorted(unknown)}")
         for g in data.get("state_group", []):
@@ -240,34 +213,9 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
             check_derivation(prop)
             claim(prop.name, "property", origin)
             (table.planned if planned else table.properties).append(prop)
-        for c in data.get("callback", []):
-            unknown = set(c) - {"name", "args", "returns", "spec_names", "app_fires", "doc", "unbuilt_screen",
-                                  "unfired_reason"}
-            if unknown:
-                raise TableError(f"{origin}: callback {c.get('name')}: unknown keys {sorted(unknown)}")
-            cb = Callback(c["name"], [(a[0], a[1]) for a in c.get("args", [])], c.get("returns", "void"),
-                          spec_name_list(c, origin), bool(c.get("app_fires", False)), c.get("doc", ""), origin,
-                          c.get("unbuilt_screen"), c.get("unfired_reason"))
-            if cb.returns != "void":
-                raise TableError(f"{origin}: callback {cb.name}: only void callbacks are supported")
-            check_unbuilt_screen(cb)
-            claim(cb.name, "callback", origin)
-            (table.planned if planned else table.callbacks).append(cb)
-        if planned and data.get("function"):
-            raise TableError(f"{origin}: a planned table holds properties and callbacks only")
-        for fn in data.get("function", []):
-            f = Function(fn["name"], [(a[0], a[1]) for a in fn.get("args", [])], fn.get("doc", ""), origin)
-            claim(f.name, "function", origin)
-            table.functions.append(f)
 
     for prop in [*table.properties, *(p for p in table.planned if isinstance(p, Property))]:
         check_type(table, prop.type, f"{prop.origin}: property {prop.name}")
-    for cb in table.callbacks:
-        for _, t in cb.args:
-            check_type(table, t, f"{cb.origin}: callback {cb.name}")
-    for fn in table.functions:
-        for _, t in fn.args:
-            check_type(table, t, f"{fn.origin}: function {fn.name}")
     for row in table.rows.values():
         for fname, t in row.fields:
             if t.startswith(("model:", "struct:")):
@@ -353,16 +301,6 @@ def check_inputs(table: Table) -> None:
     table.derived()
 
 
-def check_unbuilt_screen(cb: Callback) -> None:
-    # The mark names the screen in plain words ("voice library"), as the registry test reports it.
-    if cb.unbuilt_screen is None:
-        return
-    screen = cb.unbuilt_screen
-    if not isinstance(screen, str) or not re.fullmatch(r"[a-z][a-z ]*[a-z]", screen):
-        raise TableError(f"{cb.origin}: callback {cb.name}: unbuilt_screen must name a screen in lower-case words, "
-                         f"not {screen!r}")
-
-
 def check_type(table: Table, t: str, where: str) -> None:
     if t in SCALARS:
         return
@@ -384,11 +322,6 @@ def facade_names(table: Table) -> list[tuple[str, str]]:
             names.append((f"get_{n}", f"getter of {prop.name}"))
         if prop.dir in ("in", "inout"):
             names.append((f"set_{n}", f"setter of {prop.name}"))
-    for cb in table.callbacks:
-        names.append((f"on_{cb.name}", f"handler of {cb.name}"))
-        names.append((f"invoke_{cb.name}", f"invoker of {cb.name}"))
-    for fn in table.functions:
-        names.append((f"invoke_{fn.name}", f"function {fn.name}"))
     return names
 
 

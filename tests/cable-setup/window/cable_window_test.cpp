@@ -362,7 +362,7 @@ TEST_F(CableWindow, CancelledPreparationOnlyReleasesTheStart) {
         return ready_pair();
     };
     start_clicked(w.as_weak(), d);
-    w.invoke_cancel_audio_preparation();
+    w.session_controller().cancel_audio_preparation();
     EXPECT_TRUE(w.get_start_pending()) << "held while the preflight still runs";
     release.set_value();
     pump_until([&] { return !w.get_start_pending(); });
@@ -726,7 +726,7 @@ TEST_F(CableWindow, ACancelledPreparationsLateWriteDoesNotHandOver) {
     start_clicked(w.as_weak(), d);
     pump_until([&] { return !w.get_audio_setup_running(); });
     const std::int32_t first = d->attempt->preparation;
-    w.invoke_cancel_audio_preparation();
+    w.session_controller().cancel_audio_preparation();
     EXPECT_FALSE(w.get_audio_preparing());
     EXPECT_FALSE(w.get_start_pending()) << "the cancel lets a new click through";
     start_clicked(w.as_weak(), d);

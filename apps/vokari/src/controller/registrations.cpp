@@ -22,7 +22,6 @@ RegisteredHandlers& RegisteredHandlers::operator=(RegisteredHandlers&&) noexcept
 RegisteredHandlers::~RegisteredHandlers() = default;
 
 RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHandles& handles) {
-    window.require_single_handlers(handles.on_duplicate_handler);
     RegisteredHandlers kept;
 
     // Meeting start and stop, devices, history, preferences and the clipboard.
@@ -85,7 +84,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
                          const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
                          save_voice_choice(*w, handles.settings, keys, ui::VoiceSettingsRecord{kind, id}, handles.save);
                      });
-    // The venue's callbacks.
+    // The venue's requests.
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the
     // meeting stops the venue and closes its record. The window's session controller tells of it.

@@ -1,11 +1,9 @@
 #pragma once
-// The one place where start-up hands the window's callbacks their handlers. Each handler group
-// takes what it needs from `AppHandles`; a new group adds its one call in register_handlers.
-// Every callback of the interface table gets exactly one handler here, unless the table marks it
-// with the screen that will fire it once that screen is built; a second registration of a
-// callback is a wiring fault that stops the program.
+// The one place where start-up connects the requests of the window's controllers to their
+// handlers. Each handler group takes what it needs from `AppHandles`; a new group adds its one
+// call in register_handlers. Every request gets its handler here; a group registered again
+// replaces its earlier connections.
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "controller/audio_catalog.hpp"
@@ -64,9 +62,6 @@ struct AppHandles {
     // The custom-voice pages' controllers; lives as long as the window (none: the voice
     // controls say the voices are unavailable).
     VoiceWiring* voices = nullptr;
-    // Told of a callback registered twice, by its table name; empty: the program stops. Tests
-    // listen here to name every such fault at once.
-    std::function<void(const char* callback)> on_duplicate_handler;
 };
 
 // What keeps the registered handlers' followers going; it lives as long as the window.

@@ -307,7 +307,7 @@ void ConfigurationCoach::tick() {
     }
     auto w = window_.upgrade();
     if (!w || !coach_may_offer(*w)) return;
-    w->invoke_offer_setup_tips();
+    w->navigation().offer_setup_tips();
     if (w->get_setup_tips_open()) done_ = true;
 }
 

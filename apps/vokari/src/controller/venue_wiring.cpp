@@ -381,16 +381,18 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     using W = const ui::MainWindow&;
     using C = venue::VenueController&;
     QObject* receiver = ui::handler_receiver(window, "venue_handlers");
-    window.on_add_venue_output(with([](W w, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0); }));
-    window.on_set_venue_multi_output(with([](W w, C c, bool on) {
-        c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0);
-    }));
-    window.on_remove_venue_output(with([](W w, C c, int output) {
-        c.edit_outputs(OutputEdit::Remove, output, 0, 0);
-    }));
-    window.on_set_venue_output_choice(with([](W w, C c, int output, int field, int choice) {
-        c.edit_outputs(OutputEdit::SetChoice, output, field, choice);
-    }));
+    // The routing panel's output edits come from the window's devices controller.
+    const ui::DevicesController* edits = &window.devices_controller();
+    QObject::connect(edits, &ui::DevicesController::venue_output_add_requested, receiver,
+                     with([](W, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0); }));
+    QObject::connect(edits, &ui::DevicesController::venue_multi_output_requested, receiver,
+                     with([](W, C c, bool on) { c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0); }));
+    QObject::connect(edits, &ui::DevicesController::venue_output_remove_requested, receiver,
+                     with([](W, C c, int output) { c.edit_outputs(OutputEdit::Remove, output, 0, 0); }));
+    QObject::connect(edits, &ui::DevicesController::venue_output_choice_requested, receiver,
+                     with([](W, C c, int output, ui::VenueField field, int choice) {
+                         c.edit_outputs(OutputEdit::SetChoice, output, static_cast<int>(venue_field(field)), choice);
+                     }));
     // The venue's settings come from the window's devices controller, each named by its field.
     QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_setting_requested, receiver,
                      with([](W w, C c, ui::VenueField field, int value) {

@@ -1,6 +1,6 @@
 #pragma once
-// The venue controller in the window: start-up installs it with its status, the handler registry
-// gives the venue's callbacks their handlers, and the window's venue properties are written from
+// The venue controller in the window: start-up installs it with its status, the registration
+// gives the venue's requests their handlers, and the window's venue properties are written from
 // the controller's state: after each change it reports, and every 150 ms while a run goes on.
 #include <atomic>
 #include <functional>
@@ -50,7 +50,7 @@ struct VenueProgramParts {
 // Start-up's venue: on failure the window shows why and the program goes on without one.
 VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts);
 
-// The venue's callbacks; with no controller they do nothing.
+// The venue's requests; with no controller they do nothing.
 void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueController> controller);
 
 // Mode 0 (the meeting) stops the venue and closes its record, and a failed venue run is over; any

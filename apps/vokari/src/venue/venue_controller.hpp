@@ -23,8 +23,8 @@
 
 namespace vokari::venue {
 
-// The window's venue-edit codes (select_venue_multi_output, add_venue_output,
-// remove_venue_output, set_venue_output_choice).
+// The routing panel's venue-edit codes (one output or several, an output added, removed, or its
+// speaker or language chosen).
 enum class OutputEdit : int { SetMultiOutput = 0, Add = 1, Remove = 2, SetChoice = 3 };
 
 inline constexpr std::size_t kMaxOutputs = 32;

@@ -35,7 +35,7 @@ Item {
         onSign_in: host.window.account_controller.open_sign_in()
         onBind_google: host.window.account_controller.bind_google()
         onBind_phone: host.window.account_controller.open_phone_bind()
-        onCopy_text: text => host.window.copy_text(text)
+        onCopy_text: text => host.window.settings_controller.copy_text(text)
         onSign_out: host.window.account_controller.sign_out()
         onSet_service_mode: managed => host.window.service_keys.request_service_mode(managed)
         onRecharge: {

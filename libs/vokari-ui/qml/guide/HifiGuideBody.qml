@@ -159,7 +159,7 @@ Item {
                               : root.pick("重新检测已安装设备", "Detect installed devices")
                         onClicked: {
                             if (root.step === 0 && root.sound_server)
-                                root.window.copy_text(root.server_commands)
+                                root.window.settings_controller.copy_text(root.server_commands)
                             else if (root.step === 0)
                                 root.window.wizard_controller.open_asio_bridge_download()
                             else

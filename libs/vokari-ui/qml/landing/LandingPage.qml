@@ -84,7 +84,7 @@ Item {
         window.account_controller.verify_sms_code()
     }
     function copy_link(link) {
-        window.copy_text(link)
+        window.settings_controller.copy_text(link)
     }
     function reopen_link(link) {
         window.account_controller.reopen_page_link(link)

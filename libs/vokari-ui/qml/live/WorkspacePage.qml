@@ -223,7 +223,7 @@ Item {
                 }
                 AppearanceToggle {
                     x: 192
-                    onAppearance_switched: (dark) => { if (root.window) root.window.save_appearance(dark) }
+                    onAppearance_switched: (dark) => { if (root.window) root.window.settings_controller.save_appearance(dark) }
                 }
             }
         }

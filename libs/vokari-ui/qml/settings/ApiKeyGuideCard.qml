@@ -97,7 +97,7 @@ Item {
         height: implicitHeight
         link: root.unopened_address
         link_label: UiText.pick("指南链接", "Guide link")
-        onCopy_link: link => { if (root.window) root.window.copy_text(link) }
+        onCopy_link: link => { if (root.window) root.window.settings_controller.copy_text(link) }
         onReopen_browser: root.open_guide()
     }
 

@@ -3,12 +3,12 @@ import Vokari.Ui
 
 // The contact page: the community invitation on Discord (join in the browser, or copy the link)
 // and the WeChat group's QR code, which the application downloads each time the page is shown.
-// The page only shows the contact state and fires the window's callbacks.
+// The page only shows the contact state and calls the window's settings controller.
 SettingsPageFrame {
     id: root
 
     required property ContactState contact_state
-    // Fires the window's callbacks; null in a page without a window.
+    // Whose settings controller takes the page's requests; null in a page without a window.
     property MainWindowInterface window: null
 
     readonly property string community_invite_link: contact_state ? contact_state.community_invite_link : ""
@@ -20,16 +20,16 @@ SettingsPageFrame {
 
     function open_community_link() {
         if (window)
-            window.open_community_link()
+            window.settings_controller.open_community_link()
     }
     function copy_invite_link() {
         if (window)
-            window.copy_text(community_invite_link)
+            window.settings_controller.copy_text(community_invite_link)
     }
-    // A click while a download runs does nothing: the running one is already the newest.
+    // The controller refuses a click while a download runs: the running one is the newest.
     function reload_support_qr() {
-        if (window && !support_qr_loading)
-            window.reload_support_qr()
+        if (window)
+            window.settings_controller.reload_support_qr()
     }
 
     objectName: "ContactPage"

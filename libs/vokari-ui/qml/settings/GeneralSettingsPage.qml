@@ -25,7 +25,7 @@ SettingsPageFrame {
         if (!window || dark === Theme.dark_mode)
             return
         Theme.dark_mode = dark
-        window.save_appearance(dark)
+        window.settings_controller.save_appearance(dark)
     }
 
     objectName: "GeneralSettingsPage"

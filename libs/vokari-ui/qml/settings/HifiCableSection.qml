@@ -66,7 +66,7 @@ ColumnLayout {
             kind: "secondary"
             text: root.window && root.window.setup.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
                                                                 : (root.english ? "Setup guide" : "查看配置引导")
-            onClicked: if (root.window) WindowActions.open_hifi_guide(root.window, 2)
+            onClicked: if (root.window) root.window.wizard_controller.open_hifi_guide()
             // Entry 2 of the guide's openers.
             WindowPlacement {
                 target: guide_button

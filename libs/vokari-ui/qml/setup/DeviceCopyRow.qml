@@ -59,7 +59,7 @@ Item {
             height: 30
             icon: "copy"
             text: UiText.pick("复制", "Copy")
-            onClicked: if (root.window) root.window.copy_text(root.copy_value)
+            onClicked: if (root.window) root.window.settings_controller.copy_text(root.copy_value)
         }
     }
 }

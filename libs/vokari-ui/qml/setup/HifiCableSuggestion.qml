@@ -24,7 +24,7 @@ Button {
     font_size: 14
     text: UiText.english ? "For a better experience, install Hi-Fi Cable (optional)"
                             : "为了更好的体验，建议安装 Hi-Fi Cable（可跳过）"
-    onClicked: if (window) WindowActions.open_hifi_guide(window, 3)
+    onClicked: if (window) window.wizard_controller.open_hifi_guide()
 
     WindowPlacement {
         target: root

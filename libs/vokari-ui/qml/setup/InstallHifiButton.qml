@@ -19,7 +19,7 @@ Button {
     Layout.maximumHeight: 51
     text: UiText.english ? "Install Hi-Fi" : "安装 Hi-Fi"
     font_size: 13
-    onClicked: if (window) WindowActions.open_hifi_guide(window, 4)
+    onClicked: if (window) window.wizard_controller.open_hifi_guide()
 
     WindowPlacement {
         target: root

@@ -22,7 +22,7 @@ Button {
     Layout.maximumHeight: 30
     font_size: 13
     text: UiText.english ? "Setup tips" : "配置说明"
-    onClicked: if (window) WindowActions.offer_setup_tips(window)
+    onClicked: if (window) window.navigation.offer_setup_tips()
 
     Text {
         id: title_measure

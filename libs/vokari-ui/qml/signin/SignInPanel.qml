@@ -124,7 +124,7 @@ Rectangle {
             sourceComponent: BrowserLinkPanel {
                 link: root.window.account_page.google_page_link
                 link_label: UiText.pick("Google 授权网页链接", "Google authorization page link")
-                onCopy_link: link => root.window.copy_text(link)
+                onCopy_link: link => root.window.settings_controller.copy_text(link)
                 onReopen_browser: root.window.account_controller.reopen_page_link(root.window.account_page.google_page_link)
             }
         }

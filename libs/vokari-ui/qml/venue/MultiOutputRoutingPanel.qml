@@ -8,8 +8,8 @@ Item {
     id: root
     objectName: "RoutingPanel"
 
-    // The window whose venue states the panel shows and whose venue callbacks it fires; a host
-    // hands it in after creation.
+    // The window whose venue states the panel shows and whose devices controller takes its edits;
+    // a host hands it in after creation.
     property MainWindowInterface window: null
 
     readonly property bool locked: window ? window.general.venue_live : false
@@ -18,21 +18,22 @@ Item {
     readonly property var rows: window ? window.general.venue_voice_rows : []
     readonly property real mode_button_width: Math.max((width - 8) / 2, 64)
 
+    // The controller hands no edit on while the venue runs.
     function select_multi_output(many) {
-        if (window && !locked)
-            window.set_venue_multi_output(many)
+        if (window)
+            window.devices_controller.set_venue_multi_output(many)
     }
     function add_output() {
-        if (window && !locked)
-            window.add_venue_output()
+        if (window)
+            window.devices_controller.add_venue_output()
     }
     function remove_output(output) {
-        if (window && !locked)
-            window.remove_venue_output(output)
+        if (window)
+            window.devices_controller.remove_venue_output(output)
     }
     function set_output_choice(output, field, choice) {
-        if (window && !locked)
-            window.set_venue_output_choice(output, field, choice)
+        if (window)
+            window.devices_controller.set_venue_output_choice(output, field, choice)
     }
 
     // 16 px under the setup card, as the console's other blocks stand apart (8 px read as touching it).

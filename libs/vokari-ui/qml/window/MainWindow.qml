@@ -3,7 +3,7 @@ import Vokari.Ui
 
 // The one top-level window: its chrome, the key scopes of the pickers, the main key scope with the
 // Escape shortcut, and the 25 layers, each alive exactly while its condition holds. Its public
-// properties and callbacks come from MainWindowInterface (generated from the interface table).
+// properties and controllers come from MainWindowInterface (generated from the interface table).
 MainWindowInterface {
     id: root
 
@@ -82,31 +82,15 @@ MainWindowInterface {
         return true
     }
 
-    // ---- public functions of the interface
-
-    function open_account_settings() {
-        navigation.open_account_settings()
-    }
-
-    function open_hifi_guide(entry_mode) {
-        WindowActions.open_hifi_guide(root, entry_mode)
-    }
+    // ---- the window's own functions
 
     function start_cable_detection() {
         WindowActions.start_cable_detection(root)
     }
 
-    function cancel_audio_preparation() {
-        session_controller.cancel_audio_preparation()
-    }
-
     // Keyboard focus to the settings window's fixed element.
     function refocus() {
         derived.refocus()
-    }
-
-    function offer_setup_tips() {
-        WindowActions.offer_setup_tips(root)
     }
 
     // ---- the fixed element tree
@@ -298,7 +282,7 @@ MainWindowInterface {
                 onToggle_recording: root.voices_controller.toggle_reference_recording()
                 onToggle_preview: root.voices_controller.play_reference_audio()
                 onImport_file: (path) => root.voices_controller.import_reference_audio(path)
-                onCopy_script: (text) => root.copy_text(text)
+                onCopy_script: (text) => root.settings_controller.copy_text(text)
                 onContinue_to_training: root.navigation.open_voice_training()
             }
         }

@@ -38,7 +38,7 @@ Item {
         height: 36
         font_size: 14
         text: root.english ? "Hi-Fi Cable installation guide" : "Hi-Fi Cable 安装引导"
-        onClicked: WindowActions.open_hifi_guide(root.w, 1)
+        onClicked: if (root.w) root.w.wizard_controller.open_hifi_guide()
     }
 
     WindowPlacement {

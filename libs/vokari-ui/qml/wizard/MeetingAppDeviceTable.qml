@@ -26,7 +26,7 @@ WizardStepFrame {
         label: root.windows ? (root.english ? "Meeting microphone" : "会议麦克风") : UiText.pick("麦克风", "Microphone")
         device_name: root.microphone_name
         show_copy_button: root.copyable
-        onCopy_clicked: if (root.w) root.w.copy_text(root.microphone_name)
+        onCopy_clicked: if (root.w) root.w.settings_controller.copy_text(root.microphone_name)
     }
     MeetingAppDeviceRow {
         id: speaker_row
@@ -38,6 +38,6 @@ WizardStepFrame {
         show_divider: false
         show_copy_button: root.copyable
         names_device: root.speaker_name !== "" && (!root.w || root.speaker_name !== root.w.devices.headphones_capture_label)
-        onCopy_clicked: if (root.w) root.w.copy_text(root.speaker_name)
+        onCopy_clicked: if (root.w) root.w.settings_controller.copy_text(root.speaker_name)
     }
 }

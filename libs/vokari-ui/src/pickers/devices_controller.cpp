@@ -442,6 +442,24 @@ void DevicesController::refresh_venue_catalog() { emit venue_catalog_refresh_req
 
 void DevicesController::request_venue_device_check() { emit venue_devices_check_requested(); }
 
+bool DevicesController::venue_locked() { return bound() && groups_.general->venue_live(); }
+
+void DevicesController::set_venue_multi_output(bool on) {
+    if (!venue_locked()) emit venue_multi_output_requested(on);
+}
+
+void DevicesController::add_venue_output() {
+    if (!venue_locked()) emit venue_output_add_requested();
+}
+
+void DevicesController::remove_venue_output(int output) {
+    if (!venue_locked()) emit venue_output_remove_requested(output);
+}
+
+void DevicesController::set_venue_output_choice(int output, VenueField field, int choice) {
+    if (!venue_locked()) emit venue_output_choice_requested(output, field, choice);
+}
+
 void DevicesController::switch_monitor(bool on) { emit monitor_switch_requested(on); }
 
 void DevicesController::preview_monitor_volume(int percent) { emit monitor_volume_preview_requested(percent); }

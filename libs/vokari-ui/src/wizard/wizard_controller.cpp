@@ -1,5 +1,6 @@
 #include "vokari/ui/wizard_controller.hpp"
 
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/setup_state.hpp"
@@ -68,6 +69,13 @@ void WizardController::rerun() {
     general_->set_settings_visible(false);
     setup_->set_onboarding_step(SetupStep::WelcomeStep);
     setup_->set_first_run_wizard_open(true);
+}
+
+void WizardController::open_hifi_guide() {
+    if (!ready() || !general_->windows_platform()) return;
+    setup_->set_hifi_guide_step(setup_->hifi_cable_absent() ? 0 : 1);
+    if (devices_controller_) devices_controller_->close_pickers({Picker::Device, Picker::VoiceList});
+    setup_->set_hifi_guide_open(true);
 }
 
 void WizardController::show_hifi_step(int step) {

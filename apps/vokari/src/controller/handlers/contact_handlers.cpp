@@ -6,6 +6,8 @@
 #include "vokari/account/contact.hpp"
 #include "vokari/account/url.hpp"
 #include "vokari/platform/browser.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/settings_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QBuffer>
@@ -86,7 +88,9 @@ void register_contact_handlers(const ui::MainWindow& window, ContactDeps deps) {
     window.set_community_invite_link(QString::fromLatin1(kCommunityInviteLink));
 
     const ui::MainWindowWeak weak = window.as_weak();
-    window.on_open_community_link([weak, state] {
+    QObject* receiver = ui::handler_receiver(window, "contact_handlers");
+    const ui::SettingsController* contact = &window.settings_controller();
+    QObject::connect(contact, &ui::SettingsController::community_link_requested, receiver, [weak, state] {
         auto w = weak.upgrade();
         if (!w) return;
         // The program's own constant, never an address from the window.
@@ -99,7 +103,7 @@ void register_contact_handlers(const ui::MainWindow& window, ContactDeps deps) {
             if (auto win = weak.upgrade()) win->set_community_link_failed(!opened);
         });
     });
-    window.on_reload_support_qr([weak, state] {
+    QObject::connect(contact, &ui::SettingsController::support_qr_reload_requested, receiver, [weak, state] {
         if (!weak.upgrade()) return;
         // The site is the one of the service at the first reload; one downloader keeps the
         // newest request the only one shown.

@@ -26,7 +26,7 @@ struct ContactDeps {
     account::HttpClientOptions http;
 };
 
-// Sets the invitation link and registers open_community_link and reload_support_qr.
+// Sets the invitation link and hears the settings controller's community link and QR code reload.
 void register_contact_handlers(const ui::MainWindow& window, ContactDeps deps = {});
 
 }  // namespace vokari::handlers

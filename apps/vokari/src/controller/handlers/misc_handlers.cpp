@@ -15,6 +15,7 @@
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -138,10 +139,11 @@ void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& wor
 
 void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
-    window.on_copy_text([weak](const QString& text) {
-        if (auto w = weak.upgrade()) copy_text(*w, text);
-    });
     QObject* receiver = ui::handler_receiver(window, "misc_handlers");
+    QObject::connect(&window.settings_controller(), &ui::SettingsController::copy_requested, receiver,
+                     [weak](const QString& text) {
+                         if (auto w = weak.upgrade()) copy_text(*w, text);
+                     });
     QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_guide_requested, receiver,
                      [weak, pages = ports.web_pages](int service) {
                          if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);

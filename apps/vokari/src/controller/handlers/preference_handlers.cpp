@@ -16,6 +16,7 @@
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -149,10 +150,11 @@ void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
 void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
-    window.on_save_appearance([weak, ctx](bool dark) {
-        if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);
-    });
     QObject* receiver = ui::handler_receiver(window, "preference_handlers");
+    QObject::connect(&window.settings_controller(), &ui::SettingsController::appearance_save_requested, receiver,
+                     [weak, ctx](bool dark) {
+                         if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);
+                     });
     QObject::connect(&window.account_controller(), &ui::AccountController::ui_language_requested, receiver,
                      [weak, ctx](bool english) {
                          if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);

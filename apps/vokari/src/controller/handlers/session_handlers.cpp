@@ -18,6 +18,7 @@
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -54,7 +55,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
             break;
         case Admission::InsufficientBalance:
             w.session_controller().show_failure(QStringLiteral("余额不足"));
-            w.invoke_open_account_settings();
+            w.navigation().open_account_settings();
             w.account_controller().show_notice(QStringLiteral("余额不足，请前往网页充值"));
             w.account_controller().sync_account();
             break;

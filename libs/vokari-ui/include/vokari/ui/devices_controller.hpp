@@ -124,6 +124,13 @@ public:
     Q_INVOKABLE void refresh_venue_catalog();
     // The venue's device picker opening: the venue's chosen devices checked against the lists.
     void request_venue_device_check();
+    // The routing panel's edits of the venue's outputs: one output or several, another output,
+    // one removed, an output's speaker (VenueOutputField) or language (VenueTargetLanguageField)
+    // set to row `choice`. None is handed on while the venue runs.
+    Q_INVOKABLE void set_venue_multi_output(bool on);
+    Q_INVOKABLE void add_venue_output();
+    Q_INVOKABLE void remove_venue_output(int output);
+    Q_INVOKABLE void set_venue_output_choice(int output, vokari::ui::VenueField field, int choice);
     // The ear monitor's switch, its slider moving (heard at once, not kept) and its volume kept
     // (the slider let go, or the panel closed with a value not yet kept), in percent.
     Q_INVOKABLE void switch_monitor(bool on);
@@ -155,6 +162,10 @@ signals:
     void speaker_volume_requested(int percent);
     void venue_catalog_refresh_requested();
     void venue_devices_check_requested();
+    void venue_multi_output_requested(bool on);
+    void venue_output_add_requested();
+    void venue_output_remove_requested(int output);
+    void venue_output_choice_requested(int output, vokari::ui::VenueField field, int choice);
     void monitor_switch_requested(bool on);
     void monitor_volume_preview_requested(int percent);
     void monitor_volume_requested(int percent);
@@ -167,6 +178,8 @@ private:
     static void show_picker(GeneralState& general, Picker picker, bool open);
     bool bound();
     bool venue_mode() const;
+    // The venue runs: its outputs are not edited meanwhile.
+    bool venue_locked();
 
     DevicesGroups groups_;
     QObject* window_ = nullptr;

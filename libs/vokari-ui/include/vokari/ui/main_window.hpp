@@ -2,13 +2,11 @@
 // The typed facade through which the application drives the main window.
 //
 // `MainWindow` is a shared handle to the one top-level window; it lives on the UI thread that made
-// it. Its accessors, handler registrations and invokers come from the interface table:
+// it. Its accessors come from the interface table:
 //   get_<property>, set_<property>        read and write a public property (set replaces a
 //                                         start binding for good; an equal write is invisible)
-//   on_<callback>(handler)                registers the one handler of a callback (replacing any,
-//                                         until require_single_handlers)
-//   invoke_<callback>(args...)            fires a callback as the screens do
-//   invoke_<function>(args...)            runs one of the window's public functions
+// The screens' requests reach the application through the signals of the window's controllers,
+// which it reaches through the typed accessors below.
 // Every other holder keeps a `MainWindowWeak`, which yields the window only on the UI thread and
 // only while it lives. Work from other threads reaches the window through post_to_ui().
 #include "vokari/core/result.hpp"
@@ -37,6 +35,7 @@ class HistoryController;
 class DevicesController;
 class NavigationController;
 class VoicesController;
+class SettingsController;
 
 namespace detail {
 class WindowCore;
@@ -93,6 +92,9 @@ public:
     // The window's one controller of the custom-voice pages: their buttons reach the program
     // through its signals.
     VoicesController& voices_controller() const;
+    // The window's one controller of the settings pages' own requests and the screens' copy to
+    // the clipboard.
+    SettingsController& settings_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;
@@ -100,13 +102,6 @@ public:
     // Runs now the window's change reactions that wait for the next turn of the event loop, and
     // those that their writes make wait, as the loop's turns would (for tests that turn no loop).
     void settle_reactions() const;
-
-    // From now on every callback takes one handler for good: a later registration of a callback
-    // that has had one is a wiring fault. It is ignored and reported to
-    // `on_duplicate` with the callback's table name; without `on_duplicate` the program stops.
-    void require_single_handlers(std::function<void(const char* callback)> on_duplicate = {}) const;
-    // Whether the callback (by its table name) has a handler now; false for an unknown name.
-    bool has_handler(std::string_view callback) const;
 
     // What the platform's facilities are (start-up tells it once); texts that name the system
     // read these, never the Windows layout switch.

@@ -91,6 +91,9 @@ public:
     Q_INVOKABLE void ask_delete_record();
     // The tour's next button: the next tip, or after the last the tour's end.
     Q_INVOKABLE void next_setup_tip();
+    // The setup tips at their first step, only at a quiet moment: signed in, nothing running or
+    // being prepared, no venue live, no first-run wizard and no live captions on the screen.
+    Q_INVOKABLE void offer_setup_tips();
 
 signals:
     void window_changed();

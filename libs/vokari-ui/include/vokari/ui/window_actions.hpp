@@ -1,7 +1,7 @@
 #pragma once
-// The actions that several screens share (the service and node choices, the Hi-Fi guide's and
-// the device picker's opening, the cable detection, the setup tips' offer, the pickers' highlight moves and the
-// panels' anchor reports), written once in C++.
+// The actions that several screens share (the service and node choices, the device picker's
+// opening, the cable detection, the pickers' highlight moves and the panels' anchor reports),
+// written once in C++.
 //
 // An action works on the window's typed state objects and hands its requests to the window's
 // controllers; a guard that fails leaves everything as it was. States are written before the
@@ -82,16 +82,11 @@ public:
     void choose_service_mode(bool managed);
     // The missing-key notice: the settings window on its service page, the key dialog above it.
     void configure_api_key();
-    // Opens the Hi-Fi Cable guide (Windows only) at the step the cable's presence calls for.
-    void open_hifi_guide(int entry_mode);
     // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
     void select_translation_service(int index);
     // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
     // being prepared.
     void start_cable_detection();
-    // Opens the setup tips at their first step, only at a quiet moment: signed in, nothing running
-    // or being prepared, no venue live, no first-run wizard and no live captions on the screen.
-    void offer_setup_tips();
     // Moves the language picker's highlight by `delta` rows, wrapping around, and scrolls to it.
     void move_language_highlight(int delta);
     // Moves the service picker's highlight to the next or previous entry that may be chosen.
@@ -123,11 +118,7 @@ public:
         WindowActions(window).choose_service_mode(managed);
     }
     Q_INVOKABLE void configure_api_key(QObject* window) const { WindowActions(window).configure_api_key(); }
-    Q_INVOKABLE void open_hifi_guide(QObject* window, int entry_mode) const {
-        WindowActions(window).open_hifi_guide(entry_mode);
-    }
     Q_INVOKABLE void start_cable_detection(QObject* window) const { WindowActions(window).start_cable_detection(); }
-    Q_INVOKABLE void offer_setup_tips(QObject* window) const { WindowActions(window).offer_setup_tips(); }
     Q_INVOKABLE void move_language_highlight(QObject* window, int delta) const {
         WindowActions(window).move_language_highlight(delta);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The window's own reactions to changes of its states: closing what a change leaves without a
 // purpose, seeding a picker's highlight as it opens, handing the keyboard back, and telling the
-// application through the window's callbacks.
+// application through the window's controllers.
 //
 // Each reaction follows one state's change signal and runs after the write, on the next turn of
 // the event loop, reading the states as the turn left them; it runs only when the value differs
@@ -20,7 +20,7 @@ namespace vokari::ui {
 class MainWindow;
 
 // What the reactions reach beyond the state groups: the window's key scopes, its functions and
-// the callbacks that tell the application.
+// the controllers that tell the application.
 class WindowReactionPort {
 public:
     virtual ~WindowReactionPort() = default;

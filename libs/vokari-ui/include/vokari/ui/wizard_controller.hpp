@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include "vokari/ui/devices_controller.hpp"
+
 namespace vokari::ui {
 
 class DevicesState;
@@ -19,6 +21,8 @@ class WizardController : public QObject {
     // The window whose setup, devices and general groups it writes; the application hears its
     // requests through its signals (MainWindow::wizard_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+    // The pickers the Hi-Fi guide closes as it opens over them.
+    Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
 
 public:
     explicit WizardController(QObject* parent = nullptr);
@@ -27,6 +31,8 @@ public:
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
+    DevicesController* devices_controller() const { return devices_controller_.data(); }
+    void set_devices_controller(DevicesController* controller) { devices_controller_ = controller; }
 
     // The wizard's primary button: the next step, or on the last one the finish. The wizard
     // closes for the finish and comes back with the reason when its state was not saved (a
@@ -38,6 +44,9 @@ public:
     // first step; nothing is saved.
     Q_INVOKABLE void rerun();
 
+    // The Hi-Fi cable guide opened (Windows only) at the step the cable's presence calls for, over
+    // the device and voice pickers it would cover.
+    Q_INVOKABLE void open_hifi_guide();
     // The Hi-Fi cable guide: its step shown, and its closing when done or skipped (a skip also
     // withdraws the recommendation).
     Q_INVOKABLE void show_hifi_step(int step);
@@ -84,6 +93,7 @@ private:
     QPointer<SetupState> setup_;
     QPointer<DevicesState> devices_;
     QPointer<GeneralState> general_;
+    QPointer<DevicesController> devices_controller_;
 };
 
 }  // namespace vokari::ui

@@ -1,0 +1,53 @@
+#pragma once
+// The settings pages' own requests: the appearance chosen, the contact page's community link and
+// its QR code, and the copy of a text to the clipboard that the settings, setup and sign-in
+// screens offer. The screens call it and write none of these states; the application hears each
+// request through its signal (MainWindow::settings_controller) and answers on the contact state.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace vokari::ui {
+
+class ContactState;
+
+class SettingsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The window whose contact group it reads.
+    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+
+public:
+    explicit SettingsController(QObject* parent = nullptr);
+    // Without a window: the requests are only signalled.
+    explicit SettingsController(ContactState& contact, QObject* parent = nullptr);
+
+    QObject* window() const { return window_; }
+    void set_window(QObject* window);
+
+    // The theme the user chose (the screen shows it already): kept in the settings.
+    Q_INVOKABLE void save_appearance(bool dark);
+    // The contact page's join button: the community invitation in the browser.
+    Q_INVOKABLE void open_community_link();
+    // The QR code's refresh button: nothing while a download runs, as that one is the newest.
+    Q_INVOKABLE void reload_support_qr();
+    // The contact page shown: the QR code downloaded again, whatever runs.
+    void refresh_support_qr();
+    Q_INVOKABLE void copy_text(const QString& text);
+
+signals:
+    void window_changed();
+    void appearance_save_requested(bool dark);
+    void community_link_requested();
+    void support_qr_reload_requested();
+    void copy_requested(const QString& text);
+
+private:
+    bool ready();
+
+    QPointer<QObject> window_;
+    QPointer<ContactState> contact_;
+};
+
+}  // namespace vokari::ui

@@ -1,0 +1,40 @@
+#include "vokari/ui/settings_controller.hpp"
+
+#include "vokari/ui/contact_state.hpp"
+#include "window_groups.hpp"
+
+namespace vokari::ui {
+
+using detail::window_group;
+
+SettingsController::SettingsController(QObject* parent) : QObject(parent) {}
+
+SettingsController::SettingsController(ContactState& contact, QObject* parent) : QObject(parent), contact_(&contact) {}
+
+void SettingsController::set_window(QObject* window) {
+    if (window == window_) return;
+    window_ = window;
+    contact_ = window_group<ContactState>(window, "contact");
+    emit window_changed();
+}
+
+// The window's groups may be made after the window is handed in: looked up again until found.
+bool SettingsController::ready() {
+    if (window_ && !contact_) contact_ = window_group<ContactState>(window_, "contact");
+    return contact_;
+}
+
+void SettingsController::save_appearance(bool dark) { emit appearance_save_requested(dark); }
+
+void SettingsController::open_community_link() { emit community_link_requested(); }
+
+void SettingsController::reload_support_qr() {
+    if (ready() && contact_->support_qr_loading()) return;
+    emit support_qr_reload_requested();
+}
+
+void SettingsController::refresh_support_qr() { emit support_qr_reload_requested(); }
+
+void SettingsController::copy_text(const QString& text) { emit copy_requested(text); }
+
+}  // namespace vokari::ui
