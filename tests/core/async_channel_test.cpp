@@ -190,7 +190,8 @@ TEST(Channel, AKeptNotificationEndsTheWaitWithoutATurn) {
                 waker->notify();
                 boost::asio::post(io, [&] { queued_ran = true; });
                 if (timed) {
-                    const bool woken = co_await waker->wait_until(Clock::time_point::max());
+                    const auto never = Clock::time_point::max();
+                    const bool woken = co_await waker->wait_until(never);
                     EXPECT_TRUE(woken);
                 } else {
                     co_await waker->wait();
