@@ -175,6 +175,36 @@ TEST(Channel, TimedWaitsEndAtTheirTime) {
     EXPECT_EQ(item2, 3);
 }
 
+
+// A notification kept while nobody waited ends the next wait there and then: the handler queued
+// before the wait has not run yet when the task goes on, with or without a deadline.
+TEST(Channel, AKeptNotificationEndsTheWaitWithoutATurn) {
+    for (const bool timed : {false, true}) {
+        boost::asio::io_context io;
+        bool queued_ran = false;
+        std::optional<bool> ran_before_wake;
+        boost::asio::co_spawn(
+            io,
+            [&]() -> Task<void> {
+                auto waker = Waker::make(co_await boost::asio::this_coro::executor);
+                waker->notify();
+                boost::asio::post(io, [&] { queued_ran = true; });
+                if (timed) {
+                    const auto never = Clock::time_point::max();
+                    const bool woken = co_await waker->wait_until(never);
+                    EXPECT_TRUE(woken);
+                } else {
+                    co_await waker->wait();
+                }
+                ran_before_wake = queued_ran;
+            },
+            boost::asio::detached);
+        io.run();
+        ASSERT_TRUE(ran_before_wake.has_value()) << "timed=" << timed;
+        EXPECT_FALSE(*ran_before_wake) << "timed=" << timed;
+        EXPECT_TRUE(queued_ran);
+    }
+}
 // Plain threads send while a task waits; every item arrives, each wait ends on an event.
 TEST(Channel, ThreadsSendToAWaitingTask) {
     auto [tx, rx] = make_channel<int>(4);

@@ -24,7 +24,9 @@ Task<void> retire_direction_task(DirectionHandle handle, Clock::duration limit) 
 
 Task<void> relay_captions(Receiver<CaptionEvent> input, Sender<RelayedCaption> captions, audio::GenerationCell counter,
                           std::uint64_t generation) {
-    while (auto caption = co_await input.receive()) {
+    // One waker for the whole loop: a receive that waits allocates nothing.
+    auto waker = Waker::make(co_await boost::asio::this_coro::executor);
+    while (auto caption = co_await input.receive(waker)) {
         if (!audio::holds(counter, generation)) continue;
         // Arguments of a coroutine call inside co_await are named first: GCC 12 destroys an
         // aggregate temporary there twice.

@@ -104,8 +104,10 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
 
 asio::awaitable<void> socket_write_task(FrameReceiver frames, WebSocket ws, ClosedFlag closed, EventSender events) {
     runtime::watch_closed_writes(ws, closed);
+    // One waker for the whole loop: a receive that waits allocates nothing.
+    auto waker = async::Waker::make(co_await asio::this_coro::executor);
     for (;;) {
-        auto frame = co_await frames.receive();
+        auto frame = co_await frames.receive(waker);
         if (!frame) co_return;
         if (closed.is_set()) {
             std::string finish = as_frame(wire::encode_finish_session());

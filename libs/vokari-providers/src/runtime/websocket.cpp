@@ -76,7 +76,8 @@ private:
 // A task's wait on one side of the connection (its read or its write), resumed straight from the
 // operation's completion or an interrupt, on the connection's strand, rather than through a timer
 // that is cancelled. Only a limited wait uses the timer, and the timer stays armed across waits:
-// it is set again only for a wait that ends sooner, so a stream of writes sets no timer per write.
+// it is set again for a wait that ends sooner, or once it is close to coming due, so a stream of
+// writes sets no timer per write and is not woken by it.
 class SideWait {
 public:
     explicit SideWait(const asio::any_io_executor& strand)
@@ -128,7 +129,13 @@ public:
 private:
     template <class Owner>
     void arm(const std::weak_ptr<Owner>& weak, Clock::time_point at) {
-        if (armed_ && *armed_ <= at) return;
+        if (armed_ && *armed_ <= at) {
+            // Kept while it is more than half this wait away: a connection that writes steadily
+            // then moves its timer on about once per limit, and the thread is never woken for a
+            // limit that no wait still has.
+            const auto now = Clock::now();
+            if (*armed_ - now > (at - now) / 2) return;
+        }
         armed_ = at;
         timer_.expires_at(at);
         timer_.async_wait([this, weak, at](boost::system::error_code ec) {

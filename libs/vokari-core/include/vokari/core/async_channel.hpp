@@ -133,6 +133,9 @@ public:
     void notify() { slot_->notify(); }
 
     Task<void> wait() {
+        // A kept notification ends the wait here: a receive that could complete at once would
+        // still go through the runtime's queue.
+        if (signal_.try_receive([](boost::system::error_code) {})) co_return;
         auto [ec] = co_await signal_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
         (void)ec;
     }
