@@ -275,9 +275,9 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
     query_client.extra_roots_pem = {peers::TestCa::shared().cert_pem()};
     auto control = on_io(open_control(ControlOpening{node_url, created.identity, token, std::chrono::steady_clock::now(),
                                                      query_client}));
-    ASSERT_TRUE(control.has_value()) << control.error();
+    ASSERT_TRUE(control.has_value()) << control.error().text();
     auto renewed = on_io(wait_lease_renewed(*control, std::chrono::steady_clock::now() + 15s));
-    ASSERT_TRUE(renewed.has_value()) << renewed.error();
+    ASSERT_TRUE(renewed.has_value()) << renewed.error().text();
     ASSERT_TRUE(eventually([&] { return renewals() >= 7; })) << "seven challenges outlast a lease of 2 s";
     EXPECT_EQ(control->state->load(), kControlRenewed);
     EXPECT_EQ(node.control_connections(), 1u);

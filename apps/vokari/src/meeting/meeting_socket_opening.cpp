@@ -16,7 +16,7 @@ namespace asio = boost::asio;
 Task<Result<OpenedMeetingSocket, std::string>> open_meeting_socket(MeetingSocketOpening opening) {
     using namespace asio::experimental::awaitable_operators;
     auto url = run_websocket_url(opening.node, opening.identity.run.run_id, "meeting");
-    if (!url) co_return error_kind(url.error());
+    if (!url) co_return error_kind(url.error().text());
     providers::HeaderList headers{{"authorization", bearer_value(opening.access_token)},
                                   {"x-vokari-meeting-recovery", "1"},
                                   {"x-vokari-direction-status", "1"},

@@ -137,6 +137,11 @@ providers::ProviderStatus status_of(Result<void, std::string> outcome) {
     return {};
 }
 
+providers::ProviderStatus status_of(const Result<void, MeetingError>& outcome) {
+    if (!outcome) return Err(error_text(outcome.error().text()));
+    return {};
+}
+
 }  // namespace
 
 providers::ProviderError error_text(std::string text) { return providers::ProviderError::text_error(std::move(text)); }
@@ -245,7 +250,7 @@ engine::Task<providers::ProviderResult<engine::SessionAudioFormat>> RtcMeeting::
 
     auto outcome = co_await prepared(meeting);
     if (!outcome) co_return Err(error_text(outcome.error()));
-    if (marked_unavailable(*meeting, direction_)) co_return Err(error_text(unavailable_kind(direction_)));
+    if (marked_unavailable(*meeting, direction_)) co_return Err(error_text(MeetingError::of(unavailable_code(direction_)).text()));
     co_return meeting_audio_format();
 }
 

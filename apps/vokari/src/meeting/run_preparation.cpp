@@ -164,7 +164,7 @@ Task<Result<PreparedRun, std::string>> prepare_run(MeetingShared& meeting, RunPr
 
     ControlOpening opening{*node, created->identity, *token, started_at, run.query_client};
     auto control = co_await open_control(std::move(opening));
-    if (!control) co_return error_kind(control.error());
+    if (!control) co_return error_kind(control.error().text());
     {
         auto held = meeting.run.lock();
         if (held.poisoned()) co_return error_kind("RTC_STATE");
@@ -173,7 +173,7 @@ Task<Result<PreparedRun, std::string>> prepare_run(MeetingShared& meeting, RunPr
     }
     const Instant readiness_deadline = started_at + kReadinessBudget;
     auto lease = co_await wait_lease_renewed(*control, readiness_deadline);
-    if (!lease) co_return error_kind(lease.error());
+    if (!lease) co_return error_kind(lease.error().text());
     co_return PreparedRun{std::move(*created), std::move(*control), std::move(*lease), started_at, std::move(*token),
                           std::move(*node)};
 }

@@ -315,7 +315,7 @@ Task<void> run_meeting(RunningMeeting in) {
     Loop loop(in);
     const Outcome outcome = co_await loop.run();
     if (!outcome) {
-        in.meeting->failure.set_if_none(outcome.error());
+        in.meeting->failure.set_if_none(MeetingError::passed(outcome.error()));
         log::err("VOKARI_RTC_FAILURE unix_ms=" + std::to_string(unix_ms()) + " cause=" + outcome.error());
     }
     if (in.stop) in.stop();
