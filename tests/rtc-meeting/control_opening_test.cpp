@@ -82,6 +82,9 @@ TEST(MeetingErrorText, EachKindTravelsAsItsText) {
         {meeting_error(MeetingCode::StartCancelled, "the stop came first").error, "RTC_START_CANCELLED"},
         {meeting_error(MeetingCode::PersonalVoiceRequiresLocalApi).error, "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API"},
         {control_error(ErrorCode::ControlStopTimeout).error, "CONTROL_STOP_TIMEOUT"},
+        {meeting_error(MeetingCode::CreateSize).error, "RTC_CREATE_SIZE"},
+        {meeting_error(MeetingCode::CreateFrame).error, "RTC_CREATE_FRAME"},
+        {meeting_error(MeetingCode::CreateFailed).error, "RTC_CREATE_FAILED"},
         {passed_error("翻译已停止").error, "翻译已停止"},
         {passed_error("NODE_DRAINING").error, "NODE_DRAINING"},
     };

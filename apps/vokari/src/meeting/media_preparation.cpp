@@ -108,7 +108,7 @@ Result<engine::rtc::LeaseToken, std::string> lease_ticket(const ControlLink& lin
 }
 
 Result<void, std::string> check_still_wanted(const MeetingShared& meeting, const ControlLink& link) {
-    if (auto valid = check_start_valid(meeting); !valid) return valid;
+    if (auto valid = check_start_valid(meeting); !valid) return error_kind(valid.error().text());
     if (!lease_ticket(link)) return error_kind("RTC_PREPARATION_REVOKED");
     return {};
 }
@@ -151,7 +151,7 @@ Task<Result<void, std::string>> prepare_media(std::shared_ptr<MeetingShared> mee
     auto connected = co_await guarded_step(deadline, std::move(join_timeout), check, std::move(connecting));
     if (!connected) co_return error_kind(connected.error());
     if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return error_kind(left.error());
-    if (auto valid = check_start_valid(*meeting); !valid) co_return error_kind(valid.error());
+    if (auto valid = check_start_valid(*meeting); !valid) co_return error_kind(valid.error().text());
 
     auto primed = co_await prime_directions(events, steps, deadline, check);
     if (!primed) co_return error_kind(primed.error());

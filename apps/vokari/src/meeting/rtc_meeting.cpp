@@ -103,7 +103,7 @@ Task<Result<void, std::string>> prepare_meeting(std::shared_ptr<MeetingShared> m
     run.node = meeting->node;
 #endif
     auto prepared = co_await prepare_run(*meeting, std::move(run));
-    if (!prepared) co_return error_kind(prepared.error());
+    if (!prepared) co_return error_kind(prepared.error().text());
     std::function<void()> stop = [meeting] { stop_meeting_now(meeting); };
     co_return co_await prepare_media(meeting, std::move(*prepared), std::move(stop));
 }
