@@ -311,7 +311,7 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
     auto socket = on_io(open_meeting_socket(MeetingSocketOpening{node_url, created.identity, token,
                                                                  std::chrono::steady_clock::now() + 60s, closed,
                                                                  control->link, std::nullopt}));
-    ASSERT_TRUE(socket.has_value()) << socket.error();
+    ASSERT_TRUE(socket.has_value()) << socket.error().text();
     EXPECT_TRUE(socket->recovery_enabled);
     auto preparing = next_event(socket->meeting_events);
     ASSERT_TRUE(preparing && *preparing);
@@ -325,7 +325,7 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
         return up && *up;
     }));
     auto ready = on_io(send_ready(socket->client_messages, {api::Direction::Speak}));
-    ASSERT_TRUE(ready.has_value()) << ready.error();
+    ASSERT_TRUE(ready.has_value()) << ready.error().text();
     auto active = next_event(socket->meeting_events);
     ASSERT_TRUE(active && *active);
     EXPECT_TRUE(std::holds_alternative<api::Server::Active>((**active).value));

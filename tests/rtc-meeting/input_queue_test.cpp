@@ -229,7 +229,7 @@ TEST(RtcVoiceTest, VoicesAManagedMeetingCanAskFor) {
         if (got) {
             EXPECT_EQ(*got, *test.expected);
         } else {
-            EXPECT_EQ(got.error(), test.expected.error());
+            EXPECT_EQ(got.error().text(), test.expected.error());
         }
     }
 }

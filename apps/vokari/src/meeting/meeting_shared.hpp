@@ -101,7 +101,7 @@ struct MeetingShared {
     // The preparation's one result: the lock lets exactly one start compute it.
     std::shared_ptr<AsyncMutex> preparation_lock = AsyncMutex::make();
     std::mutex preparation_mutex;
-    std::optional<Result<void, std::string>> preparation;
+    std::optional<Result<void, MeetingError>> preparation;
     // The runtime the meeting's detached stop tasks run on, from its first direction start.
     std::mutex executor_mutex;
     std::optional<boost::asio::any_io_executor> executor;
