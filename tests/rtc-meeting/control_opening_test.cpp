@@ -89,13 +89,14 @@ TEST(MeetingErrorText, EachKindTravelsAsItsText) {
         {passed_error("NODE_DRAINING").error, "NODE_DRAINING"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.error.text(), c.text);
-    // Every code has a name of its own.
+    // Every code after the two that travel otherwise has a name of its own.
     std::set<std::string_view> names;
-    for (const auto& entry : kMeetingCodeNames) {
-        EXPECT_TRUE(entry.name.starts_with("RTC_")) << entry.name;
-        EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
-        EXPECT_EQ(meeting_code_name(entry.code), entry.name);
+    for (auto n = static_cast<int>(MeetingCode::Control) + 1; n <= static_cast<int>(MeetingCode::VoiceUnsupported); ++n) {
+        const auto name = meeting_code_name(static_cast<MeetingCode>(n));
+        EXPECT_TRUE(name.starts_with("RTC_")) << n;
+        EXPECT_TRUE(names.insert(name).second) << name;
     }
+    EXPECT_EQ(names.size(), 78u);
 }
 
 TEST_F(ControlOpeningTest, RunAddressesBecomeWebsocketAddresses) {

@@ -3,9 +3,7 @@
 // as to the engine ("RTC_LEASE_CONNECT"), where the user's text is made from it. A failure the
 // meeting only passes on (the account's, the RTC owner's, the voice's words, a code the service
 // sent) keeps its text as it came. The control channel's own failures keep their shared code.
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -96,95 +94,90 @@ enum class MeetingCode : std::uint8_t {
     VoiceUnsupported,
 };
 
-struct MeetingCodeName {
-    MeetingCode code;
-    std::string_view name;
-};
-
-inline constexpr MeetingCodeName kMeetingCodeNames[] = {
-    {MeetingCode::AccountUnavailable, "RTC_ACCOUNT_UNAVAILABLE"},
-    {MeetingCode::AllDirectionsUnavailable, "RTC_ALL_DIRECTIONS_UNAVAILABLE"},
-    {MeetingCode::AppIdMismatch, "RTC_APP_ID_MISMATCH"},
-    {MeetingCode::BufferScope, "RTC_BUFFER_SCOPE"},
-    {MeetingCode::ControlClosed, "RTC_CONTROL_CLOSED"},
-    {MeetingCode::ControlCredential, "RTC_CONTROL_CREDENTIAL"},
-    {MeetingCode::ControlEncoding, "RTC_CONTROL_ENCODING"},
-    {MeetingCode::ControlFrame, "RTC_CONTROL_FRAME"},
-    {MeetingCode::ControlState, "RTC_CONTROL_STATE"},
-    {MeetingCode::ControlTimeout, "RTC_CONTROL_TIMEOUT"},
-    {MeetingCode::ControlWrite, "RTC_CONTROL_WRITE"},
-    {MeetingCode::CreateFailed, "RTC_CREATE_FAILED"},
-    {MeetingCode::CreateFrame, "RTC_CREATE_FRAME"},
-    {MeetingCode::CreateNotInitial, "RTC_CREATE_NOT_INITIAL"},
-    {MeetingCode::CreateRead, "RTC_CREATE_READ"},
-    {MeetingCode::CreateRejected, "RTC_CREATE_REJECTED"},
-    {MeetingCode::CreateScope, "RTC_CREATE_SCOPE"},
-    {MeetingCode::CreateSize, "RTC_CREATE_SIZE"},
-    {MeetingCode::CreateTimeout, "RTC_CREATE_TIMEOUT"},
-    {MeetingCode::DirectionAlreadyStarted, "RTC_DIRECTION_ALREADY_STARTED"},
-    {MeetingCode::DirectionNotReady, "RTC_DIRECTION_NOT_READY"},
-    {MeetingCode::DirectionScope, "RTC_DIRECTION_SCOPE"},
-    {MeetingCode::Endpoint, "RTC_ENDPOINT"},
-    {MeetingCode::EventClosed, "RTC_EVENT_CLOSED"},
-    {MeetingCode::EventGap, "RTC_EVENT_GAP"},
-    {MeetingCode::HeartbeatScope, "RTC_HEARTBEAT_SCOPE"},
-    {MeetingCode::InputBackpressure, "RTC_INPUT_BACKPRESSURE"},
-    {MeetingCode::InputClosed, "RTC_INPUT_CLOSED"},
-    {MeetingCode::InputFormat, "RTC_INPUT_FORMAT"},
-    {MeetingCode::InputRevoked, "RTC_INPUT_REVOKED"},
-    {MeetingCode::InputScope, "RTC_INPUT_SCOPE"},
-    {MeetingCode::Join, "RTC_JOIN"},
-    {MeetingCode::JoinFailed, "RTC_JOIN_FAILED"},
-    {MeetingCode::JoinTimeout, "RTC_JOIN_TIMEOUT"},
-    {MeetingCode::LeaseClosed, "RTC_LEASE_CLOSED"},
-    {MeetingCode::LeaseConnect, "RTC_LEASE_CONNECT"},
-    {MeetingCode::LeaseExpired, "RTC_LEASE_EXPIRED"},
-    {MeetingCode::LeaseState, "RTC_LEASE_STATE"},
-    {MeetingCode::LeaseTimeout, "RTC_LEASE_TIMEOUT"},
-    {MeetingCode::ListenUnavailable, "RTC_LISTEN_UNAVAILABLE"},
-    {MeetingCode::MediaTimeout, "RTC_MEDIA_TIMEOUT"},
-    {MeetingCode::NotConfigured, "RTC_NOT_CONFIGURED"},
-    {MeetingCode::NotReady, "RTC_NOT_READY"},
-    {MeetingCode::OtherDirectionNotReady, "RTC_OTHER_DIRECTION_NOT_READY"},
-    {MeetingCode::OutputDeviceChanged, "RTC_OUTPUT_DEVICE_CHANGED"},
-    {MeetingCode::OutputScope, "RTC_OUTPUT_SCOPE"},
-    {MeetingCode::OutputUnavailable, "RTC_OUTPUT_UNAVAILABLE"},
-    {MeetingCode::PersonalVoiceRequiresLocalApi, "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API"},
-    {MeetingCode::PreparationFailed, "RTC_PREPARATION_FAILED"},
-    {MeetingCode::PreparationMedia, "RTC_PREPARATION_MEDIA"},
-    {MeetingCode::PreparationRevoked, "RTC_PREPARATION_REVOKED"},
-    {MeetingCode::PreparationStopped, "RTC_PREPARATION_STOPPED"},
-    {MeetingCode::PreviousStopTimeout, "RTC_PREVIOUS_STOP_TIMEOUT"},
-    {MeetingCode::PriceUnavailable, "RTC_PRICE_UNAVAILABLE"},
-    {MeetingCode::Prime, "RTC_PRIME"},
-    {MeetingCode::PrimeTimeout, "RTC_PRIME_TIMEOUT"},
-    {MeetingCode::ProviderUnsupported, "RTC_PROVIDER_UNSUPPORTED"},
-    {MeetingCode::ReadyRevoked, "RTC_READY_REVOKED"},
-    {MeetingCode::ReadyTicket, "RTC_READY_TICKET"},
-    {MeetingCode::ReadyTimeout, "RTC_READY_TIMEOUT"},
-    {MeetingCode::Receive, "RTC_RECEIVE"},
-    {MeetingCode::RenewRevoked, "RTC_RENEW_REVOKED"},
-    {MeetingCode::RenewScope, "RTC_RENEW_SCOPE"},
-    {MeetingCode::RunEnded, "RTC_RUN_ENDED"},
-    {MeetingCode::Send, "RTC_SEND"},
-    {MeetingCode::ServerStopped, "RTC_SERVER_STOPPED"},
-    {MeetingCode::SessionLimit, "RTC_SESSION_LIMIT"},
-    {MeetingCode::SourceLanguage, "RTC_SOURCE_LANGUAGE"},
-    {MeetingCode::SpeakUnavailable, "RTC_SPEAK_UNAVAILABLE"},
-    {MeetingCode::StartAdmissionMissing, "RTC_START_ADMISSION_MISSING"},
-    {MeetingCode::StartCancelled, "RTC_START_CANCELLED"},
-    {MeetingCode::StartScopeChanged, "RTC_START_SCOPE_CHANGED"},
-    {MeetingCode::State, "RTC_STATE"},
-    {MeetingCode::StatusScope, "RTC_STATUS_SCOPE"},
-    {MeetingCode::StatusUnnegotiated, "RTC_STATUS_UNNEGOTIATED"},
-    {MeetingCode::VenueSessionId, "RTC_VENUE_SESSION_ID"},
-    {MeetingCode::VoiceUnsupported, "RTC_VOICE_UNSUPPORTED"},
-};
-
+// The name a code travels as; empty for the two that travel otherwise.
 constexpr std::string_view meeting_code_name(MeetingCode code) {
-    const auto* entry = std::find_if(std::begin(kMeetingCodeNames), std::end(kMeetingCodeNames),
-                                     [&](const MeetingCodeName& e) { return e.code == code; });
-    return entry == std::end(kMeetingCodeNames) ? std::string_view() : entry->name;
+    switch (code) {
+        case MeetingCode::Passed:
+        case MeetingCode::Control: return {};
+        case MeetingCode::AccountUnavailable: return "RTC_ACCOUNT_UNAVAILABLE";
+        case MeetingCode::AllDirectionsUnavailable: return "RTC_ALL_DIRECTIONS_UNAVAILABLE";
+        case MeetingCode::AppIdMismatch: return "RTC_APP_ID_MISMATCH";
+        case MeetingCode::BufferScope: return "RTC_BUFFER_SCOPE";
+        case MeetingCode::ControlClosed: return "RTC_CONTROL_CLOSED";
+        case MeetingCode::ControlCredential: return "RTC_CONTROL_CREDENTIAL";
+        case MeetingCode::ControlEncoding: return "RTC_CONTROL_ENCODING";
+        case MeetingCode::ControlFrame: return "RTC_CONTROL_FRAME";
+        case MeetingCode::ControlState: return "RTC_CONTROL_STATE";
+        case MeetingCode::ControlTimeout: return "RTC_CONTROL_TIMEOUT";
+        case MeetingCode::ControlWrite: return "RTC_CONTROL_WRITE";
+        case MeetingCode::CreateFailed: return "RTC_CREATE_FAILED";
+        case MeetingCode::CreateFrame: return "RTC_CREATE_FRAME";
+        case MeetingCode::CreateNotInitial: return "RTC_CREATE_NOT_INITIAL";
+        case MeetingCode::CreateRead: return "RTC_CREATE_READ";
+        case MeetingCode::CreateRejected: return "RTC_CREATE_REJECTED";
+        case MeetingCode::CreateScope: return "RTC_CREATE_SCOPE";
+        case MeetingCode::CreateSize: return "RTC_CREATE_SIZE";
+        case MeetingCode::CreateTimeout: return "RTC_CREATE_TIMEOUT";
+        case MeetingCode::DirectionAlreadyStarted: return "RTC_DIRECTION_ALREADY_STARTED";
+        case MeetingCode::DirectionNotReady: return "RTC_DIRECTION_NOT_READY";
+        case MeetingCode::DirectionScope: return "RTC_DIRECTION_SCOPE";
+        case MeetingCode::Endpoint: return "RTC_ENDPOINT";
+        case MeetingCode::EventClosed: return "RTC_EVENT_CLOSED";
+        case MeetingCode::EventGap: return "RTC_EVENT_GAP";
+        case MeetingCode::HeartbeatScope: return "RTC_HEARTBEAT_SCOPE";
+        case MeetingCode::InputBackpressure: return "RTC_INPUT_BACKPRESSURE";
+        case MeetingCode::InputClosed: return "RTC_INPUT_CLOSED";
+        case MeetingCode::InputFormat: return "RTC_INPUT_FORMAT";
+        case MeetingCode::InputRevoked: return "RTC_INPUT_REVOKED";
+        case MeetingCode::InputScope: return "RTC_INPUT_SCOPE";
+        case MeetingCode::Join: return "RTC_JOIN";
+        case MeetingCode::JoinFailed: return "RTC_JOIN_FAILED";
+        case MeetingCode::JoinTimeout: return "RTC_JOIN_TIMEOUT";
+        case MeetingCode::LeaseClosed: return "RTC_LEASE_CLOSED";
+        case MeetingCode::LeaseConnect: return "RTC_LEASE_CONNECT";
+        case MeetingCode::LeaseExpired: return "RTC_LEASE_EXPIRED";
+        case MeetingCode::LeaseState: return "RTC_LEASE_STATE";
+        case MeetingCode::LeaseTimeout: return "RTC_LEASE_TIMEOUT";
+        case MeetingCode::ListenUnavailable: return "RTC_LISTEN_UNAVAILABLE";
+        case MeetingCode::MediaTimeout: return "RTC_MEDIA_TIMEOUT";
+        case MeetingCode::NotConfigured: return "RTC_NOT_CONFIGURED";
+        case MeetingCode::NotReady: return "RTC_NOT_READY";
+        case MeetingCode::OtherDirectionNotReady: return "RTC_OTHER_DIRECTION_NOT_READY";
+        case MeetingCode::OutputDeviceChanged: return "RTC_OUTPUT_DEVICE_CHANGED";
+        case MeetingCode::OutputScope: return "RTC_OUTPUT_SCOPE";
+        case MeetingCode::OutputUnavailable: return "RTC_OUTPUT_UNAVAILABLE";
+        case MeetingCode::PersonalVoiceRequiresLocalApi: return "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API";
+        case MeetingCode::PreparationFailed: return "RTC_PREPARATION_FAILED";
+        case MeetingCode::PreparationMedia: return "RTC_PREPARATION_MEDIA";
+        case MeetingCode::PreparationRevoked: return "RTC_PREPARATION_REVOKED";
+        case MeetingCode::PreparationStopped: return "RTC_PREPARATION_STOPPED";
+        case MeetingCode::PreviousStopTimeout: return "RTC_PREVIOUS_STOP_TIMEOUT";
+        case MeetingCode::PriceUnavailable: return "RTC_PRICE_UNAVAILABLE";
+        case MeetingCode::Prime: return "RTC_PRIME";
+        case MeetingCode::PrimeTimeout: return "RTC_PRIME_TIMEOUT";
+        case MeetingCode::ProviderUnsupported: return "RTC_PROVIDER_UNSUPPORTED";
+        case MeetingCode::ReadyRevoked: return "RTC_READY_REVOKED";
+        case MeetingCode::ReadyTicket: return "RTC_READY_TICKET";
+        case MeetingCode::ReadyTimeout: return "RTC_READY_TIMEOUT";
+        case MeetingCode::Receive: return "RTC_RECEIVE";
+        case MeetingCode::RenewRevoked: return "RTC_RENEW_REVOKED";
+        case MeetingCode::RenewScope: return "RTC_RENEW_SCOPE";
+        case MeetingCode::RunEnded: return "RTC_RUN_ENDED";
+        case MeetingCode::Send: return "RTC_SEND";
+        case MeetingCode::ServerStopped: return "RTC_SERVER_STOPPED";
+        case MeetingCode::SessionLimit: return "RTC_SESSION_LIMIT";
+        case MeetingCode::SourceLanguage: return "RTC_SOURCE_LANGUAGE";
+        case MeetingCode::SpeakUnavailable: return "RTC_SPEAK_UNAVAILABLE";
+        case MeetingCode::StartAdmissionMissing: return "RTC_START_ADMISSION_MISSING";
+        case MeetingCode::StartCancelled: return "RTC_START_CANCELLED";
+        case MeetingCode::StartScopeChanged: return "RTC_START_SCOPE_CHANGED";
+        case MeetingCode::State: return "RTC_STATE";
+        case MeetingCode::StatusScope: return "RTC_STATUS_SCOPE";
+        case MeetingCode::StatusUnnegotiated: return "RTC_STATUS_UNNEGOTIATED";
+        case MeetingCode::VenueSessionId: return "RTC_VENUE_SESSION_ID";
+        case MeetingCode::VoiceUnsupported: return "RTC_VOICE_UNSUPPORTED";
+    }
+    return {};
 }
 
 struct MeetingError {
