@@ -96,7 +96,7 @@ TEST(MeetingErrorText, EachKindTravelsAsItsText) {
         EXPECT_TRUE(name.starts_with("RTC_")) << n;
         EXPECT_TRUE(names.insert(name).second) << name;
     }
-    EXPECT_EQ(names.size(), 78u);
+    EXPECT_EQ(names.size(), 77u);
 }
 
 TEST_F(ControlOpeningTest, RunAddressesBecomeWebsocketAddresses) {

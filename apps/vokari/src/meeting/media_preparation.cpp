@@ -143,21 +143,17 @@ Task<Result<void, MeetingError>> prepare_media(std::shared_ptr<MeetingShared> me
     const MediaSteps steps{*meeting->owner,     directions, meeting->closed, meeting->unavailable, &meeting->run,
                            *joined,             run.created.direction_status,
                            [link] { return lease_ticket(link).has_value(); }};
-    StepCheck check = [meeting, link]() -> StepResult {
-        if (auto wanted = check_still_wanted(*meeting, link); !wanted) return error_kind(wanted.error().text());
-        return {};
-    };
+    StepCheck check = [meeting, link] { return check_still_wanted(*meeting, link); };
     auto& events = socket->meeting_events;
 
-    std::string join_timeout = "RTC_JOIN_TIMEOUT";
     auto connecting = wait_connected(events, steps);
-    auto connected = co_await guarded_step(deadline, std::move(join_timeout), check, std::move(connecting));
-    if (!connected) co_return passed_error(connected.error());
-    if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return passed_error(left.error());
+    auto connected = co_await guarded_step(deadline, MeetingCode::JoinTimeout, check, std::move(connecting));
+    if (!connected) co_return Err(std::move(connected).error());
+    if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return Err(std::move(left).error());
     if (auto valid = check_start_valid(*meeting); !valid) co_return Err(std::move(valid).error());
 
     auto primed = co_await prime_directions(events, steps, deadline, check);
-    if (!primed) co_return passed_error(primed.error());
+    if (!primed) co_return Err(std::move(primed).error());
     // Kept until the preparation ends: the running meeting writes nothing on the socket.
     const auto client_messages = std::move(socket->client_messages);
     auto ready_sender = client_messages;
@@ -165,11 +161,10 @@ Task<Result<void, MeetingError>> prepare_media(std::shared_ptr<MeetingShared> me
     auto ready = co_await send_ready(std::move(ready_sender), std::move(ready_directions));
     if (!ready) co_return Err(std::move(ready).error());
 
-    std::string ready_timeout = "RTC_READY_TIMEOUT";
     auto first_media = wait_first_media(events, outputs, steps);
-    auto active = co_await guarded_step(deadline, std::move(ready_timeout), check, std::move(first_media));
-    if (!active) co_return passed_error(active.error());
-    if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return passed_error(left.error());
+    auto active = co_await guarded_step(deadline, MeetingCode::ReadyTimeout, check, std::move(first_media));
+    if (!active) co_return Err(std::move(active).error());
+    if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return Err(std::move(left).error());
 
     if (meeting->closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
     auto ticket = lease_ticket(link);
