@@ -8,6 +8,7 @@
 #include "cables/preflight.hpp"
 #include "detections.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/cables/cable_fault.hpp"
 #include "vokari/cables/routes.hpp"
 
 namespace vokari::audio_setup {
@@ -195,7 +196,8 @@ TEST_F(AudioSetup, CableCheck) {
         results = {not_ready};
         auto r = run_cable_check(settings, steps);
         ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error(), "Both cables must be ready; check driver status and sample rates");
+        EXPECT_EQ(r.error().message, "Both cables must be ready; check driver status and sample rates");
+        EXPECT_EQ(cables::cable_fault_of(r.error()), cables::CableFault::CablesNotReady);
         EXPECT_EQ(tones, 0);
     }
     {
@@ -203,7 +205,8 @@ TEST_F(AudioSetup, CableCheck) {
         results = {ready_pair(), ready_pair(44100)};
         auto r = run_cable_check(settings, steps);
         ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error(), "Audio devices changed during the test; detect again");
+        EXPECT_EQ(r.error().message, "Audio devices changed during the test; detect again");
+        EXPECT_EQ(cables::cable_fault_of(r.error()), cables::CableFault::DevicesChanged);
         EXPECT_FALSE(saved());
     }
     {
@@ -218,7 +221,8 @@ TEST_F(AudioSetup, CableCheck) {
         };
         auto r = run_cable_check(settings, steps);
         ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error(), "Audio devices changed during the test; detect again");
+        EXPECT_EQ(r.error().message, "Audio devices changed during the test; detect again");
+        EXPECT_EQ(cables::cable_fault_of(r.error()), cables::CableFault::DevicesChanged);
         EXPECT_FALSE(saved());
         steps.verify_isolation = [&](const cables::CableRoutes&) -> Result<void, Error> {
             ++tones;

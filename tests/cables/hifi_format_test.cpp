@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 
+#include "vokari/cables/cable_fault.hpp"
 #include "vokari/cables/hifi_format.hpp"
 
 namespace vokari::cables {
@@ -133,14 +134,17 @@ TEST(HifiFormat, RefusalsWriteNothing) {
         CableDetection detection;
         std::optional<CableRoutes> routes;
         const char* text;
+        std::optional<CableFault> fault;  // what the window picks its own text by
     };
     const std::vector<Case> cases{
         {hifi(Kind::NotInstalled, 0, 0), std::nullopt,
-         "Hi-Fi Cable endpoints are not ready; detect again after installing or restarting Windows"},
+         "Hi-Fi Cable endpoints are not ready; detect again after installing or restarting Windows",
+         CableFault::HifiEndpointsNotReady},
         {hifi(Kind::RestartRequired, 0, 0), std::nullopt,
-         "Hi-Fi Cable endpoints are not ready; detect again after installing or restarting Windows"},
+         "Hi-Fi Cable endpoints are not ready; detect again after installing or restarting Windows",
+         CableFault::HifiEndpointsNotReady},
         {hifi(Kind::NeedsAttention, 44100, 48000), CableRoutes{"", "", "other-out", "other-in"},
-         "Selected Hi-Fi Cable changed; detect the intended endpoints again"},
+         "Selected Hi-Fi Cable changed; detect the intended endpoints again", std::nullopt},
     };
     for (const auto& c : cases) {
         FormatRun r;
@@ -148,6 +152,7 @@ TEST(HifiFormat, RefusalsWriteNothing) {
         auto d = r.configure(c.routes);
         ASSERT_FALSE(d.has_value());
         EXPECT_EQ(d.error().message, c.text);
+        EXPECT_EQ(cable_fault_of(d.error()), c.fault);
         EXPECT_TRUE(r.policy->writes.empty());
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vokari/audio/playback.hpp"
+#include "vokari/cables/cable_fault.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/cables/resolve.hpp"
@@ -112,6 +113,7 @@ TEST(LiveCables, IsolationPassesThenFailsWithALoopbackBetweenTheCables) {
     EXPECT_EQ(failed.error().message,
               "Cable signal/isolation test failed. Check both cables, sample rates and Windows 'Listen to this "
               "device'");
+    EXPECT_EQ(cable_fault_of(failed.error()), CableFault::SignalFailed);
 }
 
 TEST(LiveCables, IsolationRefusesUnresolvedRoutes) {

@@ -2,6 +2,8 @@
 // address: the address and token rules, the headers, and the wait for the first renewal.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
 #include <thread>
 
 #include <boost/asio/co_spawn.hpp>
@@ -51,12 +53,12 @@ public:
     ControlOpening opening(std::string node, std::string token = "tok-9") {
         return {*parse_url(node), kOpeningRun, std::move(token), Clock::now(), {}};
     }
-    Result<OpenedControl, std::string> open(ControlOpening o) {
+    Result<OpenedControl, MeetingError> open(ControlOpening o) {
         return asio::co_spawn(io, open_control(std::move(o)), asio::use_future).get();
     }
     std::string wait_renewed(const OpenedControl& control, Clock::duration limit = 15s) {
         auto waited = asio::co_spawn(io, wait_lease_renewed(control, Clock::now() + limit), asio::use_future).get();
-        return waited ? std::string("renewed") : waited.error();
+        return waited ? std::string("renewed") : waited.error().text();
     }
     std::string node() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
 
@@ -68,17 +70,49 @@ public:
     std::thread thread;
 };
 
+// A meeting failure travels to the engine as the text it always had: a code by its name, the
+// control channel's by the shared name, a passed-on failure in its own words.
+TEST(MeetingErrorText, EachKindTravelsAsItsText) {
+    struct Case {
+        MeetingError error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {meeting_error(MeetingCode::LeaseConnect).error, "RTC_LEASE_CONNECT"},
+        {meeting_error(MeetingCode::StartCancelled, "the stop came first").error, "RTC_START_CANCELLED"},
+        {meeting_error(MeetingCode::PersonalVoiceRequiresLocalApi).error, "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API"},
+        {control_error(ErrorCode::ControlStopTimeout).error, "CONTROL_STOP_TIMEOUT"},
+        {meeting_error(MeetingCode::CreateSize).error, "RTC_CREATE_SIZE"},
+        {meeting_error(MeetingCode::CreateFrame).error, "RTC_CREATE_FRAME"},
+        {meeting_error(MeetingCode::CreateFailed).error, "RTC_CREATE_FAILED"},
+        {passed_error("翻译已停止").error, "翻译已停止"},
+        {passed_error("NODE_DRAINING").error, "NODE_DRAINING"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.error.text(), c.text);
+    // Every code after the two that travel otherwise has a name of its own.
+    std::set<std::string_view> names;
+    for (auto n = static_cast<int>(MeetingCode::Control) + 1; n <= static_cast<int>(MeetingCode::VoiceUnsupported); ++n) {
+        const auto name = meeting_code_name(static_cast<MeetingCode>(n));
+        EXPECT_TRUE(name.starts_with("RTC_")) << n;
+        EXPECT_TRUE(names.insert(name).second) << name;
+    }
+    EXPECT_EQ(names.size(), 77u);
+}
+
 TEST_F(ControlOpeningTest, RunAddressesBecomeWebsocketAddresses) {
     EXPECT_EQ(websocket_url(*parse_url("https://node.example/v1/rtc/runs/r/control")).value_or(""),
               "wss://node.example/v1/rtc/runs/r/control");
     EXPECT_EQ(websocket_url(*parse_url("http://127.0.0.1:81/x")).value_or(""), "ws://127.0.0.1:81/x");
-    EXPECT_EQ(websocket_url(*parse_url("ws://127.0.0.1/x")).error(), "RTC_ENDPOINT");
+    const auto refused = websocket_url(*parse_url("ws://127.0.0.1/x"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, MeetingCode::Endpoint);
+    EXPECT_EQ(refused.error().text(), "RTC_ENDPOINT");
 }
 
 TEST_F(ControlOpeningTest, OpensWithTheBearerAndContinuousControlAndWaitsForTheFirstRenewal) {
     server.accept_upgrades({{"x-vokari-continuous-control", "1"}});
     auto opened = open(opening(node()));
-    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_TRUE(opened) << opened.error().text();
     EXPECT_EQ(wait_renewed(*opened), "renewed");
     auto connection = server.wait_connection(1s);
     ASSERT_TRUE(connection);
@@ -111,12 +145,13 @@ TEST_F(ControlOpeningTest, WhatTheOneAttemptRefuses) {
         SCOPED_TRACE(test.name);
         auto opened = open(opening(test.node, test.token));
         ASSERT_FALSE(opened);
-        EXPECT_EQ(opened.error(), "RTC_LEASE_CONNECT");
+        EXPECT_EQ(opened.error().code, MeetingCode::LeaseConnect);
+        EXPECT_EQ(opened.error().text(), "RTC_LEASE_CONNECT");
     }
     EXPECT_EQ(server.connection_count(), 0u);
     // "localhost" in any case counts as loopback.
     auto opened = open(opening("http://LocalHost:" + std::to_string(server.port())));
-    EXPECT_TRUE(opened) << opened.error();
+    EXPECT_TRUE(opened) << opened.error().text();
 }
 
 TEST_F(ControlOpeningTest, ABindingAloneIsNotEnoughAndAnEndedChannelIsClosed) {

@@ -497,7 +497,7 @@ TEST_F(MeetingSocketTest, ThePreparationOpensTheSocketResumesAndSendsReady) {
         const auto node = *parse_url("https://127.0.0.1:" + std::to_string(peer.server().port()));
         MeetingSocketOpening opening{node, kMeetingRun, "tok-3", Clock::now() + 15s, closed, link, std::nullopt};
         auto opened = asio::co_spawn(io, open_meeting_socket(std::move(opening)), asio::use_future).get();
-        ASSERT_TRUE(opened) << opened.error();
+        ASSERT_TRUE(opened) << opened.error().text();
         EXPECT_EQ(opened->recovery_enabled, offered);
         auto connection = peer.server().wait_connection();
         ASSERT_TRUE(connection);
@@ -533,7 +533,8 @@ TEST_F(MeetingSocketTest, ThePreparationOpensTheSocketResumesAndSendsReady) {
         }
         auto late = asio::co_spawn(io, send_ready(opened->client_messages, {api::Direction::Speak}), asio::use_future).get();
         ASSERT_FALSE(late);
-        EXPECT_EQ(late.error(), "RTC_CONTROL_CLOSED");
+        EXPECT_EQ(late.error().code, MeetingCode::ControlClosed);
+        EXPECT_EQ(late.error().text(), "RTC_CONTROL_CLOSED");
     }
 }
 

@@ -139,6 +139,11 @@ protected:
         return InputEntry{ramp_packet(first), *permit, api::Direction::Speak};
     }
 
+    // The meeting's first failure as it travels; empty when none is stored.
+    std::optional<std::string> failure_text() const {
+        const auto failure = meeting_->failure.get();
+        return failure ? std::optional(failure->text()) : std::nullopt;
+    }
     std::vector<std::string> lines(std::string_view prefix) const {
         std::vector<std::string> out;
         for (auto& text : capture_.texts(log::Stream::Err))
@@ -252,7 +257,7 @@ TEST_F(RunningMeetingTest, AFailureIsKeptLoggedAndToldToTheEngineBeforeTheStop) 
     queue_->set_output_format(44100, 2);  // the output device changed under the attached output
     ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
     done.get();
-    EXPECT_EQ(meeting_->failure.get(), "RTC_OUTPUT_DEVICE_CHANGED");
+    EXPECT_EQ(failure_text(), "RTC_OUTPUT_DEVICE_CHANGED");
     const auto failures = lines("VOKARI_RTC_FAILURE");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(failures[0].ends_with(" cause=RTC_OUTPUT_DEVICE_CHANGED")) << failures[0];
@@ -338,7 +343,7 @@ TEST_F(RunningMeetingTest, ServiceMessagesTable) {
             << static_cast<int>(end_sent);
         ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
         done.get();
-        EXPECT_EQ(meeting_->failure.get(), c.outcome.value_or("END_OF_CASE")) << ::testing::PrintToString(lines("VOKARI_RTC"));
+        EXPECT_EQ(failure_text(), c.outcome.value_or("END_OF_CASE")) << ::testing::PrintToString(lines("VOKARI_RTC"));
         if (!c.line.empty()) EXPECT_EQ(lines(c.line).size(), lines_before + 1);
     }
 }

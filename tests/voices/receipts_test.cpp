@@ -63,6 +63,29 @@ TEST(CreationReceipts, MakingChecksTargetThenName) {
     }
 }
 
+// The form decides by the fault, never by the log text: each target's fault and its text.
+TEST(CreationReceipts, TargetFaultAndItsText) {
+    struct Case {
+        CreationTarget target;
+        std::optional<TargetFault> fault;
+        const char* text;
+    };
+    const Case cases[] = {
+        {qwen_target(), std::nullopt, nullptr},
+        {qwen_target(repeat("a", 17)), TargetFault::QwenPreferredName, "invalid qwen preferred name"},
+        {qwen_target("ok", QwenRegion::Beijing, "Team"), TargetFault::QwenScope, "invalid qwen scope"},
+        // The scope is checked before the name.
+        {qwen_target("a-b", QwenRegion::Beijing, "Team"), TargetFault::QwenScope, "invalid qwen scope"},
+        {doubao_target(postpaid("short")), TargetFault::DoubaoSlot, "invalid doubao slot"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(target_fault(c.target), c.fault) << (c.text ? c.text : "valid");
+        const auto checked = validate_target(c.target);
+        EXPECT_EQ(checked.has_value(), c.text == nullptr);
+        if (c.text && !checked) EXPECT_EQ(checked.error(), c.text);
+    }
+}
+
 TEST(CreationReceipts, NewReceiptIsPendingWithAFreshAttempt) {
     auto a = new_receipt(qwen_target(), "Voice", -5);
     auto b = new_receipt(qwen_target(), "Voice", 7);

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "vokari/cables/cable_fault.hpp"
+
 namespace vokari::cables {
 namespace {
 
@@ -102,7 +104,7 @@ Result<CableDetection, Error> configure_hifi_format(const std::optional<CableRou
         return fail("Selected Hi-Fi Cable changed; detect the intended endpoints again");
     }
     if (found.listen_render_id.empty() || found.listen_capture_id.empty()) {
-        return fail("Hi-Fi Cable endpoints are not ready; detect again after installing or restarting Windows");
+        return Err(cable_fault_error(CableFault::HifiEndpointsNotReady));
     }
     const std::string ids[2] = {found.listen_render_id, found.listen_capture_id};
 

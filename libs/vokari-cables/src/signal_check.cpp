@@ -5,18 +5,10 @@
 #include <thread>
 
 #include "vokari/audio/playback.hpp"
+#include "vokari/cables/cable_fault.hpp"
 #include "vokari/cables/resolve.hpp"
 
 namespace vokari::cables {
-namespace {
-
-constexpr const char* kBusy =
-    "Cable is busy or capture is unavailable. Stop meeting audio and disable Windows 'Listen to this device', then "
-    "retry";
-constexpr const char* kFailed =
-    "Cable signal/isolation test failed. Check both cables, sample rates and Windows 'Listen to this device'";
-
-}  // namespace
 
 void SignalMeter::add(const float* samples, std::size_t count) {
     std::lock_guard lock(mutex_);
@@ -80,7 +72,7 @@ Result<void, Error> verify_cable_isolation(const CableRoutes& routes, const Chec
     const CablePair& speak = cables->first;
     const CablePair& listen = cables->second;
     if (listen.render.rate != listen.capture.rate) {
-        return Err(error_kind::kCheck, "Hi-Fi Cable input/output sample rates must match; use stereo 48 kHz");
+        return Err(cable_fault_error(CableFault::HifiRatesDiffer));
     }
 
     const std::shared_ptr<SignalMeter> meters[2] = {std::make_shared<SignalMeter>(), std::make_shared<SignalMeter>()};
@@ -107,7 +99,7 @@ Result<void, Error> verify_cable_isolation(const CableRoutes& routes, const Chec
         std::this_thread::sleep_for(timing.quiet_window);
         for (const auto& m : meters) {
             const auto r = m->read();
-            if (r.samples == 0 || r.level() > kQuietLimit) return Err(error_kind::kCheck, kBusy);
+            if (r.samples == 0 || r.level() > kQuietLimit) return Err(cable_fault_error(CableFault::Busy));
         }
 
         for (const auto& m : meters) m->reset();
@@ -116,7 +108,7 @@ Result<void, Error> verify_cable_isolation(const CableRoutes& routes, const Chec
         queue->push(tone);
         std::this_thread::sleep_for(timing.tone_window);
         if (meters[k]->read().level() < kSignalFloor || meters[1 - k]->read().level() > kCrosstalkLimit) {
-            return Err(error_kind::kCheck, kFailed);
+            return Err(cable_fault_error(CableFault::SignalFailed));
         }
     }
     return {};

@@ -2,30 +2,34 @@
 
 #include "cables/audio_setup.hpp"
 #include "vokari/audio/error.hpp"
+#include "vokari/cables/cable_fault.hpp"
 #include "vokari/cables/signal_check.hpp"
 
 namespace vokari::audio_setup {
-namespace {
 
-constexpr std::string_view kDevicesChanged = "Audio devices changed during the test; detect again";
+using cables::CableFault;
+using cables::cable_fault_error;
 
-}  // namespace
-
-Result<CheckedCables, std::string> check_cables(const CableCheckSteps& steps) {
+Result<CheckedCables, Error> check_cables(const CableCheckSteps& steps) {
     auto first = steps.detect();
-    if (!first) return Err(first.error().message);
+    if (!first) return Err(std::move(first).error());
     std::string fingerprint = cables::cable_fingerprint(*first);
-    if (fingerprint.empty()) return Err(std::string("Both cables must be ready; check driver status and sample rates"));
+    if (fingerprint.empty()) return Err(cable_fault_error(CableFault::CablesNotReady));
     auto isolated = steps.verify_isolation ? steps.verify_isolation(first->routes)
                                            : cables::verify_cable_isolation(first->routes);
     // A cable the detection just found and the test then misses went in between: that is a
     // change of the devices, not a fault to name by its endpoint id.
-    if (!isolated && isolated.error().code == audio::kDeviceMissing) return Err(std::string(kDevicesChanged));
-    if (!isolated) return Err(isolated.error().message);
+    if (!isolated && isolated.error().code == audio::kDeviceMissing) return Err(cable_fault_error(CableFault::DevicesChanged));
+    if (!isolated) return Err(std::move(isolated).error());
     auto second = steps.detect();
-    if (!second) return Err(second.error().message);
-    if (cables::cable_fingerprint(*second) != fingerprint) return Err(std::string(kDevicesChanged));
+    if (!second) return Err(std::move(second).error());
+    if (cables::cable_fingerprint(*second) != fingerprint) return Err(cable_fault_error(CableFault::DevicesChanged));
     return CheckedCables{std::move(*second), std::move(fingerprint)};
+}
+
+Result<void, Error> routes_published(Result<void, std::string> published) {
+    if (!published) return Err(cables::error_kind::kRoutes, std::move(published).error());
+    return {};
 }
 
 void record_cable_check(Settings& s, const CheckedCables& checked) {
@@ -35,7 +39,7 @@ void record_cable_check(Settings& s, const CheckedCables& checked) {
     s.windows_cables_verified = checked.fingerprint;
 }
 
-Result<void, std::string> run_cable_check(const SharedSettings& settings, const CableCheckSteps& steps) {
+Result<void, Error> run_cable_check(const SharedSettings& settings, const CableCheckSteps& steps) {
     auto checked = check_cables(steps);
     if (!checked) return Err(std::move(checked).error());
     auto guard = lock_settings(settings);
@@ -43,9 +47,9 @@ Result<void, std::string> run_cable_check(const SharedSettings& settings, const 
     record_cable_check(s, *checked);
     if (auto saved = save_settings_file(steps.save, s); !saved) {
         s.windows_cables_verified.clear();
-        return Err(std::move(saved).error().message);
+        return Err(std::move(saved).error());
     }
-    return publish_audio_routes(routes_to_publish(s, checked->detection));
+    return routes_published(publish_audio_routes(routes_to_publish(s, checked->detection)));
 }
 
 }  // namespace vokari::audio_setup

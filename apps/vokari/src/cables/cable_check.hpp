@@ -22,14 +22,16 @@ struct CheckedCables {
     std::string fingerprint;
 };
 
-// The worker's part, without the settings: detect, play the tones, detect again; the text for the
-// window when the check failed.
-Result<CheckedCables, std::string> check_cables(const CableCheckSteps& steps = {});
+// The worker's part, without the settings: detect, play the tones, detect again. A failure of the
+// check itself carries its cables::CableFault.
+Result<CheckedCables, Error> check_cables(const CableCheckSteps& steps = {});
 // Stores the checked routes and records them as verified (settings locked by the caller or a copy).
 void record_cable_check(Settings& settings, const CheckedCables& checked);
+// The routes' publishing as the check's outcome.
+Result<void, Error> routes_published(Result<void, std::string> published);
 
 // Both parts, then the save and the routes' publishing. Holds the settings lock only from
 // storing the routes to publishing them.
-Result<void, std::string> run_cable_check(const SharedSettings& settings, const CableCheckSteps& steps = {});
+Result<void, Error> run_cable_check(const SharedSettings& settings, const CableCheckSteps& steps = {});
 
 }  // namespace vokari::audio_setup

@@ -5,14 +5,15 @@
 #include <string_view>
 
 #include "meeting/control_channel.hpp"
+#include "meeting/meeting_error.hpp"
 #include "vokari/account/url.hpp"
 
 namespace vokari::account::rtc {
 
-// The run's websocket address: https becomes wss, http becomes ws; "RTC_ENDPOINT" otherwise.
-Result<std::string, std::string> websocket_url(const Url& url);
+// The run's websocket address: https becomes wss, http becomes ws; RTC_ENDPOINT otherwise.
+Result<std::string, MeetingError> websocket_url(const Url& url);
 // The websocket address of one of the run's channels ("control", "meeting") on its node.
-Result<std::string, std::string> run_websocket_url(const Url& node, const std::string& run_id, std::string_view channel);
+Result<std::string, MeetingError> run_websocket_url(const Url& node, const std::string& run_id, std::string_view channel);
 
 // What the meeting keeps of its control channel.
 struct OpenedControl {
@@ -30,12 +31,12 @@ struct ControlOpening {
     HttpClientOptions query_client;
 };
 
-// "RTC_ENDPOINT" for an address that cannot be built, "RTC_LEASE_CONNECT" for everything the
-// one attempt may meet. The channel task runs on the caller's executor.
-Task<Result<OpenedControl, std::string>> open_control(ControlOpening opening);
+// RTC_ENDPOINT for an address that cannot be built, RTC_LEASE_CONNECT for everything the one
+// attempt may meet. The channel task runs on the caller's executor.
+Task<Result<OpenedControl, MeetingError>> open_control(ControlOpening opening);
 
-// Waits until the first renewal was accepted: "RTC_LEASE_TIMEOUT" at `deadline`,
-// "RTC_LEASE_CLOSED" when the channel ended first, "RTC_LEASE_STATE" for a poisoned link.
-Task<Result<engine::rtc::SharedValidity, std::string>> wait_lease_renewed(const OpenedControl& control, Instant deadline);
+// Waits until the first renewal was accepted: RTC_LEASE_TIMEOUT at `deadline`, RTC_LEASE_CLOSED
+// when the channel ended first, RTC_LEASE_STATE for a poisoned link.
+Task<Result<engine::rtc::SharedValidity, MeetingError>> wait_lease_renewed(const OpenedControl& control, Instant deadline);
 
 }  // namespace vokari::account::rtc

@@ -10,13 +10,15 @@
 #include "vokari/account/async_lock.hpp"
 #include "vokari/account/http_client.hpp"
 #include "meeting/created.hpp"
+#include "meeting/meeting_error.hpp"
 #include "vokari/account/url.hpp"
 #include "vokari/api/requests.hpp"
 
 namespace vokari::account::rtc {
 
 struct CreateFailure {
-    std::string error;  // an error kind, or "<code> (HTTP <status>)"
+    // Ours by its code, or the service's refusal passed on as "<code> (HTTP <status>)".
+    MeetingError error;
     bool retryable = false;
     bool operator==(const CreateFailure&) const = default;
 };

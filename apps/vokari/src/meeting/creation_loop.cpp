@@ -21,7 +21,7 @@ enum class RecoveryStep { Retry, Fail };
 
 struct Recovery {
     RecoveryStep step = RecoveryStep::Retry;
-    std::string error;
+    MeetingError error;
 };
 
 // After a retryable failure: did the lost answer create a run, and may it still be ours to use?
@@ -36,18 +36,18 @@ Task<Recovery> recover_creation(const CreationInputs& inputs, const Url& node, I
     if (!status) {
         // The answers another query would only repeat end the creation; the rest may be retried.
         if (!creation_query_may_change(status.error())) {
-            co_return Recovery{RecoveryStep::Fail, std::string(error_code_name(status.error()))};
+            co_return Recovery{RecoveryStep::Fail, MeetingError::of_control(status.error())};
         }
         co_return Recovery{};
     }
     if (!status->run) co_return Recovery{};
     const api::QueryStatus& run = *status->run;
     progress.run_identity = run.identity;
-    if (run.stop_recorded || run.stop_applied || run.usage_finalized) co_return Recovery{RecoveryStep::Fail, "RTC_RUN_ENDED"};
+    if (run.stop_recorded || run.stop_applied || run.usage_finalized) co_return Recovery{RecoveryStep::Fail, MeetingError::of(MeetingCode::RunEnded)};
     if (!run.local_control) co_return Recovery{};
     const auto& view = *run.local_control;
     if (view.connected || view.control_epoch != 0 || view.phase != api::ControlPhase::Preparing)
-        co_return Recovery{RecoveryStep::Fail, "RTC_CREATE_NOT_INITIAL"};
+        co_return Recovery{RecoveryStep::Fail, MeetingError::of(MeetingCode::CreateNotInitial)};
     co_return Recovery{};
 }
 
@@ -70,23 +70,23 @@ bool created_matches(const api::CreateRequest& request, const Created& created) 
     return true;
 }
 
-Task<Result<Created, std::string>> create_run(const CreationInputs& inputs, CreationProgress& progress) {
+Task<Result<Created, MeetingError>> create_run(const CreationInputs& inputs, CreationProgress& progress) {
     auto endpoint = join_path(inputs.node, "/v1/rtc/meetings");
-    if (!endpoint || !join_path(inputs.node, "/v1/rtc/creations/query")) co_return error_kind("RTC_ENDPOINT");
+    if (!endpoint || !join_path(inputs.node, "/v1/rtc/creations/query")) co_return meeting_error(MeetingCode::Endpoint);
     progress.pending = true;
     if (inputs.events) inputs.events->advance_phase(ClientEventPhase::Creation);
     const Instant creation_deadline = inputs.started_at + kCreationBudget;
-    std::string last_error = "RTC_CREATE_TIMEOUT";
+    MeetingError last_error = MeetingError::of(MeetingCode::CreateTimeout);
     auto cancelled = [&] { return inputs.closed && inputs.closed->load(); };
     std::optional<Created> accepted;
     int accepted_attempt = 0;
     for (int attempt = 0; attempt < kCreationAttempts && !accepted; ++attempt) {
-        if (cancelled()) co_return error_kind("RTC_START_CANCELLED");
+        if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
         if (inputs.identity_current) {
             auto current = inputs.identity_current();
-            if (!current) co_return error_kind(current.error());
+            if (!current) co_return passed_error(current.error());
         }
-        if (SteadyClock::now() >= creation_deadline) co_return error_kind("RTC_CREATE_TIMEOUT");
+        if (SteadyClock::now() >= creation_deadline) co_return meeting_error(MeetingCode::CreateTimeout);
         auto outcome = co_await create_meeting(*endpoint, inputs.http, inputs.access_token, inputs.request,
                                                creation_deadline);
         if (auto* created = std::get_if<Created>(&outcome)) {
@@ -98,13 +98,13 @@ Task<Result<Created, std::string>> create_run(const CreationInputs& inputs, Crea
         const auto& failure = std::get<CreateFailure>(outcome);
         if (!failure.retryable) {
             progress.pending = false;
-            co_return error_kind(failure.error);
+            co_return Err(failure.error);
         }
         last_error = failure.error;
-        if (cancelled()) co_return error_kind("RTC_START_CANCELLED");
+        if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
         const Recovery recovery = co_await recover_creation(inputs, inputs.node, creation_deadline, progress);
-        if (recovery.step == RecoveryStep::Fail) co_return error_kind(recovery.error);
-        if (cancelled()) co_return error_kind("RTC_START_CANCELLED");
+        if (recovery.step == RecoveryStep::Fail) co_return Err(recovery.error);
+        if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
         if (attempt + 1 >= kCreationAttempts) break;
         if (SteadyClock::now() < creation_deadline) {
             const Instant resume =
@@ -113,12 +113,12 @@ Task<Result<Created, std::string>> create_run(const CreationInputs& inputs, Crea
         }
     }
     if (!accepted) {
-        if (cancelled()) co_return error_kind("RTC_START_CANCELLED");
-        co_return error_kind(SteadyClock::now() >= creation_deadline ? std::string("RTC_CREATE_TIMEOUT") : last_error);
+        if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
+        co_return Err(SteadyClock::now() >= creation_deadline ? MeetingError::of(MeetingCode::CreateTimeout) : last_error);
     }
-    if (!created_matches(inputs.request, *accepted)) co_return error_kind("RTC_CREATE_SCOPE");
+    if (!created_matches(inputs.request, *accepted)) co_return meeting_error(MeetingCode::CreateScope);
     progress.run_identity = accepted->identity;
-    if (cancelled()) co_return error_kind("RTC_START_CANCELLED");
+    if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
     progress.pending = false;
     if (accepted_attempt > 1) {
         const auto elapsed = std::chrono::duration_cast<milliseconds>(SteadyClock::now() - inputs.started_at).count();

@@ -12,6 +12,7 @@
 #include "vokari/account/client_events.hpp"
 #include "vokari/account/http_client.hpp"
 #include "meeting/created.hpp"
+#include "meeting/meeting_error.hpp"
 #include "meeting/support.hpp"
 #include "vokari/account/url.hpp"
 #include "vokari/api/requests.hpp"
@@ -42,9 +43,9 @@ struct CreationProgress {
 // playback, a run length of 1 ms to 8 h, and one channel per requested direction.
 bool created_matches(const api::CreateRequest& request, const Created& created);
 
-// The accepted run, or the error text ("RTC_CREATE_TIMEOUT", "RTC_START_CANCELLED",
-// "RTC_RUN_ENDED", "RTC_CREATE_NOT_INITIAL", "RTC_CREATE_SCOPE", "RTC_ENDPOINT", a query kind
-// that cannot change, or a creation failure's text).
-Task<Result<Created, std::string>> create_run(const CreationInputs& inputs, CreationProgress& progress);
+// The accepted run, or the error (RTC_CREATE_TIMEOUT, RTC_START_CANCELLED, RTC_RUN_ENDED,
+// RTC_CREATE_NOT_INITIAL, RTC_CREATE_SCOPE, RTC_ENDPOINT, a query code that cannot change, the
+// account's text, or a creation failure's error).
+Task<Result<Created, MeetingError>> create_run(const CreationInputs& inputs, CreationProgress& progress);
 
 }  // namespace vokari::account::rtc

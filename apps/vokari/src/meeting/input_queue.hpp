@@ -7,7 +7,7 @@
 
 namespace vokari::account::rtc {
 
-using InputStatus = Result<void, std::string>;
+using InputStatus = Result<void, MeetingError>;
 
 struct InputAdmission {
     async::Sender<InputEntry> queue;
@@ -15,15 +15,15 @@ struct InputAdmission {
 };
 
 // Whether a packet of `direction` may be queued now. Fails with the direction's unavailable
-// kind, the meeting's failure (else "RTC_INPUT_CLOSED"), "RTC_INPUT_FORMAT" (with its line),
-// "RTC_STATE", "RTC_NOT_READY" or "RTC_INPUT_REVOKED".
-Result<InputAdmission, std::string> check_ready(MeetingShared& meeting, api::Direction direction,
-                                                const providers::PcmPacket& packet);
+// code, the meeting's failure (else RTC_INPUT_CLOSED), RTC_INPUT_FORMAT (with its line),
+// RTC_STATE, RTC_NOT_READY or RTC_INPUT_REVOKED.
+Result<InputAdmission, MeetingError> check_ready(MeetingShared& meeting, api::Direction direction,
+                                                 const providers::PcmPacket& packet);
 
 // The check repeated while a packet waits: closed, unavailable, the account, the permit.
 InputStatus recheck(MeetingShared& meeting, const InputEntry& entry);
 
-// Never waits; a full queue stores "RTC_INPUT_BACKPRESSURE" as the meeting's failure.
+// Never waits; a full queue stores RTC_INPUT_BACKPRESSURE as the meeting's failure.
 InputStatus try_send_input(MeetingShared& meeting, api::Direction direction, providers::PcmPacket packet);
 
 // Waits at most 2 s for room, re-checking at least every 20 ms.

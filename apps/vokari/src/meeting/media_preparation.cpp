@@ -34,15 +34,15 @@ rtc_desktop::OutputDirection output_direction(api::Direction direction) {
 }
 
 // One output per meeting direction, in the meeting's order, each on the caller's queue.
-Result<std::vector<DirectionOutput>, std::string> make_outputs(MeetingShared& meeting, const api::Identity& run,
-                                                               const audio::ClientLease& lease) {
+Result<std::vector<DirectionOutput>, MeetingError> make_outputs(MeetingShared& meeting, const api::Identity& run,
+                                                                const audio::ClientLease& lease) {
     std::vector<DirectionOutput> outputs;
     for (const auto& direction : meeting.directions) {
         auto playback = rtc_desktop::RtcOutput::create_playback(lease);
-        if (!playback) return error_kind(playback.error());
-        if (!direction.link) return error_kind("RTC_OUTPUT_UNAVAILABLE");
+        if (!playback) return passed_error(playback.error());
+        if (!direction.link) return meeting_error(MeetingCode::OutputUnavailable);
         auto attached = rtc_desktop::RtcOutput::attach_renderer(*playback, direction.link);
-        if (!attached) return error_kind(attached.error());
+        if (!attached) return passed_error(attached.error());
         DirectionOutput out;
         out.output = std::make_unique<rtc_desktop::RtcOutput>(run.run.run_id, run.run.generation, *playback,
                                                               output_direction(direction.direction));
@@ -50,13 +50,13 @@ Result<std::vector<DirectionOutput>, std::string> make_outputs(MeetingShared& me
         out.direction = direction.direction;
         if (direction.direction == api::Direction::Speak && meeting.monitor) {
             if (auto monitored = out.output->attach_monitor(meeting.monitor, lease); !monitored)
-                return error_kind(monitored.error());
+                return passed_error(monitored.error());
         }
         {
             auto senders = meeting.outputs.lock();
-            if (senders.poisoned()) return error_kind("RTC_STATE");
+            if (senders.poisoned()) return meeting_error(MeetingCode::State);
             const auto& sender = (*senders)[api::index(direction.direction)];
-            if (!sender) return error_kind("RTC_DIRECTION_NOT_READY");
+            if (!sender) return meeting_error(MeetingCode::DirectionNotReady);
             out.events = *sender;
         }
         outputs.push_back(std::move(out));
@@ -66,12 +66,12 @@ Result<std::vector<DirectionOutput>, std::string> make_outputs(MeetingShared& me
 
 // Joins the bridge slot of every channel whose direction is still available, each recorded in
 // the meeting's run so that a stop leaves it.
-Task<Result<SlotTable, std::string>> join_channels(MeetingShared& meeting, const Created& created) {
+Task<Result<SlotTable, MeetingError>> join_channels(MeetingShared& meeting, const Created& created) {
     SlotTable slots{0, 1};
     for (const auto& channel : created.channels) {
         const auto bit = 1u << api::index(channel.direction);
         if ((meeting.unavailable->load() & bit) != 0) continue;
-        rtc_desktop::Reply<rtc_desktop::SharedSlot> joined = error_kind("RTC_JOIN");
+        rtc_desktop::Reply<rtc_desktop::SharedSlot> joined = error_kind(meeting_code_name(MeetingCode::Join));
         std::string name = channel.name;
         std::string token = channel.token;
         if (meeting.venue) {
@@ -83,10 +83,10 @@ Task<Result<SlotTable, std::string>> join_channels(MeetingShared& meeting, const
                                                      channel.uid, channel.gateway_uid);
         }
         // The owner's own text may name the bridge's code; the meeting reports the kind alone.
-        if (!joined || !*joined) co_return error_kind("RTC_JOIN");
+        if (!joined || !*joined) co_return meeting_error(MeetingCode::Join);
         slots[api::index(channel.direction)] = (*joined)->slot();
         auto held = meeting.run.lock();
-        if (held.poisoned()) co_return error_kind("RTC_STATE");
+        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
         held->slots.push_back(std::move(*joined));
     }
     co_return slots;
@@ -98,29 +98,29 @@ audio::ClientLease playback_lease_of(engine::rtc::SharedValidity run_lease) {
     return audio::make_client_lease(std::make_shared<RunLeaseSource>(std::move(run_lease)));
 }
 
-Result<engine::rtc::LeaseToken, std::string> lease_ticket(const ControlLink& link) {
-    if (!link) return error_kind("CONTROL_NOT_READY");
+Result<engine::rtc::LeaseToken, MeetingError> lease_ticket(const ControlLink& link) {
+    if (!link) return control_error(ErrorCode::ControlNotReady);
     auto lease = link->lock();
-    if (lease.poisoned()) return error_kind("CONTROL_STATE");
+    if (lease.poisoned()) return control_error(ErrorCode::ControlState);
     auto token = lease->observe_watermark(SteadyClock::now());
-    if (!token) return error_kind("CONTROL_NOT_READY");
+    if (!token) return control_error(ErrorCode::ControlNotReady);
     return *token;
 }
 
-Result<void, std::string> check_still_wanted(const MeetingShared& meeting, const ControlLink& link) {
+Result<void, MeetingError> check_still_wanted(const MeetingShared& meeting, const ControlLink& link) {
     if (auto valid = check_start_valid(meeting); !valid) return valid;
-    if (!lease_ticket(link)) return error_kind("RTC_PREPARATION_REVOKED");
+    if (!lease_ticket(link)) return meeting_error(MeetingCode::PreparationRevoked);
     return {};
 }
 
-Task<Result<void, std::string>> prepare_media(std::shared_ptr<MeetingShared> meeting, PreparedRun run,
-                                              std::function<void()> stop) {
+Task<Result<void, MeetingError>> prepare_media(std::shared_ptr<MeetingShared> meeting, PreparedRun run,
+                                               std::function<void()> stop) {
     const api::Identity identity = run.created.identity;
     const Instant deadline = run.started_at + kReadinessBudget;
     const ControlLink link = run.control.link;
     auto playback_lease = playback_lease_of(run.lease);
     auto made = make_outputs(*meeting, identity, playback_lease);
-    if (!made) co_return error_kind(made.error());
+    if (!made) co_return Err(std::move(made).error());
     std::vector<DirectionOutput> outputs = std::move(*made);
 
     std::optional<DirectionStatusSink> sink;
@@ -133,10 +133,10 @@ Task<Result<void, std::string>> prepare_media(std::shared_ptr<MeetingShared> mee
     if (meeting->start_attempt) meeting->start_attempt->advance_phase(ClientEventPhase::Media);
     MeetingSocketOpening opening{run.node, identity, run.access_token, deadline, meeting->closed, link, std::move(sink)};
     auto socket = co_await open_meeting_socket(std::move(opening));
-    if (!socket) co_return error_kind(socket.error());
+    if (!socket) co_return Err(std::move(socket).error());
 
     auto joined = co_await join_channels(*meeting, run.created);
-    if (!joined) co_return error_kind(joined.error());
+    if (!joined) co_return Err(std::move(joined).error());
 
     std::vector<api::Direction> directions;
     for (const auto& d : meeting->directions) directions.push_back(d.direction);
@@ -146,41 +146,39 @@ Task<Result<void, std::string>> prepare_media(std::shared_ptr<MeetingShared> mee
     StepCheck check = [meeting, link] { return check_still_wanted(*meeting, link); };
     auto& events = socket->meeting_events;
 
-    std::string join_timeout = "RTC_JOIN_TIMEOUT";
     auto connecting = wait_connected(events, steps);
-    auto connected = co_await guarded_step(deadline, std::move(join_timeout), check, std::move(connecting));
-    if (!connected) co_return error_kind(connected.error());
-    if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return error_kind(left.error());
-    if (auto valid = check_start_valid(*meeting); !valid) co_return error_kind(valid.error());
+    auto connected = co_await guarded_step(deadline, MeetingCode::JoinTimeout, check, std::move(connecting));
+    if (!connected) co_return Err(std::move(connected).error());
+    if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return Err(std::move(left).error());
+    if (auto valid = check_start_valid(*meeting); !valid) co_return Err(std::move(valid).error());
 
     auto primed = co_await prime_directions(events, steps, deadline, check);
-    if (!primed) co_return error_kind(primed.error());
+    if (!primed) co_return Err(std::move(primed).error());
     // Kept until the preparation ends: the running meeting writes nothing on the socket.
     const auto client_messages = std::move(socket->client_messages);
     auto ready_sender = client_messages;
     auto ready_directions = directions;
     auto ready = co_await send_ready(std::move(ready_sender), std::move(ready_directions));
-    if (!ready) co_return error_kind(ready.error());
+    if (!ready) co_return Err(std::move(ready).error());
 
-    std::string ready_timeout = "RTC_READY_TIMEOUT";
     auto first_media = wait_first_media(events, outputs, steps);
-    auto active = co_await guarded_step(deadline, std::move(ready_timeout), check, std::move(first_media));
-    if (!active) co_return error_kind(active.error());
-    if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return error_kind(left.error());
+    auto active = co_await guarded_step(deadline, MeetingCode::ReadyTimeout, check, std::move(first_media));
+    if (!active) co_return Err(std::move(active).error());
+    if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return Err(std::move(left).error());
 
-    if (meeting->closed->load()) co_return error_kind("RTC_START_CANCELLED");
+    if (meeting->closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
     auto ticket = lease_ticket(link);
-    if (!ticket) co_return error_kind("RTC_READY_TICKET");
+    if (!ticket) co_return meeting_error(MeetingCode::ReadyTicket);
     {
         auto lease = link->lock();
         if (lease.poisoned() || lease->activate(SteadyClock::now(), *ticket) != engine::rtc::LeaseCode::Ok)
-            co_return error_kind("RTC_READY_REVOKED");
+            co_return meeting_error(MeetingCode::ReadyRevoked);
     }
 
     auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection * directions.size());
     {
         auto held = meeting->input.lock();
-        if (held.poisoned()) co_return error_kind("RTC_STATE");
+        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
         *held = std::move(input_sender);
     }
 
@@ -207,7 +205,7 @@ Task<Result<void, std::string>> prepare_media(std::shared_ptr<MeetingShared> mee
                            .recovery_enabled = socket->recovery_enabled,
                            .output_cursor = socket->output_cursor};
     asio::co_spawn(co_await asio::this_coro::executor, run_meeting(std::move(running)), asio::detached);
-    co_return Result<void, std::string>{};
+    co_return Result<void, MeetingError>{};
 }
 
 }  // namespace vokari::account::rtc

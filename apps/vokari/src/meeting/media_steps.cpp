@@ -42,7 +42,7 @@ Task<StepResult> drain_slot(const MediaSteps& steps, api::Direction direction) {
         auto block = co_await rtc_desktop::receive(steps.owner, slot);
         if (!block) {
             if (steps.direction_status) break;
-            co_return error_kind("RTC_PREPARATION_MEDIA");
+            co_return meeting_error(MeetingCode::PreparationMedia);
         }
         if (!*block) break;
     }
@@ -51,13 +51,13 @@ Task<StepResult> drain_slot(const MediaSteps& steps, api::Direction direction) {
 
 }  // namespace
 
-std::string service_failure(std::string_view code) {
+MeetingError service_failure(std::string_view code) {
     api::Server::Error error{std::string(code)};
-    return error.is_well_formed_code() ? error.code : std::string("RTC_PREPARATION_FAILED");
+    return error.is_well_formed_code() ? MeetingError::passed(error.code) : MeetingError::of(MeetingCode::PreparationFailed);
 }
 
-Task<StepResult> guarded_step(Instant deadline, std::string timeout_code, StepCheck check, Task<StepResult> step) {
-    if (SteadyClock::now() >= deadline) co_return error_kind(timeout_code);
+Task<StepResult> guarded_step(Instant deadline, MeetingCode timeout_code, StepCheck check, Task<StepResult> step) {
+    if (SteadyClock::now() >= deadline) co_return meeting_error(timeout_code);
     if (auto ok = check(); !ok) co_return ok;
 
     // The step runs on a strand of its own so that dropping it can be asked from here; it is
@@ -71,7 +71,7 @@ Task<StepResult> guarded_step(Instant deadline, std::string timeout_code, StepCh
     asio::co_spawn(strand, std::move(step),
                    asio::bind_cancellation_slot(stop->slot(), [sender = done_sender](std::exception_ptr failure,
                                                                                      StepResult result) {
-                       if (failure) result = error_kind("RTC_STATE");
+                       if (failure) result = meeting_error(MeetingCode::State);
                        (void)sender.try_send(std::move(result));
                    }));
     done_sender.reset();
@@ -85,13 +85,13 @@ Task<StepResult> guarded_step(Instant deadline, std::string timeout_code, StepCh
         auto [found, result] = co_await done.receive_until(next_look);
         if (SteadyClock::now() >= deadline) {
             if (found == async::Poll::Empty) co_await drop_step();
-            co_return error_kind(timeout_code);
+            co_return meeting_error(timeout_code);
         }
         if (found == async::Poll::Item) {
             if (!*result) co_return std::move(*result);
             co_return check();
         }
-        if (found == async::Poll::Closed) co_return error_kind("RTC_STATE");
+        if (found == async::Poll::Closed) co_return meeting_error(MeetingCode::State);
         if (auto ok = check(); !ok) {
             co_await drop_step();
             co_return ok;
@@ -104,13 +104,13 @@ StepResult drain_meeting_events(async::Receiver<MeetingEvent>& events) {
         std::optional<MeetingEvent> item;
         const auto found = events.poll(item);
         if (found == async::Poll::Empty) return {};
-        if (found == async::Poll::Closed) return error_kind("RTC_CONTROL_CLOSED");
-        if (!*item) return error_kind(item->error());
+        if (found == async::Poll::Closed) return meeting_error(MeetingCode::ControlClosed);
+        if (!*item) return passed_error(item->error());
         const auto& message = (*item)->value;
         if (std::holds_alternative<api::Server::Preparing>(message)) continue;
-        if (std::holds_alternative<api::Server::Stopped>(message)) return error_kind("RTC_PREPARATION_STOPPED");
-        if (const auto* failed = std::get_if<api::Server::Error>(&message)) return error_kind(service_failure(failed->code));
-        return error_kind("RTC_PREPARATION_FAILED");
+        if (std::holds_alternative<api::Server::Stopped>(message)) return meeting_error(MeetingCode::PreparationStopped);
+        if (const auto* failed = std::get_if<api::Server::Error>(&message)) return Err(service_failure(failed->code));
+        return meeting_error(MeetingCode::PreparationFailed);
     }
     return {};
 }
@@ -118,13 +118,13 @@ StepResult drain_meeting_events(async::Receiver<MeetingEvent>& events) {
 Task<StepResult> wait_connected(async::Receiver<MeetingEvent>& events, const MediaSteps& steps) {
     for (;;) {
         if (auto drained = drain_meeting_events(events); !drained) co_return drained;
-        if (steps.closed->load()) co_return error_kind("RTC_START_CANCELLED");
+        if (steps.closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
         bool all_connected = true;
         for (const auto direction : steps.directions) {
             if (!steps.available(direction)) continue;
             const std::uint32_t slot = slot_of(steps, direction);
             auto up = co_await rtc_desktop::status(steps.owner, slot);
-            if (!up && !steps.direction_status) co_return error_kind("RTC_JOIN_FAILED");
+            if (!up && !steps.direction_status) co_return meeting_error(MeetingCode::JoinFailed);
             if (!up || !*up) all_connected = false;
         }
         if (all_connected) co_return StepResult{};
@@ -138,13 +138,16 @@ Task<StepResult> prime(async::Receiver<MeetingEvent>& events, const MediaSteps& 
     for (;;) {
         if (auto drained = drain_meeting_events(events); !drained) co_return drained;
         if (!steps.available(direction)) co_return StepResult{};
-        if (steps.closed->load()) co_return error_kind("RTC_START_CANCELLED");
-        if (!steps.lease_current()) co_return error_kind("RTC_PREPARATION_REVOKED");
+        if (steps.closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
+        if (!steps.lease_current()) co_return meeting_error(MeetingCode::PreparationRevoked);
         const std::uint32_t slot = slot_of(steps, direction);
         std::vector<std::int16_t> silence(kBlockSamples, 0);
         auto taken = co_await rtc_desktop::send_block(steps.owner, slot, std::move(silence), kRate, stamp);
         if (taken && *taken) co_return StepResult{};
-        if (!taken && !steps.direction_status) co_return error_kind(log_native_operation("RTC_PRIME", taken.error()));
+        if (!taken && !steps.direction_status) {
+            (void)log_native_operation(meeting_code_name(MeetingCode::Prime), taken.error());
+            co_return meeting_error(MeetingCode::Prime);
+        }
         co_await pause();
     }
 }
@@ -152,12 +155,11 @@ Task<StepResult> prime(async::Receiver<MeetingEvent>& events, const MediaSteps& 
 Task<StepResult> prime_directions(async::Receiver<MeetingEvent>& events, const MediaSteps& steps, Instant deadline,
                                   StepCheck check) {
     for (int cycle = 0; cycle < kPrimingCycles; ++cycle) {
-        if (!steps.lease_current()) co_return error_kind("RTC_PREPARATION_REVOKED");
+        if (!steps.lease_current()) co_return meeting_error(MeetingCode::PreparationRevoked);
         for (const auto direction : steps.directions) {
             if (!steps.available(direction)) continue;
-            std::string timeout_code = "RTC_PRIME_TIMEOUT";
             auto priming = prime(events, steps, direction, cycle);
-            auto primed = co_await guarded_step(deadline, std::move(timeout_code), check, std::move(priming));
+            auto primed = co_await guarded_step(deadline, MeetingCode::PrimeTimeout, check, std::move(priming));
             if (!primed) co_return primed;
             if (auto drained = co_await drain_slot(steps, direction); !drained) co_return drained;
         }
@@ -171,7 +173,7 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
     for (;;) {
         const auto until = SteadyClock::now() + kPollEvery;
         auto [found, item] = co_await events.receive_until(until);
-        if (found == async::Poll::Closed) co_return error_kind("RTC_CONTROL_CLOSED");
+        if (found == async::Poll::Closed) co_return meeting_error(MeetingCode::ControlClosed);
         if (found == async::Poll::Empty) {
             if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return left;
             for (const auto direction : steps.directions) {
@@ -180,14 +182,14 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
             }
             continue;
         }
-        if (!*item) co_return error_kind(item->error());
+        if (!*item) co_return passed_error(item->error());
         const auto& message = (*item)->value;
         if (std::holds_alternative<api::Server::Preparing>(message)) continue;
         if (std::holds_alternative<api::Server::Active>(message)) co_return StepResult{};
-        if (std::holds_alternative<api::Server::Stopped>(message)) co_return error_kind("RTC_PREPARATION_STOPPED");
+        if (std::holds_alternative<api::Server::Stopped>(message)) co_return meeting_error(MeetingCode::PreparationStopped);
         if (const auto* failed = std::get_if<api::Server::Error>(&message))
-            co_return error_kind(service_failure(failed->code));
-        co_return error_kind("RTC_PREPARATION_FAILED");
+            co_return Err(service_failure(failed->code));
+        co_return meeting_error(MeetingCode::PreparationFailed);
     }
 }
 
@@ -198,14 +200,14 @@ std::string log_native_operation(std::string_view operation, std::string_view ca
 }
 
 Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction) {
-    if (direction > 1) co_return error_kind("RTC_OUTPUT_SCOPE");
+    if (direction > 1) co_return meeting_error(MeetingCode::OutputScope);
     const auto bit = std::uint8_t(1u << direction);
     const bool left_before = (steps.unavailable->fetch_or(bit) & bit) != 0;
     auto entry = std::find_if(outputs.begin(), outputs.end(),
                               [&](const DirectionOutput& o) { return api::index(o.direction) == direction; });
     if (entry == outputs.end()) {
         if (left_before) co_return StepResult{};
-        co_return error_kind("RTC_OUTPUT_SCOPE");
+        co_return meeting_error(MeetingCode::OutputScope);
     }
     DirectionOutput leaving = std::move(*entry);
     outputs.erase(entry);
@@ -215,7 +217,7 @@ Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const Me
     std::vector<rtc_desktop::SharedSlot> slots;
     {
         auto held = steps.run->lock();
-        if (held.poisoned()) co_return error_kind("RTC_STATE");
+        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
         for (const auto& slot : held->slots)
             if (slot && slot->slot() == steps.slots[direction]) slots.push_back(slot);
     }
@@ -230,7 +232,7 @@ Task<StepResult> leave_unavailable_directions(std::vector<DirectionOutput>& outp
         if ((steps.unavailable->load() & (1u << direction)) == 0) continue;
         if (auto left = co_await leave_direction(outputs, steps, direction); !left) co_return left;
     }
-    if (outputs.empty()) co_return error_kind("RTC_ALL_DIRECTIONS_UNAVAILABLE");
+    if (outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
     co_return StepResult{};
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "meeting/meeting_error.hpp"
 #include "meeting/meeting_socket.hpp"
 #include "meeting/meeting_stop.hpp"
 #include "vokari/core/poison_mutex.hpp"
@@ -21,7 +22,7 @@
 
 namespace vokari::account::rtc {
 
-using StepResult = Result<void, std::string>;
+using StepResult = Result<void, MeetingError>;
 using StepCheck = std::function<StepResult()>;
 // The bridge slot of each direction, indexed by direction.
 using SlotTable = std::array<std::uint32_t, 2>;
@@ -58,7 +59,7 @@ struct MediaSteps {
 
 // Runs `step` until it ends, `deadline` passes (`timeout_code`, the step is dropped) or `check`
 // fails, which it is asked before the step, every 20 ms and once after a successful step.
-Task<StepResult> guarded_step(Instant deadline, std::string timeout_code, StepCheck check, Task<StepResult> step);
+Task<StepResult> guarded_step(Instant deadline, MeetingCode timeout_code, StepCheck check, Task<StepResult> step);
 
 // Takes at most 16 queued events without waiting: only "preparing" may be among them.
 StepResult drain_meeting_events(async::Receiver<MeetingEvent>& events);
@@ -80,8 +81,9 @@ Task<StepResult> prime_directions(async::Receiver<MeetingEvent>& events, const M
 Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::vector<DirectionOutput>& outputs,
                                   const MediaSteps& steps);
 
-// The service's error code as an error kind when it is at most 64 of A-Z, 0-9 and "_".
-std::string service_failure(std::string_view code);
+// The service's error code, passed on when it is at most 64 of A-Z, 0-9 and "_";
+// RTC_PREPARATION_FAILED otherwise.
+MeetingError service_failure(std::string_view code);
 
 // Writes the NATIVE_OPERATION line; the failure is the operation code alone.
 std::string log_native_operation(std::string_view operation, std::string_view cause);
@@ -89,7 +91,7 @@ std::string log_native_operation(std::string_view operation, std::string_view ca
 // Marks the direction unavailable, drops its output, leaves its slots and tells the engine.
 Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction);
 
-// Leaves every direction marked unavailable; "RTC_ALL_DIRECTIONS_UNAVAILABLE" when none is left.
+// Leaves every direction marked unavailable; RTC_ALL_DIRECTIONS_UNAVAILABLE when none is left.
 Task<StepResult> leave_unavailable_directions(std::vector<DirectionOutput>& outputs, const MediaSteps& steps);
 
 }  // namespace vokari::account::rtc

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "meeting/control_link.hpp"
+#include "meeting/meeting_error.hpp"
 #include "meeting/meeting_socket.hpp"
 #include "meeting/meeting_stop.hpp"
 #include "meeting/rtc_voice.hpp"
@@ -30,21 +31,21 @@ namespace vokari::account::rtc {
 // The meeting's first failure; later ones are ignored.
 class FirstFailure {
 public:
-    // Stores `text` unless a failure is stored already; the stored one either way.
-    std::string set_if_none(std::string text) {
+    // Stores `failure` unless a failure is stored already; the stored one either way.
+    MeetingError set_if_none(MeetingError failure) {
         std::lock_guard lock(mutex_);
-        if (!text_) text_ = std::move(text);
-        return *text_;
+        if (!failure_) failure_ = std::move(failure);
+        return *failure_;
     }
-    std::optional<std::string> get() const {
+    std::optional<MeetingError> get() const {
         std::lock_guard lock(mutex_);
-        return text_;
+        return failure_;
     }
-    std::string get_or(std::string_view fallback) const { return get().value_or(std::string(fallback)); }
+    MeetingError get_or(MeetingCode fallback) const { return get().value_or(MeetingError::of(fallback)); }
 
 private:
     mutable std::mutex mutex_;
-    std::optional<std::string> text_;
+    std::optional<MeetingError> failure_;
 };
 
 // One 10 ms packet of a direction, admitted under the lease generation it was checked at.
@@ -100,7 +101,7 @@ struct MeetingShared {
     // The preparation's one result: the lock lets exactly one start compute it.
     std::shared_ptr<AsyncMutex> preparation_lock = AsyncMutex::make();
     std::mutex preparation_mutex;
-    std::optional<Result<void, std::string>> preparation;
+    std::optional<Result<void, MeetingError>> preparation;
     // The runtime the meeting's detached stop tasks run on, from its first direction start.
     std::mutex executor_mutex;
     std::optional<boost::asio::any_io_executor> executor;
@@ -108,9 +109,9 @@ struct MeetingShared {
     MeetingShared(AccountClient client, AccountIdentity who) : account(std::move(client)), identity(std::move(who)) {}
 };
 
-// The kind a packet or start of a direction the meeting gave up is refused with.
-inline const char* unavailable_kind(api::Direction direction) {
-    return direction == api::Direction::Listen ? "RTC_LISTEN_UNAVAILABLE" : "RTC_SPEAK_UNAVAILABLE";
+// What a packet or start of a direction the meeting gave up is refused with.
+inline MeetingCode unavailable_code(api::Direction direction) {
+    return direction == api::Direction::Listen ? MeetingCode::ListenUnavailable : MeetingCode::SpeakUnavailable;
 }
 
 inline bool marked_unavailable(const MeetingShared& meeting, api::Direction direction) {

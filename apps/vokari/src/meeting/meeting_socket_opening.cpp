@@ -13,10 +13,10 @@ namespace vokari::account::rtc {
 
 namespace asio = boost::asio;
 
-Task<Result<OpenedMeetingSocket, std::string>> open_meeting_socket(MeetingSocketOpening opening) {
+Task<Result<OpenedMeetingSocket, MeetingError>> open_meeting_socket(MeetingSocketOpening opening) {
     using namespace asio::experimental::awaitable_operators;
     auto url = run_websocket_url(opening.node, opening.identity.run.run_id, "meeting");
-    if (!url) co_return error_kind(url.error());
+    if (!url) co_return Err(std::move(url).error());
     providers::HeaderList headers{{"authorization", bearer_value(opening.access_token)},
                                   {"x-vokari-meeting-recovery", "1"},
                                   {"x-vokari-direction-status", "1"},
@@ -25,17 +25,17 @@ Task<Result<OpenedMeetingSocket, std::string>> open_meeting_socket(MeetingSocket
     asio::steady_timer limit(co_await asio::this_coro::executor, opening.deadline);
     auto raced = co_await (providers::runtime::connect_websocket(*url, headers, kMeetingSocketLimit) ||
                            limit.async_wait(asio::use_awaitable));
-    if (raced.index() != 0) co_return error_kind("RTC_MEDIA_TIMEOUT");
-    if (!std::get<0>(raced)) co_return error_kind(std::get<0>(raced).error().text);
+    if (raced.index() != 0) co_return meeting_error(MeetingCode::MediaTimeout);
+    if (!std::get<0>(raced)) co_return passed_error(std::get<0>(raced).error().text);
     auto upgraded = std::move(*std::get<0>(raced));
     api::ResumeRequest resume;
     resume.identity = opening.identity;
     auto text = resume.serialize();
-    if (!text) co_return error_kind("RTC_CONTROL_ENCODING");
+    if (!text) co_return meeting_error(MeetingCode::ControlEncoding);
     const auto write_limit = std::chrono::seconds(1);
     auto written = co_await upgraded.websocket.write_for(std::move(*text), false, write_limit);
-    if (!written) co_return error_kind("RTC_CONTROL_TIMEOUT");
-    if (*written) co_return error_kind("RTC_CONTROL_WRITE");
+    if (!written) co_return meeting_error(MeetingCode::ControlTimeout);
+    if (*written) co_return meeting_error(MeetingCode::ControlWrite);
 
     OpenedMeetingSocket opened;
     opened.bearer_token = std::make_shared<PoisonMutex<std::string>>(opening.access_token);
@@ -62,11 +62,11 @@ Task<Result<OpenedMeetingSocket, std::string>> open_meeting_socket(MeetingSocket
     co_return opened;
 }
 
-Task<Result<void, std::string>> send_ready(async::Sender<api::ClientMessage> client_messages, std::vector<api::Direction> directions) {
+Task<Result<void, MeetingError>> send_ready(async::Sender<api::ClientMessage> client_messages, std::vector<api::Direction> directions) {
     api::ClientMessage ready{api::ClientMessage::Ready{std::move(directions)}};
     const bool queued = co_await client_messages.send(std::move(ready));
-    if (!queued) co_return error_kind("RTC_CONTROL_CLOSED");
-    co_return Result<void, std::string>{};
+    if (!queued) co_return meeting_error(MeetingCode::ControlClosed);
+    co_return Result<void, MeetingError>{};
 }
 
 }  // namespace vokari::account::rtc

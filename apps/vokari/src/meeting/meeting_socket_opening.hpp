@@ -27,12 +27,12 @@ struct OpenedMeetingSocket {
     bool recovery_enabled = false;
 };
 
-// "RTC_ENDPOINT", "RTC_MEDIA_TIMEOUT", the connection's error text, or the resume request's
-// write kinds ("RTC_CONTROL_ENCODING", "RTC_CONTROL_WRITE", "RTC_CONTROL_TIMEOUT").
-Task<Result<OpenedMeetingSocket, std::string>> open_meeting_socket(MeetingSocketOpening opening);
+// RTC_ENDPOINT, RTC_MEDIA_TIMEOUT, the connection's error text, or the resume request's write
+// codes (RTC_CONTROL_ENCODING, RTC_CONTROL_WRITE, RTC_CONTROL_TIMEOUT).
+Task<Result<OpenedMeetingSocket, MeetingError>> open_meeting_socket(MeetingSocketOpening opening);
 
-// Queues "ready" for the meeting's directions in their order; "RTC_CONTROL_CLOSED" when the
+// Queues "ready" for the meeting's directions in their order; RTC_CONTROL_CLOSED when the
 // socket's task has ended.
-Task<Result<void, std::string>> send_ready(async::Sender<api::ClientMessage> client_messages, std::vector<api::Direction> directions);
+Task<Result<void, MeetingError>> send_ready(async::Sender<api::ClientMessage> client_messages, std::vector<api::Direction> directions);
 
 }  // namespace vokari::account::rtc

@@ -44,7 +44,7 @@ MeetingStopContext stop_context(const std::shared_ptr<MeetingShared>& meeting) {
 }
 
 // The shared start logic of meetings and venue meetings; the admission is released on failure.
-Result<std::shared_ptr<MeetingShared>, std::string> new_meeting(const AccountClient& account, api::ProviderKind provider,
+Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountClient& account, api::ProviderKind provider,
                                                                 const providers::ProviderSessionConfig& voices,
                                                                 std::vector<MeetingDirectionRequest> wanted_directions,
                                                                 std::shared_ptr<audio::SpeakMonitor> monitor,
@@ -55,28 +55,31 @@ Result<std::shared_ptr<MeetingShared>, std::string> new_meeting(const AccountCli
     };
     if (wanted_directions.empty()) {
         release();
-        return error_kind("RTC_DIRECTION_SCOPE");
+        return meeting_error(MeetingCode::DirectionScope);
     }
     const bool auto_zh_en = wanted_directions.front().auto_zh_en;
     if (std::any_of(wanted_directions.begin(), wanted_directions.end(), [&](const auto& s) { return s.auto_zh_en != auto_zh_en; })) {
         release();
-        return error_kind("RTC_START_SCOPE_CHANGED");
+        return meeting_error(MeetingCode::StartScopeChanged);
     }
     auto identity = signed_in_identity(account);
     if (!identity) {
         release();
-        return error_kind(identity.error());
+        return passed_error(identity.error());
     }
-    auto owner = installation.owner ? installation.owner() : Result<rtc_desktop::RtcOwner, std::string>(
-                                                                  error_kind("RTC_NOT_CONFIGURED"));
+    if (!installation.owner) {
+        release();
+        return meeting_error(MeetingCode::NotConfigured);
+    }
+    auto owner = installation.owner();
     if (!owner) {
         release();
-        return error_kind(owner.error());
+        return passed_error(owner.error());
     }
     auto voice = resolve_rtc_voice(provider, voices, auto_zh_en);
     if (!voice) {
         release();
-        return error_kind(voice.error());
+        return Err(std::move(voice).error());
     }
     auto meeting = std::make_shared<MeetingShared>(account, std::move(*identity));
     meeting->directions = std::move(wanted_directions);
@@ -95,7 +98,7 @@ Result<std::shared_ptr<MeetingShared>, std::string> new_meeting(const AccountCli
 }
 
 // Both halves of the preparation, once per meeting.
-Task<Result<void, std::string>> prepare_meeting(std::shared_ptr<MeetingShared> meeting) {
+Task<Result<void, MeetingError>> prepare_meeting(std::shared_ptr<MeetingShared> meeting) {
     RunPreparation run{meeting->provider,         meeting->voice,          meeting->venue_session_id,
                        meeting->admission,        meeting->start_attempt,  meeting->installation_app_id,
                        meeting->query_client};
@@ -103,14 +106,14 @@ Task<Result<void, std::string>> prepare_meeting(std::shared_ptr<MeetingShared> m
     run.node = meeting->node;
 #endif
     auto prepared = co_await prepare_run(*meeting, std::move(run));
-    if (!prepared) co_return error_kind(prepared.error());
+    if (!prepared) co_return Err(std::move(prepared).error());
     std::function<void()> stop = [meeting] { stop_meeting_now(meeting); };
     co_return co_await prepare_media(meeting, std::move(*prepared), std::move(stop));
 }
 
 // The meeting's preparation result: computed by the first start that gets the lock, read by the
 // others.
-Task<Result<void, std::string>> prepared(std::shared_ptr<MeetingShared> meeting) {
+Task<Result<void, MeetingError>> prepared(std::shared_ptr<MeetingShared> meeting) {
     {
         std::lock_guard lock(meeting->preparation_mutex);
         if (meeting->preparation) co_return *meeting->preparation;
@@ -121,19 +124,19 @@ Task<Result<void, std::string>> prepared(std::shared_ptr<MeetingShared> meeting)
         if (meeting->preparation) co_return *meeting->preparation;
     }
     auto outcome = co_await prepare_meeting(meeting);
-    Result<void, std::string> result;
+    Result<void, MeetingError> result;
     if (!outcome || meeting->closed->load()) {
         release_admission(*meeting);
         stop_meeting_now(meeting);
-        result = error_kind(outcome ? std::string("RTC_START_CANCELLED") : outcome.error());
+        result = Err(outcome ? MeetingError::of(MeetingCode::StartCancelled) : outcome.error());
     }
     std::lock_guard lock(meeting->preparation_mutex);
     meeting->preparation = result;
     co_return result;
 }
 
-providers::ProviderStatus status_of(Result<void, std::string> outcome) {
-    if (!outcome) return Err(error_text(outcome.error()));
+providers::ProviderStatus status_of(const Result<void, MeetingError>& outcome) {
+    if (!outcome) return Err(error_text(outcome.error().text()));
     return {};
 }
 
@@ -153,7 +156,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
     };
     if (!start.start_state) {
         refuse_own();
-        return error_kind("RTC_START_ADMISSION_MISSING");
+        return error_kind(meeting_code_name(MeetingCode::StartAdmissionMissing));
     }
     const auto& wanted_directions = start.wanted_directions;
     bool scope_ok = !wanted_directions.empty() && wanted_directions.size() <= kDirectionBits;
@@ -161,12 +164,12 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
     scope_ok = scope_ok && !(wanted_directions.size() == 2 && wanted_directions[0].direction == wanted_directions[1].direction);
     if (!scope_ok) {
         refuse_own();
-        return error_kind("RTC_DIRECTION_SCOPE");
+        return error_kind(meeting_code_name(MeetingCode::DirectionScope));
     }
     auto slot = start.start_state->meeting.lock();
     if (slot.poisoned()) {
         refuse_own();
-        return error_kind("RTC_STATE");
+        return error_kind(meeting_code_name(MeetingCode::State));
     }
     if (!*slot) {
         std::shared_ptr<AdmissionHold> admission;
@@ -183,7 +186,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
         }
         auto made = new_meeting(start.account, start.provider, start.voices, wanted_directions, start.monitor, std::move(admission),
                                 installation);
-        if (!made) return error_kind(made.error());
+        if (!made) return error_kind(made.error().text());
         (*made)->start_attempt = start.start_state->start_attempt;
         *slot = std::move(*made);
     }
@@ -192,14 +195,14 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
                 meeting.directions.size() == wanted_directions.size();
     if (same) {
         auto voice = resolve_rtc_voice(start.provider, start.voices, wanted_directions.front().auto_zh_en);
-        if (!voice) return error_kind(voice.error());
+        if (!voice) return error_kind(voice.error().text());
         same = *voice == meeting.voice;
     }
     for (const auto& wanted : wanted_directions) {
         same = same && std::any_of(meeting.directions.begin(), meeting.directions.end(),
                                    [&](const auto& d) { return same_direction(d, wanted); });
     }
-    if (!same) return error_kind("RTC_START_SCOPE_CHANGED");
+    if (!same) return error_kind(meeting_code_name(MeetingCode::StartScopeChanged));
     return engine::TransportPtr(std::make_unique<RtcMeeting>(*slot, start.requested));
 }
 
@@ -210,7 +213,7 @@ MeetingResult start_venue_meeting(AccountClient account, api::ProviderKind provi
     wanted.direction = api::Direction::Speak;
     std::vector<MeetingDirectionRequest> wanted_directions{std::move(wanted)};
     auto made = new_meeting(account, provider, voices, std::move(wanted_directions), nullptr, std::move(venue_admission), installation);
-    if (!made) return error_kind(made.error());
+    if (!made) return error_kind(made.error().text());
     (*made)->venue = true;
     (*made)->venue_session_id = std::move(venue_session_id);
     (*made)->start_attempt = std::move(start_attempt);
@@ -222,18 +225,18 @@ RtcMeeting::~RtcMeeting() { stop_now(); }
 engine::Task<providers::ProviderResult<engine::SessionAudioFormat>> RtcMeeting::start_direction(
     providers::ProviderStartRequest request, providers::EventSender events) {
     auto meeting = meeting_;
-    if (started_ || meeting->closed->load()) co_return Err(error_text("RTC_START_CANCELLED"));
+    if (started_ || meeting->closed->load()) co_return Err(error_text(MeetingError::of(MeetingCode::StartCancelled).text()));
     const auto found = std::find_if(meeting->directions.begin(), meeting->directions.end(), [&](const auto& d) {
         return d.direction == direction_ && d.source_language == request.source_language &&
                d.target_language == request.target_language && d.auto_zh_en == request.mixed_zh_en;
     });
-    if (found == meeting->directions.end()) co_return Err(error_text("RTC_START_SCOPE_CHANGED"));
+    if (found == meeting->directions.end()) co_return Err(error_text(MeetingError::of(MeetingCode::StartScopeChanged).text()));
     started_ = true;
     {
         auto outputs = meeting->outputs.lock();
-        if (outputs.poisoned()) co_return Err(error_text("RTC_STATE"));
+        if (outputs.poisoned()) co_return Err(error_text(MeetingError::of(MeetingCode::State).text()));
         auto& slot = (*outputs)[api::index(direction_)];
-        if (slot) co_return Err(error_text("RTC_DIRECTION_ALREADY_STARTED"));
+        if (slot) co_return Err(error_text(MeetingError::of(MeetingCode::DirectionAlreadyStarted).text()));
         slot = std::move(events);
     }
     {
@@ -244,8 +247,8 @@ engine::Task<providers::ProviderResult<engine::SessionAudioFormat>> RtcMeeting::
     meeting->requested.fetch_or(std::uint8_t(1u << api::index(direction_)));
 
     auto outcome = co_await prepared(meeting);
-    if (!outcome) co_return Err(error_text(outcome.error()));
-    if (marked_unavailable(*meeting, direction_)) co_return Err(error_text(unavailable_kind(direction_)));
+    if (!outcome) co_return Err(error_text(outcome.error().text()));
+    if (marked_unavailable(*meeting, direction_)) co_return Err(error_text(MeetingError::of(unavailable_code(direction_)).text()));
     co_return meeting_audio_format();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "meeting/meeting_error.hpp"
 #include "vokari/api/languages.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/providers/provider.hpp"
@@ -28,9 +29,9 @@ struct RtcVoice {
     bool operator==(const RtcVoice&) const = default;
 };
 
-// Fails with "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API", "RTC_VOICE_UNSUPPORTED" or
-// "RTC_PROVIDER_UNSUPPORTED".
-Result<RtcVoice, std::string> resolve_rtc_voice(api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
+// Fails with RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API, RTC_VOICE_UNSUPPORTED or
+// RTC_PROVIDER_UNSUPPORTED.
+Result<RtcVoice, MeetingError> resolve_rtc_voice(api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
                                                 bool auto_zh_en);
 
 }  // namespace vokari::account::rtc

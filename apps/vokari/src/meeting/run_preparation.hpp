@@ -36,19 +36,19 @@ struct PreparedRun {
     Url node;
 };
 
-// "RTC_START_CANCELLED" once the meeting is closed, else the account's text when it changed.
-Result<void, std::string> check_start_valid(const MeetingShared& meeting);
+// RTC_START_CANCELLED once the meeting is closed, else the account's text when it changed.
+Result<void, MeetingError> check_start_valid(const MeetingShared& meeting);
 
-// The request a creation sends: "RTC_SOURCE_LANGUAGE", "RTC_VENUE_SESSION_ID" or
-// "RTC_PROVIDER_UNSUPPORTED" when it cannot be built.
-Result<api::CreateRequest, std::string> build_create_request(const MeetingShared& meeting, const RunPreparation& run,
-                                                             std::string price_version);
+// The request a creation sends: RTC_SOURCE_LANGUAGE, RTC_VENUE_SESSION_ID or
+// RTC_PROVIDER_UNSUPPORTED when it cannot be built.
+Result<api::CreateRequest, MeetingError> build_create_request(const MeetingShared& meeting, const RunPreparation& run,
+                                                              std::string price_version);
 
 // Waits at most 8 s until every direction of the meeting was started:
-// "RTC_OTHER_DIRECTION_NOT_READY", or "RTC_START_CANCELLED" when the meeting closes.
-Task<Result<void, std::string>> wait_directions(const MeetingShared& meeting);
+// RTC_OTHER_DIRECTION_NOT_READY, or RTC_START_CANCELLED when the meeting closes.
+Task<Result<void, MeetingError>> wait_directions(const MeetingShared& meeting);
 
-// Every failure is the error text of the step that failed.
-Task<Result<PreparedRun, std::string>> prepare_run(MeetingShared& meeting, RunPreparation run);
+// Every failure is the error of the step that failed.
+Task<Result<PreparedRun, MeetingError>> prepare_run(MeetingShared& meeting, RunPreparation run);
 
 }  // namespace vokari::account::rtc

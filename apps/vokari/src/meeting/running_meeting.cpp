@@ -113,7 +113,7 @@ private:
         auto permit = engine::rtc::acquire(in_.lease, now);
         auto playback_permit = audio::ticket_at(in_.playback_lease, now);
         if (!permit || !playback_permit) co_return error_kind("RTC_LEASE_EXPIRED");
-        if (auto left = co_await leave_unavailable_directions(in_.outputs, steps_); !left) co_return left;
+        if (auto left = co_await leave_unavailable_directions(in_.outputs, steps_); !left) co_return Outcome(error_kind(left.error().text()));
 
         std::vector<unsigned> failed;
         for (auto& output : in_.outputs) {
@@ -138,7 +138,7 @@ private:
             if (auto flushed = output.output->flush_pending(); !flushed) co_return error_kind(flushed.error());
         }
         for (const auto direction : failed)
-            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return left;
+            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(error_kind(left.error().text()));
         if (in_.outputs.empty()) co_return error_kind("RTC_ALL_DIRECTIONS_UNAVAILABLE");
         co_return std::nullopt;
     }
@@ -152,7 +152,7 @@ private:
     // A direction left after the service or the bridge gave it up; the run goes on with the other.
     Task<Step> leave(api::Direction direction) {
         const auto number = unsigned(api::index(direction));
-        if (auto left = co_await leave_direction(in_.outputs, steps_, number); !left) co_return error_kind(left.error());
+        if (auto left = co_await leave_direction(in_.outputs, steps_, number); !left) co_return error_kind(left.error().text());
         if (in_.outputs.empty()) co_return error_kind("RTC_ALL_DIRECTIONS_UNAVAILABLE");
         co_return std::nullopt;
     }
@@ -269,7 +269,7 @@ private:
                                                 stamps_[direction], std::move(still_valid));
         if (!taken) {
             (void)log_native_operation("RTC_SEND", taken.error());
-            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return left;
+            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(error_kind(left.error().text()));
             if (in_.outputs.empty()) co_return error_kind("RTC_ALL_DIRECTIONS_UNAVAILABLE");
             co_return std::nullopt;
         }
@@ -315,7 +315,7 @@ Task<void> run_meeting(RunningMeeting in) {
     Loop loop(in);
     const Outcome outcome = co_await loop.run();
     if (!outcome) {
-        in.meeting->failure.set_if_none(outcome.error());
+        in.meeting->failure.set_if_none(MeetingError::passed(outcome.error()));
         log::err("VOKARI_RTC_FAILURE unix_ms=" + std::to_string(unix_ms()) + " cause=" + outcome.error());
     }
     if (in.stop) in.stop();

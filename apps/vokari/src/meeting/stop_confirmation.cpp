@@ -106,10 +106,10 @@ Task<void> stop_task(StopTaskInputs inputs) {
     inputs.job.release();
 }
 
-Task<Result<void, std::string>> wait_previous_stops(std::shared_ptr<const std::atomic<bool>> closed) {
+Task<Result<void, MeetingError>> wait_previous_stops(std::shared_ptr<const std::atomic<bool>> closed) {
     for (;;) {
-        if (closed && closed->load()) co_return Unexpected<std::string>{"RTC_START_CANCELLED"};
-        if (stops_in_flight() == 0) co_return Result<void, std::string>{};
+        if (closed && closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
+        if (stops_in_flight() == 0) co_return Result<void, MeetingError>{};
         const Instant next_look = SteadyClock::now() + milliseconds(20);
         co_await pause_until(next_look);
     }

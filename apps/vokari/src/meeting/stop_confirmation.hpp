@@ -10,6 +10,7 @@
 #include "vokari/account/async_lock.hpp"
 #include "vokari/account/http_client.hpp"
 #include "meeting/control_query.hpp"
+#include "meeting/meeting_error.hpp"
 #include "meeting/stop_jobs.hpp"
 #include "vokari/account/url.hpp"
 #include "vokari/api/requests.hpp"
@@ -43,7 +44,7 @@ Task<bool> confirm_stop(const StopContext& context, Instant deadline, std::optio
 // Confirms under the deadline, writes "VOKARI_RTC_STOP confirmed=...", releases the job.
 Task<void> stop_task(StopTaskInputs inputs);
 
-// Done once no stop is in flight; "RTC_START_CANCELLED" when `closed` is set meanwhile.
-Task<Result<void, std::string>> wait_previous_stops(std::shared_ptr<const std::atomic<bool>> closed);
+// Done once no stop is in flight; RTC_START_CANCELLED when `closed` is set meanwhile.
+Task<Result<void, MeetingError>> wait_previous_stops(std::shared_ptr<const std::atomic<bool>> closed);
 
 }  // namespace vokari::account::rtc

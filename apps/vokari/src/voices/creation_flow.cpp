@@ -85,10 +85,12 @@ Result<CreationTarget, std::uint32_t> form_target(const VoiceCreationPage& page,
         else slot.value = DoubaoVoiceSlot::Postpaid{id};
         target.value = CreationTarget::Doubao{std::move(slot)};
     }
-    if (auto valid = validate_target(target); !valid) {
-        if (valid.error() == "invalid qwen preferred name") return Err(kCodeQwenPrefix);
-        if (valid.error() == "invalid qwen scope") return Err(kCodeWorkspace);
-        return Err(kCodeDoubaoSlot);
+    if (const auto fault = target_fault(target)) {
+        switch (*fault) {
+            case TargetFault::QwenPreferredName: return Err(kCodeQwenPrefix);
+            case TargetFault::QwenScope: return Err(kCodeWorkspace);
+            case TargetFault::DoubaoSlot: return Err(kCodeDoubaoSlot);
+        }
     }
     return target;
 }

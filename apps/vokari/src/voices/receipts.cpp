@@ -9,14 +9,25 @@ namespace vokari::voices {
 
 namespace enrollment = providers::voice_enrollment;
 
-Result<void, std::string> validate_target(const CreationTarget& target) {
+std::optional<TargetFault> target_fault(const CreationTarget& target) {
     if (const auto* d = std::get_if<CreationTarget::Doubao>(&target.value)) {
-        if (!enrollment::doubao::validate_slot(d->slot)) return Err(std::string("invalid doubao slot"));
-        return {};
+        if (!enrollment::doubao::validate_slot(d->slot)) return TargetFault::DoubaoSlot;
+        return std::nullopt;
     }
     const auto& q = std::get<CreationTarget::Qwen>(target.value);
-    if (!enrollment::qwen::validate_workspace(q.scope.workspace_id)) return Err(std::string("invalid qwen scope"));
-    if (!enrollment::qwen::valid_preferred_name(q.preferred_name)) return Err(std::string("invalid qwen preferred name"));
+    if (!enrollment::qwen::validate_workspace(q.scope.workspace_id)) return TargetFault::QwenScope;
+    if (!enrollment::qwen::valid_preferred_name(q.preferred_name)) return TargetFault::QwenPreferredName;
+    return std::nullopt;
+}
+
+Result<void, std::string> validate_target(const CreationTarget& target) {
+    const auto fault = target_fault(target);
+    if (!fault) return {};
+    switch (*fault) {
+        case TargetFault::DoubaoSlot: return Err(std::string("invalid doubao slot"));
+        case TargetFault::QwenScope: return Err(std::string("invalid qwen scope"));
+        case TargetFault::QwenPreferredName: return Err(std::string("invalid qwen preferred name"));
+    }
     return {};
 }
 

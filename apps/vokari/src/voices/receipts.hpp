@@ -2,6 +2,7 @@
 // The operations on voice creation receipts: making one before anything is uploaded, recording
 // what a creation returned, telling whether an attempt is still open, and pruning settled ones.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,11 @@ using providers::voice_enrollment::doubao::DoubaoVoiceStatus;
 
 inline constexpr std::size_t kReceiptCap = 256;
 
-// The target check: "invalid doubao slot", "invalid qwen scope", "invalid qwen preferred name".
+// What is wrong with a creation target; the form picks its page code by it.
+enum class TargetFault { DoubaoSlot, QwenScope, QwenPreferredName };
+std::optional<TargetFault> target_fault(const CreationTarget& target);
+// The same check as a log text: "invalid doubao slot", "invalid qwen scope", "invalid qwen
+// preferred name".
 Result<void, std::string> validate_target(const CreationTarget& target);
 
 // The display name rule: not blank, at most 80 characters, no control characters.

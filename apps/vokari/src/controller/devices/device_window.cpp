@@ -341,7 +341,7 @@ namespace {
 
 // `failed`: what the window says of a check that did not pass, or whose result was not kept.
 void show_cable_check(const ui::MainWindowWeak& window, const RefreshDevices& refresh_devices,
-                      const Result<void, std::string>& result, std::optional<ui::SaidText> failed_text = std::nullopt) {
+                      const Result<void, Error>& result, std::optional<ui::SaidText> failed_text = std::nullopt) {
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
@@ -368,7 +368,7 @@ void show_cable_check(const ui::MainWindowWeak& window, const RefreshDevices& re
 }  // namespace
 
 void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& settings,
-                        const Result<audio_setup::CheckedCables, std::string>& checked,
+                        const Result<audio_setup::CheckedCables, Error>& checked,
                         const audio_setup::QueuedSettingsSave& save, const RefreshDevices& refresh_devices) {
     if (!checked) return show_cable_check(window, refresh_devices, Err(checked.error()));
     auto guard = audio_setup::lock_settings(settings);
@@ -387,13 +387,13 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
                 // The cables passed; the data folder would not keep it.
                 std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", saved.error().message.c_str());
                 return show_cable_check(
-                    window, refresh_devices, Err(saved.error().message),
+                    window, refresh_devices, Err(saved.error()),
                     ui::SaidText("线路检测已通过，但结果无法保存：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
                                  "The cable check passed, but its result could not be saved: the settings could not "
                                  "be saved ({0}). Free up disk space or check the data folder, then retry.",
                                  {q(saved.error().message)}));
             }
-            show_cable_check(window, refresh_devices, audio_setup::publish_audio_routes(routes));
+            show_cable_check(window, refresh_devices, audio_setup::routes_published(audio_setup::publish_audio_routes(routes)));
         });
 }
 

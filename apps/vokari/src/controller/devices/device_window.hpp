@@ -96,7 +96,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
 void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
 // The worker's result: a passed check is stored, saved and published before the window hears.
 void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& settings,
-                        const Result<audio_setup::CheckedCables, std::string>& checked,
+                        const Result<audio_setup::CheckedCables, Error>& checked,
                         const audio_setup::QueuedSettingsSave& save = {}, const RefreshDevices& refresh_devices = {});
 
 // The result of the Hi-Fi Cable automatic configuration, posted by its worker.
