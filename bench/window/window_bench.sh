@@ -30,12 +30,14 @@ cd "$(dirname "$0")/../.."
 ticks=$(getconf CLK_TCK)
 idle_seconds=${VOKARI_BENCH_IDLE_SECONDS:-60}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
-# "<thread id> <name> <ticks>" for each live thread of the process; a name may hold spaces.
+# "<thread id> <name>\t<ticks>\t<wake-ups>" for each live thread of the process (a name may hold
+# spaces): a wake-up is a voluntary switch, the thread giving up its core to wait.
 thread_ticks() {
   local task
   for task in /proc/"$1"/task/*; do
     sed -n 's/^\([0-9]*\) (\(.*\)) [A-Za-z] \(.*\)$/\1 \2\t\3/p' "$task/stat" 2>/dev/null |
-      awk -F'\t' '{split($2, f, " "); print $1 "\t" f[11] + f[12]}'
+      awk -F'\t' -v w="$(awk '/^voluntary_ctxt_switches:/ {print $2}' "$task/status" 2>/dev/null)" \
+        '{split($2, f, " "); print $1 "\t" f[11] + f[12] "\t" (w == "" ? 0 : w)}'
   done
 }
 
@@ -81,8 +83,8 @@ one_run() {
   after=$(cpu_ticks "$pid")
   thread_ticks "$pid" >"$work/threads-after-$run"
   # The threads that cost most at rest, for the reader of the figures (standard error).
-  awk -F'\t' -v t="$ticks" -v s="$idle_seconds" 'NR == FNR {b[$1] = $2; next}
-    {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  thread %s\n", 100 * d / t / s, $1}' \
+  awk -F'\t' -v t="$ticks" -v s="$idle_seconds" 'NR == FNR {b[$1] = $2; v[$1] = $3; next}
+    {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  %6.0f wake-ups/s  thread %s\n", 100 * d / t / s, ($3 - v[$1]) / s, $1}' \
     "$work/threads-before-$run" "$work/threads-after-$run" | sort -rn | head -8 >&2
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
@@ -214,9 +216,11 @@ session_run() {
       'BEGIN {printf "session minute %d: cpu_percent=%.2f rss_mb=%.1f rss_mb_top=%.1f\n", m, 100 * (c1 - c0) / t / (ms / 1000), r / 1024, top / 1024}' >&2
   done
   # The threads that cost most in the last minute.
-  awk -F'\t' -v t="$ticks" -v ms="${span:-60000}" 'NR == FNR {b[$1] = $2; next}
-    {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  thread %s\n", 100 * d / t / (ms / 1000), $1}' \
+  awk -F'\t' -v t="$ticks" -v ms="${span:-60000}" 'NR == FNR {b[$1] = $2; v[$1] = $3; next}
+    {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  %6.0f wake-ups/s  thread %s\n", 100 * d / t / (ms / 1000), ($3 - v[$1]) / (ms / 1000), $1}' \
     "$threads-before" "$threads-after" | sort -rn | head -8 >&2
+  awk -F'\t' -v ms="${span:-60000}" 'NR == FNR {v[$1] = $3; next} $1 in v {w += $3 - v[$1]}
+    END {printf "  all threads: %.0f wake-ups/s\n", w / (ms / 1000)}' "$threads-before" "$threads-after" >&2
   echo "session: resident MB by holder at the end: $(memory_holders "$pid" "$program")" >&2
   echo "session: resident MB by holder at the highest reading (minute $top_minute): $top_holders" >&2
   finish

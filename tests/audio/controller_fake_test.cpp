@@ -199,6 +199,36 @@ TEST_F(FakeController, LatencyIsTheMinimumWithinTenMillisecondsAnd96000Frames) {
     }
 }
 
+// PulseAudio's back ends wake a stream every quarter of its latency: they are asked for four
+// capture blocks, an input no more than four times half its capture queue, never below the
+// latency above.
+TEST_F(FakeController, PulseAudioStreamsAreAskedForFourCaptureBlocks) {
+    fake().backend = "pulse";
+    fake().min_latency = 1200;
+    AudioController controller = start();
+    struct Case {
+        DeviceDirection direction;
+        std::uint32_t rate, channels, minimum, latency;
+    };
+    const Case cases[] = {
+        {DeviceDirection::Output, 48000, 2, 1200, 3840},   {DeviceDirection::Input, 48000, 2, 1200, 3840},
+        {DeviceDirection::Output, 44100, 6, 1102, 3528},   {DeviceDirection::Input, 48000, 16, 1200, 3840},
+        {DeviceDirection::Input, 48000, 24, 1200, 2688},   // 42 frames a chunk, 16 chunks a quarter
+        {DeviceDirection::Input, 48000, 64, 1200, 1200},   // 256 frames a quarter: the minimum holds
+        {DeviceDirection::Output, 48000, 64, 1200, 3840},  {DeviceDirection::Output, 768000, 2, 19200, 61440},
+        {DeviceDirection::Output, 48000, 2, 5000, 5000},   {DeviceDirection::Output, 48000, 2, 200000, 96000},
+    };
+    for (const Case& c : cases) {
+        fake().devices = {{"dev", "Device", c.channels, c.rate}};
+        fake().min_latency = c.minimum;
+        auto stream = c.direction == DeviceDirection::Output
+                          ? controller.request_output(DeviceSelection::id("dev"), queue())
+                          : controller.request(DeviceSelection::id("dev"), DeviceDirection::Input, [](CaptureBlock) {}, nullptr, nullptr);
+        ASSERT_TRUE(stream.has_value()) << stream.error().message;
+        EXPECT_EQ(fake().last_stream().latency, c.latency) << c.rate << " Hz, " << c.channels << " channels";
+    }
+}
+
 TEST_F(FakeController, TheFirstTerminalStateStaysAndEndsTheOutput) {
     StartedOutput output = started_output();
     const std::shared_ptr<PlaybackQueue>& q = output.q;

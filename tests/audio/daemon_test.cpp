@@ -214,6 +214,29 @@ TEST_F(Daemon, APausedOutputPlaysTheWholeFirstBlock) {
     EXPECT_LE(heard.loud, want.loud + 8);
 }
 
+// Each stream is woken about once a capture block (960 frames at 48 kHz), not every 300 frames
+// as at libcubeb's minimum latency: the averages leave room for a server that splits a block.
+TEST_F(Daemon, StreamsAreWokenAboutOnceACaptureBlock) {
+    TestSink sink(admin, "beat", 48000);
+    ASSERT_TRUE(sink.loaded());
+    Recording recording;
+    auto capture = controller->request(DeviceSelection::id(sink.monitor()), DeviceDirection::Input, recording.sink(), nullptr, nullptr);
+    ASSERT_TRUE(capture.has_value()) << capture.error().message;
+    auto queue = PlaybackQueue::create(480000, 0, 0);
+    auto output = controller->request_output(DeviceSelection::id(sink.name()), queue);
+    ASSERT_TRUE(output.has_value()) << output.error().message;
+    queue->push(tone(96000, 440, 0.3));
+    auto per_callback = [](const StreamStatus& s) {
+        return s.requested_frames.load() / std::max<std::uint64_t>(s.callback_count.load(), 1);
+    };
+    ASSERT_TRUE(wait_until([&] {
+        return capture->status()->requested_frames.load() >= 48000 && output->status()->played_frames.load() >= 48000;
+    }));
+    EXPECT_GE(per_callback(*capture->status()), 600u);
+    EXPECT_GE(per_callback(*output->status()), 600u);
+    EXPECT_EQ(capture->capture_stats()->dropped_frames.load(), 0u);
+}
+
 // Blocks from a monitor pass the gate into a small channel that nobody drains: the drops are
 // logged at 1, 2, 4 and 8. A new microphone generation then closes the gate silently.
 TEST_F(Daemon, CaptureForwarderLogsDropsAtPowersOfTwo) {

@@ -31,7 +31,11 @@ int fake_init(cubeb** context, const char*, const char*) {
     return CUBEB_OK;
 }
 
-const char* fake_backend(cubeb*) { return "fake"; }
+const char* fake_backend(cubeb*) {
+    auto& f = FakeCubeb::get();
+    std::lock_guard lock(f.mutex);
+    return f.backend.c_str();
+}
 
 int fake_enumerate(cubeb*, cubeb_device_type type, cubeb_device_collection* out) {
     auto& f = FakeCubeb::get();
@@ -142,6 +146,7 @@ FakeCubeb& FakeCubeb::get() {
 
 void FakeCubeb::reset() {
     std::lock_guard lock(mutex);
+    backend = "fake";
     devices.clear();
     enumerate_result = preferred_result = min_latency_result = stream_init_result = start_result = CUBEB_OK;
     preferred_rate = 44100;

@@ -34,6 +34,7 @@ struct FakeStream {
 
 // One fake sound server per test process; tests set it up before starting a controller.
 struct FakeCubeb {
+    std::string backend = "fake";     // read once, when a controller starts
     std::vector<FakeDevice> devices;  // offered for both directions
     int enumerate_result = CUBEB_OK;
     int preferred_result = CUBEB_OK;

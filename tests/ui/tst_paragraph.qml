@@ -144,6 +144,16 @@ Item {
             tryVerify(() => caret.opacity === 1, 1500)
         }
 
+        // A caret made later blinks with the one already there.
+        function test_carets_blink_in_step() {
+            const first = findChild(make(paragraph, { text: "x", show_caret: true }), "caret").item
+            const second = findChild(make(paragraph, { text: "y", show_caret: true }), "caret").item
+            compare(second.opacity, first.opacity)
+            const lit = first.opacity
+            tryVerify(() => first.opacity !== lit, 1500)
+            compare(second.opacity, first.opacity)
+        }
+
         function test_accessibility() {
             const p = make(paragraph, { text: "正在连接" })
             const text = findChild(p, "paragraph")

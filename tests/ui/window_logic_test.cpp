@@ -1,4 +1,5 @@
 // The window's derived rules, as tables of the cases that decide them.
+#include "vokari/ui/caret_beat.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/window_logic.hpp"
 
@@ -22,6 +23,30 @@ using Venue = vokari::ui::VenueState;
 constexpr SessionMode personal = SessionMode::Meeting, archive = SessionMode::Archive, venue = SessionMode::Venue;
 
 std::string s(const QString& text) { return text.toStdString(); }
+
+// The carets blink on the steady clock's half-seconds, the beats the session's 100 ms and 250 ms
+// window timers share: lit in the first half of each second, each change at a whole 500 ms.
+TEST(CaretBeat, LitInTheFirstHalfOfEachSecondChangingOnTheHalfSeconds) {
+    using namespace std::chrono;
+    using vokari::ui::CaretBeat;
+    struct Case {
+        steady_clock::duration since;
+        bool lit;
+        milliseconds next;
+    } cases[] = {
+        {seconds(0), true, milliseconds(500)},
+        {milliseconds(1), true, milliseconds(499)},
+        {milliseconds(499) + microseconds(999), true, milliseconds(1)},
+        {milliseconds(500), false, milliseconds(500)},
+        {milliseconds(999), false, milliseconds(1)},
+        {seconds(86400) + milliseconds(250), true, milliseconds(250)},
+        {seconds(86400) + milliseconds(700) + microseconds(1), false, milliseconds(300)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CaretBeat::lit_at(c.since), c.lit) << duration_cast<microseconds>(c.since).count();
+        EXPECT_EQ(CaretBeat::to_next_change(c.since), c.next) << duration_cast<microseconds>(c.since).count();
+    }
+}
 
 TEST(WindowLogicModes, OnlyTwoSelectsVenue) {
     struct Case {

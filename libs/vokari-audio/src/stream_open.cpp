@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string_view>
 
 #include "controller_internal.hpp"
 #include "log_line.hpp"
@@ -117,6 +118,26 @@ void device_changed_callback(void* user) {
     if (cb->running) cb->running->store(false, std::memory_order_release);
 }
 
+// Slots of an input stream's capture queue.
+constexpr std::size_t kCaptureSlots = 32;
+
+// libcubeb's PulseAudio back ends hand the server a buffer of the latency they are given and
+// refill or drain it in quarters of it: at their 25 ms minimum, 160 wake-ups a second a stream,
+// where WASAPI wakes once a device period. Quarters of one capture block (20 ms) are what the
+// capture works in anyway, and the 80 ms the server then holds stay under the playback queues'
+// shortest buffering (100 ms). An input's quarter also fits half its capture queue, so that a
+// callback never fills the queue before its worker has drained it.
+std::uint32_t latency_for_backend(std::string_view backend, std::uint32_t latency, std::uint32_t rate,
+                                  std::uint16_t channels, DeviceDirection direction) {
+    if (backend != "pulse" && backend != "pulse-rust") return latency;
+    std::uint64_t quarter = std::max<std::uint32_t>(rate / 50, 1);
+    if (direction == DeviceDirection::Input && channels > 0) {
+        const std::uint64_t chunk_frames = kChunkSamples / channels;
+        quarter = std::min<std::uint64_t>(quarter, kCaptureSlots / 2 * chunk_frames);
+    }
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(4 * quarter, latency, 96000));
+}
+
 bool supported_channel_count(std::uint64_t n) { return (n >= 1 && n <= 16) || n == 24 || n == 32 || n == 64; }
 
 cubeb_channel_layout layout_for(std::uint16_t n) {
@@ -157,7 +178,8 @@ Result<std::unique_ptr<ControlledStream>, Error> create_stream(ControllerState& 
     params.prefs = CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING;
     std::uint32_t minimum = 0;
     if (state.api.get_min_latency(state.context, &params, &minimum) != CUBEB_OK) minimum = rate / 50;
-    const std::uint32_t latency = std::clamp<std::uint32_t>(std::max(rate / 100, minimum), 1, 96000);
+    const std::uint32_t latency = latency_for_backend(
+        state.backend, std::clamp<std::uint32_t>(std::max(rate / 100, minimum), 1, 96000), rate, n, device.direction);
 
     auto cb = std::make_shared<CallbackState>();
     cb->status = status;
@@ -258,7 +280,7 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
     auto status = std::make_shared<StreamStatus>();
     std::optional<CaptureWorker> worker;
     if (request.sink) {
-        auto spawned = cubeb_backend::spawn_capture_thread(device.channels, rate, 32, nullptr, std::move(request.sink));
+        auto spawned = cubeb_backend::spawn_capture_thread(device.channels, rate, kCaptureSlots, nullptr, std::move(request.sink));
         if (!spawned) return Err(std::move(spawned).error());
         worker.emplace(std::move(spawned).value());
     }

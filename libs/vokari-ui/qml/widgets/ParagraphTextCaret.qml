@@ -1,28 +1,18 @@
 import QtQuick
 import Vokari.Ui
 
-// The typing caret: shown for the first half of every wall-clock second and hidden for the
-// second half, so every caret on screen blinks in step. It wakes only at the phase changes.
+// The typing caret: shown for the first half of every second and hidden for the second half, all
+// carets in step, on the half-second beats that the session's window timers share (CaretBeat).
 Rectangle {
     id: root
 
-    property bool lit: true
+    readonly property bool lit: beat.lit
 
     color: Theme.text_muted
     opacity: lit ? 1 : 0
     Accessible.ignored: true
 
-    function sync() {
-        const ms = Date.now() % 1000
-        lit = ms < 500
-        phase.interval = 500 - ms % 500
-        phase.restart()
+    CaretBeat {
+        id: beat
     }
-
-    Timer {
-        id: phase
-        onTriggered: root.sync()
-    }
-
-    Component.onCompleted: sync()
 }
