@@ -601,6 +601,49 @@ TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlac
     EXPECT_EQ(languages.resets(), 0);
 }
 
+// The device picker's rows follow the list it shows: a device added or gone is told at the end,
+// a renamed one as changed, another role's list of the same length as its changed rows, and the
+// speaker route's rows in the other language as changed too.
+TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
+    Groups g;
+    g.devices.set_speak_input_devices({"Desk Mic", "USB Mic"});
+    g.devices.set_listen_sources({"Meeting app"});
+    DevicesController c{g.pointers()};
+    LabelListModel& rows = *c.device_rows();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rows.shown(), QStringList{"Meeting app"});
+    EXPECT_EQ(rows.roleNames().value(LabelListModel::LabelRole), QByteArrayLiteral("label"));
+
+    const struct {
+        const char* name;
+        std::function<void(Groups&)> change;
+        int inserted, removed, changed;
+    } steps[] = {
+        {"the microphones", [](Groups& g) { g.general.set_device_picker_capture(true); }, 1, 0, 1},
+        {"a microphone plugged in", [](Groups& g) { g.devices.set_speak_input_devices({"Desk Mic", "USB Mic", "Headset"}); }, 1, 0, 0},
+        {"one renamed", [](Groups& g) { g.devices.set_speak_input_devices({"Desk Mic", "USB Mic (2)", "Headset"}); }, 0, 0, 1},
+        {"the last unplugged", [](Groups& g) { g.devices.set_speak_input_devices({"Desk Mic", "USB Mic (2)"}); }, 0, 1, 0},
+        {"the same list again", [](Groups& g) { g.devices.set_speak_input_devices({"Desk Mic", "USB Mic (2)"}); }, 0, 0, 0},
+        {"the speaker route", [](Groups& g) {
+             g.devices.set_device_picker_role(static_cast<int>(DeviceRole::SpeakerRouteRole));
+             g.devices.set_device_picker_has_role(true);
+         }, 0, 1, 1},
+        {"its rows in the other language", [](Groups& g) { g.general.set_english_ui(!g.general.english_ui()); }, 0, 0, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        QSignalSpy counted(&rows, &LabelListModel::count_changed);
+        step.change(g);
+        EXPECT_EQ(rows.shown(), g.devices.device_picker_rows());
+        EXPECT_EQ(counted.count(), step.inserted + step.removed > 0 ? 1 : 0);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+    }
+}
+
 TEST(DevicesControllerTest, TheSwapChip) {
     struct Case {
         const char* name;

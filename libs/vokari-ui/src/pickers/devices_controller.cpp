@@ -42,17 +42,24 @@ void focus_keys(QObject* window, const char* name) {
 DevicesController::DevicesController(QObject* parent)
     : QObject(parent),
       venue_outputs_(new VenueOutputModel(this)),
-      venue_target_languages_(new LabelListModel(this)) {}
+      venue_target_languages_(new LabelListModel(this)),
+      device_rows_(new LabelListModel(this)) {}
 
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
     : QObject(parent),
       groups_(groups),
       venue_outputs_(new VenueOutputModel(this)),
-      venue_target_languages_(new LabelListModel(this)) {
-    follow_venue_outputs();
+      venue_target_languages_(new LabelListModel(this)),
+      device_rows_(new LabelListModel(this)) {
+    follow_lists();
 }
 
-void DevicesController::follow_venue_outputs() {
+void DevicesController::follow_lists() {
+    if (DevicesState* devices = groups_.devices) {
+        device_rows_->show(devices->device_picker_rows());
+        connect(devices, &DevicesState::device_picker_rows_changed, device_rows_,
+                [this, devices] { device_rows_->show(devices->device_picker_rows()); });
+    }
     GeneralState* general = groups_.general;
     if (!general) return;
     venue_outputs_->show_state(general->venue_voice_rows());
@@ -72,7 +79,7 @@ void DevicesController::set_window(QObject* window) {
     window_ = window;
     if (!window) return;
     groups_ = window_groups(window);
-    follow_venue_outputs();
+    follow_lists();
     connect(this, &DevicesController::language_keys_wanted, window,
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,

@@ -43,6 +43,9 @@ class DevicesController : public QObject {
     // output may take, following the venue's state.
     Q_PROPERTY(vokari::ui::VenueOutputModel* venue_outputs READ venue_outputs CONSTANT FINAL)
     Q_PROPERTY(vokari::ui::LabelListModel* venue_target_languages READ venue_target_languages CONSTANT FINAL)
+    // The rows the device picker shows, following the picker's list as its role, the devices or
+    // the interface language change it.
+    Q_PROPERTY(vokari::ui::LabelListModel* device_rows READ device_rows CONSTANT FINAL)
 
 public:
     explicit DevicesController(QObject* parent = nullptr);
@@ -53,6 +56,7 @@ public:
     void set_window(QObject* window);
     VenueOutputModel* venue_outputs() const { return venue_outputs_; }
     LabelListModel* venue_target_languages() const { return venue_target_languages_; }
+    LabelListModel* device_rows() const { return device_rows_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -185,7 +189,8 @@ private:
     QObject* window_ = nullptr;
     VenueOutputModel* venue_outputs_;
     LabelListModel* venue_target_languages_;
-    void follow_venue_outputs();
+    LabelListModel* device_rows_;
+    void follow_lists();
 };
 
 }  // namespace vokari::ui
