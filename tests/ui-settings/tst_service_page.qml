@@ -594,7 +594,7 @@ Item {
             const calls = spy(data.callback, win.devices_controller)
             mouseClick(show(findChild(find("VoiceChoiceField"), "DeviceChoiceButton")))
             tryVerify(() => find("ListOverlay") !== null)
-            compare(find("ListOverlay").rows.length, data.service === 0 ? 4 : 8)
+            compare(find("ListOverlay").rows.count, data.service === 0 ? 4 : 8)
             win.devices_controller.choose_list_row(data.row)
             compare(calls.count, 1)
             for (let i = 0; i < data.args.length; ++i)

@@ -644,6 +644,43 @@ TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
     }
 }
 
+// The voice list's names follow the list of its kind in place: a voice saved or gone, renamed,
+// and another kind's list of another length.
+TEST(DevicesControllerTest, TheVoiceRowsFollowTheListOfTheirKindInPlace) {
+    Groups g;
+    g.general.set_qwen_voice_options({"Cherry", "Ethan"});
+    g.general.set_doubao_voice_options({"Vivi", "Yunzhou", "Xiaohe"});
+    g.general.set_venue_voice_options({"Hall voice"});
+    g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+    DevicesController c{g.pointers()};
+    LabelListModel& rows = *c.voice_rows();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rows.shown(), (QStringList{"Cherry", "Ethan"}));
+
+    const struct {
+        const char* name;
+        std::function<void(Groups&)> change;
+        int inserted, removed, changed;
+    } steps[] = {
+        {"a voice saved", [](Groups& g) { g.general.set_qwen_voice_options({"Cherry", "Ethan", "My voice"}); }, 1, 0, 0},
+        {"it renamed", [](Groups& g) { g.general.set_qwen_voice_options({"Cherry", "Ethan", "Our voice"}); }, 0, 0, 1},
+        {"another service's list unseen", [](Groups& g) { g.general.set_doubao_voice_options({"Vivi"}); }, 0, 0, 0},
+        {"the venue's voices", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices); }, 0, 2, 1},
+        {"the same voices again", [](Groups& g) { g.general.set_venue_voice_options({"Hall voice"}); }, 0, 0, 0},
+        {"none left", [](Groups& g) { g.general.set_venue_voice_options({}); }, 0, 1, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        step.change(g);
+        EXPECT_EQ(rows.shown(), g.devices.list_overlay_rows());
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+    }
+}
+
 TEST(DevicesControllerTest, TheSwapChip) {
     struct Case {
         const char* name;

@@ -43,14 +43,16 @@ DevicesController::DevicesController(QObject* parent)
     : QObject(parent),
       venue_outputs_(new VenueOutputModel(this)),
       venue_target_languages_(new LabelListModel(this)),
-      device_rows_(new LabelListModel(this)) {}
+      device_rows_(new LabelListModel(this)),
+      voice_rows_(new LabelListModel(this)) {}
 
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
     : QObject(parent),
       groups_(groups),
       venue_outputs_(new VenueOutputModel(this)),
       venue_target_languages_(new LabelListModel(this)),
-      device_rows_(new LabelListModel(this)) {
+      device_rows_(new LabelListModel(this)),
+      voice_rows_(new LabelListModel(this)) {
     follow_lists();
 }
 
@@ -59,6 +61,9 @@ void DevicesController::follow_lists() {
         device_rows_->show(devices->device_picker_rows());
         connect(devices, &DevicesState::device_picker_rows_changed, device_rows_,
                 [this, devices] { device_rows_->show(devices->device_picker_rows()); });
+        voice_rows_->show(devices->list_overlay_rows());
+        connect(devices, &DevicesState::list_overlay_rows_changed, voice_rows_,
+                [this, devices] { voice_rows_->show(devices->list_overlay_rows()); });
     }
     GeneralState* general = groups_.general;
     if (!general) return;

@@ -46,6 +46,8 @@ class DevicesController : public QObject {
     // The rows the device picker shows, following the picker's list as its role, the devices or
     // the interface language change it.
     Q_PROPERTY(vokari::ui::LabelListModel* device_rows READ device_rows CONSTANT FINAL)
+    // The voice names the voice list shows, following the list of its kind.
+    Q_PROPERTY(vokari::ui::LabelListModel* voice_rows READ voice_rows CONSTANT FINAL)
 
 public:
     explicit DevicesController(QObject* parent = nullptr);
@@ -57,6 +59,7 @@ public:
     VenueOutputModel* venue_outputs() const { return venue_outputs_; }
     LabelListModel* venue_target_languages() const { return venue_target_languages_; }
     LabelListModel* device_rows() const { return device_rows_; }
+    LabelListModel* voice_rows() const { return voice_rows_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -190,6 +193,7 @@ private:
     VenueOutputModel* venue_outputs_;
     LabelListModel* venue_target_languages_;
     LabelListModel* device_rows_;
+    LabelListModel* voice_rows_;
     void follow_lists();
 };
 
