@@ -681,6 +681,54 @@ TEST(DevicesControllerTest, TheVoiceRowsFollowTheListOfTheirKindInPlace) {
     }
 }
 
+// The language picker's lists follow the slot and the side it shows in place: another slot's or
+// side's languages are told as the rows that differ.
+TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace) {
+    Groups g;
+    g.devices.set_slot_input_language_rows({"English", "中文", "日本語"});
+    g.devices.set_slot_output_language_rows({"English", "中文"});
+    g.devices.set_language_picker_slot(LanguageSlot::SpeakInput);
+    g.general.set_venue_language_options({"中文", "English"});
+    g.general.set_venue_target_language_options({"English", "Français", "Deutsch"});
+    g.devices.set_language_picker_side(0);
+    DevicesController c{g.pointers()};
+    LabelListModel& slot = *c.slot_languages();
+    LabelListModel& venue = *c.venue_picker_languages();
+    QAbstractItemModelTester slot_tester(&slot, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester venue_tester(&venue, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(slot.shown(), g.devices.slot_input_language_rows());
+    EXPECT_EQ(venue.shown(), g.general.venue_language_options());
+
+    const struct {
+        const char* name;
+        std::function<void(Groups&)> change;
+        LabelListModel* model;
+        QStringList shown;
+        int inserted, removed, changed;
+    } steps[] = {
+        {"an output slot", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::SpeakOutput); }, &slot,
+         {"English", "中文"}, 0, 1, 0},
+        {"the other output slot", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::ListenOutput); }, &slot,
+         {"English", "中文"}, 0, 0, 0},
+        {"an input slot again", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::ListenInput); }, &slot,
+         {"English", "中文", "日本語"}, 1, 0, 0},
+        {"the venue's target side", [](Groups& g) { g.devices.set_language_picker_side(1); }, &venue,
+         {"English", "Français", "Deutsch"}, 1, 0, 2},
+        {"a target language renamed", [](Groups& g) { g.general.set_venue_target_language_options({"English", "French", "Deutsch"}); },
+         &venue, {"English", "French", "Deutsch"}, 0, 0, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(step.model);
+        step.change(g);
+        EXPECT_EQ(step.model->shown(), step.shown);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+    }
+}
+
 TEST(DevicesControllerTest, TheSwapChip) {
     struct Case {
         const char* name;

@@ -44,7 +44,9 @@ DevicesController::DevicesController(QObject* parent)
       venue_outputs_(new VenueOutputModel(this)),
       venue_target_languages_(new LabelListModel(this)),
       device_rows_(new LabelListModel(this)),
-      voice_rows_(new LabelListModel(this)) {}
+      voice_rows_(new LabelListModel(this)),
+      slot_languages_(new LabelListModel(this)),
+      venue_picker_languages_(new LabelListModel(this)) {}
 
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
     : QObject(parent),
@@ -52,7 +54,9 @@ DevicesController::DevicesController(const DevicesGroups& groups, QObject* paren
       venue_outputs_(new VenueOutputModel(this)),
       venue_target_languages_(new LabelListModel(this)),
       device_rows_(new LabelListModel(this)),
-      voice_rows_(new LabelListModel(this)) {
+      voice_rows_(new LabelListModel(this)),
+      slot_languages_(new LabelListModel(this)),
+      venue_picker_languages_(new LabelListModel(this)) {
     follow_lists();
 }
 
@@ -64,6 +68,12 @@ void DevicesController::follow_lists() {
         voice_rows_->show(devices->list_overlay_rows());
         connect(devices, &DevicesState::list_overlay_rows_changed, voice_rows_,
                 [this, devices] { voice_rows_->show(devices->list_overlay_rows()); });
+        slot_languages_->show(devices->slot_language_rows());
+        connect(devices, &DevicesState::slot_language_rows_changed, slot_languages_,
+                [this, devices] { slot_languages_->show(devices->slot_language_rows()); });
+        venue_picker_languages_->show(devices->venue_picker_rows());
+        connect(devices, &DevicesState::venue_picker_rows_changed, venue_picker_languages_,
+                [this, devices] { venue_picker_languages_->show(devices->venue_picker_rows()); });
     }
     GeneralState* general = groups_.general;
     if (!general) return;

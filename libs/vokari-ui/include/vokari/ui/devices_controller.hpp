@@ -48,6 +48,10 @@ class DevicesController : public QObject {
     Q_PROPERTY(vokari::ui::LabelListModel* device_rows READ device_rows CONSTANT FINAL)
     // The voice names the voice list shows, following the list of its kind.
     Q_PROPERTY(vokari::ui::LabelListModel* voice_rows READ voice_rows CONSTANT FINAL)
+    // The language picker's lists of a route slot and of the venue's side, following the slot
+    // and the side it is opened on.
+    Q_PROPERTY(vokari::ui::LabelListModel* slot_languages READ slot_languages CONSTANT FINAL)
+    Q_PROPERTY(vokari::ui::LabelListModel* venue_picker_languages READ venue_picker_languages CONSTANT FINAL)
 
 public:
     explicit DevicesController(QObject* parent = nullptr);
@@ -60,6 +64,8 @@ public:
     LabelListModel* venue_target_languages() const { return venue_target_languages_; }
     LabelListModel* device_rows() const { return device_rows_; }
     LabelListModel* voice_rows() const { return voice_rows_; }
+    LabelListModel* slot_languages() const { return slot_languages_; }
+    LabelListModel* venue_picker_languages() const { return venue_picker_languages_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -194,6 +200,8 @@ private:
     LabelListModel* venue_target_languages_;
     LabelListModel* device_rows_;
     LabelListModel* voice_rows_;
+    LabelListModel* slot_languages_;
+    LabelListModel* venue_picker_languages_;
     void follow_lists();
 };
 
