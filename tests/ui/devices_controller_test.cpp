@@ -681,8 +681,9 @@ TEST(DevicesControllerTest, TheVoiceRowsFollowTheListOfTheirKindInPlace) {
     }
 }
 
-// The language picker's lists follow the slot and the side it shows in place: another slot's or
-// side's languages are told as the rows that differ.
+// The language picker's lists follow the slot and the side it shows in place, and the route
+// drop-downs' lists their languages: another slot's or side's languages are told as the rows that
+// differ.
 TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace) {
     Groups g;
     g.devices.set_slot_input_language_rows({"English", "中文", "日本語"});
@@ -696,6 +697,8 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
     LabelListModel& venue = *c.venue_picker_languages();
     QAbstractItemModelTester slot_tester(&slot, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester venue_tester(&venue, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester input_tester(c.input_languages(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester output_tester(c.output_languages(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(slot.shown(), g.devices.slot_input_language_rows());
     EXPECT_EQ(venue.shown(), g.general.venue_language_options());
 
@@ -716,6 +719,11 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
          {"English", "Français", "Deutsch"}, 1, 0, 2},
         {"a target language renamed", [](Groups& g) { g.general.set_venue_target_language_options({"English", "French", "Deutsch"}); },
          &venue, {"English", "French", "Deutsch"}, 0, 0, 1},
+        // The route drop-downs' own lists.
+        {"an input language more", [](Groups& g) { g.devices.set_slot_input_language_rows({"English", "中文", "日本語", "한국어"}); },
+         c.input_languages(), {"English", "中文", "日本語", "한국어"}, 1, 0, 0},
+        {"the voice languages in the other language",
+         [](Groups& g) { g.devices.set_slot_output_language_rows({"英语", "中文"}); }, c.output_languages(), {"英语", "中文"}, 0, 0, 1},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);

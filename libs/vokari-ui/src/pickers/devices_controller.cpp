@@ -46,7 +46,9 @@ DevicesController::DevicesController(QObject* parent)
       device_rows_(new LabelListModel(this)),
       voice_rows_(new LabelListModel(this)),
       slot_languages_(new LabelListModel(this)),
-      venue_picker_languages_(new LabelListModel(this)) {}
+      venue_picker_languages_(new LabelListModel(this)),
+      input_languages_(new LabelListModel(this)),
+      output_languages_(new LabelListModel(this)) {}
 
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
     : QObject(parent),
@@ -56,7 +58,9 @@ DevicesController::DevicesController(const DevicesGroups& groups, QObject* paren
       device_rows_(new LabelListModel(this)),
       voice_rows_(new LabelListModel(this)),
       slot_languages_(new LabelListModel(this)),
-      venue_picker_languages_(new LabelListModel(this)) {
+      venue_picker_languages_(new LabelListModel(this)),
+      input_languages_(new LabelListModel(this)),
+      output_languages_(new LabelListModel(this)) {
     follow_lists();
 }
 
@@ -74,6 +78,12 @@ void DevicesController::follow_lists() {
         venue_picker_languages_->show(devices->venue_picker_rows());
         connect(devices, &DevicesState::venue_picker_rows_changed, venue_picker_languages_,
                 [this, devices] { venue_picker_languages_->show(devices->venue_picker_rows()); });
+        input_languages_->show(devices->slot_input_language_rows());
+        connect(devices, &DevicesState::slot_input_language_rows_changed, input_languages_,
+                [this, devices] { input_languages_->show(devices->slot_input_language_rows()); });
+        output_languages_->show(devices->slot_output_language_rows());
+        connect(devices, &DevicesState::slot_output_language_rows_changed, output_languages_,
+                [this, devices] { output_languages_->show(devices->slot_output_language_rows()); });
     }
     GeneralState* general = groups_.general;
     if (!general) return;

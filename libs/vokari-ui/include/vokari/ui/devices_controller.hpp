@@ -52,6 +52,10 @@ class DevicesController : public QObject {
     // and the side it is opened on.
     Q_PROPERTY(vokari::ui::LabelListModel* slot_languages READ slot_languages CONSTANT FINAL)
     Q_PROPERTY(vokari::ui::LabelListModel* venue_picker_languages READ venue_picker_languages CONSTANT FINAL)
+    // The languages a route's input and its translated voice may take, as the route drop-downs
+    // list them.
+    Q_PROPERTY(vokari::ui::LabelListModel* input_languages READ input_languages CONSTANT FINAL)
+    Q_PROPERTY(vokari::ui::LabelListModel* output_languages READ output_languages CONSTANT FINAL)
 
 public:
     explicit DevicesController(QObject* parent = nullptr);
@@ -66,6 +70,8 @@ public:
     LabelListModel* voice_rows() const { return voice_rows_; }
     LabelListModel* slot_languages() const { return slot_languages_; }
     LabelListModel* venue_picker_languages() const { return venue_picker_languages_; }
+    LabelListModel* input_languages() const { return input_languages_; }
+    LabelListModel* output_languages() const { return output_languages_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -202,6 +208,8 @@ private:
     LabelListModel* voice_rows_;
     LabelListModel* slot_languages_;
     LabelListModel* venue_picker_languages_;
+    LabelListModel* input_languages_;
+    LabelListModel* output_languages_;
     void follow_lists();
 };
 
