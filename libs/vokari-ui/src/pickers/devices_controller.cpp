@@ -37,18 +37,17 @@ void focus_keys(QObject* window, const char* name) {
     if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
 }
 
+// `model` shows the list that `rows` reads from `state`, again each time `changed` tells of it.
+template <class State>
+void follow_list(LabelListModel* model, State* state, QStringList (State::*rows)() const, void (State::*changed)()) {
+    model->show((state->*rows)());
+    QObject::connect(state, changed, model, [model, state, rows] { model->show((state->*rows)()); });
+}
+
 }  // namespace
 
-DevicesController::DevicesController(QObject* parent)
-    : QObject(parent),
-      venue_outputs_(new VenueOutputModel(this)),
-      venue_target_languages_(new LabelListModel(this)),
-      device_rows_(new LabelListModel(this)),
-      voice_rows_(new LabelListModel(this)),
-      slot_languages_(new LabelListModel(this)),
-      venue_picker_languages_(new LabelListModel(this)),
-      input_languages_(new LabelListModel(this)),
-      output_languages_(new LabelListModel(this)) {}
+// Without groups it follows nothing until a window is set.
+DevicesController::DevicesController(QObject* parent) : DevicesController(DevicesGroups{}, parent) {}
 
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
     : QObject(parent),
@@ -66,33 +65,23 @@ DevicesController::DevicesController(const DevicesGroups& groups, QObject* paren
 
 void DevicesController::follow_lists() {
     if (DevicesState* devices = groups_.devices) {
-        device_rows_->show(devices->device_picker_rows());
-        connect(devices, &DevicesState::device_picker_rows_changed, device_rows_,
-                [this, devices] { device_rows_->show(devices->device_picker_rows()); });
-        voice_rows_->show(devices->list_overlay_rows());
-        connect(devices, &DevicesState::list_overlay_rows_changed, voice_rows_,
-                [this, devices] { voice_rows_->show(devices->list_overlay_rows()); });
-        slot_languages_->show(devices->slot_language_rows());
-        connect(devices, &DevicesState::slot_language_rows_changed, slot_languages_,
-                [this, devices] { slot_languages_->show(devices->slot_language_rows()); });
-        venue_picker_languages_->show(devices->venue_picker_rows());
-        connect(devices, &DevicesState::venue_picker_rows_changed, venue_picker_languages_,
-                [this, devices] { venue_picker_languages_->show(devices->venue_picker_rows()); });
-        input_languages_->show(devices->slot_input_language_rows());
-        connect(devices, &DevicesState::slot_input_language_rows_changed, input_languages_,
-                [this, devices] { input_languages_->show(devices->slot_input_language_rows()); });
-        output_languages_->show(devices->slot_output_language_rows());
-        connect(devices, &DevicesState::slot_output_language_rows_changed, output_languages_,
-                [this, devices] { output_languages_->show(devices->slot_output_language_rows()); });
+        follow_list(device_rows_, devices, &DevicesState::device_picker_rows, &DevicesState::device_picker_rows_changed);
+        follow_list(voice_rows_, devices, &DevicesState::list_overlay_rows, &DevicesState::list_overlay_rows_changed);
+        follow_list(slot_languages_, devices, &DevicesState::slot_language_rows, &DevicesState::slot_language_rows_changed);
+        follow_list(venue_picker_languages_, devices, &DevicesState::venue_picker_rows,
+                    &DevicesState::venue_picker_rows_changed);
+        follow_list(input_languages_, devices, &DevicesState::slot_input_language_rows,
+                    &DevicesState::slot_input_language_rows_changed);
+        follow_list(output_languages_, devices, &DevicesState::slot_output_language_rows,
+                    &DevicesState::slot_output_language_rows_changed);
     }
     GeneralState* general = groups_.general;
     if (!general) return;
     venue_outputs_->show_state(general->venue_voice_rows());
-    venue_target_languages_->show(general->venue_target_language_options());
     connect(general, &GeneralState::venue_voice_rows_changed, venue_outputs_,
             [this, general] { venue_outputs_->show_state(general->venue_voice_rows()); });
-    connect(general, &GeneralState::venue_target_language_options_changed, venue_target_languages_,
-            [this, general] { venue_target_languages_->show(general->venue_target_language_options()); });
+    follow_list(venue_target_languages_, general, &GeneralState::venue_target_language_options,
+                &GeneralState::venue_target_language_options_changed);
 }
 
 void DevicesController::set_window(QObject* window) {
