@@ -594,7 +594,7 @@ Item {
             const calls = spy(data.callback, win.devices_controller)
             mouseClick(show(findChild(find("VoiceChoiceField"), "DeviceChoiceButton")))
             tryVerify(() => find("ListOverlay") !== null)
-            compare(find("ListOverlay").rows.length, data.service === 0 ? 4 : 8)
+            compare(find("ListOverlay").rows.count, data.service === 0 ? 4 : 8)
             win.devices_controller.choose_list_row(data.row)
             compare(calls.count, 1)
             for (let i = 0; i < data.args.length; ++i)
@@ -797,6 +797,8 @@ Item {
             compare(listen_input.accessible_label, "对方说 · 输入语言")
             const combo = findChild(listen_input, "route_language_combo")
             compare(combo.currentIndex, 1)
+            compare(combo.count, 3)
+            compare(combo.displayText, "English")
             compare(findChild(find("LanguageRouteRow_0"), "route_label").width,
                     findChild(find("LanguageRouteRow_1"), "route_label").width)
             // A refused pick (no handler stores it) falls back to what the window holds.
@@ -810,6 +812,7 @@ Item {
             compare(selections.count, 1)
             win.write_for_test("slot_language_indexes", [0, 1, 2, 0])
             compare(combo.currentIndex, 2)
+            compare(combo.displayText, "日本語")
             win.write_for_test("session_active", true)
             compare(combo.enabled, false)
             win.write_for_test("slot_languages_active", false)

@@ -601,6 +601,121 @@ TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlac
     EXPECT_EQ(languages.resets(), 0);
 }
 
+// One change of the window's groups and what a list model of the controller tells of it.
+struct ListStep {
+    const char* name;
+    std::function<void(Groups&)> change;
+    LabelListModel* model;
+    QStringList shown;
+    int inserted, removed, changed;
+};
+
+// The steps in order on the same groups: each list is followed in place, never started over, and
+// its count is told when it changes.
+void follow_steps(Groups& g, const std::vector<ListStep>& steps) {
+    for (const ListStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QAbstractItemModelTester tester(step.model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const ModelChanges told(step.model);
+        QSignalSpy counted(step.model, &LabelListModel::count_changed);
+        step.change(g);
+        EXPECT_EQ(step.model->shown(), step.shown);
+        EXPECT_EQ(counted.count(), step.inserted + step.removed > 0 ? 1 : 0);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+    }
+}
+
+// The device picker's rows follow the list it shows: a device added or gone is told at the end,
+// a renamed one as changed, another role's list as the rows that differ, and the speaker route's
+// row in the other language as changed too.
+TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
+    Groups g;
+    g.general.set_english_ui(false);
+    g.devices.set_speak_input_devices({"Desk Mic", "USB Mic"});
+    g.devices.set_listen_sources({"Meeting app"});
+    DevicesController c{g.pointers()};
+    LabelListModel* rows = c.device_rows();
+    EXPECT_EQ(rows->shown(), QStringList{"Meeting app"});
+    EXPECT_EQ(rows->roleNames().value(LabelListModel::LabelRole), QByteArrayLiteral("label"));
+    const auto set_inputs = [](QStringList inputs) {
+        return [inputs](Groups& g) { g.devices.set_speak_input_devices(inputs); };
+    };
+    follow_steps(g, {
+        {"the microphones", [](Groups& g) { g.general.set_device_picker_capture(true); }, rows, {"Desk Mic", "USB Mic"}, 1, 0, 1},
+        {"a microphone plugged in", set_inputs({"Desk Mic", "USB Mic", "Headset"}), rows, {"Desk Mic", "USB Mic", "Headset"}, 1, 0, 0},
+        {"one renamed", set_inputs({"Desk Mic", "USB Mic (2)", "Headset"}), rows, {"Desk Mic", "USB Mic (2)", "Headset"}, 0, 0, 1},
+        {"the last unplugged", set_inputs({"Desk Mic", "USB Mic (2)"}), rows, {"Desk Mic", "USB Mic (2)"}, 0, 1, 0},
+        {"the same list again", set_inputs({"Desk Mic", "USB Mic (2)"}), rows, {"Desk Mic", "USB Mic (2)"}, 0, 0, 0},
+        {"the speaker route", [](Groups& g) {
+             g.devices.set_device_picker_role(static_cast<int>(DeviceRole::SpeakerRouteRole));
+             g.devices.set_device_picker_has_role(true);
+         }, rows, {"你的耳机 · 在 Vokari 中采集会议应用"}, 0, 1, 1},
+        {"its row in English", [](Groups& g) { g.general.set_english_ui(true); }, rows,
+         {"Your headphones · capture meeting app in Vokari"}, 0, 0, 1},
+    });
+}
+
+// The voice list's names follow the list of its kind in place: a voice saved or gone, renamed,
+// and another kind's list of another length.
+TEST(DevicesControllerTest, TheVoiceRowsFollowTheListOfTheirKindInPlace) {
+    Groups g;
+    g.general.set_qwen_voice_options({"Cherry", "Ethan"});
+    g.general.set_doubao_voice_options({"Vivi", "Yunzhou", "Xiaohe"});
+    g.general.set_venue_voice_options({"Hall voice"});
+    g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+    DevicesController c{g.pointers()};
+    LabelListModel* rows = c.voice_rows();
+    EXPECT_EQ(rows->shown(), (QStringList{"Cherry", "Ethan"}));
+    follow_steps(g, {
+        {"a voice saved", [](Groups& g) { g.general.set_qwen_voice_options({"Cherry", "Ethan", "My voice"}); }, rows,
+         {"Cherry", "Ethan", "My voice"}, 1, 0, 0},
+        {"it renamed", [](Groups& g) { g.general.set_qwen_voice_options({"Cherry", "Ethan", "Our voice"}); }, rows,
+         {"Cherry", "Ethan", "Our voice"}, 0, 0, 1},
+        {"another service's list unseen", [](Groups& g) { g.general.set_doubao_voice_options({"Vivi"}); }, rows,
+         {"Cherry", "Ethan", "Our voice"}, 0, 0, 0},
+        {"the venue's voices", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices); }, rows, {"Hall voice"}, 0, 2, 1},
+        {"none left", [](Groups& g) { g.general.set_venue_voice_options({}); }, rows, {}, 0, 1, 0},
+    });
+}
+
+// The language picker's lists follow the slot and the side it shows in place, and the route
+// drop-downs' lists their languages: another slot's or side's languages are told as the rows that
+// differ.
+TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace) {
+    Groups g;
+    g.devices.set_slot_input_language_rows({"English", "中文", "日本語"});
+    g.devices.set_slot_output_language_rows({"English", "中文"});
+    g.devices.set_language_picker_slot(LanguageSlot::SpeakInput);
+    g.general.set_venue_language_options({"中文", "English"});
+    g.general.set_venue_target_language_options({"English", "Français", "Deutsch"});
+    g.devices.set_language_picker_side(0);
+    DevicesController c{g.pointers()};
+    LabelListModel* slot = c.slot_languages();
+    LabelListModel* venue = c.venue_picker_languages();
+    EXPECT_EQ(slot->shown(), g.devices.slot_input_language_rows());
+    EXPECT_EQ(venue->shown(), g.general.venue_language_options());
+    follow_steps(g, {
+        {"an output slot", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::SpeakOutput); }, slot,
+         {"English", "中文"}, 0, 1, 0},
+        {"the other output slot", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::ListenOutput); }, slot,
+         {"English", "中文"}, 0, 0, 0},
+        {"an input slot again", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::ListenInput); }, slot,
+         {"English", "中文", "日本語"}, 1, 0, 0},
+        {"the venue's target side", [](Groups& g) { g.devices.set_language_picker_side(1); }, venue,
+         {"English", "Français", "Deutsch"}, 1, 0, 2},
+        {"a target language renamed", [](Groups& g) { g.general.set_venue_target_language_options({"English", "French", "Deutsch"}); },
+         venue, {"English", "French", "Deutsch"}, 0, 0, 1},
+        // The route drop-downs' own lists.
+        {"an input language more", [](Groups& g) { g.devices.set_slot_input_language_rows({"English", "中文", "日本語", "한국어"}); },
+         c.input_languages(), {"English", "中文", "日本語", "한국어"}, 1, 0, 0},
+        {"the voice languages in the other language",
+         [](Groups& g) { g.devices.set_slot_output_language_rows({"英语", "中文"}); }, c.output_languages(), {"英语", "中文"}, 0, 0, 1},
+    });
+}
+
 TEST(DevicesControllerTest, TheSwapChip) {
     struct Case {
         const char* name;

@@ -11,7 +11,8 @@ ModalPopup {
     id: root
     objectName: "ListOverlay"
 
-    required property list<string> rows
+    // The names: a controller's LabelListModel, or an array.
+    required property var rows
     // The voice in use (shown selected) and the keyboard highlight.
     required property int current
     required property int highlight
@@ -31,7 +32,7 @@ ModalPopup {
     readonly property real room_right: width - 10 - Math.max(anchor.x, 10)
     readonly property real panel_width: !anchored ? Math.min(width - 40, 440)
                                                   : Math.min(width - 20, Math.max(anchor.width, Math.min(440, Math.max(240, room_right))))
-    readonly property real panel_height: Math.min(height - 40, Math.min(40 * rows.length + 14, 420))
+    readonly property real panel_height: Math.min(height - 40, Math.min(40 * list.count + 14, 420))
     readonly property real below_y: anchor.y + anchor.height + 4
     readonly property real panel_x: !anchored ? (width - panel_width) / 2
                                               : Math.min(Math.max(anchor.x, 10), width - panel_width - 10)
@@ -78,6 +79,7 @@ ModalPopup {
         MouseArea { anchors.fill: parent }
 
         OptionListView {
+            id: list
             objectName: "list"
             x: 7
             y: 7

@@ -18,7 +18,8 @@ ModalPopup {
     readonly property bool capture: w ? w.general.device_picker_capture : false
     readonly property bool venue: w ? w.devices.device_picker_venue : false
     readonly property bool english: w ? w.general.english_ui : false
-    readonly property int row_count: w ? WindowLogic.list_count(w.devices.device_picker_rows) : 0
+    readonly property LabelListModel rows: w ? w.devices_controller.device_rows : null
+    readonly property int row_count: rows ? rows.count : 0
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
     // The chip or row that opened the picker, by role (none for other roles).
@@ -215,7 +216,7 @@ ModalPopup {
                 Layout.fillHeight: true
                 Layout.minimumHeight: 50
                 Layout.preferredHeight: Math.max(root.row_count * 40, 0)
-                model: root.w ? root.w.devices.device_picker_rows : []
+                model: root.rows
                 selected_index: root.w ? root.w.devices.device_picker_selected_row : 0
                 current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 opens_at_top: true

@@ -79,6 +79,7 @@ ModalPopup {
         active: root.slot_mode
         sourceComponent: SlotLanguageList {
             devices: root.devices
+            rows: root.w ? root.w.devices_controller.slot_languages : null
             chip: root.slot_chip(root.devices ? root.devices.language_picker_slot : 0)
             window_width: root.Window.width
             window_height: root.Window.height

@@ -175,7 +175,7 @@ Item {
 
                 Repeater {
                     objectName: "venue_rows"
-                    model: root.venue && root.w ? root.w.devices.venue_picker_rows : []
+                    model: root.venue && root.w ? root.w.devices_controller.venue_picker_languages : []
                     VenueLanguageRow {
                         devices: root.devices
                         general: root.general

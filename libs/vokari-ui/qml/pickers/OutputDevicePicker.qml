@@ -107,7 +107,7 @@ ModalPopup {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.minimumHeight: 50
-                model: root.w ? root.w.devices.device_picker_rows : []
+                model: root.w ? root.w.devices_controller.device_rows : null
                 selected_index: root.w ? root.w.devices.device_picker_selected_row : 0
                 current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 opens_at_top: true

@@ -7,9 +7,10 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The slot's languages (null before a host hands them in), the slot's
+    // The slot's state and its languages (null before a host hands them in), the slot's
     // chip in the host's coordinates (empty while there is none) and the window's size.
     required property DevicesState devices
+    required property LabelListModel rows
     required property rect chip
     required property real window_width
     required property real window_height
@@ -17,7 +18,7 @@ Item {
     readonly property int slot: bound ? devices.language_picker_slot : 0
     // 18 px under the chip's centre, as tall as its rows, the window's room below or 420 px allow.
     readonly property real list_y: chip.y + chip.height * 0.5 + 18
-    readonly property real list_height: bound ? PickerMath.slot_list_height(devices.slot_language_rows.length, window_height, list_y) : 14
+    readonly property real list_height: bound ? PickerMath.slot_list_height(rows ? rows.count : 0, window_height, list_y) : 14
     readonly property real list_x: PickerMath.slot_list_x(bound ? window_width : -Infinity, chip.x + chip.width * 0.5, chip.width)
 
     signal chosen(int index)
@@ -60,7 +61,7 @@ Item {
             y: 7
             width: 246
             height: Math.max(root.list_height - 14, 0)
-            model: root.bound ? root.devices.slot_language_rows : []
+            model: root.bound ? root.rows : null
             selected_index: root.bound ? PickerMath.number_at(root.devices.slot_language_indexes, root.slot) : 0
             current_index: root.bound ? root.devices.language_picker_selected_row : 0
             onRow_clicked: (index) => root.chosen(index)

@@ -54,7 +54,8 @@ Item {
         y: caption_text.preferred_height + 6
         width: Math.max(root.width, 0)
         height: Math.max(32, implicitHeight)
-        model: root.panel ? (root.kind === 0 ? root.panel.input_language_names : root.panel.output_language_names) : []
+        model: root.panel ? (root.kind === 0 ? root.panel.input_language_names : root.panel.output_language_names) : null
+        textRole: "label"
         currentIndex: root.current_language_index
         enabled: root.panel ? root.panel.selectors_enabled : true
         Accessible.name: root.accessible_label

@@ -11,8 +11,8 @@ Item {
 
     readonly property bool selectors_enabled: window ? !window.session.session_active : true
     readonly property var selected_language_indexes: window ? window.devices.slot_language_indexes : []
-    readonly property var input_language_names: window ? window.devices.slot_input_language_rows : []
-    readonly property var output_language_names: window ? window.devices.slot_output_language_rows : []
+    readonly property LabelListModel input_language_names: window ? window.devices_controller.input_languages : null
+    readonly property LabelListModel output_language_names: window ? window.devices_controller.output_languages : null
     readonly property real label_column_width: Math.max(speak_measure.implicitWidth, listen_measure.implicitWidth, 52)
     readonly property string note: UiText.pick("两条链路独立配置，互不反转。千问自动识别实际输入语言，所选输入用于链路和字幕标记。",
         "Configure both routes independently; neither reverses the other. Qwen auto-detects actual input; the selected input labels the route and captions.")

@@ -224,7 +224,7 @@ MainWindowInterface {
                 readonly property bool hosted: kind >= WindowEnums.HostedPanel
                 readonly property rect voice_anchor: root.anchor_items.rect(hosted ? "hosted_voice_chip" : "settings_voice_field")
                 readonly property int page: root.general.settings_page
-                rows: root.devices.list_overlay_rows
+                rows: root.devices_controller.voice_rows
                 current: root.devices.list_overlay_selected
                 highlight: root.devices.list_overlay_highlight
                 anchored: voice_anchor.width > 0

@@ -37,30 +37,51 @@ void focus_keys(QObject* window, const char* name) {
     if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
 }
 
+// `model` shows the list that `rows` reads from `state`, again each time `changed` tells of it.
+template <class State>
+void follow_list(LabelListModel* model, State* state, QStringList (State::*rows)() const, void (State::*changed)()) {
+    model->show((state->*rows)());
+    QObject::connect(state, changed, model, [model, state, rows] { model->show((state->*rows)()); });
+}
+
 }  // namespace
 
-DevicesController::DevicesController(QObject* parent)
-    : QObject(parent),
-      venue_outputs_(new VenueOutputModel(this)),
-      venue_target_languages_(new LabelListModel(this)) {}
+// Without groups it follows nothing until a window is set.
+DevicesController::DevicesController(QObject* parent) : DevicesController(DevicesGroups{}, parent) {}
 
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
     : QObject(parent),
       groups_(groups),
       venue_outputs_(new VenueOutputModel(this)),
-      venue_target_languages_(new LabelListModel(this)) {
-    follow_venue_outputs();
+      venue_target_languages_(new LabelListModel(this)),
+      device_rows_(new LabelListModel(this)),
+      voice_rows_(new LabelListModel(this)),
+      slot_languages_(new LabelListModel(this)),
+      venue_picker_languages_(new LabelListModel(this)),
+      input_languages_(new LabelListModel(this)),
+      output_languages_(new LabelListModel(this)) {
+    follow_lists();
 }
 
-void DevicesController::follow_venue_outputs() {
+void DevicesController::follow_lists() {
+    if (DevicesState* devices = groups_.devices) {
+        follow_list(device_rows_, devices, &DevicesState::device_picker_rows, &DevicesState::device_picker_rows_changed);
+        follow_list(voice_rows_, devices, &DevicesState::list_overlay_rows, &DevicesState::list_overlay_rows_changed);
+        follow_list(slot_languages_, devices, &DevicesState::slot_language_rows, &DevicesState::slot_language_rows_changed);
+        follow_list(venue_picker_languages_, devices, &DevicesState::venue_picker_rows,
+                    &DevicesState::venue_picker_rows_changed);
+        follow_list(input_languages_, devices, &DevicesState::slot_input_language_rows,
+                    &DevicesState::slot_input_language_rows_changed);
+        follow_list(output_languages_, devices, &DevicesState::slot_output_language_rows,
+                    &DevicesState::slot_output_language_rows_changed);
+    }
     GeneralState* general = groups_.general;
     if (!general) return;
     venue_outputs_->show_state(general->venue_voice_rows());
-    venue_target_languages_->show(general->venue_target_language_options());
     connect(general, &GeneralState::venue_voice_rows_changed, venue_outputs_,
             [this, general] { venue_outputs_->show_state(general->venue_voice_rows()); });
-    connect(general, &GeneralState::venue_target_language_options_changed, venue_target_languages_,
-            [this, general] { venue_target_languages_->show(general->venue_target_language_options()); });
+    follow_list(venue_target_languages_, general, &GeneralState::venue_target_language_options,
+                &GeneralState::venue_target_language_options_changed);
 }
 
 void DevicesController::set_window(QObject* window) {
@@ -72,7 +93,7 @@ void DevicesController::set_window(QObject* window) {
     window_ = window;
     if (!window) return;
     groups_ = window_groups(window);
-    follow_venue_outputs();
+    follow_lists();
     connect(this, &DevicesController::language_keys_wanted, window,
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,

@@ -43,6 +43,19 @@ class DevicesController : public QObject {
     // output may take, following the venue's state.
     Q_PROPERTY(vokari::ui::VenueOutputModel* venue_outputs READ venue_outputs CONSTANT FINAL)
     Q_PROPERTY(vokari::ui::LabelListModel* venue_target_languages READ venue_target_languages CONSTANT FINAL)
+    // The rows the device picker shows, following the picker's list as its role, the devices or
+    // the interface language change it.
+    Q_PROPERTY(vokari::ui::LabelListModel* device_rows READ device_rows CONSTANT FINAL)
+    // The voice names the voice list shows, following the list of its kind.
+    Q_PROPERTY(vokari::ui::LabelListModel* voice_rows READ voice_rows CONSTANT FINAL)
+    // The language picker's lists of a route slot and of the venue's side, following the slot
+    // and the side it is opened on.
+    Q_PROPERTY(vokari::ui::LabelListModel* slot_languages READ slot_languages CONSTANT FINAL)
+    Q_PROPERTY(vokari::ui::LabelListModel* venue_picker_languages READ venue_picker_languages CONSTANT FINAL)
+    // The languages a route's input and its translated voice may take, as the route drop-downs
+    // list them.
+    Q_PROPERTY(vokari::ui::LabelListModel* input_languages READ input_languages CONSTANT FINAL)
+    Q_PROPERTY(vokari::ui::LabelListModel* output_languages READ output_languages CONSTANT FINAL)
 
 public:
     explicit DevicesController(QObject* parent = nullptr);
@@ -53,6 +66,12 @@ public:
     void set_window(QObject* window);
     VenueOutputModel* venue_outputs() const { return venue_outputs_; }
     LabelListModel* venue_target_languages() const { return venue_target_languages_; }
+    LabelListModel* device_rows() const { return device_rows_; }
+    LabelListModel* voice_rows() const { return voice_rows_; }
+    LabelListModel* slot_languages() const { return slot_languages_; }
+    LabelListModel* venue_picker_languages() const { return venue_picker_languages_; }
+    LabelListModel* input_languages() const { return input_languages_; }
+    LabelListModel* output_languages() const { return output_languages_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -185,7 +204,13 @@ private:
     QObject* window_ = nullptr;
     VenueOutputModel* venue_outputs_;
     LabelListModel* venue_target_languages_;
-    void follow_venue_outputs();
+    LabelListModel* device_rows_;
+    LabelListModel* voice_rows_;
+    LabelListModel* slot_languages_;
+    LabelListModel* venue_picker_languages_;
+    LabelListModel* input_languages_;
+    LabelListModel* output_languages_;
+    void follow_lists();
 };
 
 }  // namespace vokari::ui
