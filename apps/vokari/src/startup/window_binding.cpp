@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtQml/qqml.h>
 
 #include <array>
@@ -405,12 +404,6 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     account_area->stop_sessions_with({stop_meeting, stop_venue});
     bound->registered_handlers = controller::register_handlers(window, app_handles);
     handlers::apply_ui_font(window);
-    // The font files' pages mapped since the last look go back to the file cache; the glyphs
-    // drawn from them stay in the glyph cache, so the window looks as it did.
-    auto* font_pages = new QTimer(window.window());
-    font_pages->setInterval(std::chrono::seconds(30));
-    QObject::connect(font_pages, &QTimer::timeout, [] { platform::release_font_file_pages(); });
-    font_pages->start();
     return bound;
 }
 

@@ -28,6 +28,4 @@ void populate_pages(void*, std::size_t) {}
 
 void trim_heap() {}
 
-void release_font_file_pages() {}
-
 }  // namespace vokari::platform

@@ -17,11 +17,4 @@ void populate_pages(void* begin, std::size_t bytes);
 // it per thread otherwise). Nothing where the heap returns it by itself.
 void trim_heap();
 
-// Unmaps this process's pages of the font files it reads through read-only mappings; the
-// system's file cache keeps them, and a glyph read later maps its page again. A face of tens of
-// thousands of glyphs (Chinese) is read a glyph here and there, and each read maps the pages
-// around it too: megabytes of a file whose few drawn glyphs the glyph cache holds already.
-// Nothing where the system maps no fonts this way.
-void release_font_file_pages();
-
 }  // namespace vokari::platform
