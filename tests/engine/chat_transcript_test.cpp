@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -183,6 +184,22 @@ std::vector<Script> scripts() {
              }
          },
          500},
+        {"both speakers at once, each sentence a partial original, its final, then its translation's partial and final",
+         [](ChatTranscript& t, int i) {
+             // The meeting's speaker runs two captions behind the user.
+             for (const int direction : {0, 1}) {
+                 const int at = i - 2 * direction;
+                 if (at < 0) continue;
+                 const int sentence = at / 4;
+                 const std::string said = (direction == 0 ? "早上好各位" : "大家好") + std::to_string(sentence) + "。";
+                 const std::string meant = (direction == 0 ? "Good morning " : "Hello ") + std::to_string(sentence) + ".";
+                 const std::array<ChatCaption, 4> events{cap(said.substr(0, 6), O, CaptionKind::Partial),
+                                                         cap(said, O, F), cap(meant, T, CaptionKind::Partial),
+                                                         cap(meant, T, F)};
+                 t.push_caption(direction, false, false, true, events[static_cast<std::size_t>(at % 4)], "t");
+             }
+         },
+         600},
         {"a long run of finished turns, speakers taking turns, a translation a step late",
          [](ChatTranscript& t, int i) {
              const int turn = i / 2, direction = turn % 2;
