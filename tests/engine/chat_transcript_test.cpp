@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -183,6 +184,33 @@ std::vector<Script> scripts() {
              }
          },
          500},
+        {"both speakers at once, each sentence a partial original, its final, then its translation's partial and final",
+         [](ChatTranscript& t, int i) {
+             // The meeting's speaker runs two captions behind the user.
+             for (const int direction : {0, 1}) {
+                 const int at = i - 2 * direction;
+                 if (at < 0) continue;
+                 const int sentence = at / 4;
+                 const std::string said = (direction == 0 ? "早上好各位" : "大家好") + std::to_string(sentence) + "。";
+                 const std::string meant = (direction == 0 ? "Good morning " : "Hello ") + std::to_string(sentence) + ".";
+                 const std::array<ChatCaption, 4> events{cap(said.substr(0, 6), O, CaptionKind::Partial),
+                                                         cap(said, O, F), cap(meant, T, CaptionKind::Partial),
+                                                         cap(meant, T, F)};
+                 t.push_caption(direction, false, false, true, events[static_cast<std::size_t>(at % 4)], "t");
+             }
+         },
+         600},
+        {"a long run of finished turns, speakers taking turns, a translation a step late",
+         [](ChatTranscript& t, int i) {
+             const int turn = i / 2, direction = turn % 2;
+             if (i % 2 == 0) {
+                 t.push_caption(direction, direction == 0, true, true, cap("Line " + std::to_string(turn) + ".", O, F), "t");
+             } else {
+                 t.push_caption(direction, direction == 0, true, true, cap("Ligne " + std::to_string(turn) + ".", T, D), "t");
+                 t.push_caption(direction, direction == 0, true, true, cap("", T, F), "t");
+             }
+         },
+         700},
     };
 }
 
@@ -205,6 +233,53 @@ TEST(ChatTranscript, ChangesCarryTheRowsAsAFullRebuildHasThem) {
         }
         EXPECT_GT(most, 1u) << script.what;
     }
+}
+
+// A transcript that lets its settled turns go reports the same changes as one that keeps them
+// all, and holds only the last rows and the turns still open.
+TEST(ChatTranscript, ReleasingSettledTurnsLeavesTheChangesAsTheyWere) {
+    for (const Script& script : scripts()) {
+        ChatTranscript kept, released;
+        std::vector<ChatRow> mirror;
+        for (int i = 0; i < script.steps; ++i) {
+            script.step(kept, i);
+            script.step(released, i);
+            const RowChanges changes = released.changes();
+            const RowChanges expected = kept.changes();
+            ASSERT_EQ(changes.row_count, expected.row_count) << script.what << " step " << i;
+            ASSERT_EQ(changes.rows, expected.rows) << script.what << " step " << i;
+            apply_changes(mirror, changes);
+            released.release_settled();
+            ASSERT_GE(released.built_rows().size(), std::min(mirror.size(), kLiveRows)) << script.what;
+            ASSERT_EQ(released.rows(RowMode::Live), kept.rows(RowMode::Live)) << script.what << " step " << i;
+        }
+        EXPECT_EQ(mirror, build_chat_rows(kept.turns(), RowMode::Full)) << script.what;
+    }
+    // Finished turns go: a long session holds a bounded tail, not every turn.
+    const Script finished = scripts().back();
+    ChatTranscript t;
+    for (int i = 0; i < finished.steps; ++i) {
+        finished.step(t, i);
+        (void)t.changes();
+        t.release_settled();
+    }
+    EXPECT_LT(t.turns().size(), 40u);
+    EXPECT_LT(t.built_rows().size(), kLiveRows + 40);
+    EXPECT_EQ(t.built_rows().back().original, "Line 349.");
+    EXPECT_EQ(t.built_rows().back().translation, "Ligne 349.");
+    // Turns still waiting for their translation stay, however many.
+    ChatTranscript waiting;
+    for (int i = 0; i < 300; ++i) {
+        waiting.push_caption(0, true, true, true, cap("Said " + std::to_string(i) + ".", O, F), "t");
+        (void)waiting.changes();
+        waiting.release_settled();
+    }
+    EXPECT_EQ(waiting.turns().size(), 300u);
+    waiting.push_caption(0, true, true, true, cap("Dit 0.", T, F), "t");
+    const RowChanges late = waiting.changes();
+    ASSERT_EQ(late.rows.size(), 1u);
+    EXPECT_EQ(late.rows[0].row, 0u);
+    EXPECT_EQ(late.rows[0].value.translation, "Dit 0.");
 }
 
 // The archive kept from the changes alone holds what it held when it took every row each time.

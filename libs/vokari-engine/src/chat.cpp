@@ -252,11 +252,11 @@ void ChatTranscript::push_caption(int direction, bool source_english, bool sourc
         turn.source_english = source_english;
         turn.source_spaced = source_spaced;
         turn.target_spaced = target_spaced;
-        index.push_back(turns_.size());
+        index.push_back(turn_base_ + turns_.size());
         turns_.push_back(std::move(turn));
     }
     const std::size_t at = index[k];
-    TranscriptTurn& turn = turns_[at];
+    TranscriptTurn& turn = turns_[at - turn_base_];
     dirty_from_ = std::min(dirty_from_, at);
     if (!caption.text.empty() && turn.time.empty()) turn.time = time;
     std::string& text = part == 0 ? turn.original : turn.translation;
@@ -288,18 +288,19 @@ void ChatTranscript::push_caption(int direction, bool source_english, bool sourc
 
 void ChatTranscript::rebuild() {
     // Go back to the state before the first changed turn and build on from there.
-    if (dirty_from_ < checkpoints_.size()) {
-        const Checkpoint& cp = checkpoints_[dirty_from_];
-        rows_.resize(cp.rows);
+    if (dirty_from_ < turn_base_ + checkpoints_.size()) {
+        const Checkpoint& cp = checkpoints_[dirty_from_ - turn_base_];
+        rows_.resize(cp.rows - row_base_);
         if (cp.has_last) rows_.back() = cp.last;
         closed_ = cp.closed;
-        checkpoints_.resize(dirty_from_);
+        checkpoints_.resize(dirty_from_ - turn_base_);
     }
     for (std::size_t i = checkpoints_.size(); i < turns_.size(); ++i) {
-        checkpoints_.push_back(Checkpoint{rows_.size(), !rows_.empty(), rows_.empty() ? ChatRow{} : rows_.back(), closed_});
+        checkpoints_.push_back(
+            Checkpoint{row_base_ + rows_.size(), !rows_.empty(), rows_.empty() ? ChatRow{} : rows_.back(), closed_});
         add_turn(turns_[i], rows_, closed_);
     }
-    dirty_from_ = turns_.size();
+    dirty_from_ = turn_base_ + turns_.size();
 }
 
 std::vector<ChatRow> ChatTranscript::rows(RowMode mode) {
@@ -309,25 +310,57 @@ std::vector<ChatRow> ChatTranscript::rows(RowMode mode) {
 }
 
 RowChanges ChatTranscript::changes() {
-    const std::size_t before = rows_.size();
+    const std::size_t before = row_base_ + rows_.size();
     // The rows a rebuild may touch, as they were: at most those of the changed turns.
     std::size_t from = before;
-    if (dirty_from_ < checkpoints_.size()) {
-        const Checkpoint& cp = checkpoints_[dirty_from_];
+    if (dirty_from_ < turn_base_ + checkpoints_.size()) {
+        const Checkpoint& cp = checkpoints_[dirty_from_ - turn_base_];
         from = cp.has_last ? cp.rows - 1 : cp.rows;
     } else if (checkpoints_.size() < turns_.size() && before > 0) {
         from = before - 1;  // a new turn may join the last row
     }
-    std::vector<ChatRow> old(rows_.begin() + static_cast<std::ptrdiff_t>(from), rows_.end());
+    std::vector<ChatRow> old(rows_.begin() + static_cast<std::ptrdiff_t>(from - row_base_), rows_.end());
     rebuild();
     RowChanges out;
-    out.row_count = rows_.size();
-    for (std::size_t i = from; i < rows_.size(); ++i) {
+    out.row_count = row_base_ + rows_.size();
+    for (std::size_t i = from; i < out.row_count; ++i) {
+        const ChatRow& row = rows_[i - row_base_];
         const bool added = i >= before;
-        if (!added && old[i - from] == rows_[i]) continue;
-        out.rows.push_back(RowChange{i, rows_[i], added});
+        if (!added && old[i - from] == row) continue;
+        out.rows.push_back(RowChange{i, row, added});
     }
     return out;
+}
+
+void ChatTranscript::release_settled() {
+    rebuild();
+    // The first turn a caption may still reach: each direction's first turn not final on both sides.
+    std::size_t settled = turn_base_ + turns_.size();
+    for (const int d : {0, 1}) {
+        const std::size_t k = std::min(final_counts_[d][0], final_counts_[d][1]);
+        if (k < turn_index_[d].size()) settled = std::min(settled, turn_index_[d][k]);
+    }
+    const std::size_t total = row_base_ + rows_.size();
+    // A rebuild from that turn goes back to its checkpoint and may rewrite the row before it; a
+    // new turn may join the last row.
+    std::size_t settled_rows = total == 0 ? 0 : total - 1;
+    if (settled < turn_base_ + turns_.size()) {
+        const Checkpoint& cp = checkpoints_[settled - turn_base_];
+        settled_rows = cp.has_last ? cp.rows - 1 : cp.rows;
+    }
+    const std::size_t row_base = std::max(row_base_, std::min(settled_rows, total - std::min(total, kLiveRows)));
+    // In steps, so that the held rows are not moved along at every caption.
+    constexpr std::size_t kStep = 32;
+    if (settled - turn_base_ >= kStep) {
+        const auto n = static_cast<std::ptrdiff_t>(settled - turn_base_);
+        turns_.erase(turns_.begin(), turns_.begin() + n);
+        checkpoints_.erase(checkpoints_.begin(), checkpoints_.begin() + n);
+        turn_base_ = settled;
+    }
+    if (row_base - row_base_ >= kStep) {
+        rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(row_base - row_base_));
+        row_base_ = row_base;
+    }
 }
 
 void apply_changes(std::vector<ChatRow>& rows, const RowChanges& changes) {

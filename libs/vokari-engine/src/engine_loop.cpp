@@ -335,6 +335,9 @@ void EngineLoop::on_caption(RelayedCaption event) {
         in_.ui->captions(CaptionsUpdate{std::move(changes), transcript_serial_, std::move(preview), d,
                                         GenerationStamp{in_.counters[index(d)], event.generation}});
     }
+    // The archive and the caption view hold what was reported; the transcript keeps only what a
+    // caption may still change, so a long session's captions are not held twice over here.
+    transcript_.release_settled();
 }
 
 void EngineLoop::apply_to_archive(archive::CaptionBatch batch) {

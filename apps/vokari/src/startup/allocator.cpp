@@ -18,6 +18,11 @@ void tune_allocator() {
     constexpr int kThreshold = 128 * 1024;
     if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, kThreshold);
     if (!std::getenv("MALLOC_TRIM_THRESHOLD_")) mallopt(M_TRIM_THRESHOLD, kThreshold);
+    // Every thread that allocates gets a heap of its own otherwise (up to eight a core), each
+    // keeping its free blocks and its high-water mark resident. The program's threads allocate
+    // little and seldom at the same time: two heaps serve them all, a few MB smaller.
+    constexpr int kArenas = 2;
+    if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, kArenas);
 #endif
 }
 

@@ -97,14 +97,21 @@ public:
     void push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced, ChatCaption caption,
                       std::string time, std::optional<archive::MonoTime> spoken_at = std::nullopt);
 
+    // The turns held: every turn until release_settled() lets the settled ones go.
     const std::vector<TranscriptTurn>& turns() const { return turns_; }
-    // The rows, equal to build_chat_rows(turns(), mode); only turns from the first one a caption
-    // changed since the last call are built again.
+    // The rows held, equal to build_chat_rows(turns(), mode) while nothing was released; only
+    // turns from the first one a caption changed since the last call are built again.
     std::vector<ChatRow> rows(RowMode mode);
-    // The rows that changed since the last call (of either), built as `rows` builds them.
+    // The rows that changed since the last call (of either), built as `rows` builds them. Row
+    // numbers count from the session's first row, released ones included.
     RowChanges changes();
-    // The rows as the last call left them.
+    // The rows held, as the last call left them.
     const std::vector<ChatRow>& built_rows() const { return rows_; }
+    // Lets go of the turns no caption can change any more (both sides final) and of the rows
+    // they alone built, keeping at least the last kLiveRows rows: a long session then holds a
+    // few turns, not all of them. Their rows were reported by changes() already, and the archive
+    // keeps them.
+    void release_settled();
 
 private:
     void rebuild();
@@ -115,11 +122,15 @@ private:
         ChatRow last;  // the last row as it was before the turn
         bool closed = false;
     };
+    // Turns, rows and checkpoints hold only what release_settled() kept: the first held turn is
+    // turn_base_, the first held row row_base_. Turn and row numbers elsewhere count from the start.
     std::vector<TranscriptTurn> turns_;
+    std::size_t turn_base_ = 0;
     std::vector<std::size_t> turn_index_[2];
     std::size_t final_counts_[2][2] = {{0, 0}, {0, 0}};
     std::vector<ChatRow> rows_;
-    std::vector<Checkpoint> checkpoints_;  // one per turn built
+    std::size_t row_base_ = 0;
+    std::vector<Checkpoint> checkpoints_;  // one per turn built, from turn_base_ on
     bool closed_ = false;
     std::size_t dirty_from_ = 0;
     std::uint64_t captions_ = 0;
