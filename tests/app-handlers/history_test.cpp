@@ -2,6 +2,7 @@
 #include "handler_fixture.hpp"
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -10,6 +11,9 @@
 #include "vokari/archive/rows.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/history_controller.hpp"
+
+#include <QAbstractItemModel>
+#include <QTimer>
 
 namespace {
 
@@ -245,6 +249,87 @@ TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {
     }
     w().history_controller().finish_open_session();
     EXPECT_FALSE(archive::lock_history(*ctx->history)->open_session());
+}
+
+// A running session's rows count its minutes up to now as the clock turns them, each list telling
+// that row alone as changed; with no session running the minutes are not followed.
+TEST_F(History, ARunningSessionsRowsFollowTheClockAloneAndStopWithIt) {
+    // Local noon two days on: no midnight falls between the steps, and the session is the newest.
+    std::time_t later = std::time(nullptr) + 2 * 86400;
+    std::tm local{};
+    localtime_r(&later, &local);
+    local.tm_hour = 12;
+    local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const archive::Timestamp start{static_cast<std::int64_t>(std::mktime(&local)), 0};
+    auto now = std::make_shared<archive::Timestamp>(start);
+    std::string running;
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        guard->clock.utc_now = [now] { return *now; };
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "Doubao AST 2.0 · 个人 API", "中文 ⇄ English", "zh", "en"));
+        running = *guard->open_session_id;
+        guard->find(running)->captions.push_back({true, "hotel topic", "译文", 0});
+    }
+    QObject* root = w().window()->findChild<QObject*>(QStringLiteral("history_handlers"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(root, nullptr);
+    auto* minutes = root->findChild<QTimer*>(QStringLiteral("open_session_minutes"));
+    ASSERT_NE(minutes, nullptr);
+
+    ui::HistoryController& history = w().history_controller();
+    std::vector<QString> changed;  // the ids of the rows the lists told as changed
+    QObject listening;             // the connections go with the test
+    for (const char* list : {"sessions", "recent_sessions"}) {
+        auto* model = qobject_cast<QAbstractItemModel*>(history.property(list).value<QObject*>());
+        ASSERT_NE(model, nullptr) << list;
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &listening,
+                         [model, &changed](const QModelIndex& first, const QModelIndex& last) {
+                             for (int r = first.row(); r <= last.row(); ++r)
+                                 changed.push_back(model->index(r, 0).data(Qt::UserRole + 2).toString());
+                         });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &listening, [&changed] { changed.push_back("reset"); });
+    }
+    const auto detail_of = [&](const std::vector<ui::SessionListRow>& rows) {
+        for (const auto& row : rows) {
+            if (row.id.toStdString() == running) return text(row.detail);
+        }
+        return std::string("not listed");
+    };
+    struct Case {
+        bool english;
+        const char* one;
+        const char* three;
+    };
+    for (const Case c : {Case{true, " 1 min ", " 3 min "}, Case{false, " 1 分钟 ", " 3 分钟 "}}) {
+        SCOPED_TRACE(c.english);
+        w().set_english_ui(c.english);
+        *now = start;
+        now->unix_seconds += 70;
+        {
+            auto guard = archive::lock_history(*ctx->history);
+            handlers::refresh_archive_list(w(), *guard);
+        }
+        EXPECT_TRUE(minutes->isActive()) << "a running session's minutes are followed";
+        EXPECT_NE(detail_of(history.shown_sessions()).find(c.one), std::string::npos) << detail_of(history.shown_sessions());
+        history.open_session(QString::fromStdString(running));
+        changed.clear();
+
+        now->unix_seconds += 120;
+        {
+            auto guard = archive::lock_history(*ctx->history);
+            handlers::show_running_minutes(w(), *guard);
+        }
+        EXPECT_NE(detail_of(history.shown_sessions()).find(c.three), std::string::npos) << detail_of(history.shown_sessions());
+        EXPECT_NE(detail_of(history.shown_recent_sessions()).find(c.three), std::string::npos);
+        EXPECT_NE(text(history.open_time_text()).find(c.three), std::string::npos) << "the open record's line too";
+        EXPECT_EQ(changed, (std::vector<QString>{QString::fromStdString(running), QString::fromStdString(running)}))
+            << "one row in each list, no other";
+        EXPECT_EQ(history.shown_sessions().size(), 8u);
+        EXPECT_EQ(ids_of(history.shown_sessions()).front(), running) << "the order stays";
+    }
+
+    history.finish_open_session();
+    EXPECT_FALSE(minutes->isActive()) << "no session runs: nothing is followed";
 }
 
 TEST_F(History, WithoutAHistoryNothingHappens) {

@@ -55,7 +55,58 @@ void show_archive_status(const ui::MainWindow& w, const QString& text) {
     w.history_controller().show_status_for(text, success_shown_for);
 }
 
+// Counts a running session's minutes while the window lists it (one per window).
+constexpr auto kMinutesTimer = "open_session_minutes";
+
+QTimer* minutes_timer(const ui::MainWindow& w) {
+    const QObject* receiver =
+        w.window()->findChild<QObject*>(QStringLiteral("history_handlers"), Qt::FindDirectChildrenOnly);
+    return receiver ? receiver->findChild<QTimer*>(QLatin1String(kMinutesTimer), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+const archive::Session* running_session(const archive::ArchiveHistory& history) {
+    const archive::Session* open = history.open_session();
+    return open && !open->ended_at ? open : nullptr;
+}
+
+// Wakes a moment after the running session's next whole minute; stops when none runs, so no
+// timer goes while nothing changes.
+void follow_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory& history,
+                            const archive::Timestamp& now) {
+    QTimer* timer = minutes_timer(w);
+    if (!timer) return;
+    const archive::Session* running = running_session(history);
+    if (!running) {
+        timer->stop();
+        return;
+    }
+    constexpr std::int64_t kMinute = 60'000;
+    const std::int64_t elapsed = (now.unix_seconds - running->started_at.unix_seconds) * 1000 +
+                                 (static_cast<std::int64_t>(now.nanos) - running->started_at.nanos) / 1'000'000;
+    const std::int64_t left = elapsed < 0 ? kMinute : kMinute - elapsed % kMinute;
+    timer->start(std::chrono::milliseconds(left + 50));
+}
+
 }  // namespace
+
+void show_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
+    const archive::Timestamp now = history.clock.utc_now();
+    const archive::Session* running = running_session(history);
+    if (!running) {
+        follow_running_minutes(w, history, now);
+        return;
+    }
+    const bool english = w.get_english_ui();
+    const QString id = qs(running->id);
+    if (!w.history_controller().show_session_detail(id, qs(archive::relative_day_label(*running, english, now)),
+                                                    qs(archive::session_list_label(*running, english, false, now)))) {
+        // Past midnight every row's day label turned, not only this one's.
+        refresh_archive_list(w, history);
+    } else {
+        follow_running_minutes(w, history, now);
+    }
+    if (w.history_controller().open_session_id() == id) show_archive_session(w, history, running->id);
+}
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
     const bool english = w.get_english_ui();
@@ -68,6 +119,7 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
     // The short list is the newest sessions whatever the search: only its rows are built.
     w.history_controller().show_recent_sessions(to_window(history.newest_rows(kRecentRows, english)));
     w.history_controller().show_sessions(to_window(history.list_rows(search, english)));
+    follow_running_minutes(w, history, history.clock.utc_now());
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history) {
@@ -78,7 +130,7 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     const archive::Session* session = history.find(id);
     if (!session) return;
     const bool english = w.get_english_ui();
-    std::string time_line = archive::session_list_label(*session, english, true);
+    std::string time_line = archive::session_list_label(*session, english, true, history.clock.utc_now());
     // A start that failed before any caption leaves a record with its bill's error: say why.
     if (session->caption_count() == 0) {
         for (const auto& bill : session->bills) {
@@ -322,6 +374,20 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     ui::HistoryController* history = &window.history_controller();
     // Registering again (a fresh history) replaces the connections, each window its own.
     QObject* receiver = ui::handler_receiver(window, "history_handlers");
+    auto* minutes = new QTimer(receiver);
+    minutes->setObjectName(QLatin1String(kMinutesTimer));
+    minutes->setSingleShot(true);
+    QObject::connect(minutes, &QTimer::timeout, receiver, [weak, ctx, minutes] {
+        auto w = weak.upgrade();
+        if (!w || !ctx->history) return;
+        auto guard = archive::lock_history_until(*ctx->history, std::chrono::steady_clock::now() + kSearchLockWait);
+        // A writer holds the history: the minute is shown a moment later.
+        if (!guard) {
+            minutes->start(std::chrono::seconds(1));
+            return;
+        }
+        show_running_minutes(*w, **guard);
+    });
     const auto with_text = [weak, ctx](void (*body)(const ui::MainWindow&, HandlerContext&, std::string_view)) {
         return [weak, ctx, body](const QString& text) {
             if (auto w = weak.upgrade()) body(*w, *ctx, text.toStdString());

@@ -38,6 +38,11 @@ void HistoryController::show_recent_sessions(const std::vector<SessionListRow>& 
     recent_sessions_->show(listed(rows));
 }
 
+bool HistoryController::show_session_detail(const QString& id, const QString& day_label, const QString& detail) {
+    const bool listed = sessions_->show_detail(id, day_label, detail);
+    return recent_sessions_->show_detail(id, day_label, detail) && listed;
+}
+
 std::vector<SessionListRow> HistoryController::shown_sessions() const { return rows_of(*sessions_); }
 
 std::vector<SessionListRow> HistoryController::shown_recent_sessions() const { return rows_of(*recent_sessions_); }

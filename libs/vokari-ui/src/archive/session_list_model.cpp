@@ -1,5 +1,7 @@
 #include "session_list_model.hpp"
 
+#include <algorithm>
+
 namespace vokari::ui {
 
 int SessionListModel::rowCount(const QModelIndex& parent) const {
@@ -31,6 +33,17 @@ void SessionListModel::show(std::vector<ListedSession> next) {
     const int before = count();
     follow(rows_, std::move(next), [](const ListedSession& row) -> const QString& { return row.id; });
     if (count() != before) emit count_changed();
+}
+
+bool SessionListModel::show_detail(const QString& id, const QString& day_label, const QString& detail) {
+    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const ListedSession& row) { return row.id == id; });
+    if (it == rows_.end()) return true;
+    if (it->day_label != day_label) return false;
+    if (it->detail == detail) return true;
+    it->detail = detail;
+    const QModelIndex at = index(static_cast<int>(it - rows_.begin()));
+    emit dataChanged(at, at, {DetailRole});
+    return true;
 }
 
 }  // namespace vokari::ui

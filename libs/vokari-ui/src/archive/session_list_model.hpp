@@ -42,6 +42,9 @@ public:
     // told; rows that do not follow that (a session twice, a new order) start the list over.
     void show(std::vector<ListedSession> next);
     const std::vector<ListedSession>& shown() const { return rows_; }
+    // Gives the row of session `id` its new detail text, told as a change of that row alone.
+    // False when the row shows another day label: its day has turned and so has the list's.
+    bool show_detail(const QString& id, const QString& day_label, const QString& detail);
 
 signals:
     void count_changed();

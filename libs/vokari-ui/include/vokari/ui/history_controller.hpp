@@ -64,6 +64,9 @@ public:
     // The application's: the rows each list shows from now on, and what each shows now.
     void show_sessions(const std::vector<SessionListRow>& rows);
     void show_recent_sessions(const std::vector<SessionListRow>& rows);
+    // The application's: session `id`'s rows in both lists read `detail` (a running session's
+    // minutes), the other rows untouched; false when a list shows it under another day label.
+    bool show_session_detail(const QString& id, const QString& day_label, const QString& detail);
     std::vector<SessionListRow> shown_sessions() const;
     std::vector<SessionListRow> shown_recent_sessions() const;
     UsageListModel* usage() const { return usage_; }
