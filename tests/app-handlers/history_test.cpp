@@ -462,7 +462,10 @@ TEST_F(ArchiveKeeperTest, AHistoryWhoseFolderCouldNotBeMadeKeepsItsRecordsAndRea
     archive::Session earlier;
     earlier.id = "20250301T081502.123Z-0123456789abcdef0123456789abcdef";
     earlier.started_at = archive::Timestamp::now();
-    { std::ofstream(folder / (earlier.id + ".json")) << earlier.to_json(); }
+    // Written whole and moved in, as a run writes its records: the keeper may read the folder as
+    // soon as it exists, and a half-written file there would read as damaged.
+    { std::ofstream(folder.parent_path() / "earlier.json") << earlier.to_json(); }
+    fs::rename(folder.parent_path() / "earlier.json", folder / (earlier.id + ".json"));
     ASSERT_TRUE(pump_until([&] {
         keeper.look();
         auto h = archive::lock_history(*history);
