@@ -129,7 +129,7 @@ public:
         auto reply = asio::co_spawn(waiter, rx.receive(), asio::use_future);
         waiter.run();
         auto value = reply.get();
-        return value ? std::move(*value) : StopReply{error_kind("NO_REPLY")};
+        return value ? std::move(*value) : StopReply{Err(ErrorCode::None)};  // no reply at all
     }
 
     bool wait_state(std::uint8_t value) {
@@ -165,7 +165,7 @@ TEST_F(ControlChannelTest, BindsRenewsAndServesTheStop) {
     auto done = start();
     ASSERT_TRUE(wait_state(kControlRenewed));
     auto reply = stop("stop-1");
-    ASSERT_TRUE(reply.has_value()) << reply.error();
+    ASSERT_TRUE(reply.has_value()) << error_code_name(reply.error());
     EXPECT_EQ(reply->stop_id, "stop-1");
     ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(state->load(), kControlEnded);

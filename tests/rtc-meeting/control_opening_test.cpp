@@ -87,11 +87,16 @@ TEST(MeetingErrorText, EachKindTravelsAsItsText) {
         {meeting_error(MeetingCode::CreateFailed).error, "RTC_CREATE_FAILED"},
         {passed_error("翻译已停止").error, "翻译已停止"},
         {passed_error("NODE_DRAINING").error, "NODE_DRAINING"},
+        // A start refused because its admission was given up reads as the engine's stop, which
+        // the session takes for no failure at all; a name here would show the user a fault.
+        {meeting_error(MeetingCode::Stopped).error, "翻译已停止"},
+        {meeting_error(MeetingCode::Stopped, "released").error, "翻译已停止"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.error.text(), c.text);
-    // Every code after the two that travel otherwise has a name of its own.
+    // Every code after the three that travel otherwise has a name of its own.
+    EXPECT_TRUE(meeting_code_name(MeetingCode::Stopped).empty());
     std::set<std::string_view> names;
-    for (auto n = static_cast<int>(MeetingCode::Control) + 1; n <= static_cast<int>(MeetingCode::VoiceUnsupported); ++n) {
+    for (auto n = static_cast<int>(MeetingCode::Stopped) + 1; n <= static_cast<int>(MeetingCode::VoiceUnsupported); ++n) {
         const auto name = meeting_code_name(static_cast<MeetingCode>(n));
         EXPECT_TRUE(name.starts_with("RTC_")) << n;
         EXPECT_TRUE(names.insert(name).second) << name;

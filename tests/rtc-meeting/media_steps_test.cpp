@@ -151,7 +151,7 @@ TEST_F(MediaStepsTest, TheEventDrainTakesSixteenAndAcceptsOnlyPreparing) {
         {item(api::Server::Stopped{}), "RTC_PREPARATION_STOPPED"},
         {item(api::Server::Error{"SESSION_LIMIT"}), "SESSION_LIMIT"},
         {item(api::Server::Error{"session_limit"}), "RTC_PREPARATION_FAILED"},
-        {MeetingEvent{Unexpected<std::string>{"RTC_CONTROL_TIMEOUT"}}, "RTC_CONTROL_TIMEOUT"},
+        {MeetingEvent{meeting_error(MeetingCode::ControlTimeout)}, "RTC_CONTROL_TIMEOUT"},
     };
     for (auto c : cases) {
         ASSERT_EQ(events_sender_.try_send(std::move(c.event)), async::TrySend::Sent);
@@ -186,7 +186,7 @@ TEST_F(MediaStepsTest, FirstMediaEndsOnTheServiceWordOrTheSocketsEnd) {
         {item(api::Server::Error{"SESSION_LIMIT"}), "SESSION_LIMIT"},
         {item(api::Server::Error{std::string(65, 'A')}), "RTC_PREPARATION_FAILED"},
         {item(api::Server::Heartbeat{}), "RTC_PREPARATION_FAILED"},
-        {MeetingEvent{Unexpected<std::string>{"RTC_CONTROL_CLOSED"}}, "RTC_CONTROL_CLOSED"},
+        {MeetingEvent{meeting_error(MeetingCode::ControlClosed)}, "RTC_CONTROL_CLOSED"},
     };
     std::vector<DirectionOutput> outputs(1);
     unavailable_->store(0);

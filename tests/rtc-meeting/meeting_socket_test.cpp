@@ -107,12 +107,12 @@ struct Socket {
             if (std::holds_alternative<T>((*event)->value)) return true;
         }
     }
-    // Skips forwarded messages up to the first error kind; "none" when the queue ended first.
+    // Skips forwarded messages up to the first failure, as it travels; "none" when the queue ended first.
     std::string failure(std::chrono::milliseconds limit = 15s) {
         for (;;) {
             auto event = next_event(limit);
             if (!event) return "none";
-            if (!*event) return event->error();
+            if (!*event) return event->error().text();
         }
     }
     bool ended(std::chrono::milliseconds limit = 15s) { return done.wait_for(limit) == std::future_status::ready; }
@@ -320,7 +320,7 @@ TEST_F(MeetingSocketTest, RecoveryTable) {
             // The "active" that answered the resume is not forwarded.
             auto next = s.next_event();
             ASSERT_TRUE(next);
-            ASSERT_TRUE(*next) << next->error();
+            ASSERT_TRUE(*next) << next->error().text();
             EXPECT_TRUE(std::holds_alternative<api::Server::TurnFinished>((*next)->value));
             EXPECT_EQ(recovered_lines().size(), lines_before + 1);
             EXPECT_EQ(recovered_lines().back(), "VOKARI_RTC_MEETING_CONTROL state=recovered");
@@ -371,7 +371,7 @@ TEST_F(MeetingSocketTest, AFullEventQueueDropsBufferReportsAndEndsOnOtherMessage
     EXPECT_TRUE(s.ended());
     std::size_t taken = 0;
     while (auto event = s.next_event(1s)) {
-        ASSERT_TRUE(*event) << event->error();
+        ASSERT_TRUE(*event) << event->error().text();
         EXPECT_FALSE(std::holds_alternative<api::Server::OutputBuffer>((*event)->value));
         ++taken;
     }
@@ -447,7 +447,8 @@ TEST(DirectionStatusTest, StatusesOutOfScopeAreRefused) {
         status_message(api::Direction::Speak, 0, kRecovered),
         status_message(api::Direction::Listen, 1, kRecovered),
     };
-    for (const auto& message : refused) EXPECT_EQ(apply_direction_status(probe.sink, message, probe.revisions), "RTC_STATUS_SCOPE");
+    for (const auto& message : refused)
+        EXPECT_EQ(apply_direction_status(probe.sink, message, probe.revisions), MeetingError::of(MeetingCode::StatusScope));
     EXPECT_TRUE(probe.delivered().empty());
     // Without a start attempt a status still reaches the engine.
     EXPECT_EQ(apply_direction_status(probe.sink, status_message(api::Direction::Speak, 1, retrying(3)), probe.revisions),

@@ -8,6 +8,7 @@
 
 #include "account_fixture.hpp"
 #include "meeting/rtc_meeting.hpp"
+#include "session/session_errors.hpp"
 
 namespace vokari::account::rtc::testing {
 namespace {
@@ -36,9 +37,40 @@ TEST(RtcMeetingStart, TheDirectionScopeIsCheckedBeforeAnythingIsShared) {
                            .start_state = c.state};
         auto started = start_meeting(std::move(start), {});
         ASSERT_FALSE(started) << c.error;
-        EXPECT_EQ(started.error(), c.error);
+        EXPECT_EQ(started.error().text(), c.error);
     }
     EXPECT_FALSE(*state->meeting.lock()) << "no meeting was made";
+}
+
+// A refused start reaches the session as the engine's message of the text it travels as, and the
+// session knows it by that text alone: a code whose name drifted would show the user the
+// poor-network text, or report a plain stop to the service as a failure.
+TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
+    constexpr std::string_view kNetwork = "网络不佳或连接暂时异常，请重试";
+    struct Case {
+        MeetingError failure;
+        bool reported;          // the service hears of a failure, not of a stop
+        std::string_view shown; // a stop: the text it travels as
+    };
+    const Case cases[] = {
+        {MeetingError::of(MeetingCode::Stopped), false, "翻译已停止"},
+        {MeetingError::of(MeetingCode::StartCancelled), false, "RTC_START_CANCELLED"},
+        {MeetingError::of(MeetingCode::SessionLimit), true, "本次翻译已达到时长上限，请重新开始"},
+        {MeetingError::of(MeetingCode::OutputDeviceChanged), true, "音频设备已变化，请检查设备后重试"},
+        {MeetingError::of(MeetingCode::InputFormat), true, "音频设备已变化，请检查设备后重试"},
+        {MeetingError::of(MeetingCode::InputBackpressure), true, "音频处理暂时繁忙，请稍后重试"},
+        {MeetingError::of(MeetingCode::SpeakUnavailable), true, "本方向翻译服务已结束，可停止后重新开始"},
+        {MeetingError::of(MeetingCode::ControlTimeout), true, kNetwork},
+        {MeetingError::of(MeetingCode::StartScopeChanged), true, kNetwork},
+        {MeetingError::of_control(ErrorCode::ControlStopTimeout), true, kNetwork},
+        {MeetingError::passed("SESSION_LIMIT"), true, "本次翻译已达到时长上限，请重新开始"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure.text());
+        EXPECT_EQ(app::classify_session_error(providers::ProviderError::message(c.failure.text())).has_value(), c.reported);
+        // A stop shows nothing of its own: its text is the engine's word for a stop.
+        EXPECT_EQ(c.reported ? app::session_error_message(c.failure.text()) : c.failure.text(), c.shown);
+    }
 }
 
 }  // namespace
@@ -134,7 +166,7 @@ TEST_F(RtcMeetingTest, ASpeakOnlyMeetingFromCreationToSummaryWithARenewalAndACap
     const MeetingDirectionRequest speak{api::Direction::Speak, "en", "zh", false, 0, queue_};
     MeetingStart start{.account = client_, .provider = api::ProviderKind::Doubao, .wanted_directions = {speak}, .start_state = state};
     auto started = start_meeting(std::move(start), installation());
-    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(started) << started.error().text();
     auto handle = std::move(*started);
 
     // Before the preparation installed the queue nothing is admitted.

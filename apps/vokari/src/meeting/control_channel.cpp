@@ -45,21 +45,21 @@ Task<std::optional<ErrorCode>> send_text(providers::WebSocket& writer, Result<st
 Task<StopReply> stop_exchange(providers::WebSocket& writer, ItemReceiver& items, const api::ControlOperationRequest& request) {
     auto text = request.serialize();
     auto sent = co_await send_text(writer, std::move(text));
-    if (sent) co_return error_kind(error_code_name(*sent));
+    if (sent) co_return Err(*sent);
     const auto* stop = std::get_if<api::ControlOperation::Stop>(&request.operation.value);
-    if (!stop) co_return error_kind("CONTROL_STOP_SCOPE");
+    if (!stop) co_return Err(ErrorCode::ControlStopScope);
     for (;;) {
         auto item = co_await items.receive();
-        if (!item || item->kind == WsItem::Kind::End) co_return error_kind("CONTROL_EOF");
-        if (item->kind == WsItem::Kind::Error) co_return error_kind("CONTROL_RECEIVE_FAILED");
+        if (!item || item->kind == WsItem::Kind::End) co_return Err(ErrorCode::ControlEof);
+        if (item->kind == WsItem::Kind::Error) co_return Err(ErrorCode::ControlReceiveFailed);
         if (item->kind != WsItem::Kind::Text || item->data.size() > kStopFrameLimit)
-            co_return error_kind("CONTROL_STOP_UNCONFIRMED");
+            co_return Err(ErrorCode::ControlStopUnconfirmed);
         auto frame = api::ServerFrame::deserialize(item->data);
-        if (!frame) co_return error_kind("CONTROL_FRAME");
-        if (std::holds_alternative<api::ServerFrame::Error>(frame->value)) co_return error_kind("CONTROL_REMOTE_ENDED");
+        if (!frame) co_return Err(ErrorCode::ControlFrame);
+        if (std::holds_alternative<api::ServerFrame::Error>(frame->value)) co_return Err(ErrorCode::ControlRemoteEnded);
         if (const auto* stopped = std::get_if<api::ServerFrame::Stopped>(&frame->value)) {
             if (!stopped->status.confirms(request.scope.identity.run, stop->stop_id))
-                co_return error_kind("CONTROL_STOP_SCOPE");
+                co_return Err(ErrorCode::ControlStopScope);
             co_return stopped->status;
         }
     }
@@ -203,7 +203,7 @@ Task<void> serve_stop(StopHandover handover, providers::WebSocket& writer, async
     using namespace asio::experimental::awaitable_operators;
     asio::steady_timer timer(co_await asio::this_coro::executor, handover.deadline);
     auto raced = co_await (stop_exchange(writer, items, handover.request) || timer.async_wait(asio::use_awaitable));
-    StopReply outcome = raced.index() == 0 ? std::move(std::get<0>(raced)) : error_kind("CONTROL_STOP_TIMEOUT");
+    StopReply outcome = raced.index() == 0 ? std::move(std::get<0>(raced)) : StopReply(Err(ErrorCode::ControlStopTimeout));
     (void)handover.reply.try_send(std::move(outcome));
 }
 

@@ -14,6 +14,7 @@
 #include "vokari/api/output_events.hpp"
 #include "vokari/api/requests.hpp"
 #include "vokari/core/async_channel.hpp"
+#include "vokari/core/error_code.hpp"
 #include "vokari/core/poison_mutex.hpp"
 #include "vokari/engine/client_lease.hpp"
 #include "vokari/providers/relay.hpp"
@@ -29,7 +30,8 @@ inline constexpr std::uint8_t kControlBound = 1;
 inline constexpr std::uint8_t kControlRenewed = 2;
 inline constexpr std::uint8_t kControlEnded = 3;
 
-using StopReply = Result<api::StopStatus, std::string>;
+// The service's status for the stop, or why the channel could not get it.
+using StopReply = Result<api::StopStatus, ErrorCode>;
 
 // A meeting's stop, handed to the channel to send on its connection.
 struct StopHandover {

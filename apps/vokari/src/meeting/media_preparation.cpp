@@ -71,7 +71,7 @@ Task<Result<SlotTable, MeetingError>> join_channels(MeetingShared& meeting, cons
     for (const auto& channel : created.channels) {
         const auto bit = 1u << api::index(channel.direction);
         if ((meeting.unavailable->load() & bit) != 0) continue;
-        rtc_desktop::Reply<rtc_desktop::SharedSlot> joined = error_kind(meeting_code_name(MeetingCode::Join));
+        rtc_desktop::Reply<rtc_desktop::SharedSlot> joined = Err(std::string());  // set by either join below
         std::string name = channel.name;
         std::string token = channel.token;
         if (meeting.venue) {

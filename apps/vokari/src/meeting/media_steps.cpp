@@ -51,9 +51,9 @@ Task<StepResult> drain_slot(const MediaSteps& steps, api::Direction direction) {
 
 }  // namespace
 
-MeetingError service_failure(std::string_view code) {
+MeetingError service_failure(std::string_view code, MeetingCode otherwise) {
     api::Server::Error error{std::string(code)};
-    return error.is_well_formed_code() ? MeetingError::passed(error.code) : MeetingError::of(MeetingCode::PreparationFailed);
+    return error.is_well_formed_code() ? MeetingError::passed(error.code) : MeetingError::of(otherwise);
 }
 
 Task<StepResult> guarded_step(Instant deadline, MeetingCode timeout_code, StepCheck check, Task<StepResult> step) {
@@ -105,7 +105,7 @@ StepResult drain_meeting_events(async::Receiver<MeetingEvent>& events) {
         const auto found = events.poll(item);
         if (found == async::Poll::Empty) return {};
         if (found == async::Poll::Closed) return meeting_error(MeetingCode::ControlClosed);
-        if (!*item) return passed_error(item->error());
+        if (!*item) return Err(std::move(*item).error());
         const auto& message = (*item)->value;
         if (std::holds_alternative<api::Server::Preparing>(message)) continue;
         if (std::holds_alternative<api::Server::Stopped>(message)) return meeting_error(MeetingCode::PreparationStopped);
@@ -182,7 +182,7 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
             }
             continue;
         }
-        if (!*item) co_return passed_error(item->error());
+        if (!*item) co_return Err(std::move(*item).error());
         const auto& message = (*item)->value;
         if (std::holds_alternative<api::Server::Preparing>(message)) continue;
         if (std::holds_alternative<api::Server::Active>(message)) co_return StepResult{};

@@ -82,8 +82,8 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
                                   const MediaSteps& steps);
 
 // The service's error code, passed on when it is at most 64 of A-Z, 0-9 and "_";
-// RTC_PREPARATION_FAILED otherwise.
-MeetingError service_failure(std::string_view code);
+// `otherwise` (RTC_PREPARATION_FAILED unless told) for anything else.
+MeetingError service_failure(std::string_view code, MeetingCode otherwise = MeetingCode::PreparationFailed);
 
 // Writes the NATIVE_OPERATION line; the failure is the operation code alone.
 std::string log_native_operation(std::string_view operation, std::string_view cause);

@@ -15,6 +15,7 @@ namespace vokari::account::rtc {
 enum class MeetingCode : std::uint8_t {
     Passed,   // another part's failure, in its own text
     Control,  // the control channel's, by its shared code
+    Stopped,  // the start's admission was given up already: the engine's word for a stop
     AccountUnavailable,
     AllDirectionsUnavailable,
     AppIdMismatch,
@@ -94,11 +95,15 @@ enum class MeetingCode : std::uint8_t {
     VoiceUnsupported,
 };
 
-// The name a code travels as; empty for the two that travel otherwise.
+// What a stopped start travels as, the words the engine says of every stop.
+inline constexpr std::string_view kStoppedText = "翻译已停止";
+
+// The name a code travels as; empty for the three that travel otherwise.
 constexpr std::string_view meeting_code_name(MeetingCode code) {
     switch (code) {
         case MeetingCode::Passed:
-        case MeetingCode::Control: return {};
+        case MeetingCode::Control:
+        case MeetingCode::Stopped: return {};
         case MeetingCode::AccountUnavailable: return "RTC_ACCOUNT_UNAVAILABLE";
         case MeetingCode::AllDirectionsUnavailable: return "RTC_ALL_DIRECTIONS_UNAVAILABLE";
         case MeetingCode::AppIdMismatch: return "RTC_APP_ID_MISMATCH";
@@ -193,6 +198,7 @@ struct MeetingError {
     std::string text() const {
         if (code == MeetingCode::Passed) return detail;
         if (code == MeetingCode::Control) return std::string(error_code_name(control));
+        if (code == MeetingCode::Stopped) return std::string(kStoppedText);
         return std::string(meeting_code_name(code));
     }
     bool operator==(const MeetingError&) const = default;

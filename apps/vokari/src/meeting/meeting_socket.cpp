@@ -36,17 +36,17 @@ bool is_set(const std::shared_ptr<const std::atomic<bool>>& flag) { return flag 
 MeetingEvent read_meeting_message(const WsItem& item) {
     switch (item.kind) {
         case WsItem::Kind::Text: {
-            if (item.data.size() > kMeetingFrameLimit) return error_kind("RTC_CONTROL_FRAME");
+            if (item.data.size() > kMeetingFrameLimit) return meeting_error(MeetingCode::ControlFrame);
             auto message = api::Server::deserialize(item.data);
-            if (!message) return error_kind("RTC_CONTROL_FRAME");
+            if (!message) return meeting_error(MeetingCode::ControlFrame);
             return std::move(*message);
         }
-        case WsItem::Kind::Binary: return error_kind("RTC_CONTROL_FRAME");
+        case WsItem::Kind::Binary: return meeting_error(MeetingCode::ControlFrame);
         case WsItem::Kind::Error:
         case WsItem::Kind::Close:
         case WsItem::Kind::End: break;
     }
-    return error_kind("RTC_CONTROL_CLOSED");
+    return meeting_error(MeetingCode::ControlClosed);
 }
 
 std::uint8_t status_state(const api::DirectionStatus& status) {
@@ -157,10 +157,10 @@ struct SocketTask {
         co_return co_await in.meeting_events.send_for(std::move(event), kForwardLimit);
     }
 
-    Task<std::optional<std::string>> handle_message(api::Server message) {
+    Task<std::optional<MeetingError>> handle_message(api::Server message) {
         if (const auto* beat = std::get_if<api::Server::Heartbeat>(&message.value)) {
             if (!in.recovery_enabled || beat->nonce == 0 || beat->nonce > last_nonce)
-                co_return std::string("RTC_HEARTBEAT_SCOPE");
+                co_return MeetingError::of(MeetingCode::HeartbeatScope);
             if (beat->nonce > highest_acknowledged) {
                 highest_acknowledged = beat->nonce;
                 last_acknowledged = SteadyClock::now();
@@ -168,7 +168,7 @@ struct SocketTask {
             co_return std::nullopt;
         }
         if (const auto* status = std::get_if<api::Server::DirectionStatus>(&message.value)) {
-            if (!in.status_sink) co_return std::string("RTC_STATUS_UNNEGOTIATED");
+            if (!in.status_sink) co_return MeetingError::of(MeetingCode::StatusUnnegotiated);
             co_return apply_direction_status(*in.status_sink, *status, revisions);
         }
         if (std::holds_alternative<api::Server::Active>(message.value) && !heartbeats_started) {
@@ -180,15 +180,15 @@ struct SocketTask {
         co_return std::nullopt;
     }
 
-    Task<std::optional<std::string>> heartbeat() {
-        if (SteadyClock::now() - last_acknowledged >= kSilenceLimit) co_return std::string("RTC_CONTROL_TIMEOUT");
+    Task<std::optional<MeetingError>> heartbeat() {
+        if (SteadyClock::now() - last_acknowledged >= kSilenceLimit) co_return MeetingError::of(MeetingCode::ControlTimeout);
         last_nonce = api::next_heartbeat_nonce(last_nonce);
         api::ClientMessage beat{api::ClientMessage::Heartbeat{last_nonce}};
         co_return co_await send_client_message(writer, beat);
     }
 
     // Polls the three sources in a fresh random order; none when nothing was ready.
-    Task<std::optional<std::optional<std::string>>> next_step() {
+    Task<std::optional<std::optional<MeetingError>>> next_step() {
         std::array<int, 3> sources{0, 1, 2};
         std::shuffle(sources.begin(), sources.end(), order);
         for (int source : sources) {
@@ -196,9 +196,9 @@ struct SocketTask {
                 std::optional<WsItem> item;
                 const auto polled = items.poll(item);
                 if (polled == async::Poll::Empty) continue;
-                if (polled == async::Poll::Closed) co_return std::optional<std::string>("RTC_CONTROL_CLOSED");
+                if (polled == async::Poll::Closed) co_return std::optional<MeetingError>(MeetingError::of(MeetingCode::ControlClosed));
                 auto message = read_meeting_message(*item);
-                if (!message) co_return std::optional<std::string>(message.error());
+                if (!message) co_return std::optional<MeetingError>(std::move(message).error());
                 co_return co_await handle_message(std::move(*message));
             }
             if (source == 1) {
@@ -208,7 +208,7 @@ struct SocketTask {
                 if (polled == async::Poll::Empty) continue;
                 if (polled == async::Poll::Closed) {
                     client_open = false;
-                    co_return std::optional<std::string>{};
+                    co_return std::optional<MeetingError>{};
                 }
                 co_return co_await send_client_message(writer, *message);
             }
@@ -225,9 +225,8 @@ struct SocketTask {
 
     // True when the run goes on over a new socket: only a socket that went quiet or closed is
     // taken up again, decided by the failure's code.
-    Task<bool> recover(const std::string& kind) {
-        const ErrorCode code = find_error_code(kind).value_or(ErrorCode::None);
-        const bool recoverable = code == ErrorCode::RtcControlTimeout || code == ErrorCode::RtcControlClosed;
+    Task<bool> recover(const MeetingError& failure) {
+        const bool recoverable = failure.code == MeetingCode::ControlTimeout || failure.code == MeetingCode::ControlClosed;
         if (!in.recovery_enabled || !recoverable || !link_live(in.link)) co_return false;
         writer.shutdown();
         items.reset();
@@ -258,9 +257,9 @@ struct SocketTask {
                 continue;
             }
             if (!*step) continue;
-            const std::string kind = std::move(**step);
-            if (co_await recover(kind)) continue;
-            MeetingEvent failure = error_kind(kind);
+            const MeetingError failed = std::move(**step);
+            if (co_await recover(failed)) continue;
+            MeetingEvent failure = Err(failed);
             (void)co_await in.meeting_events.send_for(std::move(failure), kForwardLimit);
             break;
         }
@@ -299,27 +298,27 @@ Task<std::optional<providers::WebSocket>> resume_meeting_socket(const ResumeInpu
     co_return std::nullopt;
 }
 
-Task<std::optional<std::string>> send_client_message(providers::WebSocket& socket, const api::ClientMessage& message) {
+Task<std::optional<MeetingError>> send_client_message(providers::WebSocket& socket, const api::ClientMessage& message) {
     auto text = message.serialize();
-    if (!text) co_return std::string("RTC_CONTROL_ENCODING");
+    if (!text) co_return MeetingError::of(MeetingCode::ControlEncoding);
     auto written = co_await socket.write_for(std::move(*text), false, kWriteLimit);
-    if (!written) co_return std::string("RTC_CONTROL_TIMEOUT");
-    if (*written) co_return std::string("RTC_CONTROL_WRITE");
+    if (!written) co_return MeetingError::of(MeetingCode::ControlTimeout);
+    if (*written) co_return MeetingError::of(MeetingCode::ControlWrite);
     co_return std::nullopt;
 }
 
-std::optional<std::string> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& message,
-                                                  StatusRevisions& last_revisions) {
+std::optional<MeetingError> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& message,
+                                                   StatusRevisions& last_revisions) {
     auto entry = std::find_if(sink.senders.begin(), sink.senders.end(),
                               [&](const auto& sender) { return sender.first == message.direction; });
-    if (entry == sink.senders.end() || message.revision == 0) return std::string("RTC_STATUS_SCOPE");
+    if (entry == sink.senders.end() || message.revision == 0) return MeetingError::of(MeetingCode::StatusScope);
     const std::uint8_t state = status_state(message.status);
     std::uint8_t attempt = 0;
     std::uint8_t total = 0;
     if (const auto* retrying = std::get_if<api::DirectionStatus::Retrying>(&message.status.value)) {
         attempt = retrying->attempt;
         total = retrying->total;
-        if (attempt < 1 || total != 3 || attempt > total) return std::string("RTC_STATUS_SCOPE");
+        if (attempt < 1 || total != 3 || attempt > total) return MeetingError::of(MeetingCode::StatusScope);
     }
     auto& last = last_revisions[api::index(message.direction)];
     if (message.revision <= last) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "meeting/control_link.hpp"
+#include "meeting/meeting_error.hpp"
 #include "meeting/support.hpp"
 #include "vokari/account/client_events.hpp"
 #include "vokari/api/requests.hpp"
@@ -24,8 +25,8 @@
 
 namespace vokari::account::rtc {
 
-// A service message, or the error kind that ended the socket (always the last item).
-using MeetingEvent = Result<api::Server, std::string>;
+// A service message, or the failure that ended the socket (always the last item).
+using MeetingEvent = Result<api::Server, MeetingError>;
 inline constexpr std::size_t kMeetingEventCapacity = 32;
 // The largest text message either socket of a run may carry.
 inline constexpr std::size_t kMeetingFrameLimit = 131072;
@@ -80,13 +81,12 @@ struct ResumeInputs {
 // `deadline`; the new socket once the service answered the resume with "active".
 Task<std::optional<providers::WebSocket>> resume_meeting_socket(const ResumeInputs& inputs, Instant deadline);
 
-// Writes one client message within 1 s: none, or "RTC_CONTROL_ENCODING", "RTC_CONTROL_TIMEOUT",
-// "RTC_CONTROL_WRITE".
-Task<std::optional<std::string>> send_client_message(providers::WebSocket& socket, const api::ClientMessage& message);
+// Writes one client message within 1 s: none, or ControlEncoding, ControlTimeout, ControlWrite.
+Task<std::optional<MeetingError>> send_client_message(providers::WebSocket& socket, const api::ClientMessage& message);
 
-// Applies one direction_status: none, or "RTC_STATUS_SCOPE".
-std::optional<std::string> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& status,
-                                                  StatusRevisions& last_revisions);
+// Applies one direction_status: none, or StatusScope.
+std::optional<MeetingError> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& status,
+                                                   StatusRevisions& last_revisions);
 
 // Records a direction's connection interrupted or recovered at the attempt's furthest phase.
 void record_connection_event(const ClientEvents& start_attempt, bool recovered, api::Direction direction);

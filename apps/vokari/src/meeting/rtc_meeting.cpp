@@ -11,7 +11,7 @@ namespace vokari::account::rtc {
 namespace {
 
 namespace asio = boost::asio;
-using MeetingResult = Result<engine::TransportPtr, std::string>;
+using MeetingResult = Result<engine::TransportPtr, MeetingError>;
 
 constexpr std::uint8_t kDirectionBits = 2;
 
@@ -136,13 +136,13 @@ Task<Result<void, MeetingError>> prepared(std::shared_ptr<MeetingShared> meeting
 }
 
 providers::ProviderStatus status_of(const Result<void, MeetingError>& outcome) {
-    if (!outcome) return Err(error_text(outcome.error().text()));
+    if (!outcome) return Err(error_text(outcome.error()));
     return {};
 }
 
 }  // namespace
 
-providers::ProviderError error_text(std::string text) { return providers::ProviderError::text_error(std::move(text)); }
+providers::ProviderError error_text(const MeetingError& failure) { return providers::ProviderError::text_error(failure.text()); }
 
 engine::SessionAudioFormat meeting_audio_format() {
     return engine::SessionAudioFormat{std::chrono::milliseconds(10), 16000, 3000, false};
@@ -156,7 +156,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
     };
     if (!start.start_state) {
         refuse_own();
-        return error_kind(meeting_code_name(MeetingCode::StartAdmissionMissing));
+        return meeting_error(MeetingCode::StartAdmissionMissing);
     }
     const auto& wanted_directions = start.wanted_directions;
     bool scope_ok = !wanted_directions.empty() && wanted_directions.size() <= kDirectionBits;
@@ -164,29 +164,29 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
     scope_ok = scope_ok && !(wanted_directions.size() == 2 && wanted_directions[0].direction == wanted_directions[1].direction);
     if (!scope_ok) {
         refuse_own();
-        return error_kind(meeting_code_name(MeetingCode::DirectionScope));
+        return meeting_error(MeetingCode::DirectionScope);
     }
     auto slot = start.start_state->meeting.lock();
     if (slot.poisoned()) {
         refuse_own();
-        return error_kind(meeting_code_name(MeetingCode::State));
+        return meeting_error(MeetingCode::State);
     }
     if (!*slot) {
         std::shared_ptr<AdmissionHold> admission;
         if (start.own_admission) {
-            if (start.own_admission->released()) return error_kind("翻译已停止");
+            if (start.own_admission->released()) return meeting_error(MeetingCode::Stopped);
             // Its own share of the same record: the transport keeps releasing its own.
-            if (!join_admission(*start.own_admission->admission())) return error_kind("翻译已停止");
+            if (!join_admission(*start.own_admission->admission())) return meeting_error(MeetingCode::Stopped);
             admission = std::make_shared<AdmissionHold>(start.own_admission->admission());
         } else {
             auto requested = acquire_start_admission(start.account, start.provider,
                                                      "meeting", start.node_preference, true);
-            if (!requested) return error_kind(coded_failure_text(requested.error()));
+            if (!requested) return passed_error(coded_failure_text(requested.error()));
             admission = std::make_shared<AdmissionHold>(std::move(*requested));
         }
         auto made = new_meeting(start.account, start.provider, start.voices, wanted_directions, start.monitor, std::move(admission),
                                 installation);
-        if (!made) return error_kind(made.error().text());
+        if (!made) return Err(std::move(made).error());
         (*made)->start_attempt = start.start_state->start_attempt;
         *slot = std::move(*made);
     }
@@ -195,14 +195,14 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
                 meeting.directions.size() == wanted_directions.size();
     if (same) {
         auto voice = resolve_rtc_voice(start.provider, start.voices, wanted_directions.front().auto_zh_en);
-        if (!voice) return error_kind(voice.error().text());
+        if (!voice) return Err(std::move(voice).error());
         same = *voice == meeting.voice;
     }
     for (const auto& wanted : wanted_directions) {
         same = same && std::any_of(meeting.directions.begin(), meeting.directions.end(),
                                    [&](const auto& d) { return same_direction(d, wanted); });
     }
-    if (!same) return error_kind(meeting_code_name(MeetingCode::StartScopeChanged));
+    if (!same) return meeting_error(MeetingCode::StartScopeChanged);
     return engine::TransportPtr(std::make_unique<RtcMeeting>(*slot, start.requested));
 }
 
@@ -213,7 +213,7 @@ MeetingResult start_venue_meeting(AccountClient account, api::ProviderKind provi
     wanted.direction = api::Direction::Speak;
     std::vector<MeetingDirectionRequest> wanted_directions{std::move(wanted)};
     auto made = new_meeting(account, provider, voices, std::move(wanted_directions), nullptr, std::move(venue_admission), installation);
-    if (!made) return error_kind(made.error().text());
+    if (!made) return Err(std::move(made).error());
     (*made)->venue = true;
     (*made)->venue_session_id = std::move(venue_session_id);
     (*made)->start_attempt = std::move(start_attempt);
@@ -225,18 +225,18 @@ RtcMeeting::~RtcMeeting() { stop_now(); }
 engine::Task<providers::ProviderResult<engine::SessionAudioFormat>> RtcMeeting::start_direction(
     providers::ProviderStartRequest request, providers::EventSender events) {
     auto meeting = meeting_;
-    if (started_ || meeting->closed->load()) co_return Err(error_text(MeetingError::of(MeetingCode::StartCancelled).text()));
+    if (started_ || meeting->closed->load()) co_return Err(error_text(MeetingError::of(MeetingCode::StartCancelled)));
     const auto found = std::find_if(meeting->directions.begin(), meeting->directions.end(), [&](const auto& d) {
         return d.direction == direction_ && d.source_language == request.source_language &&
                d.target_language == request.target_language && d.auto_zh_en == request.mixed_zh_en;
     });
-    if (found == meeting->directions.end()) co_return Err(error_text(MeetingError::of(MeetingCode::StartScopeChanged).text()));
+    if (found == meeting->directions.end()) co_return Err(error_text(MeetingError::of(MeetingCode::StartScopeChanged)));
     started_ = true;
     {
         auto outputs = meeting->outputs.lock();
-        if (outputs.poisoned()) co_return Err(error_text(MeetingError::of(MeetingCode::State).text()));
+        if (outputs.poisoned()) co_return Err(error_text(MeetingError::of(MeetingCode::State)));
         auto& slot = (*outputs)[api::index(direction_)];
-        if (slot) co_return Err(error_text(MeetingError::of(MeetingCode::DirectionAlreadyStarted).text()));
+        if (slot) co_return Err(error_text(MeetingError::of(MeetingCode::DirectionAlreadyStarted)));
         slot = std::move(events);
     }
     {
@@ -247,8 +247,8 @@ engine::Task<providers::ProviderResult<engine::SessionAudioFormat>> RtcMeeting::
     meeting->requested.fetch_or(std::uint8_t(1u << api::index(direction_)));
 
     auto outcome = co_await prepared(meeting);
-    if (!outcome) co_return Err(error_text(outcome.error().text()));
-    if (marked_unavailable(*meeting, direction_)) co_return Err(error_text(MeetingError::of(unavailable_code(direction_)).text()));
+    if (!outcome) co_return Err(error_text(outcome.error()));
+    if (marked_unavailable(*meeting, direction_)) co_return Err(error_text(MeetingError::of(unavailable_code(direction_))));
     co_return meeting_audio_format();
 }
 

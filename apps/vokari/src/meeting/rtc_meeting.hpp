@@ -35,8 +35,8 @@ struct RtcStartState {
     std::optional<ClientEvents> start_attempt;
 };
 
-// The engine's error value of the meeting client: its text variant.
-providers::ProviderError error_text(std::string text);
+// The engine's error value of a meeting failure: its text variant, in the text the failure travels as.
+providers::ProviderError error_text(const MeetingError& failure);
 
 // What a direction start's success carries: 10 ms packets of 16 kHz, without keep-alive.
 engine::SessionAudioFormat meeting_audio_format();
@@ -54,19 +54,18 @@ struct MeetingStart {
 };
 
 // A handle on the transport's meeting for the requested direction: the one in its slot when the
-// start asks for the same meeting, else a new one. "RTC_START_ADMISSION_MISSING",
-// "RTC_DIRECTION_SCOPE", "RTC_START_SCOPE_CHANGED", "RTC_STATE", "翻译已停止", the account's,
-// the owner's and the voice's texts.
-Result<engine::TransportPtr, std::string> start_meeting(MeetingStart start, const RtcInstallationAccess& installation);
+// start asks for the same meeting, else a new one. StartAdmissionMissing, DirectionScope,
+// StartScopeChanged, State, Stopped, or the account's, the owner's and the voice's failures.
+Result<engine::TransportPtr, MeetingError> start_meeting(MeetingStart start, const RtcInstallationAccess& installation);
 
 // The venue's one-direction meeting (direction 0), on any free slot, sending the venue session
 // id and "auto" for a missing source language. The venue keeps and reuses the handle.
-Result<engine::TransportPtr, std::string> start_venue_meeting(AccountClient account, api::ProviderKind provider,
-                                                              const providers::ProviderSessionConfig& voices,
-                                                              std::shared_ptr<AdmissionHold> venue_admission,
-                                                              std::string venue_session_id, MeetingDirectionRequest wanted,
-                                                              std::optional<ClientEvents> start_attempt,
-                                                              const RtcInstallationAccess& installation);
+Result<engine::TransportPtr, MeetingError> start_venue_meeting(AccountClient account, api::ProviderKind provider,
+                                                               const providers::ProviderSessionConfig& voices,
+                                                               std::shared_ptr<AdmissionHold> venue_admission,
+                                                               std::string venue_session_id, MeetingDirectionRequest wanted,
+                                                               std::optional<ClientEvents> start_attempt,
+                                                               const RtcInstallationAccess& installation);
 
 // The handle of one direction of a meeting.
 class RtcMeeting final : public engine::MeetingTransport {

@@ -20,7 +20,7 @@ constexpr std::size_t kLargestChannelToken = 4096;
 constexpr std::uint64_t kLongestRenewalStep = 300;  // seconds a renewal may move the expiry on
 constexpr std::uint32_t kLargestServerBufferMs = 60000;
 
-using Outcome = Result<void, std::string>;
+using Outcome = Result<void, MeetingError>;
 
 class Loop {
 public:
@@ -61,8 +61,8 @@ public:
                     const auto found = in_.meeting_events.poll(event);
                     if (found == async::Poll::Empty) break;
                     handled = true;
-                    if (found == async::Poll::Closed) co_return error_kind("RTC_CONTROL_CLOSED");
-                    if (!*event) co_return error_kind(event->error());
+                    if (found == async::Poll::Closed) co_return meeting_error(MeetingCode::ControlClosed);
+                    if (!*event) co_return Outcome(Err(std::move(*event).error()));
                     if (auto end = co_await handle_message(std::move(**event))) co_return std::move(*end);
                     break;
                 }
@@ -89,12 +89,12 @@ private:
             auto held = in_.meeting->run.lock();
             if (!held.poisoned()) {
                 if (held->control && in_.control_token && !replace_token(in_.control_token, *token))
-                    return error_kind("RTC_CONTROL_CREDENTIAL");
+                    return meeting_error(MeetingCode::ControlCredential);
                 held->access_token = *token;
             }
         }
         auto cell = in_.bearer_token->lock();
-        if (cell.poisoned()) return error_kind("RTC_STATE");
+        if (cell.poisoned()) return meeting_error(MeetingCode::State);
         *cell = *token;
         return std::nullopt;
     }
@@ -103,21 +103,21 @@ private:
         auto& meeting = *in_.meeting;
         if (meeting.closed->load()) co_return Outcome{};
         if (auto current = ensure_identity_current(meeting.account, meeting.identity); !current)
-            co_return error_kind(current.error());
+            co_return passed_error(current.error());
         auto now = SteadyClock::now();
         if (now >= next_token_push_) {
             next_token_push_ = now + kTokenEvery;
             if (auto end = hand_token_over()) co_return end;
         }
-        if (now >= in_.session_deadline) co_return error_kind("RTC_SESSION_LIMIT");
+        if (now >= in_.session_deadline) co_return meeting_error(MeetingCode::SessionLimit);
         auto permit = engine::rtc::acquire(in_.lease, now);
         auto playback_permit = audio::ticket_at(in_.playback_lease, now);
-        if (!permit || !playback_permit) co_return error_kind("RTC_LEASE_EXPIRED");
-        if (auto left = co_await leave_unavailable_directions(in_.outputs, steps_); !left) co_return Outcome(error_kind(left.error().text()));
+        if (!permit || !playback_permit) co_return meeting_error(MeetingCode::LeaseExpired);
+        if (auto left = co_await leave_unavailable_directions(in_.outputs, steps_); !left) co_return Outcome(Err(std::move(left).error()));
 
         std::vector<unsigned> failed;
         for (auto& output : in_.outputs) {
-            if (!output.playback->is_current()) co_return error_kind("RTC_OUTPUT_DEVICE_CHANGED");
+            if (!output.playback->is_current()) co_return meeting_error(MeetingCode::OutputDeviceChanged);
             const auto direction = unsigned(api::index(output.direction));
             bool receive_failed = false;
             for (int taken = 0; taken < kBlocksPerTick; ++taken) {
@@ -129,17 +129,17 @@ private:
                 }
                 if (!*block) break;
                 if (auto pushed = output.output->push_block(**block, *playback_permit); !pushed)
-                    co_return error_kind(pushed.error());
+                    co_return passed_error(pushed.error());
             }
             if (receive_failed) {
                 failed.push_back(direction);
                 continue;
             }
-            if (auto flushed = output.output->flush_pending(); !flushed) co_return error_kind(flushed.error());
+            if (auto flushed = output.output->flush_pending(); !flushed) co_return passed_error(flushed.error());
         }
         for (const auto direction : failed)
-            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(error_kind(left.error().text()));
-        if (in_.outputs.empty()) co_return error_kind("RTC_ALL_DIRECTIONS_UNAVAILABLE");
+            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
+        if (in_.outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
         co_return std::nullopt;
     }
 
@@ -152,15 +152,15 @@ private:
     // A direction left after the service or the bridge gave it up; the run goes on with the other.
     Task<Step> leave(api::Direction direction) {
         const auto number = unsigned(api::index(direction));
-        if (auto left = co_await leave_direction(in_.outputs, steps_, number); !left) co_return error_kind(left.error().text());
-        if (in_.outputs.empty()) co_return error_kind("RTC_ALL_DIRECTIONS_UNAVAILABLE");
+        if (auto left = co_await leave_direction(in_.outputs, steps_, number); !left) co_return Outcome(Err(std::move(left).error()));
+        if (in_.outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
         co_return std::nullopt;
     }
 
     // A control event of an output in scope: a caption goes to the engine, waiting for room.
     Task<Step> deliver(DirectionOutput& output, const api::OutputControl& control) {
         auto taken = output.output->take_if_same_scope(control);
-        if (!taken) co_return error_kind(taken.error());
+        if (!taken) co_return passed_error(taken.error());
         if (!*taken) co_return std::nullopt;
         const auto& caption = **taken;
         providers::ProviderEvent::Transcript text{caption.text, caption.side == api::CaptionSide::Translation,
@@ -168,16 +168,16 @@ private:
                                                   : caption.phase == api::CaptionPhase::Snapshot ? providers::TranscriptStage::Partial
                                                                                                  : providers::TranscriptStage::Delta};
         providers::ProviderEvent event{std::move(text)};
-        if (!co_await output.events.send(std::move(event))) co_return error_kind("RTC_EVENT_CLOSED");
+        if (!co_await output.events.send(std::move(event))) co_return meeting_error(MeetingCode::EventClosed);
         co_return std::nullopt;
     }
 
     Task<Step> output_page(const api::OutputEventPage& page) {
-        if (!in_.recovery_enabled) co_return error_kind("RTC_EVENT_GAP");
-        if (page.identity != in_.run_identity || !page.validate()) co_return error_kind("RTC_EVENT_GAP");
+        if (!in_.recovery_enabled) co_return meeting_error(MeetingCode::EventGap);
+        if (page.identity != in_.run_identity || !page.validate()) co_return meeting_error(MeetingCode::EventGap);
         const std::uint64_t cursor = in_.output_cursor->load();
         if (page.through <= cursor) co_return std::nullopt;
-        if (page.after_sequence != cursor) co_return error_kind("RTC_EVENT_GAP");
+        if (page.after_sequence != cursor) co_return meeting_error(MeetingCode::EventGap);
         if (page.snapshot_required) {
             log::err("VOKARI_RTC_QUALITY caption_gap_after=" + std::to_string(cursor) +
                      " through=" + std::to_string(page.through));
@@ -187,7 +187,7 @@ private:
         for (const auto& event : page.events) {
             if (!steps_.available(event.direction)) continue;
             auto* output = output_of(event.direction);
-            if (!output) co_return error_kind("RTC_OUTPUT_SCOPE");
+            if (!output) co_return meeting_error(MeetingCode::OutputScope);
             if (auto end = co_await deliver(*output, event.control)) co_return end;
         }
         in_.output_cursor->store(page.through);
@@ -197,17 +197,17 @@ private:
     Task<Step> renew_token(const api::Server::RenewToken& renewal) {
         auto& meeting = *in_.meeting;
         if (auto current = ensure_identity_current(meeting.account, meeting.identity); !current)
-            co_return error_kind(current.error());
+            co_return passed_error(current.error());
         if (meeting.closed->load()) co_return Outcome{};
         if (!steps_.available(renewal.direction)) co_return std::nullopt;
-        if (!output_of(renewal.direction)) co_return error_kind("RTC_RENEW_SCOPE");
-        if (renewal.token.empty() || renewal.token.size() > kLargestChannelToken) co_return error_kind("RTC_RENEW_SCOPE");
+        if (!output_of(renewal.direction)) co_return meeting_error(MeetingCode::RenewScope);
+        if (renewal.token.empty() || renewal.token.size() > kLargestChannelToken) co_return meeting_error(MeetingCode::RenewScope);
         const auto direction = api::index(renewal.direction);
         const std::uint64_t last = in_.last_expiry[direction];
         if (renewal.expires_at_unix <= last || renewal.expires_at_unix > last + kLongestRenewalStep)
-            co_return error_kind("RTC_RENEW_SCOPE");
+            co_return meeting_error(MeetingCode::RenewScope);
         auto permit = engine::rtc::acquire(in_.lease, SteadyClock::now());
-        if (!permit) co_return error_kind("RTC_RENEW_REVOKED");
+        if (!permit) co_return meeting_error(MeetingCode::RenewRevoked);
         rtc_desktop::LeasePermit still_valid = [permit = *permit] { return permit.is_current(SteadyClock::now()); };
         std::string token = renewal.token;
         auto renewed = co_await rtc_desktop::renew(in_.owner, in_.slots[direction], std::move(token), std::move(still_valid));
@@ -221,7 +221,7 @@ private:
     Task<Step> handle_message(api::Server message) {
         using S = api::Server;
         if (const auto* buffer = std::get_if<S::OutputBuffer>(&message.value)) {
-            if (buffer->buffered_ms > kLargestServerBufferMs) co_return error_kind("RTC_BUFFER_SCOPE");
+            if (buffer->buffered_ms > kLargestServerBufferMs) co_return meeting_error(MeetingCode::BufferScope);
             if (auto* output = output_of(buffer->direction)) output->playback->set_server_buffer_ms(buffer->buffered_ms);
             co_return std::nullopt;
         }
@@ -230,35 +230,34 @@ private:
         if (const auto* control = std::get_if<S::Control>(&message.value)) {
             if (!steps_.available(control->direction)) co_return std::nullopt;
             auto* output = output_of(control->direction);
-            if (!output) co_return error_kind("RTC_OUTPUT_SCOPE");
+            if (!output) co_return meeting_error(MeetingCode::OutputScope);
             co_return co_await deliver(*output, control->event);
         }
         if (const auto* span = std::get_if<S::Span>(&message.value)) {
             const auto direction = span->span.delivery.direction;
             if (!steps_.available(direction)) co_return std::nullopt;
             auto* output = output_of(direction);
-            if (!output) co_return error_kind("RTC_OUTPUT_SCOPE");
-            if (auto in_scope = output->output->check_scope(span->span); !in_scope) co_return error_kind(in_scope.error());
+            if (!output) co_return meeting_error(MeetingCode::OutputScope);
+            if (auto in_scope = output->output->check_scope(span->span); !in_scope) co_return passed_error(in_scope.error());
             co_return std::nullopt;
         }
-        if (std::holds_alternative<S::Stopped>(message.value)) co_return error_kind("RTC_SERVER_STOPPED");
+        if (std::holds_alternative<S::Stopped>(message.value)) co_return meeting_error(MeetingCode::ServerStopped);
         if (const auto* failed = std::get_if<S::Error>(&message.value)) {
             const ErrorCode code = find_error_code(failed->code).value_or(ErrorCode::None);
             if (code == ErrorCode::RtcSpeakUnavailable) co_return co_await leave(api::Direction::Speak);
             if (code == ErrorCode::RtcListenUnavailable) co_return co_await leave(api::Direction::Listen);
-            if (failed->is_well_formed_code()) co_return error_kind(failed->code);
-            co_return error_kind("RTC_CONTROL_STATE");
+            co_return Outcome(Err(service_failure(failed->code, MeetingCode::ControlState)));
         }
-        co_return error_kind("RTC_CONTROL_STATE");
+        co_return meeting_error(MeetingCode::ControlState);
     }
 
     Task<Step> send_entry(InputEntry entry) {
         const auto direction = unsigned(api::index(entry.direction));
         if (!steps_.available(entry.direction)) co_return std::nullopt;
-        if (!entry.permit.is_current(SteadyClock::now())) co_return error_kind("RTC_INPUT_REVOKED");
+        if (!entry.permit.is_current(SteadyClock::now())) co_return meeting_error(MeetingCode::InputRevoked);
         const bool has_output = std::any_of(in_.outputs.begin(), in_.outputs.end(),
                                             [&](const DirectionOutput& o) { return o.direction == entry.direction; });
-        if (!has_output || direction > 1) co_return error_kind("RTC_INPUT_SCOPE");
+        if (!has_output || direction > 1) co_return meeting_error(MeetingCode::InputScope);
 
         const auto& bytes = entry.packet.data ? *entry.packet.data : std::vector<std::uint8_t>{};
         std::vector<std::int16_t> samples(bytes.size() / 2);
@@ -269,8 +268,8 @@ private:
                                                 stamps_[direction], std::move(still_valid));
         if (!taken) {
             (void)log_native_operation("RTC_SEND", taken.error());
-            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(error_kind(left.error().text()));
-            if (in_.outputs.empty()) co_return error_kind("RTC_ALL_DIRECTIONS_UNAVAILABLE");
+            if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
+            if (in_.outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
             co_return std::nullopt;
         }
         if (*taken) {
@@ -302,11 +301,11 @@ private:
 
 }  // namespace
 
-Result<void, std::string> replace_token(const TokenCell& cell, const std::string& token) {
+Result<void, ErrorCode> replace_token(const TokenCell& cell, const std::string& token) {
     if (token.empty() || token.size() > kLargestToken || token.find_first_of("\r\n") != std::string::npos)
-        return error_kind("CONTROL_CREDENTIAL");
+        return Err(ErrorCode::ControlCredential);
     auto held = cell->lock();
-    if (held.poisoned()) return error_kind("CONTROL_STATE");
+    if (held.poisoned()) return Err(ErrorCode::ControlState);
     *held = token;
     return {};
 }
@@ -315,8 +314,8 @@ Task<void> run_meeting(RunningMeeting in) {
     Loop loop(in);
     const Outcome outcome = co_await loop.run();
     if (!outcome) {
-        in.meeting->failure.set_if_none(MeetingError::passed(outcome.error()));
-        log::err("VOKARI_RTC_FAILURE unix_ms=" + std::to_string(unix_ms()) + " cause=" + outcome.error());
+        in.meeting->failure.set_if_none(outcome.error());
+        log::err("VOKARI_RTC_FAILURE unix_ms=" + std::to_string(unix_ms()) + " cause=" + outcome.error().text());
     }
     if (in.stop) in.stop();
     for (auto& output : in.outputs) {
@@ -329,7 +328,7 @@ Task<void> run_meeting(RunningMeeting in) {
                  " monitor_handed_frames=" + std::to_string(output.output->monitor_handed_frames()) +
                  " monitor_nonzero_handed_frames=" + std::to_string(output.output->monitor_nonzero_handed_frames()));
         if (!outcome) {
-            providers::ProviderEvent failed{providers::ProviderEvent::Error{outcome.error(), {}, {}}};
+            providers::ProviderEvent failed{providers::ProviderEvent::Error{outcome.error().text(), {}, {}}};
             (void)co_await output.events.send_for(std::move(failed), kEngineNoticeLimit);
         }
     }

@@ -42,7 +42,7 @@ struct RunningMeeting {
 Task<void> run_meeting(RunningMeeting inputs);
 
 // A token the control channel may carry: 1 to 16384 bytes without line breaks, else
-// "CONTROL_CREDENTIAL"; "CONTROL_STATE" when its cell is unusable.
-Result<void, std::string> replace_token(const TokenCell& cell, const std::string& token);
+// ControlCredential; ControlState when its cell is unusable.
+Result<void, ErrorCode> replace_token(const TokenCell& cell, const std::string& token);
 
 }  // namespace vokari::account::rtc

@@ -16,9 +16,6 @@ namespace vokari::account::rtc {
 
 using Instant = std::chrono::steady_clock::time_point;
 
-// A failure carrying an error kind.
-inline Unexpected<std::string> error_kind(std::string_view text) { return Unexpected<std::string>{std::string(text)}; }
-
 // Whether a failed websocket open was the service refusing the upgrade for good (a 4xx answer
 // other than 408 and 429), which another attempt would only repeat.
 inline bool definite_refusal(const providers::ProviderError& connect_error) {

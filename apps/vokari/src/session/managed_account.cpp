@@ -244,7 +244,7 @@ std::shared_ptr<rtc::RtcStartState> ManagedAccount::rtc_start_state(const std::s
 
 engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> ManagedAccount::create_rtc_meeting(
     ManagedRequest request, std::shared_ptr<AdmissionHold> hold) {
-    if (!rtc_ || !request.plan || !request.admission) co_return Err(std::string("RTC_STATE"));
+    if (!rtc_ || !request.plan || !request.admission) co_return Err(rtc::MeetingError::of(rtc::MeetingCode::State).text());
     const auto& plan = *request.plan;
     rtc::MeetingStart start{.account = client_,
                             .provider = request.kind,
@@ -262,7 +262,8 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
                                plan.queues[d]});
     }
     auto meeting = rtc::start_meeting(std::move(start), *rtc_);
-    if (!meeting) co_return Err(meeting.error());
+    // The engine takes a failed start by the text it travels as.
+    if (!meeting) co_return Err(meeting.error().text());
     co_return std::move(*meeting);
 }
 

@@ -32,13 +32,13 @@ bool sdk_device_mode() {
 
 VenueRtcRoute::VenueRtcRoute(Parts parts) : parts_(std::move(parts)), venue_session_id_(account::new_idempotency_key()) {}
 
-Result<engine::TransportPtr, std::string> VenueRtcRoute::meeting(const std::string& target_language,
-                                                                 const std::string& source_language,
-                                                                 std::shared_ptr<audio::PlaybackQueue> link) {
+Result<engine::TransportPtr, rtc::MeetingError> VenueRtcRoute::meeting(const std::string& target_language,
+                                                                        const std::string& source_language,
+                                                                        std::shared_ptr<audio::PlaybackQueue> link) {
     std::shared_ptr<account::AdmissionHold> share;
     if (parts_.admission) {
         if (parts_.admission->released() || !account::join_admission(*parts_.admission->admission())) {
-            return Err(std::string("翻译已停止"));
+            return rtc::meeting_error(rtc::MeetingCode::Stopped);
         }
         share = std::make_shared<account::AdmissionHold>(parts_.admission->admission());
     }
@@ -46,7 +46,7 @@ Result<engine::TransportPtr, std::string> VenueRtcRoute::meeting(const std::stri
     wanted.target_language = target_language;
     if (!source_language.empty()) wanted.source_language = source_language;
     wanted.link = std::move(link);
-    if (!parts_.installation) return Err(std::string("RTC_NOT_CONFIGURED"));
+    if (!parts_.installation) return rtc::meeting_error(rtc::MeetingCode::NotConfigured);
     auto made = rtc::start_venue_meeting(parts_.account, parts_.provider, parts_.voices, std::move(share),
                                          venue_session_id_, std::move(wanted), parts_.start_attempt,
                                          *parts_.installation);
@@ -109,7 +109,8 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
         if (rtc_capable && shared->admission()->use_rtc.load()) {
             auto owner = installation->owner
                              ? installation->owner()
-                             : Result<rtc_desktop::RtcOwner, std::string>(Err(std::string("RTC_NOT_CONFIGURED")));
+                             : Result<rtc_desktop::RtcOwner, std::string>(
+                                   Err(std::string(rtc::meeting_code_name(rtc::MeetingCode::NotConfigured))));
             if (!owner) return Err(std::move(owner).error());
             VenueServiceRoute route;
             route.rtc = std::make_shared<VenueRtcRoute>(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devices/audio_devices.hpp"
+#include "meeting/meeting_error.hpp"
 #include "vokari/account/admission.hpp"
 #include "vokari/account/client_events.hpp"
 #include "vokari/account/session.hpp"
@@ -42,9 +43,9 @@ public:
     explicit VenueRtcRoute(Parts parts);
 
     // One output's meeting; its received speech plays into `link`.
-    Result<engine::TransportPtr, std::string> meeting(const std::string& target_language,
-                                                      const std::string& source_language,
-                                                      std::shared_ptr<audio::PlaybackQueue> link);
+    Result<engine::TransportPtr, account::rtc::MeetingError> meeting(const std::string& target_language,
+                                                                     const std::string& source_language,
+                                                                     std::shared_ptr<audio::PlaybackQueue> link);
     // Takes the SDK's devices over for the run ("RTC_MEETING_OR_VENUE_ACTIVE" while a meeting holds them).
     Result<void, std::string> take_devices() const;
     // Gives them back and writes the one "VOKARI_RTC_VENUE hardware_restored=" line; true when restored.
