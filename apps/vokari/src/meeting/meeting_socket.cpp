@@ -196,7 +196,9 @@ struct SocketTask {
                 std::optional<WsItem> item;
                 const auto polled = items.poll(item);
                 if (polled == async::Poll::Empty) continue;
-                if (polled == async::Poll::Closed) co_return std::optional<MeetingError>(MeetingError::of(MeetingCode::ControlClosed));
+                if (polled == async::Poll::Closed) {
+                    co_return std::optional<MeetingError>(MeetingError::of(MeetingCode::ControlClosed));
+                }
                 auto message = read_meeting_message(*item);
                 if (!message) co_return std::optional<MeetingError>(std::move(message).error());
                 co_return co_await handle_message(std::move(*message));

@@ -117,7 +117,7 @@ Task<Result<PreparedRun, MeetingError>> prepare_run(MeetingShared& meeting, RunP
     auto current = ensure_identity_current(meeting.account, meeting.identity);
     if (!current) co_return passed_error(current.error());
     if (!run.admission) co_return meeting_error(MeetingCode::StartCancelled);
-    TextResult<Url> node = Fail("RTC_START_CANCELLED");
+    TextResult<Url> node = Fail(std::string());  // none yet: the node choice below gives it
 #ifdef VOKARI_TEST_SEAMS
     if (run.node) node = *run.node;
 #endif
