@@ -145,7 +145,7 @@ Task<StepResult> prime(async::Receiver<MeetingEvent>& events, const MediaSteps& 
         auto taken = co_await rtc_desktop::send_block(steps.owner, slot, std::move(silence), kRate, stamp);
         if (taken && *taken) co_return StepResult{};
         if (!taken && !steps.direction_status) {
-            (void)log_native_operation(meeting_code_name(MeetingCode::Prime), taken.error());
+            log_native_operation(MeetingCode::Prime, taken.error());
             co_return meeting_error(MeetingCode::Prime);
         }
         co_await pause();
@@ -193,10 +193,9 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
     }
 }
 
-std::string log_native_operation(std::string_view operation, std::string_view cause) {
+void log_native_operation(MeetingCode operation, std::string_view cause) {
     log::err("VOKARI_RTC_NATIVE_OPERATION unix_ms=" + std::to_string(unix_ms()) + " operation=" +
-             std::string(operation) + " cause=" + std::string(cause));
-    return std::string(operation);
+             std::string(meeting_code_name(operation)) + " cause=" + std::string(cause));
 }
 
 Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction) {

@@ -85,8 +85,9 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
 // `otherwise` (RTC_PREPARATION_FAILED unless told) for anything else.
 MeetingError service_failure(std::string_view code, MeetingCode otherwise = MeetingCode::PreparationFailed);
 
-// Writes the NATIVE_OPERATION line; the failure is the operation code alone.
-std::string log_native_operation(std::string_view operation, std::string_view cause);
+// Writes the NATIVE_OPERATION line of a failed bridge operation, named by its code, with the
+// owner's words for why.
+void log_native_operation(MeetingCode operation, std::string_view cause);
 
 // Marks the direction unavailable, drops its output, leaves its slots and tells the engine.
 Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction);

@@ -123,7 +123,7 @@ private:
             for (int taken = 0; taken < kBlocksPerTick; ++taken) {
                 auto block = co_await rtc_desktop::receive(in_.owner, in_.slots[direction]);
                 if (!block) {
-                    (void)log_native_operation(meeting_code_name(MeetingCode::Receive), block.error());
+                    log_native_operation(MeetingCode::Receive, block.error());
                     receive_failed = true;
                     break;
                 }
@@ -267,7 +267,7 @@ private:
         auto taken = co_await rtc_desktop::send(in_.owner, in_.slots[direction], std::move(samples), 16000,
                                                 stamps_[direction], std::move(still_valid));
         if (!taken) {
-            (void)log_native_operation(meeting_code_name(MeetingCode::Send), taken.error());
+            log_native_operation(MeetingCode::Send, taken.error());
             if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
             if (in_.outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
             co_return std::nullopt;
