@@ -221,6 +221,40 @@ TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
     EXPECT_TRUE(lines("VOKARI_RTC_VENUE hardware_restored=").empty());
 }
 
+// An output's meeting refused before anything starts says why by its code, and travels as the
+// text the run shows: a given-up admission as the engine's stop words, which the session takes
+// for a stop and not for a failure.
+TEST_F(VenueOverRtc, AnOutputsMeetingIsRefusedByItsCode) {
+    using account::rtc::MeetingCode;
+    auto installation = std::make_shared<account::rtc::RtcInstallationAccess>();
+    installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+    auto acquired = account::acquire_start_admission(client_, engine::ProviderKind::Doubao, "venue", 0, true);
+    ASSERT_TRUE(acquired) << acquired.error();
+    auto given_up = std::make_shared<account::AdmissionHold>(std::move(*acquired));
+    given_up->release();
+    struct Case {
+        const char* name;
+        std::shared_ptr<const account::rtc::RtcInstallationAccess> installation;
+        std::shared_ptr<account::AdmissionHold> admission;
+        MeetingCode code;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"admission given up", installation, given_up, MeetingCode::Stopped, "翻译已停止"},
+        {"no installation", nullptr, nullptr, MeetingCode::NotConfigured, "RTC_NOT_CONFIGURED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VenueRtcRoute route(VenueRtcRoute::Parts{client_, c.installation, *owner_, engine::ProviderKind::Doubao, {},
+                                                 c.admission, std::nullopt, false});
+        auto made = route.meeting("en", "zh", audio::PlaybackQueue::create(4800, 100, 100));
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error().code, c.code);
+        EXPECT_EQ(made.error().text(), c.text);
+    }
+    EXPECT_TRUE(node_.creation_bodies().empty()) << "no meeting was created";
+}
+
 // In SDK-device mode the SDK's own devices stand in for the test microphone and the first speaker:
 // they carry the same ids, and the SDK's microphone plays a tone of its own.
 class VenueOnSdkDevices : public VenueOverRtc {
