@@ -190,8 +190,7 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + first.string());
     EXPECT_TRUE(wait_until([&] { return w().history_controller().status_text().isEmpty(); })) << "a success clears itself";
     click(find("export_button"));
-    const auto second = folder / "Downloads" / ("Vokari-" + id + " (2).srt");
-    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + second.string()) << "the earlier file is kept";
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + first.string()) << "the same file, written again";
 
     click(find("delete_button"));
     EXPECT_TRUE(w().state_holder("delete_record_dialog_open")->property("delete_record_dialog_open").toBool());

@@ -96,28 +96,23 @@ protected:
     fs::path downloads_ = home_.root() / "Profile" / "Downloads";
 };
 
-TEST_F(SrtExportTest, WritesIntoANewFolderAndKeepsAnEarlierExport) {
+TEST_F(SrtExportTest, WritesIntoANewFolderAndReplacesAnEarlierExport) {
     ArchiveHistory h = history_with(session_with({{true, "a", "b", 0}}));
     const std::string id = h.sessions[0].id;
     auto first = session_to_srt(h, id, downloads_);
     ASSERT_TRUE(first) << first.error().message;
     EXPECT_EQ(*first, downloads_ / ("Vokari-" + id + ".srt"));
     EXPECT_EQ(read_file(*first), srt_text(h.sessions[0]));
-    const std::string first_text = read_file(*first);
 
-    // A second export of the same session takes the next free name; the first file stays as it was.
-    h.sessions[0].captions.clear();
+    // A second export of the same session rewrites the same file with the session as it is now.
+    h.sessions[0].captions.push_back({false, "c", "d", 2000});
     auto second = session_to_srt(h, id, downloads_);
     ASSERT_TRUE(second);
-    EXPECT_EQ(*second, downloads_ / ("Vokari-" + id + " (2).srt"));
-    EXPECT_EQ(read_file(*second), "");
-    EXPECT_EQ(read_file(*first), first_text);
-    auto third = session_to_srt(h, id, downloads_);
-    ASSERT_TRUE(third);
-    EXPECT_EQ(*third, downloads_ / ("Vokari-" + id + " (3).srt"));
+    EXPECT_EQ(*second, *first);
+    EXPECT_EQ(read_file(*second), srt_text(h.sessions[0]));
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(downloads_)) ++files;
-    EXPECT_EQ(files, 3u) << "no temporary left behind";
+    EXPECT_EQ(files, 1u) << "no temporary left behind";
 }
 
 TEST_F(SrtExportTest, UnknownSessionWritesNothing) {
@@ -134,18 +129,30 @@ TEST_F(SrtExportTest, UnknownSessionWritesNothing) {
 TEST_F(SrtExportTest, AFailedExportLeavesNoPartialFile) {
     ArchiveHistory h = history_with(session_with({{true, "a", "b", 0}}));
     const std::string id = h.sessions[0].id;
-    // Something else under the export's name is not replaced: the export takes the next name.
-    const fs::path taken = downloads_ / ("Vokari-" + id + ".srt");
-    fs::create_directories(taken / "x");
-    // A non-empty folder under the next name's temporary: the text cannot be written.
-    const fs::path blocked_temp = downloads_ / ("Vokari-" + id + " (2).srt.tmp");
+    const fs::path target = downloads_ / ("Vokari-" + id + ".srt");
+    auto first = session_to_srt(h, id, downloads_);
+    ASSERT_TRUE(first);
+    const std::string first_text = read_file(target);
+    // A non-empty folder under the temporary's name: the new text cannot be written.
+    const fs::path blocked_temp = downloads_ / ("Vokari-" + id + ".srt.tmp");
     fs::create_directories(blocked_temp / "x");
+    h.sessions[0].captions.push_back({false, "c", "d", 2000});
 
     auto r = session_to_srt(h, id, downloads_);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, kIoKind);
-    EXPECT_FALSE(fs::exists(downloads_ / ("Vokari-" + id + " (2).srt"))) << "the empty claim goes too";
-    EXPECT_TRUE(fs::is_directory(taken));
+    EXPECT_EQ(read_file(target), first_text) << "the earlier export stays whole";
+    fs::remove_all(blocked_temp);
+
+    // A folder under the export's own name is never replaced.
+    const fs::path other = home_.root() / "Other";
+    const fs::path taken = other / ("Vokari-" + id + ".srt");
+    fs::create_directories(taken / "x");
+    auto refused = session_to_srt(h, id, other);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, kIoKind);
+    EXPECT_TRUE(fs::is_directory(taken / "x"));
+    EXPECT_FALSE(fs::exists(other / ("Vokari-" + id + ".srt.tmp")));
 
     // A Downloads path that is a file cannot be made into a folder.
     testing::write_file(home_.root() / "file", "x");

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "text.hpp"
-#include "vokari/platform/fs.hpp"
 
 namespace vokari::archive {
 
@@ -82,29 +81,17 @@ Result<fs::path, Error> session_to_srt(const ArchiveHistory& history, std::strin
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return Err(io_error(ec));
-    // An earlier export (or any other file) of the same name is kept: the name is claimed with an
-    // exclusive create, then the whole text replaces the empty claim.
-    for (int n = 1; n <= kMaxExportNames; ++n) {
-        const std::string stem = "Vokari-" + session->id + (n == 1 ? std::string() : fmt::format(" ({})", n));
-        const fs::path target = folder / (stem + ".srt");
-        auto claimed = platform::WriteFile::open(target, platform::CreateMode::CreateNew);
-        if (!claimed) {
-            // The name is taken (the code that says so differs between systems).
-            if (std::error_code taken; fs::exists(target, taken)) continue;
-            return Err(io_error(std::error_code(claimed.error().code, std::system_category())));
-        }
-        claimed.value().close();
-        const fs::path temp = folder / (stem + ".srt.tmp");
-        auto written = app_paths::replace_file_via(target, temp, app_paths::ExistingTemp::Reuse, srt_text(*session));
-        if (!written) {
-            // A failed export leaves neither a partial file nor its empty claim behind.
-            fs::remove(temp, ec);
-            fs::remove(target, ec);
-            return Err(io_error(written.error()));
-        }
-        return target;
+    // A second export of the same session replaces the first; the file is swapped in whole, so a
+    // failed write leaves the earlier export as it was.
+    const std::string stem = "Vokari-" + session->id;
+    const fs::path target = folder / (stem + ".srt");
+    const fs::path temp = folder / (stem + ".srt.tmp");
+    auto written = app_paths::replace_file_via(target, temp, app_paths::ExistingTemp::Reuse, srt_text(*session));
+    if (!written) {
+        fs::remove(temp, ec);
+        return Err(io_error(written.error()));
     }
-    return Err(io_error(std::make_error_code(std::errc::file_exists)));
+    return target;
 }
 
 }  // namespace vokari::archive

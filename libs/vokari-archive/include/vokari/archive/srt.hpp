@@ -17,12 +17,8 @@ std::string srt_time(std::uint64_t ms);
 // The whole SubRip text of a session, LF line ends.
 std::string srt_text(const Session& session);
 
-// How many names an export tries: "Vokari-<id>.srt", then "Vokari-<id> (2).srt" and so on.
-inline constexpr int kMaxExportNames = 1000;
-
-// Writes "Vokari-<id>.srt" into `folder` (created when missing) and returns its path; when that
-// name is taken, the first free "Vokari-<id> (N).srt", so no earlier file is overwritten. The file
-// appears whole or not at all. "会话不存在" for an id the history does not list.
+// Writes "Vokari-<id>.srt" into `folder` (created when missing) and returns its path; an earlier
+// export of the session is replaced. The file appears whole or not at all. "会话不存在" for an id the history does not list.
 Result<std::filesystem::path, Error> session_to_srt(const ArchiveHistory& history, std::string_view id,
                                                    const std::filesystem::path& folder);
 
