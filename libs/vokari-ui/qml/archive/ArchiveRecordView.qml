@@ -19,7 +19,7 @@ Item {
     readonly property bool buttons_below: title.preferred_width > beside_buttons_width && beside_buttons_width < 240
     readonly property real text_column_width: buttons_below ? Math.max(root.width - 64, 0) : beside_buttons_width
     readonly property real buttons_y: buttons_below ? time_line.y + time_line.height + 12 : 20
-    // Where the last export went, with a way to its folder; kept after the status line clears.
+    // Where the last export went, with a way to its folder, for as long as its success text shows.
     readonly property string exported_file: window ? window.history_controller.exported_file : ""
     readonly property real export_line_y: (buttons_below ? buttons_y + 30 : time_line.y + time_line.height) + 8
     readonly property real export_line_height: exported_file !== "" ? Math.max(exported_line.preferred_height, 30) + 8 : 0
