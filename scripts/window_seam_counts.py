@@ -38,7 +38,7 @@ FLOORS = [
     {"controller/handlers", "controller/devices", "history"},
     {"venue", "voices", "."},
     {"session"},
-    {"meeting", "devices", "cables"},
+    {"rtc_meeting", "devices", "cables"},
     {"settings"},
 ]
 

@@ -17,7 +17,7 @@
 #include "controller/engine_runtime.hpp"
 #include "controller/journey_agent.hpp"
 #include "startup/allocator.hpp"
-#include "startup/rtc_installation.hpp"
+#include "rtc_meeting/rtc_installation.hpp"
 #include "startup/services.hpp"
 #include "startup/shutdown.hpp"
 #include "startup/startup_lines.hpp"

@@ -26,7 +26,7 @@
 #include "controller/window_engine_ui.hpp"
 #include "controller/window_texts.hpp"
 #include "session_voice.hpp"
-#include "startup/rtc_installation.hpp"
+#include "rtc_meeting/rtc_installation.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
