@@ -9,7 +9,7 @@
 #include <QTimer>
 
 
-#include "controller/ui_timers.hpp"
+#include "shell/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"

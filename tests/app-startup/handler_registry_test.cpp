@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "controller/account_area.hpp"
-#include "controller/handlers/handler_ports.hpp"
+#include "shell/handler_ports.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/registrations.hpp"
 #include "vokari/ui/main_window.hpp"

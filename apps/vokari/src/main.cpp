@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "controller/app_helpers.hpp"
+#include "shell/app_helpers.hpp"
 #include "controller/engine_runtime.hpp"
 #include "controller/journey_agent.hpp"
 #include "startup/allocator.hpp"

@@ -2,7 +2,7 @@
 
 #include "controller/account_link.hpp"
 #include "controller/handlers/account_handlers.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/ui/account_controller.hpp"
 
 namespace vokari::controller {

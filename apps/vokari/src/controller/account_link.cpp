@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 #include "controller/handlers/start_prefetch.hpp"
-#include "controller/line_notice_keys.hpp"
+#include "shell/line_notice_keys.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/engine/meeting_transport.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "session/managed_account.hpp"
-#include "controller/change_news.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/change_news.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 

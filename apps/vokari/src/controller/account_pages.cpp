@@ -1,12 +1,12 @@
 #include "controller/account_pages.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
 
 #include "controller/account_link.hpp"
 #include "controller/account_status.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/account/sign_in.hpp"
 #include "vokari/api/version.hpp"

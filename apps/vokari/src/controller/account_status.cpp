@@ -1,5 +1,5 @@
 #include "controller/account_status.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -7,7 +7,7 @@
 #include "vokari/account/money.hpp"
 #include "controller/account_link.hpp"
 #include "controller/handlers/service_handlers.hpp"
-#include "controller/status_texts.hpp"
+#include "shell/status_texts.hpp"
 #include "vokari/ui/session_controller.hpp"
 
 #include <QObject>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/handlers/handler_ports.hpp"
+#include "shell/handler_ports.hpp"
 #include "vokari/account/records.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"

@@ -2,7 +2,7 @@
 
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/token_store.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "session/session_texts.hpp"
 
 #include <QString>

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "controller/handlers/handlers.hpp"
-#include "controller/line_notice_keys.hpp"
-#include "controller/qt_text.hpp"
-#include "controller/ui_timers.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/line_notice_keys.hpp"
+#include "shell/qt_text.hpp"
+#include "shell/ui_timers.hpp"
+#include "shell/ui_worker.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/history_controller.hpp"

@@ -14,10 +14,10 @@
 
 #include "cables/audio_setup.hpp"
 #include "controller/audio_catalog.hpp"
-#include "controller/change_news.hpp"
+#include "shell/change_news.hpp"
 #include "controller/devices/start_attempt.hpp"
 #include "controller/handler_workers.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_output.hpp"

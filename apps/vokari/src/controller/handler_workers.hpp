@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "controller/audio_catalog.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "settings/languages.hpp"
-#include "controller/line_notice_keys.hpp"
+#include "shell/line_notice_keys.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/language_pickers.hpp"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "controller/change_news.hpp"
-#include "controller/handlers/handler_ports.hpp"
+#include "shell/change_news.hpp"
+#include "shell/handler_ports.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_save.hpp"
 #include "vokari/engine/services.hpp"

@@ -10,7 +10,7 @@
 #include "controller/device_timers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/handlers/account_handlers.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/session_control.hpp"

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "controller/handlers/service_handlers.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 namespace vokari::controller {

@@ -8,7 +8,7 @@
 #include "controller/account_link.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/route_status.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::controller {

@@ -1,6 +1,6 @@
 #include "controller/venue_wiring.hpp"
 #include "vokari/ui/said_text.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "controller/voice_wiring.hpp"
 
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 #include "controller/settings_controls.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "vokari/account/url.hpp"
 #include "controller/account_link.hpp"
-#include "controller/app_helpers.hpp"
+#include "shell/app_helpers.hpp"
 
 namespace vokari::controller {
 

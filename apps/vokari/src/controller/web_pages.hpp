@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::controller {

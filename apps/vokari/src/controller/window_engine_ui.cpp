@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "controller/handlers/handlers.hpp"
-#include "controller/status_texts.hpp"
+#include "shell/status_texts.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"

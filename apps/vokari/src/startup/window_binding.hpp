@@ -20,7 +20,7 @@
 #include "controller/registrations.hpp"
 #include "controller/service_wiring.hpp"
 #include "controller/session_control.hpp"
-#include "controller/ui_timers.hpp"
+#include "shell/ui_timers.hpp"
 #include "controller/venue_wiring.hpp"
 #include "controller/voice_wiring.hpp"
 #include "vokari/archive/caption_writer.hpp"

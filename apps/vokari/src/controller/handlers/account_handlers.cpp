@@ -1,5 +1,5 @@
 #include "controller/handlers/account_handlers.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/requests.hpp"
 #include "controller/handlers/handlers.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/engine/commands.hpp"
 #include "vokari/ui/account_controller.hpp"

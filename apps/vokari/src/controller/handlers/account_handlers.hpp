@@ -16,7 +16,7 @@
 #include "vokari/account/account_sync.hpp"
 #include "vokari/account/sign_in.hpp"
 #include "controller/account_link.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 

@@ -1,7 +1,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
-#include "controller/line_notice_keys.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/line_notice_keys.hpp"
+#include "shell/qt_text.hpp"
 
 #include <fmt/format.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "settings/audio_routes.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/ui/main_window.hpp"
 

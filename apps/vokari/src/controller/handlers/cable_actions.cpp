@@ -1,5 +1,5 @@
 #include "controller/handlers/cable_actions.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 
 #include "cables/audio_setup.hpp"
 #include "cables/cable_texts.hpp"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cables/driver_setup.hpp"
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/ui/main_window.hpp"

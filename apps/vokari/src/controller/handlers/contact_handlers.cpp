@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "vokari/account/contact.hpp"
 #include "vokari/account/url.hpp"
 #include "vokari/platform/browser.hpp"

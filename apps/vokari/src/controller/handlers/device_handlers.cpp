@@ -2,12 +2,12 @@
 // refresh, and the cable actions that reach out of the program.
 #include <fmt/format.h>
 
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 #include "cables/cable_texts.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
-#include "controller/line_notice_keys.hpp"
+#include "shell/line_notice_keys.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/devices_controller.hpp"

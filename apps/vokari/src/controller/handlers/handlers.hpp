@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "history/history_handlers.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/account/admission.hpp"

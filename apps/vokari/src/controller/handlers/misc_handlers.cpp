@@ -3,11 +3,11 @@
 
 #include "cables/driver_setup.hpp"
 #include "vokari/ui/said_text.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 #include "cables/preflight.hpp"
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"

@@ -1,11 +1,11 @@
 // The user's own keys, the interface language, the appearance and the end of the first-run setup.
 #include <fmt/format.h>
 
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
-#include "controller/line_notice_keys.hpp"
+#include "shell/line_notice_keys.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/devices/device_window.hpp"

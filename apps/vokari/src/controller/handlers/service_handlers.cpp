@@ -2,7 +2,7 @@
 // own-key guide. Every change is saved; a running session refuses mode and service changes, and
 // a change stops both directions so that the next start runs with the new choice.
 #include "controller/handlers/service_handlers.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 
 #include "controller/handlers/audio_controls.hpp"
 #include "vokari/core/log.hpp"

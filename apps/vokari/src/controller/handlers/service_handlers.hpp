@@ -4,7 +4,7 @@
 // choice is saved, and the next start uses it.
 #include <memory>
 
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::handlers {

@@ -6,10 +6,10 @@
 #include <chrono>
 
 #include "vokari/account/admission.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/qt_text.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
-#include "controller/line_notice_keys.hpp"
+#include "shell/line_notice_keys.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/api/languages.hpp"
 #include "vokari/core/log.hpp"

@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "controller/session_control.hpp"
 
 namespace vokari::handlers {

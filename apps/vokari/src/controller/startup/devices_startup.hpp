@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"

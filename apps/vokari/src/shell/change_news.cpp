@@ -1,4 +1,4 @@
-#include "controller/change_news.hpp"
+#include "shell/change_news.hpp"
 
 #include "vokari/ui/main_window.hpp"
 

@@ -1,4 +1,4 @@
-#include "controller/ui_timers.hpp"
+#include "shell/ui_timers.hpp"
 
 #include <QString>
 #include <QTimer>

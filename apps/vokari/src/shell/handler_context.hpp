@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/handlers/handler_ports.hpp"
+#include "shell/handler_ports.hpp"
 #include "settings/credentials.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_source.hpp"

@@ -1,8 +1,8 @@
-#include "controller/app_helpers.hpp"
+#include "shell/app_helpers.hpp"
 
 #include <string_view>
 
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
 
 namespace vokari::controller {

@@ -1,4 +1,4 @@
-#include "controller/status_texts.hpp"
+#include "shell/status_texts.hpp"
 
 #include <algorithm>
 #include <chrono>

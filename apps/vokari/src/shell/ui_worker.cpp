@@ -1,4 +1,4 @@
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
