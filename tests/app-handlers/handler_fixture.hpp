@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "controller/handlers/audio_controls.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/audio_controls.hpp"
+#include "session/window/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/ui/account_controller.hpp"

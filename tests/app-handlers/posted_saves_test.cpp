@@ -2,7 +2,7 @@
 // the venue hand their saves to the background writer: the choice stands in memory at once, the UI thread goes on while the
 // write is held, and a write that fails puts the old value back and says so.
 #include "controller/devices/device_window.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "handler_fixture.hpp"

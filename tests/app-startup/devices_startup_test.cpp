@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "eventually.hpp"
 #include "vokari/cables/routes.hpp"
 

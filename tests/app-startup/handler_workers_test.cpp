@@ -3,7 +3,7 @@
 // route by the chosen rows of the one audio record, leaving the lists and choices alone.
 #include "eventually.hpp"
 #include "controller/handler_workers.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "devices/microphone_follower.hpp"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "controller/handlers/handlers.hpp"
+#include "session/window/handlers.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "shell/qt_text.hpp"
 #include "shell/ui_timers.hpp"

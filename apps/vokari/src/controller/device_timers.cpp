@@ -12,8 +12,8 @@
 
 #include "cables/audio_setup.hpp"
 #include "controller/devices/device_window.hpp"
-#include "controller/handlers/audio_controls.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/audio_controls.hpp"
+#include "session/window/handlers.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "shell/ui_timers.hpp"
 #include "session/session_errors.hpp"

@@ -15,7 +15,7 @@
 #include "cables/audio_setup.hpp"
 #include "controller/audio_catalog.hpp"
 #include "shell/change_news.hpp"
-#include "controller/devices/start_attempt.hpp"
+#include "session/window/start_attempt.hpp"
 #include "controller/handler_workers.hpp"
 #include "shell/handler_context.hpp"
 #include "controller/listen_source_control.hpp"

@@ -1,7 +1,7 @@
 #include "controller/handler_workers.hpp"
 
 #include "cables/preflight.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "controller/startup/devices_startup.hpp"
 #include "devices/audio_devices.hpp"
 

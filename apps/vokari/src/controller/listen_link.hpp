@@ -3,7 +3,7 @@
 // session error and source readiness, and renewing the listen direction after its source changed.
 #include <memory>
 
-#include "controller/session_control.hpp"
+#include "session/window/session_control.hpp"
 #include "devices/host_capture.hpp"
 #include "vokari/ui/main_window.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "controller/account_area.hpp"
 #include "controller/handlers/contact_handlers.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/handlers/voice_handlers.hpp"
 #include "vokari/ui/devices_controller.hpp"

@@ -13,7 +13,7 @@
 #include "shell/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
-#include "controller/session_control.hpp"
+#include "session/window/session_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/venue_wiring.hpp"
 #include "controller/voice_wiring.hpp"

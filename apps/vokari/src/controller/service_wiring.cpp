@@ -3,7 +3,7 @@
 #include "vokari/account/cached_node.hpp"
 #include "vokari/account/node_selection.hpp"
 #include "controller/account_timers.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/web_pages.hpp"
 

@@ -1,5 +1,5 @@
 #include "controller/settings_controls.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -11,7 +11,7 @@
 
 #include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/account_controller.hpp"

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "controller/handlers/handlers.hpp"
+#include "session/window/handlers.hpp"
 #include "shell/status_texts.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/ui/session_controller.hpp"

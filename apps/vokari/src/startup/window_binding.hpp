@@ -19,7 +19,7 @@
 #include "controller/meeting_language_control.hpp"
 #include "controller/registrations.hpp"
 #include "controller/service_wiring.hpp"
-#include "controller/session_control.hpp"
+#include "session/window/session_control.hpp"
 #include "shell/ui_timers.hpp"
 #include "controller/venue_wiring.hpp"
 #include "controller/voice_wiring.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "cables/cable_check.hpp"
-#include "controller/devices/start_attempt.hpp"
+#include "session/window/start_attempt.hpp"
 #include "vokari/api/languages.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_writer.hpp"

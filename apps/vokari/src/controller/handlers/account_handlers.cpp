@@ -7,7 +7,7 @@
 
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/requests.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/handlers.hpp"
 #include "shell/ui_worker.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/engine/commands.hpp"

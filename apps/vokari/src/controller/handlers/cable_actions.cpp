@@ -3,7 +3,7 @@
 
 #include "cables/audio_setup.hpp"
 #include "cables/cable_texts.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"

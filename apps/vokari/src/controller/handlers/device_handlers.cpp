@@ -4,9 +4,9 @@
 
 #include "shell/qt_text.hpp"
 #include "cables/cable_texts.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "controller/handlers/cable_actions.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/handlers.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"

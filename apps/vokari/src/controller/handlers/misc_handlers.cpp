@@ -6,7 +6,7 @@
 #include "shell/qt_text.hpp"
 #include "cables/preflight.hpp"
 #include "controller/handlers/cable_actions.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/handlers.hpp"
 #include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/core/guarded_thread.hpp"

@@ -4,7 +4,7 @@
 #include "controller/handlers/service_handlers.hpp"
 #include "shell/qt_text.hpp"
 
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 #include "vokari/ui/session_controller.hpp"

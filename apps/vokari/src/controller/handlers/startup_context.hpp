@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "shell/handler_context.hpp"
-#include "controller/session_control.hpp"
+#include "session/window/session_control.hpp"
 
 namespace vokari::handlers {
 

@@ -2,7 +2,7 @@
 #include "controller/startup/devices_startup.hpp"
 
 #include "cables/audio_setup.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "devices/audio_devices.hpp"
 #include "devices/cable_lookup.hpp"
 #include "devices/choices.hpp"

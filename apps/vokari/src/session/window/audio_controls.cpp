@@ -1,5 +1,5 @@
-#include "controller/handlers/audio_controls.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/audio_controls.hpp"
+#include "session/window/handlers.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "shell/qt_text.hpp"
 

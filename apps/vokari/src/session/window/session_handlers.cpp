@@ -7,8 +7,8 @@
 
 #include "vokari/account/admission.hpp"
 #include "shell/qt_text.hpp"
-#include "controller/handlers/audio_controls.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "session/window/audio_controls.hpp"
+#include "session/window/handlers.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/api/languages.hpp"
