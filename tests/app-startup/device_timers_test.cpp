@@ -1,6 +1,6 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
 // devices, a listen source failing during a session, the SMS cooldown, and no timer at rest.
-#include "controller/device_timers.hpp"
+#include "devices/window/device_timers.hpp"
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
 #include "cables/audio_setup.hpp"

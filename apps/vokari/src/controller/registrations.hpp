@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "controller/audio_catalog.hpp"
-#include "controller/device_timers.hpp"
+#include "devices/window/audio_catalog.hpp"
+#include "devices/window/device_timers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/handlers/account_handlers.hpp"
 #include "shell/handler_context.hpp"
-#include "controller/listen_source_control.hpp"
+#include "devices/window/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "session/window/session_control.hpp"
 #include "controller/settings_controls.hpp"

@@ -1,7 +1,7 @@
 #include "controller/handlers/startup_context.hpp"
 
 #include "controller/handlers/cable_actions.hpp"
-#include "controller/handler_workers.hpp"
+#include "devices/window/handler_workers.hpp"
 
 namespace vokari::handlers {
 

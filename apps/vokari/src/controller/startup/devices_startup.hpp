@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/handler_context.hpp"
-#include "controller/listen_source_control.hpp"
+#include "devices/window/listen_source_control.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"
 #include "settings/settings.hpp"
@@ -20,7 +20,7 @@
 #include "vokari/engine/capture_sender.hpp"
 
 // The window's headers last: Qt's keyword macros would trip the engine's headers.
-#include "controller/device_timers.hpp"
+#include "devices/window/device_timers.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::controller::device_startup {

@@ -1,4 +1,4 @@
-#include "controller/listen_source_control.hpp"
+#include "devices/window/listen_source_control.hpp"
 
 #include <fmt/format.h>
 

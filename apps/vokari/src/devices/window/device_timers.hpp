@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "cables/audio_setup.hpp"
-#include "controller/audio_catalog.hpp"
+#include "devices/window/audio_catalog.hpp"
 #include "shell/change_news.hpp"
 #include "session/window/start_attempt.hpp"
-#include "controller/handler_workers.hpp"
+#include "devices/window/handler_workers.hpp"
 #include "shell/handler_context.hpp"
-#include "controller/listen_source_control.hpp"
+#include "devices/window/listen_source_control.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "controller/audio_catalog.hpp"
+#include "devices/window/audio_catalog.hpp"
 #include "shell/handler_context.hpp"
-#include "controller/listen_source_control.hpp"
+#include "devices/window/listen_source_control.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"
 #include "vokari/audio/playback.hpp"

@@ -1,4 +1,4 @@
-#include "controller/handler_workers.hpp"
+#include "devices/window/handler_workers.hpp"
 
 #include "cables/preflight.hpp"
 #include "session/window/audio_controls.hpp"

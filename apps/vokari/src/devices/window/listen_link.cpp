@@ -1,4 +1,4 @@
-#include "controller/listen_link.hpp"
+#include "devices/window/listen_link.hpp"
 #include "vokari/ui/session_controller.hpp"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "controller/audio_catalog.hpp"
+#include "devices/window/audio_catalog.hpp"
 
 #include <algorithm>
 #include <system_error>

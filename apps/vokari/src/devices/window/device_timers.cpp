@@ -1,4 +1,4 @@
-#include "controller/device_timers.hpp"
+#include "devices/window/device_timers.hpp"
 
 #include <QObject>
 #include <QString>
