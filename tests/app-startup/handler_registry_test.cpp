@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/account_area.hpp"
+#include "account/account_area.hpp"
 #include "shell/handler_ports.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/registrations.hpp"

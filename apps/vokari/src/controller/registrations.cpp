@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "controller/account_area.hpp"
+#include "account/account_area.hpp"
 #include "controller/handlers/contact_handlers.hpp"
 #include "session/window/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"

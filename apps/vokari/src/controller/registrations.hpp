@@ -9,7 +9,7 @@
 #include "devices/window/audio_catalog.hpp"
 #include "devices/window/device_timers.hpp"
 #include "controller/devices/device_window.hpp"
-#include "controller/handlers/account_handlers.hpp"
+#include "account/account_handlers.hpp"
 #include "shell/handler_context.hpp"
 #include "devices/window/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"

@@ -2,7 +2,7 @@
 
 #include "vokari/account/cached_node.hpp"
 #include "vokari/account/node_selection.hpp"
-#include "controller/account_timers.hpp"
+#include "account/account_timers.hpp"
 #include "session/window/audio_controls.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/web_pages.hpp"

@@ -5,7 +5,7 @@
 // pending starts; and the automatic node's label follows a measurement.
 #include <memory>
 
-#include "controller/account_link.hpp"
+#include "account/account_link.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/route_status.hpp"
 #include "shell/handler_context.hpp"

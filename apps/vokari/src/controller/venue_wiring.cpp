@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/admission.hpp"
-#include "controller/account_link.hpp"
+#include "account/account_link.hpp"
 #include "session/window/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "vokari/core/log.hpp"

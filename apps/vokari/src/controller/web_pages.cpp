@@ -1,7 +1,7 @@
 #include "controller/web_pages.hpp"
 
 #include "vokari/account/url.hpp"
-#include "controller/account_link.hpp"
+#include "account/account_link.hpp"
 #include "shell/app_helpers.hpp"
 
 namespace vokari::controller {

@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "vokari/account/bootstrap.hpp"
-#include "controller/account_status.hpp"
+#include "account/account_status.hpp"
 #include "shell/app_helpers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "devices/window/handler_workers.hpp"
 #include "session/window/handlers.hpp"
-#include "controller/handlers/account_handlers.hpp"
+#include "account/account_handlers.hpp"
 #include "session/window/audio_controls.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/handlers/ui_font.hpp"

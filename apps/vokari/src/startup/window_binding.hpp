@@ -10,9 +10,9 @@
 #include "startup/services.hpp"
 
 // The window's headers last: Qt's keyword macros would trip the engine's headers.
-#include "controller/account_area.hpp"
-#include "controller/account_link.hpp"
-#include "controller/account_timers.hpp"
+#include "account/account_area.hpp"
+#include "account/account_link.hpp"
+#include "account/account_timers.hpp"
 #include "controller/archive_keeper.hpp"
 #include "devices/window/audio_catalog.hpp"
 #include "devices/window/device_timers.hpp"

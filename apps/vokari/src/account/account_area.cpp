@@ -1,7 +1,7 @@
-#include "controller/account_area.hpp"
+#include "account/account_area.hpp"
 
-#include "controller/account_link.hpp"
-#include "controller/handlers/account_handlers.hpp"
+#include "account/account_link.hpp"
+#include "account/account_handlers.hpp"
 #include "shell/handler_context.hpp"
 #include "vokari/ui/account_controller.hpp"
 

@@ -1,4 +1,4 @@
-#include "controller/account_timers.hpp"
+#include "account/account_timers.hpp"
 
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/token_store.hpp"

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "vokari/account/account_sync.hpp"
-#include "controller/account_link.hpp"
-#include "controller/account_pages.hpp"
-#include "controller/account_status.hpp"
+#include "account/account_link.hpp"
+#include "account/account_pages.hpp"
+#include "account/account_status.hpp"
 #include "settings/settings.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"

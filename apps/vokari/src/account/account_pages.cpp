@@ -1,11 +1,11 @@
-#include "controller/account_pages.hpp"
+#include "account/account_pages.hpp"
 #include "shell/qt_text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "controller/account_link.hpp"
-#include "controller/account_status.hpp"
+#include "account/account_link.hpp"
+#include "account/account_status.hpp"
 #include "shell/ui_worker.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/account/sign_in.hpp"

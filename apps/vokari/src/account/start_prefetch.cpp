@@ -1,4 +1,4 @@
-#include "controller/handlers/start_prefetch.hpp"
+#include "account/start_prefetch.hpp"
 #include "session/rtc_route.hpp"
 
 #include "vokari/core/log.hpp"

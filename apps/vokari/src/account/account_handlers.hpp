@@ -15,7 +15,7 @@
 
 #include "vokari/account/account_sync.hpp"
 #include "vokari/account/sign_in.hpp"
-#include "controller/account_link.hpp"
+#include "account/account_link.hpp"
 #include "shell/handler_context.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "controller/account_status.hpp"
-#include "controller/account_pages.hpp"
+#include "account/account_status.hpp"
+#include "account/account_pages.hpp"
 
 namespace vokari::handlers {
 struct AccountFlows;

@@ -1,11 +1,11 @@
-#include "controller/account_status.hpp"
+#include "account/account_status.hpp"
 #include "shell/qt_text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
 
 #include "vokari/account/money.hpp"
-#include "controller/account_link.hpp"
+#include "account/account_link.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "shell/status_texts.hpp"
 #include "vokari/ui/session_controller.hpp"

@@ -16,8 +16,8 @@
 
 #include "vokari/account/account_sync.hpp"
 #include "vokari/account/client_ops.hpp"
-#include "controller/account_link.hpp"
-#include "controller/account_status.hpp"
+#include "account/account_link.hpp"
+#include "account/account_status.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::controller {

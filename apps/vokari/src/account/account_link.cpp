@@ -1,4 +1,4 @@
-#include "controller/account_link.hpp"
+#include "account/account_link.hpp"
 
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/requests.hpp"
@@ -6,7 +6,7 @@
 #include "vokari/account/token_store.hpp"
 
 #include <fmt/format.h>
-#include "controller/handlers/start_prefetch.hpp"
+#include "account/start_prefetch.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/line_notices.hpp"

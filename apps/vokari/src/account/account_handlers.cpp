@@ -1,4 +1,4 @@
-#include "controller/handlers/account_handlers.hpp"
+#include "account/account_handlers.hpp"
 #include "shell/qt_text.hpp"
 
 #include <fmt/format.h>
