@@ -10,7 +10,7 @@
 #include "account/account_link.hpp"
 #include "account/account_timers.hpp"
 #include "account/account_handlers.hpp"
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "account_fixture.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/peers/account_peer.hpp"

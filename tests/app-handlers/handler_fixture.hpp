@@ -18,7 +18,7 @@
 
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"

@@ -6,7 +6,7 @@
 
 #include "vokari/account/money.hpp"
 #include "account/account_link.hpp"
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "shell/status_texts.hpp"
 #include "vokari/ui/session_controller.hpp"
 

@@ -6,7 +6,7 @@
 #include "account/account_area.hpp"
 #include "controller/handlers/contact_handlers.hpp"
 #include "session/window/handlers.hpp"
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "controller/handlers/voice_handlers.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"

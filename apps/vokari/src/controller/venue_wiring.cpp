@@ -12,7 +12,7 @@
 #include "vokari/account/admission.hpp"
 #include "account/account_link.hpp"
 #include "session/window/handlers.hpp"
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"

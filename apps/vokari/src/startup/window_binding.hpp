@@ -18,7 +18,7 @@
 #include "devices/window/device_timers.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/registrations.hpp"
-#include "controller/service_wiring.hpp"
+#include "service/service_wiring.hpp"
 #include "session/window/session_control.hpp"
 #include "shell/ui_timers.hpp"
 #include "controller/venue_wiring.hpp"

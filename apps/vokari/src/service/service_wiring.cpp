@@ -1,11 +1,11 @@
-#include "controller/service_wiring.hpp"
+#include "service/service_wiring.hpp"
 
 #include "vokari/account/cached_node.hpp"
 #include "vokari/account/node_selection.hpp"
 #include "account/account_timers.hpp"
 #include "session/window/audio_controls.hpp"
-#include "controller/handlers/service_handlers.hpp"
-#include "controller/web_pages.hpp"
+#include "service/service_handlers.hpp"
+#include "service/web_pages.hpp"
 
 #include <QString>
 

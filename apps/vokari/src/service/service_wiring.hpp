@@ -7,7 +7,7 @@
 
 #include "account/account_link.hpp"
 #include "controller/meeting_language_control.hpp"
-#include "controller/route_status.hpp"
+#include "service/route_status.hpp"
 #include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 

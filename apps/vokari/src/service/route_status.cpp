@@ -1,4 +1,4 @@
-#include "controller/route_status.hpp"
+#include "service/route_status.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <variant>
 
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "shell/ui_worker.hpp"
 #include "vokari/ui/state_watch.hpp"
 

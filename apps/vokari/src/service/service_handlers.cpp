@@ -1,7 +1,7 @@
 // The service mode, the translation service, the node preference, the Qwen workspace id and the
 // own-key guide. Every change is saved; a running session refuses mode and service changes, and
 // a change stops both directions so that the next start runs with the new choice.
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "shell/qt_text.hpp"
 
 #include "session/window/audio_controls.hpp"

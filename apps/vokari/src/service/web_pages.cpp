@@ -1,4 +1,4 @@
-#include "controller/web_pages.hpp"
+#include "service/web_pages.hpp"
 
 #include "vokari/account/url.hpp"
 #include "account/account_link.hpp"
