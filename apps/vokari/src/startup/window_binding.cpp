@@ -12,7 +12,7 @@
 #include "vokari/account/bootstrap.hpp"
 #include "account/account_status.hpp"
 #include "shell/app_helpers.hpp"
-#include "controller/devices/device_window.hpp"
+#include "setup/device_window.hpp"
 #include "devices/window/handler_workers.hpp"
 #include "session/window/handlers.hpp"
 #include "account/account_handlers.hpp"

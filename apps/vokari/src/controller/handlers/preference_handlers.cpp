@@ -8,7 +8,7 @@
 #include "shell/line_notice_keys.hpp"
 #include "controller/settings_controls.hpp"
 #include "session/window/audio_controls.hpp"
-#include "controller/devices/device_window.hpp"
+#include "setup/device_window.hpp"
 #include "devices/listen_output.hpp"
 #include "session/window/handlers.hpp"
 #include "vokari/core/log.hpp"

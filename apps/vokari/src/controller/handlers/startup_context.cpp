@@ -1,6 +1,6 @@
 #include "controller/handlers/startup_context.hpp"
 
-#include "controller/handlers/cable_actions.hpp"
+#include "setup/cable_actions.hpp"
 #include "devices/window/handler_workers.hpp"
 
 namespace vokari::handlers {

@@ -5,7 +5,7 @@
 #include "shell/qt_text.hpp"
 #include "cables/cable_texts.hpp"
 #include "session/window/audio_controls.hpp"
-#include "controller/handlers/cable_actions.hpp"
+#include "setup/cable_actions.hpp"
 #include "session/window/handlers.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "vokari/core/guarded_thread.hpp"

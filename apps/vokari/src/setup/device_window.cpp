@@ -2,7 +2,7 @@
 #include "vokari/core/start_mark.hpp"
 #include "vokari/engine/commands.hpp"
 
-#include "controller/devices/device_window.hpp"
+#include "setup/device_window.hpp"
 
 #include "cables/cable_texts.hpp"
 

@@ -1,4 +1,4 @@
-#include "controller/handlers/cable_actions.hpp"
+#include "setup/cable_actions.hpp"
 #include "shell/qt_text.hpp"
 
 #include "cables/audio_setup.hpp"

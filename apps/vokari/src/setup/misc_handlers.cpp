@@ -5,7 +5,7 @@
 #include "vokari/ui/said_text.hpp"
 #include "shell/qt_text.hpp"
 #include "cables/preflight.hpp"
-#include "controller/handlers/cable_actions.hpp"
+#include "setup/cable_actions.hpp"
 #include "session/window/handlers.hpp"
 #include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
