@@ -13,7 +13,7 @@
 #include "account/account_area.hpp"
 #include "account/account_link.hpp"
 #include "account/account_timers.hpp"
-#include "controller/archive_keeper.hpp"
+#include "history/archive_keeper.hpp"
 #include "devices/window/audio_catalog.hpp"
 #include "devices/window/device_timers.hpp"
 #include "controller/meeting_language_control.hpp"

@@ -1,4 +1,4 @@
-#include "controller/archive_keeper.hpp"
+#include "history/archive_keeper.hpp"
 
 #include <QString>
 #include <QTimer>
