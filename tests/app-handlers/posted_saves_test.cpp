@@ -3,8 +3,8 @@
 // write is held, and a write that fails puts the old value back and says so.
 #include "setup/device_window.hpp"
 #include "session/window/audio_controls.hpp"
-#include "controller/meeting_language_control.hpp"
-#include "controller/settings_controls.hpp"
+#include "settings/window/meeting_language_control.hpp"
+#include "settings/window/settings_controls.hpp"
 #include "handler_fixture.hpp"
 #include "settings/languages.hpp"
 #include "settings/meeting_languages.hpp"

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "account/account_area.hpp"
-#include "controller/handlers/contact_handlers.hpp"
+#include "settings/window/contact_handlers.hpp"
 #include "session/window/handlers.hpp"
 #include "service/service_handlers.hpp"
 #include "controller/handlers/voice_handlers.hpp"

@@ -1,7 +1,7 @@
 #include "controller/voice_wiring.hpp"
 
 #include "shell/qt_text.hpp"
-#include "controller/settings_controls.hpp"
+#include "settings/window/settings_controls.hpp"
 
 #include <algorithm>
 #include <mutex>

@@ -21,7 +21,7 @@
 #include "controller/handlers/ui_font.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "devices/window/listen_link.hpp"
-#include "controller/settings_controls.hpp"
+#include "settings/window/settings_controls.hpp"
 #include "shell/ui_worker.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "controller/window_texts.hpp"

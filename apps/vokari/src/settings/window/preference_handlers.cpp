@@ -6,7 +6,7 @@
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "shell/line_notice_keys.hpp"
-#include "controller/settings_controls.hpp"
+#include "settings/window/settings_controls.hpp"
 #include "session/window/audio_controls.hpp"
 #include "setup/device_window.hpp"
 #include "devices/listen_output.hpp"

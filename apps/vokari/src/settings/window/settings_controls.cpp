@@ -1,4 +1,4 @@
-#include "controller/settings_controls.hpp"
+#include "settings/window/settings_controls.hpp"
 #include "session/window/audio_controls.hpp"
 
 #include <QString>

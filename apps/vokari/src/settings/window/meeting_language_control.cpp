@@ -1,4 +1,4 @@
-#include "controller/meeting_language_control.hpp"
+#include "settings/window/meeting_language_control.hpp"
 
 #include <QString>
 

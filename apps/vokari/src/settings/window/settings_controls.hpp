@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "controller/meeting_language_control.hpp"
+#include "settings/window/meeting_language_control.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_save.hpp"
 #include "vokari/audio/monitor.hpp"

@@ -1,4 +1,4 @@
-#include "controller/handlers/contact_handlers.hpp"
+#include "settings/window/contact_handlers.hpp"
 
 #include <array>
 
