@@ -7,7 +7,7 @@
 #include "settings/window/contact_handlers.hpp"
 #include "session/window/handlers.hpp"
 #include "service/service_handlers.hpp"
-#include "controller/handlers/voice_handlers.hpp"
+#include "voices/window/voice_handlers.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"

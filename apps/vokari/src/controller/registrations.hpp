@@ -16,7 +16,7 @@
 #include "session/window/session_control.hpp"
 #include "settings/window/settings_controls.hpp"
 #include "controller/venue_wiring.hpp"
-#include "controller/voice_wiring.hpp"
+#include "voices/window/voice_wiring.hpp"
 #include "devices/listen_output.hpp"
 #include "settings/settings.hpp"
 #include "vokari/archive/shared_history.hpp"

@@ -19,7 +19,7 @@
 
 #include "cables/audio_setup.hpp"
 #include "cables/preflight.hpp"
-#include "session_voice.hpp"
+#include "voices/session_voice.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"

@@ -25,7 +25,7 @@
 #include "shell/ui_worker.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "controller/window_texts.hpp"
-#include "session_voice.hpp"
+#include "voices/session_voice.hpp"
 #include "rtc_meeting/rtc_installation.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/core/log.hpp"

@@ -22,7 +22,7 @@
 #include "session/window/session_control.hpp"
 #include "shell/ui_timers.hpp"
 #include "controller/venue_wiring.hpp"
-#include "controller/voice_wiring.hpp"
+#include "voices/window/voice_wiring.hpp"
 #include "vokari/archive/caption_writer.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/ui/main_window.hpp"

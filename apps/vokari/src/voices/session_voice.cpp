@@ -1,4 +1,4 @@
-#include "session_voice.hpp"
+#include "voices/session_voice.hpp"
 
 #include "voices/voice_scope.hpp"
 

@@ -3,7 +3,7 @@
 // the reference audio of the creation page (reading, recording, import, preview, clear) and the
 // training page (open, preview text, train). Each acts on the voice wiring's page records and
 // writes them back to the window at once; the voice timer publishes what the workers bring.
-#include "controller/voice_wiring.hpp"
+#include "voices/window/voice_wiring.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::handlers {

@@ -1,4 +1,4 @@
-#include "controller/handlers/voice_handlers.hpp"
+#include "voices/window/voice_handlers.hpp"
 
 #include <filesystem>
 

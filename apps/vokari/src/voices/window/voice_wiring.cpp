@@ -1,4 +1,4 @@
-#include "controller/voice_wiring.hpp"
+#include "voices/window/voice_wiring.hpp"
 
 #include "shell/qt_text.hpp"
 #include "settings/window/settings_controls.hpp"
