@@ -15,7 +15,7 @@
 #include "settings/window/meeting_language_control.hpp"
 #include "session/window/session_control.hpp"
 #include "settings/window/settings_controls.hpp"
-#include "controller/venue_wiring.hpp"
+#include "venue/window/venue_wiring.hpp"
 #include "voices/window/voice_wiring.hpp"
 #include "devices/listen_output.hpp"
 #include "settings/settings.hpp"

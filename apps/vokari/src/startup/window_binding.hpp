@@ -21,7 +21,7 @@
 #include "service/service_wiring.hpp"
 #include "session/window/session_control.hpp"
 #include "shell/ui_timers.hpp"
-#include "controller/venue_wiring.hpp"
+#include "venue/window/venue_wiring.hpp"
 #include "voices/window/voice_wiring.hpp"
 #include "vokari/archive/caption_writer.hpp"
 #include "vokari/archive/shared_history.hpp"

@@ -1,4 +1,4 @@
-#include "controller/venue_wiring.hpp"
+#include "venue/window/venue_wiring.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "shell/qt_text.hpp"
 
