@@ -6,7 +6,7 @@
 #include "cables/audio_setup.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/cables/routes.hpp"
-#include "controller/window_texts.hpp"
+#include "startup/window_texts.hpp"
 #include "devices/microphone_follower.hpp"
 #include "eventually.hpp"
 #include "vokari/audio/error.hpp"

@@ -1,6 +1,6 @@
 // Start-up's device steps against the test sound server: the cable routes decide where the
 // virtual microphone plays, and a saved microphone key opens the device it names.
-#include "controller/startup/devices_startup.hpp"
+#include "startup/devices_startup.hpp"
 
 #include <gtest/gtest.h>
 

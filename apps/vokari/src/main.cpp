@@ -14,8 +14,8 @@
 #include <string>
 
 #include "shell/app_helpers.hpp"
-#include "controller/engine_runtime.hpp"
-#include "controller/journey_agent.hpp"
+#include "startup/engine_runtime.hpp"
+#include "startup/journey_agent.hpp"
 #include "startup/allocator.hpp"
 #include "rtc_meeting/rtc_installation.hpp"
 #include "startup/services.hpp"

@@ -17,7 +17,7 @@
 #include "devices/window/audio_catalog.hpp"
 #include "devices/window/device_timers.hpp"
 #include "settings/window/meeting_language_control.hpp"
-#include "controller/registrations.hpp"
+#include "startup/registrations.hpp"
 #include "service/service_wiring.hpp"
 #include "session/window/session_control.hpp"
 #include "shell/ui_timers.hpp"

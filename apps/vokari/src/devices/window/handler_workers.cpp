@@ -2,7 +2,7 @@
 
 #include "cables/preflight.hpp"
 #include "session/window/audio_controls.hpp"
-#include "controller/startup/devices_startup.hpp"
+#include "startup/devices_startup.hpp"
 #include "devices/audio_devices.hpp"
 
 namespace vokari::controller {

@@ -1,4 +1,4 @@
-#include "controller/engine_runtime.hpp"
+#include "startup/engine_runtime.hpp"
 
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"

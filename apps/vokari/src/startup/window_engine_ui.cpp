@@ -1,4 +1,4 @@
-#include "controller/window_engine_ui.hpp"
+#include "startup/window_engine_ui.hpp"
 #include "vokari/ui/said_text.hpp"
 
 #include <QString>

@@ -1,5 +1,5 @@
 // The engine's headers come before Qt's, whose keyword macros they would trip over.
-#include "controller/startup/devices_startup.hpp"
+#include "startup/devices_startup.hpp"
 
 #include "cables/audio_setup.hpp"
 #include "session/window/audio_controls.hpp"

@@ -1,4 +1,4 @@
-#include "controller/handlers/ui_font.hpp"
+#include "startup/ui_font.hpp"
 
 #include "vokari/platform/ui_font.hpp"
 #include "vokari/ui/interface_font.hpp"

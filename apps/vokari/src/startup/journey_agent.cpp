@@ -20,7 +20,7 @@
 //                                      sound server / goes on; {"op":"held"}: how many wait now
 // Input goes through the window's own event delivery (as from the platform), so what a click
 // reaches is what a user's click would reach.
-#include "controller/journey_agent.hpp"
+#include "startup/journey_agent.hpp"
 
 #ifdef VOKARI_JOURNEY_AGENT
 

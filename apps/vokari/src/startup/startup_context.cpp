@@ -1,4 +1,4 @@
-#include "controller/handlers/startup_context.hpp"
+#include "startup/startup_context.hpp"
 
 #include "setup/cable_actions.hpp"
 #include "devices/window/handler_workers.hpp"

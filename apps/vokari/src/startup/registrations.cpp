@@ -1,4 +1,4 @@
-#include "controller/registrations.hpp"
+#include "startup/registrations.hpp"
 
 #include <QString>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "controller/window_texts.hpp"
+#include "startup/window_texts.hpp"
 
 #include <QString>
 
