@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "session/window/handlers.hpp"
+#include "history/history_handlers.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "shell/qt_text.hpp"
 #include "shell/ui_timers.hpp"

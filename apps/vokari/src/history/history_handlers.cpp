@@ -5,7 +5,7 @@
 
 #include "history/history_handlers.hpp"
 
-#include "session/window/audio_controls.hpp"
+#include "shell/session_end.hpp"
 #include "shell/qt_text.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"

@@ -37,23 +37,6 @@ CommandStatus SystemCredentialsFile::save(const Credentials& credentials) {
     return {};
 }
 
-void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window) {
-    ctx.speak_restart.pending = false;
-    ctx.listen_restart.pending = false;
-    if (ctx.audio_workers->microphone_attached()) {
-        if (auto released = ctx.audio_workers->follow_microphone(std::nullopt); !released)
-            log::err("VOKARI_MIC stop failed: " + released.error().message);
-    }
-    if (ctx.source_control) {
-        if (auto r = ctx.source_control->request(ListenSource::off()); !r) {
-            log::err("VOKARI_TAP stop failed: " + r.error());
-        }
-    }
-    if (auto w = window.upgrade()) {
-        w->session_controller().show_microphone(0.0, QStringLiteral("等待麦克风输入"));
-    }
-}
-
 std::optional<std::string> microphone_request_key(const DeviceChoice& choice) {
     if (choice.kind != DeviceChoice::Kind::Device) return std::nullopt;
     return "uid:" + choice.id;

@@ -12,6 +12,7 @@
 
 #include "settings/audio_routes.hpp"
 #include "shell/handler_context.hpp"
+#include "shell/session_end.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/ui/main_window.hpp"
 
@@ -20,10 +21,6 @@ namespace vokari::handlers {
 
 // Advances the direction's generation and sends its stop; an undelivered stop is dropped.
 std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::Direction direction);
-
-// Disarms both restarts, releases the microphone and the listen source, and resets the
-// microphone texts of a window that still exists.
-void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window);
 
 // "uid:" + id for a connected device, else nothing.
 std::optional<std::string> microphone_request_key(const DeviceChoice& choice);
@@ -78,9 +75,6 @@ void write_route_readiness(const ui::MainWindow& window, const AudioSelection& a
 // full waits for the next news under the generation it took, and a gone engine ends the session
 // with its line.
 void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx);
-
-// Closes the open archive session unless it belongs to a venue (history locked by the caller).
-void close_meeting_archive(archive::ArchiveHistory& history, const std::function<void(const std::string&)>& on_error);
 
 // Hands the settings to the context's writer; `done` gets the outcome on the writer's thread.
 // Without a writer they are written at once and `done` runs before the call returns.

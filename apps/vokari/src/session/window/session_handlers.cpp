@@ -118,12 +118,6 @@ void record_device_failure(archive::ArchiveHistory& history, const std::string& 
 
 }  // namespace
 
-void close_meeting_archive(archive::ArchiveHistory& history, const std::function<void(const std::string&)>& on_error) {
-    if (!history.open_session_id) return;
-    if (const auto* open = history.find(*history.open_session_id); open && open->mode == "venue") return;
-    if (auto closed = history.close_open_session(); !closed) on_error(closed.error().message);
-}
-
 std::string archive_provider_label(api::ProviderKind provider, bool personal) {
     return fmt::format("{} · {}", kProviderLabels[static_cast<std::size_t>(provider)],
                        personal ? "个人 API" : "Vokari 服务");
