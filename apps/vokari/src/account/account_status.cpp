@@ -6,7 +6,7 @@
 
 #include "vokari/account/money.hpp"
 #include "account/account_link.hpp"
-#include "service/service_handlers.hpp"
+#include "shell/service_choice.hpp"
 #include "shell/status_texts.hpp"
 #include "vokari/ui/session_controller.hpp"
 

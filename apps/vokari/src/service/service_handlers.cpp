@@ -57,25 +57,6 @@ void change_and_save(const ui::MainWindow& w, HandlerContext& ctx, const std::fu
 
 }  // namespace
 
-api::ProviderKind provider_of(int provider) {
-    switch (provider) {
-        case 1: return api::ProviderKind::Gemini;
-        case 2: return api::ProviderKind::OpenAI;
-        case 3: return api::ProviderKind::Qwen;
-        default: return api::ProviderKind::Doubao;
-    }
-}
-
-ui::ServiceProvider service_of(api::ProviderKind provider) {
-    switch (provider) {
-        case api::ProviderKind::Gemini: return ui::ServiceProvider::Gemini;
-        case api::ProviderKind::OpenAI: return ui::ServiceProvider::OpenAI;
-        case api::ProviderKind::Qwen: return ui::ServiceProvider::Qwen;
-        case api::ProviderKind::Doubao: break;
-    }
-    return ui::ServiceProvider::Doubao;
-}
-
 void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
     if (w.get_session_active() || w.get_venue_live()) {
         w.session_controller().show_failure(qs(kStopFirst));

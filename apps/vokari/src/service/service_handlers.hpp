@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/handler_context.hpp"
+#include "shell/service_choice.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::handlers {
@@ -28,10 +29,5 @@ void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int 
 // A bare workspace id or a Qwen workspace address; blank clears it.
 void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
                        const QString& text);
-
-// The service of provider order; Doubao for anything else.
-api::ProviderKind provider_of(int provider);
-// The window's service for the settings' one: all four services.
-ui::ServiceProvider service_of(api::ProviderKind provider);
 
 }  // namespace vokari::handlers
