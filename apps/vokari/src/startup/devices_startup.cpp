@@ -171,16 +171,4 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     }
 }
 
-std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_command(
-    std::shared_ptr<devices::MicrophoneFollower> follower) {
-    if (!follower) return nullptr;
-    return [weak = std::weak_ptr(follower)](std::optional<std::string> key) -> handlers::CommandStatus {
-        auto f = weak.lock();
-        if (!f) return Err(std::string("MICROPHONE_MONITOR_CLOSED"), std::string("microphone monitor closed"));
-        auto sent = f->send_command(std::move(key));
-        if (!sent) return Err(std::move(sent).error());
-        return {};
-    };
-}
-
 }  // namespace vokari::controller::device_startup

@@ -83,9 +83,4 @@ void show_first_device_state(const ui::MainWindow& window, const Settings& setti
                              const handlers::AudioSelection& selection, const std::string& output_label,
                              const std::optional<std::string>& cable_error);
 
-// The handlers' end of the microphone follower: a device key ("uid:..." or "device:...") or
-// none to release; its failure's text.
-std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_command(
-    std::shared_ptr<devices::MicrophoneFollower> follower);
-
 }  // namespace vokari::controller::device_startup

@@ -2,7 +2,6 @@
 
 #include "cables/preflight.hpp"
 #include "session/window/audio_controls.hpp"
-#include "startup/devices_startup.hpp"
 #include "devices/audio_devices.hpp"
 
 namespace vokari::controller {
@@ -128,3 +127,19 @@ std::shared_ptr<handlers::AudioWorkers> program_audio_workers(const HandlerWorke
 }
 
 }  // namespace vokari::controller
+
+namespace vokari::controller::device_startup {
+
+std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_command(
+    std::shared_ptr<devices::MicrophoneFollower> follower) {
+    if (!follower) return nullptr;
+    return [weak = std::weak_ptr(follower)](std::optional<std::string> key) -> handlers::CommandStatus {
+        auto f = weak.lock();
+        if (!f) return Err(std::string("MICROPHONE_MONITOR_CLOSED"), std::string("microphone monitor closed"));
+        auto sent = f->send_command(std::move(key));
+        if (!sent) return Err(std::move(sent).error());
+        return {};
+    };
+}
+
+}  // namespace vokari::controller::device_startup

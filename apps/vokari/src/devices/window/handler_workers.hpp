@@ -3,6 +3,8 @@
 // the listen-output follower and its queue; and the one reading of the followers' readiness.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "devices/window/audio_catalog.hpp"
 #include "shell/handler_context.hpp"
@@ -38,3 +40,12 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
                             const std::string& listen_output);
 
 }  // namespace vokari::controller
+
+namespace vokari::controller::device_startup {
+
+// The handlers' end of the microphone follower: a device key ("uid:..." or "device:...") or
+// none to release; its failure's text.
+std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_command(
+    std::shared_ptr<devices::MicrophoneFollower> follower);
+
+}  // namespace vokari::controller::device_startup
