@@ -18,6 +18,9 @@
 
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
+#include "devices/window/device_handlers.hpp"
+#include "setup/misc_handlers.hpp"
+#include "settings/window/preference_handlers.hpp"
 #include "service/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/ui/account_controller.hpp"

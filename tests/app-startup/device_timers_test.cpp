@@ -3,6 +3,7 @@
 #include "devices/window/device_timers.hpp"
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
+#include "devices/window/device_handlers.hpp"
 #include "cables/audio_setup.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/cables/routes.hpp"

@@ -7,6 +7,7 @@
 #include "cables/preflight.hpp"
 #include "setup/cable_actions.hpp"
 #include "session/window/handlers.hpp"
+#include "setup/misc_handlers.hpp"
 #include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/core/guarded_thread.hpp"

@@ -15,6 +15,7 @@
 #include "setup/device_window.hpp"
 #include "devices/window/handler_workers.hpp"
 #include "session/window/handlers.hpp"
+#include "devices/window/device_handlers.hpp"
 #include "account/account_handlers.hpp"
 #include "session/window/audio_controls.hpp"
 #include "startup/startup_context.hpp"

@@ -7,6 +7,7 @@
 #include "session/window/audio_controls.hpp"
 #include "setup/cable_actions.hpp"
 #include "session/window/handlers.hpp"
+#include "devices/window/device_handlers.hpp"
 #include "shell/line_notice_keys.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"

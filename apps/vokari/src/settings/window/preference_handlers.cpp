@@ -11,6 +11,7 @@
 #include "setup/device_window.hpp"
 #include "devices/listen_output.hpp"
 #include "session/window/handlers.hpp"
+#include "settings/window/preference_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
