@@ -29,16 +29,23 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from window_state_counts import block_lines, FUNCTION, HANDLER_BLOCK  # noqa: E402
 
 # The program's folders from the composition root down to the settings everyone reads; a file
-# may include its own floor and those below it. Files at the top of src other than main.cpp sit
-# with the feature glue.
+# may include its own floor and those below it. The window's feature folders sit above the shell
+# they share, and that above the engine's side of the features.
 FLOORS = [
     {"main.cpp", "startup"},
-    {"controller/startup"},
-    {"controller"},
-    {"controller/handlers", "controller/devices", "history"},
-    {"venue", "voices", "."},
+    {"venue/window", "voices/window"},
+    {"service"},
+    {"account"},
+    {"settings/window"},
+    {"devices/window"},
+    {"setup"},
+    {"session/window"},
+    {"history"},
+    {"shell"},
+    {"venue"},
+    {"voices"},
     {"session"},
-    {"meeting", "devices", "cables"},
+    {"rtc_meeting", "devices", "cables"},
     {"settings"},
 ]
 

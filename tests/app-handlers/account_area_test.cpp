@@ -1,16 +1,16 @@
 // The account area and the account's web pages: the one writer of the account area read back
 // from the window, the start control's text, and the recharge, usage and client-update pages
 // against the fake account service over real TLS, with a recording browser.
-#include "controller/account_area.hpp"
+#include "account/account_area.hpp"
 
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
-#include "controller/account_link.hpp"
-#include "controller/account_timers.hpp"
-#include "controller/handlers/account_handlers.hpp"
-#include "controller/handlers/service_handlers.hpp"
+#include "account/account_link.hpp"
+#include "account/account_timers.hpp"
+#include "account/account_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "account_fixture.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/peers/account_peer.hpp"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "controller/account_link.hpp"
-#include "controller/handlers/account_handlers.hpp"
+#include "account/account_link.hpp"
+#include "account/account_handlers.hpp"
 #include "handler_fixture.hpp"
 #include "vokari/peers/account_peer.hpp"
 

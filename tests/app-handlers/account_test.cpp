@@ -1,6 +1,6 @@
 // The sign-in screen's handlers against the fake account service over real TLS: SMS and Google
 // sign-in, cancel, linking guards, sign-out and the profile refresh, read back from the window.
-#include "controller/handlers/account_handlers.hpp"
+#include "account/account_handlers.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account_fixture.hpp"
-#include "controller/account_timers.hpp"
+#include "account/account_timers.hpp"
 #include "vokari/account/token_store.hpp"
 #include "vokari/peers/account_peer.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"

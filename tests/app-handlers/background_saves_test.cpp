@@ -1,6 +1,6 @@
 // The settings handlers save through the background writer: the window hears a failure once the
 // write has ended, and a burst leaves the newest state saved last.
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "handler_fixture.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The cable re-detection behind the meeting-bus shortcut, and the Hi-Fi set-up's refusals.
 #include "handler_fixture.hpp"
 
-#include "controller/handlers/cable_actions.hpp"
+#include "setup/cable_actions.hpp"
 #include "vokari/cables/routes.hpp"
 #include "vokari/ui/window_states.hpp"
 

@@ -1,7 +1,7 @@
 // Microphone, output, volume, direction and listen-source handlers, and the device refresh.
 #include "handler_fixture.hpp"
 
-#include "controller/handlers/cable_actions.hpp"
+#include "setup/cable_actions.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 

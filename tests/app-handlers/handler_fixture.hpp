@@ -16,9 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "controller/handlers/audio_controls.hpp"
-#include "controller/handlers/handlers.hpp"
-#include "controller/handlers/service_handlers.hpp"
+#include "session/window/audio_controls.hpp"
+#include "session/window/handlers.hpp"
+#include "devices/window/device_handlers.hpp"
+#include "setup/misc_handlers.hpp"
+#include "settings/window/preference_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"

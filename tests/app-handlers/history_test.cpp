@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "controller/archive_keeper.hpp"
+#include "history/archive_keeper.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/archive/rows.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "controller/handlers/ui_font.hpp"
+#include "startup/ui_font.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 

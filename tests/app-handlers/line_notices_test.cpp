@@ -1,7 +1,7 @@
 // The session line under the live controls: lasting conditions show together, one per line, wait
 // behind newer texts and come back when the line clears, and a condition said again never covers
 // news.
-#include "controller/handlers/service_handlers.hpp"
+#include "service/service_handlers.hpp"
 #include "handler_fixture.hpp"
 
 #include "vokari/runtime_text/runtime_text.hpp"

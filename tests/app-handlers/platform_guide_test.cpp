@@ -2,7 +2,7 @@
 // they tell a user to do must be what this platform does.
 #include "handler_fixture.hpp"
 
-#include "controller/startup/devices_startup.hpp"
+#include "startup/devices_startup.hpp"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,10 +1,10 @@
 // The voice choices, the voice library, the ear monitor, the setup tips, the meeting languages and
 // the venue hand their saves to the background writer: the choice stands in memory at once, the UI thread goes on while the
 // write is held, and a write that fails puts the old value back and says so.
-#include "controller/devices/device_window.hpp"
-#include "controller/handlers/audio_controls.hpp"
-#include "controller/meeting_language_control.hpp"
-#include "controller/settings_controls.hpp"
+#include "setup/device_window.hpp"
+#include "session/window/audio_controls.hpp"
+#include "settings/window/meeting_language_control.hpp"
+#include "settings/window/settings_controls.hpp"
 #include "handler_fixture.hpp"
 #include "settings/languages.hpp"
 #include "settings/meeting_languages.hpp"

@@ -4,7 +4,7 @@
 #include "vokari/runtime_text/runtime_text.hpp"
 
 #include "cables/audio_setup.hpp"
-#include "controller/devices/device_window.hpp"
+#include "setup/device_window.hpp"
 #include "vokari/ui/said_text.hpp"
 
 namespace {

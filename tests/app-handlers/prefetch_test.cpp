@@ -5,7 +5,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "controller/handlers/start_prefetch.hpp"
+#include "account/start_prefetch.hpp"
 
 namespace {
 

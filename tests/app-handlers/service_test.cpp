@@ -10,8 +10,8 @@
 
 #include "window_test.hpp"
 
-#include "controller/handlers/service_handlers.hpp"
-#include "controller/web_pages.hpp"
+#include "service/service_handlers.hpp"
+#include "service/web_pages.hpp"
 #include "vokari/peers/doubao_peer.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"

@@ -2,7 +2,7 @@
 // recording stand-ins for the microphone follower and the listen-source worker.
 #include "handler_fixture.hpp"
 
-#include "controller/window_engine_ui.hpp"
+#include "startup/window_engine_ui.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/history_controller.hpp"

@@ -1,7 +1,7 @@
 // The account as the program sees it: the link the engine and the handlers use before and after
 // the client arrives, the start admission's rules, and the bootstrap's report to the window.
-#include "controller/account_link.hpp"
-#include "controller/account_timers.hpp"
+#include "account/account_link.hpp"
+#include "account/account_timers.hpp"
 
 #include "window_fixture.hpp"
 

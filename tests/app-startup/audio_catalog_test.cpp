@@ -1,6 +1,6 @@
 // The audio catalog thread: one result per request, stale results never delivered, and the
 // first failing step is the result.
-#include "controller/audio_catalog.hpp"
+#include "devices/window/audio_catalog.hpp"
 
 #include <gtest/gtest.h>
 

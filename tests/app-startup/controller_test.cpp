@@ -9,8 +9,8 @@
 #include <QTimer>
 
 
-#include "controller/ui_timers.hpp"
-#include "controller/window_engine_ui.hpp"
+#include "shell/ui_timers.hpp"
+#include "startup/window_engine_ui.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"

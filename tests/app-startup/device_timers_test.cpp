@@ -1,12 +1,13 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
 // devices, a listen source failing during a session, the SMS cooldown, and no timer at rest.
-#include "controller/device_timers.hpp"
-#include "controller/handlers/audio_controls.hpp"
-#include "controller/handlers/handlers.hpp"
+#include "devices/window/device_timers.hpp"
+#include "session/window/audio_controls.hpp"
+#include "session/window/handlers.hpp"
+#include "devices/window/device_handlers.hpp"
 #include "cables/audio_setup.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/cables/routes.hpp"
-#include "controller/window_texts.hpp"
+#include "startup/window_texts.hpp"
 #include "devices/microphone_follower.hpp"
 #include "eventually.hpp"
 #include "vokari/audio/error.hpp"

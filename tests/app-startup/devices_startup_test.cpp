@@ -1,13 +1,13 @@
 // Start-up's device steps against the test sound server: the cable routes decide where the
 // virtual microphone plays, and a saved microphone key opens the device it names.
-#include "controller/startup/devices_startup.hpp"
+#include "startup/devices_startup.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "controller/handlers/audio_controls.hpp"
+#include "session/window/audio_controls.hpp"
 #include "eventually.hpp"
 #include "vokari/cables/routes.hpp"
 

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "controller/account_area.hpp"
-#include "controller/handlers/handler_ports.hpp"
-#include "controller/handlers/startup_context.hpp"
-#include "controller/registrations.hpp"
+#include "account/account_area.hpp"
+#include "shell/handler_ports.hpp"
+#include "startup/startup_context.hpp"
+#include "startup/registrations.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/settings_controller.hpp"

@@ -2,8 +2,8 @@
 // source-control thread, readiness comes from the newest request only, and the poll judges each
 // route by the chosen rows of the one audio record, leaving the lists and choices alone.
 #include "eventually.hpp"
-#include "controller/handler_workers.hpp"
-#include "controller/handlers/audio_controls.hpp"
+#include "devices/window/handler_workers.hpp"
+#include "session/window/audio_controls.hpp"
 #include "devices/microphone_follower.hpp"
 
 #include <gtest/gtest.h>

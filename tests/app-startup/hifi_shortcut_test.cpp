@@ -1,6 +1,6 @@
 // "Use Hi-Fi Cable" against the test sound server: the program's re-detection behind the shortcut
 // sets a 44.1 kHz Hi-Fi Cable to stereo 48 kHz before it takes it as the listen route.
-#include "controller/handlers/cable_actions.hpp"
+#include "setup/cable_actions.hpp"
 #include "vokari/cables/routes.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The source-control thread: only the current selection is applied, the newest request wins,
 // and each change of state is published once.
 #include "eventually.hpp"
-#include "controller/listen_source_control.hpp"
+#include "devices/window/listen_source_control.hpp"
 
 #include <gtest/gtest.h>
 

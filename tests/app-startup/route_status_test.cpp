@@ -1,7 +1,7 @@
 // The automatic node label: the cached node shown while signed in, one measurement at a time,
 // at most every 30 s for an unchanged key, and a measurement cut off at its limit.
-#include "controller/change_news.hpp"
-#include "controller/route_status.hpp"
+#include "shell/change_news.hpp"
+#include "service/route_status.hpp"
 #include "window_fixture.hpp"
 
 #include <gtest/gtest.h>

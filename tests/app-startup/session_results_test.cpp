@@ -2,7 +2,7 @@
 // a total failure shown once per pair of generations with the history list refreshed, and a
 // stored bill refreshing that list too.
 // First: the engine's Asio headers, before Qt's keyword macros.
-#include "controller/window_engine_ui.hpp"
+#include "startup/window_engine_ui.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/engine/chat.hpp"
 

@@ -1,7 +1,7 @@
 // The settings window's audio page on a real window, filled by the device timers from the test
 // sound server's devices: each choice row shows the row of the window's list that the catalog
 // chose, and picking another device through the page's picker moves the row with it.
-#include "controller/device_timers.hpp"
+#include "devices/window/device_timers.hpp"
 #include "window_fixture.hpp"
 
 #include <gtest/gtest.h>

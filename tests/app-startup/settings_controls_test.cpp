@@ -1,8 +1,8 @@
 // The settings controls on a real window: meeting languages, voice choice, the ear monitor's
 // switch and volume, and the setup-tips coach. Saves go through a writer the test can fail.
 // Engine headers before Qt's: Qt defines `emit`.
-#include "controller/meeting_language_control.hpp"
-#include "controller/settings_controls.hpp"
+#include "settings/window/meeting_language_control.hpp"
+#include "settings/window/settings_controls.hpp"
 #include "voices/voice_library.hpp"
 #include "eventually.hpp"
 #include "window_fixture.hpp"

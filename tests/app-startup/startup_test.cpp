@@ -10,7 +10,7 @@
 #include <string>
 
 #include "program_run.hpp"
-#include "startup/rtc_installation.hpp"
+#include "rtc_meeting/rtc_installation.hpp"
 
 namespace {
 

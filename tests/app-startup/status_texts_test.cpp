@@ -1,5 +1,5 @@
 // The directions' recovery line, the account identity line and the microphone follower key.
-#include "controller/status_texts.hpp"
+#include "shell/status_texts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Worker threads: one job on its own runtime, the outcome posted to the UI thread; the
 // device-list switch of the command line.
-#include "controller/app_helpers.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/app_helpers.hpp"
+#include "shell/ui_worker.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include "controller/window_texts.hpp"
+#include "startup/window_texts.hpp"
 #include "window_fixture.hpp"
 #include "vokari/platform/launch.hpp"
 #include "vokari/ui/main_window.hpp"

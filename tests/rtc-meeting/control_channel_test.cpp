@@ -10,7 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "meeting/control_channel.hpp"
+#include "rtc_meeting/control_channel.hpp"
 #include "vokari/api/replies.hpp"
 #include "vokari/api/server_frame.hpp"
 #include "vokari/core/log.hpp"

@@ -11,7 +11,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "meeting/control_opening.hpp"
+#include "rtc_meeting/control_opening.hpp"
 #include "vokari/api/server_frame.hpp"
 #include "vokari/peers/ws_server.hpp"
 

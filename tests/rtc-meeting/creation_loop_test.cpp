@@ -2,8 +2,8 @@
 // check of the created run against the request.
 #include <chrono>
 
-#include "meeting/create_meeting.hpp"
-#include "meeting/creation_loop.hpp"
+#include "rtc_meeting/create_meeting.hpp"
+#include "rtc_meeting/creation_loop.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

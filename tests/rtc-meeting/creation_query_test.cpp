@@ -2,8 +2,8 @@
 // stopped before its answer arrived.
 #include <chrono>
 
-#include "meeting/create_meeting.hpp"
-#include "meeting/creation_query.hpp"
+#include "rtc_meeting/create_meeting.hpp"
+#include "rtc_meeting/creation_query.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

@@ -2,7 +2,7 @@
 // retried, and the lines written on the way.
 #include <chrono>
 
-#include "meeting/create_meeting.hpp"
+#include "rtc_meeting/create_meeting.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "meeting/control_link.hpp"
+#include "rtc_meeting/control_link.hpp"
 #include "vokari/api/server_frame.hpp"
 
 namespace vokari::account::rtc::testing {

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "meeting/created.hpp"
+#include "rtc_meeting/created.hpp"
 #include "vokari/api/replies.hpp"
 #include "vokari/api/server_frame.hpp"
 #include "vokari/api/server_message.hpp"

@@ -14,9 +14,9 @@
 #include <boost/asio/use_future.hpp>
 
 #include "../rtc-desktop/rtc_fixture.hpp"
-#include "meeting/control_opening.hpp"
-#include "meeting/create_meeting.hpp"
-#include "meeting/meeting_socket_opening.hpp"
+#include "rtc_meeting/control_opening.hpp"
+#include "rtc_meeting/create_meeting.hpp"
+#include "rtc_meeting/meeting_socket_opening.hpp"
 #include "meeting_fixture.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/api/server_message.hpp"

@@ -11,8 +11,8 @@
 
 #include "account_fixture.hpp"
 #include "current_lease.hpp"
-#include "meeting/input_queue.hpp"
-#include "meeting/rtc_voice.hpp"
+#include "rtc_meeting/input_queue.hpp"
+#include "rtc_meeting/rtc_voice.hpp"
 #include "vokari/api/server_frame.hpp"
 #include "vokari/core/log.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.hpp"
-#include "meeting/rtc_meeting.hpp"
+#include "rtc_meeting/rtc_meeting.hpp"
 #include "session/managed_account.hpp"
 #ifdef VOKARI_RTC_MEDIA_TESTS
 #include <boost/asio/co_spawn.hpp>

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "../rtc-desktop/rtc_fixture.hpp"
-#include "meeting/media_steps.hpp"
+#include "rtc_meeting/media_steps.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::account::rtc {

@@ -13,9 +13,9 @@
 #include <boost/asio/use_future.hpp>
 
 #include "account_fixture.hpp"
-#include "meeting/meeting_socket.hpp"
-#include "meeting/meeting_socket_opening.hpp"
-#include "meeting/support.hpp"
+#include "rtc_meeting/meeting_socket.hpp"
+#include "rtc_meeting/meeting_socket_opening.hpp"
+#include "rtc_meeting/support.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/peers/meeting_socket_peer.hpp"

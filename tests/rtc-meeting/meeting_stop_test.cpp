@@ -5,9 +5,9 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 
-#include "meeting/create_meeting.hpp"
-#include "meeting/meeting_stop.hpp"
-#include "meeting/stop_jobs.hpp"
+#include "rtc_meeting/create_meeting.hpp"
+#include "rtc_meeting/meeting_stop.hpp"
+#include "rtc_meeting/stop_jobs.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "current_lease.hpp"
-#include "meeting/media_preparation.hpp"
+#include "rtc_meeting/media_preparation.hpp"
 #include "vokari/rtc_desktop/rtc_output.hpp"
 
 namespace vokari::account::rtc::testing {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.hpp"
-#include "meeting/rtc_meeting.hpp"
+#include "rtc_meeting/rtc_meeting.hpp"
 #include "session/session_errors.hpp"
 
 namespace vokari::account::rtc::testing {
@@ -89,7 +89,7 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
 #include "fake_rtc_node.hpp"
 #include "meeting_fixture.hpp"
 #include "packets.hpp"
-#include "meeting/stop_jobs.hpp"
+#include "rtc_meeting/stop_jobs.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/peers/account_peer.hpp"
 #include "vokari/providers/runtime.hpp"

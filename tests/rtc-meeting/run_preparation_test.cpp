@@ -10,7 +10,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include "account_fixture.hpp"
-#include "meeting/run_preparation.hpp"
+#include "rtc_meeting/run_preparation.hpp"
 
 namespace vokari::account::rtc::testing {
 namespace {

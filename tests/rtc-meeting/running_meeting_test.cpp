@@ -2,8 +2,8 @@
 // of the same owner stands in for the service's gateway in the speak channel.
 #include <gtest/gtest.h>
 
-#include "meeting/media_preparation.hpp"
-#include "meeting/running_meeting.hpp"
+#include "rtc_meeting/media_preparation.hpp"
+#include "rtc_meeting/running_meeting.hpp"
 
 TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsToken) {
     using namespace vokari::account::rtc;
@@ -36,8 +36,8 @@ TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsT
 #include "account_fixture.hpp"
 #include "current_lease.hpp"
 #include "packets.hpp"
-#include "meeting/media_preparation.hpp"
-#include "meeting/running_meeting.hpp"
+#include "rtc_meeting/media_preparation.hpp"
+#include "rtc_meeting/running_meeting.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::account::rtc::testing {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "meeting/create_meeting.hpp"
-#include "meeting/stop_confirmation.hpp"
+#include "rtc_meeting/create_meeting.hpp"
+#include "rtc_meeting/stop_confirmation.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

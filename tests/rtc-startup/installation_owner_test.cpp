@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "../platform/test_env.hpp"
-#include "startup/rtc_installation.hpp"
+#include "rtc_meeting/rtc_installation.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/rtc_desktop/owner.hpp"
 

@@ -1,7 +1,7 @@
 // The voice a session speaks with, resolved from the saved voice settings.
 #include <gtest/gtest.h>
 
-#include "session_voice.hpp"
+#include "voices/session_voice.hpp"
 
 using namespace vokari;
 using api::ProviderKind;

@@ -17,7 +17,7 @@
 #include "account_fixture.hpp"
 #include "fake_rtc_node.hpp"
 #include "meeting_fixture.hpp"
-#include "meeting/rtc_meeting.hpp"
+#include "rtc_meeting/rtc_meeting.hpp"
 #include "sink_recording.hpp"
 #include "venue_support.hpp"
 #include "vokari/core/log.hpp"

@@ -1,7 +1,7 @@
 // The venue in a real window: start-up's install fills the venue panel, the callbacks reach the
 // controller, and a refused start shows its text where the venue shows errors.
 // First: the engine's headers must meet Asio before Qt's keyword macros.
-#include "controller/venue_wiring.hpp"
+#include "venue/window/venue_wiring.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include "controller/settings_controls.hpp"
+#include "settings/window/settings_controls.hpp"
 #include "venue_support.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/providers/runtime.hpp"

@@ -245,7 +245,7 @@ TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
 }  // namespace choice_cases
 }  // namespace vokari::voices
 
-#include "session_voice.hpp"
+#include "voices/session_voice.hpp"
 
 namespace vokari::voices {
 namespace session_cases {

@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "controller/handlers/voice_handlers.hpp"
-#include "controller/settings_controls.hpp"
-#include "controller/voice_wiring.hpp"
+#include "voices/window/voice_handlers.hpp"
+#include "settings/window/settings_controls.hpp"
+#include "voices/window/voice_wiring.hpp"
 #include "vokari/peers/voice_clone_peer.hpp"
 #include "vokari/providers/provider_hosts.hpp"
 #include "vokari/ui/devices_controller.hpp"

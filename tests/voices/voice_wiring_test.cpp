@@ -2,7 +2,7 @@
 // and follow the interface language; the pages' timer runs only while a page is shown.
 #include <gtest/gtest.h>
 
-#include "controller/voice_wiring.hpp"
+#include "voices/window/voice_wiring.hpp"
 
 #include <QCoreApplication>
 #include <QQuickWindow>

@@ -13,11 +13,11 @@
 #include <iostream>
 #include <string>
 
-#include "controller/app_helpers.hpp"
-#include "controller/engine_runtime.hpp"
-#include "controller/journey_agent.hpp"
+#include "shell/app_helpers.hpp"
+#include "startup/engine_runtime.hpp"
+#include "startup/journey_agent.hpp"
 #include "startup/allocator.hpp"
-#include "startup/rtc_installation.hpp"
+#include "rtc_meeting/rtc_installation.hpp"
 #include "startup/services.hpp"
 #include "startup/shutdown.hpp"
 #include "startup/startup_lines.hpp"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "cables/audio_setup.hpp"
-#include "controller/devices/device_window.hpp"
+#include "setup/device_window.hpp"
 #include "detections.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/ui/main_window.hpp"

@@ -5,11 +5,11 @@
 
 #include "history/history_handlers.hpp"
 
-#include "controller/handlers/audio_controls.hpp"
-#include "controller/qt_text.hpp"
+#include "shell/session_end.hpp"
+#include "shell/qt_text.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
-#include "controller/ui_worker.hpp"
+#include "shell/ui_worker.hpp"
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/browser.hpp"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "controller/handlers/handler_context.hpp"
+#include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::handlers {

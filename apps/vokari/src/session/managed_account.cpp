@@ -1,6 +1,6 @@
 #include "session/managed_account.hpp"
 
-#include "meeting/rtc_meeting.hpp"
+#include "rtc_meeting/rtc_meeting.hpp"
 
 #include <array>
 #include <cstdio>

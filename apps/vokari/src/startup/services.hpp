@@ -18,7 +18,7 @@
 #include "vokari/providers/provider.hpp"
 
 // The window's headers last: Qt's keyword macros would trip the engine's headers.
-#include "controller/startup/devices_startup.hpp"
+#include "startup/devices_startup.hpp"
 #include "vokari/cables/detection.hpp"
 
 namespace vokari::startup {

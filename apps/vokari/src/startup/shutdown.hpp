@@ -1,7 +1,7 @@
 #pragma once
 // Start-up's last step: the window has closed. Inputs first, then the engine within its bound,
 // then the open archive session.
-#include "controller/engine_runtime.hpp"
+#include "startup/engine_runtime.hpp"
 #include "startup/window_binding.hpp"
 
 namespace vokari::startup {

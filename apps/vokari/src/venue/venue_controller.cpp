@@ -9,7 +9,7 @@
 #include "devices/venue_devices.hpp"
 #include "session/managed_account.hpp"
 #include "session/session_errors.hpp"
-#include "session_voice.hpp"
+#include "voices/session_voice.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/engine/companions.hpp"
 #include "vokari/engine/direction_task.hpp"

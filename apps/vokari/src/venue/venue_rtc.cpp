@@ -8,9 +8,9 @@
 #include <boost/asio/use_future.hpp>
 
 #include "devices/sdk_device_owner.hpp"
-#include "meeting/rtc_meeting.hpp"
+#include "rtc_meeting/rtc_meeting.hpp"
 #include "session/rtc_route.hpp"
-#include "startup/rtc_installation.hpp"
+#include "rtc_meeting/rtc_installation.hpp"
 #include "vokari/account/managed_route.hpp"
 #include "vokari/account/node_selection.hpp"
 #include "vokari/account/requests.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "devices/audio_devices.hpp"
-#include "meeting/meeting_error.hpp"
+#include "rtc_meeting/meeting_error.hpp"
 #include "vokari/account/admission.hpp"
 #include "vokari/account/client_events.hpp"
 #include "vokari/account/session.hpp"

@@ -19,7 +19,7 @@
 #include "vokari/engine/meeting_transport.hpp"
 #include "vokari/engine/venue_gate.hpp"
 #include "vokari/providers/runtime.hpp"
-#include "meeting/stop_jobs.hpp"
+#include "rtc_meeting/stop_jobs.hpp"
 #include "session/session_errors.hpp"
 
 namespace vokari::venue {

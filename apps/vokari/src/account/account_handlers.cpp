@@ -1,0 +1,700 @@
+#include "account/account_handlers.hpp"
+#include "shell/qt_text.hpp"
+
+#include <fmt/format.h>
+
+#include <QTimer>
+
+#include "vokari/account/client_ops.hpp"
+#include "vokari/account/requests.hpp"
+#include "session/window/handlers.hpp"
+#include "shell/ui_worker.hpp"
+#include "vokari/core/utf8.hpp"
+#include "vokari/engine/commands.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/session_controller.hpp"
+
+namespace vokari::handlers {
+
+namespace {
+
+using account::AccountClient;
+using account::CancelReceiver;
+using account::Profile;
+using account::Task;
+using account::TextResult;
+using account::TextStatus;
+
+constexpr const char* kServiceUnavailable = "Vokari 服务不可用";
+constexpr const char* kWaitingForBrowser = "正在等待系统浏览器授权…";
+constexpr const char* kSignedIn = "登录成功";
+constexpr const char* kSignInCancelled = "登录已取消";
+constexpr const char* kInvalidPhone = "请输入有效的手机号";
+constexpr const char* kInvalidCode = "请输入 6 位数字验证码";
+constexpr const char* kCodeFirst = "请先获取验证码";
+constexpr const char* kSendingCode = "正在发送验证码…";
+constexpr const char* kCodeSendTimedOut = "发送验证码超时，请检查网络后重试";
+constexpr const char* kOptionsRetrying = "暂时无法获取登录方式，正在重试…";
+constexpr const char* kOptionsAnswerRetrying = "无法获取登录方式：{}，正在重试…";
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+// The worker holds the link's work mark while its request runs, so exit waits for nobody's teardown.
+template <class R>
+Task<R> holding(std::shared_ptr<void> work, Task<R> task) {
+    (void)work;
+    R result = co_await std::move(task);
+    co_return result;
+}
+
+Task<TextStatus> logout_job(AccountClient client) { co_return co_await account::logout(client); }
+Task<TextResult<Profile>> sync_job(AccountClient client) { co_return co_await account::sync_profile(client); }
+Task<TextResult<account::AuthCapabilities>> capabilities_job(AccountClient client) {
+    co_return co_await account::fetch_capabilities(client);
+}
+
+template <class R>
+std::function<R(std::string)> failed_with() {
+    return [](std::string text) { return R(account::Fail(text)); };
+}
+
+template <class R>
+void start_account_worker(const ui::MainWindow& w, AccountFlows& flows, Task<R> job,
+                          std::function<void(const ui::MainWindow&, R)> update) {
+    controller::start_worker<R>(w.as_weak(), holding<R>(flows.link->begin_work(), std::move(job)), failed_with<R>(),
+                                std::move(update));
+}
+
+// A sign-in that finished after it was cancelled or overtaken must not stay signed in.
+void revoke_sign_in(AccountFlows& flows, AccountClient client) {
+    controller::start_plain_worker(
+        [job = std::make_shared<Task<TextStatus>>(holding<TextStatus>(flows.link->begin_work(), logout_job(client)))] {
+            (void)controller::run_worker_job<TextStatus>(std::move(*job), failed_with<TextStatus>());
+        });
+}
+
+void apply_profile(const ui::MainWindow& w, AccountFlows& flows, const Profile& received) {
+    if (flows.apply_status) flows.apply_status(w, controller::profile_to_show(*flows.link, received));
+}
+
+// After a sync: the notice `otherwise` (none: the notice stays), or that the sign-in is not saved yet.
+void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::optional<QString>& otherwise) {
+    if (auto client = flows.link->client()) {
+        controller::show_account_saved_state(w, *client, otherwise);
+    } else if (otherwise) {
+        w.account_controller().show_notice(*otherwise);
+    }
+}
+
+// The shared contract of a sign-in result. Returns true when the sign-in took effect.
+bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, FlowSlot& slot,
+                   std::atomic<bool>& cancelled, std::uint64_t generation, const AccountClient& client,
+                   const TextResult<Profile>& outcome, const std::function<void(QString)>& show) {
+    (void)slot.take();
+    if (flows->generation->load() != generation) {
+        if (outcome) revoke_sign_in(*flows, client);
+        return false;
+    }
+    if (cancelled.exchange(false)) {
+        if (outcome) revoke_sign_in(*flows, client);
+        show(QString::fromUtf8(kSignInCancelled));
+        return false;
+    }
+    if (!outcome) {
+        show(qs(outcome.error()));
+        return false;
+    }
+    w.account_controller().close_sign_in_dialog();
+    controller::show_account_saved_state(w, client, QString::fromUtf8(kSignedIn));
+    apply_profile(w, *flows, *outcome);
+    return true;
+}
+
+QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
+    if (sent.delivery_unconfirmed()) {
+        return qs(fmt::format("发送状态未知；若已收到验证码可直接输入，否则 {} 秒后重试", sent.resend_after_seconds));
+    }
+    const auto minutes = sent.valid_minutes();
+    if (binding) return qs(fmt::format("绑定验证码已发送至 {}，{} 分钟内有效", sent.phone_masked, minutes));
+    return qs(fmt::format("验证码已发送至 {}，{} 分钟内有效", sent.phone_masked, minutes));
+}
+
+void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const TextResult<account::SmsSendResponse>& sent,
+                    bool binding) {
+    if (!sent) {
+        w.account_controller().show_phone_message(qs(sent.error()));
+        return;
+    }
+    challenge.set(sent->challenge_id);
+    w.set_sms_cooldown(static_cast<int>(sent->resend_wait_seconds()));
+    w.account_controller().show_phone_message(code_sent_text(*sent, binding));
+}
+
+// The phone form's number, checked; none after showing why.
+std::optional<std::string> phone_from_form(const ui::MainWindow& w) {
+    auto phone = compose_phone_number(str(w.get_phone_country_code()), str(w.get_phone_number()));
+    if (!valid_phone_number(phone)) {
+        w.account_controller().show_phone_message(QString::fromUtf8(kInvalidPhone));
+        return std::nullopt;
+    }
+    return phone;
+}
+
+// The stored challenge and the typed code, checked; none after showing why.
+std::optional<std::pair<std::string, std::string>> challenge_and_code(const ui::MainWindow& w, ChallengeSlot& slot) {
+    auto challenge = slot.get();
+    if (!challenge) {
+        w.account_controller().show_phone_message(QString::fromUtf8(kCodeFirst));
+        return std::nullopt;
+    }
+    auto code = valid_sms_code(str(w.get_sms_code()));
+    if (!code) {
+        w.account_controller().show_phone_message(QString::fromUtf8(kInvalidCode));
+        return std::nullopt;
+    }
+    return std::pair{std::move(*challenge), std::move(*code)};
+}
+
+// A link's result counts only for the current attempt; it then ends the flow, and applies while
+// the account it was started for is still signed in.
+bool link_result_applies(AccountFlows& flows, FlowSlot& slot, std::uint64_t attempt, std::uint64_t generation,
+                         const std::function<void()>& clear_busy) {
+    if (flows.bind_attempt.load() != attempt) return false;
+    (void)slot.take();
+    clear_busy();
+    return flows.generation->load() == generation;
+}
+
+void show_linked(const ui::MainWindow& w, AccountFlows& flows, const Profile& profile, const QString& notice) {
+    w.account_controller().close_sign_in_dialog();
+    w.account_controller().show_notice(notice);
+    apply_profile(w, flows, profile);
+}
+
+bool linking_allowed(const ui::MainWindow& w) {
+    return !w.get_google_bind_pending() && !w.get_google_sign_in_pending() && !w.get_phone_login_busy() &&
+           w.get_signed_in();
+}
+
+// The notice the window holds now; the interface gives the application no getter for it.
+QString shown_account_notice(const ui::MainWindow& w) {
+    return w.get_account_notice();
+}
+
+}  // namespace
+
+account::CancelReceiver FlowSlot::begin() {
+    auto [sender, receiver] = account::make_cancel_cell(false);
+    std::optional<account::CancelSender> previous;
+    {
+        const std::lock_guard lock(mutex_);
+        previous = std::exchange(sender_, std::move(sender));
+    }
+    return receiver;  // `previous` drops here, outside the lock, cancelling its flow
+}
+
+std::optional<account::CancelSender> FlowSlot::take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(sender_, std::nullopt);
+}
+
+std::optional<std::string> ChallengeSlot::get() {
+    const std::lock_guard lock(mutex_);
+    return id_;
+}
+
+void ChallengeSlot::set(std::optional<std::string> id) {
+    const std::lock_guard lock(mutex_);
+    id_ = std::move(id);
+}
+
+std::string compose_phone_number(std::string_view country_code, std::string_view number) {
+    std::string cleaned;
+    for (char c : utf8::trim_white_space(number))
+        if (c != ' ' && c != '-') cleaned.push_back(c);
+    if (!cleaned.empty() && cleaned.front() == '+') return cleaned;
+    std::string code(utf8::trim_white_space(country_code));
+    if (code.empty()) code = "+86";
+    if (code.front() != '+') code.insert(code.begin(), '+');
+    return code + cleaned;
+}
+
+bool valid_phone_number(std::string_view phone) {
+    if (phone.size() < 9 || phone.size() > 16 || phone.front() != '+' || phone[1] == '0') return false;
+    for (char c : phone.substr(1))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::optional<std::string> valid_sms_code(std::string_view field) {
+    const auto code = utf8::trim_white_space(field);
+    if (code.size() != 6) return std::nullopt;
+    for (char c : code)
+        if (c < '0' || c > '9') return std::nullopt;
+    return std::string(code);
+}
+
+namespace {
+
+// A browser that cannot be started does not end a Google flow: the window shows the page for
+// copying while the flow still waits (`waiting`), and the answer may still come from a browser
+// the user opens by hand.
+account::BrowserOpener showing_unopened_page(const ui::MainWindow& w, account::BrowserOpener open,
+                                             bool (*waiting)(const ui::MainWindow&)) {
+    return [weak = w.as_weak(), open = std::move(open), waiting](const std::string& url) {
+        const bool opened = static_cast<bool>(open(url));
+        const QString shown = opened ? QString() : qs(url);
+        (void)ui::post_to_ui([weak, shown, waiting] {
+            if (auto sw = weak.upgrade(); sw && waiting(*sw)) sw->set_google_page_link(shown);
+        });
+        return account::TextStatus{};
+    };
+}
+
+}  // namespace
+
+void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) {
+        w.account_controller().show_notice(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    // A second click must not open a second browser flow.
+    if (w.get_google_sign_in_pending()) return;
+    flows->google_sign_in_cancelled.store(false);
+    auto cancel = flows->google_sign_in.begin();
+    w.set_google_sign_in_pending(true);
+    w.account_controller().show_notice(QString::fromUtf8(kWaitingForBrowser));
+    w.set_google_page_link(QString());
+    const auto generation = flows->generation->load();
+    auto opener = showing_unopened_page(w, flows->open_browser,
+                                        [](const ui::MainWindow& sw) { return sw.get_google_sign_in_pending(); });
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, account::google_sign_in_task(*client, std::move(cancel), std::move(opener)),
+        [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            sw.set_google_sign_in_pending(false);
+            sw.set_google_page_link(QString());
+            apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
+                          [&sw](QString text) { sw.account_controller().show_notice(text); });
+        });
+}
+
+void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (!linking_allowed(w)) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.account_controller().show_notice(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    const auto attempt = ++flows->bind_attempt;
+    auto cancel = flows->google_bind.begin();
+    w.set_google_bind_pending(true);
+    w.set_settings_page(ui::SettingsPage::AccountPage);
+    w.set_settings_visible(true);
+    w.account_controller().open_link_dialog(ui::SignInMethod::LinkGoogle);
+    w.account_controller().show_notice(QString::fromUtf8(kWaitingForBrowser));
+    w.set_google_page_link(QString());
+    const auto generation = flows->generation->load();
+    auto opener = showing_unopened_page(w, flows->open_browser,
+                                        [](const ui::MainWindow& sw) { return sw.get_google_bind_pending(); });
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, account::google_bind_task(*client, std::move(cancel), std::move(opener)),
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            if (!link_result_applies(*flows, flows->google_bind, attempt, generation,
+                                     [&sw] { sw.set_google_bind_pending(false); })) {
+                return;
+            }
+            sw.set_google_page_link(QString());
+            if (!outcome) {
+                sw.account_controller().show_notice(qs(outcome.error()));
+                return;
+            }
+            show_linked(sw, *flows, *outcome, QStringLiteral("已绑定 Google 账号"));
+        });
+}
+
+void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    auto phone = phone_from_form(w);
+    if (!phone) return;
+    auto cancel = flows->sms_sign_in.begin();
+    w.set_phone_login_busy(true);
+    w.account_controller().show_phone_message(QString::fromUtf8(kSendingCode));
+    const auto generation = flows->generation->load();
+    const auto attempt = ++flows->code_send_attempt;
+    start_account_worker<TextResult<account::SmsSendResponse>>(
+        w, *flows, account::sms_send_code(*client, std::move(*phone), std::move(cancel)),
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
+            // Given up on by the time-out, which has said so; else the time-out now has nothing to do.
+            if (flows->code_send_attempt != attempt) return;
+            ++flows->code_send_attempt;
+            (void)flows->sms_sign_in.take();
+            sw.set_phone_login_busy(false);
+            if (flows->generation->load() != generation) return;
+            show_code_sent(sw, flows->sms_challenge, sent, false);
+        });
+    QTimer::singleShot(flows->code_send_limit, [weak = w.as_weak(), flows, attempt] {
+        auto sw = weak.upgrade();
+        if (!sw || flows->code_send_attempt != attempt) return;
+        ++flows->code_send_attempt;
+        (void)flows->sms_sign_in.take();  // cancels the request
+        sw->set_phone_login_busy(false);
+        sw->account_controller().show_phone_message(QString::fromUtf8(kCodeSendTimedOut));
+    });
+}
+
+void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    auto input = challenge_and_code(w, flows->sms_challenge);
+    if (!input) return;
+    flows->sms_sign_in_cancelled.store(false);
+    auto cancel = flows->sms_sign_in.begin();
+    w.set_phone_login_busy(true);
+    w.account_controller().show_phone_message(QStringLiteral("正在验证…"));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, account::sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
+        [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            sw.set_phone_login_busy(false);
+            const bool signed_in =
+                apply_sign_in(sw, flows, flows->sms_sign_in, flows->sms_sign_in_cancelled, generation, client, outcome,
+                              [&sw](QString text) { sw.account_controller().show_phone_message(text); });
+            if (!signed_in) return;
+            flows->sms_challenge.set(std::nullopt);
+            sw.account_controller().clear_phone_message();
+            // The typed code is spent; it has no business staying on the form.
+            sw.set_sms_code(QString());
+        });
+}
+
+void open_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (!linking_allowed(w)) return;
+    ++flows->bind_attempt;
+    w.set_settings_page(ui::SettingsPage::AccountPage);
+    w.set_settings_visible(true);
+    w.set_sms_code(QString());
+    w.account_controller().clear_phone_message();
+    w.account_controller().open_link_dialog(ui::SignInMethod::LinkPhone);
+    load_sign_in_options(w, flows);
+}
+
+void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (w.get_phone_login_busy() || w.get_google_bind_pending() || !w.get_sms_sign_in_available()) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    auto phone = phone_from_form(w);
+    if (!phone) return;
+    const auto attempt = ++flows->bind_attempt;
+    auto cancel = flows->phone_bind.begin();
+    w.set_phone_login_busy(true);
+    w.account_controller().show_phone_message(QString::fromUtf8(kSendingCode));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<account::SmsSendResponse>>(
+        w, *flows, account::bind_sms_send(*client, std::move(*phone), std::move(cancel)),
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
+            if (!link_result_applies(*flows, flows->phone_bind, attempt, generation,
+                                     [&sw] { sw.set_phone_login_busy(false); })) {
+                return;
+            }
+            show_code_sent(sw, flows->bind_challenge, sent, true);
+        });
+}
+
+void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (w.get_phone_login_busy() || w.get_google_bind_pending()) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    auto input = challenge_and_code(w, flows->bind_challenge);
+    if (!input) return;
+    const auto attempt = ++flows->bind_attempt;
+    auto cancel = flows->phone_bind.begin();
+    w.set_phone_login_busy(true);
+    w.account_controller().show_phone_message(QStringLiteral("正在绑定…"));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows,
+        account::bind_sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            if (!link_result_applies(*flows, flows->phone_bind, attempt, generation,
+                                     [&sw] { sw.set_phone_login_busy(false); })) {
+                return;
+            }
+            if (!outcome) {
+                sw.account_controller().show_phone_message(qs(outcome.error()));
+                return;
+            }
+            flows->bind_challenge.set(std::nullopt);
+            sw.account_controller().clear_phone_message();
+            sw.set_sms_code(QString());
+            show_linked(sw, *flows, *outcome, QStringLiteral("已绑定手机号"));
+        });
+}
+
+void cancel_sign_in(AccountFlows& flows) {
+    flows.google_sign_in_cancelled.store(true);
+    flows.sms_sign_in_cancelled.store(true);
+    (void)flows.google_sign_in.take();
+    (void)flows.sms_sign_in.take();
+}
+
+void cancel_google_bind(const ui::MainWindow& w, AccountFlows& flows) {
+    ++flows.bind_attempt;
+    flows.bind_challenge.set(std::nullopt);
+    auto google = flows.google_bind.take();
+    auto phone = flows.phone_bind.take();
+    const bool any = google.has_value() || phone.has_value();
+    for (auto* sender : {&google, &phone})
+        if (*sender) (*sender)->store(true);
+    google.reset();
+    phone.reset();
+    w.set_google_bind_pending(false);
+    w.set_phone_login_busy(false);
+    w.set_google_page_link(QString());
+    if (any) w.account_controller().show_notice(QStringLiteral("绑定已取消"));
+}
+
+namespace {
+
+void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt);
+
+// The options did not come: the empty card says why, and they are asked for again later. A
+// service that answered is not called unreachable: its own failure is named. What a press of the
+// card put on the line (its progress, its result) stays: the retry's word never covers it.
+void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt,
+                       const std::string& failure) {
+    // While a stored sign-in is restored, the line beneath the restoring notice is the restore's.
+    if (!flows->options_known && !w.get_signed_in() && !w.get_restoring_sign_in()) {
+        const auto shown = shown_account_notice(w);
+        if (shown.isEmpty() || shown == flows->options_notice) {
+            const bool answered = !failure.empty() && failure != account::kUnreachable;
+            flows->options_notice = answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), failure))
+                                             : QString::fromUtf8(kOptionsRetrying);
+            w.account_controller().show_notice(flows->options_notice);
+        }
+    }
+    flows->options_delay = flows->options_delay.count() == 0 ? flows->options_retry
+                                                             : std::min(flows->options_delay * 2, flows->options_retry * 8);
+    QTimer::singleShot(flows->options_delay, [weak = w.as_weak(), flows, attempt] {
+        auto again = weak.upgrade();
+        if (again && flows->options_attempt == attempt) ask_sign_in_options(*again, flows, attempt);
+    });
+}
+
+// Asks for the sign-in options; a failure, or no answer within the limit, asks again later, so a
+// service that was down or stalled at start does not keep the sign-in closed, nor silent.
+void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt) {
+    auto client = flows->link->client();
+    if (!client) return;
+    const auto generation = flows->generation->load();
+    const auto ask = ++flows->options_ask;
+    start_account_worker<TextResult<account::AuthCapabilities>>(
+        w, *flows, capabilities_job(*client),
+        [flows, generation, attempt, ask](const ui::MainWindow& sw, TextResult<account::AuthCapabilities> caps) {
+            if (flows->options_attempt != attempt) return;
+            if (caps) {
+                // A late answer still counts; what waits for this round has nothing left to do.
+                ++flows->options_attempt;
+                if (const auto ours = std::exchange(flows->options_notice, QString());
+                    !ours.isEmpty() && shown_account_notice(sw) == ours) {
+                    sw.account_controller().clear_notice();
+                }
+                if (flows->generation->load() != generation) return;
+                flows->options_known = true;
+                sw.set_google_sign_in_available(caps->google);
+                sw.set_sms_sign_in_available(caps->sms);
+                return;
+            }
+            // Given up on by its time-out, which has asked again already.
+            if (flows->options_ask != ask) return;
+            ask_options_later(sw, flows, attempt, caps.error());
+        });
+    QTimer::singleShot(flows->options_limit, [weak = w.as_weak(), flows, attempt, ask] {
+        auto sw = weak.upgrade();
+        if (!sw || flows->options_attempt != attempt || flows->options_ask != ask) return;
+        ++flows->options_ask;
+        ask_options_later(*sw, flows, attempt, std::string());
+    });
+}
+
+}  // namespace
+
+void load_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) return;
+    if (flows->check_update) flows->check_update(w, *client);
+    flows->options_delay = std::chrono::milliseconds(0);
+    ask_sign_in_options(w, flows, ++flows->options_attempt);
+}
+
+void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, HandlerContext* ctx) {
+    w.session_controller().cancel_audio_preparation();
+    flows->follow->pending.reset();
+    flows->follow->last_refresh.reset();
+    const auto generation = ++*flows->generation;
+    ++flows->bind_attempt;
+    flows->bind_challenge.set(std::nullopt);
+    (void)flows->google_bind.take();
+    (void)flows->phone_bind.take();
+    if (flows->clear_recharge_link) flows->clear_recharge_link();
+    // A meeting of the signed-out account ends with it, its record closed as on any stop.
+    if (ctx && w.get_session_active()) {
+        end_meeting_session(w, *ctx);
+    } else if (ctx && ctx->commands) {
+        ctx->commands->stop(engine::kSpeak);
+        ctx->commands->stop(engine::kListen);
+    }
+    w.session_controller().mark_stopped();
+    w.set_google_bind_pending(false);
+    w.set_phone_login_busy(false);
+    w.account_controller().close_sign_in_dialog();
+    w.set_bind_phone_number(QString());
+    w.set_recharge_link(QString());
+    w.set_usage_page_link(QString());
+    w.set_google_page_link(QString());
+    if (w.get_venue_live() && flows->stop_venue) flows->stop_venue();
+    auto client = flows->link->client();
+    if (!client) return;
+    start_account_worker<TextStatus>(
+        w, *flows, logout_job(*client),
+        [flows, generation, client = *client](const ui::MainWindow& sw, TextStatus outcome) {
+            if (flows->generation->load() != generation) return;
+            ++*flows->generation;
+            if (!client.session_snapshot()) {
+                if (flows->apply_status) flows->apply_status(sw, std::nullopt);
+                if (outcome) {
+                    sw.account_controller().show_notice(QStringLiteral("已退出登录"));
+                } else {
+                    sw.session_controller().show_failure(qs(account::account_failure_notice(outcome.error())));
+                }
+                return;
+            }
+            if (outcome) return;
+            sw.set_settings_page(ui::SettingsPage::AccountPage);
+            sw.set_settings_visible(true);
+            sw.account_controller().show_notice(qs(account::account_failure_notice(outcome.error())));
+        });
+}
+
+void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) {
+        w.account_controller().show_notice(QStringLiteral("Vokari 服务端尚未配置"));
+        return;
+    }
+    // One sync at a time: a second click while one runs starts nothing.
+    if (flows->sync_busy.exchange(true)) return;
+    w.set_account_syncing(true);
+    const QString progress = QStringLiteral("正在同步账户与账单…");
+    w.account_controller().show_notice(progress);
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, sync_job(*client),
+        [flows, generation, progress](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            flows->sync_busy = false;
+            sw.set_account_syncing(false);
+            if (flows->generation->load() != generation) return;
+            if (!outcome) {
+                sw.account_controller().show_notice(qs(account::account_failure_notice(outcome.error())));
+                return;
+            }
+            apply_profile(sw, *flows, *outcome);
+            // Done, the progress line goes, and with it the notice it covered: the fresh account
+            // says what stands now ("Signed in" an hour later would not). A notice that came
+            // meanwhile (a failed "Top up" fires this sync too) is newer and stays.
+            std::optional<QString> settled;
+            if (shown_account_notice(sw) == progress) settled = QString();
+            show_saved_state(sw, *flows, settled);
+        });
+}
+
+void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) return;
+    // One refresh at a time; the running one's result serves both.
+    if (flows->profile_refresh_busy.exchange(true)) return;
+    flows->follow->last_refresh = flows->now();
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, sync_job(*client), [flows, generation](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            flows->profile_refresh_busy.store(false);
+            if (flows->generation->load() != generation) return;
+            if (!outcome) {
+                // A check that failed says so; a key stored for one's own service is still there
+                // and still the user's to use: its mark does not turn into "Set key".
+                if (flows->personal_key_mode && flows->personal_key_mode->get()) sw.set_low_balance(false);
+                sw.session_controller().show_start_blocker(QStringLiteral("账户校验失败，请重试"));
+                flows->refresh_notice = qs(account::account_failure_notice(outcome.error()));
+                sw.account_controller().show_notice(flows->refresh_notice);
+                return;
+            }
+            apply_profile(sw, *flows, *outcome);
+            if (!flows->refresh_notice.isEmpty() && shown_account_notice(sw) == flows->refresh_notice) {
+                sw.account_controller().clear_notice();
+            }
+            flows->refresh_notice.clear();
+            show_saved_state(sw, *flows, std::nullopt);
+        });
+}
+
+void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<AccountFlows> flows,
+                               std::shared_ptr<HandlerContext> ctx) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    // Each handler does nothing once the window is gone.
+    auto with = [weak, flows](auto body) {
+        return [weak, flows, body] {
+            if (auto w = weak.upgrade()) body(*w, flows);
+        };
+    };
+    // The sign-in screens' requests come through the window's account controller.
+    const ui::AccountController* account = &window.account_controller();
+    QObject* receiver = ui::handler_receiver(window, "account_handlers");
+    const auto hear = [account, receiver](auto signal, auto handler) {
+        QObject::connect(account, signal, receiver, handler);
+    };
+    hear(&ui::AccountController::google_sign_in_requested,
+         with([](const ui::MainWindow& w, const auto& f) { sign_in_with_google(w, f); }));
+    hear(&ui::AccountController::sms_code_requested,
+         with([](const ui::MainWindow& w, const auto& f) { send_sms_code(w, f); }));
+    hear(&ui::AccountController::sms_check_requested,
+         with([](const ui::MainWindow& w, const auto& f) { verify_sms_code(w, f); }));
+    hear(&ui::AccountController::sign_in_cancel_requested, with([](const ui::MainWindow& w, const auto& f) {
+             cancel_sign_in(*f);
+             w.set_google_page_link(QString());
+         }));
+    hear(&ui::AccountController::google_bind_cancel_requested,
+         with([](const ui::MainWindow& w, const auto& f) { cancel_google_bind(w, *f); }));
+    hear(&ui::AccountController::sign_in_options_requested,
+         with([](const ui::MainWindow& w, const auto& f) { load_sign_in_options(w, f); }));
+    hear(&ui::AccountController::account_sync_requested,
+         with([](const ui::MainWindow& w, const auto& f) { sync_account(w, f); }));
+    hear(&ui::AccountController::google_bind_requested, with([](const ui::MainWindow& w, const auto& f) { bind_google(w, f); }));
+    hear(&ui::AccountController::phone_bind_requested,
+         with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, f); }));
+    hear(&ui::AccountController::bind_code_requested,
+         with([](const ui::MainWindow& w, const auto& f) { send_bind_sms_code(w, f); }));
+    hear(&ui::AccountController::phone_bind_confirm_requested,
+         with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
+    hear(&ui::AccountController::sign_out_requested,
+         with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));
+    hear(&ui::AccountController::profile_refresh_requested,
+         with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,355 @@
+#include "account/account_link.hpp"
+
+#include "vokari/account/client_ops.hpp"
+#include "vokari/account/requests.hpp"
+#include "vokari/account/session.hpp"
+#include "vokari/account/token_store.hpp"
+
+#include <fmt/format.h>
+#include "account/start_prefetch.hpp"
+#include "shell/line_notice_keys.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/line_notices.hpp"
+#include "shell/ui_worker.hpp"
+#include "vokari/core/guarded_thread.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/engine/meeting_transport.hpp"
+
+#include <QString>
+#include <QTimer>
+
+namespace vokari::controller {
+
+namespace {
+
+// The engine's side takes the account's words for a missing sign-in as its failure text.
+using account::kSignInFirst;
+constexpr std::string_view kNoService = "Vokari 服务不可用";
+
+engine::Task<std::optional<std::string>> refuse_start(std::string text) { co_return std::optional<std::string>(text); }
+
+engine::Task<Result<engine::NodeChoice, std::string>> refuse_node(std::string text) {
+    Result<engine::NodeChoice, std::string> refused = Err(std::move(text));
+    co_return refused;
+}
+
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> refuse_transport(std::string text) {
+    Result<std::unique_ptr<engine::MeetingTransport>, std::string> refused = Err(std::move(text));
+    co_return refused;
+}
+
+// The frame owns its copy of the client: the sync outlives the caller's.
+account::Task<account::TextResult<account::Profile>> sync_owned(account::AccountClient client,
+                                                                std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the request ends
+    auto synced = co_await account::sync_profile(client);
+    co_return synced;
+}
+
+engine::Task<std::optional<std::string>> check_profile(account::AccountClient client, std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the request ends
+    const std::optional<account::AccountIdentity> any_account;
+    auto fetched = co_await account::fetch_profile(client, any_account, true);
+    if (!fetched) co_return std::optional<std::string>(fetched.error());
+    co_return std::nullopt;
+}
+
+}  // namespace
+
+std::function<void(std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind)> account_prefetch(
+    std::shared_ptr<AccountLink> link, bool rtc_sdk_audio) {
+    auto cache = std::make_shared<handlers::NodeChoiceCache>();
+    return [link, cache, rtc_sdk_audio](std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind provider) {
+        auto client = link->client();
+        if (!client) return;
+        handlers::PrefetchAccount account;
+        account.check_account = [client = *client, link] { return check_profile(client, link->begin_work()); };
+        account.signed_in_identity = [link] { return link->signed_in_identity(); };
+        // The engine chooses the node itself under the start's admission; nothing reads an
+        // earlier choice yet, so the prefetch does not probe.
+        account.probe_nodes = [](handlers::NodeSelectionInput) { return refuse_node("node prefetch unavailable"); };
+        account.ensure_identity_current = [link](const engine::AccountIdentity& identity) {
+            return link->ensure_identity_current(identity);
+        };
+        account.cache = cache;
+        (void)run_worker_job<std::optional<std::string>>(
+            handlers::start_prefetch(std::move(account), false, provider, rtc_sdk_audio),
+            [](std::string text) { return std::optional<std::string>(std::move(text)); });
+    };
+}
+
+std::shared_ptr<void> AccountLink::begin_work() {
+    work_->fetch_add(1);
+    return std::shared_ptr<void>(nullptr, [work = work_](void*) { work->fetch_sub(1); });
+}
+
+void AccountLink::attach(account::AccountClient client) {
+    client.state().set_change_listener([weak = std::weak_ptr(changes_)] {
+        if (auto changes = weak.lock()) changes->announce();
+    });
+    auto managed = std::make_shared<account::ManagedAccount>(std::move(client), rtc_);
+    {
+        std::lock_guard lock(mutex_);
+        managed_ = std::move(managed);
+    }
+    changes_->announce();
+}
+
+std::shared_ptr<account::ManagedAccount> AccountLink::managed() const {
+    std::lock_guard lock(mutex_);
+    return managed_;
+}
+
+std::optional<account::AccountClient> AccountLink::client() const {
+    if (auto m = managed()) return m->client();
+    return std::nullopt;
+}
+
+std::optional<handlers::AccountSnapshot> AccountLink::snapshot() const {
+    if (auto m = managed()) return account_snapshot(m->client());
+    return std::nullopt;
+}
+
+std::optional<handlers::AccountSnapshot> account_snapshot(const account::AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned() || guard->logged_out || !guard->profile) return std::nullopt;
+    return handlers::AccountSnapshot{guard->profile->user.id, *guard->profile};
+}
+
+account::Profile profile_to_show(const AccountLink& link, const account::Profile& received) {
+    auto live = link.snapshot();
+    if (live && live->user_id == received.user.id) return std::move(live->profile);
+    return received;
+}
+
+Result<engine::AccountIdentity, std::string> AccountLink::signed_in_identity() {
+    if (auto m = managed()) return m->signed_in_identity();
+    return Err(std::string(kSignInFirst));
+}
+
+std::optional<std::string> AccountLink::valid_access_token() {
+    if (auto m = managed()) return m->valid_access_token();
+    return std::nullopt;
+}
+
+std::optional<std::string> AccountLink::ensure_identity_current(const engine::AccountIdentity& identity) {
+    if (auto m = managed()) return m->ensure_identity_current(identity);
+    return std::string(kSignInFirst);
+}
+
+Result<std::string, std::string> AccountLink::provider_proxy_url(std::string_view route) {
+    if (auto m = managed()) return m->provider_proxy_url(route);
+    return Err(std::string(kNoService));
+}
+
+Result<std::shared_ptr<engine::StartAdmission>, std::string> AccountLink::new_start_admission(std::string_view scope,
+                                                                                             std::string_view mode) {
+    // A meeting runs on the user's own keys or on the node the engine chooses itself; only the
+    // venue asks for a managed admission up front.
+    const bool known_scope = scope == "venue" || scope == "meeting";
+    const bool known_mode = mode == "personal" || (mode == "managed" && scope == "venue");
+    if (!known_scope || !known_mode) return Err(std::string("翻译模式无效"));
+    if (auto m = managed()) return m->new_start_admission(scope, mode);
+    return Err(std::string(kSignInFirst));
+}
+
+Result<std::shared_ptr<engine::StartAdmission>, std::string> AccountLink::acquire_start_admission(
+    engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
+    if (auto m = managed()) return m->acquire_start_admission(kind, scope, node_preference);
+    return Err(std::string(kSignInFirst));
+}
+
+engine::Task<std::optional<std::string>> AccountLink::admit_start(engine::AccountIdentity identity, bool personal,
+                                                                  engine::ProviderKind kind, bool key_present) {
+    if (auto m = managed()) return m->admit_start(std::move(identity), personal, kind, key_present);
+    return refuse_start(std::string(kSignInFirst));
+}
+
+engine::Task<Result<engine::NodeChoice, std::string>> AccountLink::select_node(engine::ProviderKind kind,
+                                                                               std::string scope,
+                                                                               std::string node_preference) {
+    if (auto m = managed()) return m->select_node(kind, std::move(scope), std::move(node_preference));
+    return refuse_node(std::string(kSignInFirst));
+}
+
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> AccountLink::create_managed_transport(
+    ManagedRequest request) {
+    if (auto m = managed()) return m->create_managed_transport(std::move(request));
+    return refuse_transport(std::string(kNoService));
+}
+
+void AccountLink::spawn_meeting_account_check(const engine::Executor& executor, bool personal,
+                                              audio::GenerationCell counter, std::uint64_t generation,
+                                              engine::StopSignal stop,
+                                              std::function<void(std::string)> report_failure) {
+    if (auto m = managed()) {
+        m->spawn_meeting_account_check(executor, personal, std::move(counter), generation, std::move(stop),
+                                       std::move(report_failure));
+    }
+}
+
+void show_account_saved_state(const ui::MainWindow& w, const account::AccountClient& client,
+                              const std::optional<QString>& otherwise) {
+    static const QString kUnwritable = QStringLiteral("数据文件夹无法写入：");
+    static const QString kKeyDamaged = QString::fromUtf8(account::kKeyFileDamaged.data(), account::kKeyFileDamaged.size());
+    auto reason = account::unsaved_sign_in_reason(client);
+    if (!reason) {
+        if (otherwise) {
+            w.account_controller().show_notice(*otherwise);
+        } else {
+            // The word that the sign-in was not saved no longer holds either.
+            const QString shown = w.get_account_notice();
+            if (shown.startsWith(kUnwritable) || shown == kKeyDamaged) w.account_controller().clear_notice();
+        }
+        // Saved at last: the error line no longer holds.
+        ui::lift_notice(w, notice_keys::kUnsavedSignIn);
+        return;
+    }
+    // A damaged key is not the data folder's fault: it is named as what it is.
+    const auto text = *reason == account::kKeyFileDamaged
+                          ? kKeyDamaged
+                          : kUnwritable + QString::fromStdString(fmt::format(
+                                "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", *reason));
+    w.account_controller().show_notice(text);
+    // Said again at every sync: it must not cover what the line said since.
+    ui::hold_notice(w, notice_keys::kUnsavedSignIn, text, ui::NoticeNews::Restated);
+}
+
+void save_unsaved_sign_in(const AccountLink& link) {
+    if (link.busy()) return;
+    auto client = link.client();
+    if (!client || !account::unsaved_sign_in_reason(*client)) return;
+    if (auto saved = account::persist_refresh_token_at_exit(*client); !saved) {
+        log::err("VOKARI_ACCOUNT_SERVICE sign-in not saved at exit: " + saved.error());
+    }
+}
+
+namespace {
+// Said beneath the restoring notice once the restore takes longer than a user waits without a
+// word; the stored sign-in still stands, so nothing invites a new one meanwhile.
+constexpr const char* kRestoreSlow = "Vokari 服务暂未回应，正在继续恢复登录状态…";
+constexpr const char* kRestoreSlowBecause = "暂时无法恢复登录状态：{}，正在重试…";
+}  // namespace
+
+void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,
+                            std::uint64_t generation, const account::TextResult<account::Profile>& outcome) {
+    w.set_restoring_sign_in(false);
+    if (startup.view_generation->load() != generation) return;
+    if (!outcome) {
+        if (outcome.error().code == ErrorCode::SignInRequired) return;
+        w.account_controller().show_notice(QString::fromStdString(account::account_failure_notice(outcome.error())));
+        return;
+    }
+    if (startup.show_profile) startup.show_profile(w, profile_to_show(link, *outcome));
+    if (auto client = link.client()) {
+        show_account_saved_state(w, *client, QString());
+    } else {
+        w.account_controller().clear_notice();
+    }
+}
+
+namespace {
+
+// A stored sign-in that the service could not confirm for a passing reason (no answer, a server
+// error) is still being restored: it is neither rejected nor replaced, so the card must not ask
+// for a new sign-in yet.
+bool restore_goes_on(const AccountLink& link, const account::TextResult<account::Profile>& outcome) {
+    if (outcome) return false;
+    const account::AccountFailure& failure = outcome.error();
+    if (failure.code == ErrorCode::SignInRequired || account::is_authorization_failure(failure)) return false;
+    // An update, or a version that cannot be compared, is no passing reason.
+    if (failure.code == ErrorCode::ServiceUpdateRequired || failure.code == ErrorCode::ClientVersionInvalid) return false;
+    auto client = link.client();
+    if (!client) return false;
+    auto guard = client->state().lock();
+    if (guard.poisoned()) return false;
+    return !guard->logged_out && !guard->profile && guard->refresh_token.has_value();
+}
+
+// Why a restore past its time still waits: the service's own words when it answered.
+QString restore_slow_notice(const std::string& last_reason) {
+    if (last_reason.empty() || last_reason == account::kUnreachable) return QString::fromUtf8(kRestoreSlow);
+    return QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause), last_reason));
+}
+
+// The start-up sync, tried again every `restore_retry` while the stored sign-in is still being
+// restored and the restore's time lasts. UI thread only.
+void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
+                      std::shared_ptr<AccountStartup> startup, std::shared_ptr<bool> delivered,
+                      std::shared_ptr<bool> limit_passed, std::shared_ptr<std::string> last_reason,
+                      std::uint64_t generation) {
+    auto client = link->client();
+    if (!client) return;
+    start_worker<account::TextResult<account::Profile>>(
+        window, sync_owned(*client, link->begin_work()),
+        [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
+        [window, link, startup, generation, delivered, limit_passed, last_reason](
+            const ui::MainWindow& sw, account::TextResult<account::Profile> outcome) {
+            if (startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
+                log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + outcome.error());
+                // Past the limit the notice says why it still waits, in the service's own words
+                // when it answered.
+                *last_reason = outcome.error();
+                if (*limit_passed) sw.account_controller().show_notice(restore_slow_notice(*last_reason));
+                QTimer::singleShot(startup->restore_retry, sw.window(),
+                                   [window, link, startup, delivered, limit_passed, last_reason, generation] {
+                                       run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
+                                                        generation);
+                                   });
+                return;
+            }
+            *delivered = true;
+            startup_account_update(sw, *link, *startup, generation, outcome);
+        });
+}
+
+}  // namespace
+
+void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, AccountStartup startup,
+                             std::function<void(const ui::MainWindow&)> attached) {
+    auto shared = std::make_shared<AccountStartup>(std::move(startup));
+    // Counted from here: the client's own creation may be what stalls. UI thread only.
+    auto delivered = std::make_shared<bool>(false);
+    auto limit_passed = std::make_shared<bool>(false);
+    auto last_reason = std::make_shared<std::string>();
+    const std::uint64_t started = shared->view_generation->load();
+    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered, limit_passed, last_reason] {
+        *limit_passed = true;
+        auto sw = window.upgrade();
+        if (!sw || *delivered || startup->view_generation->load() != started) return;
+        // With nothing stored the card is out already: there is no restore to speak of.
+        if (!sw->get_restoring_sign_in()) return;
+        sw->account_controller().show_notice(restore_slow_notice(*last_reason));
+    });
+    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed,
+                 last_reason] {
+        auto made = startup->create ? startup->create() : account::TextResult<account::AccountClient>(account::Fail(""));
+        if (made) link->attach(*made);
+        link->settle();
+        const bool has_client = made.has_value();
+        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered, limit_passed, last_reason] {
+            auto w = window.upgrade();
+            if (!w) return;
+            if (!has_client) {
+                *delivered = true;
+                w->set_restoring_sign_in(false);
+                w->account_controller().show_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
+            } else if (link->client()) {
+                run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
+                                 startup->view_generation->load());
+            }
+            if (attached) attached(*w);
+        });
+    };
+    try {
+        spawn_guarded("vokari-account-start", std::move(body), [link](const std::string& text) {
+            link->settle();
+            log::err("VOKARI_ACCOUNT_SERVICE " + text);
+        }).detach();
+    } catch (const std::system_error& e) {
+        link->settle();
+        log::err(std::string("VOKARI_ACCOUNT_SERVICE cannot start: ") + e.what());
+    }
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,33 @@
+#include "devices/window/listen_link.hpp"
+#include "vokari/ui/session_controller.hpp"
+
+#include <QString>
+
+namespace vokari::controller {
+
+void WindowListenLink::renew_listen_if_current(const audio::GenerationCell& selection,
+                                               std::uint64_t capture_generation) {
+    // The meeting's state lives on the UI thread: decide there whether a listen start is due.
+    post_to_ui([selection, capture_generation, weak = window_, control = control_] {
+        auto w = weak.upgrade();
+        if (!w || !w->get_session_active() || !control->listen_route) return;
+        const engine::ProviderKind provider = control->settings->lock()->provider;
+        const engine::StartRequest request{control->language_direction->get(), engine::kListen, provider};
+        if (selection->load() != capture_generation) return;
+        // The start takes the next generation itself, only if no other command came in between.
+        const std::uint64_t seen = control->commands->counters()[1]->load();
+        (void)control->commands->start(request, seen);
+    });
+}
+
+void WindowListenLink::post_to_ui(std::function<void()> effect) { ui::post_to_ui(std::move(effect)); }
+
+void WindowListenLink::show_failure(const std::string& text) {
+    if (auto w = window_.upgrade()) w->session_controller().show_failure(QString::fromStdString(text));
+}
+
+void WindowListenLink::set_listen_source_ready(bool ready) {
+    if (auto w = window_.upgrade()) w->set_listen_source_ready(ready);
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,148 @@
+#include "service/route_status.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <variant>
+
+#include "service/service_handlers.hpp"
+#include "shell/ui_worker.hpp"
+#include "vokari/ui/state_watch.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+struct Scope {
+    api::ProviderKind provider = api::ProviderKind::Doubao;
+    std::string mode;
+    bool venue = false;
+};
+
+Scope scope_of(const ui::MainWindow& w) {
+    Scope s;
+    s.venue = w.get_session_mode() == ui::SessionMode::Venue;
+    const ui::ServiceProvider chosen = s.venue ? w.get_venue_service_provider() : w.get_service_provider();
+    s.provider = handlers::provider_of(static_cast<int>(chosen));
+    s.mode = s.venue ? "venue" : "meeting";
+    return s;
+}
+
+ui::FoundRegion region_of(const std::optional<std::string>& node) {
+    if (node == "cn-shanghai-1") return ui::FoundRegion::ShanghaiFound;
+    if (node == "sg-1") return ui::FoundRegion::SingaporeFound;
+    return ui::FoundRegion::NoRegionFound;
+}
+
+}  // namespace
+
+boost::asio::awaitable<Result<void, std::string>> probe_route(std::shared_ptr<RouteAccount> account,
+                                                              api::ProviderKind provider, std::string mode,
+                                                              std::chrono::steady_clock::duration limit) {
+    using namespace boost::asio::experimental::awaitable_operators;
+    boost::asio::steady_timer deadline(co_await boost::asio::this_coro::executor, limit);
+    auto raced = co_await (account->refresh_node_probe(provider, std::move(mode)) ||
+                           deadline.async_wait(boost::asio::use_awaitable));
+    if (raced.index() == 1) co_return Err(std::string(kRouteProbeTimeout));
+    co_return std::get<0>(std::move(raced));
+}
+
+RouteStatus::RouteStatus(ui::MainWindowWeak window, std::shared_ptr<RouteAccount> account,
+                         std::chrono::steady_clock::duration probe_limit)
+    : window_(std::move(window)), account_(std::move(account)), limit_(probe_limit),
+      timer_(std::make_unique<QTimer>()) {
+    timer_->setSingleShot(true);
+    // It fires seldom: on time rather than in a coarse window.
+    timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(std::chrono::steady_clock::now()); });
+    const auto follow = [this] { tick(std::chrono::steady_clock::now()); };
+    if (auto w = window_.upgrade()) {
+        window_watch_ = std::make_unique<ui::StateWatch>(
+            *w,
+            std::initializer_list<std::string_view>{"signed_in", "session_mode", "service_provider",
+                                                    "venue_service_provider", "session_active", "venue_live",
+                                                    "managed_service"},
+            ui::StateWatch::Delivery::NextTurn, follow);
+    }
+    account_follow_ = account_->follow_changes(follow);
+    // The label as things stand at start-up, once the loop turns.
+    timer_->start(0);
+}
+
+RouteStatus::~RouteStatus() = default;
+
+std::optional<std::chrono::milliseconds> RouteStatus::next_due() const {
+    if (!timer_->isActive()) return std::nullopt;
+    return std::chrono::milliseconds(timer_->remainingTime());
+}
+
+void RouteStatus::arm(std::optional<std::chrono::steady_clock::duration> due) {
+    if (!due) {
+        timer_->stop();
+        return;
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*due);
+    timer_->start(std::max<std::chrono::milliseconds>(ms, std::chrono::milliseconds(1)));
+}
+
+void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
+    auto w = window_.upgrade();
+    if (!w) return;
+    const auto identity = account_->current_user_id();
+    if (!identity || !w->get_signed_in()) {
+        w->set_region_choice(ui::FoundRegion::NoRegionFound);
+        w->set_region_probe_running(false);
+        arm(std::nullopt);
+        return;
+    }
+    const Scope scope = scope_of(*w);
+    const auto cached = account_->cached_node(scope.provider, scope.mode);
+    w->set_region_choice(region_of(cached ? std::optional(cached->node_id) : std::nullopt));
+    // The label changes by itself when a stored choice lapses.
+    std::optional<std::chrono::steady_clock::duration> due = cached ? cached->remaining : std::nullopt;
+    const auto sooner = [&due](std::chrono::steady_clock::duration d) { due = due ? std::min(*due, d) : d; };
+
+    const bool archive = w->get_session_mode() == ui::SessionMode::Archive;
+    if (w->get_session_active() || w->get_venue_live() || !w->get_managed_service() || archive) {
+        arm(due);
+        return;
+    }
+    constexpr auto kRemeasureAfter = std::chrono::seconds(30);
+    if (key_ && key_->identity == *identity && key_->provider == scope.provider && key_->mode == scope.mode &&
+        std::chrono::duration_cast<std::chrono::seconds>(now - key_->started) < kRemeasureAfter) {
+        sooner(key_->started + kRemeasureAfter - now);
+        arm(due);
+        return;
+    }
+    if (running_->exchange(true)) {
+        arm(due);
+        return;
+    }
+    key_ = Key{*identity, scope.provider, scope.mode, now};
+    sooner(kRemeasureAfter);
+    arm(due);
+    w->set_region_probe_running(true);
+    w->set_region_measured(false);
+
+    using Outcome = Result<void, std::string>;
+    start_worker<Outcome>(
+        window_, probe_route(account_, scope.provider, scope.mode, limit_),
+        [](std::string text) -> Outcome { return Err(std::move(text)); },
+        [running = running_, account = account_, probed = *identity, scope](const ui::MainWindow& w, Outcome result) {
+            running->store(false);
+            const Scope now_scope = scope_of(w);
+            if (account->current_user_id() != probed || now_scope.provider != scope.provider ||
+                now_scope.venue != scope.venue) {
+                return;
+            }
+            w.set_region_probe_running(false);
+            w.set_region_measured(!result);
+        });
+}
+
+}  // namespace vokari::controller

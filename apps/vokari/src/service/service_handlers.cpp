@@ -1,0 +1,214 @@
+// The service mode, the translation service, the node preference, the Qwen workspace id and the
+// own-key guide. Every change is saved; a running session refuses mode and service changes, and
+// a change stops both directions so that the next start runs with the new choice.
+#include "service/service_handlers.hpp"
+#include "shell/qt_text.hpp"
+
+#include "session/window/audio_controls.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/providers/qwen/qwen_protocol.hpp"
+#include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
+
+// Qt last: its keyword macros would break the engine headers.
+#include <QQuickWindow>
+
+#include <utility>
+
+namespace vokari::handlers {
+
+namespace {
+
+
+constexpr std::string_view kStopFirst = "先停止翻译，再切换服务方式";
+
+void stop_both_directions(HandlerContext& ctx) {
+    if (!ctx.commands) return;
+    stop_meeting_direction(*ctx.commands, engine::kSpeak);
+    stop_meeting_direction(*ctx.commands, engine::kListen);
+}
+
+bool key_present(const HandlerContext& ctx, api::ProviderKind provider) {
+    return ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
+}
+
+// The account area shows what the mode and the selected service now allow.
+void refresh_account_status(const ui::MainWindow& w, HandlerContext& ctx) {
+    ctx.account->status_changed(w);
+}
+
+// Changes the settings and saves them. Through the writer the save is submitted under the lock,
+// which keeps the order of the changes, and the report comes later on the UI thread; without
+// one the report runs at once, after the lock is released (it may take it again).
+// `change` returns the report, which may keep what the change replaced.
+void change_and_save(const ui::MainWindow& w, HandlerContext& ctx, const std::function<SaveReport(Settings&)>& change) {
+    Settings snapshot;
+    SaveReport report;
+    {
+        auto s = ctx.settings->lock();
+        report = change(*s);
+        if (ctx.settings_writer) return save_settings_then(ctx, *s, w.as_weak(), std::move(report));
+        snapshot = *s;
+    }
+    save_settings_then(ctx, snapshot, w.as_weak(), std::move(report));
+}
+
+}  // namespace
+
+void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
+    if (w.get_session_active() || w.get_venue_live()) {
+        w.session_controller().show_failure(qs(kStopFirst));
+        w.set_managed_service(!ctx.personal_key_mode->get());
+        return;
+    }
+    // The mode takes effect once the file holds it; a failed write puts the old one back.
+    change_and_save(w, ctx, [&ctx, managed](Settings& s) -> SaveReport {
+        const AccessMode mode = managed ? AccessMode::Managed : AccessMode::PersonalKey;
+        const AccessMode before = s.access_mode;
+        const bool selected_before = s.access_mode_user_selected;
+        s.access_mode = mode;
+        s.access_mode_user_selected = true;
+        return [&ctx, managed, mode, before, selected_before](const ui::MainWindow& win, const CommandStatus& saved) {
+            if (!saved) {
+                {
+                    auto now = ctx.settings->lock();
+                    if (now->access_mode == mode) {
+                        now->access_mode = before;
+                        now->access_mode_user_selected = selected_before;
+                    }
+                }
+                hold_save_failure(win, qs("保存设置失败：" + saved.error().message));
+                win.set_managed_service(!ctx.personal_key_mode->get());
+                return;
+            }
+            ctx.personal_key_mode->set(!managed);
+            win.set_managed_service(managed);
+            stop_both_directions(ctx);
+            win.session_controller().mark_stopped();
+            refresh_account_status(win, ctx);
+        };
+    });
+}
+
+void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int provider) {
+    const auto put_back = [&] { w.set_service_provider(service_of(ctx.selected_provider->get())); };
+    const bool signed_in = ctx.account->snapshot().has_value();
+    // The picker offers Gemini and OpenAI for venues only; a signed-out user changes nothing.
+    if (provider < 0 || provider > 3 || provider == 1 || provider == 2 || !signed_in) {
+        put_back();
+        refresh_account_status(w, ctx);
+        return;
+    }
+    if (w.get_session_active() || w.get_venue_live()) {
+        put_back();
+        w.session_controller().show_failure(qs(kStopFirst));
+        return;
+    }
+    // No automatic restart may bring back the old service.
+    ctx.speak_restart.pending = false;
+    ctx.listen_restart.pending = false;
+    const api::ProviderKind chosen = provider_of(provider);
+    ctx.selected_provider->set(chosen);
+    auto s = ctx.settings->lock();
+    s->provider = chosen;
+    save_or_report(ctx, *s, w.as_weak());
+    stop_both_directions(ctx);
+    w.session_controller().mark_stopped();
+    w.session_controller().clear_failure();
+    const bool has_key = key_present(ctx, chosen);
+    w.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    w.set_personal_key_ready(has_key);
+    refresh_account_status(w, ctx);
+    ui::show_session_notice(w, QStringLiteral("配置已更改"));
+}
+
+void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node) {
+    if (w.get_session_active() || w.get_venue_live() || node < 0 || node > 2) return;
+    const auto chosen = static_cast<NodePreference>(node);
+    change_and_save(w, ctx, [settings = ctx.settings, chosen](Settings& s) -> SaveReport {
+        const NodePreference before = s.translation_node;
+        s.translation_node = chosen;
+        return [settings, before, chosen](const ui::MainWindow& win, const CommandStatus& saved) {
+            if (saved) return;
+            {
+                // A later choice stays.
+                auto now = settings->lock();
+                if (now->translation_node != chosen) return;
+                now->translation_node = before;
+            }
+            win.set_service_node_index(static_cast<ui::ServiceNode>(before));
+            hold_save_failure(win, qs("节点设置保存失败：" + saved.error().message));
+        };
+    });
+}
+
+void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
+                       const QString& text) {
+    const std::string typed = text.trimmed().toStdString();
+    const std::uint64_t entry = ++*ctx.workspace_entries;
+    std::string id;
+    if (!typed.empty()) {
+        auto normalized = providers::qwen::normalize_workspace_id(typed);
+        if (!normalized) {
+            w.set_workspace_save_state(ui::WorkspaceSaveState::Invalid);
+            return;
+        }
+        id = std::move(*normalized);
+    }
+    // The key dialog and the settings row wait for the outcome: saved, or the old id put back.
+    w.set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
+    change_and_save(w, ctx, [settings = ctx.settings, keys = std::move(keys), id, entries = ctx.workspace_entries,
+                             entry](Settings& s) -> SaveReport {
+        std::string before = std::exchange(s.qwen_workspace_id, id);
+        return [settings, keys, before = std::move(before), id, entries, entry](const ui::MainWindow& win,
+                                                                                 const CommandStatus& saved) {
+            // A newer entry owns the window's state (the screens take the id from the field only
+            // when the state says saved); its own outcome follows.
+            const bool newest = *entries == entry;
+            if (!saved) {
+                log::err("VOKARI_SETTINGS save failed: " + saved.error().message);
+                {
+                    // A later choice stays.
+                    auto now = settings->lock();
+                    if (now->qwen_workspace_id == id) now->qwen_workspace_id = before;
+                }
+                if (newest) win.set_workspace_save_state(ui::WorkspaceSaveState::WriteFailed);
+                return;
+            }
+            if (keys && keys->session_keys) {
+                auto session_keys = keys->session_keys->get();
+                session_keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
+                keys->session_keys->set(std::move(session_keys));
+            }
+            // The id first: the state ends the screens' wait, and they read the id then.
+            win.set_workspace_id_text(qs(id));
+            if (!newest) return;
+            win.set_workspace_save_state(ui::WorkspaceSaveState::Saved);
+        };
+    });
+}
+
+void register_service_handlers(const ui::MainWindow& window, ServicePorts ports) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    const std::shared_ptr<HandlerContext> ctx = ports.meeting;
+    // The service's choices come from the window's service and key controller.
+    const ui::ServiceKeysController* service = &window.service_keys();
+    QObject* receiver = ui::handler_receiver(window, "service_handlers");
+    QObject::connect(service, &ui::ServiceKeysController::service_mode_requested, receiver, [weak, ctx](bool managed) {
+        if (auto w = weak.upgrade()) set_service_mode(*w, *ctx, managed);
+    });
+    QObject::connect(service, &ui::ServiceKeysController::service_provider_requested, receiver, [weak, ctx](int provider) {
+        if (auto w = weak.upgrade()) set_service_provider(*w, *ctx, provider);
+    });
+    QObject::connect(service, &ui::ServiceKeysController::service_node_requested, receiver, [weak, ctx](int node) {
+        if (auto w = weak.upgrade()) select_service_node(*w, *ctx, node);
+    });
+    QObject::connect(service, &ui::ServiceKeysController::workspace_save_requested, receiver,
+                     [weak, ctx, keys = ports.keys](const QString& text) {
+                         if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, keys, text);
+                     });
+}
+
+}  // namespace vokari::handlers

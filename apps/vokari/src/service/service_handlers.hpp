@@ -1,0 +1,33 @@
+#pragma once
+// How translation is reached: the service mode (managed service or the user's own keys), the
+// translation service, the managed service's node preference and the Qwen workspace id. Each
+// choice is saved, and the next start uses it.
+#include <memory>
+
+#include "shell/handler_context.hpp"
+#include "shell/service_choice.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+// A service change ends the running meeting; the workspace id also goes to the sessions' keys.
+struct ServicePorts {
+    std::shared_ptr<HandlerContext> meeting;
+    std::shared_ptr<KeyStore> keys;  // none: the id is only saved
+};
+
+// set_service_mode, set_service_provider, select_service_node and save_workspace_id.
+void register_service_handlers(const ui::MainWindow& window, ServicePorts ports);
+
+// true: the managed service; false: the user's own keys. Refused while a session runs.
+void set_service_mode(const ui::MainWindow& window, HandlerContext& ctx, bool managed);
+// Provider order (0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen); only Doubao and Qwen, and only for a
+// signed-in user. A refusal puts the window's choice back.
+void set_service_provider(const ui::MainWindow& window, HandlerContext& ctx, int provider);
+// 0 automatic, 1 Shanghai, 2 Singapore; a failed save puts the old node back.
+void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int node);
+// A bare workspace id or a Qwen workspace address; blank clears it.
+void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
+                       const QString& text);
+
+}  // namespace vokari::handlers

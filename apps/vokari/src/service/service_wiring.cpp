@@ -1,0 +1,104 @@
+#include "service/service_wiring.hpp"
+
+#include "vokari/account/cached_node.hpp"
+#include "vokari/account/node_selection.hpp"
+#include "account/account_timers.hpp"
+#include "session/window/audio_controls.hpp"
+#include "service/service_handlers.hpp"
+#include "service/web_pages.hpp"
+
+#include <QString>
+
+namespace vokari::controller {
+
+namespace {
+
+class LinkRouteAccount final : public RouteAccount {
+public:
+    LinkRouteAccount(std::shared_ptr<AccountLink> link, bool rtc) : link_(std::move(link)), rtc_(rtc) {}
+
+    std::optional<Identity> current_user_id() override {
+        auto client = link_->client();
+        if (!client) return std::nullopt;
+        auto id = controller::current_user_id(*client);
+        if (!id) return std::nullopt;
+        return Identity{id->first, std::move(id->second)};
+    }
+
+    std::optional<account::CachedNode> cached_node(api::ProviderKind provider, const std::string& mode) override {
+        auto client = link_->client();
+        if (!client) return std::nullopt;
+        return account::cached_node(*client, provider, mode);
+    }
+
+    std::shared_ptr<void> follow_changes(std::function<void()> changed) override {
+        return link_->changes()->follow(std::move(changed));
+    }
+
+    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(api::ProviderKind provider,
+                                                                          std::string mode) override {
+        auto client = link_->client();
+        if (!client) co_return Err(std::string(account::kSignInFirst));
+        auto work = link_->begin_work();
+        const account::AccountClient held = *client;
+        const std::string scope = std::move(mode);
+        auto probed = co_await account::refresh_node_probe(held, provider, scope, rtc_);
+        if (!probed) co_return Err(probed.error());
+        co_return Result<void, std::string>{};
+    }
+
+private:
+    std::shared_ptr<AccountLink> link_;
+    bool rtc_;
+};
+
+}  // namespace
+
+std::shared_ptr<RouteAccount> route_account(std::shared_ptr<AccountLink> link, bool rtc_installed) {
+    return std::make_shared<LinkRouteAccount>(std::move(link), rtc_installed);
+}
+
+ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWiringDeps& deps) {
+    auto ctx = deps.handlers;
+    {
+        auto s = ctx->settings->lock();
+        const auto service = handlers::service_of(s->provider);
+        ctx->selected_provider->set(s->provider);
+        ctx->personal_key_mode->set(s->access_mode == AccessMode::PersonalKey);
+        // The header names the service the next start uses, whichever of the four it is.
+        window.set_service_provider(service);
+        window.set_managed_service(s->access_mode != AccessMode::PersonalKey);
+        window.set_service_node_index(static_cast<ui::ServiceNode>(s->translation_node));
+        window.set_workspace_id_text(QString::fromStdString(s->qwen_workspace_id));
+        const bool has_key = ctx->provider_keys->get()[static_cast<std::size_t>(service)];
+        window.set_personal_key_ready(has_key);
+        window.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    }
+
+
+    if (deps.meeting_languages) {
+        // A new direction must not be started under the old one by a pending start.
+        deps.meeting_languages->set_on_direction_changed([weak = std::weak_ptr(ctx)] {
+            auto c = weak.lock();
+            if (!c) return;
+            c->speak_restart.pending = false;
+            c->listen_restart.pending = false;
+            if (!c->commands) return;
+            handlers::stop_meeting_direction(*c->commands, engine::kSpeak);
+            handlers::stop_meeting_direction(*c->commands, engine::kListen);
+        });
+    }
+
+    ServiceWiring wiring;
+    wiring.web_pages = account_web_pages(
+        window.as_weak(), deps.account, [](const ui::MainWindow& w, const std::string& error, const std::string& address) {
+            // The guide card shows the address beside the error, to be copied into a browser.
+            w.set_key_guide_address(QString::fromStdString(address));
+            w.set_key_guide_error_text(QString::fromStdString(error));
+        });
+    wiring.route_status =
+        std::make_unique<RouteStatus>(window.as_weak(), route_account(deps.account, deps.rtc_installed));
+    return wiring;
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,303 @@
+#include "session/window/audio_controls.hpp"
+#include "session/window/handlers.hpp"
+#include "shell/line_notice_keys.hpp"
+#include "shell/qt_text.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "vokari/audio/error.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/session_phase.hpp"
+
+namespace vokari::handlers {
+
+namespace {
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+}  // namespace
+
+std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::Direction direction) {
+    return commands.stop(direction);
+}
+
+CommandStatus SystemSettingsFile::save(const Settings& settings) {
+    auto r = vokari::settings::save_settings(settings);
+    if (!r) return settings::settings_not_written(r.error().message);
+    return {};
+}
+
+CommandStatus SystemCredentialsFile::save(const Credentials& credentials) {
+    auto r = vokari::credentials::save_credentials(credentials);
+    if (!r) return Err(std::string("CREDENTIALS_WRITE"), r.error().to_string());
+    return {};
+}
+
+std::optional<std::string> microphone_request_key(const DeviceChoice& choice) {
+    if (choice.kind != DeviceChoice::Kind::Device) return std::nullopt;
+    return "uid:" + choice.id;
+}
+
+bool is_startable(const ListenSource& source) {
+    using K = ListenSource::Kind;
+    return source.kind == K::Process || source.kind == K::MeetingBus || source.kind == K::System;
+}
+
+std::string listen_source_option_label(const ListenSource& source, bool english, bool hifi_ready) {
+    using K = ListenSource::Kind;
+    switch (source.kind) {
+        case K::Off:
+            return english ? "Off" : "关闭";
+        case K::MeetingBus:
+            if (english) {
+                return hifi_ready ? "Meeting speakers · Hi-Fi Cable (recommended)"
+                                  : "Meeting speakers · Hi-Fi Cable (not ready)";
+            }
+            return hifi_ready ? "会议扬声器 · Hi-Fi Cable（推荐）" : "会议扬声器 · Hi-Fi Cable（未就绪）";
+        case K::System:
+            return english ? "System audio (all apps)" : "系统声音（所有应用）";
+        case K::App:
+            return english ? "App not running · " + source.name : devices::listen_source_label(source);
+        case K::Process:
+            break;
+    }
+    return devices::listen_source_label(source);
+}
+
+bool listen_choice_ready(const ListenSource& choice, bool session_active, bool meeting_bus_available,
+                         bool worker_ready) {
+    if (worker_ready) return true;
+    if (session_active || !is_startable(choice)) return false;
+    return choice.kind != ListenSource::Kind::MeetingBus || meeting_bus_available;
+}
+
+bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
+                             const std::optional<std::string>& follower_key, bool follower_ready) {
+    if (choice.kind != DeviceChoice::Kind::Device) return false;
+    if (!session_active) return true;
+    return follower_ready && follower_key == "uid:" + choice.id;
+}
+
+std::string translate_device_label(std::string_view label, bool english) {
+    if (label.empty()) return {};
+    if (label == "关闭") return english ? "Off" : "关闭";
+    if (label == "系统默认" || label == "系统默认（未找到扬声器）" || starts_with(label, "系统默认 · ") ||
+        starts_with(label, "设备未连接 · ")) {
+        return english ? runtime_text::translate_runtime_text(label, true) : std::string(label);
+    }
+    return std::string(label);
+}
+
+std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english, const DeviceNames& known) {
+    if (id.empty()) return english ? "Not configured" : "未配置";
+    for (const auto& [endpoint_id, name] : endpoints) {
+        if (endpoint_id == id) return name;
+    }
+    const auto seen = known.find(id);
+    if (seen == known.end()) return english ? "Device disconnected" : "设备未连接";
+    return (english ? "Device disconnected · " : "设备未连接 · ") + seen->second;
+}
+
+void remember_device_names(DeviceNames& known, const Endpoints& endpoints) {
+    for (const auto& [id, name] : endpoints) {
+        if (!id.empty() && !name.empty()) known.insert_or_assign(id, name);
+    }
+}
+
+std::string device_fault_line(std::string_view fault, const DeviceNames& known) {
+    const std::string_view code = audio::kDeviceMissingCode;
+    if (fault.starts_with(code) && fault.substr(code.size(), 2) == ": ")
+        return endpoint_label(fault.substr(code.size() + 2), {}, false, known);
+    // The output follower names the gone headphones by their id: the line names them as the
+    // picker does.
+    constexpr std::string_view kOutputGone = "selected physical output unavailable: ";
+    if (fault.starts_with(kOutputGone) && fault.size() > kOutputGone.size())
+        return endpoint_label(fault.substr(kOutputGone.size()), {}, false, known);
+    // The followers' own reconnect faults, in the window's words (the line names the device).
+    static constexpr std::string_view kReconnecting[] = {
+        "virtual microphone endpoint lost; reconnecting",
+        "meeting bus endpoint lost; reconnecting",
+        "selected microphone interrupted; reconnecting",
+    };
+    if (std::ranges::find(kReconnecting, fault) != std::end(kReconnecting)) return "连接中断，正在重新连接";
+    // A sound library's own text (English, a code) is only the detail of the window's line.
+    const bool library_text = std::ranges::all_of(fault, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (fault.empty() || !library_text) return std::string(fault);
+    return "音频设备出错（" + std::string(fault) + "）";
+}
+
+void set_idle_status_text(const ui::MainWindow& window, const QString& text) {
+    if (window.get_session_active() || ui::session_shows_result(window.get_session_phase())) return;
+    ui::show_session_notice(window, text);
+}
+
+void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& audio) {
+    const bool english = window.get_english_ui();
+    QStringList microphones;
+    for (const auto& m : audio.microphones) {
+        microphones << qs(translate_device_label(devices::device_choice_label(m), english));
+    }
+    QStringList sources;
+    for (const auto& s : audio.listen_sources) {
+        sources << qs(listen_source_option_label(s, english, audio.meeting_bus_available));
+    }
+    QStringList outputs;
+    for (const auto& o : audio.outputs) outputs << qs(translate_device_label(o.label, english));
+    window.set_speak_input_devices(microphones);
+    window.set_listen_sources(sources);
+    window.set_voice_output_devices(outputs);
+    window.set_speak_input_index(audio.speak_input_index);
+    window.set_listen_source_index(audio.listen_source_index);
+    window.set_voice_output_index(audio.voice_output_index);
+    window.set_speak_input_ready(audio.speak_input_ready);
+    window.set_listen_source_ready(audio.listen_source_ready);
+    window.set_voice_output_ready(audio.voice_output_ready);
+}
+
+void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioRoutes& routes, bool english,
+                               const Endpoints& endpoints, const DeviceNames& known) {
+    window.set_speak_input_label(qs(endpoint_label(routes.speak_capture_id, endpoints, english, known)));
+    if (!routes.listen_render_id.empty() && window.get_meeting_bus_selected()) {
+        window.set_listen_source_label(qs(endpoint_label(routes.listen_render_id, endpoints, english, known)));
+    } else {
+        window.set_listen_source_label(english ? QStringLiteral("Your headphones · capture meeting app in Vokari")
+                                               : QStringLiteral("你的耳机 · 在 Vokari 中采集会议应用"));
+    }
+}
+
+void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio) {
+    window.set_speak_input_ready(audio.speak_input_ready);
+    window.set_listen_source_ready(audio.listen_source_ready);
+    window.set_voice_output_ready(audio.voice_output_ready);
+    window.set_routes_ready(audio.routes_ready());
+}
+
+void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
+    if (!ctx.commands) return;
+    const struct {
+        DirectionRestart& restart;
+        engine::Direction direction;
+        bool enabled;
+    } sides[] = {{ctx.speak_restart, engine::kSpeak, ctx.audio->speak_enabled()},
+                 {ctx.listen_restart, engine::kListen, ctx.audio->listen_enabled()}};
+    for (const auto& side : sides) {
+        if (!side.restart.pending) continue;
+        const auto& counter = ctx.commands->counters()[side.direction == engine::kSpeak ? 0 : 1];
+        if (counter->load() != side.restart.generation) {
+            side.restart.pending = false;
+            continue;
+        }
+        // A start that waits for an output that is gone fails now, as a device failure.
+        if (side.direction == engine::kListen && ctx.audio->voice_output_fault) {
+            side.restart.pending = false;
+            if (auto w = window.upgrade()) {
+                fail_on_missing_device(
+                    *w, [window, &ctx] { stop_translation(window, ctx); },
+                    "output:" + std::to_string(side.restart.generation), missing_output_message(*ctx.audio),
+                    ctx.history);
+            }
+            continue;
+        }
+        if (!side.enabled) continue;
+        const engine::ProviderKind kind = ctx.selected_provider->get();
+        using Sent = engine::SessionCommands::StartSent;
+        const auto attempt = ctx.commands->try_start(
+            engine::StartRequest{ctx.language_direction->get(), side.direction, kind}, side.restart.generation);
+        switch (attempt.outcome) {
+            case Sent::Full:
+                // The command queue has no bound, so this does not happen; were it bounded, the
+                // next readiness news tries again, under the generation this attempt took.
+                side.restart.generation = attempt.generation;
+                continue;
+            case Sent::Closed:
+                side.restart.pending = false;
+                if (auto w = window.upgrade()) {
+                    stop_translation(window, ctx);
+                    w->session_controller().refuse_start(QStringLiteral("音频会话控制线程已关闭"));
+                }
+                continue;
+            case Sent::Sent:
+            case Sent::Superseded:
+                side.restart.pending = false;
+                continue;
+        }
+    }
+}
+
+void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer, SettingsFile* file,
+                          const Settings& settings, settings::SettingsWriter::Done done) {
+    if (writer) return writer->submit(settings, std::move(done));
+    const CommandStatus outcome = file ? file->save(settings) : CommandStatus{};
+    if (done) done(outcome);
+}
+
+void submit_settings_save(const HandlerContext& ctx, const Settings& settings, settings::SettingsWriter::Done done) {
+    submit_settings_save(ctx.settings_writer, ctx.settings_file.get(), settings, std::move(done));
+}
+
+namespace {
+// Any save that lands ends an earlier failure to save.
+void report_saved(const ui::MainWindow& w, const SaveReport& report, const CommandStatus& outcome) {
+    if (outcome) lift_save_failure(w);
+    report(w, outcome);
+}
+}  // namespace
+
+SaveReport report_save_failure(std::string what) {
+    return [what = std::move(what)](const ui::MainWindow& w, const CommandStatus& saved) {
+        if (saved) return;
+        const std::string& failed = saved.error().message;
+        log::err("VOKARI_SETTINGS " + (what.empty() ? std::string() : what + " ") + "save failed: " + failed);
+        hold_save_failure(w, qs("保存设置失败：" + failed));
+    };
+}
+
+void hold_save_failure(const ui::MainWindow& w, const QString& text) {
+    ui::hold_notice(w, controller::notice_keys::kSettingsSave, text, ui::NoticeNews::News);
+    w.set_settings_save_notice(text);
+}
+
+void lift_save_failure(const ui::MainWindow& w) {
+    ui::lift_notice(w, controller::notice_keys::kSettingsSave);
+    w.set_settings_save_notice(QString());
+}
+
+void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui::MainWindowWeak& window) {
+    writer.follow_landed([window] {
+        // Posted after the reports of the write that landed, so a failure said by an older write
+        // never outlasts it.
+        (void)ui::post_to_ui([window] {
+            if (auto w = window.upgrade()) lift_save_failure(*w);
+        });
+    });
+}
+
+void show_setup_save_failure(const ui::MainWindow& w, const CommandStatus& saved) {
+    w.set_onboarding_save_error(
+        saved ? QString() : qs("设置无法保存：数据文件夹无法写入（" + saved.error().message + "）。请释放磁盘空间或检查数据文件夹后重试。"));
+}
+
+void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window) {
+    save_settings_then(ctx, settings, window, report_save_failure(""));
+}
+
+void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window,
+                        SaveReport report) {
+    if (ctx.settings_writer) {
+        ctx.settings_writer->submit(settings, [window, report = std::move(report)](const CommandStatus& outcome) {
+            (void)ui::post_to_ui([window, report, outcome] {
+                if (auto w = window.upgrade()) report_saved(*w, report, outcome);
+            });
+        });
+        return;
+    }
+    submit_settings_save(ctx, settings, [&](const CommandStatus& outcome) {
+        if (auto w = window.upgrade()) report_saved(*w, report, outcome);
+    });
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,58 @@
+#pragma once
+// The window's handlers of a meeting translation, with the session history's (history/). The
+// meeting's handlers share one context; the other groups take the few parts they use.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/handler_context.hpp"
+#include "history/history_handlers.hpp"
+#include "session/session_errors.hpp"
+#include "vokari/account/admission.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+// The meeting's stop, heard on the window's session controller.
+void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
+// The meeting's start once its audio is ready, after the admission check: the start click and the
+// device catalogue's deferred start call it directly.
+void start_translation(const ui::MainWindow& window, HandlerContext& ctx);
+// The handlers' bodies, for the registration above and the tests.
+void stop_translation(const ui::MainWindowWeak& window, HandlerContext& ctx);
+void stop_direction(const ui::MainWindowWeak& window, HandlerContext& ctx, bool speak);
+
+// Ends a running meeting for a changed setting (mode, provider, voice, direction) or a
+// sign-out: both directions stopped, inputs released, restarts disarmed, the record closed.
+void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
+
+// Shows a meeting's failure notice once per key ("meeting:{speak}:{listen}").
+void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message);
+// The same with the user text and advice already made from the failure's code, for a meeting or a
+// venue (whose card keeps its advice's kind); the message is what the log keeps.
+enum class FailedSession { Meeting, Venue };
+void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message,
+                        const app::SessionErrorText& described, FailedSession failed = FailedSession::Meeting);
+
+// Ends a meeting for a chosen device that is not there, as a device failure: the notice and the
+// error line name the device (the message is one of the missing-device codes and its label).
+// A start that fails so, before any caption, keeps its record with the reason.
+// `stop` is the program's stop of the meeting (empty: nothing to stop).
+void fail_on_missing_device(const ui::MainWindow& window, const std::function<void()>& stop, std::string_view key,
+                            const std::string& message, const archive::SharedHistory& history = {});
+// The failure messages of a chosen output or microphone that is not there, naming the device.
+std::string missing_output_message(const AudioSelection& audio);
+std::string missing_microphone_message(const AudioSelection& audio);
+
+// "Doubao AST 2.0 · 个人 API" and the languages label of an archived meeting.
+std::string archive_provider_label(api::ProviderKind provider, bool personal);
+std::string archive_languages_label(api::ProviderKind provider, const api::LanguageDirection& direction,
+                                    bool english);
+
+// The account's admission of a start: signed out is always a sign-in, whatever the mode.
+account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal,
+                                   api::ProviderKind provider, bool has_key);
+
+}  // namespace vokari::handlers

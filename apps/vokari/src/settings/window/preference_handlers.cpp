@@ -1,0 +1,172 @@
+// The user's own keys, the interface language, the appearance and the end of the first-run setup.
+#include <fmt/format.h>
+
+#include "shell/qt_text.hpp"
+#include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/said_text.hpp"
+#include "shell/line_notice_keys.hpp"
+#include "settings/window/settings_controls.hpp"
+#include "session/window/audio_controls.hpp"
+#include "setup/device_window.hpp"
+#include "devices/listen_output.hpp"
+#include "session/window/handlers.hpp"
+#include "settings/window/preference_handlers.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/settings_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
+
+// Qt last: its keyword macros would break the engine headers.
+#include <QQuickWindow>
+
+namespace vokari::handlers {
+
+namespace {
+
+
+std::optional<std::string>* session_key(providers::ProviderKeys& keys, int service) {
+    switch (service) {
+        case 0: return &keys.doubao_api_key;
+        case 1: return &keys.gemini_api_key;
+        case 2: return &keys.openai_api_key;
+        case 3: return &keys.dashscope_api_key;
+        default: return nullptr;
+    }
+}
+
+
+}  // namespace
+
+void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, int service, const QString& key) {
+    if (service < 0 || service > 3 || !keys) return;
+    KeyStore& store = *keys;
+    if (!store.readable) {
+        w.set_key_save_state(ui::KeySaveState::KeySaveFailed);
+        w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"));
+        return;
+    }
+    // What is stored is the trimmed key, the same text any check sees.
+    const QString trimmed = key.trimmed();
+    const std::optional<std::string> value =
+        trimmed.isEmpty() ? std::nullopt : std::optional<std::string>(trimmed.toStdString());
+    CommandStatus saved;
+    {
+        std::lock_guard lock(store.mutex);
+        *store.credentials.field(service) = value;
+        if (store.file) saved = store.file->save(store.credentials);
+    }
+    const bool failed = !saved;
+    if (failed) log::err("VOKARI_CREDENTIALS save failed: " + saved.error().message);
+    std::array<bool, 4> flags = ctx.provider_keys->get();
+    flags[static_cast<std::size_t>(service)] = value.has_value();
+    if (store.session_keys) {
+        auto keys = store.session_keys->get();
+        *session_key(keys, service) = value;
+        store.session_keys->set(std::move(keys));
+    }
+    ctx.provider_keys->set(flags);
+    w.set_provider_flags(QList<bool>{flags[0], flags[1], flags[2], flags[3]});
+    w.set_key_save_state(failed ? ui::KeySaveState::KeyForThisRunOnly : ui::KeySaveState::KeySavedToFile);
+    if (service == static_cast<int>(w.get_service_provider())) {
+        w.set_personal_key_ready(value.has_value());
+        w.set_key_status_text(!value   ? QStringLiteral("未配置密钥")
+                              : failed ? QStringLiteral("仅本次运行可用 · 保存失败")
+                                       : QStringLiteral("已保存到本机文件"));
+    }
+    ctx.account->status_changed(w);
+}
+
+void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, int service,
+                              const QString& key) {
+    save_api_key(w, ctx, keys, service, key);
+    switch (w.get_key_save_state()) {
+        case ui::KeySaveState::KeySavedToFile:
+            ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("密钥已保存", "Key saved"));
+            break;
+        case ui::KeySaveState::KeyForThisRunOnly:
+            ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("仅本次运行可用 · 保存失败", "Available for this run only; save failed"));
+            break;
+        default:
+            ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("密钥保存失败，请检查配置", "Could not save the key; check configuration"));
+            break;
+    }
+}
+
+void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english) {
+    auto s = ctx.settings->lock();
+    s->ui_language = english ? "en" : "zh";
+    devices::set_output_lines_english(english);
+    save_settings_then(ctx, *s, w.as_weak(), report_save_failure("language"));
+    // The texts the application built hold names in the old language.
+    refresh_device_pickers(w, *ctx.audio);
+    apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints(),
+                              ctx.audio->device_names);
+    controller::refresh_voice_picker(w, *s);
+    if (ctx.audio->shown_cables) {
+        // Only a detection line that shows now is written again: one that a later scan or line
+        // test took away stays away.
+        const bool line_shown =
+            ui::said_by(w, ui::SaidLine::AudioRefresh) == controller::device_window::kDetectionLineOrigin;
+        controller::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
+        // A line still said follows the switch by itself, the same line in the new language.
+        if (line_shown && ui::said_by(w, ui::SaidLine::AudioRefresh) != controller::device_window::kDetectionLineOrigin) {
+            controller::device_window::show_detection_complete(w);
+        }
+    }
+    ctx.account->status_changed(w);
+    if (!ctx.history) return;
+    auto guard = archive::lock_history(*ctx.history);
+    refresh_archive_list(w, *guard);
+    if (const QString shown = w.history_controller().open_session_id(); !shown.isEmpty()) {
+        show_archive_session(w, *guard, shown.toStdString());
+    }
+}
+
+void save_appearance(const ui::MainWindow& w, HandlerContext& ctx, bool dark) {
+    auto s = ctx.settings->lock();
+    s->dark_mode = dark;
+    save_settings_then(ctx, *s, w.as_weak(), report_save_failure("appearance"));
+}
+
+void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
+    auto s = ctx.settings->lock();
+    s->onboarding_complete = true;
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandStatus& saved) {
+        if (!saved) log::err("VOKARI_SETTINGS onboarding save failed: " + saved.error().message);
+        show_setup_save_failure(win, saved);
+        // The save may end after the wizard closed: a failure brings it back with the reason.
+        if (!saved) win.set_first_run_wizard_open(true);
+        // The settings are redone: the reset of the old file was told and is no longer news.
+        if (saved) {
+            win.set_settings_file_notice(QString());
+            ui::retire_notice(win, controller::notice_keys::kSettingsFile);
+        }
+    });
+}
+
+void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    const std::shared_ptr<HandlerContext> ctx = ports.meeting;
+    QObject* receiver = ui::handler_receiver(window, "preference_handlers");
+    QObject::connect(&window.settings_controller(), &ui::SettingsController::appearance_save_requested, receiver,
+                     [weak, ctx](bool dark) {
+                         if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);
+                     });
+    QObject::connect(&window.account_controller(), &ui::AccountController::ui_language_requested, receiver,
+                     [weak, ctx](bool english) {
+                         if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
+                     });
+    QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_save_requested, receiver,
+                     [weak, ctx, keys = ports.keys](int service, const QString& key) {
+                         if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, *ctx, keys.get(), service, key);
+                     });
+    QObject::connect(&window.wizard_controller(), &ui::WizardController::finish_requested, receiver, [weak, ctx] {
+        if (auto w = weak.upgrade()) finish_onboarding(*w, *ctx);
+    });
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,32 @@
+#pragma once
+// The key screens and the saved preferences.
+#include <functional>
+#include <memory>
+
+#include "shell/handler_context.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+// The key screens and the saved preferences, which also rewrite the meeting's pickers and lists.
+struct PreferencePorts {
+    std::shared_ptr<HandlerContext> meeting;
+    std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
+};
+
+// The key dialog's save; the interface language, the
+// appearance and the end of the first-run setup.
+void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports);
+
+// Stores one service's key (provider order; empty or blank removes it) in the file and in the
+// keys sessions use. The dialog's entry also writes its result line.
+void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service, const QString& key);
+void save_api_key_from_dialog(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service,
+                              const QString& key);
+void set_ui_language(const ui::MainWindow& window, HandlerContext& ctx, bool english);
+void save_appearance(const ui::MainWindow& window, HandlerContext& ctx, bool dark);
+// A failed save is shown on the window (`onboarding_save_error`), so setup does not come back
+// at every start without a word.
+void finish_onboarding(const ui::MainWindow& window, HandlerContext& ctx);
+
+}  // namespace vokari::handlers

@@ -1,0 +1,314 @@
+#include "settings/window/settings_controls.hpp"
+#include "session/window/audio_controls.hpp"
+
+#include <QString>
+#include <QStringList>
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/state_watch.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "settings/voice_options.hpp"
+#include "voices/voice_library.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+QStringList to_list(const std::vector<std::string>& texts) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(texts.size()));
+    for (const auto& t : texts) out.push_back(QString::fromStdString(t));
+    return out;
+}
+
+std::uint8_t clamp_percent(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 100)); }
+
+QString runtime(const ui::MainWindow& w, std::string_view zh) {
+    return QString::fromStdString(runtime_text::translate_runtime_text(zh, w.get_english_ui()));
+}
+
+constexpr std::string_view kMonitorRestored = "无法保存耳返设置，已恢复原设置。";
+constexpr std::string_view kMonitorMutedUnsaved = "耳返已静音，但设置未能保存。下次启动请检查耳返设置。";
+
+struct MonitorDeps {
+    ui::MainWindowWeak window;
+    SharedSettings settings;
+    std::shared_ptr<audio::SpeakMonitor> monitor;
+    settings::SettingsSave save;
+};
+
+// A monitor setting that could not be written: the monitor and the window take what the settings
+// hold again (a silencing stays), with the reason.
+void show_monitor_save_failed(const MonitorDeps& d, bool restored, bool switch_changed) {
+    auto w = d.window.upgrade();
+    if (!w) return;
+    std::uint8_t volume = 0;
+    bool enabled = false;
+    {
+        auto s = d.settings->lock();
+        volume = s->speak_monitor_volume;
+        enabled = s->speak_monitor_enabled;
+    }
+    if (d.monitor) d.monitor->set_volume(volume);
+    w->set_monitor_volume(volume);
+    if (switch_changed) {
+        if (d.monitor) d.monitor->set_enabled(enabled);
+        w->set_monitor_enabled(enabled);
+    }
+    w->set_monitor_error_text(runtime(*w, restored ? kMonitorRestored : kMonitorMutedUnsaved));
+}
+
+// Commits the monitor's change and hands it to the save; a write that fails puts back the listed
+// fields and shows why. True unless the write is known to have failed.
+template <class... Fields>
+bool commit_monitor_change(const std::shared_ptr<const MonitorDeps>& d, SettingsLock::Guard live,
+                           Settings changed, bool restored, bool switch_changed, Fields Settings::*... fields) {
+    const auto known = settings::commit_and_save(
+        d->settings, std::move(live), std::move(changed), d->save,
+        [d, restored, switch_changed](const settings::SettingsSave::Outcome& outcome) {
+            if (!outcome) show_monitor_save_failed(*d, restored, switch_changed);
+        },
+        fields...);
+    if (!known.failed()) return true;
+    show_monitor_save_failed(*d, restored, switch_changed);
+    return false;
+}
+
+void set_monitor_enabled(const std::shared_ptr<const MonitorDeps>& d, bool on) {
+    auto w = d->window.upgrade();
+    if (!w) return;
+    // Silencing never waits for the save, and stays when the save fails.
+    if (!on) {
+        if (d->monitor) d->monitor->set_enabled(false);
+        w->set_monitor_enabled(false);
+    }
+    auto s = d->settings->lock();
+    Settings copy = *s;
+    copy.speak_monitor_enabled = on;
+    copy.speak_monitor_volume = clamp_percent(w->get_monitor_volume());
+    const std::uint8_t volume = copy.speak_monitor_volume;
+    const bool standing =
+        on ? commit_monitor_change(d, std::move(s), std::move(copy), true, true, &Settings::speak_monitor_enabled,
+                                   &Settings::speak_monitor_volume)
+           : commit_monitor_change(d, std::move(s), std::move(copy), false, false, &Settings::speak_monitor_volume);
+    if (!standing) return;
+    w->set_monitor_error_text(QString());
+    if (d->monitor) d->monitor->set_volume(volume);
+    if (d->monitor) d->monitor->set_enabled(on);
+    w->set_monitor_enabled(on);
+}
+
+void set_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value) {
+    auto w = d->window.upgrade();
+    if (!w) return;
+    auto s = d->settings->lock();
+    const auto v = clamp_percent(value);
+    if (s->speak_monitor_volume == v) return;
+    Settings copy = *s;
+    copy.speak_monitor_volume = v;
+    // A silenced monitor stays silent when its save fails.
+    const bool standing = value <= 0
+                              ? commit_monitor_change(d, std::move(s), std::move(copy), false, false)
+                              : commit_monitor_change(d, std::move(s), std::move(copy), true, false,
+                                                      &Settings::speak_monitor_volume);
+    if (!standing) return;
+    w->set_monitor_error_text(QString());
+    if (d->monitor) d->monitor->set_volume(v);
+    w->set_monitor_volume(v);
+}
+
+// The pickers and the saved voices' labels after a choice, whatever its outcome.
+void show_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const std::string& error) {
+    {
+        auto s = settings->lock();
+        refresh_voice_picker(w, *s);
+        w.set_voice_unavailable_text(QString::fromStdString(voices::saved_voice_labels(*s, w.get_english_ui()).doubao));
+    }
+    w.set_voice_settings_error(QString::fromStdString(error));
+}
+
+// A choice whose write failed after it was shown: the old choice is back in the settings.
+voices::SaveFailed show_failed_choice(const ui::MainWindow& w, const SharedSettings& settings) {
+    return [weak = w.as_weak(), settings] {
+        if (auto window = weak.upgrade()) show_voice_choice(*window, settings, std::string(voices::kVoiceSaveFailed));
+    };
+}
+
+bool coach_may_offer(const ui::MainWindow& w) {
+    return w.get_signed_in() && !w.get_first_run_wizard_open() && !w.get_settings_visible() && !w.get_sign_in_dialog_open() &&
+           !w.get_hifi_guide_open() && !w.get_driver_install_dialog_open() && !w.get_session_active() &&
+           !w.get_venue_live() && !w.get_audio_preparing() && w.get_session_mode() == ui::SessionMode::Meeting;
+}
+
+}  // namespace
+
+void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
+    const auto o = voice_settings::voice_options(s, w.get_english_ui());
+    w.set_qwen_voice_options(to_list(o.qwen_labels));
+    w.set_qwen_voice_ids(to_list(o.qwen_ids));
+    w.set_doubao_voice_options(to_list(o.doubao_labels));
+    w.set_doubao_voice_ids(to_list(o.doubao_ids));
+    w.set_qwen_voice_index(o.qwen_selected);
+    w.set_doubao_voice_index(o.doubao_selected);
+    w.set_qwen_realtime_clone_selected(o.qwen_realtime_selected);
+    w.set_doubao_realtime_clone_selected(o.doubao_realtime_selected);
+    // The Doubao voice pages act on saved Doubao voices and slot queries, which every build offers.
+    w.set_qwen_voice_pages_enabled(true);
+}
+
+bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::size_t row,
+                  const settings::SettingsSave& save) {
+    auto stored = settings->lock();
+    const auto choice = voice_settings::qwen_choice(*stored, row);
+    if (!choice) return false;
+    if (w.get_session_active()) {
+        refresh_voice_picker(w, *stored);
+        w.set_voice_settings_error(QStringLiteral("翻译中不能更改音色，请先停止翻译"));
+        return false;
+    }
+    if (choice->voice == stored->qwen_voice && choice->realtime == stored->qwen_realtime_clone &&
+        stored->selected_qwen_clone.empty()) {
+        w.set_voice_settings_error(QString());
+        return false;
+    }
+    Settings copy = *stored;
+    copy.qwen_voice = choice->voice;
+    copy.qwen_realtime_clone = choice->realtime;
+    copy.selected_qwen_clone.clear();
+    const auto failed = show_failed_choice(w, settings);
+    const auto progress = settings::commit_and_save(
+        settings, std::move(stored), std::move(copy), save,
+        [failed](const settings::SettingsSave::Outcome& outcome) {
+            if (!outcome) failed();
+        },
+        &Settings::qwen_voice, &Settings::qwen_realtime_clone, &Settings::selected_qwen_clone);
+    if (progress.failed()) {
+        failed();
+        return false;
+    }
+    show_voice_choice(w, settings, "");
+    return true;
+}
+
+void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const settings::SettingsSave& save) {
+    const std::string voice_id = w.get_postpaid_voice_id().toStdString();
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), save,
+                                                         show_failed_choice(w, settings));
+    show_voice_choice(w, settings, error);
+    w.set_postpaid_voice_confirm_visible(false);
+}
+
+void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& settings, int index,
+                                const settings::SettingsSave& save) {
+    const auto outcome =
+        voices::choose_doubao_option(settings, index, w.get_session_active(), save, show_failed_choice(w, settings));
+    if (!outcome) return;
+    show_voice_choice(w, settings, outcome->error);
+}
+
+void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const providers::ProviderKeys& keys,
+                       const ui::VoiceSettingsRecord& choice, const settings::SettingsSave& save) {
+    const std::string voice_id = choice.text.toStdString();
+    if (choice.kind == 0) {
+        const auto error = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), save,
+                                                          show_failed_choice(w, settings));
+        show_voice_choice(w, settings, error);
+        return;
+    }
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), save,
+                                                         show_failed_choice(w, settings));
+    if (error != voices::kConfirmPostpaid) {
+        show_voice_choice(w, settings, error);
+        return;
+    }
+    // Nothing is chosen until the user accepts the first-use fee in the confirmation.
+    std::string name;
+    {
+        auto s = settings->lock();
+        const auto it = std::find_if(s->doubao_clones.begin(), s->doubao_clones.end(),
+                                     [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == voice_id; });
+        if (it != s->doubao_clones.end()) name = it->name;
+    }
+    w.set_postpaid_voice_id(choice.text);
+    w.set_postpaid_voice_text(QString::fromStdString(name.empty() ? voice_id : name));
+    w.set_voice_settings_error(QString());
+    w.set_postpaid_voice_confirm_visible(true);
+}
+
+void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
+                                  std::shared_ptr<audio::SpeakMonitor> monitor, settings::SettingsSave save) {
+    {
+        auto s = settings->lock();
+        window.set_monitor_enabled(s->speak_monitor_enabled);
+        window.set_monitor_volume(std::min<int>(s->speak_monitor_volume, 100));
+        if (monitor) monitor->set_volume(s->speak_monitor_volume);
+        if (monitor) monitor->set_enabled(s->speak_monitor_enabled);
+    }
+    auto d = std::make_shared<const MonitorDeps>(MonitorDeps{window.as_weak(), std::move(settings), std::move(monitor),
+                                                             std::move(save)});
+    // The ear monitor panel's switch and slider come from the window's devices controller.
+    const ui::DevicesController* devices = &window.devices_controller();
+    QObject* receiver = ui::handler_receiver(window, "ear_monitor_handlers");
+    QObject::connect(devices, &ui::DevicesController::monitor_switch_requested, receiver,
+                     [d](bool on) { set_monitor_enabled(d, on); });
+    QObject::connect(devices, &ui::DevicesController::monitor_volume_preview_requested, receiver, [d](int value) {
+        auto w = d->window.upgrade();
+        if (!w || !w->get_monitor_enabled()) return;
+        const auto v = clamp_percent(value);
+        if (d->monitor) d->monitor->set_volume(v);
+        w->set_monitor_volume(v);
+    });
+    QObject::connect(devices, &ui::DevicesController::monitor_volume_requested, receiver,
+                     [d](int value) { set_monitor_volume(d, value); });
+}
+
+ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save)
+    : window_(window.as_weak()), settings_(std::move(settings)) {
+    // The tour's end, by its own buttons or the window's, comes from the navigation controller.
+    QObject::connect(&window.navigation(), &ui::NavigationController::setup_tips_finished,
+                     ui::handler_receiver(window, "setup_tips_handlers"),
+                     [weak = window.as_weak(), settings = settings_, save = std::move(save)] {
+        auto s = settings->lock();
+        s->configuration_coach_complete = true;
+        save.submit_locked(std::move(s), [weak](const settings::SettingsSave::Outcome& saved) {
+            if (!saved) {
+                std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n", saved.error().message.c_str());
+                std::fflush(stderr);
+            }
+            // Otherwise the tips would come back at every start without a word.
+            if (auto w = weak.upgrade()) handlers::show_setup_save_failure(*w, saved);
+        });
+    });
+    // What coach_may_offer and the window's own offer read.
+    conditions_ = std::make_unique<ui::StateWatch>(
+        window,
+        std::initializer_list<std::string_view>{"signed_in", "first_run_wizard_open", "settings_visible",
+                                                "sign_in_dialog_open", "hifi_guide_open", "driver_install_dialog_open",
+                                                "session_active", "venue_live", "audio_preparing", "session_mode",
+                                                "session_busy", "live_caption_rows", "setup_tips_open"},
+        ui::StateWatch::Delivery::NextTurn, [this] { tick(); });
+    // The first offer comes like one after a change, once start-up's states are in.
+    conditions_->deliver();
+}
+
+ConfigurationCoach::~ConfigurationCoach() = default;
+
+void ConfigurationCoach::tick() {
+    if (done_) return;
+    // The window is never touched while the settings are locked. Finished stays finished.
+    if (settings_->lock()->configuration_coach_complete) {
+        done_ = true;
+        return;
+    }
+    auto w = window_.upgrade();
+    if (!w || !coach_may_offer(*w)) return;
+    w->navigation().offer_setup_tips();
+    if (w->get_setup_tips_open()) done_ = true;
+}
+
+}  // namespace vokari::controller

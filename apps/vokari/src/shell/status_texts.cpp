@@ -1,0 +1,75 @@
+#include "shell/status_texts.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace vokari::controller {
+
+DirectionStatusText direction_status_text(const std::array<engine::DirectionStatusRecord, 2>& records,
+                                          const std::array<std::uint64_t, 2>& generations, bool english,
+                                          engine::Clock::time_point now) {
+    const std::array<const char*, 2> labels = english ? std::array{"Speak", "Listen"} : std::array{"我说", "我听"};
+    std::vector<std::string> lines;
+    bool warning = false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& r = records[i];
+        if (!r.kind || r.generation != generations[i]) continue;
+        const std::string label = labels[i];
+        const std::string other = labels[1 - i];
+        switch (*r.kind) {
+            case engine::StatusKind::Recovered: {
+                const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - r.since).count();
+                if (age > 4) break;
+                lines.push_back(label + (english ? " recovered" : "已恢复"));
+                break;
+            }
+            case engine::StatusKind::Retrying:
+                lines.push_back(english ? fmt::format("{} connection interrupted, recovering ({}/{})", label,
+                                                      r.attempt, r.total)
+                                        : fmt::format("{}连接异常，正在恢复（{}/{}）", label, r.attempt, r.total));
+                warning = true;
+                break;
+            case engine::StatusKind::Unavailable: {
+                const auto& o = records[1 - i];
+                const bool other_runs = o.generation == generations[1 - i] && o.live &&
+                                        o.kind != engine::StatusKind::Unavailable;
+                if (other_runs) {
+                    lines.push_back(english ? fmt::format("{} recovery failed; {} continues", label, other)
+                                            : fmt::format("{}恢复失败，{}继续运行", label, other));
+                } else {
+                    lines.push_back(english ? label + " unavailable; waiting for the other direction"
+                                            : label + "准备失败，等待另一方向就绪");
+                }
+                warning = true;
+                break;
+            }
+        }
+    }
+    std::string text;
+    for (const auto& l : lines) text += (text.empty() ? "" : "\n") + l;
+    return {text, warning && !text.empty()};
+}
+
+std::string account_identity_text(const account::User& user) {
+    const auto has = [&](std::string_view m) {
+        return std::find(user.login_methods.begin(), user.login_methods.end(), m) != user.login_methods.end();
+    };
+    std::vector<std::string> parts;
+    if (has("google")) parts.push_back("Google · " + user.email.value_or("邮箱未提供"));
+    if (has("sms")) parts.push_back("手机号 " + user.phone_masked.value_or("已绑定"));
+    if (parts.empty()) parts.emplace_back("Vokari 账号");
+    parts.push_back(user.id);
+    std::string text;
+    for (const auto& p : parts) text += (text.empty() ? "" : " · ") + p;
+    return text;
+}
+
+std::optional<std::string> microphone_follow_key(const devices::DeviceChoice& choice) {
+    if (choice.id.empty()) return std::nullopt;
+    return "uid:" + choice.id;
+}
+
+}  // namespace vokari::controller

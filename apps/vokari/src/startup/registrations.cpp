@@ -1,0 +1,108 @@
+#include "startup/registrations.hpp"
+
+#include <QString>
+#include <QTimer>
+
+#include "account/account_area.hpp"
+#include "settings/window/contact_handlers.hpp"
+#include "session/window/handlers.hpp"
+#include "devices/window/device_handlers.hpp"
+#include "setup/misc_handlers.hpp"
+#include "settings/window/preference_handlers.hpp"
+#include "service/service_handlers.hpp"
+#include "voices/window/voice_handlers.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/voices_controller.hpp"
+
+namespace vokari::controller {
+
+RegisteredHandlers::RegisteredHandlers() = default;
+RegisteredHandlers::RegisteredHandlers(RegisteredHandlers&&) noexcept = default;
+RegisteredHandlers& RegisteredHandlers::operator=(RegisteredHandlers&&) noexcept = default;
+RegisteredHandlers::~RegisteredHandlers() = default;
+
+RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHandles& handles) {
+    RegisteredHandlers kept;
+
+    // Meeting start and stop, devices, history, preferences and the clipboard.
+    const auto& meeting = handles.context;
+    handlers::register_session_handlers(window, meeting);
+    handlers::register_device_handlers(window, meeting);
+    handlers::register_history_handlers(window, {meeting, handles.downloads_dir});
+    handlers::register_misc_handlers(window, {handles.settings, handles.web_pages, meeting->audio_workers, meeting->audio,
+                                             meeting->settings_writer, [meeting](const ui::MainWindow& w) {
+                                                 handlers::refresh_audio_devices(w, *meeting);
+                                             }});
+    handlers::register_preference_handlers(window, {meeting, handles.key_store});
+    handlers::register_account_handlers(window, handles.account, meeting);
+    // The service, its mode and node, the workspace id and the guides.
+    handlers::register_service_handlers(window, {meeting, handles.key_store});
+    // The contact page: the community link and the WeChat group's QR code, from the site of
+    // the service this run talks to.
+    handlers::ContactDeps contact;
+    contact.service_base = [pages = handles.web_pages] { return pages->service_base(); };
+    handlers::register_contact_handlers(window, std::move(contact));
+    // The account's web pages and the client-update download.
+    if (handles.account_area) handles.account_area->register_page_handlers(window);
+    // The start click's audio preflight, the cable check and the Hi-Fi recommendation.
+    device_window::register_device_window_handlers(window, handles.device_window);
+    // The meeting's language pickers.
+    kept.language_follow = wire_meeting_languages(window, handles.meeting_languages);
+    // The ear monitor's switch and volume, and the setup tips.
+    apply_speak_monitor_settings(window, handles.settings, handles.monitor, handles.save);
+    kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, handles.save);
+
+    // The voice list's choices come from the window's devices controller, which wrote them first.
+    const ui::DevicesController* devices = &window.devices_controller();
+    QObject* voice_choices = ui::handler_receiver(window, "voice_choice_handlers");
+    // A new Qwen voice applies from the next start: both directions are stopped now.
+    QObject::connect(devices, &ui::DevicesController::qwen_voice_requested, voice_choices, [weak = window.as_weak(), handles](int row) {
+        auto w = weak.upgrade();
+        if (!w || row < 0) return;
+        const bool changed = change_voice(*w, handles.settings, static_cast<std::size_t>(row), handles.save);
+        if (!changed || !handles.commands) return;
+        handles.commands->stop(engine::kSpeak);
+        handles.commands->stop(engine::kListen);
+        ui::show_session_notice(*w, QStringLiteral("音色已更改，请重新开始翻译"));
+    });
+    // The voice library, the reference audio and the training page.
+    handlers::register_voice_handlers(window, handles.voices);
+    // The postpaid voice's fee, once accepted, comes from the window's voices controller.
+    QObject::connect(&window.voices_controller(), &ui::VoicesController::postpaid_voice_confirm_requested, voice_choices,
+                     [weak = window.as_weak(), handles] {
+                         if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
+                     });
+    // The voice list's Doubao options and its saved voices (kind 1 Doubao, 0 Qwen).
+    QObject::connect(devices, &ui::DevicesController::doubao_voice_requested, voice_choices,
+                     [weak = window.as_weak(), handles](int index) {
+                         if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, handles.save);
+                     });
+    QObject::connect(devices, &ui::DevicesController::saved_voice_requested, voice_choices,
+                     [weak = window.as_weak(), handles](int kind, const QString& id) {
+                         auto w = weak.upgrade();
+                         if (!w) return;
+                         const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
+                         save_voice_choice(*w, handles.settings, keys, ui::VoiceSettingsRecord{kind, id}, handles.save);
+                     });
+    // The venue's requests.
+    register_venue_handlers(window, handles.venue);
+    // Leaving for venue interpretation ends a running meeting translation; going back to the
+    // meeting stops the venue and closes its record. The window's session controller tells of it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::session_mode_entered,
+                     ui::handler_receiver(window, "session_mode_handlers"),
+                     [weak = window.as_weak(), venue = handles.venue, meeting](ui::SessionMode mode) {
+                         auto w = weak.upgrade();
+                         if (!w) return;
+                         if (mode == ui::SessionMode::Venue && w->get_session_active()) {
+                             w->session_controller().mark_stopped();
+                             handlers::stop_translation(weak, *meeting);
+                         }
+                         venue_mode_changed(*w, venue, static_cast<int>(mode));
+                     });
+    return kept;
+}
+
+}  // namespace vokari::controller

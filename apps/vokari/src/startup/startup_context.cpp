@@ -1,0 +1,28 @@
+#include "startup/startup_context.hpp"
+
+#include "setup/cable_actions.hpp"
+#include "devices/window/handler_workers.hpp"
+
+namespace vokari::handlers {
+
+std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& control, const StartupRoutes& routes) {
+    auto ctx = std::make_shared<HandlerContext>();
+    ctx->commands = control.commands;
+    ctx->settings = control.settings;
+    ctx->language_direction = control.language_direction;
+    ctx->history = routes.history;
+    ctx->provider_keys->set(routes.provider_keys);
+    {
+        auto s = control.settings->lock();
+        ctx->selected_provider->set(s->provider);
+    }
+    ctx->audio_workers = controller::program_audio_workers({});
+    if (routes.audio) ctx->audio = routes.audio;
+    ctx->settings_writer = routes.settings_writer ? routes.settings_writer
+                                                  : std::make_shared<settings::SettingsWriter>(
+                                                        [file = ctx->settings_file](const Settings& s) { return file->save(s); });
+    ctx->cable_redetection = std::make_shared<SystemCableRedetection>(*ctx);
+    return ctx;
+}
+
+}  // namespace vokari::handlers

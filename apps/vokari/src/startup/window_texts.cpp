@@ -1,0 +1,37 @@
+#include "startup/window_texts.hpp"
+
+#include <QString>
+
+#include "vokari/platform/launch.hpp"
+
+namespace vokari::controller {
+
+ui::PlatformFacts platform_facts(platform::Desktop desktop, bool sound_settings_installed) {
+    using F = ui::PlatformFacts;
+    if (desktop == platform::Desktop::Windows) return F{};
+    // The cables are the sound server's null sinks and remap sources, the keys are sealed with the
+    // user's own key file, and pavucontrol stands for the Windows settings pages.
+    return F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol,
+             sound_settings_installed};
+}
+
+void apply_platform(const ui::MainWindow& window, platform::Desktop desktop) {
+    window.set_windows_platform(desktop == platform::Desktop::Windows || desktop == platform::Desktop::Linux);
+    window.set_linux_platform(desktop == platform::Desktop::Linux);
+    window.set_platform_facts(platform_facts(desktop, platform::sound_settings_installed()));
+}
+
+void apply_ui_texts(const ui::MainWindow& window, const startup::UiTexts& texts) {
+    const auto q = [](const std::string& s) { return QString::fromStdString(s); };
+    window.set_service_selectable({texts.selectable[0], texts.selectable[1], texts.selectable[2], texts.selectable[3]});
+    window.set_service_name_doubao(q(texts.providers[0]));
+    window.set_service_name_gemini(q(texts.providers[1]));
+    window.set_service_name_openai(q(texts.providers[2]));
+    window.set_service_name_qwen(q(texts.providers[3]));
+    window.set_meeting_routing_hint(q(texts.meeting_routing_hint));
+    window.set_meeting_speaker_hint(q(texts.meeting_speaker_hint));
+    window.set_process_capture_notice(q(texts.process_capture_notice));
+    window.set_system_capture_notice(q(texts.system_capture_notice));
+}
+
+}  // namespace vokari::controller

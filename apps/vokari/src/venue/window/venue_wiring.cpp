@@ -1,0 +1,444 @@
+#include "venue/window/venue_wiring.hpp"
+#include "vokari/ui/said_text.hpp"
+#include "shell/qt_text.hpp"
+
+#include <QString>
+#include <QStringList>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <fmt/format.h>
+
+#include "vokari/account/admission.hpp"
+#include "account/account_link.hpp"
+#include "session/window/handlers.hpp"
+#include "service/service_handlers.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/state_watch.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+using venue::OutputEdit;
+using venue::VenueField;
+using venue::VenueState;
+
+constexpr int kStatusPeriodMs = 150;
+
+// The screens name the venue's fields by the window's values; the controller reads them as its own.
+constexpr bool same_field(ui::VenueField screen, VenueField controller) {
+    return static_cast<int>(screen) == static_cast<int>(controller);
+}
+static_assert(same_field(ui::VenueField::VenueInputField, VenueField::Input) &&
+              same_field(ui::VenueField::VenueOutputField, VenueField::Output) &&
+              same_field(ui::VenueField::VenueServiceField, VenueField::Service) &&
+              same_field(ui::VenueField::VenueSourceLanguageField, VenueField::SourceLanguage) &&
+              same_field(ui::VenueField::VenueTargetLanguageField, VenueField::TargetLanguage) &&
+              same_field(ui::VenueField::VenueVoiceField, VenueField::Voice));
+
+constexpr VenueField venue_field(ui::VenueField screen) { return static_cast<VenueField>(static_cast<int>(screen)); }
+
+
+QStringList labels(const std::vector<venue::VenueOption>& options) {
+    QStringList out;
+    for (const auto& o : options) out << qs(o.label);
+    return out;
+}
+
+std::string elapsed_text(const venue::VenueSnapshot& s) {
+    if (!s.live_since) return "00:00";
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *s.live_since).count();
+    return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
+}
+
+std::string state_text(VenueState state, bool english) {
+    switch (state) {
+        case VenueState::Idle: return english ? "Ready" : "准备就绪";
+        case VenueState::Connecting: return english ? "Connecting…" : "正在连接…";
+        case VenueState::Live: return english ? "Interpreting" : "会场口译中";
+        case VenueState::LivePartial: return english ? "Interpreting, some outputs failed" : "会场口译中，部分输出失败";
+        case VenueState::Stopped: return english ? "Stopped" : "已停止";
+        case VenueState::Failed: return english ? "Failed to start" : "会场口译失败";
+    }
+    return {};
+}
+
+// Changes whenever the captions do: a new run or one more caption update.
+std::uint64_t caption_mark(const venue::VenueSnapshot& s) {
+    std::uint64_t mark = s.run << 32;
+    for (const auto& o : s.outputs) mark += o.captions;
+    return mark;
+}
+
+// The window's venue state is the controller's, value for value.
+static_assert(static_cast<int>(ui::VenueState::VenueConnecting) == static_cast<int>(venue::VenueState::Connecting));
+static_assert(static_cast<int>(ui::VenueState::VenueLivePartial) == static_cast<int>(venue::VenueState::LivePartial));
+static_assert(static_cast<int>(ui::VenueState::VenueFailed) == static_cast<int>(venue::VenueState::Failed));
+
+// What the status timer rewrites: the run's state, texts and level, and the captions when asked.
+void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, bool with_captions = true) {
+    const auto s = c.snapshot();
+    const bool english = w.get_english_ui();
+    const bool live = venue::is_live(s.state);
+    w.set_venue_state(static_cast<ui::VenueState>(s.state));
+    w.set_venue_live(live);
+    w.set_venue_elapsed_text(qs(elapsed_text(s)));
+    w.set_venue_mic_level(live ? s.mic_level : 0.0);
+    w.set_venue_error_text(qs(s.error_text));
+    w.set_venue_session_title(qs(state_text(s.state, english)));
+    w.set_venue_status_message(qs(s.status_message(english)));
+    w.session_controller().show_venue_status(qs(s.status_message(english)));
+    if (with_captions) {
+        std::vector<ui::CaptionRow> rows;
+        for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
+        // Each caption's time line is its own row's time, whichever output it came from; a row
+        // added since the rows were read waits for the next refresh.
+        QStringList times;
+        for (const auto& t : c.caption_times()) {
+            if (static_cast<std::size_t>(times.size()) == rows.size()) break;
+            times << qs(t);
+        }
+        w.set_venue_caption_text_lines(times);
+        // Each row's badge names its own output's language: output 2's need not be output 1's.
+        QStringList languages;
+        for (const auto& code : c.caption_languages()) {
+            if (static_cast<std::size_t>(languages.size()) == rows.size()) break;
+            languages << qs(code);
+        }
+        w.set_venue_caption_languages(languages);
+        w.set_venue_caption_rows(rows);
+    }
+    // A failed run's error stays shown while "Start again" takes the next run.
+    w.set_venue_own_key_start_ready(!live && w.get_signed_in());
+    w.set_venue_key_ready(c.key_ready());
+}
+
+}  // namespace
+
+VenueInstall::VenueInstall() = default;
+VenueInstall::VenueInstall(VenueInstall&&) noexcept = default;
+VenueInstall& VenueInstall::operator=(VenueInstall&&) noexcept = default;
+VenueInstall::~VenueInstall() = default;
+
+void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c) {
+    const bool english = w.get_english_ui();
+    const VenueSettings v = c.venue_settings();
+    const venue::VenueDevices d = c.devices();
+    const auto options = [&](VenueField f) { return venue::field_options(f, v, d, english); };
+    const auto row = [&](VenueField f, const std::vector<venue::VenueOption>& list) {
+        return venue::option_row(list, venue::current_code(f, v));
+    };
+
+    w.set_venue_service_provider(handlers::service_of(v.provider));
+    const auto inputs = options(VenueField::Input);
+    const int input_row = row(VenueField::Input, inputs);
+    w.set_venue_speak_input_devices(labels(inputs));
+    w.set_venue_speak_input_index(input_row);
+    w.set_venue_speak_input_label(input_row >= 0 ? qs(inputs[static_cast<std::size_t>(input_row)].label) : QString());
+    // A chosen device that went away is listed as disconnected, and is not ready.
+    w.set_venue_speak_input_ready(input_row >= 0 && venue::input_listed(v.input, d));
+    const auto outputs = options(VenueField::Output);
+    const int output_row = row(VenueField::Output, outputs);
+    w.set_venue_voice_output_devices(labels(outputs));
+    w.set_venue_voice_output_index(output_row);
+    w.set_venue_listen_source_label(output_row >= 0 ? qs(outputs[static_cast<std::size_t>(output_row)].label) : QString());
+    w.set_venue_voice_output_ready(venue::resolve_output_key(v.output, d).has_value());
+
+    // The speech languages: their row counts only for Doubao, whose speech language is chosen.
+    const auto sources = options(VenueField::SourceLanguage);
+    w.set_venue_language_options(labels(sources));
+    const bool doubao = venue::venue_provider_kind(v) == api::ProviderKind::Doubao;
+    w.set_venue_language_index(doubao ? row(VenueField::SourceLanguage, sources) : 0);
+    const auto targets = options(VenueField::TargetLanguage);
+    const QStringList target_labels = labels(targets);
+    const int target_row = row(VenueField::TargetLanguage, targets);
+    w.set_venue_target_language_options(target_labels);
+    w.set_venue_target_language_index(target_row);
+    if (w.get_venue_target_language_options() != target_labels) w.set_venue_target_language_options(target_labels);
+    w.set_venue_target_language_index(target_row);
+    const auto voices = c.voice_options(english);
+    w.set_venue_voice_options(labels(voices));
+    w.set_venue_voice_index(row(VenueField::Voice, voices));
+
+    // The additional outputs, one row each.
+    const bool several = v.multi_output && !v.additional_outputs.empty();
+    const auto speakers = venue::additional_output_devices(d);
+    std::vector<ui::VenueVoiceRow> rows;
+    for (const auto& o : v.additional_outputs) {
+        rows.push_back({labels(speakers), venue::option_row(speakers, o.output), venue::option_row(targets, o.target_language)});
+    }
+    w.set_venue_several_outputs(several);
+    w.set_venue_voice_rows(rows);
+    // The venue's one voice speaks on every output, so its picker stays with several outputs;
+    // this flag only tells whether the venue is a single output with voices to choose from.
+    w.set_venue_single_output_has_voices(!several && !voices.empty());
+    w.set_venue_routes_ready(!voices.empty());
+    write_run_state(w, c);
+}
+
+// The controller's changes come from its own threads as one post per turn; a run's level, clock
+// and captions, which change without a word, are read every 150 ms while it goes on.
+class VenueStatus {
+public:
+    struct Changes {
+        std::atomic<std::uint64_t> count{1};
+        std::atomic<bool> posted{false};
+    };
+
+    explicit VenueStatus(std::shared_ptr<Changes> changes) : changes_(std::move(changes)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { refresh(); });
+        timer_.setInterval(kStatusPeriodMs);
+    }
+
+    // Any thread: the next turn of the UI thread brings the change to the window.
+    static void changed(const std::shared_ptr<Changes>& changes, const std::weak_ptr<VenueStatus>& status) {
+        changes->count.fetch_add(1);
+        if (changes->posted.exchange(true)) return;
+        (void)ui::post_to_ui([changes, status] {
+            changes->posted = false;
+            if (auto s = status.lock()) s->refresh();
+        });
+    }
+
+    void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller,
+                archive::SharedHistory history) {
+        window_ = window.as_weak();
+        history_ = std::move(history);
+        controller_ = std::move(controller);
+        // What the venue panel shows of the window's own states; the voice pickers' lists and the
+        // library's rows change with the saved voices and whether they can speak, which decide
+        // the venue's voice list too.
+        window_inputs_ = std::make_unique<ui::StateWatch>(
+            window,
+            std::initializer_list<std::string_view>{"signed_in", "english_ui", "managed_service", "provider_flags",
+                                                    "workspace_id_text", "session_stopped_visible",
+                                                    "qwen_voice_options", "doubao_voice_options", "voice_library_rows"},
+            ui::StateWatch::Delivery::NextTurn, [this] {
+                // The panel's texts follow them: the whole venue is written again.
+                changes_->count.fetch_add(1);
+                refresh();
+            });
+    }
+
+    bool polling() const { return timer_.isActive(); }
+
+    void refresh() {
+        auto w = window_.upgrade();
+        auto c = controller_.lock();
+        if (!w || !c) return;
+        const auto now = changes_->count.load();
+        if (now != seen_) {
+            seen_ = now;
+            write_venue_window(*w, *c);
+        } else {
+            // The caption list is rebuilt only when a caption came in.
+            const auto mark = caption_mark(c->snapshot());
+            write_run_state(*w, *c, mark != captions_);
+            captions_ = mark;
+        }
+        settle_failure(*w, *c);
+        // The session view closes when the run stops or fails; its record, closed by then, joins
+        // the session lists as a meeting's does at its stop.
+        const bool live = c->live();
+        if (was_live_ && !live) {
+            w->set_venue_session_active(false);
+            if (history_) {
+                auto guard = archive::lock_history(*history_);
+                handlers::refresh_archive_list(*w, *guard);
+            }
+        }
+        was_live_ = live;
+        if (!live) {
+            timer_.stop();
+        } else if (!timer_.isActive()) {
+            timer_.start();
+        }
+    }
+
+private:
+    // A failed run raises the translation-stopped notice once; once the user has closed it the
+    // run is over and the venue says so, as a failed meeting translation does.
+    static void settle_failure(const ui::MainWindow& w, venue::VenueController& c) {
+        const auto s = c.snapshot();
+        if (s.state != VenueState::Failed) return;
+        const std::string key = fmt::format("venue:{}", s.run);
+        if (!w.session_controller().failure_shown(qs(key))) {
+            const std::string& failure = s.failure.empty() ? s.error_text : s.failure;
+            handlers::show_session_error(w, key, failure, app::describe_session_error(failure),
+                                         handlers::FailedSession::Venue);
+            return;
+        }
+        if (w.get_session_stopped_visible()) return;
+        c.acknowledge_failure(s.run);
+        write_run_state(w, c, false);
+    }
+
+    std::shared_ptr<Changes> changes_;
+    ui::MainWindowWeak window_;
+    std::weak_ptr<venue::VenueController> controller_;
+    archive::SharedHistory history_;  // may be empty: no archive
+    std::uint64_t seen_ = 0;
+    std::uint64_t captions_ = ~std::uint64_t{0};
+    bool was_live_ = false;
+    QTimer timer_;
+    std::unique_ptr<ui::StateWatch> window_inputs_;
+};
+
+Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, venue::VenueDeps deps) {
+    auto changes = std::make_shared<VenueStatus::Changes>();
+    auto status = std::make_shared<VenueStatus>(changes);
+    deps.changed = [changes, weak = std::weak_ptr(status)] { VenueStatus::changed(changes, weak); };
+    archive::SharedHistory history = deps.history;
+    auto created = venue::VenueController::create(std::move(deps));
+    if (!created) return Err(std::move(created).error());
+    VenueInstall install;
+    install.controller = std::move(created).value();
+    write_venue_window(window, *install.controller);
+    status->attach(window, install.controller, std::move(history));
+    status->refresh();
+    install.status = std::move(status);
+    return install;
+}
+
+bool venue_status_polling(const VenueInstall& install) {
+    return install.status && install.status->polling();
+}
+
+VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) {
+    venue::VenueDeps deps;
+    deps.settings = std::move(parts.settings);
+    deps.save = std::move(parts.save);
+    deps.history = std::move(parts.history);
+    deps.keys = std::move(parts.keys);
+    deps.personal_mode = std::move(parts.personal_mode);
+    deps.account = parts.account;
+    deps.buffering_ms = parts.buffering_ms;
+    if (parts.account) {
+        deps.service_route = venue::service_route_choice([link = std::weak_ptr<AccountLink>(parts.account)] {
+            auto l = link.lock();
+            return l ? l->client() : std::nullopt;
+        }, parts.account->rtc_access());
+    }
+    // The meeting's admission rules: signed in, a price and a balance for the service, or an own key.
+    deps.admission = [account = parts.account](bool personal, api::ProviderKind provider, bool key_present) {
+        const auto snapshot = account ? account->snapshot() : std::nullopt;
+        return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present, provider);
+    };
+    auto installed = install_venue(window, std::move(deps));
+    if (!installed) {
+        log::err("VOKARI_VENUE " + installed.error());
+        window.set_venue_error_text(qs(installed.error()));
+        return {};
+    }
+    VenueInstall install = std::move(installed).value();
+    // A device plugged in or taken away shows on the venue page as it does on the meeting's.
+    if (parts.watch_devices) {
+        install.device_watch = parts.watch_devices([controller = std::weak_ptr(install.controller)] {
+            if (auto c = controller.lock()) c->refresh_catalog();
+        });
+    }
+    return install;
+}
+
+void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueController>& c, int mode) {
+    // A failed meeting translation belongs to the mode left or re-entered: the header no longer says it failed.
+    if (!w.get_session_active() && w.get_session_phase() == ui::SessionPhase::Failed) {
+        ui::show_session_phase(w, ui::SessionPhase::Idle);
+    }
+    if (!c) return;
+    if (mode == 0) c->stop();
+    const auto s = c->snapshot();
+    w.set_venue_live(venue::is_live(s.state));
+    w.set_venue_state(static_cast<ui::VenueState>(s.state));
+    if (!venue::is_live(s.state)) w.set_venue_session_active(false);
+}
+
+void finish_venue_on_exit(const std::shared_ptr<venue::VenueController>& c) {
+    if (!c) return;
+    if (auto finished = c->finish_on_exit(); !finished) {
+        log::err("VOKARI_ARCHIVE venue finish on exit failed: " + finished.error());
+    }
+}
+
+void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueController> controller) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    // Runs `body` with the window and the controller, then rewrites the venue properties.
+    const auto with = [weak, controller](auto body) {
+        return [weak, controller, body](auto... args) {
+            auto w = weak.upgrade();
+            if (!w || !controller) return;
+            body(*w, *controller, args...);
+            write_venue_window(*w, *controller);
+        };
+    };
+    using W = const ui::MainWindow&;
+    using C = venue::VenueController&;
+    QObject* receiver = ui::handler_receiver(window, "venue_handlers");
+    // The routing panel's output edits come from the window's devices controller.
+    const ui::DevicesController* edits = &window.devices_controller();
+    QObject::connect(edits, &ui::DevicesController::venue_output_add_requested, receiver,
+                     with([](W, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0); }));
+    QObject::connect(edits, &ui::DevicesController::venue_multi_output_requested, receiver,
+                     with([](W, C c, bool on) { c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0); }));
+    QObject::connect(edits, &ui::DevicesController::venue_output_remove_requested, receiver,
+                     with([](W, C c, int output) { c.edit_outputs(OutputEdit::Remove, output, 0, 0); }));
+    QObject::connect(edits, &ui::DevicesController::venue_output_choice_requested, receiver,
+                     with([](W, C c, int output, ui::VenueField field, int choice) {
+                         c.edit_outputs(OutputEdit::SetChoice, output, static_cast<int>(venue_field(field)), choice);
+                     }));
+    // The venue's settings come from the window's devices controller, each named by its field.
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_setting_requested, receiver,
+                     with([](W w, C c, ui::VenueField field, int value) {
+                         c.save_setting(static_cast<int>(venue_field(field)), value, w.get_english_ui());
+                     }));
+    // The venue's swap chip comes from the window's devices controller.
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_language_swap_requested, receiver,
+                     with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_catalog_refresh_requested, receiver,
+                     with([](W, C c) { c.refresh_catalog(); }));
+    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_devices_check_requested, receiver,
+                     with([](W w, C c) { c.check_devices(); }));
+    // The venue's start comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested, receiver,
+                     with([](W w, C c) {
+        if (w.get_session_active()) {
+            ui::say(w, ui::SaidLine::VenueError, ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
+            return;
+        }
+        const auto refused = c.start(w.get_english_ui());
+        if (!refused) {
+            const VenueSettings v = c.venue_settings();
+            w.set_venue_session_active(true);
+            w.set_venue_caption_rows({});
+            // The captions' language badges: the hall's language and output 1's.
+            w.set_venue_speak_language_code(qs(v.source_language));
+            w.set_venue_listen_language_code(qs(v.target_language));
+            return;
+        }
+        w.set_venue_error_text(qs(refused->text));
+        if (refused->admission == account::Admission::SignIn) {
+            w.account_controller().ask_for_sign_in();
+        }
+    }));
+    // The venue's stop comes from the window's session controller, which decided it.
+    QObject::connect(&window.session_controller(), &ui::SessionController::venue_stop_requested, receiver,
+                     venue_stop_step(weak, controller));
+}
+
+std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::shared_ptr<venue::VenueController> controller) {
+    return [window, controller = std::move(controller)] {
+        auto w = window.upgrade();
+        if (!w || !controller) return;
+        controller->stop();
+        write_venue_window(*w, *controller);
+    };
+}
+
+}  // namespace vokari::controller
