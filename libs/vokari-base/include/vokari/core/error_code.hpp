@@ -147,6 +147,10 @@ enum class ErrorCode : std::uint8_t {
     ControlStopUnconfirmed,
     ControlUnexpectedOutput,
     ControlUnexpectedReceipt,
+    // the account's own: the product's service gave no answer; the key that protects the stored
+    // sign-in is damaged and cannot be replaced
+    ServiceUnreachable,
+    CredentialsKeyDamaged,
 };
 
 struct ErrorCodeName {
@@ -266,6 +270,8 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::ControlStopUnconfirmed, "CONTROL_STOP_UNCONFIRMED"},
     {ErrorCode::ControlUnexpectedOutput, "CONTROL_UNEXPECTED_OUTPUT"},
     {ErrorCode::ControlUnexpectedReceipt, "CONTROL_UNEXPECTED_RECEIPT"},
+    {ErrorCode::ServiceUnreachable, "SERVICE_UNREACHABLE"},
+    {ErrorCode::CredentialsKeyDamaged, "CREDENTIALS_KEY_DAMAGED"},
 };
 
 // The name a code is written as; empty for None.
