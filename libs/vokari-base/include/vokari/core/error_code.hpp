@@ -151,6 +151,8 @@ enum class ErrorCode : std::uint8_t {
     // sign-in is damaged and cannot be replaced
     ServiceUnreachable,
     CredentialsKeyDamaged,
+    // a provider socket that failed a write: the service's reason for it may follow
+    ProviderWriteFailed,
 };
 
 struct ErrorCodeName {
@@ -272,6 +274,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::ControlUnexpectedReceipt, "CONTROL_UNEXPECTED_RECEIPT"},
     {ErrorCode::ServiceUnreachable, "SERVICE_UNREACHABLE"},
     {ErrorCode::CredentialsKeyDamaged, "CREDENTIALS_KEY_DAMAGED"},
+    {ErrorCode::ProviderWriteFailed, "PROVIDER_WRITE_FAILED"},
 };
 
 // The name a code is written as; empty for None.
