@@ -91,7 +91,7 @@ TEST_F(Bootstrap, OtherAddressesAreRefused) {
         std::string err;
         auto client = create(&err);
         ASSERT_FALSE(client) << given;
-        EXPECT_EQ(client.error(), text) << given;
+        EXPECT_EQ(client.error().text(), text) << given;
         EXPECT_EQ(err, "") << given;
     }
     EXPECT_EQ(region_probes(), 0u);

@@ -90,13 +90,13 @@ TEST_F(NodeChoice, ANodeOutsideTheAllowListIsRefusedWithoutAProbe) {
     auto req = request();
     auto chosen = run(probe_service_nodes(client, req));
     ASSERT_FALSE(chosen);
-    EXPECT_EQ(chosen.error(), "翻译节点不在官方允许列表中");
+    EXPECT_EQ(chosen.error().text(), "翻译节点不在官方允许列表中");
     EXPECT_EQ(probes(), 0u);
     EXPECT_TRUE(req->failed);
     // A failed request stays failed and asks the service nothing more.
     const auto asked = sg.requests().size();
     chosen = run(probe_service_nodes(client, req));
-    EXPECT_EQ(chosen.error(), "本场翻译连接失败，请停止后重试");
+    EXPECT_EQ(chosen.error().text(), "本场翻译连接失败，请停止后重试");
     EXPECT_EQ(sg.requests().size(), asked);
 }
 
@@ -185,7 +185,7 @@ TEST_F(NodeChoice, DiscoveryRefusals) {
         TextResult<ServiceNode> chosen = Fail("");
         capture([&] { chosen = run(probe_service_nodes(client, request())); });
         ASSERT_FALSE(chosen) << c.name;
-        EXPECT_EQ(chosen.error(), c.text) << c.name;
+        EXPECT_EQ(chosen.error().text(), c.text) << c.name;
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
 
     sg.script("/v1/service-nodes", peers::ScriptedAnswer{403, {}, "{}"});
     refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, "venue", true));
-    EXPECT_EQ(refreshed.error(), "登录或节点使用授权已失效，请刷新账户后重试");
+    EXPECT_EQ(refreshed.error().text(), "登录或节点使用授权已失效，请刷新账户后重试");
     EXPECT_FALSE(client.state().lock()->nodes.last_auto_node);
 }
 

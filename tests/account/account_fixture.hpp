@@ -57,7 +57,7 @@ inline AccountClient make_client(const std::string& base, const TestClock* clock
     options.http.exchange_deadline = std::chrono::seconds(20);
     if (clock) options.now = clock->fn();
     auto client = AccountClient::create(std::move(options));
-    if (!client) throw std::runtime_error(client.error());
+    if (!client) throw std::runtime_error(client.error().text());
     return std::move(*client);
 }
 

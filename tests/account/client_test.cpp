@@ -84,7 +84,7 @@ TEST_F(AccountFlows, GoogleSignInCancelledInTheBrowser) {
         browser.open(url);
         return {};
     }));
-    EXPECT_EQ(result.error(), "登录已取消");
+    EXPECT_EQ(result.error().text(), "登录已取消");
     ASSERT_TRUE(browser.wait_done());
     EXPECT_NE(browser.visit().callback_answer.find("<h1>Sign-in cancelled</h1>"), std::string::npos);
     EXPECT_TRUE(peer.requests_to("/v1/auth/exchange").empty());
@@ -98,7 +98,7 @@ TEST_F(AccountFlows, AuthorizationAddressOutsideTheServiceIsNotOpened) {
         opened = true;
         return {};
     }));
-    EXPECT_EQ(result.error(), kInvalidData);
+    EXPECT_EQ(result.error().text(), kInvalidData);
     EXPECT_FALSE(opened);
 }
 
@@ -124,7 +124,7 @@ TEST_F(AccountFlows, TheStandInTakesTheRefreshTokensItsRuleTakes) {
         auto token = run(refresh_session(fresh));
         EXPECT_EQ(static_cast<bool>(token), c.taken) << static_cast<int>(c.rule) << " " << c.issued;
         if (token) EXPECT_EQ(*token, peer.current_access_token());
-        else EXPECT_NE(token.error().find("UNAUTHORIZED"), std::string::npos) << token.error();
+        else EXPECT_NE(token.error().text().find("UNAUTHORIZED"), std::string::npos) << token.error();
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(AccountFlows, RefreshResendsWithTheSameKeyUntilTokensArrive) {
     reset.reset = true;
     peer.script("/v1/auth/refresh", reset);
     peer.script("/v1/auth/refresh", reset);
-    EXPECT_EQ(run(refresh_session(client)).error(), kUnreachable);
+    EXPECT_EQ(run(refresh_session(client)).error().text(), kUnreachable);
     auto token = run(refresh_session(client));
     ASSERT_TRUE(token) << token.error();
     EXPECT_EQ(*token, peer.current_access_token());
@@ -176,7 +176,7 @@ TEST_F(AccountFlows, SignOutOfflineKeepsTheSession) {
     reset.reset = true;
     peer.script("/v1/auth/logout", reset);
     peer.script("/v1/auth/logout", reset);
-    EXPECT_EQ(run(logout(client)).error(), "服务端撤销尚未确认，请联网后重试退出登录");
+    EXPECT_EQ(run(logout(client)).error().text(), "服务端撤销尚未确认，请联网后重试退出登录");
     EXPECT_TRUE(valid_access_token(client));
     EXPECT_TRUE(std::filesystem::exists(token_store_path(client.base())));
     EXPECT_EQ(state().generation, 0u);
@@ -230,7 +230,7 @@ TEST_F(AccountFlows, ProfileRetriesOnceAfterARejectedToken) {
     peer.script("/v1/me", {401, {}, "<html>"});
     peer.script("/v1/me", {401, {}, "<html>"});
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run(sync_profile(client)).error(), "服务请求失败：401 Unauthorized");
+    EXPECT_EQ(run(sync_profile(client)).error().text(), "服务请求失败：401 Unauthorized");
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(peer.requests_to("/v1/me").size(), 4u);
 }
@@ -247,7 +247,7 @@ TEST_F(AccountFlows, ProfileVersionChecksAndReuse) {
     for (auto [minimum, text] : {std::pair{"\"0.1.9\"", "客户端版本与 Vokari 服务不兼容，请更新客户端"},
                                  std::pair{"\"0.1\"", "服务版本信息无效"}, std::pair{"\"v0.1.8\"", "服务版本信息无效"}}) {
         peer.set_profile_body(base + minimum + "}");
-        EXPECT_EQ(run(sync_profile(client)).error(), text) << minimum;
+        EXPECT_EQ(run(sync_profile(client)).error().text(), text) << minimum;
     }
     peer.set_profile_body(base + "\"0.1.8-beta\"}");
     EXPECT_TRUE(run(sync_profile(client)));
@@ -277,11 +277,11 @@ TEST_F(AccountFlows, SmsSignInAndQueries) {
     peer.script("/v1/client-update", {404, {}, ""});
     EXPECT_FALSE(run(fetch_client_update(client)).value());
     peer.script("/v1/client-update", {410, {}, ""});
-    EXPECT_EQ(run(fetch_client_update(client)).error(), "服务请求失败：410 Gone");
+    EXPECT_EQ(run(fetch_client_update(client)).error().text(), "服务请求失败：410 Gone");
 
     auto [s3, c3] = make_cancel_cell();
     s3.store(true);
-    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c3)).error(), "登录已取消");
+    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c3)).error().text(), "登录已取消");
 }
 
 TEST_F(AccountFlows, CancelWhileTheRequestIsOutstanding) {
@@ -295,24 +295,24 @@ TEST_F(AccountFlows, CancelWhileTheRequestIsOutstanding) {
     });
     io.run();
     stopper.join();
-    EXPECT_EQ(result.get().error(), "登录已取消");
+    EXPECT_EQ(result.get().error().text(), "登录已取消");
 }
 
 TEST_F(AccountFlows, ErrorAnswers) {
     peer.script("/v1/auth/capabilities", {502, {}, "<html>bad gateway</html>"});
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), "服务请求失败：502 Bad Gateway");
+    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "服务请求失败：502 Bad Gateway");
     peer.script("/v1/auth/capabilities", {599, {}, ""});
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), "服务请求失败：599 <unknown status code>");
+    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "服务请求失败：599 <unknown status code>");
     peer.script("/v1/auth/capabilities", {200, {}, "{} x"});
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), kInvalidData);
+    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), kInvalidData);
     peer.script("/v1/auth/capabilities", {302, {{"location", "https://elsewhere.test/"}}, ""});
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), "服务请求失败：302 Found");  // never followed
+    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "服务请求失败：302 Found");  // never followed
     // A declared body beyond the cap is not read.
     peer.script("/v1/auth/capabilities", {200, {}, std::string(2 << 20, ' ') + "{}"});
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), kInvalidData);
+    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), kInvalidData);
     auto [s, c] = make_cancel_cell();
     peer.script("/v1/auth/sms/verify", {409, {}, R"({"code":"IDENTITY_CONFLICT","message":"taken"})"});
-    EXPECT_EQ(run(sms_verify(client, "c", "000123", c)).error(), "IDENTITY_CONFLICT: taken");
+    EXPECT_EQ(run(sms_verify(client, "c", "000123", c)).error().text(), "IDENTITY_CONFLICT: taken");
 }
 
 // A service that is down (nothing listens on its port) or failing (HTTP 500 with an error page)
@@ -320,16 +320,16 @@ TEST_F(AccountFlows, ErrorAnswers) {
 TEST_F(AccountFlows, AServiceDownOrFailingIsSaidSoUntilItAnswersAgain) {
     const std::string address = peer.base_url();
     peer.set_listening(false);
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), "Vokari 服务端不可达");
+    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "Vokari 服务端不可达");
     auto [s1, c1] = make_cancel_cell();
-    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c1)).error(), "Vokari 服务端不可达");
+    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c1)).error().text(), "Vokari 服务端不可达");
     peer.set_listening(true);
     EXPECT_EQ(peer.base_url(), address);
     EXPECT_TRUE(run(fetch_capabilities(client)));
     peer.set_failure_status(500);
-    EXPECT_EQ(run(fetch_capabilities(client)).error(), "服务请求失败：500 Internal Server Error");
+    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "服务请求失败：500 Internal Server Error");
     auto [s2, c2] = make_cancel_cell();
-    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c2)).error(), "服务请求失败：500 Internal Server Error");
+    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c2)).error().text(), "服务请求失败：500 Internal Server Error");
     peer.set_failure_status(std::nullopt);
     auto [s3, c3] = make_cancel_cell();
     EXPECT_TRUE(run(sms_send_code(client, "+8613800001234", c3)));
@@ -341,7 +341,10 @@ TEST_F(AccountFlows, UntrustedCertificateIsAnUnreachableService) {
     AccountClientOptions options;
     options.base_url = peer.base_url();
     auto untrusting = AccountClient::create(std::move(options)).value();
-    EXPECT_EQ(run(fetch_capabilities(untrusting)).error(), kUnreachable);
+    const auto refused = run(fetch_capabilities(untrusting));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), kUnreachable);
+    EXPECT_EQ(refused.error().code, ErrorCode::ServiceUnreachable);
 }
 
 TEST(AccountRoots, CompiledInRootsMatchTheManifest) {

@@ -61,7 +61,7 @@ TEST(TokenStoreFile, AFailedSaveLeavesNoTemporary) {
     std::ofstream(temp) << "stale";
     auto saved = save_token_store(a, "refresh-a");
     ASSERT_FALSE(saved);
-    EXPECT_FALSE(saved.error().empty());
+    EXPECT_FALSE(saved.error().text().empty());
     EXPECT_FALSE(std::filesystem::exists(temp));
     EXPECT_TRUE(std::filesystem::is_directory(store / "in-the-way"));
 }
@@ -73,9 +73,9 @@ TEST(TokenStoreFile, DamagedFiles) {
     { std::ofstream(home.data_dir() / token_store_name(a)); }
     auto empty = load_token_store(a);
     ASSERT_FALSE(empty);
-    EXPECT_NE(empty.error(), kTokenStoreDamaged);
-    EXPECT_NE(empty.error().find("(os error "), std::string::npos) << empty.error();
-    EXPECT_TRUE(empty.error().starts_with("登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（")) << empty.error();
+    EXPECT_NE(empty.error().text(), kTokenStoreDamaged);
+    EXPECT_NE(empty.error().text().find("(os error "), std::string::npos) << empty.error();
+    EXPECT_TRUE(empty.error().text().starts_with("登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（")) << empty.error();
     // A damaged key says the same.
     {
         std::ofstream out(home.data_dir() / token_store_name(a), std::ios::binary);
@@ -84,13 +84,13 @@ TEST(TokenStoreFile, DamagedFiles) {
     ASSERT_TRUE(load_token_store(a));
     const auto key = platform::dpapi_user_key_path().value();
     { std::ofstream(key, std::ios::binary) << "short"; }
-    EXPECT_TRUE(load_token_store(a).error().starts_with("登录凭据无法解密：")) << load_token_store(a).error();
+    EXPECT_TRUE(load_token_store(a).error().text().starts_with("登录凭据无法解密：")) << load_token_store(a).error();
     std::filesystem::remove(key);
     {
         std::ofstream out(home.data_dir() / token_store_name(a), std::ios::binary);
         out << platform::dpapi_protect("\xff\xfe").value();
     }
-    EXPECT_EQ(load_token_store(a).error(), kTokenStoreDamaged);
+    EXPECT_EQ(load_token_store(a).error().text(), kTokenStoreDamaged);
 }
 
 class SessionStore : public ::testing::Test {
@@ -126,7 +126,7 @@ TEST_F(SessionStore, FailedSaveIsRememberedForThirtySeconds) {
     { std::ofstream(home.data_dir()) << "x"; }
     auto first = install_tokens(client, TokenResponse{"at", "rt", 3600});
     ASSERT_FALSE(first);
-    EXPECT_NE(first.error().find("(os error "), std::string::npos) << first.error();
+    EXPECT_NE(first.error().text().find("(os error "), std::string::npos) << first.error();
     EXPECT_TRUE(state().token_store_dirty);
     EXPECT_EQ(valid_access_token(client), "at");  // kept in memory for the run: the service rotated it already
     std::filesystem::remove(home.data_dir());
@@ -143,10 +143,10 @@ TEST_F(SessionStore, CheckAgainstRewrittenFileIsRemembered) {
     ASSERT_TRUE(install_tokens(client, TokenResponse{"at", "rt-1", 3600}));
     ASSERT_TRUE(check_stored_refresh_token(client, "rt-1"));
     ASSERT_TRUE(save_token_store(client.base(), "rt-other"));
-    EXPECT_EQ(check_stored_refresh_token(client, "rt-1").error(), kStateUnavailable);
+    EXPECT_EQ(check_stored_refresh_token(client, "rt-1").error().text(), kStateUnavailable);
     ASSERT_TRUE(save_token_store(client.base(), "rt-1"));
     clock.advance(std::chrono::seconds(10));
-    EXPECT_EQ(delete_token_store(client).error(), kStateUnavailable);
+    EXPECT_EQ(delete_token_store(client).error().text(), kStateUnavailable);
     EXPECT_TRUE(std::filesystem::exists(token_store_path(client.base())));
     clock.advance(std::chrono::seconds(20));
     EXPECT_TRUE(check_stored_refresh_token(client, "rt-1"));
@@ -192,7 +192,9 @@ TEST_F(SessionStore, ASignInAfterAnUndecryptableStoreSavesTheNewToken) {
         { std::ofstream(key, std::ios::binary | std::ios::trunc) << c.key_bytes; }
         auto told = ensure_refresh_token_loaded(fresh);
         ASSERT_FALSE(told);
-        ASSERT_TRUE(told.error().starts_with("登录凭据无法解密：")) << told.error();
+        ASSERT_TRUE(told.error().text().starts_with("登录凭据无法解密：")) << told.error();
+        EXPECT_EQ(told.error().code, ErrorCode::CredentialsUnreadable);
+        EXPECT_EQ(ensure_refresh_token_loaded(fresh).error(), told.error()) << "told again with its code";
 
         ASSERT_TRUE(testing::run(sign_in_tokens(fresh, TokenResponse{"at", "rt-new", 3600})));
         EXPECT_EQ(unsaved_sign_in_reason(fresh), std::nullopt);
@@ -215,10 +217,10 @@ TEST_F(SessionStore, PoisonedLockGivesTheStateText) {
         throw std::runtime_error("holder failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(signed_in_identity(client).error(), kStateUnavailable);
-    EXPECT_EQ(install_tokens(client, TokenResponse{"a", "r", 60}).error(), kStateUnavailable);
+    EXPECT_EQ(signed_in_identity(client).error().text(), kStateUnavailable);
+    EXPECT_EQ(install_tokens(client, TokenResponse{"a", "r", 60}).error().text(), kStateUnavailable);
     EXPECT_FALSE(valid_access_token(client));
-    EXPECT_EQ(testing::run(sign_in_tokens(client, TokenResponse{"a", "r", 60})).error(), kStateUnavailable);
+    EXPECT_EQ(testing::run(sign_in_tokens(client, TokenResponse{"a", "r", 60})).error().text(), kStateUnavailable);
     EXPECT_FALSE(client.auth_lock().is_locked());
     EXPECT_FALSE(std::filesystem::exists(token_store_path(client.base())));
 }
@@ -254,11 +256,50 @@ TEST(AuthorizationFailure, Table) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{false, false, c.failure}), c.verdict) << c.failure;
-        EXPECT_EQ(account_failure_notice(c.failure), c.verdict ? "登录已失效，请重新登录" : std::string(c.failure))
+        EXPECT_EQ(account_failure_notice(c.failure), c.verdict ? "登录已失效，请重新登录" : c.failure.text())
             << c.failure;
     }
     EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, true, {}}), false);
     EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, false, {}}), true);
+}
+
+// The user reads the words a failure was raised with, or the sentence its code stands for; a
+// session's side reads them led by the code's name, unless only the account's screens decide by
+// that code or the words already lead with it.
+TEST(AccountFailureText, Table) {
+    const std::string damaged(kKeyFileDamaged);
+    struct Case {
+        AccountFailure failure;
+        std::string text;
+        std::string coded;
+    } cases[] = {
+        {AccountFailure(ErrorCode::SignInRequired), "请先登录 Vokari", "SIGN_IN_REQUIRED: 请先登录 Vokari"},
+        {AccountFailure(ErrorCode::ServiceUnreachable), "Vokari 服务端不可达", "Vokari 服务端不可达"},
+        {AccountFailure(ErrorCode::CredentialsKeyDamaged), damaged, damaged},
+        {AccountFailure("服务地址无效"), "服务地址无效", "服务地址无效"},
+        {AccountFailure(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端"),
+         "翻译节点协议不兼容，请更新客户端", "SERVICE_UPDATE_REQUIRED: 翻译节点协议不兼容，请更新客户端"},
+        {AccountFailure(ErrorCode::Unauthorized, "UNAUTHORIZED: token expired"), "UNAUTHORIZED: token expired",
+         "UNAUTHORIZED: token expired"},
+        {AccountFailure(ErrorCode::StartCancelled, "RTC_START_CANCELLED"), "RTC_START_CANCELLED", "RTC_START_CANCELLED"},
+        // a code with no sentence of its own and no words reads as its name
+        {AccountFailure(ErrorCode::NodeDraining), "NODE_DRAINING", "NODE_DRAINING"},
+        {AccountFailure(), "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.failure.text(), c.text) << c.coded;
+        EXPECT_EQ(coded_failure_text(c.failure), c.coded) << c.text;
+    }
+}
+
+// What the screens decide on is the code: the words of an unreachable service, raised without
+// its code, are only words.
+TEST(AccountFailureText, SameWordsAreNotTheSameFailure) {
+    const AccountFailure unreachable(ErrorCode::ServiceUnreachable);
+    const AccountFailure words{std::string(kUnreachable)};
+    EXPECT_EQ(unreachable.text(), words.text());
+    EXPECT_NE(unreachable, words);
+    EXPECT_EQ(words.code, ErrorCode::None);
 }
 
 }  // namespace

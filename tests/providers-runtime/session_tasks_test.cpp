@@ -242,7 +242,7 @@ TEST_P(SessionTasks, CloseFrameFollowedByAnAbruptEndKeepsItsReason) {
             do {
                 e = next_event();
             } while (e && e->is<ProviderEvent::Error>() &&
-                     e->get_if<ProviderEvent::Error>()->text == "provider write failed");
+                     e->get_if<ProviderEvent::Error>()->code == ErrorCode::ProviderWriteFailed);
             ASSERT_TRUE(e && e->is<ProviderEvent::Error>()) << (tls ? "wss" : "ws") << " round " << round;
             EXPECT_EQ(e->get_if<ProviderEvent::Error>()->text, "余额不足，翻译已停止，请充值后重试")
                 << (tls ? "wss" : "ws") << " round " << round;

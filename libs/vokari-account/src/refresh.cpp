@@ -5,7 +5,7 @@
 namespace vokari::account {
 
 TextResult<std::string> require_refresh_token(const std::optional<std::string>& token) {
-    if (!token) return Fail(ErrorCode::SignInRequired, kSignInFirst);
+    if (!token) return Fail(ErrorCode::SignInRequired);
     return *token;
 }
 

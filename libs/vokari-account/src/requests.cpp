@@ -183,13 +183,13 @@ Task<TextResult<HttpResponse>> send_api_request(const AccountClient& client, Htt
     if (first) co_return std::move(*first);
     auto second = co_await client.http().send(std::move(copy));
     if (second) co_return std::move(*second);
-    co_return Fail(kUnreachable);
+    co_return Fail(ErrorCode::ServiceUnreachable);
 }
 
 Task<TextResult<HttpResponse>> send_once(const AccountClient& client, HttpRequest request) {
     if (request.failed) co_return Fail(kCannotResend);
     auto answer = co_await client.http().send(std::move(request));
-    if (!answer) co_return Fail(kUnreachable);
+    if (!answer) co_return Fail(ErrorCode::ServiceUnreachable);
     co_return std::move(*answer);
 }
 

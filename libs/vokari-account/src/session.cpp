@@ -2,8 +2,10 @@
 
 #include <array>
 #include <new>
+#include <ostream>
 
 #include "vokari/account/requests.hpp"
+#include "vokari/account/token_store.hpp"
 
 namespace vokari::account {
 
@@ -66,7 +68,7 @@ TextResult<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard) {
 TextResult<AccountIdentity> signed_in_identity(const AccountClient& client) {
     auto guard = lock_state(client);
     if (!guard) return Fail(guard.error());
-    if (!(*guard)->profile) return Fail(ErrorCode::SignInRequired, kSignInFirst);
+    if (!(*guard)->profile) return Fail(ErrorCode::SignInRequired);
     return AccountIdentity{(*guard)->profile->user.id, (*guard)->generation};
 }
 
@@ -102,6 +104,16 @@ TextStatus invalidate_access_token(const AccountClient& client, std::string_view
     return {};
 }
 
+std::string AccountFailure::text() const {
+    if (!detail.empty()) return detail;
+    switch (code) {
+        case ErrorCode::SignInRequired: return std::string(kSignInFirst);
+        case ErrorCode::ServiceUnreachable: return std::string(kUnreachable);
+        case ErrorCode::CredentialsKeyDamaged: return std::string(kKeyFileDamaged);
+        default: return std::string(error_code_name(code));
+    }
+}
+
 bool is_authorization_failure(const AccountFailure& failure) {
     switch (failure.code) {
         case ErrorCode::Unauthorized:
@@ -115,7 +127,7 @@ bool is_authorization_failure(const AccountFailure& failure) {
 
 std::string account_failure_notice(const AccountFailure& failure) {
     if (is_authorization_failure(failure)) return "登录已失效，请重新登录";
-    return failure;
+    return failure.text();
 }
 
 std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome) {
@@ -124,11 +136,23 @@ std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome)
     return std::nullopt;
 }
 
-std::string coded_failure_text(const AccountFailure& failure) {
-    const std::string_view name = error_code_name(failure.code);
-    const std::string_view text = failure;
-    if (name.empty() || text == name || text.starts_with(std::string(name) + ": ")) return failure;
-    return std::string(name) + ": " + failure;
+namespace {
+
+// Codes only the account's own screens decide by: what travels on to a session keeps its words
+// as they were.
+bool decided_at_home(ErrorCode code) {
+    return code == ErrorCode::ServiceUnreachable || code == ErrorCode::CredentialsKeyDamaged;
 }
+
+}  // namespace
+
+std::string coded_failure_text(const AccountFailure& failure) {
+    const std::string_view name = decided_at_home(failure.code) ? std::string_view() : error_code_name(failure.code);
+    std::string text = failure.text();
+    if (name.empty() || text == name || text.starts_with(std::string(name) + ": ")) return text;
+    return std::string(name) + ": " + text;
+}
+
+std::ostream& operator<<(std::ostream& out, const AccountFailure& failure) { return out << coded_failure_text(failure); }
 
 }  // namespace vokari::account

@@ -86,10 +86,11 @@ TextStatus save_token_store(const Url& base, std::string_view token) {
     // A key file that is no key decrypts nothing: the new sign-in gets a new key.
     if (!blob && platform::is_undecryptable(blob.error())) {
         auto aside = platform::dpapi_set_aside_damaged_key();
-        if (!aside) return Fail(std::string(kKeyFileDamaged));
+        if (!aside) return Fail(ErrorCode::CredentialsKeyDamaged);
         if (*aside) blob = platform::dpapi_protect(token);
     }
-    if (!blob) return Fail(platform::is_undecryptable(blob.error()) ? std::string(kKeyFileDamaged) : blob.error().text());
+    if (!blob && platform::is_undecryptable(blob.error())) return Fail(ErrorCode::CredentialsKeyDamaged);
+    if (!blob) return Fail(blob.error().text());
     // Written and flushed before the rename, so a crash leaves the old file or the new one.
     auto temp = path;
     temp.replace_extension(".dpapi.tmp");
@@ -210,12 +211,12 @@ Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse token
     co_return TextStatus{};
 }
 
-std::optional<std::string> unsaved_sign_in_reason(const AccountClient& client) {
+std::optional<AccountFailure> unsaved_sign_in_reason(const AccountClient& client) {
     auto guard = client.state().lock();
     if (guard.poisoned()) return std::nullopt;
     const AccountSession& s = *guard;
     if (s.logged_out || !s.token_store_dirty || !s.refresh_token) return std::nullopt;
-    return s.token_store_error.value_or(std::string());
+    return s.token_store_error.value_or(AccountFailure());
 }
 
 bool token_store_failure_remembered(const AccountClient& client) {

@@ -102,7 +102,7 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         return false;
     }
     if (!outcome) {
-        show(qs(outcome.error()));
+        show(qs(outcome.error().text()));
         return false;
     }
     w.account_controller().close_sign_in_dialog();
@@ -123,7 +123,7 @@ QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
 void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const TextResult<account::SmsSendResponse>& sent,
                     bool binding) {
     if (!sent) {
-        w.account_controller().show_phone_message(qs(sent.error()));
+        w.account_controller().show_phone_message(qs(sent.error().text()));
         return;
     }
     challenge.set(sent->challenge_id);
@@ -307,7 +307,7 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
             }
             sw.set_google_page_link(QString());
             if (!outcome) {
-                sw.account_controller().show_notice(qs(outcome.error()));
+                sw.account_controller().show_notice(qs(outcome.error().text()));
                 return;
             }
             show_linked(sw, *flows, *outcome, QStringLiteral("已绑定 Google 账号"));
@@ -437,7 +437,7 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
                 return;
             }
             if (!outcome) {
-                sw.account_controller().show_phone_message(qs(outcome.error()));
+                sw.account_controller().show_phone_message(qs(outcome.error().text()));
                 return;
             }
             flows->bind_challenge.set(std::nullopt);
@@ -478,13 +478,14 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
 // service that answered is not called unreachable: its own failure is named. What a press of the
 // card put on the line (its progress, its result) stays: the retry's word never covers it.
 void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt,
-                       const std::string& failure) {
+                       const account::AccountFailure& failure) {
     // While a stored sign-in is restored, the line beneath the restoring notice is the restore's.
     if (!flows->options_known && !w.get_signed_in() && !w.get_restoring_sign_in()) {
         const auto shown = shown_account_notice(w);
         if (shown.isEmpty() || shown == flows->options_notice) {
-            const bool answered = !failure.empty() && failure != account::kUnreachable;
-            flows->options_notice = answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), failure))
+            const std::string words = failure.text();
+            const bool answered = !words.empty() && failure.code != ErrorCode::ServiceUnreachable;
+            flows->options_notice = answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), words))
                                              : QString::fromUtf8(kOptionsRetrying);
             w.account_controller().show_notice(flows->options_notice);
         }
@@ -529,7 +530,7 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
         auto sw = weak.upgrade();
         if (!sw || flows->options_attempt != attempt || flows->options_ask != ask) return;
         ++flows->options_ask;
-        ask_options_later(*sw, flows, attempt, std::string());
+        ask_options_later(*sw, flows, attempt, account::AccountFailure());
     });
 }
 

@@ -50,7 +50,7 @@ engine::Task<std::optional<std::string>> check_profile(account::AccountClient cl
     (void)work;  // held by the frame until the request ends
     const std::optional<account::AccountIdentity> any_account;
     auto fetched = co_await account::fetch_profile(client, any_account, true);
-    if (!fetched) co_return std::optional<std::string>(fetched.error());
+    if (!fetched) co_return std::optional<std::string>(fetched.error().text());
     co_return std::nullopt;
 }
 
@@ -206,10 +206,10 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
         return;
     }
     // A damaged key is not the data folder's fault: it is named as what it is.
-    const auto text = *reason == account::kKeyFileDamaged
+    const auto text = reason->code == ErrorCode::CredentialsKeyDamaged
                           ? kKeyDamaged
                           : kUnwritable + QString::fromStdString(fmt::format(
-                                "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", *reason));
+                                "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", reason->text()));
     w.account_controller().show_notice(text);
     // Said again at every sync: it must not cover what the line said since.
     ui::hold_notice(w, notice_keys::kUnsavedSignIn, text, ui::NoticeNews::Restated);
@@ -220,7 +220,7 @@ void save_unsaved_sign_in(const AccountLink& link) {
     auto client = link.client();
     if (!client || !account::unsaved_sign_in_reason(*client)) return;
     if (auto saved = account::persist_refresh_token_at_exit(*client); !saved) {
-        log::err("VOKARI_ACCOUNT_SERVICE sign-in not saved at exit: " + saved.error());
+        log::err("VOKARI_ACCOUNT_SERVICE sign-in not saved at exit: " + saved.error().text());
     }
 }
 
@@ -267,16 +267,17 @@ bool restore_goes_on(const AccountLink& link, const account::TextResult<account:
 }
 
 // Why a restore past its time still waits: the service's own words when it answered.
-QString restore_slow_notice(const std::string& last_reason) {
-    if (last_reason.empty() || last_reason == account::kUnreachable) return QString::fromUtf8(kRestoreSlow);
-    return QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause), last_reason));
+QString restore_slow_notice(const account::AccountFailure& last_failure) {
+    const std::string words = last_failure.text();
+    if (words.empty() || last_failure.code == ErrorCode::ServiceUnreachable) return QString::fromUtf8(kRestoreSlow);
+    return QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause), words));
 }
 
 // The start-up sync, tried again every `restore_retry` while the stored sign-in is still being
 // restored and the restore's time lasts. UI thread only.
 void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
                       std::shared_ptr<AccountStartup> startup, std::shared_ptr<bool> delivered,
-                      std::shared_ptr<bool> limit_passed, std::shared_ptr<std::string> last_reason,
+                      std::shared_ptr<bool> limit_passed, std::shared_ptr<account::AccountFailure> last_reason,
                       std::uint64_t generation) {
     auto client = link->client();
     if (!client) return;
@@ -286,7 +287,7 @@ void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> li
         [window, link, startup, generation, delivered, limit_passed, last_reason](
             const ui::MainWindow& sw, account::TextResult<account::Profile> outcome) {
             if (startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
-                log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + outcome.error());
+                log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + outcome.error().text());
                 // Past the limit the notice says why it still waits, in the service's own words
                 // when it answered.
                 *last_reason = outcome.error();
@@ -311,7 +312,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
     // Counted from here: the client's own creation may be what stalls. UI thread only.
     auto delivered = std::make_shared<bool>(false);
     auto limit_passed = std::make_shared<bool>(false);
-    auto last_reason = std::make_shared<std::string>();
+    auto last_reason = std::make_shared<account::AccountFailure>();
     const std::uint64_t started = shared->view_generation->load();
     QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered, limit_passed, last_reason] {
         *limit_passed = true;

@@ -188,7 +188,7 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
             sw.set_recharge_link_pending(false);
             if (pages->generation->load() != generation || signed_in_user(*pages) != user) return;
             if (!made) {
-                sw.account_controller().show_notice(qs(made.error()));
+                sw.account_controller().show_notice(qs(made.error().text()));
                 return;
             }
             if (made->user_id != user || link_expired(*made, now_ms(*pages))) {

@@ -43,7 +43,7 @@ public:
         const account::AccountClient held = *client;
         const std::string scope = std::move(mode);
         auto probed = co_await account::refresh_node_probe(held, provider, scope, rtc_);
-        if (!probed) co_return Err(probed.error());
+        if (!probed) co_return Err(probed.error().text());
         co_return Result<void, std::string>{};
     }
 

@@ -150,7 +150,7 @@ void EngineClientEvents::set_route(std::optional<std::string> target_node, std::
 
 Result<engine::AccountIdentity, std::string> ManagedAccount::signed_in_identity() {
     auto identity = account::signed_in_identity(client_);
-    if (!identity) return Err(identity.error());
+    if (!identity) return Err(identity.error().text());
     return engine::AccountIdentity{identity->user_id, identity->generation};
 }
 
@@ -158,7 +158,7 @@ std::optional<std::string> ManagedAccount::valid_access_token() { return account
 
 std::optional<std::string> ManagedAccount::ensure_identity_current(const engine::AccountIdentity& identity) {
     auto current = account::ensure_identity_current(client_, AccountIdentity{identity.user_id, identity.session_generation});
-    if (!current) return current.error();
+    if (!current) return current.error().text();
     return std::nullopt;
 }
 
@@ -172,7 +172,7 @@ Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::new
                                                                                                 std::string_view mode) {
     if (mode != "personal" && mode != "managed") return Err(std::string("翻译模式无效"));
     auto identity = account::signed_in_identity(client_);
-    if (!identity) return Err(identity.error());
+    if (!identity) return Err(identity.error().text());
     auto admission = std::make_shared<engine::StartAdmission>();
     admission->started = client_.now();
     admission->id = new_admission_id();

@@ -126,7 +126,7 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
         auto preparing = boost::asio::co_spawn(
             io, account::prepare_relay_route(*client, shared->admission(), relay, no_events), boost::asio::use_future);
         io.run();
-        if (auto prepared = preparing.get(); !prepared) return Err(std::move(prepared).error());
+        if (auto prepared = preparing.get(); !prepared) return Err(prepared.error().text());
         return VenueServiceRoute{nullptr, std::move(relay), std::move(shared)};
     };
 }

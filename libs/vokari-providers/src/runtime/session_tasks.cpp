@@ -127,7 +127,11 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
                               .coded(ErrorCode::ProviderWriteTimeout));
         }
         if (r) {
-            if (*r) co_return Err(ProviderError::network(std::string(kWriteFailed)).because(FailureCause::BrokenLink));
+            if (*r) {
+                co_return Err(ProviderError::network(std::string(kWriteFailed))
+                                  .because(FailureCause::BrokenLink)
+                                  .coded(ErrorCode::ProviderWriteFailed));
+            }
             co_return ProviderStatus{};
         }
     }
@@ -266,7 +270,7 @@ asio::awaitable<void> write_task(WriterInputs in) {
     if (failure) {
         // A service that ends the connection may have said why in a close just before; its
         // reason reaches the reader a moment after the write failed, and it is the one to show.
-        if (failure->text == kWriteFailed) {
+        if (failure->code == ErrorCode::ProviderWriteFailed) {
             const auto until = Clock::now() + kReaderEndLimit;
             while (!in.reader_ended.is_set() && !in.closed.is_set()) {
                 const bool woken = co_await waker->wait_until(until);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,14 +22,20 @@
 namespace vokari::account {
 
 using Clock = std::chrono::steady_clock;
-// Account operations fail with the user text itself; a failure that a caller decides by also
-// carries the code it was raised with, so that no decision reads its words.
-struct AccountFailure : std::string {
+// An account operation's failure: the code a caller decides by, when it was raised with one, and
+// the words it is told in. Nothing decides by the words; the window takes them through text().
+struct AccountFailure {
     ErrorCode code = ErrorCode::None;
+    // The product's own sentence or the service's message; empty when the code alone tells it.
+    std::string detail;
 
     AccountFailure() = default;
-    AccountFailure(std::string text) : std::string(std::move(text)) {}
-    AccountFailure(ErrorCode code_, std::string text) : std::string(std::move(text)), code(code_) {}
+    explicit AccountFailure(std::string words) : detail(std::move(words)) {}
+    AccountFailure(ErrorCode code_, std::string words = {}) : code(code_), detail(std::move(words)) {}
+
+    // What the user reads: the words, or the sentence the code stands for when it came without.
+    std::string text() const;
+    bool operator==(const AccountFailure&) const = default;
 };
 template <class T>
 using TextResult = Result<T, AccountFailure>;
@@ -42,6 +49,7 @@ inline Unexpected<AccountFailure> Fail(const AccountFailure& failure) { return {
 inline Unexpected<AccountFailure> Fail(const std::string& text) { return {AccountFailure(text)}; }
 inline Unexpected<AccountFailure> Fail(std::string_view text) { return {AccountFailure(std::string(text))}; }
 inline Unexpected<AccountFailure> Fail(const char* text) { return {AccountFailure(std::string(text))}; }
+inline Unexpected<AccountFailure> Fail(ErrorCode code) { return {AccountFailure(code)}; }
 inline Unexpected<AccountFailure> Fail(ErrorCode code, std::string_view text) {
     return {AccountFailure(code, std::string(text))};
 }
@@ -49,6 +57,8 @@ inline Unexpected<AccountFailure> Fail(ErrorCode code, std::string_view text) {
 // The failure as a session's failure text carries it: led by its code's name, unless it has no
 // code or its words already lead with it (the service's own "CODE: message").
 std::string coded_failure_text(const AccountFailure& failure);
+// What a log line shows of a failure: its coded text.
+std::ostream& operator<<(std::ostream& out, const AccountFailure& failure);
 
 struct AccountIdentity {
     std::string user_id;
@@ -68,7 +78,7 @@ struct AccountSession {
     std::optional<Clock::time_point> access_expires_at;
     std::optional<std::string> refresh_token;
     std::optional<std::string> refresh_idempotency_key;
-    std::optional<std::string> token_store_error;
+    std::optional<AccountFailure> token_store_error;
     Clock::time_point token_store_error_until{};
     bool token_store_dirty = false;
     bool token_store_unloaded = true;

@@ -34,9 +34,9 @@ TextStatus install_tokens(const AccountClient& client, TokenResponse tokens);
 // A new sign-in: a new generation, then the tokens, under the client's auth lock. A token that
 // cannot be saved is kept in memory: the sign-in still succeeds.
 Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse tokens);
-// Why the refresh token held in memory is not in the token store yet (the store's failure text);
-// none when there is nothing unsaved.
-std::optional<std::string> unsaved_sign_in_reason(const AccountClient& client);
+// Why the refresh token held in memory is not in the token store yet (the store's failure, empty
+// when it has not failed); none when there is nothing unsaved.
+std::optional<AccountFailure> unsaved_sign_in_reason(const AccountClient& client);
 // Whether a failure of the token store is still answered from memory (or the state cannot be
 // read): until then, trying the file again would only replay it.
 bool token_store_failure_remembered(const AccountClient& client);

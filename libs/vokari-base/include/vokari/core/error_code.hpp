@@ -147,6 +147,12 @@ enum class ErrorCode : std::uint8_t {
     ControlStopUnconfirmed,
     ControlUnexpectedOutput,
     ControlUnexpectedReceipt,
+    // the account's own: the product's service gave no answer; the key that protects the stored
+    // sign-in is damaged and cannot be replaced
+    ServiceUnreachable,
+    CredentialsKeyDamaged,
+    // a provider socket that failed a write: the service's reason for it may follow
+    ProviderWriteFailed,
 };
 
 struct ErrorCodeName {
@@ -266,6 +272,9 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::ControlStopUnconfirmed, "CONTROL_STOP_UNCONFIRMED"},
     {ErrorCode::ControlUnexpectedOutput, "CONTROL_UNEXPECTED_OUTPUT"},
     {ErrorCode::ControlUnexpectedReceipt, "CONTROL_UNEXPECTED_RECEIPT"},
+    {ErrorCode::ServiceUnreachable, "SERVICE_UNREACHABLE"},
+    {ErrorCode::CredentialsKeyDamaged, "CREDENTIALS_KEY_DAMAGED"},
+    {ErrorCode::ProviderWriteFailed, "PROVIDER_WRITE_FAILED"},
 };
 
 // The name a code is written as; empty for None.
