@@ -278,7 +278,7 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
     const std::string save_failed = "保存设置失败：No space left on device (os error 28)";
     // Both hold: the newer failure above the warning, which stays in view.
     const std::string both = save_failed + "\n" + warning;
-    w().account_controller().set_ui_language(true);
+    emit w().account_controller().ui_language_requested(true);
     ASSERT_TRUE(pump_until([&] { return text(prop("session_error_text")) == both; }))
         << text(prop("session_error_text"));
     handlers::sync_account(w(), flows);
