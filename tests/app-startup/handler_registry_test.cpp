@@ -103,6 +103,17 @@ QObject* controller_of(const ui::MainWindow& window, const std::string& name) {
     return window.window()->property(name.c_str()).value<QObject*>();
 }
 
+// The classes of the window's controllers, with the names the screens reach them under.
+std::vector<std::pair<std::string, const QMetaObject*>> controller_classes(const ui::MainWindow& window) {
+    std::vector<std::pair<std::string, const QMetaObject*>> out;
+    for (const auto& name : kControllers) {
+        const QObject* controller = controller_of(window, name);
+        EXPECT_NE(controller, nullptr) << name;
+        if (controller) out.emplace_back(name, controller->metaObject());
+    }
+    return out;
+}
+
 // The signals a controller class declares itself, but the notifications of its own properties.
 std::vector<QMetaMethod> requests_of(const QObject* controller) {
     const QMetaObject* meta = controller->metaObject();
@@ -302,10 +313,7 @@ TEST(HandlerRegistry, EveryActionOfTheWindowsControllersIsFired) {
     EXPECT_FALSE(firers.call("no_such_action"));
     const auto window = registry_window();
     std::size_t actions = 0;
-    for (const auto& name : kControllers) {
-        const QObject* controller = controller_of(window, name);
-        ASSERT_NE(controller, nullptr) << name;
-        const QMetaObject* meta = controller->metaObject();
+    for (const auto& [name, meta] : controller_classes(window)) {
         for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
             const QMetaMethod method = meta->method(m);
             if (method.methodType() != QMetaMethod::Method && method.methodType() != QMetaMethod::Slot) continue;
@@ -324,10 +332,7 @@ TEST(HandlerRegistry, EveryScreensCallOfAControllerNamesOneOfItsActions) {
     const auto qml = sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"});
     const auto window = registry_window();
     std::size_t calls = 0;
-    for (const auto& name : kControllers) {
-        const QObject* controller = controller_of(window, name);
-        ASSERT_NE(controller, nullptr) << name;
-        const QMetaObject* meta = controller->metaObject();
+    for (const auto& [name, meta] : controller_classes(window)) {
         const std::regex call("\\." + name + "\\.(\\w+)\\(");
         for (auto it = std::sregex_iterator(qml.begin(), qml.end(), call); it != std::sregex_iterator(); ++it) {
             const std::string action = (*it)[1].str();
