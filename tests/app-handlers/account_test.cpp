@@ -278,7 +278,7 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
     const std::string save_failed = "保存设置失败：No space left on device (os error 28)";
     // Both hold: the newer failure above the warning, which stays in view.
     const std::string both = save_failed + "\n" + warning;
-    w().account_controller().set_ui_language(true);
+    emit w().account_controller().ui_language_requested(true);
     ASSERT_TRUE(pump_until([&] { return text(prop("session_error_text")) == both; }))
         << text(prop("session_error_text"));
     handlers::sync_account(w(), flows);
@@ -678,7 +678,6 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     w().set_session_active(true);
     w().set_login_method(ui::SignInMethod::LinkPhone);
     w().set_sign_in_dialog_open(true);
-    w().set_bind_phone_number(QStringLiteral("+86138"));
     w().set_recharge_link(QStringLiteral("https://pay.example/link"));
     flows->follow->last_refresh = std::chrono::steady_clock::now();
 
@@ -690,7 +689,6 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(prop("login_method").toInt(), 0);
     EXPECT_FALSE(w().get_sign_in_dialog_open());
-    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
     EXPECT_TRUE(text(prop("recharge_link")).empty());
     EXPECT_FALSE(flows->follow->last_refresh);
     EXPECT_GT(generation(engine::kSpeak), speak_before);

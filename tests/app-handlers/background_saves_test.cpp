@@ -86,9 +86,9 @@ TEST_F(BackgroundSaves, AFailedOnboardingSaveBringsTheWizardBackWithTheReason) {
 }
 
 TEST_F(BackgroundSaves, LanguageAndAppearanceReachTheWriterInOrder) {
-    w().account_controller().set_ui_language(true);
+    emit w().account_controller().ui_language_requested(true);
     w().settings_controller().save_appearance(true);
-    w().account_controller().set_ui_language(false);
+    emit w().account_controller().ui_language_requested(false);
     ctx->settings_writer->flush();
     ASSERT_FALSE(workers.saves.empty());
     EXPECT_EQ(workers.saves.back().ui_language, "zh");
@@ -99,7 +99,7 @@ TEST_F(BackgroundSaves, AFailedSaveOfASettingThatStaysForTheRunIsSaid) {
     set_save_error("No space left on device (os error 28)");
     const std::string said = "保存设置失败：No space left on device (os error 28)";
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"language", [this] { w().account_controller().set_ui_language(true); }},
+        {"language", [this] { emit w().account_controller().ui_language_requested(true); }},
         {"appearance", [this] { w().settings_controller().save_appearance(true); }},
     };
     for (const auto& [what, change] : changes) {
@@ -118,13 +118,13 @@ TEST_F(BackgroundSaves, AFailedSaveOfASettingThatStaysForTheRunIsSaid) {
 TEST_F(BackgroundSaves, AFailedSaveIsSaidUntilAWriteLands) {
     handlers::end_save_failure_when_saves_land(*ctx->settings_writer, w().as_weak());
     const std::pair<const char*, std::function<void()>> landings[] = {
-        {"the next change", [this] { w().account_controller().set_ui_language(false); }},
+        {"the next change", [this] { emit w().account_controller().ui_language_requested(false); }},
         {"another write", [this] { ctx->settings_writer->submit(*ctx->settings->lock()); }},
     };
     for (const auto& [what, land] : landings) {
         SCOPED_TRACE(what);
         set_save_error("No space left on device (os error 28)");
-        w().account_controller().set_ui_language(true);
+        emit w().account_controller().ui_language_requested(true);
         ASSERT_TRUE(pump_until([&] { return !text(prop("settings_save_notice")).empty(); }));
         set_save_error(std::nullopt);
         land();

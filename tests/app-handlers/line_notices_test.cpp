@@ -197,7 +197,7 @@ TEST_F(LineNotices, ALanguageSwitchKeepsEveryConditionOnTheLine) {
          NoticeNews::News);
     workers.save_error = "No space left on device (os error 28)";
     w().set_english_ui(true);
-    w().account_controller().set_ui_language(true);
+    emit w().account_controller().ui_language_requested(true);
     ASSERT_TRUE(pump_until([&] { return line().starts_with("保存设置失败"); })) << line();
     hold("sign-in", sign_in, NoticeNews::Restated);
     // The window's bridge, as start-up installs it: the display follows the interface language.

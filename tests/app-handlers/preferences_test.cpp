@@ -135,7 +135,7 @@ TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
     // Without a session history the labels the application built still change language.
     w().set_meeting_bus_selected(false);
     w().set_english_ui(true);
-    w().account_controller().set_ui_language(true);
+    emit w().account_controller().ui_language_requested(true);
     EXPECT_EQ(text(prop("listen_source_label")), "Your headphones · capture meeting app in Vokari");
     EXPECT_TRUE(qwen_voices().contains("Clone input voice in real time")) << "the voice names follow";
     w().settings_controller().save_appearance(true);
@@ -144,7 +144,7 @@ TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
     EXPECT_TRUE(workers.saves[1].dark_mode);
     EXPECT_EQ(workers.saves[1].ui_language, "en");
     w().set_english_ui(false);
-    w().account_controller().set_ui_language(false);
+    emit w().account_controller().ui_language_requested(false);
     EXPECT_EQ(workers.saves.back().ui_language, "zh");
     EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
     EXPECT_TRUE(qwen_voices().contains("实时克隆输入声音"));
@@ -164,7 +164,7 @@ TEST_F(Preferences, ASwitchWritesTheCableAndAccountTextsAgain) {
     for (const bool english : {true, false, true}) {
         SCOPED_TRACE(english ? "to English" : "to Chinese");
         w().set_english_ui(english);
-        w().account_controller().set_ui_language(english);
+        emit w().account_controller().ui_language_requested(english);
         EXPECT_EQ(text(prop("virtual_driver_status_text")), english ? "Ready" : "已就绪");
         EXPECT_EQ(text(prop("hifi_cable_detail_text")), english ? "Not installed" : "未安装");
         EXPECT_EQ(text(prop("audio_refresh_text")), english ? "Detection complete · Not installed" : "检测完成 · 未安装");
@@ -206,7 +206,7 @@ TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
     for (const bool english : {true, false, true}) {
         SCOPED_TRACE(english ? "to English" : "to Chinese");
         w().set_english_ui(english);
-        w().account_controller().set_ui_language(english);
+        emit w().account_controller().ui_language_requested(english);
         EXPECT_EQ(text(prop("audio_refresh_text")),
                   english ? "Detection complete · Installed · endpoints ready" : "检测完成 · 已安装 · 端点就绪");
     }
@@ -240,7 +240,7 @@ TEST_F(Preferences, ASwitchLeavesAClearedDetectionLineCleared) {
     for (const bool english : {false, true, false}) {
         SCOPED_TRACE(english ? "to English" : "to Chinese");
         w().set_english_ui(english);
-        w().account_controller().set_ui_language(english);
+        emit w().account_controller().ui_language_requested(english);
         EXPECT_EQ(text(prop("audio_refresh_text")), "");
         EXPECT_EQ(text(prop("hifi_cable_detail_text")),
                   english ? "Installed · cable signal and isolation check passed" : "已安装 · 线路信号与隔离检测通过");

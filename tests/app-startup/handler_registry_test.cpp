@@ -103,6 +103,17 @@ QObject* controller_of(const ui::MainWindow& window, const std::string& name) {
     return window.window()->property(name.c_str()).value<QObject*>();
 }
 
+// The classes of the window's controllers, with the names the screens reach them under.
+std::vector<std::pair<std::string, const QMetaObject*>> controller_classes(const ui::MainWindow& window) {
+    std::vector<std::pair<std::string, const QMetaObject*>> out;
+    for (const auto& name : kControllers) {
+        const QObject* controller = controller_of(window, name);
+        EXPECT_NE(controller, nullptr) << name;
+        if (controller) out.emplace_back(name, controller->metaObject());
+    }
+    return out;
+}
+
 // The signals a controller class declares itself, but the notifications of its own properties.
 std::vector<QMetaMethod> requests_of(const QObject* controller) {
     const QMetaObject* meta = controller->metaObject();
@@ -239,25 +250,41 @@ std::size_t member_calls(const std::string& text, const std::string& name) {
     return n;
 }
 
+// The sources that may fire a controller's function: the screens, the window's C++ and the
+// program, never the tests.
+struct Firers {
+    std::string qml;
+    std::string ui_cpp;
+    std::string program;
+
+    static Firers read() {
+        const std::filesystem::path root(VOKARI_SOURCE_DIR);
+        return {sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"}),
+                sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"}) +
+                    sources_under(root / "libs/vokari-ui/include", {".hpp"}),
+                sources_under(root / "apps/vokari/src", {".cpp", ".hpp"})};
+    }
+    // A screen calls `name` (not only declares a function or signal of that name), or the
+    // window's C++ or the program calls it on an object.
+    bool call(const std::string& name) const {
+        const auto in_qml = count_word(qml, name + "(") - count_word(qml, "function " + name + "(") -
+                            count_word(qml, "signal " + name + "(");
+        return in_qml > 0 || member_calls(ui_cpp, name) > 0 || member_calls(program, name) > 0;
+    }
+};
+
 // A handler that nothing can reach is a feature no user has: each request the program hears is
 // sent by a controller function that a screen calls (in QML), or the window's C++ or the program
 // calls, or that the controller itself calls from one of those.
 TEST(HandlerRegistry, EveryRequestTheProgramHearsComesFromAScreenOrTheProgram) {
     const std::filesystem::path root(VOKARI_SOURCE_DIR);
-    const auto qml = sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"});
-    const auto ui_cpp = sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"}) +
-                        sources_under(root / "libs/vokari-ui/include", {".hpp"});
+    const auto firers = Firers::read();
     const auto ui_cpp_bodies = sources_under(root / "libs/vokari-ui/src", {".cpp"});
     const auto definitions = definitions_in(ui_cpp_bodies);
-    const auto program = sources_under(root / "apps/vokari/src", {".cpp", ".hpp"});
-    ASSERT_FALSE(qml.empty());
-    const auto heard = heard_signals(program);
+    ASSERT_FALSE(firers.qml.empty());
+    const auto heard = heard_signals(firers.program);
     ASSERT_TRUE(heard.count("SettingsController::support_qr_reload_requested"));
-    const auto called = [&](const std::string& name) {
-        const auto in_qml = count_word(qml, name + "(") - count_word(qml, "function " + name + "(") -
-                            count_word(qml, "signal " + name + "(");
-        return in_qml > 0 || member_calls(ui_cpp, name) > 0 || member_calls(program, name) > 0;
-    };
+    const auto called = [&](const std::string& name) { return firers.call(name); };
     for (const auto& signal : heard) {
         // The controller's functions that send it, and the ones that call those in turn.
         const auto found = functions_holding(ui_cpp_bodies, definitions, "emit " + signal.substr(signal.find("::") + 2) + "(");
@@ -277,6 +304,27 @@ TEST(HandlerRegistry, EveryRequestTheProgramHearsComesFromAScreenOrTheProgram) {
     }
 }
 
+// An action of a controller that no screen and no code fires is a button that was taken away
+// but whose handling stayed: every function a controller offers the screens is called by one of
+// them, by the window's C++ or by the program (a test alone does not keep it).
+TEST(HandlerRegistry, EveryActionOfTheWindowsControllersIsFired) {
+    const auto firers = Firers::read();
+    ASSERT_TRUE(firers.call("toggle_language")) << "the scan finds a screen's call at all";
+    EXPECT_FALSE(firers.call("no_such_action"));
+    const auto window = registry_window();
+    std::size_t actions = 0;
+    for (const auto& [name, meta] : controller_classes(window)) {
+        for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
+            const QMetaMethod method = meta->method(m);
+            if (method.methodType() != QMetaMethod::Method && method.methodType() != QMetaMethod::Slot) continue;
+            ++actions;
+            EXPECT_TRUE(firers.call(method.name().toStdString()))
+                << meta->className() << "::" << method.name().toStdString() << " is fired by no screen and no code";
+        }
+    }
+    EXPECT_GT(actions, 100U);
+}
+
 // A screen that calls its window's controller calls a function the controller has: a misspelt
 // or removed action would only warn when pressed.
 TEST(HandlerRegistry, EveryScreensCallOfAControllerNamesOneOfItsActions) {
@@ -284,10 +332,7 @@ TEST(HandlerRegistry, EveryScreensCallOfAControllerNamesOneOfItsActions) {
     const auto qml = sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"});
     const auto window = registry_window();
     std::size_t calls = 0;
-    for (const auto& name : kControllers) {
-        const QObject* controller = controller_of(window, name);
-        ASSERT_NE(controller, nullptr) << name;
-        const QMetaObject* meta = controller->metaObject();
+    for (const auto& [name, meta] : controller_classes(window)) {
         const std::regex call("\\." + name + "\\.(\\w+)\\(");
         for (auto it = std::sregex_iterator(qml.begin(), qml.end(), call); it != std::sregex_iterator(); ++it) {
             const std::string action = (*it)[1].str();

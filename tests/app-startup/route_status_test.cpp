@@ -93,7 +93,7 @@ TEST_F(RouteStatusTest, SignedOutShowsNoNodeAndMeasuresNothing) {
     controller::RouteStatus route(w().as_weak(), account);
     route.tick(std::chrono::steady_clock::now());
     EXPECT_EQ(prop("region_choice").toInt(), 0);
-    EXPECT_FALSE(prop("region_probe_running").toBool());
+    EXPECT_FALSE(route.probe_running());
     EXPECT_EQ(account->probe_count(), 0u);
 }
 
@@ -105,7 +105,7 @@ TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
     ASSERT_TRUE(settle(route));
     ASSERT_EQ(account->probe_count(), 1u);
     EXPECT_EQ(account->probes[0], (std::pair<api::ProviderKind, std::string>{api::ProviderKind::Qwen, "meeting"}));
-    EXPECT_FALSE(prop("region_probe_running").toBool());
+    EXPECT_FALSE(route.probe_running());
     EXPECT_FALSE(prop("region_measured").toBool());
 
     route.tick(t0 + 29s);
@@ -178,10 +178,10 @@ TEST_F(RouteStatusTest, AMeasurementPastItsLimitEndsWithTheTimeoutText) {
     account->hang = true;
     controller::RouteStatus route(w().as_weak(), account, 50ms);
     route.tick(std::chrono::steady_clock::now());
-    EXPECT_TRUE(prop("region_probe_running").toBool());
+    EXPECT_TRUE(route.probe_running());
     ASSERT_TRUE(settle(route));
     EXPECT_TRUE(prop("region_measured").toBool());
-    EXPECT_FALSE(prop("region_probe_running").toBool());
+    EXPECT_FALSE(route.probe_running());
 }
 
 }  // namespace

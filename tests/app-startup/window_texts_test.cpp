@@ -27,10 +27,7 @@ TEST_F(WindowTextsTest, TheFixedTextsAndTheOfferedServicesReachTheWindow) {
         const char* property;
         const char* text;
     };
-    for (const auto& c : {Case{"service_name_doubao", "豆包同声传译 2.0"}, Case{"service_name_gemini", "Gemini 3.5 Live Translate"},
-                          Case{"service_name_openai", "OpenAI gpt-realtime-translate"},
-                          Case{"service_name_qwen", "千问 qwen3.8-livetranslate"},
-                          Case{"meeting_speaker_hint", "腾讯会议的扬声器应选 VokariMeetingBus。耳机里只有译语。"},
+    for (const auto& c : {Case{"meeting_speaker_hint", "腾讯会议的扬声器应选 VokariMeetingBus。耳机里只有译语。"},
                           Case{"system_capture_notice", "本机正在播放的所有应用，都会送给所选供应商。"}}) {
         EXPECT_EQ(prop(c.property).toString().toStdString(), c.text) << c.property;
     }

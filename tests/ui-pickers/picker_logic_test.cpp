@@ -178,7 +178,6 @@ TEST_F(PickersOnWindow, SlotModeClosesAnOpenPickerAndMarksTheSlots) {
     EXPECT_FALSE(win().state_holder("language_catalogue_mode")->property("language_catalogue_mode").toBool());
     EXPECT_EQ(list("slot_language_indexes"), (QVariantList{1.0, 2.0, 3.0, 1.0}));
     EXPECT_EQ(list("slot_output_language_rows"), (QVariantList{"中文", "English", "日本語"}));
-    EXPECT_EQ(win().state_holder("source_language_code")->property("source_language_code").toString(), "en");
     // A listen output outside the output list has no row rather than a wrong one.
     languages::apply_qwen_language_pickers(win(), inputs, 3, {"en", "ja", "ja", "yue"});
     EXPECT_EQ(list("slot_language_indexes").at(3).toDouble(), -1.0);

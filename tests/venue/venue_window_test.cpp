@@ -81,7 +81,6 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     // The venue has one voice for all its outputs: its list and choice stay with several.
     EXPECT_EQ(shown(window, "venue_voice_options").toStringList(), voices);
     EXPECT_EQ(shown(window, "venue_voice_index").toInt(), voice);
-    EXPECT_FALSE(shown(window, "venue_single_output_has_voices").toBool());
     window.devices_controller().set_venue_output_choice(0, ui::VenueField::VenueOutputField, 0);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk0");
     window.devices_controller().remove_venue_output(0);

@@ -313,7 +313,6 @@ void SessionController::show_stopped_dialog(const QString& text, const QString& 
 void SessionController::clear_captions() {
     if (!bound()) return;
     states_.session->set_caption_rows(QVariantList());
-    states_.session->set_caption_text_lines({});
     states_.session->set_session_title(QString());
 }
 

@@ -6,13 +6,14 @@ The table is the one source of the interface: the QML base component that the wi
 it here, so a name can never differ between the two.
 
     generate_interface.py --qml-dir DIR --include-dir DIR --source FILE [--sources DIR...]
-                          [--planned table.toml...] table.toml...
+                          [--program DIR...] [--planned table.toml...] table.toml...
 
 Files are read in sorted order; a name given twice anywhere stops the build. Each state has one
 name, the code's; the other labels it is known by are kept in `spec_names` for the interface
 document only. Entries of the planned tables are checked and documented but not generated, until
 the screen that uses them lands. With --sources, a private entry that no file there and no other
-entry's binding reads stops the build.
+entry's binding reads stops the build. With --program (the program's folders) too, so does any
+entry that no screen shows and neither the window's C++ nor the program reads.
 """
 from __future__ import annotations
 
@@ -26,7 +27,7 @@ from interface_document import write_document
 from interface_facade import write_members, write_source, write_types
 from interface_qml import write_qml
 from interface_states import write_states
-from interface_rules import TableError, check_private_references
+from interface_rules import TableError, check_references
 from interface_table import Table, read_table
 
 
@@ -46,13 +47,14 @@ def main() -> int:
     parser.add_argument("--include-dir", type=Path, required=True)
     parser.add_argument("--source", type=Path, required=True)
     parser.add_argument("--sources", type=Path, nargs="*", default=[])
+    parser.add_argument("--program", type=Path, nargs="*", default=[])
     parser.add_argument("--planned", type=Path, nargs="*", default=[])
     parser.add_argument("tables", type=Path, nargs="+")
     args = parser.parse_args()
     try:
         table = read_table(args.tables, args.planned)
         if args.sources:
-            check_private_references(table, args.sources)
+            check_references(table, args.sources, args.program)
     except (TableError, KeyError, tomllib.TOMLDecodeError) as e:
         print(f"interface table: {e}", file=sys.stderr)
         return 1

@@ -38,19 +38,75 @@ def check_names_and_codes(table) -> None:
             raise TableError(f"{prop.origin}: property {prop.name}: its doc lists codes; give it an enum type")
 
 
-def check_private_references(table, sources: list[Path]) -> None:
-    # A private entry has no accessor: only the window's QML and the UI library's own code can
-    # read it, so one that neither they nor another entry's binding read belongs in a planned table.
+# States that no screen and no deciding code reads but that tests still assert, each with the
+# reason; the list only shrinks. A state leaves it when a screen shows it or it goes.
+READ_ONLY_BY_TESTS: dict[str, str] = {
+    "price_text": "the account tests assert its start \"价格待查询\"; the account library's price step writes it",
+    "price_detail_text": "the account library's price step writes it and its tests assert the version line",
+    "speak_input_text": "the device tests assert the microphone's line \"输入 …\"",
+    "voice_name_text": "the voice wiring tests assert the saved voice's label",
+    "voice_unavailable_text": "the voice wiring tests assert \"已保存的音色不可用，请重新选择\" in both languages",
+    "start_blocker_text": "the account tests assert why a start is blocked (\"登录后开始翻译\" and the others)",
+    "start_hint_text": "the account timer tests assert that the hint clears outside a managed session",
+    "mic_status_text": "the session tests assert \"等待麦克风输入\"",
+    "hifi_cable_busy": "the cable setup tests assert that a busy cable stays busy while the setup runs",
+    "hifi_state_unchanged": "the cable setup tests assert which routes count as verified",
+    "hifi_recommendation_dismissed": "the cable setup tests assert that a dismissal shows only once it is saved",
+    "venue_status_text": "the service page and key tests assert the venue's \"个人 API\" line",
+    "meeting_routing_hint": "the window text tests assert the meeting app's routing hint",
+    "meeting_speaker_hint": "the window text tests assert the meeting app's speaker hint",
+    "process_capture_notice": "the window text tests assert the capture notice",
+    "system_capture_notice": "the window text tests assert the capture notice",
+}
+
+
+def source_texts(folders: list[Path], suffixes: tuple[str, ...]) -> list[str]:
     texts = []
-    for folder in sources:
+    for folder in folders:
         for path in sorted(folder.rglob("*")):
-            if path.suffix in (".qml", ".cpp", ".hpp", ".js") and path.is_file():
+            if path.suffix in suffixes and path.is_file() and "generated" not in path.parts:
                 texts.append(path.read_text(encoding="utf-8"))
-    corpus = "\n".join(texts)
-    used = set(re.findall(r"[A-Za-z_][A-Za-z0-9_]*", corpus))
-    for m in re.findall(r"\bon([A-Z][A-Za-z0-9_]*?)Changed\b", corpus):
-        used.add(m[0].lower() + m[1:])
-    live = [p for p in table.properties if p.dir != "private" or p.name in used]
+    return texts
+
+
+# The object before the dot (none after a call or an index), and the member after it, overlapping
+# so that each step of `window.session.level` counts.
+MEMBER = re.compile(r"(?:(\w+)|[)\]])\s*(?=\.\s*(\w+))")
+HANDLER = re.compile(r"\bon([A-Z]\w*?)Changed\b")
+DECLARED = re.compile(r"\bproperty\s+[\w.<>]+\s+(\w+)")
+ITEM_ID = re.compile(r"^\s*id\s*:\s*(\w+)", re.M)
+GETTER_CALL = re.compile(r"(?:\.|->)\s*(?:get_)?(\w+)\s*\(")
+GETTER_POINTER = re.compile(r"State::(\w+)\b(?!\s*\()")
+READ_BY_NAME = re.compile(r"\bproperty\s*\(\s*\"(\w+)\"")
+
+
+def qml_read_names(texts: list[str]) -> set[str]:
+    # A read is `<object>.name` on an object that is no item of the same file (the states reach a
+    # file as properties, never as ids), or a change handler in a file without a property of
+    # that name of its own.
+    names: set[str] = set()
+    for text in texts:
+        ids = set(ITEM_ID.findall(text)) | {"parent", "this"}
+        names.update(m.group(2) for m in MEMBER.finditer(text) if m.group(1) not in ids)
+        own = set(DECLARED.findall(text))
+        handled = {h[0].lower() + h[1:] for h in HANDLER.findall(text)}
+        names.update(handled - own)
+    return names
+
+
+def cpp_read_names(text: str) -> set[str]:
+    # A getter called on a state object or the window, a pointer to the state's getter, or a read
+    # by name; a setter or a write by name is no read.
+    return set(GETTER_CALL.findall(text)) | set(GETTER_POINTER.findall(text)) | set(READ_BY_NAME.findall(text))
+
+
+def check_references(table, sources: list[Path], program: list[Path] = ()) -> None:
+    # A private entry has no accessor: only the window's QML and the UI library's own code can
+    # read it. With the program's folders, every entry is checked: a state that no screen shows
+    # and no code decides with is a write that goes nowhere.
+    read = qml_read_names(source_texts(sources, (".qml", ".js")))
+    read |= cpp_read_names("\n".join(source_texts([*sources, *program], (".cpp", ".hpp"))))
+    live = [p for p in table.properties if (not program and p.dir != "private") or p.name in read]
     waiting = [p for p in table.properties if p not in live]
     grew = True
     while grew:
@@ -61,7 +117,52 @@ def check_private_references(table, sources: list[Path]) -> None:
                 live.append(prop)
                 waiting.remove(prop)
                 grew = True
+    if program:
+        for prop in live:
+            if prop.name in READ_ONLY_BY_TESTS:
+                raise TableError(f"{prop.name} is read now: take it off the states read only by tests")
+        waiting = [p for p in waiting if p.name not in READ_ONLY_BY_TESTS]
+    private = [p for p in waiting if p.dir == "private"]
+    if private:
+        names = ", ".join(p.name for p in private)
+        raise TableError(f"{private[0].origin}: private properties that nothing reads: {names}; "
+                         "move them to a planned table")
     if waiting:
         names = ", ".join(p.name for p in waiting)
-        raise TableError(f"{waiting[0].origin}: private properties that nothing reads: {names}; "
-                         "move them to a planned table")
+        raise TableError(f"{waiting[0].origin}: states that no screen shows and no code reads: {names}; "
+                         "remove them and their writers")
+
+
+# The reader rules on small sources: (kind, text, whether it reads `level`).
+SELF_TEST_CASES = [
+    ("qml", "Text { text: window.session.level }", True),
+    ("qml", "Item {\n    id: root\n    property real level: 0\n    width: root.level\n}", False),
+    ("qml", "Item {\n    id: meter\n    Bar { width: meter.level }\n}", False),
+    ("qml", "Connections { target: window.session; function onLevelChanged() { bar.restart() } }", True),
+    ("qml", "Item {\n    property real level: 0\n    onLevelChanged: bar.restart()\n}", False),
+    ("qml", "Item { property real level: session ? session.level : 0 }", True),
+    ("qml", "Text { text: rows[0].level + panel_of(window).level }", True),
+    ("cpp", "if (states_.session->level() > 0.5) show();", True),
+    ("cpp", "states_.session->set_level(0.5);", False),
+    ("cpp", "return state_line<&WindowStates::session, &SessionState::level>();", True),
+    ("cpp", "watch(&SessionState::set_level);", False),
+    ("cpp", "connect(wizard, &ui::WizardController::level, this, &Probe::show);", False),
+    ("cpp", "const double v = holder->property(\"level\").toDouble();", True),
+    ("cpp", "write_state(window, \"level\", 0.5);", False),
+    ("cpp", "if (w.get_level() > 0.5) stop();", True),
+    ("cpp", "w.set_level(0.5);", False),
+]
+
+
+def self_test() -> int:
+    wrong = [(text, reads) for kind, text, reads in SELF_TEST_CASES
+             if ("level" in (qml_read_names([text]) if kind == "qml" else cpp_read_names(text))) != reads]
+    for text, reads in wrong:
+        print(f"{'missed' if reads else 'wrongly taken for'} a read: {text!r}")
+    print(f"{len(SELF_TEST_CASES) - len(wrong)} of {len(SELF_TEST_CASES)} reader cases hold")
+    return 1 if wrong else 0
+
+
+if __name__ == "__main__":
+    import sys
+    sys.exit(self_test() if sys.argv[1:] == ["--self-test"] else 2)

@@ -565,7 +565,6 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     w.set_google_bind_pending(false);
     w.set_phone_login_busy(false);
     w.account_controller().close_sign_in_dialog();
-    w.set_bind_phone_number(QString());
     w.set_recharge_link(QString());
     w.set_usage_page_link(QString());
     w.set_google_page_link(QString());

@@ -58,7 +58,6 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_phone_bound(false);
     w.set_account_id(QString());
     w.set_login_method(ui::SignInMethod::AnyMethod);
-    w.set_bind_phone_number(QString());
     w.set_recharge_link(QString());
     w.set_usage_page_link(QString());
     // The page of a Google sign-in that waits is the sign-in's, not the account's: rewriting the
@@ -175,10 +174,7 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
     w.set_phone_bound(lists(user.login_methods, "sms"));
     const QString id = qs(user.id);
     // The recharge link shown for copying belongs to the account it was issued for.
-    if (w.get_account_id() != id) {
-        w.set_bind_phone_number(QString());
-        w.set_recharge_link(QString());
-    }
+    if (w.get_account_id() != id) w.set_recharge_link(QString());
     w.set_account_id(id);
 
     const auto& wallet = profile->wallet;

@@ -96,7 +96,6 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     const auto identity = account_->current_user_id();
     if (!identity || !w->get_signed_in()) {
         w->set_region_choice(ui::FoundRegion::NoRegionFound);
-        w->set_region_probe_running(false);
         arm(std::nullopt);
         return;
     }
@@ -126,7 +125,6 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     key_ = Key{*identity, scope.provider, scope.mode, now};
     sooner(kRemeasureAfter);
     arm(due);
-    w->set_region_probe_running(true);
     w->set_region_measured(false);
 
     using Outcome = Result<void, std::string>;
@@ -140,7 +138,6 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
                 now_scope.venue != scope.venue) {
                 return;
             }
-            w.set_region_probe_running(false);
             w.set_region_measured(!result);
         });
 }

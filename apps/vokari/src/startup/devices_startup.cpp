@@ -145,7 +145,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
 }
 
 void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const handlers::AudioSelection& sel,
-                             const std::string& output_label, const std::optional<std::string>& cable_error) {
+                             const std::optional<std::string>& cable_error) {
     w.set_meeting_bus_selected(settings.listen_source == ListenChoice::meeting_bus());
     handlers::Endpoints endpoints;
     if (auto listed = devices::list_capture_endpoints()) {
@@ -153,7 +153,6 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     }
     handlers::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints,
                                         sel.device_names);
-    w.set_voice_output_text(q("译语输出 " + output_label));
     handlers::refresh_device_pickers(w, sel);
     w.set_virtual_cable_missing(!sel.virtual_mic_ready);
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));

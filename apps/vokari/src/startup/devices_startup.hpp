@@ -76,11 +76,10 @@ struct DeviceStartup {
 // saved source as its first request.
 DeviceStartup start_devices(DeviceStartupInputs inputs);
 
-// The window's first device state: the meeting-app hints, the pickers, the speak input and
-// translated-voice output texts, route readiness and its session error text (the cable
-// failure's text replaces the missing-route one).
+// The window's first device state: the meeting-app hints, the pickers, the speak input text,
+// route readiness and its session error text (the cable failure's text replaces the
+// missing-route one).
 void show_first_device_state(const ui::MainWindow& window, const Settings& settings,
-                             const handlers::AudioSelection& selection, const std::string& output_label,
-                             const std::optional<std::string>& cable_error);
+                             const handlers::AudioSelection& selection, const std::optional<std::string>& cable_error);
 
 }  // namespace vokari::controller::device_startup

@@ -206,8 +206,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
          .list_processes = nullptr,
          .listen_capture = nullptr});
     const auto& audio = bound->devices.selection;
-    controller::device_startup::show_first_device_state(window, settings, *audio, services.output_status.label,
-                                                        services.cable_error);
+    controller::device_startup::show_first_device_state(window, settings, *audio, services.cable_error);
 
     // Provider keys: the environment first, then the credentials file.
     const auto keys = services.provider_keys();

@@ -72,8 +72,6 @@ void AccountController::load_sign_in_options() { emit sign_in_options_requested(
 
 void AccountController::sync_account() { emit account_sync_requested(); }
 
-void AccountController::set_ui_language(bool english) { emit ui_language_requested(english); }
-
 void AccountController::set_demo_playing(bool playing) {
     if (ready()) account_->set_landing_demo_playing(playing);
 }

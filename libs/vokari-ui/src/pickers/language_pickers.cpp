@@ -73,7 +73,6 @@ void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLa
     window.set_target_language_row(target_row);
     window.set_source_language_position(position_in(sources, source_row));
     window.set_target_language_position(position_in(targets, target_row));
-    window.set_source_language_code(source);
     window.set_language_picker_rows(rows);
     window.set_source_selectable_rows(sources);
     window.set_target_selectable_rows(targets);
@@ -101,7 +100,6 @@ void apply_qwen_language_pickers(const MainWindow& window, const std::vector<Spe
     window.set_slot_input_language_rows(input_names);
     window.set_slot_output_language_rows(output_names);
     window.set_slot_language_indexes(indexes);
-    window.set_source_language_code(routes[0]);
     window.set_slot_languages_active(true);
 }
 

@@ -474,7 +474,6 @@ void DeviceTimers::poll_audio_followers() {
         const auto status = d_.output->status();
         if (status.revision != output_revision_) {
             output_revision_ = status.revision;
-            w->set_voice_output_text(q("译语输出 " + status.label));
             if (status.error) {
                 w->session_controller().show_failure(q("译语输出不可用：" + fault_line(*status.error)));
             } else if (status.ready) {

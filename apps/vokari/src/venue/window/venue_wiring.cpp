@@ -176,9 +176,6 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
     }
     w.set_venue_several_outputs(several);
     w.set_venue_voice_rows(rows);
-    // The venue's one voice speaks on every output, so its picker stays with several outputs;
-    // this flag only tells whether the venue is a single output with voices to choose from.
-    w.set_venue_single_output_has_voices(!several && !voices.empty());
     w.set_venue_routes_ready(!voices.empty());
     write_run_state(w, c);
 }

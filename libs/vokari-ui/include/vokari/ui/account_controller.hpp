@@ -52,8 +52,6 @@ public:
     Q_INVOKABLE void sync_account();
     // The account's profile asked for again (the window entering the venue while signed in).
     void refresh_profile();
-    // The interface language the user chose (the screen shows it already): kept in the settings.
-    Q_INVOKABLE void set_ui_language(bool english);
     // The landing's demo playing or paused.
     Q_INVOKABLE void set_demo_playing(bool playing);
     // The landing's language switch: the other interface language, kept in the settings.
