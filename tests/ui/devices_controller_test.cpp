@@ -13,6 +13,7 @@
 
 #include "../ui-support/model_changes.hpp"
 #include "label_list_model.hpp"
+#include "language_row_model.hpp"
 #include "venue_output_model.hpp"
 
 #include <QAbstractItemModelTester>
@@ -714,6 +715,60 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
         {"the voice languages in the other language",
          [](Groups& g) { g.devices.set_slot_output_language_rows({"英语", "中文"}); }, c.output_languages(), {"英语", "中文"}, 0, 0, 1},
     });
+}
+
+// A catalogue language as the window's devices state holds it: its names made from its code.
+QVariantMap catalogue_row(const QString& code, int source, int target) {
+    return {{"code", code}, {"native_name", code + " own"}, {"chinese_name", code + " zh"}, {"english_name", code + " en"},
+            {"source_row", source}, {"target_row", target}};
+}
+
+// The picker's catalogue follows the window's rows by their codes: a language that comes, goes or
+// changes is told as that row alone, whatever else the new list holds; only a new order of the
+// languages starts it over.
+TEST(DevicesControllerTest, TheLanguageCatalogueFollowsItsRowsByCode) {
+    Groups g;
+    g.devices.set_language_picker_rows(QVariantList{catalogue_row("zh", 0, 0), catalogue_row("en", 1, 1), catalogue_row("es", -1, -1)});
+    DevicesController c{g.pointers()};
+    LanguageRowModel& rows = *c.language_rows();
+    const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(rows.count(), 3);
+
+    const struct {
+        const char* name;
+        QVariantList next;
+        int inserted, removed, changed, resets;
+    } steps[] = {
+        {"a language more", {catalogue_row("zh", 0, 0), catalogue_row("en", 1, 1), catalogue_row("fr", -1, -1),
+                             catalogue_row("es", -1, -1)}, 1, 0, 0, 0},
+        {"one side's choice of a language", {catalogue_row("zh", 0, 0), catalogue_row("en", 1, -1), catalogue_row("fr", -1, -1),
+                                             catalogue_row("es", -1, -1)}, 0, 0, 1, 0},
+        {"the same catalogue again", {catalogue_row("zh", 0, 0), catalogue_row("en", 1, -1), catalogue_row("fr", -1, -1),
+                                      catalogue_row("es", -1, -1)}, 0, 0, 0, 0},
+        {"another service's, sharing the last", {catalogue_row("ja", 0, 0), catalogue_row("ko", 1, 1), catalogue_row("es", -1, -1)},
+         2, 3, 0, 0},
+        {"the languages in a new order", {catalogue_row("es", 0, 0), catalogue_row("ja", 1, 1)}, 0, 0, 0, 1},
+        {"none left", {}, 0, 2, 0, 0},
+    };
+    const QHash<int, QByteArray> names = rows.roleNames();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        QSignalSpy counted(&rows, &LanguageRowModel::count_changed);
+        g.devices.set_language_picker_rows(step.next);
+        ASSERT_EQ(rows.count(), step.next.size());
+        for (int i = 0; i < rows.count(); ++i) {
+            const QVariantMap want = step.next[i].toMap();
+            const QModelIndex at = rows.index(i);
+            for (const char* field : {"code", "native_name", "chinese_name", "english_name", "source_row", "target_row"})
+                EXPECT_EQ(at.data(names.key(field)), want.value(field)) << i << " " << field;
+        }
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), step.resets);
+        EXPECT_EQ(counted.count(), step.inserted != step.removed || step.resets ? 1 : 0);
+    }
 }
 
 TEST(DevicesControllerTest, TheSwapChip) {

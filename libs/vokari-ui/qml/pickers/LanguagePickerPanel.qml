@@ -162,7 +162,7 @@ Item {
                 Repeater {
                     id: catalogue_rows
                     objectName: "catalogue_rows"
-                    model: root.venue || !root.w ? [] : root.w.devices.language_picker_rows
+                    model: root.venue || !root.w ? null : root.w.devices_controller.language_rows
                     LanguagePickerRow {
                         devices: root.devices
                         general: root.general

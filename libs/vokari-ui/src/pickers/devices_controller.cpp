@@ -11,6 +11,7 @@
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
+#include "language_row_model.hpp"
 #include "venue_output_model.hpp"
 #include "window_action_port.hpp"
 
@@ -59,7 +60,8 @@ DevicesController::DevicesController(const DevicesGroups& groups, QObject* paren
       slot_languages_(new LabelListModel(this)),
       venue_picker_languages_(new LabelListModel(this)),
       input_languages_(new LabelListModel(this)),
-      output_languages_(new LabelListModel(this)) {
+      output_languages_(new LabelListModel(this)),
+      language_rows_(new LanguageRowModel(this)) {
     follow_lists();
 }
 
@@ -74,6 +76,9 @@ void DevicesController::follow_lists() {
                     &DevicesState::slot_input_language_rows_changed);
         follow_list(output_languages_, devices, &DevicesState::slot_output_language_rows,
                     &DevicesState::slot_output_language_rows_changed);
+        language_rows_->show_state(devices->language_picker_rows());
+        connect(devices, &DevicesState::language_picker_rows_changed, language_rows_,
+                [this, devices] { language_rows_->show_state(devices->language_picker_rows()); });
     }
     GeneralState* general = groups_.general;
     if (!general) return;

@@ -1,0 +1,54 @@
+#include "language_row_model.hpp"
+
+#include <QJSValue>
+#include <QVariantList>
+
+#include <cstddef>
+
+namespace vokari::ui {
+
+int LanguageRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant LanguageRowModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const LanguagePickerItem& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case CodeRole: return row.code;
+    case NativeNameRole: return row.native_name;
+    case ChineseNameRole: return row.chinese_name;
+    case EnglishNameRole: return row.english_name;
+    case SourceRowRole: return row.source_row;
+    case TargetRowRole: return row.target_row;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LanguageRowModel::roleNames() const {
+    return {{CodeRole, "code"},
+            {NativeNameRole, "native_name"},
+            {ChineseNameRole, "chinese_name"},
+            {EnglishNameRole, "english_name"},
+            {SourceRowRole, "source_row"},
+            {TargetRowRole, "target_row"}};
+}
+
+void LanguageRowModel::show(std::vector<LanguagePickerItem> rows) {
+    const int before = count();
+    // Rows without codes (a bare pair) share one empty code, so they start the list over.
+    follow(rows_, std::move(rows), [](const LanguagePickerItem& row) -> const QString& { return row.code; });
+    if (count() != before) emit count_changed();
+}
+
+void LanguageRowModel::show_state(const QVariant& rows) {
+    // A screen's test writes the state from script.
+    const QVariant plain = rows.canConvert<QJSValue>() ? rows.value<QJSValue>().toVariant() : rows;
+    std::vector<LanguagePickerItem> out;
+    for (const QVariant& item : plain.toList()) {
+        LanguagePickerItem row;
+        from_variant(item, row);
+        out.push_back(std::move(row));
+    }
+    show(std::move(out));
+}
+
+}  // namespace vokari::ui
