@@ -602,6 +602,58 @@ TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlac
     EXPECT_EQ(languages.resets(), 0);
 }
 
+// Each output's speakers are a list of its own that stays with its output: a speaker that comes
+// or goes is told in the lists that hold it, and the other outputs' lists hear nothing.
+TEST(DevicesControllerTest, EachOutputsSpeakersFollowItsOwnRowInPlace) {
+    Groups g;
+    DevicesController c{g.pointers()};
+    VenueOutputModel& outputs = *c.venue_outputs();
+    const auto state = [](const std::vector<QStringList>& lists) {
+        QVariantList out;
+        for (const QStringList& list : lists) out.append(to_variant(VenueVoiceRow{list, 0, 0}));
+        return QVariant(out);
+    };
+    g.general.set_venue_voice_rows(state({{"A", "B"}, {"A", "B", "C"}}));
+    LabelListModel* first = outputs.speakers(0);
+    LabelListModel* second = outputs.speakers(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(outputs.index(1).data(VenueOutputModel::SpeakerOptionsRole).value<QObject*>(), second);
+    const QAbstractItemModelTester first_tester(first, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModelTester second_tester(second, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    const struct {
+        const char* name;
+        std::vector<QStringList> lists;
+        // Rows inserted, removed and changed in the first and in the second output's list.
+        int first_told[3], second_told[3];
+    } steps[] = {
+        {"a speaker more for the first", {{"A", "B", "C"}, {"A", "B", "C"}}, {1, 0, 0}, {0, 0, 0}},
+        {"the second's last speaker taken", {{"A", "B", "C"}, {"A", "B"}}, {0, 0, 0}, {0, 1, 0}},
+        {"a speaker renamed in both", {{"A", "Bee", "C"}, {"A", "Bee"}}, {0, 0, 1}, {0, 0, 1}},
+        {"a third output", {{"A", "Bee", "C"}, {"A", "Bee"}, {"C"}}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges first_changes(first);
+        const ModelChanges second_changes(second);
+        g.general.set_venue_voice_rows(state(step.lists));
+        ASSERT_EQ(outputs.speakers(0), first);
+        ASSERT_EQ(outputs.speakers(1), second);
+        for (int r = 0; r < outputs.count(); ++r) EXPECT_EQ(outputs.speakers(r)->shown(), step.lists[static_cast<std::size_t>(r)]);
+        for (const auto& [told, want] : {std::pair{&first_changes, step.first_told}, std::pair{&second_changes, step.second_told}}) {
+            EXPECT_EQ(told->inserted_rows(), want[0]);
+            EXPECT_EQ(told->removed_rows(), want[1]);
+            EXPECT_EQ(told->changed_rows(), want[2]);
+            EXPECT_EQ(told->resets(), 0);
+        }
+    }
+    // An output removed takes its list with it; the others keep theirs.
+    g.general.set_venue_voice_rows(state({{"A"}}));
+    EXPECT_EQ(outputs.speakers(0), first);
+    EXPECT_EQ(outputs.speakers(1), nullptr);
+}
+
 // One change of the window's groups and what a list model of the controller tells of it.
 struct ListStep {
     const char* name;
