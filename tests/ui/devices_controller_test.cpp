@@ -769,6 +769,27 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
     });
 }
 
+// The header's four route chips name each slot's language from the list of its kind (inputs on
+// the even slots): a slot that moves, or a list renamed under it, is told as the chips it changes.
+TEST(DevicesControllerTest, TheRouteChipsNameEachSlotsLanguageInPlace) {
+    Groups g;
+    g.devices.set_slot_input_language_rows({"中文", "English"});
+    g.devices.set_slot_output_language_rows({"中文", "English"});
+    DevicesController c{g.pointers()};
+    LabelListModel* chips = c.route_slot_languages();
+    EXPECT_EQ(chips->shown(), (QStringList{"中文", "English", "English", "中文"}));
+    follow_steps(g, {
+        {"the listener's input moved", [](Groups& g) { g.devices.set_slot_language_indexes({0, 1, 0, 0}); }, chips,
+         {"中文", "English", "中文", "中文"}, 0, 0, 1},
+        {"the voices' languages renamed", [](Groups& g) { g.devices.set_slot_output_language_rows({"Chinese", "英语"}); }, chips,
+         {"中文", "英语", "中文", "Chinese"}, 0, 0, 2},
+        {"a slot past its list", [](Groups& g) { g.devices.set_slot_language_indexes({2, 1, 0, 0}); }, chips,
+         {"", "英语", "中文", "Chinese"}, 0, 0, 1},
+        {"a slot the indexes do not reach sits on the first row",
+         [](Groups& g) { g.devices.set_slot_language_indexes({1, 0, 1}); }, chips, {"English", "Chinese", "English", "Chinese"}, 0, 0, 3},
+    });
+}
+
 // A catalogue language as the window's devices state holds it: its names made from its code.
 QVariantMap catalogue_row(const QString& code, int source, int target) {
     return {{"code", code}, {"native_name", code + " own"}, {"chinese_name", code + " zh"}, {"english_name", code + " en"},

@@ -58,6 +58,9 @@ class DevicesController : public QObject {
     // list them.
     Q_PROPERTY(vokari::ui::LabelListModel* input_languages READ input_languages CONSTANT FINAL)
     Q_PROPERTY(vokari::ui::LabelListModel* output_languages READ output_languages CONSTANT FINAL)
+    // The language of each of the four route slots (speak input, speak output, listen input,
+    // listen output) as the live header's chips show it; empty where a slot's row is not listed.
+    Q_PROPERTY(vokari::ui::LabelListModel* route_slot_languages READ route_slot_languages CONSTANT FINAL)
     // The catalogue's languages the language picker lists, following the window's catalogue.
     Q_PROPERTY(vokari::ui::LanguageRowModel* language_rows READ language_rows CONSTANT FINAL)
 
@@ -77,6 +80,7 @@ public:
     LabelListModel* input_languages() const { return input_languages_; }
     LabelListModel* output_languages() const { return output_languages_; }
     LanguageRowModel* language_rows() const { return language_rows_; }
+    LabelListModel* route_slot_languages() const { return route_slot_languages_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -216,7 +220,9 @@ private:
     LabelListModel* input_languages_;
     LabelListModel* output_languages_;
     LanguageRowModel* language_rows_;
+    LabelListModel* route_slot_languages_;
     void follow_lists();
+    void show_route_slot_languages();
 };
 
 }  // namespace vokari::ui
