@@ -9,18 +9,23 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/voices_controller.hpp"
+#include "vokari/ui/wav_file_browser.hpp"
 #include "vokari/ui/window_states.hpp"
 
 #include "../ui-support/model_changes.hpp"
 #include "label_list_model.hpp"
 #include "language_row_model.hpp"
 #include "venue_output_model.hpp"
+#include "in_place_rows.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -788,6 +793,51 @@ TEST(DevicesControllerTest, TheRouteChipsNameEachSlotsLanguageInPlace) {
         {"a slot the indexes do not reach sits on the first row",
          [](Groups& g) { g.devices.set_slot_language_indexes({1, 0, 1}); }, chips, {"English", "Chinese", "English", "Chinese"}, 0, 0, 3},
     });
+}
+
+// The WAV dialog's entries are told by their paths: the same folder listed again tells only the
+// files that came or went on disk, another folder its own entries, and never starts over.
+TEST(WavFileBrowserTest, ListingAgainTellsOnlyTheEntriesThatChanged) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("vokari-wav-list-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "takes");
+    for (const char* file : {"a.wav", "b.wav", "notes.txt"}) std::ofstream(home / file) << "RIFF";
+    WavFileBrowser browser;
+    ASSERT_TRUE(browser.open(QString::fromStdString(home.string())));
+    RowListModel& entries = *browser.entries();
+    const QAbstractItemModelTester tester(&entries, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < entries.count(); ++r) out << entries.get(r).value("name").toString();
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"..", "takes", "a.wav", "b.wav"}));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList shown;
+        int inserted, removed;
+    } steps[] = {
+        {"a file added and one gone", [&] { std::ofstream(home / "c.wav") << "RIFF"; fs::remove(home / "a.wav"); browser.reload(); },
+         {"..", "takes", "b.wav", "c.wav"}, 1, 1},
+        {"nothing changed on disk", [&] { browser.reload(); }, {"..", "takes", "b.wav", "c.wav"}, 0, 0},
+        {"into the sub-folder", [&] { browser.open(QString::fromStdString((home / "takes").string())); }, {".."}, 1, 4},
+        {"a folder that is not there", [&] { EXPECT_FALSE(browser.open(QString::fromStdString((home / "gone").string()))); },
+         {".."}, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&entries);
+        step.change();
+        EXPECT_EQ(names(), step.shown);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), 0);
+        EXPECT_EQ(told.resets(), 0);
+    }
+    fs::remove_all(home);
 }
 
 // A catalogue language as the window's devices state holds it: its names made from its code.
