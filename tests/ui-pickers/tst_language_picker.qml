@@ -136,11 +136,12 @@ Item {
             const list = findChild(item("language_picker_panel"), "list")
             list.contentY = 300
             const kept = item("language_row_5")
-            verify(findChild(kept, "option").enabled)
+            const option = findChild(kept, "option")
+            verify(option.enabled)
             rows[5] = row("c5", "n5", "n5", "n5", -1, 5)
             win.write_for_test("language_picker_rows", rows)
             compare(item("language_row_5"), kept)
-            verify(!findChild(kept, "option").enabled)
+            verify(!option.enabled)
             compare(list.contentY, 300)
             // One more at the top: the rows below it are the same rows, one place down.
             win.write_for_test("language_picker_rows", [row("new", "n", "n", "n", 0, 0)].concat(rows))

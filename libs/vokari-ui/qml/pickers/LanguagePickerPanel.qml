@@ -175,7 +175,7 @@ Item {
 
                 Repeater {
                     objectName: "venue_rows"
-                    model: root.venue && root.w ? root.w.devices_controller.venue_picker_languages : []
+                    model: root.venue && root.w ? root.w.devices_controller.venue_picker_languages : null
                     VenueLanguageRow {
                         devices: root.devices
                         general: root.general
