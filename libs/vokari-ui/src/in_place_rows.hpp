@@ -5,6 +5,7 @@
 // order) start the list over.
 #include <QAbstractListModel>
 #include <QHash>
+#include <QJSValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,6 +46,20 @@ std::optional<QHash<QString, int>> row_places(const std::vector<Row>& rows, cons
 }
 
 }  // namespace detail
+
+// The typed rows of a list of row maps as a state group holds it (a screen's test writes it from
+// script); each row is read by the row type's from_variant.
+template <class Row>
+std::vector<Row> rows_from_state(const QVariant& rows) {
+    const QVariant plain = rows.canConvert<QJSValue>() ? rows.value<QJSValue>().toVariant() : rows;
+    std::vector<Row> out;
+    for (const QVariant& item : plain.toList()) {
+        Row row;
+        from_variant(item, row);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
 
 // Makes `rows` equal to `next`; false when it started over.
 template <class Row, class IdOf>

@@ -1,8 +1,5 @@
 #include "language_row_model.hpp"
 
-#include <QJSValue>
-#include <QVariantList>
-
 #include <cstddef>
 
 namespace vokari::ui {
@@ -39,16 +36,6 @@ void LanguageRowModel::show(std::vector<LanguagePickerItem> rows) {
     if (count() != before) emit count_changed();
 }
 
-void LanguageRowModel::show_state(const QVariant& rows) {
-    // A screen's test writes the state from script.
-    const QVariant plain = rows.canConvert<QJSValue>() ? rows.value<QJSValue>().toVariant() : rows;
-    std::vector<LanguagePickerItem> out;
-    for (const QVariant& item : plain.toList()) {
-        LanguagePickerItem row;
-        from_variant(item, row);
-        out.push_back(std::move(row));
-    }
-    show(std::move(out));
-}
+void LanguageRowModel::show_state(const QVariant& rows) { show(rows_from_state<LanguagePickerItem>(rows)); }
 
 }  // namespace vokari::ui

@@ -1,8 +1,5 @@
 #include "venue_output_model.hpp"
 
-#include <QJSValue>
-#include <QVariantList>
-
 #include <cstddef>
 
 namespace vokari::ui {
@@ -46,16 +43,6 @@ void VenueOutputModel::show(std::vector<VenueVoiceRow> rows) {
     if (count() != before) emit count_changed();
 }
 
-void VenueOutputModel::show_state(const QVariant& rows) {
-    // A screen's test writes the state from script.
-    const QVariant plain = rows.canConvert<QJSValue>() ? rows.value<QJSValue>().toVariant() : rows;
-    std::vector<VenueVoiceRow> out;
-    for (const QVariant& item : plain.toList()) {
-        VenueVoiceRow row;
-        from_variant(item, row);
-        out.push_back(std::move(row));
-    }
-    show(std::move(out));
-}
+void VenueOutputModel::show_state(const QVariant& rows) { show(rows_from_state<VenueVoiceRow>(rows)); }
 
 }  // namespace vokari::ui
