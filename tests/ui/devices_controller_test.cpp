@@ -15,6 +15,7 @@
 #include "../ui-support/model_changes.hpp"
 #include "label_list_model.hpp"
 #include "language_row_model.hpp"
+#include "voices/voice_library_model.hpp"
 #include "venue_output_model.hpp"
 #include "in_place_rows.hpp"
 
@@ -1316,6 +1317,57 @@ TEST(VoicesControllerTest, TheVoicePagesRequestsAreHandedOnAsTheyCome) {
     EXPECT_TRUE(used.at(0).at(1).toBool());
     ASSERT_EQ(imported.count(), 1);
     EXPECT_EQ(imported.at(0).at(0).toString(), QStringLiteral("/tmp/take.wav"));
+}
+
+// A saved voice as the window's voices state holds it.
+QVariant saved_voice(const QString& id, const QString& name, bool in_use) {
+    return to_variant(VoiceLibraryRow{id, name, QStringLiteral("detail"), true, true, in_use});
+}
+
+// The library's voices follow the window's list by their ids: a voice saved, renamed or put in
+// use is told as its own row, the other service's list as the rows it does not share.
+TEST(VoicesControllerTest, TheLibraryFollowsItsVoicesById) {
+    WindowStates states;
+    VoicesState& voices = *states.voices();
+    voices.set_voice_library_rows(QVariantList{saved_voice("v1", "Host", true), saved_voice("v2", "Guest", false)});
+    VoicesController controller(voices);
+    VoiceLibraryModel& rows = *controller.library_rows();
+    const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(rows.count(), 2);
+    const QHash<int, QByteArray> names = rows.roleNames();
+    EXPECT_EQ(rows.index(0).data(names.key("row_id")).toString(), QStringLiteral("v1"));
+
+    const struct {
+        const char* name;
+        QVariantList next;
+        int inserted, removed, changed;
+    } steps[] = {
+        {"a voice saved", {saved_voice("v1", "Host", true), saved_voice("v2", "Guest", false), saved_voice("v3", "New", false)}, 1,
+         0, 0},
+        {"another voice put in use", {saved_voice("v1", "Host", false), saved_voice("v2", "Guest", false), saved_voice("v3", "New", true)},
+         0, 0, 2},
+        {"a voice renamed", {saved_voice("v1", "Host", false), saved_voice("v2", "Visitor", false), saved_voice("v3", "New", true)}, 0,
+         0, 1},
+        {"the other service's voices", {saved_voice("d1", "Slot", false)}, 1, 3, 0},
+        {"none", {}, 0, 1, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        voices.set_voice_library_rows(step.next);
+        ASSERT_EQ(rows.count(), step.next.size());
+        for (int r = 0; r < rows.count(); ++r) {
+            VoiceLibraryRow want;
+            from_variant(step.next[r], want);
+            EXPECT_EQ(rows.shown()[static_cast<std::size_t>(r)], want);
+            EXPECT_EQ(rows.index(r).data(names.key("name")).toString(), want.name);
+            EXPECT_EQ(rows.index(r).data(names.key("in_use")).toBool(), want.in_use);
+        }
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+    }
 }
 
 }  // namespace
