@@ -178,6 +178,32 @@ private:
     int resets_ = 0;
 };
 
+// A list model of typed rows, each told by its id, with the count QML reads. Models built on it
+// name it in full (vokari::ui::RowsByIdModel) and hold their rows themselves.
+class RowsByIdModel : public vokari::ui::InPlaceListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY count_changed)
+
+public:
+    using InPlaceListModel::InPlaceListModel;
+
+    virtual int count() const = 0;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count(); }
+
+signals:
+    void count_changed();
+
+protected:
+    // The rows of a state group's row maps followed in place by their ids.
+    template <class Row, class IdOf>
+    void follow_state(std::vector<Row>& rows, const QVariant& state, const IdOf& id_of) {
+        const int before = count();
+        follow(rows, rows_from_state<Row>(state), id_of);
+        if (count() != before) emit count_changed();
+    }
+};
+
 // A list of the window's rows (maps of one row type) as a model that changes in place: each row
 // is told by its `key` field (by its place where the key is empty), each field named in `roles`
 // is a role of the same name, but `id`, a word of QML's own, is `row_id`.

@@ -4,8 +4,6 @@
 
 namespace vokari::ui {
 
-int LanguageRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
-
 QVariant LanguageRowModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     const LanguagePickerItem& row = rows_[static_cast<std::size_t>(index.row())];
@@ -29,13 +27,9 @@ QHash<int, QByteArray> LanguageRowModel::roleNames() const {
             {TargetRowRole, "target_row"}};
 }
 
-void LanguageRowModel::show(std::vector<LanguagePickerItem> rows) {
-    const int before = count();
+void LanguageRowModel::show_state(const QVariant& rows) {
     // Rows without codes (a bare pair) share one empty code, so they start the list over.
-    follow(rows_, std::move(rows), [](const LanguagePickerItem& row) -> const QString& { return row.code; });
-    if (count() != before) emit count_changed();
+    follow_state(rows_, rows, [](const LanguagePickerItem& row) -> const QString& { return row.code; });
 }
-
-void LanguageRowModel::show_state(const QVariant& rows) { show(rows_from_state<LanguagePickerItem>(rows)); }
 
 }  // namespace vokari::ui

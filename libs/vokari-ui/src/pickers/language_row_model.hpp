@@ -12,31 +12,25 @@
 
 namespace vokari::ui {
 
-class LanguageRowModel : public vokari::ui::InPlaceListModel {
+class LanguageRowModel : public vokari::ui::RowsByIdModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The devices controller holds the picker's languages")
-    Q_PROPERTY(int count READ count NOTIFY count_changed)
 
 public:
     // source_row / target_row: the row itself when it may be chosen for that side, else -1.
     enum Role { CodeRole = Qt::UserRole + 1, NativeNameRole, ChineseNameRole, EnglishNameRole, SourceRowRole, TargetRowRole };
 
-    explicit LanguageRowModel(QObject* parent = nullptr) : InPlaceListModel(parent) {}
+    explicit LanguageRowModel(QObject* parent = nullptr) : RowsByIdModel(parent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return static_cast<int>(rows_.size()); }
+    int count() const override { return static_cast<int>(rows_.size()); }
     const std::vector<LanguagePickerItem>& shown() const { return rows_; }
 
-    void show(std::vector<LanguagePickerItem> rows);
     // The rows as the window's devices state holds them (a list of row maps).
     void show_state(const QVariant& rows);
-
-signals:
-    void count_changed();
 
 private:
     std::vector<LanguagePickerItem> rows_;

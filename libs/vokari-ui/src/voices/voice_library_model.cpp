@@ -4,8 +4,6 @@
 
 namespace vokari::ui {
 
-int VoiceLibraryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
-
 QVariant VoiceLibraryModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     const VoiceLibraryRow& row = rows_[static_cast<std::size_t>(index.row())];
@@ -26,10 +24,8 @@ QHash<int, QByteArray> VoiceLibraryModel::roleNames() const {
 }
 
 void VoiceLibraryModel::show_state(const QVariant& rows) {
-    const int before = count();
     // Voices without ids share one empty id, so they start the list over.
-    follow(rows_, rows_from_state<VoiceLibraryRow>(rows), [](const VoiceLibraryRow& row) -> const QString& { return row.id; });
-    if (count() != before) emit count_changed();
+    follow_state(rows_, rows, [](const VoiceLibraryRow& row) -> const QString& { return row.id; });
 }
 
 }  // namespace vokari::ui

@@ -12,30 +12,25 @@
 
 namespace vokari::ui {
 
-class VoiceLibraryModel : public vokari::ui::InPlaceListModel {
+class VoiceLibraryModel : public vokari::ui::RowsByIdModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The voices controller holds the saved voices")
-    Q_PROPERTY(int count READ count NOTIFY count_changed)
 
 public:
     // `id`, a word of QML's own, is the role `row_id`.
     enum Role { IdRole = Qt::UserRole + 1, NameRole, DetailRole, StateFlagRole, CompatibleRole, InUseRole };
 
-    explicit VoiceLibraryModel(QObject* parent = nullptr) : InPlaceListModel(parent) {}
+    explicit VoiceLibraryModel(QObject* parent = nullptr) : RowsByIdModel(parent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return static_cast<int>(rows_.size()); }
+    int count() const override { return static_cast<int>(rows_.size()); }
     const std::vector<VoiceLibraryRow>& shown() const { return rows_; }
 
     // The voices as the window's voices state holds them (a list of row maps).
     void show_state(const QVariant& rows);
-
-signals:
-    void count_changed();
 
 private:
     std::vector<VoiceLibraryRow> rows_;
