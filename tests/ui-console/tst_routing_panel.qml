@@ -104,6 +104,23 @@ Item {
             compare(sent, ["remove 1", "choice 2 4 1", "choice 0 1 0", "add", "multi false", "multi true"])
         }
 
+        // A card's speakers change in its own list: a speaker more keeps the card, its field and
+        // the list it shows, and the stored speaker stays shown.
+        function test_a_cards_speakers_change_in_place() {
+            win.write_for_test("venue_several_outputs", true)
+            win.write_for_test("venue_voice_rows", [{ device_options: ["A", "B"], device_index: 1, language_index: 0 }])
+            const speaker = findChild(panel, "speaker_selector")
+            const speakers = speaker.model
+            verify(speakers)
+            compare(speaker.count, 2)
+            win.write_for_test("venue_voice_rows", [{ device_options: ["A", "B", "C"], device_index: 1, language_index: 0 }])
+            compare(findChild(panel, "speaker_selector"), speaker)
+            compare(speaker.model, speakers)
+            compare(speaker.count, 3)
+            compare(speaker.textAt(2), "C")
+            compare(speaker.displayText, "B")
+        }
+
         // An output without a speaker of its own (none stored, one no longer offered, or no
         // speaker at all) asks for one in the interface's language; a stored one shows its name.
         function test_a_speaker_field_without_a_speaker_asks_for_one_data() {

@@ -29,7 +29,7 @@ Item {
             height: 700
             ListOverlay {
                 id: overlay
-                rows: []
+                rows: null
                 current: 0
                 highlight: 0
                 anchored: false
@@ -63,6 +63,13 @@ Item {
             for (const name of ["qwen_voice_options", "doubao_voice_options", "venue_voice_options"])
                 win.write_for_test(name, rows)
         }
+        // The names as the window's voice list model holds them, for a list of the overlay's own.
+        function voice_rows(names) {
+            if (!win)
+                open_window()
+            show_rows(names)
+            return win.devices_controller.voice_rows
+        }
         // The row showing `label`, searched through the item tree of the overlay's popup.
         function row(label) {
             const walk = (item) => {
@@ -95,7 +102,7 @@ Item {
         function test_placement(data) {
             const host = createTemporaryObject(overlay_component, scene)
             const o = host.overlay
-            o.rows = data.rows
+            o.rows = voice_rows(data.rows)
             o.anchored = data.anchored
             o.anchor = data.anchor
             const panel = findChild(o, "panel")
@@ -133,7 +140,7 @@ Item {
             const host = createTemporaryObject(overlay_component, scene)
             host.height = data.height
             const o = host.overlay
-            o.rows = Array.from({ length: data.rows }, (_, i) => "voice " + i)
+            o.rows = voice_rows(Array.from({ length: data.rows }, (_, i) => "voice " + i))
             for (const row of data.path)
                 o.highlight = row
             compare(findChild(o, "list").scroll_offset, data.offset)
@@ -158,7 +165,7 @@ Item {
         function test_a_narrow_window_narrows_the_panel() {
             const host = createTemporaryObject(overlay_component, scene)
             host.width = 400
-            host.overlay.rows = ["a"]
+            host.overlay.rows = voice_rows(["a"])
             compare(findChild(host.overlay, "panel").width, 360)
         }
 

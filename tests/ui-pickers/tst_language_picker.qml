@@ -125,6 +125,29 @@ Item {
             verify(panel.content_overflows)
         }
 
+        // A new catalogue keeps the rows of the languages it shares, and where the list is scrolled:
+        // a language that can no longer be chosen greys its own row.
+        function test_a_new_catalogue_keeps_the_rows_it_shares() {
+            const rows = []
+            for (let i = 0; i < 40; ++i)
+                rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
+            win.write_for_test("language_picker_rows", rows)
+            win.open_language_picker(0)
+            const list = findChild(item("language_picker_panel"), "list")
+            list.contentY = 300
+            const kept = item("language_row_5")
+            const option = findChild(kept, "option")
+            verify(option.enabled)
+            rows[5] = row("c5", "n5", "n5", "n5", -1, 5)
+            win.write_for_test("language_picker_rows", rows)
+            compare(item("language_row_5"), kept)
+            verify(!option.enabled)
+            compare(list.contentY, 300)
+            // One more at the top: the rows below it are the same rows, one place down.
+            win.write_for_test("language_picker_rows", [row("new", "n", "n", "n", 0, 0)].concat(rows))
+            compare(item("language_row_6"), kept)
+        }
+
         function test_rows_follow_the_offsets() {
             use_catalogue()
             win.open_language_picker(0)

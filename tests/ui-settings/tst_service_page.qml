@@ -761,6 +761,27 @@ Item {
             compare(picks.signalArguments[1][1], 2)
         }
 
+        // The open list keeps the rows of the languages a new catalogue shares: a renamed language
+        // renames its own row; the interface language picks each row's name.
+        function test_the_open_list_keeps_the_languages_it_shares() {
+            const rows = catalogue(3, -1)
+            use_catalogue(rows, 0, 1)
+            open_field("SpeakLanguageField")
+            const list = find("LanguageDropdownList")
+            const kept = findChild(list, "language_row_1")
+            compare(kept.label, "语言1")
+            rows[1] = Object.assign({}, rows[1], { chinese_name: "改名", english_name: "Renamed" })
+            win.write_for_test("language_picker_rows", rows)
+            compare(findChild(list, "language_row_1"), kept)
+            compare(kept.label, "改名")
+            UiText.english = true
+            compare(kept.label, "Renamed")
+            compare(findChild(list, "language_row_0").label, "Language 0")
+            win.write_for_test("language_picker_rows", rows.concat([catalogue(4, -1)[3]]))
+            compare(findChild(list, "language_row_1"), kept)
+            compare(list.height, 4 * 40 + 8)
+        }
+
         function test_a_language_field_is_locked_during_a_session() {
             win.write_for_test("session_active", true)
             wait(0)

@@ -9,17 +9,24 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/voices_controller.hpp"
+#include "vokari/ui/wav_file_browser.hpp"
 #include "vokari/ui/window_states.hpp"
 
 #include "../ui-support/model_changes.hpp"
 #include "label_list_model.hpp"
+#include "language_row_model.hpp"
+#include "voices/voice_library_model.hpp"
 #include "venue_output_model.hpp"
+#include "in_place_rows.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -601,6 +608,58 @@ TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlac
     EXPECT_EQ(languages.resets(), 0);
 }
 
+// Each output's speakers are a list of its own that stays with its output: a speaker that comes
+// or goes is told in the lists that hold it, and the other outputs' lists hear nothing.
+TEST(DevicesControllerTest, EachOutputsSpeakersFollowItsOwnRowInPlace) {
+    Groups g;
+    DevicesController c{g.pointers()};
+    VenueOutputModel& outputs = *c.venue_outputs();
+    const auto state = [](const std::vector<QStringList>& lists) {
+        QVariantList out;
+        for (const QStringList& list : lists) out.append(to_variant(VenueVoiceRow{list, 0, 0}));
+        return QVariant(out);
+    };
+    g.general.set_venue_voice_rows(state({{"A", "B"}, {"A", "B", "C"}}));
+    LabelListModel* first = outputs.speakers(0);
+    LabelListModel* second = outputs.speakers(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(outputs.index(1).data(VenueOutputModel::SpeakerOptionsRole).value<QObject*>(), second);
+    const QAbstractItemModelTester first_tester(first, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModelTester second_tester(second, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    const struct {
+        const char* name;
+        std::vector<QStringList> lists;
+        // Rows inserted, removed and changed in the first and in the second output's list.
+        int first_told[3], second_told[3];
+    } steps[] = {
+        {"a speaker more for the first", {{"A", "B", "C"}, {"A", "B", "C"}}, {1, 0, 0}, {0, 0, 0}},
+        {"the second's last speaker taken", {{"A", "B", "C"}, {"A", "B"}}, {0, 0, 0}, {0, 1, 0}},
+        {"a speaker renamed in both", {{"A", "Bee", "C"}, {"A", "Bee"}}, {0, 0, 1}, {0, 0, 1}},
+        {"a third output", {{"A", "Bee", "C"}, {"A", "Bee"}, {"C"}}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges first_changes(first);
+        const ModelChanges second_changes(second);
+        g.general.set_venue_voice_rows(state(step.lists));
+        ASSERT_EQ(outputs.speakers(0), first);
+        ASSERT_EQ(outputs.speakers(1), second);
+        for (int r = 0; r < outputs.count(); ++r) EXPECT_EQ(outputs.speakers(r)->shown(), step.lists[static_cast<std::size_t>(r)]);
+        for (const auto& [told, want] : {std::pair{&first_changes, step.first_told}, std::pair{&second_changes, step.second_told}}) {
+            EXPECT_EQ(told->inserted_rows(), want[0]);
+            EXPECT_EQ(told->removed_rows(), want[1]);
+            EXPECT_EQ(told->changed_rows(), want[2]);
+            EXPECT_EQ(told->resets(), 0);
+        }
+    }
+    // An output removed takes its list with it; the others keep theirs.
+    g.general.set_venue_voice_rows(state({{"A"}}));
+    EXPECT_EQ(outputs.speakers(0), first);
+    EXPECT_EQ(outputs.speakers(1), nullptr);
+}
+
 // One change of the window's groups and what a list model of the controller tells of it.
 struct ListStep {
     const char* name;
@@ -714,6 +773,126 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
         {"the voice languages in the other language",
          [](Groups& g) { g.devices.set_slot_output_language_rows({"英语", "中文"}); }, c.output_languages(), {"英语", "中文"}, 0, 0, 1},
     });
+}
+
+// The header's four route chips name each slot's language from the list of its kind (inputs on
+// the even slots): a slot that moves, or a list renamed under it, is told as the chips it changes.
+TEST(DevicesControllerTest, TheRouteChipsNameEachSlotsLanguageInPlace) {
+    Groups g;
+    g.devices.set_slot_input_language_rows({"中文", "English"});
+    g.devices.set_slot_output_language_rows({"中文", "English"});
+    DevicesController c{g.pointers()};
+    LabelListModel* chips = c.route_slot_languages();
+    EXPECT_EQ(chips->shown(), (QStringList{"中文", "English", "English", "中文"}));
+    follow_steps(g, {
+        {"the listener's input moved", [](Groups& g) { g.devices.set_slot_language_indexes({0, 1, 0, 0}); }, chips,
+         {"中文", "English", "中文", "中文"}, 0, 0, 1},
+        {"the voices' languages renamed", [](Groups& g) { g.devices.set_slot_output_language_rows({"Chinese", "英语"}); }, chips,
+         {"中文", "英语", "中文", "Chinese"}, 0, 0, 2},
+        {"a slot past its list", [](Groups& g) { g.devices.set_slot_language_indexes({2, 1, 0, 0}); }, chips,
+         {"", "英语", "中文", "Chinese"}, 0, 0, 1},
+        {"a slot the indexes do not reach sits on the first row",
+         [](Groups& g) { g.devices.set_slot_language_indexes({1, 0, 1}); }, chips, {"English", "Chinese", "English", "Chinese"}, 0, 0, 3},
+    });
+}
+
+// The WAV dialog's entries are told by their paths: the same folder listed again tells only the
+// files that came or went on disk, another folder its own entries, and never starts over.
+TEST(WavFileBrowserTest, ListingAgainTellsOnlyTheEntriesThatChanged) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("vokari-wav-list-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "takes");
+    for (const char* file : {"a.wav", "b.wav", "notes.txt"}) std::ofstream(home / file) << "RIFF";
+    WavFileBrowser browser;
+    ASSERT_TRUE(browser.open(QString::fromStdString(home.string())));
+    RowListModel& entries = *browser.entries();
+    const QAbstractItemModelTester tester(&entries, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < entries.count(); ++r) out << entries.get(r).value("name").toString();
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"..", "takes", "a.wav", "b.wav"}));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList shown;
+        int inserted, removed;
+    } steps[] = {
+        {"a file added and one gone", [&] { std::ofstream(home / "c.wav") << "RIFF"; fs::remove(home / "a.wav"); browser.reload(); },
+         {"..", "takes", "b.wav", "c.wav"}, 1, 1},
+        {"nothing changed on disk", [&] { browser.reload(); }, {"..", "takes", "b.wav", "c.wav"}, 0, 0},
+        {"into the sub-folder", [&] { browser.open(QString::fromStdString((home / "takes").string())); }, {".."}, 1, 4},
+        {"a folder that is not there", [&] { EXPECT_FALSE(browser.open(QString::fromStdString((home / "gone").string()))); },
+         {".."}, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&entries);
+        step.change();
+        EXPECT_EQ(names(), step.shown);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), 0);
+        EXPECT_EQ(told.resets(), 0);
+    }
+    fs::remove_all(home);
+}
+
+// A catalogue language as the window's devices state holds it: its names made from its code.
+QVariantMap catalogue_row(const QString& code, int source, int target) {
+    return {{"code", code}, {"native_name", code + " own"}, {"chinese_name", code + " zh"}, {"english_name", code + " en"},
+            {"source_row", source}, {"target_row", target}};
+}
+
+// The picker's catalogue follows the window's rows by their codes: a language that comes, goes or
+// changes is told as that row alone, whatever else the new list holds; only a new order of the
+// languages starts it over.
+TEST(DevicesControllerTest, TheLanguageCatalogueFollowsItsRowsByCode) {
+    Groups g;
+    g.devices.set_language_picker_rows(QVariantList{catalogue_row("zh", 0, 0), catalogue_row("en", 1, 1), catalogue_row("es", -1, -1)});
+    DevicesController c{g.pointers()};
+    LanguageRowModel& rows = *c.language_rows();
+    const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(rows.count(), 3);
+
+    const struct {
+        const char* name;
+        QVariantList next;
+        int inserted, removed, changed, resets;
+    } steps[] = {
+        {"a language more", {catalogue_row("zh", 0, 0), catalogue_row("en", 1, 1), catalogue_row("fr", -1, -1),
+                             catalogue_row("es", -1, -1)}, 1, 0, 0, 0},
+        {"one side's choice of a language", {catalogue_row("zh", 0, 0), catalogue_row("en", 1, -1), catalogue_row("fr", -1, -1),
+                                             catalogue_row("es", -1, -1)}, 0, 0, 1, 0},
+        {"the same catalogue again", {catalogue_row("zh", 0, 0), catalogue_row("en", 1, -1), catalogue_row("fr", -1, -1),
+                                      catalogue_row("es", -1, -1)}, 0, 0, 0, 0},
+        {"another service's, sharing the last", {catalogue_row("ja", 0, 0), catalogue_row("ko", 1, 1), catalogue_row("es", -1, -1)},
+         2, 3, 0, 0},
+        {"the languages in a new order", {catalogue_row("es", 0, 0), catalogue_row("ja", 1, 1)}, 0, 0, 0, 1},
+        {"none left", {}, 0, 2, 0, 0},
+    };
+    const QHash<int, QByteArray> names = rows.roleNames();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        QSignalSpy counted(&rows, &LanguageRowModel::count_changed);
+        g.devices.set_language_picker_rows(step.next);
+        ASSERT_EQ(rows.count(), step.next.size());
+        for (int i = 0; i < rows.count(); ++i) {
+            const QVariantMap want = step.next[i].toMap();
+            const QModelIndex at = rows.index(i);
+            for (const char* field : {"code", "native_name", "chinese_name", "english_name", "source_row", "target_row"})
+                EXPECT_EQ(at.data(names.key(field)), want.value(field)) << i << " " << field;
+        }
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), step.resets);
+        EXPECT_EQ(counted.count(), step.inserted != step.removed || step.resets ? 1 : 0);
+    }
 }
 
 TEST(DevicesControllerTest, TheSwapChip) {
@@ -1138,6 +1317,57 @@ TEST(VoicesControllerTest, TheVoicePagesRequestsAreHandedOnAsTheyCome) {
     EXPECT_TRUE(used.at(0).at(1).toBool());
     ASSERT_EQ(imported.count(), 1);
     EXPECT_EQ(imported.at(0).at(0).toString(), QStringLiteral("/tmp/take.wav"));
+}
+
+// A saved voice as the window's voices state holds it.
+QVariant saved_voice(const QString& id, const QString& name, bool in_use) {
+    return to_variant(VoiceLibraryRow{id, name, QStringLiteral("detail"), true, true, in_use});
+}
+
+// The library's voices follow the window's list by their ids: a voice saved, renamed or put in
+// use is told as its own row, the other service's list as the rows it does not share.
+TEST(VoicesControllerTest, TheLibraryFollowsItsVoicesById) {
+    WindowStates states;
+    VoicesState& voices = *states.voices();
+    voices.set_voice_library_rows(QVariantList{saved_voice("v1", "Host", true), saved_voice("v2", "Guest", false)});
+    VoicesController controller(voices);
+    VoiceLibraryModel& rows = *controller.library_rows();
+    const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(rows.count(), 2);
+    const QHash<int, QByteArray> names = rows.roleNames();
+    EXPECT_EQ(rows.index(0).data(names.key("row_id")).toString(), QStringLiteral("v1"));
+
+    const struct {
+        const char* name;
+        QVariantList next;
+        int inserted, removed, changed;
+    } steps[] = {
+        {"a voice saved", {saved_voice("v1", "Host", true), saved_voice("v2", "Guest", false), saved_voice("v3", "New", false)}, 1,
+         0, 0},
+        {"another voice put in use", {saved_voice("v1", "Host", false), saved_voice("v2", "Guest", false), saved_voice("v3", "New", true)},
+         0, 0, 2},
+        {"a voice renamed", {saved_voice("v1", "Host", false), saved_voice("v2", "Visitor", false), saved_voice("v3", "New", true)}, 0,
+         0, 1},
+        {"the other service's voices", {saved_voice("d1", "Slot", false)}, 1, 3, 0},
+        {"none", {}, 0, 1, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        voices.set_voice_library_rows(step.next);
+        ASSERT_EQ(rows.count(), step.next.size());
+        for (int r = 0; r < rows.count(); ++r) {
+            VoiceLibraryRow want;
+            from_variant(step.next[r], want);
+            EXPECT_EQ(rows.shown()[static_cast<std::size_t>(r)], want);
+            EXPECT_EQ(rows.index(r).data(names.key("name")).toString(), want.name);
+            EXPECT_EQ(rows.index(r).data(names.key("in_use")).toBool(), want.in_use);
+        }
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+    }
 }
 
 }  // namespace

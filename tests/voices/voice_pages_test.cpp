@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -698,8 +699,10 @@ TEST_F(VoicePages, FileListListsItsFolderAgainEachTimeItOpens) {
     const auto names = [&] {
         std::vector<std::string> out;
         QQuickItem* list = find(*window, "picker_list");
-        for (const auto& row : list->property("model").toList())
-            out.push_back(row.toMap().value("name").toString().toStdString());
+        const auto* entries = qobject_cast<QAbstractItemModel*>(list->property("model").value<QObject*>());
+        if (!entries) return out;
+        const int name = entries->roleNames().key("name");
+        for (int r = 0; r < entries->rowCount(); ++r) out.push_back(entries->index(r, 0).data(name).toString().toStdString());
         return out;
     };
     const auto shown = [&](std::vector<std::string> expected) {

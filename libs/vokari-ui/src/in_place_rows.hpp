@@ -5,6 +5,7 @@
 // order) start the list over.
 #include <QAbstractListModel>
 #include <QHash>
+#include <QJSValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,6 +46,20 @@ std::optional<QHash<QString, int>> row_places(const std::vector<Row>& rows, cons
 }
 
 }  // namespace detail
+
+// The typed rows of a list of row maps as a state group holds it (a screen's test writes it from
+// script); each row is read by the row type's from_variant.
+template <class Row>
+std::vector<Row> rows_from_state(const QVariant& rows) {
+    const QVariant plain = rows.canConvert<QJSValue>() ? rows.value<QJSValue>().toVariant() : rows;
+    std::vector<Row> out;
+    for (const QVariant& item : plain.toList()) {
+        Row row;
+        from_variant(item, row);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
 
 // Makes `rows` equal to `next`; false when it started over.
 template <class Row, class IdOf>
@@ -161,6 +176,32 @@ protected:
 
 private:
     int resets_ = 0;
+};
+
+// A list model of typed rows, each told by its id, with the count QML reads. Models built on it
+// name it in full (vokari::ui::RowsByIdModel) and hold their rows themselves.
+class RowsByIdModel : public vokari::ui::InPlaceListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY count_changed)
+
+public:
+    using InPlaceListModel::InPlaceListModel;
+
+    virtual int count() const = 0;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count(); }
+
+signals:
+    void count_changed();
+
+protected:
+    // The rows of a state group's row maps followed in place by their ids.
+    template <class Row, class IdOf>
+    void follow_state(std::vector<Row>& rows, const QVariant& state, const IdOf& id_of) {
+        const int before = count();
+        follow(rows, rows_from_state<Row>(state), id_of);
+        if (count() != before) emit count_changed();
+    }
 };
 
 // A list of the window's rows (maps of one row type) as a model that changes in place: each row

@@ -11,8 +11,8 @@ ModalPopup {
     id: root
     objectName: "ListOverlay"
 
-    // The names: a controller's LabelListModel, or an array.
-    required property var rows
+    // The names: the devices controller's voice rows.
+    required property LabelListModel rows
     // The voice in use (shown selected) and the keyboard highlight.
     required property int current
     required property int highlight

@@ -17,12 +17,8 @@ Row {
                                   : side_int === 1 ? UiText.pick("对方听", "They hear")
                                   : side_int === 2 ? UiText.pick("对方说", "They speak")
                                   : side_int === 3 ? UiText.pick("我听", "I hear") : ""
-    readonly property string language_name: {
-        const sel = row ? row.side_selections : []
-        const p = sel && side_int >= 0 && side_int < sel.length ? Math.trunc(Number(sel[side_int])) : 0
-        const names = row ? (hearing ? row.hearing_language_names : row.speaking_language_names) : []
-        return names && p >= 0 && p < names.length ? String(names[p]) : ""
-    }
+    // The side's language as the row's list names it.
+    property string language_name: ""
     readonly property point button_position: {
         const dummy = x + side_button.x + side_button.width + (row ? row.x + row.y : 0) + (row && row.parent ? row.parent.x + row.parent.y : 0)
         return side_button.mapToItem(null, 0, 0)

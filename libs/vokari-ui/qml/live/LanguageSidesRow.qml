@@ -9,8 +9,8 @@ Rectangle {
     property bool sides_enabled: true
     property int open_side: -1
     property var side_selections: []
-    property var speaking_language_names: []
-    property var hearing_language_names: []
+    // The four slots' languages, one chip each (the devices controller's route slot languages).
+    property LabelListModel languages: null
 
     signal open_side_picker(int side)
     // A side's chip was made or may have moved: the slot picker opens under it.
@@ -25,10 +25,12 @@ Rectangle {
         objectName: "sides_layout"
         height: 36
         Repeater {
-            model: [0, 1, 2, 3]
+            model: root.languages
             delegate: LanguageSideChip {
-                required property var modelData
-                side: modelData
+                required property int index
+                required property string label
+                side: index
+                language_name: label
                 row: root
             }
         }

@@ -316,8 +316,7 @@ Rectangle {
             open_side: root.window && root.window.general.language_picker_open && root.window.devices.language_picker_slot_mode
                        ? root.window.devices.language_picker_slot : -1
             side_selections: root.window ? root.window.devices.slot_language_indexes : []
-            speaking_language_names: root.window ? root.window.devices.slot_input_language_rows : []
-            hearing_language_names: root.window ? root.window.devices.slot_output_language_rows : []
+            languages: root.window ? root.window.devices_controller.route_slot_languages : null
             onOpen_side_picker: (side) => root.actions.open_language_picker_secondary(side)
             onSide_anchor_changed: (side, chip) => { if (root.window) root.window.anchor_items.put("route_slot_chip_" + side, chip, 36) }
         }

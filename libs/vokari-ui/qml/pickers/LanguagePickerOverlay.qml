@@ -64,12 +64,13 @@ ModalPopup {
     }
 
     Repeater {
-        model: root.slot_mode ? [0, 1, 2, 3] : []
+        // One over each of the four route slots' chips.
+        model: root.slot_mode ? 4 : 0
         SlotChipHotspot {
-            required property var modelData
-            chip: root.slot_chip(modelData)
+            required property int index
+            chip: root.slot_chip(index)
             window_width: root.Window.width
-            value: modelData
+            value: index
             onChosen: (slot) => { if (root.w) root.w.devices_controller.open_language_picker_secondary(slot) }
         }
     }

@@ -162,7 +162,7 @@ Item {
                 Repeater {
                     id: catalogue_rows
                     objectName: "catalogue_rows"
-                    model: root.venue || !root.w ? [] : root.w.devices.language_picker_rows
+                    model: root.venue || !root.w ? null : root.w.devices_controller.language_rows
                     LanguagePickerRow {
                         devices: root.devices
                         general: root.general
@@ -175,7 +175,7 @@ Item {
 
                 Repeater {
                     objectName: "venue_rows"
-                    model: root.venue && root.w ? root.w.devices_controller.venue_picker_languages : []
+                    model: root.venue && root.w ? root.w.devices_controller.venue_picker_languages : null
                     VenueLanguageRow {
                         devices: root.devices
                         general: root.general

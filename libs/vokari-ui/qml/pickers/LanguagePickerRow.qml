@@ -14,10 +14,13 @@ Item {
     required property GeneralState general
     required property SessionState session
     required property HistoryState history
-    // The repeater's row index and row data (a LanguagePickerItem).
+    // The repeater's row index and the row's language (the controller's language rows).
     required property int index
-    required property var modelData
-    readonly property var item: modelData
+    required property string native_name
+    required property string chinese_name
+    required property string english_name
+    required property int source_row
+    required property int target_row
     readonly property bool bound: devices !== null && general !== null && session !== null && history !== null
 
     // The row's option, below the separator on row 2: where the panel scrolls to.
@@ -25,9 +28,8 @@ Item {
 
     signal chosen(int index)
 
-    readonly property string native_name: item ? item.native_name : ""
-    readonly property int side_row: !item ? -1 : (!bound || devices.language_picker_side === 0 ? item.source_row : item.target_row)
-    readonly property string display_name: !item ? "" : (bound && general.english_ui ? item.english_name : item.chinese_name)
+    readonly property int side_row: !bound || devices.language_picker_side === 0 ? source_row : target_row
+    readonly property string display_name: bound && general.english_ui ? english_name : chinese_name
     readonly property bool two_lines: display_name !== native_name
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
     readonly property bool row_enabled: bound && !session.session_active && side_row >= 0

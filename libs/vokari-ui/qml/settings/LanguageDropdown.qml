@@ -8,8 +8,8 @@ Rectangle {
 
     required property var field
 
-    readonly property bool has_options: !!field && field.options.length > 0
-    readonly property real list_height: !has_options ? 82 : Math.min(40 * field.options.length + 8, 320)
+    readonly property bool has_options: !!field && field.option_count > 0
+    readonly property real list_height: !has_options ? 82 : Math.min(40 * field.option_count + 8, 320)
 
     objectName: "LanguageDropdown"
     width: 260

@@ -10,7 +10,7 @@ Item {
 
     required property var field
 
-    readonly property int row_count: field ? field.options.length : 0
+    readonly property int row_count: field ? field.option_count : 0
     readonly property real list_height: row_count === 0 ? 82 : Math.min(40 * row_count + 8, 320)
     readonly property real content_height: Math.max(list_height, 8 + 40 * row_count)
     // Kept by the change handlers below; false at creation.
@@ -60,15 +60,16 @@ Item {
             property real widest: 0
 
             Repeater {
-                model: root.field ? root.field.options : []
+                model: root.field ? root.field.options : null
                 delegate: OptionRow {
                     required property int index
-                    required property string modelData
+                    required property string chinese_name
+                    required property string english_name
                     objectName: "language_row_" + index
                     x: 4
                     width: Math.max(viewport.contentWidth - 8, implicitWidth)
                     height: 40
-                    label: modelData
+                    label: UiText.english ? english_name : chinese_name
                     selected: !!root.field && root.field.current_index === index
                     enabled: !!root.field && root.field.enabled && root.field.option_allowed(index)
                     onImplicitWidthChanged: rows.widest = Math.max(rows.widest, implicitWidth)

@@ -11,7 +11,9 @@ Item {
     property string title: ""
     property string hint: ""
     property string value_text: ""
-    property var options: []
+    // The service's languages (the devices controller's catalogue), or none before they are listed.
+    property LanguageRowModel options: null
+    readonly property int option_count: options ? options.count : 0
     property var option_enabled: []
     property int current_index: 0
     property bool open: false
@@ -26,7 +28,7 @@ Item {
     readonly property real closed_height: Math.max(hint_text.preferred_height + 23, 38) + 25
     readonly property real box_y: (closed_height - 1 - 38) * 0.5
     readonly property real note_height: note === "" ? 0 : note_measure.preferred_height + 17
-    readonly property real panel_height: (options.length === 0 ? 82 : Math.min(40 * options.length + 8, 320)) + note_height
+    readonly property real panel_height: (option_count === 0 ? 82 : Math.min(40 * option_count + 8, 320)) + note_height
     readonly property real field_height: open ? box_y + 38 + 6 + panel_height + 13 : closed_height
 
     function option_allowed(index) {

@@ -114,7 +114,7 @@ SettingsPageFrame {
             objectName: "SpeakLanguageField"
             title: UiText.pick("我说", "I speak")
             hint: UiText.pick("你讲话用的语言", "The language you speak")
-            options: root.catalogue_ready ? root.catalogue_names : []
+            options: root.catalogue_ready ? root.window.devices_controller.language_rows : null
             option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 0)
             current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.source_language_row : (root.pair_index !== WindowEnums.ChineseToEnglish ? 1 : 0)
             value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.source_language_row] ?? "")
@@ -139,7 +139,7 @@ SettingsPageFrame {
             objectName: "ListenLanguageField"
             title: UiText.pick("对方说", "They speak")
             hint: UiText.pick("会议里其他人讲话用的语言", "The language others speak in the meeting")
-            options: root.catalogue_ready ? root.catalogue_names : []
+            options: root.catalogue_ready ? root.window.devices_controller.language_rows : null
             option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 1)
             current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.target_language_row : (root.pair_index === WindowEnums.ChineseToEnglish ? 1 : 0)
             value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.target_language_row] ?? "")

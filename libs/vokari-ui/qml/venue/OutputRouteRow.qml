@@ -11,7 +11,7 @@ Rectangle {
     property var panel: null
     // The output's row of the list (the model's roles); a field the row lacks is undefined.
     required property int index
-    required property var device_options
+    required property LabelListModel speaker_options
     required property var device_index
     required property var language_index
     readonly property int row_index: index
@@ -124,7 +124,8 @@ Rectangle {
             objectName: "speaker_selector"
             width: root.selector_space * 2 / 3
             height: Math.max(34, implicitHeight)
-            model: root.device_options ? root.device_options : []
+            model: root.speaker_options
+            textRole: "label"
             readonly property int stored_index: root.device_index !== undefined ? root.device_index : -1
             readonly property bool asking: stored_index < 0 || stored_index >= count
             currentIndex: stored_index

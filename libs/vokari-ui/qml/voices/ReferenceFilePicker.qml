@@ -70,16 +70,19 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: false
             onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
-            // A new folder starts at its top.
-            onModelChanged: {
-                currentIndex = 0
-                positionViewAtBeginning()
+            // Each listing, of a new folder or of the same one again, starts at its top.
+            Connections {
+                target: browser
+                function onListing_changed() {
+                    list.currentIndex = 0
+                    list.positionViewAtBeginning()
+                }
             }
             readonly property int page_rows: Math.max(1, Math.floor(height / 32) - 1)
             Keys.onPressed: (event) => {
                 if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                     if (currentIndex >= 0 && currentIndex < count)
-                        picker.open_entry(browser.entries[currentIndex])
+                        picker.open_entry(browser.entries.get(currentIndex))
                 } else if (event.key === Qt.Key_Down) {
                     currentIndex = Math.min(count - 1, currentIndex + 1)
                 } else if (event.key === Qt.Key_Up) {
@@ -108,8 +111,9 @@ Rectangle {
             }
             delegate: Rectangle {
                 id: entry
-                required property var modelData
                 required property int index
+                required property string name
+                required property bool folder
                 width: ListView.view.width - 12
                 height: 32
                 radius: 6
@@ -121,11 +125,11 @@ Rectangle {
                     width: parent.width - 20
                     height: parent.height
                     verticalAlignment: Text.AlignVCenter
-                    text: (entry.modelData.folder ? "▸ " : "") + entry.modelData.name
+                    text: (entry.folder ? "▸ " : "") + entry.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 13
-                    color: entry.modelData.folder ? Theme.text : Theme.accent_text
+                    color: entry.folder ? Theme.text : Theme.accent_text
                 }
                 MouseArea {
                     id: hover
@@ -133,7 +137,7 @@ Rectangle {
                     hoverEnabled: true
                     onClicked: {
                         list.currentIndex = entry.index
-                        picker.open_entry(entry.modelData)
+                        picker.open_entry(browser.entries.get(entry.index))
                     }
                 }
             }

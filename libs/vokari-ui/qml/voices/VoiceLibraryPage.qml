@@ -28,10 +28,7 @@ ModalPopup {
     readonly property bool query_busy: voices.voice_query_running
     readonly property bool service_key_ready: voices.voice_library_key_ready
     // The saved voices, changed in place when the application gives new rows.
-    readonly property RowListModel rows: RowListModel {
-        roles: ["id", "name", "detail", "state_flag", "compatible", "in_use"]
-        rows: page_root.voices.voice_library_rows
-    }
+    readonly property VoiceLibraryModel rows: voices_controller.library_rows
     readonly property int row_count: rows.count
     readonly property int list_zone: doubao_selected ? 4 : 3
     readonly property bool query_button_enabled: service_key_ready && !query_busy && voices.voice_query_slot_text !== ""

@@ -11,12 +11,14 @@
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
+#include "language_row_model.hpp"
 #include "venue_output_model.hpp"
 #include "window_action_port.hpp"
 
 #include <QQuickItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vokari::ui {
 
@@ -59,7 +61,9 @@ DevicesController::DevicesController(const DevicesGroups& groups, QObject* paren
       slot_languages_(new LabelListModel(this)),
       venue_picker_languages_(new LabelListModel(this)),
       input_languages_(new LabelListModel(this)),
-      output_languages_(new LabelListModel(this)) {
+      output_languages_(new LabelListModel(this)),
+      language_rows_(new LanguageRowModel(this)),
+      route_slot_languages_(new LabelListModel(this)) {
     follow_lists();
 }
 
@@ -74,6 +78,13 @@ void DevicesController::follow_lists() {
                     &DevicesState::slot_input_language_rows_changed);
         follow_list(output_languages_, devices, &DevicesState::slot_output_language_rows,
                     &DevicesState::slot_output_language_rows_changed);
+        language_rows_->show_state(devices->language_picker_rows());
+        show_route_slot_languages();
+        for (auto changed : {&DevicesState::slot_language_indexes_changed, &DevicesState::slot_input_language_rows_changed,
+                             &DevicesState::slot_output_language_rows_changed})
+            connect(devices, changed, route_slot_languages_, [this] { show_route_slot_languages(); });
+        connect(devices, &DevicesState::language_picker_rows_changed, language_rows_,
+                [this, devices] { language_rows_->show_state(devices->language_picker_rows()); });
     }
     GeneralState* general = groups_.general;
     if (!general) return;
@@ -82,6 +93,21 @@ void DevicesController::follow_lists() {
             [this, general] { venue_outputs_->show_state(general->venue_voice_rows()); });
     follow_list(venue_target_languages_, general, &GeneralState::venue_target_language_options,
                 &GeneralState::venue_target_language_options_changed);
+}
+
+void DevicesController::show_route_slot_languages() {
+    const DevicesState& devices = *groups_.devices;
+    const QVariantList rows = devices.slot_language_indexes();
+    const QStringList inputs = devices.slot_input_language_rows();
+    const QStringList outputs = devices.slot_output_language_rows();
+    QStringList names;
+    for (int slot = 0; slot < 4; ++slot) {
+        // A slot the indexes do not reach sits on the first row. Inputs are the even slots.
+        const double row = slot < rows.size() ? std::trunc(rows[slot].toDouble()) : 0;
+        const QStringList& list = slot % 2 == 0 ? inputs : outputs;
+        names << (row >= 0 && row < list.size() ? list[static_cast<int>(row)] : QString());
+    }
+    route_slot_languages_->show(std::move(names));
 }
 
 void DevicesController::set_window(QObject* window) {

@@ -1,27 +1,44 @@
 #include "vokari/ui/voices_controller.hpp"
 
 #include "vokari/ui/voices_state.hpp"
+#include "voice_library_model.hpp"
 #include "window_groups.hpp"
 
 namespace vokari::ui {
 
 using detail::window_group;
 
-VoicesController::VoicesController(QObject* parent) : QObject(parent) {}
+VoicesController::VoicesController(QObject* parent) : QObject(parent), library_rows_(new VoiceLibraryModel(this)) {}
 
-VoicesController::VoicesController(VoicesState& voices, QObject* parent) : QObject(parent), voices_(&voices) {}
+VoicesController::VoicesController(VoicesState& voices, QObject* parent)
+    : QObject(parent), voices_(&voices), library_rows_(new VoiceLibraryModel(this)) {
+    follow_library();
+}
 
 void VoicesController::set_window(QObject* window) {
     if (window == window_) return;
     window_ = window;
     voices_ = window_group<VoicesState>(window, "voices");
+    follow_library();
     emit window_changed();
 }
 
 // The window's groups may be made after the window is handed in: looked up again until found.
 bool VoicesController::ready() {
-    if (window_ && !voices_) voices_ = window_group<VoicesState>(window_, "voices");
+    if (window_ && !voices_) {
+        voices_ = window_group<VoicesState>(window_, "voices");
+        follow_library();
+    }
     return voices_;
+}
+
+void VoicesController::follow_library() {
+    disconnect(library_followed_);
+    VoicesState* voices = voices_;
+    if (!voices) return;
+    library_rows_->show_state(voices->voice_library_rows());
+    library_followed_ = connect(voices, &VoicesState::voice_library_rows_changed, library_rows_,
+                                [this, voices] { library_rows_->show_state(voices->voice_library_rows()); });
 }
 
 void VoicesController::edit_display_name(const QString& text) {

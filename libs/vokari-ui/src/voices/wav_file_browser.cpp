@@ -1,12 +1,18 @@
 #include "vokari/ui/wav_file_browser.hpp"
 
+#include "in_place_rows.hpp"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QVariantMap>
 
 namespace vokari::ui {
 
-WavFileBrowser::WavFileBrowser(QObject* parent) : QObject(parent) { open(QDir::homePath()); }
+WavFileBrowser::WavFileBrowser(QObject* parent) : QObject(parent), entries_(new RowListModel(this)) {
+    entries_->set_roles({QStringLiteral("name"), QStringLiteral("path"), QStringLiteral("folder")});
+    entries_->set_key(QStringLiteral("path"));
+    open(QDir::homePath());
+}
 
 bool WavFileBrowser::open(const QString& path) {
     QDir dir(path);
@@ -25,7 +31,7 @@ bool WavFileBrowser::open(const QString& path) {
                                              QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& f : files) rows.push_back(row(f.fileName(), f.absoluteFilePath(), false));
     folder_ = canonical;
-    entries_ = std::move(rows);
+    entries_->set_rows(QVariant(rows));
     emit listing_changed();
     return true;
 }

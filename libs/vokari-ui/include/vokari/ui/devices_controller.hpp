@@ -19,6 +19,7 @@ namespace vokari::ui {
 class GeneralState;
 class HistoryState;
 class LabelListModel;
+class LanguageRowModel;
 class VenueOutputModel;
 
 // The pickers whose open state only the devices controller writes.
@@ -38,6 +39,7 @@ class DevicesController : public QObject {
     // controller.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)
     Q_MOC_INCLUDE("label_list_model.hpp")
+    Q_MOC_INCLUDE("language_row_model.hpp")
     Q_MOC_INCLUDE("venue_output_model.hpp")
     // The venue's additional outputs as the routing panel lists them, and the target languages an
     // output may take, following the venue's state.
@@ -56,6 +58,11 @@ class DevicesController : public QObject {
     // list them.
     Q_PROPERTY(vokari::ui::LabelListModel* input_languages READ input_languages CONSTANT FINAL)
     Q_PROPERTY(vokari::ui::LabelListModel* output_languages READ output_languages CONSTANT FINAL)
+    // The language of each of the four route slots (speak input, speak output, listen input,
+    // listen output) as the live header's chips show it; empty where a slot's row is not listed.
+    Q_PROPERTY(vokari::ui::LabelListModel* route_slot_languages READ route_slot_languages CONSTANT FINAL)
+    // The catalogue's languages the language picker lists, following the window's catalogue.
+    Q_PROPERTY(vokari::ui::LanguageRowModel* language_rows READ language_rows CONSTANT FINAL)
 
 public:
     explicit DevicesController(QObject* parent = nullptr);
@@ -72,6 +79,8 @@ public:
     LabelListModel* venue_picker_languages() const { return venue_picker_languages_; }
     LabelListModel* input_languages() const { return input_languages_; }
     LabelListModel* output_languages() const { return output_languages_; }
+    LanguageRowModel* language_rows() const { return language_rows_; }
+    LabelListModel* route_slot_languages() const { return route_slot_languages_; }
 
     // Opens the language picker on a side of the direction (0 source, 1 target), or closes it when
     // that side is shown already.
@@ -210,7 +219,10 @@ private:
     LabelListModel* venue_picker_languages_;
     LabelListModel* input_languages_;
     LabelListModel* output_languages_;
+    LanguageRowModel* language_rows_;
+    LabelListModel* route_slot_languages_;
     void follow_lists();
+    void show_route_slot_languages();
 };
 
 }  // namespace vokari::ui

@@ -10,6 +10,7 @@
 
 namespace vokari::ui {
 
+class VoiceLibraryModel;
 class VoicesState;
 
 class VoicesController : public QObject {
@@ -17,6 +18,9 @@ class VoicesController : public QObject {
     QML_ELEMENT
     // The window whose voices group it writes.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+    Q_MOC_INCLUDE("voice_library_model.hpp")
+    // The saved voices the library lists, following the window's voices group.
+    Q_PROPERTY(vokari::ui::VoiceLibraryModel* library_rows READ library_rows CONSTANT FINAL)
 
 public:
     explicit VoicesController(QObject* parent = nullptr);
@@ -24,6 +28,7 @@ public:
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
+    VoiceLibraryModel* library_rows() const { return library_rows_; }
 
     // The training form's fields as typed.
     Q_INVOKABLE void edit_display_name(const QString& text);
@@ -78,9 +83,13 @@ signals:
 
 private:
     bool ready();
+    // Once the voices group is known: the library follows its saved voices.
+    void follow_library();
 
     QPointer<QObject> window_;
     VoicesState* voices_ = nullptr;
+    VoiceLibraryModel* library_rows_;
+    QMetaObject::Connection library_followed_;
 };
 
 }  // namespace vokari::ui

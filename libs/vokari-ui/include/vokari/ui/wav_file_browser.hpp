@@ -3,23 +3,26 @@
 // listed on the UI thread like any file dialog. Only the chosen file's reading leaves the thread.
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
+
+class RowListModel;
 
 class WavFileBrowser : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString folder READ folder NOTIFY listing_changed)
-    // { name, path, folder: bool } rows: "..", then folders, then WAV files, each sorted by name.
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY listing_changed)
+    Q_MOC_INCLUDE("in_place_rows.hpp")
+    // { name, path, folder: bool } rows: "..", then folders, then WAV files, each sorted by name;
+    // each entry told by its path, so listing the folder again touches only what changed on disk.
+    Q_PROPERTY(vokari::ui::RowListModel* entries READ entries CONSTANT)
 
 public:
     explicit WavFileBrowser(QObject* parent = nullptr);
 
     QString folder() const { return folder_; }
-    QVariantList entries() const { return entries_; }
+    RowListModel* entries() const { return entries_; }
 
     // Shows `path` when it is a readable folder; false (and no change) otherwise.
     Q_INVOKABLE bool open(const QString& path);
@@ -28,11 +31,12 @@ public:
     Q_INVOKABLE void reload();
 
 signals:
+    // A folder was listed (another one, or the same one again).
     void listing_changed();
 
 private:
     QString folder_;
-    QVariantList entries_;
+    RowListModel* entries_;
 };
 
 }  // namespace vokari::ui
