@@ -204,6 +204,36 @@ TEST_F(LiveWindowTest, TheListHoldsOnlyTheEntriesInSight) {
     }
 }
 
+// The caption list keeps no current row, through new captions, a new session and rows set whole:
+// a current row is moved from inside every layout of the list, which asks for another layout and
+// so draws a second, empty frame after each caption.
+TEST_F(LiveWindowTest, TheCaptionListKeepsNoCurrentRow) {
+    win().set_session_active(true);
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
+    win().clear_live_captions();
+    auto caption = [](std::size_t row, std::size_t session) {
+        return CaptionChanges{{{row, QStringLiteral("caption %1").arg(row), QStringLiteral("译文 %1").arg(row),
+                                QStringLiteral("10:00:%1").arg(row % 60, 2, 10, QChar('0')), row % 2 == 0, true}},
+                              row + 1, session};
+    };
+    const std::function<void()> steps[] = {
+        [&] { for (std::size_t row = 0; row < 12; ++row) win().apply_caption_changes(caption(row, 7010)); },
+        [&] {
+            win().clear_live_captions();
+            for (std::size_t row = 0; row < 3; ++row) win().apply_caption_changes(caption(row, 7011));
+        },
+        [&] { win().set_caption_rows(many_rows(5)); },
+    };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        steps[step]();
+        settle();
+        QQuickItem* list = find("caption_list");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->property("currentIndex").toInt(), -1) << "step " << step;
+        EXPECT_EQ(list->property("currentItem").value<QQuickItem*>(), nullptr) << "step " << step;
+    }
+}
+
 // The header at the smallest window: every chip inside the column, none under another, and the
 // status pill's label whole, in both languages. Route languages that do not fit beside the chips
 // take a second line rather than pushing the account chip and the status out of sight.
@@ -328,3 +358,4 @@ TEST_F(SmallestHeaderTest, TheLanguagePickerStandsUnderItsChip) {
 
 }  // namespace
 }  // namespace vokari::ui
+

@@ -109,6 +109,51 @@ Item {
             tryVerify(() => findChild(page(), "ArchiveNoMatchPanel") === null)
         }
 
+        function test_loading_line_while_the_history_is_read_data() {
+            return [
+                { tag: "Chinese, light", english: false, dark: false, text: "正在载入会话记录…" },
+                { tag: "English, dark", english: true, dark: true, text: "Loading sessions…" },
+            ]
+        }
+
+        function test_loading_line_while_the_history_is_read(data) {
+            UiText.english = data.english
+            Theme.dark_mode = data.dark
+            history_seam.show_sessions(win.history_controller, [])
+            history_seam.set_loading(win.history_controller, true)
+            const p = page()
+            verify(p)
+            const line = findChild(p, "loading_message")
+            verify(line)
+            verify(line.visible)
+            compare(line.text, data.text)
+            compare(findChild(p, "ArchiveNoMatchPanel"), null)
+            compare(findChild(p, "list_box").height, p.height - 63 - findChild(p, "loading_slot").height)
+            const style = { x: line.x, y: line.y, font_size: line.font_size, font_weight: line.font_weight,
+                            color: String(line.color) }
+            compare(style.color, String(Theme.text_muted))
+            // Rows that come while the rest is still read take the line's place.
+            history_seam.show_sessions(win.history_controller, rows(2, 2))
+            tryVerify(() => findChild(p, "loading_message") === null)
+            compare(items().length, 2)
+            compare(findChild(p, "loading_slot").height, 0)
+            // Read to the end with nothing saved: the empty history as before.
+            history_seam.show_sessions(win.history_controller, [])
+            history_seam.set_loading(win.history_controller, false)
+            tryVerify(() => findChild(win.contentItem, "HistoryEmptyState") !== null)
+            compare(findChild(win.contentItem, "loading_message"), null)
+            // The line stands where the no-match message stands, in its letters and colour.
+            history_seam.show_recent_sessions(win.history_controller, rows(2, 2))
+            history_seam.show_sessions(win.history_controller, [])
+            win.history_controller.search("xyz")
+            tryVerify(() => page() !== null && findChild(page(), "ArchiveNoMatchPanel") !== null)
+            const message = findChild(findChild(page(), "ArchiveNoMatchPanel"), "no_match_message")
+            verify(message)
+            compare(findChild(page(), "loading_message"), null)
+            compare({ x: message.x, y: message.y, font_size: message.font_size, font_weight: message.font_weight,
+                      color: String(message.color) }, style)
+        }
+
         function test_record_view_buttons_and_delete_only_opens_the_dialog() {
             history_seam.show_sessions(win.history_controller, rows(1, 1))
             history_seam.show_session(win.history_controller, "s0", "Title", "Today 10:00")

@@ -34,6 +34,10 @@ public:
     Q_INVOKABLE void show_sessions(QObject* controller, const QJSValue& rows) const {
         if (auto* history = qobject_cast<vokari::ui::HistoryController*>(controller)) history->show_sessions(listed(rows));
     }
+    // Whether the history is still being read, as the application says at start-up.
+    Q_INVOKABLE void set_loading(QObject* controller, bool loading) const {
+        if (auto* history = qobject_cast<vokari::ui::HistoryController*>(controller)) history->set_loading(loading);
+    }
     Q_INVOKABLE void show_recent_sessions(QObject* controller, const QJSValue& rows) const {
         if (auto* history = qobject_cast<vokari::ui::HistoryController*>(controller))
             history->show_recent_sessions(listed(rows));

@@ -1,11 +1,15 @@
 #include "startup/window_binding.hpp"
 
 #include <QString>
+#include <QTimer>
 #include <QQuickWindow>
 #include <QtQml/qqml.h>
 
 #include <array>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -59,6 +63,22 @@ void show_history_unavailable(const ui::MainWindow& window, const std::string& r
     window.history_controller().show_status(QString::fromStdString("会话记录不可用：" + reason));
 }
 
+// Starts `read` on a worker once the window has drawn its first frame: on a machine with few
+// cores, parsing a long history beside the window's start (QML, fonts, the first layout) delays
+// that frame by as long as the reading takes. A window that draws nothing within a few seconds
+// (never shown) has its history read all the same.
+void read_after_first_frame(const ui::MainWindow& window, std::function<void()> read) {
+    auto pending = std::make_shared<std::function<void()>>(std::move(read));
+    auto start = [pending] {
+        if (!*pending) return;
+        controller::start_plain_worker(std::exchange(*pending, {}));
+    };
+    QQuickWindow* drawn = window.window();
+    QObject::connect(drawn, &QQuickWindow::frameSwapped, drawn, start,
+                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(std::chrono::seconds(3), drawn, start);
+}
+
 // The history's folder is opened here; its records are read on a worker, so a long history never
 // holds back the first frame. The lists fill once they are read.
 // A folder that cannot be made yet (a read-only or full data folder) leaves a history that keeps
@@ -76,7 +96,7 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
     }
     auto history = archive::make_shared_history(std::move(opened).value());
     window.history_controller().set_loading(true);
-    controller::start_plain_worker([history, folder, weak = window.as_weak()] {
+    read_after_first_frame(window, [history, folder, weak = window.as_weak()] {
         // Closed sessions' captions stay in their files until a record is opened or exported.
         auto loaded = archive::ArchiveHistory::load(folder, {}, archive::CaptionLoad::InFile);
         if (!loaded) {

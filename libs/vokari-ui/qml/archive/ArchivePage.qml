@@ -87,11 +87,37 @@ Item {
             height: item ? (item as Item).height : 0
             sourceComponent: ArchiveNoMatchPanel { window: root.window; page: root }
         }
+        // While the history is still being read and no row has come: a line in the no-match
+        // message's place and style, so the empty list does not look like an empty history.
+        Loader {
+            id: loading_line
+            objectName: "loading_slot"
+            active: root.row_count === 0 && root.loading
+            visible: active
+            width: 299
+            height: item ? (item as Item).height : 0
+            sourceComponent: Item {
+                width: 299
+                height: loading_message.preferred_height + 32
+                ParagraphText {
+                    id: loading_message
+                    objectName: "loading_message"
+                    x: 18
+                    y: 16
+                    width: 263
+                    height: preferred_height
+                    text: UiText.pick("正在载入会话记录…", "Loading sessions…")
+                    font_size: 12
+                    wrap: Text.WordWrap
+                    color: Theme.text_muted
+                }
+            }
+        }
         Item {
             id: list_box
             objectName: "list_box"
             width: 299
-            height: Math.max(root.height - 63 - no_match.height, 0)
+            height: Math.max(root.height - 63 - no_match.height - loading_line.height, 0)
 
             ListView {
                 id: session_list

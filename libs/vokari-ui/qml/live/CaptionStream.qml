@@ -186,6 +186,10 @@ Item {
         // The list has no highlight to show, but the view still moves its empty stand-in after the
         // current row at every frame while rows come and go: a frame drawn for nothing each time.
         highlightFollowsCurrentItem: false
+        // Nor a current row: with one, every layout of the list (each new caption) moves the
+        // view's tracked item from inside that layout, which asks for a second layout pass and
+        // so a second, empty frame right after the caption's own.
+        currentIndex: -1
         // A notch moves the captions one step; the reader moved them, as a flick does.
         WheelStep {
             view: list
