@@ -990,7 +990,8 @@ TEST_F(DeviceTimersTest, AnUnconfiguredSpeakCableIsToldInTheWindowsLanguageAndFo
     const auto facts = w().platform_facts();
     for (const auto& c : cases) {
         w().set_platform_facts(controller::platform_facts(c.desktop, false));
-        audio::VirtualMicStatus status{std::string(cables::kSpeakCableUnconfigured), 0, 1, 0, false};
+        audio::VirtualMicStatus status{std::string(cables::kSpeakCableUnconfigured), 0, 1, 0, false,
+                                       audio::DeviceFault{audio::DeviceFault::Kind::Unconfigured, "speak"}};
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
         controller::DeviceTimers timers(d);

@@ -72,8 +72,8 @@ bool speak_cable_not_installed(const handlers::AudioSelection& sel) {
 std::string virtual_mic_fault(const ui::MainWindow& w, const audio::VirtualMicStatus& status,
                               const handlers::AudioSelection& sel) {
     if (speak_cable_not_installed(sel)) return kCableNotInstalled;
-    const std::string& fault = *status.error;
-    if (fault != cables::kSpeakCableUnconfigured) return handlers::device_fault_line(fault, status.device_fault, sel.device_names);
+    if (status.device_fault.kind != audio::DeviceFault::Kind::Unconfigured)
+        return handlers::device_fault_line(*status.error, status.device_fault, sel.device_names);
     return w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules
                ? "声音服务器中还没有我说方向的虚拟线缆"
                : "未配置 Windows 我说方向的虚拟线缆";

@@ -115,6 +115,8 @@ std::string device_fault_line(std::string_view text, const audio::DeviceFault& f
         case Kind::Missing: return endpoint_label(fault.subject, {}, false, known);
         // The line before it names the device.
         case Kind::Reconnecting: return "连接中断，正在重新连接";
+        // Its words are the cable code's own: the caller that knows the route words it.
+        case Kind::Unconfigured:
         case Kind::Failed: break;
     }
     // A sound library's own text (English, a code) is only the detail of the window's line.
