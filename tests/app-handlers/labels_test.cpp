@@ -114,30 +114,43 @@ TEST(Labels, EndpointLabels) {
     EXPECT_EQ(handlers::endpoint_label("e3", endpoints, true, seen), "Device disconnected");
 }
 
-// A follower's fault reaches the window by its code: a missing device by the name it had, in the
-// window's words; a reconnect in the window's words; a library's text inside a line of the window's.
+// A follower's fault reaches the window by its kind, whatever its words: a missing device by the
+// name it had, in the window's words; a reconnect in the window's words; a library's text inside a
+// line of the window's.
 TEST(Labels, DeviceFaultLines) {
     const handlers::DeviceNames seen{{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
                                      {"headset_b", "Headset B"}};
+    using Fault = audio::DeviceFault;
+    const Fault failed;
     struct Case {
         const char* fault;
+        Fault kind;
         const char* line;
     } cases[] = {
-        {"DEVICE_MISSING: hifi_cable_input", "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
-        {"DEVICE_MISSING: never_seen", "设备未连接"},
+        {"DEVICE_MISSING: hifi_cable_input", Fault::missing("hifi_cable_input"),
+         "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
+        {"DEVICE_MISSING: never_seen", Fault::missing("never_seen"), "设备未连接"},
         // The output follower's own text for gone headphones: named as the picker names them.
-        {"selected physical output unavailable: headset_b", "设备未连接 · Headset B"},
-        {"selected physical output unavailable: never_seen", "设备未连接"},
-        {"selected physical output unavailable: ", "音频设备出错（selected physical output unavailable: ）"},
-        {"DEVICE_MISSINGhifi_cable_input", "音频设备出错（DEVICE_MISSINGhifi_cable_input）"},
-        {"meeting bus endpoint lost; reconnecting", "连接中断，正在重新连接"},
-        {"virtual microphone endpoint lost; reconnecting", "连接中断，正在重新连接"},
-        {"selected microphone interrupted; reconnecting", "连接中断，正在重新连接"},
-        {"cubeb stream start: Error", "音频设备出错（cubeb stream start: Error）"},
-        {"声音服务中还没有虚拟线缆", "声音服务中还没有虚拟线缆"},
-        {"", ""},
+        {"selected physical output unavailable: headset_b", Fault::missing("headset_b"), "设备未连接 · Headset B"},
+        {"selected physical output unavailable: never_seen", Fault::missing("never_seen"), "设备未连接"},
+        {"selected physical output unavailable: ", failed, "音频设备出错（selected physical output unavailable: ）"},
+        // Words alike decide nothing: a failure without a kind is a library's text.
+        {"DEVICE_MISSING: hifi_cable_input", failed, "音频设备出错（DEVICE_MISSING: hifi_cable_input）"},
+        {"DEVICE_MISSINGhifi_cable_input", failed, "音频设备出错（DEVICE_MISSINGhifi_cable_input）"},
+        {"meeting bus endpoint lost; reconnecting", Fault::reconnecting(), "连接中断，正在重新连接"},
+        {"virtual microphone endpoint lost; reconnecting", Fault::reconnecting(), "连接中断，正在重新连接"},
+        {"selected microphone interrupted; reconnecting", Fault::reconnecting(), "连接中断，正在重新连接"},
+        {"meeting bus endpoint lost; reconnecting", failed, "音频设备出错（meeting bus endpoint lost; reconnecting）"},
+        {"cubeb stream start: Error", failed, "音频设备出错（cubeb stream start: Error）"},
+        {"声音服务中还没有虚拟线缆", failed, "声音服务中还没有虚拟线缆"},
+        {"", failed, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(handlers::device_fault_line(c.fault, seen), c.line) << c.fault;
+    for (const auto& c : cases) EXPECT_EQ(handlers::device_fault_line(c.fault, c.kind, seen), c.line) << c.fault;
+    // The audio and device code give a missing device its kind from the code it carries.
+    Error gone("DEVICES", audio::kDeviceMissing, "selected physical output unavailable: headset_b");
+    EXPECT_EQ(Fault::of(gone), failed) << "no id, no device to name";
+    EXPECT_EQ(Fault::of(std::move(gone).about("headset_b")), Fault::missing("headset_b"));
+    EXPECT_EQ(Fault::of(Error("AUDIO_STREAM", "cubeb stream start: Error").about("headset_b")), failed);
     // Every line the window shows has its English: nothing of the Chinese is left in it.
     for (const auto& c : cases) {
         if (std::string_view(c.line) == "声音服务中还没有虚拟线缆") continue;

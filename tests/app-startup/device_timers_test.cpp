@@ -78,11 +78,11 @@ protected:
         return true;
     }
     // Waits until the source has published the report.
-    bool report(std::optional<std::string> error, bool ready) {
+    bool report(std::optional<std::string> error, bool ready, audio::DeviceFault fault = {}) {
         const auto seen = source->snapshot().revision;
         {
             std::lock_guard lock(*reported);
-            *status = engine::CaptureStatus{std::move(error), 0, 0, ready};
+            *status = engine::CaptureStatus{std::move(error), 0, 0, ready, std::move(fault)};
         }
         return test::eventually([&] { return source->snapshot().revision != seen; });
     }
@@ -224,16 +224,19 @@ TEST_F(DeviceTimersTest, AScanThatWorksClearsOnlyTheFailedScansLine) {
     const struct {
         const char* name;
         QString before;
+        ui::FailureCause shown_for;
         QString after;
     } cases[] = {
-        {"the failed scan's line", QStringLiteral("刷新音频来源失败，保留原选择：audio host exited with status 3"), QString()},
-        {"another device's line", QStringLiteral("译语输出不可用：设备未连接"), QStringLiteral("译语输出不可用：设备未连接")},
+        {"the failed scan's line", QStringLiteral("刷新音频来源失败，保留原选择：audio host exited with status 3"),
+         ui::FailureCause::AudioScan, QString()},
+        {"another device's line", QStringLiteral("译语输出不可用：设备未连接"), ui::FailureCause::VoiceOutput,
+         QStringLiteral("译语输出不可用：设备未连接")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         catalog = *controller::AudioCatalog::spawn(fake_devices(false));
         controller::DeviceTimers timers(deps());
-        w().set_session_error_text(c.before);
+        w().session_controller().show_failure(c.before, c.shown_for);
         const auto serial = catalog->request();
         ASSERT_TRUE(poll_until(timers, [&] { return catalog->serial() == serial && !w().get_audio_refreshing() &&
                                                     selection->microphones.size() == 2; }));
@@ -812,7 +815,7 @@ TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLang
     const Error missing = Error("CABLE_RESOLVE", audio::kDeviceMissing,
                                 "configured Output endpoint hifi_cable_input is unavailable")
                               .about("hifi_cable_input");
-    ASSERT_TRUE(report(audio::fault_text(missing), false));
+    ASSERT_TRUE(report(audio::fault_text(missing), false, audio::DeviceFault::of(missing)));
     timers.poll_audio_followers();
     const QString line = text("session_error_text");
     EXPECT_EQ(line, QStringLiteral("对方音频来源不可用：设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"));
@@ -845,7 +848,8 @@ TEST_F(DeviceTimersTest, AListenSourceDeviceThatGoesOrComesBackIsScannedFor) {
         controller::DeviceTimers timers(deps());
         timers.poll_audio_followers();
         const auto at_start = catalog->serial();
-        ASSERT_TRUE(report(std::string("DEVICE_MISSING: hifi_cable_input"), false));
+        ASSERT_TRUE(report(std::string("DEVICE_MISSING: hifi_cable_input"), false,
+                           audio::DeviceFault::missing("hifi_cable_input")));
         timers.poll_audio_followers();
         const auto after_loss = catalog->serial();
         EXPECT_GT(after_loss, at_start) << "a scan once it went";
@@ -887,23 +891,24 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
 // counts as a recovery however the loss was reported (or when the cable was missing at start), its line goes, and the devices are scanned
 // again so that what names the cable is what is there now.
 TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecovery) {
+    const audio::DeviceFault gone = audio::DeviceFault::missing("vb_cable_input");
     const struct {
         const char* name;
         std::vector<audio::VirtualMicStatus> statuses;
         bool recovered;
     } cases[] = {
         {"loss, missing, back",
-         {{std::string("virtual microphone endpoint lost; reconnecting"), 1, 1, 0, false},
-          {std::string("DEVICE_MISSING: vb_cable_input"), 1, 2, 0, false},
+         {{std::string("virtual microphone endpoint lost; reconnecting"), 1, 1, 0, false, audio::DeviceFault::reconnecting()},
+          {std::string("DEVICE_MISSING: vb_cable_input"), 1, 2, 0, false, gone},
           {std::nullopt, 1, 3, 48000, true}},
          true},
         {"loss and back at once", {{std::nullopt, 1, 1, 48000, true}}, true},
         // Missing when the program started: no loss is ever counted, yet the line shown must go.
         {"missing from the start, then there",
-         {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false}, {std::nullopt, 0, 2, 48000, true}},
+         {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false, gone}, {std::nullopt, 0, 2, 48000, true}},
          true},
         {"ready from the start", {{std::nullopt, 0, 1, 48000, true}}, false},
-        {"missing, never back", {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false}}, false},
+        {"missing, never back", {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false, gone}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -945,7 +950,8 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneGoneWithItsCableSaysTheCableIsNotInst
         w().set_session_error_text(QString());
         selection->shown_cables.reset();
         if (c.scan_first) selection->shown_cables = cables::CableDetection{};
-        audio::VirtualMicStatus status{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false};
+        audio::VirtualMicStatus status{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false,
+                                       audio::DeviceFault::missing("vb_cable_input")};
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
         controller::DeviceTimers timers(d);
@@ -984,7 +990,8 @@ TEST_F(DeviceTimersTest, AnUnconfiguredSpeakCableIsToldInTheWindowsLanguageAndFo
     const auto facts = w().platform_facts();
     for (const auto& c : cases) {
         w().set_platform_facts(controller::platform_facts(c.desktop, false));
-        audio::VirtualMicStatus status{std::string(cables::kSpeakCableUnconfigured), 0, 1, 0, false};
+        audio::VirtualMicStatus status{std::string(cables::kSpeakCableUnconfigured), 0, 1, 0, false,
+                                       audio::DeviceFault{audio::DeviceFault::Kind::Unconfigured, "speak"}};
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
         controller::DeviceTimers timers(d);

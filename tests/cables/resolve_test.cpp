@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/error.hpp"
 #include "vokari/cables/resolve.hpp"
 
@@ -46,6 +47,11 @@ TEST(CableResolution, PairsAndTheirErrors) {
     const CableRoutes listen_only{"", "", "lr", "lc"};
     EXPECT_EQ(resolve_speak_cable(listen_only, capture, render).error().message,
               "Windows Speak cable is not configured");
+    // The window words an unconfigured route by its kind, never by these words.
+    using Fault = audio::DeviceFault;
+    EXPECT_EQ(Fault::of(resolve_speak_cable(listen_only, capture, render).error()),
+              (Fault{Fault::Kind::Unconfigured, "speak"}));
+    EXPECT_EQ(Fault::of(listen.error()), (Fault{Fault::Kind::Unconfigured, "listen"}));
 
     // Validation comes first and passes through unchanged.
     EXPECT_EQ(resolve_listen_cable(CableRoutes{"sr", "x", "lr", "x"}, capture, render).error().message,

@@ -115,6 +115,9 @@ TEST_F(SoundServer, PhysicalOutputResolution) {
         {"", "invalid listen output preference"},
     };
     for (const auto& [preference, text] : refused) EXPECT_EQ(resolve_physical_output(preference).error().message, text);
+    EXPECT_EQ(audio::DeviceFault::of(resolve_physical_output("uid:vb_cable_input").error()),
+              audio::DeviceFault::missing("vb_cable_input"));
+    EXPECT_EQ(audio::DeviceFault::of(resolve_physical_output("Default").error()), audio::DeviceFault{});
 
     auto consumer = [] {
         auto [tx, rx] = async::make_channel<audio::CaptureBlock>(8);
@@ -241,6 +244,7 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
 
     ASSERT_TRUE(c.set_preference("uid:missing").has_value());
     ASSERT_TRUE(wait_until([&] { return c.status().error == "selected physical output unavailable: missing"; }));
+    EXPECT_EQ(c.status().device_fault, audio::DeviceFault::missing("missing")) << "the window names it by its id";
     const auto states = test::lines_of(lines, "VOKARI_OUTPUT_STATE");
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), "VOKARI_OUTPUT_STATE ready=true device=\"Null Output\" rate=44100 error=None");

@@ -49,6 +49,44 @@ TEST_F(VenueDevices, TheCheckRefusesCablesMissingAndSharedSpeakers) {
     }
 }
 
+// How a run whose devices did not open fails, by what the failure carries: the check's findings
+// under their own codes, the SDK owner's bare codes as they are, anything else as a device failure
+// (never as the connection, whatever its words).
+TEST(VenueDeviceFailures, AreToldByTheCodeTheyCarry) {
+    using Told = VenueDeviceFailure::Told;
+    struct Case {
+        Error error;
+        Told told;
+        ErrorCode code;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {Error("VENUE_SPEAKER_UNAVAILABLE", "selected venue speaker is unavailable"), Told::AsDevice,
+         ErrorCode::VenueSpeakerUnavailable, "VENUE_SPEAKER_UNAVAILABLE: selected venue speaker is unavailable"},
+        {Error("VENUE_MICROPHONE_UNAVAILABLE", "所选会场麦克风不可用，请重新选择"), Told::AsDevice,
+         ErrorCode::VenueMicrophoneUnavailable, "VENUE_MICROPHONE_UNAVAILABLE: 所选会场麦克风不可用，请重新选择"},
+        {Error("VENUE_SPEAKERS_SHARED", "each venue output requires a different physical speaker"), Told::AsDevice,
+         ErrorCode::VenueSpeakersShared, "VENUE_SPEAKERS_SHARED: each venue output requires a different physical speaker"},
+        {Error("RTC", "RTC_OWNER_CLOSED"), Told::BySdkCode, ErrorCode::None, "RTC_OWNER_CLOSED"},
+        {Error("RTC", "RTC_DEVICE_MISSING_OR_AMBIGUOUS"), Told::BySdkCode, ErrorCode::None,
+         "RTC_DEVICE_MISSING_OR_AMBIGUOUS"},
+        {Error("RTC", "RTC_IO:-3"), Told::AsDevice, ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: RTC_IO:-3"},
+        {Error("AUDIO_STREAM", "cubeb stream could not be opened"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
+         "AUDIO_DEVICE_FAILED: cubeb stream could not be opened"},
+        {Error("DEVICES", "RTC_OWNER_CLOSED"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
+         "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
+        {Error("DEVICES", "session superseded"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
+         "AUDIO_DEVICE_FAILED: session superseded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.to_string());
+        const VenueDeviceFailure failure = VenueDeviceFailure::of(c.error);
+        EXPECT_EQ(failure.told, c.told);
+        EXPECT_EQ(failure.code, c.code);
+        EXPECT_EQ(failure.coded_text(), c.text);
+    }
+}
+
 TEST_F(VenueDevices, SpeakersOpenOnAPrivateControllerUntilTheRunIsSuperseded) {
     VenueRunGuard guard{std::make_shared<std::atomic<std::uint64_t>>(3), 3, std::make_shared<std::atomic<bool>>(false)};
     auto speakers = venue_session::open_speakers({{output("headset_a"), output("headset_b")}, guard, nullptr});
@@ -74,7 +112,7 @@ TEST_F(VenueDevices, CaptureAndSpeakersTogether) {
     request.destination = tx;
     request.guard = guard;
     auto streams = venue_session::open_devices(std::move(request));
-    ASSERT_TRUE(streams.has_value()) << streams.error().message;
+    ASSERT_TRUE(streams.has_value()) << streams.error().coded_text();
     EXPECT_EQ(streams->capture.device().id, "test_mic");
     ASSERT_EQ(streams->speakers.size(), 1u);
 }

@@ -418,40 +418,66 @@ TEST(SessionController, ASecondStartWhileTheFirstIsPendingDoesNothing) {
     EXPECT_TRUE(w.session.session_active());
 }
 
-// The program's failure line goes or is corrected only while it still names the cause the
-// program means; any other line stays, and an equal text writes nothing.
+// The program's failure line goes or is corrected only while it is still the line shown for the
+// cause the program means, whatever its words; any other line stays, and an equal text writes
+// nothing.
 TEST(SessionController, AFailureLineFollowsOnlyItsOwnCause) {
+    using Cause = FailureCause;
     const QString lost = QStringLiteral("虚拟麦克风不可用：");
     const QString not_installed = lost + QStringLiteral("未安装");
     struct LineCase {
         const char* name;
         QString shown;
+        Cause shown_for;
         std::function<void(SessionController&)> act;
         Log expected;
     };
     const std::vector<LineCase> cases{
-        {"its cause gone: the line goes", lost + QStringLiteral("断开"),
-         [&](SessionController& c) { c.clear_failure_starting(lost); }, {"session.session_error_text="}},
-        {"another cause's line stays", QStringLiteral("余额不足"),
-         [&](SessionController& c) { c.clear_failure_starting(lost); }, {}},
-        {"an empty line with an empty prefix writes nothing", QString(),
-         [&](SessionController& c) { c.clear_failure_starting(QString()); }, {}},
-        {"its cause named more exactly", lost + QStringLiteral("断开"),
-         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); },
+        {"its cause gone: the line goes", lost + QStringLiteral("断开"), Cause::VirtualMicrophone,
+         [&](SessionController& c) { c.clear_failure_of(Cause::VirtualMicrophone); }, {"session.session_error_text="}},
+        {"another cause's line stays", QStringLiteral("余额不足"), Cause::Other,
+         [&](SessionController& c) { c.clear_failure_of(Cause::VirtualMicrophone); }, {}},
+        {"another device's line stays", QStringLiteral("所选麦克风不可用，正在重试：断开"), Cause::Microphone,
+         [&](SessionController& c) { c.clear_failure_of(Cause::VoiceOutput); }, {}},
+        {"words alike but shown for no cause: the line stays", lost + QStringLiteral("断开"), Cause::Other,
+         [&](SessionController& c) { c.clear_failure_of(Cause::VirtualMicrophone); }, {}},
+        {"an empty line writes nothing", QString(), Cause::Other,
+         [&](SessionController& c) { c.clear_failure_of(Cause::Other); }, {}},
+        {"its cause named more exactly", lost + QStringLiteral("断开"), Cause::VirtualMicrophone,
+         [&](SessionController& c) { c.correct_failure_of(Cause::VirtualMicrophone, not_installed); },
          {"session.session_error_text=" + not_installed.toStdString()}},
-        {"already exact: nothing changes", not_installed,
-         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); }, {}},
-        {"another line is not replaced", QStringLiteral("余额不足"),
-         [&](SessionController& c) { c.correct_failure_starting(lost, not_installed); }, {}},
+        {"already exact: nothing changes", not_installed, Cause::VirtualMicrophone,
+         [&](SessionController& c) { c.correct_failure_of(Cause::VirtualMicrophone, not_installed); }, {}},
+        {"another line is not replaced", QStringLiteral("余额不足"), Cause::Other,
+         [&](SessionController& c) { c.correct_failure_of(Cause::VirtualMicrophone, not_installed); }, {}},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
-        w.session.set_session_error_text(c.shown);
+        w.controller.show_failure(c.shown, c.shown_for);
         w.log.clear();
         c.act(w.controller);
         EXPECT_EQ(w.log, c.expected);
     }
+}
+
+// A line someone else wrote over the program's failure line has no cause of the program's: the
+// device's return leaves it, as it leaves a line shown for no cause.
+TEST(SessionController, ALineWrittenOverLosesTheFailuresCause) {
+    Window w;
+    w.controller.show_failure(QStringLiteral("译语输出不可用：设备未连接"), FailureCause::VoiceOutput);
+    w.session.set_session_error_text(QStringLiteral("余额不足"));
+    w.log.clear();
+    w.controller.clear_failure_of(FailureCause::VoiceOutput);
+    EXPECT_TRUE(w.log.empty());
+    EXPECT_EQ(w.session.session_error_text(), QStringLiteral("余额不足"));
+
+    w.controller.show_failure(QStringLiteral("译语输出不可用：设备未连接"), FailureCause::VoiceOutput);
+    w.controller.clear_failure_of(FailureCause::VoiceOutput);
+    EXPECT_TRUE(w.session.session_error_text().isEmpty());
+    w.controller.show_failure(QStringLiteral("余额不足"), FailureCause::Other);
+    w.controller.clear_failure_of(FailureCause::VoiceOutput);
+    EXPECT_EQ(w.session.session_error_text(), QStringLiteral("余额不足"));
 }
 
 // A refused start and an audio preparation write their states in the order the screens rely on:

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/error.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/cables/detection.hpp"
@@ -24,11 +25,13 @@ std::string ascii_lower(std::string_view s) {
 }
 
 Result<CablePair, Error> resolve_pair(const CableRoutes& routes, const std::string& render_id,
-                                      const std::string& capture_id, const char* missing, const Endpoints& capture,
-                                      const Endpoints& render) {
+                                      const std::string& capture_id, const char* missing, std::string_view direction,
+                                      const Endpoints& capture, const Endpoints& render) {
     auto valid = validate_routes(routes);
     if (!valid) return Err(valid.error());
-    if (render_id.empty()) return Err(error_kind::kResolve, missing);
+    if (render_id.empty()) {
+        return Err(Error(error_kind::kResolve, audio::kCableUnconfigured, missing).about(std::string(direction)));
+    }
     auto r = find_configured_endpoint(render, render_id, DeviceDirection::Output);
     if (!r) return Err(r.error());
     auto c = find_configured_endpoint(capture, capture_id, DeviceDirection::Input);
@@ -73,13 +76,13 @@ Result<AudioDevice, Error> find_configured_endpoint(const Endpoints& list, std::
 Result<CablePair, Error> resolve_speak_cable(const CableRoutes& routes, const Endpoints& capture,
                                              const Endpoints& render) {
     return resolve_pair(routes, routes.speak_render_id, routes.speak_capture_id,
-                        kSpeakCableUnconfigured, capture, render);
+                        kSpeakCableUnconfigured, "speak", capture, render);
 }
 
 Result<CablePair, Error> resolve_listen_cable(const CableRoutes& routes, const Endpoints& capture,
                                               const Endpoints& render) {
     return resolve_pair(routes, routes.listen_render_id, routes.listen_capture_id,
-                        "Windows Listen cable is not configured", capture, render);
+                        "Windows Listen cable is not configured", "listen", capture, render);
 }
 
 Result<std::pair<CablePair, CablePair>, Error> resolve_cables(const CableRoutes& routes, const Endpoints& capture,

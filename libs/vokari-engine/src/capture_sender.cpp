@@ -72,7 +72,9 @@ void publish_capture_status(SharedCaptureStatus& shared, CaptureStatus next, std
     CaptureStatus& stored = shared.status;
     next.attempts = stored.attempts + attempt_increment;
     next.version = stored.version;
-    if (attempt_increment == 0 && next.ready == stored.ready && next.error == stored.error) return;
+    if (attempt_increment == 0 && next.ready == stored.ready && next.error == stored.error &&
+        next.device_fault == stored.device_fault)
+        return;
     next.version = stored.version + 1;
     log::err(std::string("VOKARI_MEETING_BUS ready=") + (next.ready ? "true" : "false") +
              " error=" + debug_option(next.error));

@@ -56,6 +56,9 @@ void SessionController::follow_states() {
     const auto note_day = [this] {
         states_.session->set_session_day(QDate::currentDate().toString(Qt::ISODate));
     };
+    connect(states_.session, &SessionState::session_error_text_changed, this, [this] {
+        if (!writing_failure_) failure_cause_ = FailureCause::Other;
+    });
     connect(states_.session, &SessionState::session_active_changed, this, [this, note_day] {
         if (states_.session->session_active()) note_day();
     });
@@ -212,6 +215,7 @@ void SessionController::start_meeting() {
     const SessionPhase phase = session->session_phase();
     const QString status = session->session_status_text();
     const QString error = session->session_error_text();
+    const FailureCause cause = failure_cause_;
     session->set_session_active(true);
     show_session_phase(SessionPhase::Connecting);
     session->set_session_error_text(QString());
@@ -221,7 +225,7 @@ void SessionController::start_meeting() {
         session->set_session_active(false);
         session->set_session_phase(phase);
         session->set_session_status_text(status);
-        session->set_session_error_text(error);
+        show_failure(error, cause);
     } else if (!session->session_active() && session->session_phase() == SessionPhase::Connecting &&
                phase != SessionPhase::Connecting) {
         session->set_session_phase(phase);
@@ -231,18 +235,22 @@ void SessionController::start_meeting() {
 
 // The program's writes go to the window's own state object even before the screens have asked
 // anything of the controller; a controller without its groups drops them.
-void SessionController::show_failure(const QString& text) {
-    if (bound()) states_.session->set_session_error_text(text);
+void SessionController::show_failure(const QString& text, FailureCause cause) {
+    if (!bound()) return;
+    writing_failure_ = true;
+    states_.session->set_session_error_text(text);
+    writing_failure_ = false;
+    failure_cause_ = text.isEmpty() ? FailureCause::Other : cause;
 }
 
 void SessionController::clear_failure() { show_failure(QString()); }
 
-void SessionController::clear_failure_starting(const QString& prefix) {
-    if (bound() && states_.session->session_error_text().startsWith(prefix)) clear_failure();
+void SessionController::clear_failure_of(FailureCause cause) {
+    if (cause != FailureCause::Other && bound() && failure_cause_ == cause) clear_failure();
 }
 
-void SessionController::correct_failure_starting(const QString& prefix, const QString& text) {
-    if (bound() && states_.session->session_error_text().startsWith(prefix)) show_failure(text);
+void SessionController::correct_failure_of(FailureCause cause, const QString& text) {
+    if (cause != FailureCause::Other && bound() && failure_cause_ == cause) show_failure(text, cause);
 }
 
 void SessionController::mark_stopped() {

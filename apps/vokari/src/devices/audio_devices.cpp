@@ -5,6 +5,7 @@
 
 #include "devices/cable_lookup.hpp"
 #include "devices/texts.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/forwarders.hpp"
 #include "vokari/core/log.hpp"
 
@@ -132,7 +133,7 @@ Result<AudioDevice, Error> resolve_physical_output(const std::string& preference
         for (const auto& d : devices) {
             if (d.id == id) return d;
         }
-        return Err(kDevicesError, "selected physical output unavailable: " + id);
+        return Err(Error(kDevicesError, audio::kDeviceMissing, "selected physical output unavailable: " + id).about(id));
     }
     return Err(kDevicesError, "invalid listen output preference");
 }

@@ -53,10 +53,12 @@ void output_follow(OutputThread t, ReadySignal ready) {
             record.preference = preference;
             if (!device) {
                 record.error = device.error().message;
+                record.device_fault = audio::DeviceFault::of(device.error());
             } else {
                 auto opened = t.openers.open(device->id, t.queue, t.monitor);
                 if (!opened) {
                     record.error = opened.error().message;
+                    record.device_fault = audio::DeviceFault::of(opened.error());
                 } else {
                     record.device_id = device->id;
                     record.label = device->name;

@@ -11,6 +11,7 @@
 #include "devices/audio_devices.hpp"
 #include "devices/parker.hpp"
 #include "vokari/audio/change_hook.hpp"
+#include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/core/result.hpp"
 
@@ -24,6 +25,8 @@ struct OutputStatus {
     std::uint64_t revision = 0;
     std::uint32_t sample_rate = 0;
     bool ready = false;
+    // What the window words its line by; the error's text is what the logs print.
+    audio::DeviceFault device_fault{};
     bool operator==(const OutputStatus&) const = default;
 };
 

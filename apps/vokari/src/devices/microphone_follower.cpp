@@ -38,7 +38,8 @@ void follow_microphone(MicThread t, ReadySignal ready) {
         for (auto c = t.commands.try_recv(); c; c = t.commands.try_recv()) take(std::move(c).value());
         if (stream && stream->has_ended()) {
             stream.reset();
-            t.state->publish(*t.latest, {selection, "selected microphone interrupted; reconnecting", request_id, 0, 0, false},
+            t.state->publish(*t.latest, {selection, "selected microphone interrupted; reconnecting", request_id, 0, 0, false,
+                                           audio::DeviceFault::reconnecting()},
                              true);
         }
         if (!stream && request_id == t.latest->load()) {
@@ -81,7 +82,8 @@ void MicrophoneStateCell::publish(const std::atomic<std::uint64_t>& latest, Micr
         record.lost_count = state_.lost_count + (lost ? 1 : 0);
         record.revision = state_.revision;
         if (!lost && record.request_id == state_.request_id && record.ready == state_.ready &&
-            record.selection == state_.selection && record.error == state_.error) {
+            record.selection == state_.selection && record.error == state_.error &&
+            record.device_fault == state_.device_fault) {
             return;
         }
         record.revision += 1;

@@ -12,6 +12,7 @@
 #include "devices/audio_devices.hpp"
 #include "devices/parker.hpp"
 #include "vokari/audio/change_hook.hpp"
+#include "vokari/audio/device_fault.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/core/result.hpp"
 
@@ -24,6 +25,8 @@ struct MicrophoneState {
     std::uint64_t lost_count = 0;
     std::uint64_t revision = 0;
     bool ready = false;
+    // What the window words its line by; the error's text is what the logs print.
+    audio::DeviceFault device_fault{};
     bool operator==(const MicrophoneState&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "devices/sdk_device_owner.hpp"
 
+#include "devices/texts.hpp"
 #include "vokari/audio/capture.hpp"
 #include "vokari/audio/forwarders.hpp"
 #include "vokari/rtc_desktop/rtc_audio_engine.hpp"
@@ -9,7 +10,6 @@ namespace vokari::devices {
 
 namespace {
 
-constexpr const char* kRtcError = "RTC";
 // About five seconds of 1024-sample chunks at 48 kHz mono.
 constexpr std::size_t kCaptureChunks = 256;
 

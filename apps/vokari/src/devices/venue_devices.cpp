@@ -4,12 +4,22 @@
 #include "vokari/audio/forwarders.hpp"
 #include "vokari/core/error_code.hpp"
 
+#include <algorithm>
+
 namespace vokari::devices {
 
 namespace {
 
 // The check's findings are told by their codes, which their errors' kinds name.
 std::string code_kind(ErrorCode code) { return std::string(error_code_name(code)); }
+
+// The SDK's owner answers with its own codes ("RTC_OWNER_CLOSED") or with a code and a number
+// ("RTC_IO:-3"); only a bare code is one the run tells as it is.
+bool is_sdk_code(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
 
 Result<std::vector<AudioStream>, Error> open_speakers_on(const audio::AudioController& controller,
                                                          std::vector<VenueOutput>& outputs, const VenueRunGuard& guard,
@@ -68,14 +78,15 @@ Result<std::vector<AudioStream>, Error> open_speakers(SpeakerRequest request) {
     return open_speakers_on(*controller, request.outputs, request.guard, request.owner);
 }
 
-Result<VenueStreams, Error> open_devices(VenueDeviceRequest request) {
+Result<VenueStreams, VenueDeviceFailure> open_devices(VenueDeviceRequest request) {
     // Every error path drops `request`, which closes the speakers it was given.
+    const auto failed = [](const Error& error) { return Err(VenueDeviceFailure::of(error)); };
     auto valid = validate_devices(request.input, request.outputs);
-    if (!valid) return Err(std::move(valid).error());
+    if (!valid) return failed(valid.error());
     auto current = request.guard.check();
-    if (!current) return Err(std::move(current).error());
+    if (!current) return failed(current.error());
     auto controller = audio::AudioController::start();
-    if (!controller) return Err(std::move(controller).error());
+    if (!controller) return failed(controller.error());
     const auto selection = request.input.size() >= 4 && request.input.starts_with("uid:")
                                ? audio::DeviceSelection::id(request.input.substr(4))
                                : audio::DeviceSelection::name(request.input);
@@ -83,20 +94,31 @@ Result<VenueStreams, Error> open_devices(VenueDeviceRequest request) {
     Result<AudioStream, Error> capture = Err(kDevicesError, "");
     if (request.rtc_mode) {
         auto got = request.rtc_owner ? request.rtc_owner() : Result<std::shared_ptr<RtcAudioOwner>, Error>(
-                                                                 Err(kDevicesError, "RTC_OWNER_CLOSED"));
-        if (!got) return Err(std::move(got).error());
+                                                                 Err(kRtcError, "RTC_OWNER_CLOSED"));
+        if (!got) return failed(got.error());
         owner = std::move(got).value();
         capture = owner->open_sdk_recording(selection, request.destination);
     } else {
         capture = audio::start_venue_capture(*controller, selection, request.destination);
     }
-    if (!capture) return Err(std::move(capture).error());
+    if (!capture) return failed(capture.error());
     if (request.speakers) return VenueStreams{std::move(capture).value(), std::move(*request.speakers)};
     auto speakers = open_speakers_on(*controller, request.outputs, request.guard, owner);
-    if (!speakers) return Err(std::move(speakers).error());
+    if (!speakers) return failed(speakers.error());
     return VenueStreams{std::move(capture).value(), std::move(speakers).value()};
 }
 
 }  // namespace venue_session
+
+VenueDeviceFailure VenueDeviceFailure::of(const Error& error) {
+    if (error.kind == kRtcError && is_sdk_code(error.message)) return {Told::BySdkCode, ErrorCode::None, error.message};
+    const ErrorCode found = error_code_of(error);
+    return {Told::AsDevice, found == ErrorCode::None ? ErrorCode::AudioDeviceFailed : found, error.message};
+}
+
+std::string VenueDeviceFailure::coded_text() const {
+    if (told == Told::BySdkCode) return detail;
+    return std::string(error_code_name(code)) + ": " + detail;
+}
 
 }  // namespace vokari::devices

@@ -22,6 +22,7 @@
 #include "settings/settings.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/archive/shared_history.hpp"
+#include "vokari/audio/device_fault.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/engine/commands.hpp"
@@ -60,6 +61,7 @@ struct AudioSelection {
     // The listen output's fault for the chosen output (gone, or would not open): a start that
     // needs it fails on it rather than waiting for a device that is not there.
     std::optional<std::string> voice_output_fault;
+    audio::DeviceFault voice_output_device_fault;
     // The name of the microphone an automatic choice held until its device went away (the
     // choice shows as off then); empty once a device is chosen again.
     std::string lost_microphone;

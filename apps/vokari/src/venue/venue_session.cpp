@@ -20,7 +20,6 @@
 #include "vokari/engine/venue_gate.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "rtc_meeting/stop_jobs.hpp"
-#include "session/session_errors.hpp"
 
 namespace vokari::venue {
 
@@ -190,16 +189,9 @@ void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared
         request.rtc_owner = [owner]() -> Result<std::shared_ptr<devices::RtcAudioOwner>, Error> { return owner; };
     }
     auto streams = devices::venue_session::open_devices(std::move(request));
-    // Told by its code as a device failure, whatever its words: the venue's microphone or a
-    // speaker, never the connection.
-    if (!streams) {
-        const Error& failed = streams.error();
-        const std::string& why = failed.message;
-        if (app::is_error_code(why)) return fail_start(why);
-        const ErrorCode found = error_code_of(failed);
-        const std::string_view code = found == ErrorCode::None ? app::kAudioDeviceFailedCode : error_code_name(found);
-        return fail_start(std::string(code) + ": " + why);
-    }
+    // Told by the code the devices carry, whatever the words: a device failure of the venue's
+    // microphone or a speaker, never the connection; the SDK's own refusal by its own code.
+    if (!streams) return fail_start(streams.error().coded_text());
 
     auto gate = engine::venue::VenueInputGate::create(plan.outputs.size());
     if (!gate) return fail_start(gate.error());

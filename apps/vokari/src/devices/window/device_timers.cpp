@@ -69,18 +69,19 @@ bool speak_cable_not_installed(const handlers::AudioSelection& sel) {
     return sel.shown_cables && sel.shown_cables->vbcable.kind == cables::CableState::Kind::NotInstalled;
 }
 
-std::string virtual_mic_fault(const ui::MainWindow& w, const std::string& fault, const handlers::AudioSelection& sel) {
+std::string virtual_mic_fault(const ui::MainWindow& w, const audio::VirtualMicStatus& status,
+                              const handlers::AudioSelection& sel) {
     if (speak_cable_not_installed(sel)) return kCableNotInstalled;
-    const handlers::DeviceNames& known = sel.device_names;
-    if (fault != cables::kSpeakCableUnconfigured) return handlers::device_fault_line(fault, known);
+    if (status.device_fault.kind != audio::DeviceFault::Kind::Unconfigured)
+        return handlers::device_fault_line(*status.error, status.device_fault, sel.device_names);
     return w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules
                ? "声音服务器中还没有我说方向的虚拟线缆"
                : "未配置 Windows 我说方向的虚拟线缆";
 }
 
 // A device that is back makes its own fault line untrue; other lines stay.
-void clear_stale_error(const ui::MainWindow& w, const QString& prefix) {
-    w.session_controller().clear_failure_starting(prefix);
+void clear_stale_error(const ui::MainWindow& w, ui::FailureCause cause) {
+    w.session_controller().clear_failure_of(cause);
 }
 
 constexpr std::pair<const char*, const char*> kVirtualMicBack{"虚拟麦克风已恢复", "Virtual microphone is back"};
@@ -89,10 +90,10 @@ constexpr std::chrono::milliseconds kRecoveryToast{4000};
 
 // A device back during a session: the status line says so, and so does a toast, since no
 // screen shows the status line while a session runs; its fault line goes.
-void show_recovery(const ui::MainWindow& w, std::pair<const char*, const char*> back, const QString& fault_prefix) {
+void show_recovery(const ui::MainWindow& w, std::pair<const char*, const char*> back, ui::FailureCause cause) {
     ui::show_session_notice(w, QString::fromUtf8(back.first));
     ui::show_toast(w, ui::SaidText(back.first, back.second), kRecoveryToast);
-    clear_stale_error(w, fault_prefix);
+    clear_stale_error(w, cause);
 }
 
 }  // namespace
@@ -265,7 +266,7 @@ void DeviceTimers::poll_audio_catalog() {
             handlers::refresh_device_pickers(*w, *d_.selection);
             poll_audio_followers();
         }
-        w->session_controller().show_failure(q("刷新音频来源失败，保留原选择：" + error));
+        w->session_controller().show_failure(q("刷新音频来源失败，保留原选择：" + error), ui::FailureCause::AudioScan);
         w->session_controller().cancel_audio_preparation();
         return;
     }
@@ -275,7 +276,7 @@ void DeviceTimers::poll_audio_catalog() {
 void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
     w.set_audio_refreshing(false);
     // A scan that worked makes the failed one's lines untrue.
-    clear_stale_error(w, QStringLiteral("刷新音频来源失败，保留原选择："));
+    clear_stale_error(w, ui::FailureCause::AudioScan);
     for (const ui::SaidLine line : {ui::SaidLine::AudioStatus, ui::SaidLine::AudioRefresh}) {
         if (ui::said_by(w, line) == kCatalogFailureOrigin) ui::say(w, line, ui::SaidText("", ""));
     }
@@ -469,15 +470,18 @@ void DeviceTimers::poll_audio_followers() {
     if (!w) return;
     auto& sel = *d_.selection;
     const bool active = w->get_session_active();
-    const auto fault_line = [&sel](const std::string& fault) { return handlers::device_fault_line(fault, sel.device_names); };
+    const auto fault_line = [&sel](const std::string& fault, const audio::DeviceFault& kind) {
+        return handlers::device_fault_line(fault, kind, sel.device_names);
+    };
     if (d_.output) {
         const auto status = d_.output->status();
         if (status.revision != output_revision_) {
             output_revision_ = status.revision;
             if (status.error) {
-                w->session_controller().show_failure(q("译语输出不可用：" + fault_line(*status.error)));
+                w->session_controller().show_failure(q("译语输出不可用：" + fault_line(*status.error, status.device_fault)),
+                                                     ui::FailureCause::VoiceOutput);
             } else if (status.ready) {
-                clear_stale_error(*w, QStringLiteral("译语输出不可用："));
+                clear_stale_error(*w, ui::FailureCause::VoiceOutput);
                 ui::lift_notice(*w, notice_keys::kMissingOutput);
             }
         }
@@ -491,12 +495,13 @@ void DeviceTimers::poll_audio_followers() {
             virtual_mic_connections_ = status.lost_count;
             if (virtual_mic_lost_ && status.ready) {
                 virtual_mic_lost_ = false;
-                show_recovery(*w, kVirtualMicBack, QStringLiteral("虚拟麦克风不可用："));
+                show_recovery(*w, kVirtualMicBack, ui::FailureCause::VirtualMicrophone);
                 // The cable is back: its names and routes come from a scan of what is there now,
                 // not from the one made while it was half gone.
                 if (d_.catalog) d_.catalog->request();
             } else if (status.error) {
-                w->session_controller().show_failure(q("虚拟麦克风不可用：" + virtual_mic_fault(*w, *status.error, sel)));
+                w->session_controller().show_failure(q("虚拟麦克风不可用：" + virtual_mic_fault(*w, status, sel)),
+                                                     ui::FailureCause::VirtualMicrophone);
                 // A cable missing since the start counts no loss, yet its return must end this line.
                 virtual_mic_lost_ = true;
             }
@@ -516,7 +521,7 @@ void DeviceTimers::poll_audio_followers() {
             source_selection_ = snapshot.selection;
             source_faulted_ = faulted;
             if (active && describes(snapshot.source, chosen) && !faulted && recovered && snapshot.ready) {
-                show_recovery(*w, kMeetingAudioBack, QStringLiteral("对方音频来源不可用："));
+                show_recovery(*w, kMeetingAudioBack, ui::FailureCause::MeetingAudio);
             }
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
                 const std::string& error = *snapshot.error;
@@ -526,7 +531,8 @@ void DeviceTimers::poll_audio_followers() {
                 }
                 w->session_controller().show_failure(snapshot.fault == ErrorCode::VirtualCablesRequired
                                               ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
-                                              : q("对方音频来源不可用：" + fault_line(error)));
+                                              : q("对方音频来源不可用：" + fault_line(error, snapshot.device_fault)),
+                                                     ui::FailureCause::MeetingAudio);
             }
         }
     }
@@ -536,9 +542,10 @@ void DeviceTimers::poll_audio_followers() {
             microphone_revision_ = status.revision;
             const bool chosen_one = status.selection == handlers::microphone_request_key(sel.chosen_microphone());
             if (active && status.error && chosen_one) {
-                w->session_controller().show_failure(q("所选麦克风不可用，正在重试：" + fault_line(*status.error)));
+                w->session_controller().show_failure(q("所选麦克风不可用，正在重试：" + fault_line(*status.error, status.device_fault)),
+                                                     ui::FailureCause::Microphone);
             } else if (status.ready && chosen_one) {
-                clear_stale_error(*w, QStringLiteral("所选麦克风不可用，正在重试："));
+                clear_stale_error(*w, ui::FailureCause::Microphone);
             }
         }
     }
@@ -565,10 +572,9 @@ void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {
     auto& sel = *d_.selection;
     w.set_virtual_cable_missing(!sel.virtual_mic_ready);
     // The scan that finds the cable gone may come after the microphone's fault was told.
-    const QString lost_prefix = QStringLiteral("虚拟麦克风不可用：");
-    const QString not_installed = lost_prefix + QString::fromUtf8(kCableNotInstalled);
     if (!sel.virtual_mic_ready && speak_cable_not_installed(sel)) {
-        w.session_controller().correct_failure_starting(lost_prefix, not_installed);
+        w.session_controller().correct_failure_of(ui::FailureCause::VirtualMicrophone,
+                                                  QStringLiteral("虚拟麦克风不可用：") + QString::fromUtf8(kCableNotInstalled));
     }
     // A failed install's line says nothing true once the cable is there.
     if (sel.virtual_mic_ready && sel.cable_install_failed) {

@@ -12,7 +12,7 @@ namespace {
 
 bool same_state(const SourceStatus& a, const SourceStatus& b) {
     return a.source == b.source && a.ready == b.ready && a.interrupted == b.interrupted && a.selection == b.selection &&
-           a.error == b.error && a.fault == b.fault;
+           a.error == b.error && a.fault == b.fault && a.device_fault == b.device_fault;
 }
 
 std::string error_text(const std::optional<std::string>& error) {
@@ -123,14 +123,16 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
                 if (!started) {
                     next.error = audio::fault_text(started.error());
                     next.fault = error_code_of(started.error());
+                    next.device_fault = audio::DeviceFault::of(started.error());
                 }
                 state->publish(selection, std::move(next));
             }
         }
         // Reports of a capture whose selection has moved on are dropped by publish.
         if (auto status = capture.status ? capture.status() : std::nullopt) {
-            state->publish(selection,
-                           SourceStatus{current, status->error, current_generation, false, 0, status->ready});
+            SourceStatus next{current, status->error, current_generation, false, 0, status->ready};
+            next.device_fault = status->device_fault;
+            state->publish(selection, std::move(next));
         } else if (capture.ended && capture.ended()) {
             state->publish(selection, SourceStatus{current, std::string(kCaptureInterrupted), current_generation, true,
                                                    0, false});

@@ -15,6 +15,7 @@
 #include "devices/host_capture.hpp"
 #include "devices/listen_source.hpp"
 #include "vokari/audio/change_hook.hpp"
+#include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/generation.hpp"
 #include "vokari/core/error_code.hpp"
 #include "vokari/core/result.hpp"
@@ -31,6 +32,8 @@ struct SourceStatus {
     bool ready = false;
     // What the window decides on: the failure's code, None for a failure without one.
     ErrorCode fault = ErrorCode::None;
+    // And what it words the device's line by.
+    audio::DeviceFault device_fault{};
 };
 
 inline constexpr const char* kCaptureInterrupted = "对方音频采集已中断；请重新选择来源或检查权限";

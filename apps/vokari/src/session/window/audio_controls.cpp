@@ -108,26 +108,21 @@ void remember_device_names(DeviceNames& known, const Endpoints& endpoints) {
     }
 }
 
-std::string device_fault_line(std::string_view fault, const DeviceNames& known) {
-    const std::string_view code = audio::kDeviceMissingCode;
-    if (fault.starts_with(code) && fault.substr(code.size(), 2) == ": ")
-        return endpoint_label(fault.substr(code.size() + 2), {}, false, known);
-    // The output follower names the gone headphones by their id: the line names them as the
-    // picker does.
-    constexpr std::string_view kOutputGone = "selected physical output unavailable: ";
-    if (fault.starts_with(kOutputGone) && fault.size() > kOutputGone.size())
-        return endpoint_label(fault.substr(kOutputGone.size()), {}, false, known);
-    // The followers' own reconnect faults, in the window's words (the line names the device).
-    static constexpr std::string_view kReconnecting[] = {
-        "virtual microphone endpoint lost; reconnecting",
-        "meeting bus endpoint lost; reconnecting",
-        "selected microphone interrupted; reconnecting",
-    };
-    if (std::ranges::find(kReconnecting, fault) != std::end(kReconnecting)) return "连接中断，正在重新连接";
+std::string device_fault_line(std::string_view text, const audio::DeviceFault& fault, const DeviceNames& known) {
+    using Kind = audio::DeviceFault::Kind;
+    switch (fault.kind) {
+        // Named as the picker names the device, never by its id.
+        case Kind::Missing: return endpoint_label(fault.subject, {}, false, known);
+        // The line before it names the device.
+        case Kind::Reconnecting: return "连接中断，正在重新连接";
+        // Its words are the cable code's own: the caller that knows the route words it.
+        case Kind::Unconfigured:
+        case Kind::Failed: break;
+    }
     // A sound library's own text (English, a code) is only the detail of the window's line.
-    const bool library_text = std::ranges::all_of(fault, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (fault.empty() || !library_text) return std::string(fault);
-    return "音频设备出错（" + std::string(fault) + "）";
+    const bool library_text = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (text.empty() || !library_text) return std::string(text);
+    return "音频设备出错（" + std::string(text) + "）";
 }
 
 void set_idle_status_text(const ui::MainWindow& window, const QString& text) {

@@ -15,6 +15,7 @@
 
 #include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/controller.hpp"
+#include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/core/result.hpp"
 
@@ -26,6 +27,8 @@ struct VirtualMicStatus {
     std::uint64_t version = 0;
     std::uint32_t rate = 0;
     bool ready = false;
+    // What the window words its line by; the error's text is what the logs print.
+    DeviceFault device_fault{};
 };
 
 class VirtualMicStatusHolder {

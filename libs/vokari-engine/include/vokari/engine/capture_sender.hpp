@@ -12,6 +12,7 @@
 #include <string>
 
 #include "vokari/audio/controller.hpp"
+#include "vokari/audio/device_fault.hpp"
 #include "vokari/audio/generation.hpp"
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/convert.hpp"
@@ -70,6 +71,8 @@ struct CaptureStatus {
     std::uint64_t attempts = 0;
     std::uint64_t version = 0;
     bool ready = false;
+    // What the window words its line by; the error's text is what the logs print.
+    audio::DeviceFault device_fault{};
 };
 
 struct SharedCaptureStatus {

@@ -19,9 +19,22 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace vokari::ui {
+
+// What the program's line under the console was shown for, beside its words: a device that is
+// back ends the line of its own fault, whatever the line says and whatever it is said in.
+enum class FailureCause : std::uint8_t {
+    Other,
+    VoiceOutput,
+    VirtualMicrophone,
+    MeetingAudio,
+    Microphone,
+    // a scan of the devices that failed
+    AudioScan,
+};
 
 class SessionController : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -90,12 +103,13 @@ public:
 
     // What the program tells the session's screens; each writes the session group's states only.
     // The line under the console: why a start failed, what is missing, or what went wrong.
-    void show_failure(const QString& text);
+    // A line written since by anyone else has no cause of the program's.
+    void show_failure(const QString& text, FailureCause cause = FailureCause::Other);
     void clear_failure();
-    // A line that begins with `prefix` names a cause that is gone: it goes, any other stays.
-    void clear_failure_starting(const QString& prefix);
-    // The line, where it still names the cause `prefix` begins, says `text` instead.
-    void correct_failure_starting(const QString& prefix, const QString& text);
+    // The line shown for `cause` names a cause that is gone: it goes, any other stays.
+    void clear_failure_of(FailureCause cause);
+    // The line, where it is still the one shown for `cause`, says `text` instead.
+    void correct_failure_of(FailureCause cause, const QString& text);
     // The meeting is not running: refused, failed, ended, or its inputs gone.
     void mark_stopped();
     // The meeting runs again by itself: a direction's restart that the followers brought back.
@@ -163,6 +177,9 @@ private:
     std::unique_ptr<WindowActionPort> owned_port_;
     WindowActionPort* port_ = nullptr;
     QString shown_failure_;
+    // The cause of the line on screen, while it is the one show_failure wrote.
+    FailureCause failure_cause_ = FailureCause::Other;
+    bool writing_failure_ = false;
 };
 
 }  // namespace vokari::ui

@@ -1,0 +1,36 @@
+#pragma once
+// What a device's fault is, beside the words a follower logs for it: the window words its line by
+// the kind, never by the words.
+#include <cstdint>
+#include <string>
+
+#include "vokari/audio/error.hpp"
+
+namespace vokari::audio {
+
+// The code of a failure because no cable is configured for a direction's route; the error's
+// subject is the direction.
+inline constexpr std::int64_t kCableUnconfigured = 2;
+
+struct DeviceFault {
+    enum class Kind : std::uint8_t {
+        Failed,        // the words of a sound library or of the device code say it
+        Missing,       // a device with a known id is not there; `subject` is the id
+        Reconnecting,  // the follower lost its device and is opening it again
+        Unconfigured,  // no cable is configured for the route; `subject` is its direction
+    };
+    Kind kind = Kind::Failed;
+    std::string subject;
+    bool operator==(const DeviceFault&) const = default;
+
+    // A failure of the audio code or the device code, by the code it carries.
+    static DeviceFault of(const Error& error) {
+        if (error.code == kDeviceMissing && !error.subject.empty()) return {Kind::Missing, error.subject};
+        if (error.code == kCableUnconfigured && !error.subject.empty()) return {Kind::Unconfigured, error.subject};
+        return {};
+    }
+    static DeviceFault missing(std::string id) { return {Kind::Missing, std::move(id)}; }
+    static DeviceFault reconnecting() { return {Kind::Reconnecting, {}}; }
+};
+
+}  // namespace vokari::audio
