@@ -261,6 +261,41 @@ TEST(Channel, AWaitThatMayEndEarlyRidesOnTheRuntimesOtherWakeUps) {
     }
 }
 
+// Two open waits that each wait again at once: a wake-up ends both, and they do not keep ending
+// each other's waits after it (the runtime goes quiet).
+TEST(Channel, OpenWaitsDoNotWakeEachOther) {
+    boost::asio::io_context io;
+    auto other = Waker::make(io.get_executor());
+    std::vector<std::shared_ptr<Waker>> chores{Waker::make(io.get_executor()), Waker::make(io.get_executor())};
+    std::vector<int> ends(chores.size(), 0);
+    bool done = false;
+    const auto deadline = Clock::now() + kLong;
+    for (std::size_t i = 0; i < chores.size(); ++i) {
+        boost::asio::co_spawn(
+            io,
+            [&, i]() -> Task<void> {
+                while (!done) {
+                    (void)co_await chores[i]->wait_until(deadline, Clock::now());
+                    ++ends[i];
+                }
+            },
+            boost::asio::detached);
+    }
+    boost::asio::co_spawn(io, [&]() -> Task<void> { co_await other->wait(); }, boost::asio::detached);
+    (void)io.poll();
+    other->notify();
+    std::size_t turns = 0;
+    while (io.poll_one() != 0 && turns < 1000) ++turns;
+    EXPECT_LT(turns, 1000u);
+    EXPECT_EQ(ends, (std::vector<int>{1, 1}));
+    done = true;
+    for (auto& c : chores) c->notify();
+    (void)io.poll();
+    chores.clear();
+    other.reset();
+    io.run();
+}
+
 // Plain threads send while a task waits; every item arrives, each wait ends on an event.
 TEST(Channel, ThreadsSendToAWaitingTask) {
     auto [tx, rx] = make_channel<int>(4);

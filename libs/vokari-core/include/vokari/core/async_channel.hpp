@@ -240,7 +240,8 @@ public:
         auto [ec] = co_await signal_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
         (void)ec;
         early_->close(slot_);
-        early_->awake();
+        // No awake() here: two such waits would otherwise keep waking each other while both are
+        // open, and the runtime would never sleep.
         co_return Clock::now() < deadline;
     }
 
