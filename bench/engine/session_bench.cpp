@@ -9,8 +9,8 @@
 // Wire-to-ear: the fake streams translated speech in real time; the time from sending a frame to
 // the render callback taking its first sample. Floor: the playback queue's start target.
 // Engine CPU: the engine runtime thread's CPU time per second of two-direction audio, and how
-// often that thread went to sleep and was woken (each wake-up costs more than its work), on the
-// machine as it is (quiet) and with the session's threads held to two cores that two busy loops
+// often that thread went to sleep and was woken (each wake-up costs more than its work) beside
+// the wake-ups the traffic itself needs, on the machine as it is (quiet) and with the session's threads held to two cores that two busy loops
 // keep saturated (loaded).
 // First: it quiets GCC's false alarms about Asio's coroutine frames before Asio is seen.
 #include "vokari/engine/engine_loop.hpp"
@@ -318,6 +318,13 @@ public:
 
     double cpu_ms_per_second() const { return 1000.0 * cpu_seconds_ / audio_seconds_; }
     double sleeps_per_second() const { return static_cast<double>(sleeps_) / audio_seconds_; }
+    // The wake-ups the traffic itself asks for: each frame of speech that arrives, and each
+    // instant a packet of both directions is complete (their blocks come together). Everything
+    // else the engine does can ride on these; where they fall together, fewer are needed.
+    double traffic_wakeups_per_second() const {
+        std::lock_guard lock(render_lock_);
+        return static_cast<double>(sent_.size()) / audio_seconds_ + 1000.0 / static_cast<double>(service_.packet.count());
+    }
     int failures() const { return ui_->failures.load(); }
 
 private:
@@ -529,6 +536,7 @@ void BM_EngineCpuPerAudioSecond(benchmark::State& state) {
         state.counters["engine_cpu_ms_per_s"] = session.cpu_ms_per_second();
         state.counters["engine_cpu_goal_ms_per_s"] = 8;
         state.counters["engine_wakeups_per_s"] = session.sleeps_per_second();
+        state.counters["traffic_wakeups_per_s"] = session.traffic_wakeups_per_second();
     });
 }
 

@@ -205,6 +205,97 @@ TEST(Channel, AKeptNotificationEndsTheWaitWithoutATurn) {
         EXPECT_TRUE(queued_ran);
     }
 }
+// A wait with an opening ends at another task's wake-up, or at a completion that reports the
+// runtime awake, once its opening has come; before it, neither ends it. Deadlines are far off,
+// so only the wake-ups can end the waits.
+TEST(Channel, AWaitThatMayEndEarlyRidesOnTheRuntimesOtherWakeUps) {
+    struct Case {
+        const char* name;
+        bool opened;   // the opening has come when the other work wakes the runtime
+        bool by_task;  // a task's waker, else a completion that calls awake()
+    };
+    for (const Case c : {Case{"opened_task", true, true}, Case{"opened_completion", true, false},
+                         Case{"closed_task", false, true}, Case{"closed_completion", false, false}}) {
+        boost::asio::io_context io;
+        auto chore = Waker::make(io.get_executor());
+        auto other = Waker::make(io.get_executor());
+        std::optional<bool> chore_woken;
+        bool other_woken = false;
+        const auto deadline = Clock::now() + kLong;
+        const auto early = c.opened ? Clock::now() : deadline - 1s;
+        boost::asio::co_spawn(
+            io, [&]() -> Task<void> { chore_woken = co_await chore->wait_until(deadline, early); }, boost::asio::detached);
+        boost::asio::co_spawn(
+            io,
+            [&]() -> Task<void> {
+                co_await other->wait();
+                other_woken = true;
+            },
+            boost::asio::detached);
+        (void)io.poll();
+        ASSERT_FALSE(chore_woken) << c.name;
+        if (c.by_task) {
+            other->notify();
+        } else {
+            boost::asio::post(io, [&] {
+                other_woken = true;
+                early_wakes(io.get_executor()).awake();
+            });
+        }
+        (void)io.poll();
+        EXPECT_TRUE(other_woken) << c.name;
+        EXPECT_EQ(chore_woken.has_value(), c.opened) << c.name;
+        if (c.opened) {
+            EXPECT_TRUE(*chore_woken) << c.name;  // before its deadline
+        } else {
+            chore->notify();
+            (void)io.poll();
+            ASSERT_TRUE(chore_woken) << c.name;
+        }
+        if (!c.by_task) other->notify();
+        (void)io.poll();
+        // The wakers' timers go with them, so the runtime ends without waiting for the deadline.
+        chore.reset();
+        other.reset();
+        io.run();
+    }
+}
+
+// Two open waits that each wait again at once: a wake-up ends both, and they do not keep ending
+// each other's waits after it (the runtime goes quiet).
+TEST(Channel, OpenWaitsDoNotWakeEachOther) {
+    boost::asio::io_context io;
+    auto other = Waker::make(io.get_executor());
+    std::vector<std::shared_ptr<Waker>> chores{Waker::make(io.get_executor()), Waker::make(io.get_executor())};
+    std::vector<int> ends(chores.size(), 0);
+    bool done = false;
+    const auto deadline = Clock::now() + kLong;
+    for (std::size_t i = 0; i < chores.size(); ++i) {
+        boost::asio::co_spawn(
+            io,
+            [&, i]() -> Task<void> {
+                while (!done) {
+                    (void)co_await chores[i]->wait_until(deadline, Clock::now());
+                    ++ends[i];
+                }
+            },
+            boost::asio::detached);
+    }
+    boost::asio::co_spawn(io, [&]() -> Task<void> { co_await other->wait(); }, boost::asio::detached);
+    (void)io.poll();
+    other->notify();
+    std::size_t turns = 0;
+    while (io.poll_one() != 0 && turns < 1000) ++turns;
+    EXPECT_LT(turns, 1000u);
+    EXPECT_EQ(ends, (std::vector<int>{1, 1}));
+    done = true;
+    for (auto& c : chores) c->notify();
+    (void)io.poll();
+    chores.clear();
+    other.reset();
+    io.run();
+}
+
 // Plain threads send while a task waits; every item arrives, each wait ends on an event.
 TEST(Channel, ThreadsSendToAWaitingTask) {
     auto [tx, rx] = make_channel<int>(4);

@@ -103,7 +103,9 @@ Task<void> EngineLoop::run() {
                     break;
                 }
                 case Refresh: {
-                    const auto now = Clock::now();
+                    // Done up to kChoreEarly before due on a wake-up for something else; the
+                    // grid stays where it was.
+                    const auto now = Clock::now() + kChoreEarly;
                     if (now < next_refresh) break;
                     while (next_refresh <= now) next_refresh += in_.timings.refresh;
                     on_refresh();
@@ -159,7 +161,10 @@ Task<void> EngineLoop::run() {
         if (shutting_down) break;
         if (!acted) {
             hold_back_microphone();
-            (void)co_await waker_->wait_until(next_refresh);
+            // The refresh and the close of the level window ride on the thread's other wake-ups
+            // from kChoreEarly before due; only a quiet thread is woken for them.
+            const auto early = std::min(next_refresh, level_due()) - kChoreEarly;
+            (void)co_await waker_->wait_until(next_refresh, early);
         }
     }
     co_await wind_down();
@@ -365,9 +370,22 @@ void EngineLoop::hold_back_microphone() {
     mic_rx_.wake_when_queued(std::min(mic_forward_.wake_shortfall(), std::max(level_left, Clock::duration{})));
 }
 
+Clock::time_point EngineLoop::level_due() const {
+    // Only a window that has audio and is still to close counts: a microphone that went quiet
+    // must not keep the loop turning.
+    const auto due = level_.window_start + kMicLevelWindow;
+    if (level_.count == 0 || due <= Clock::now()) return Clock::time_point::max();
+    return due;
+}
+
 void EngineLoop::on_microphone(audio::CaptureBlock block) {
     if (!audio::gate::is_open(block)) return;
-    auto text = mic_level_text(level_, block.samples, Clock::now());
+    // A window closes up to kChoreEarly before due when the loop is awake then anyway; the next
+    // one still starts when this one was due, so a level comes four times a second.
+    const auto now = Clock::now();
+    const auto due = level_.window_start + kMicLevelWindow;
+    auto text = mic_level_text(level_, block.samples, now + kChoreEarly);
+    if (text) level_.window_start = std::max(due, now);
     if (block.captured_at >= speak_start_) {
         CaptureInput input{std::move(block), kSpeak, true};
         if (mic_forward_.try_send(input) == TrySend::Full) {

@@ -59,6 +59,8 @@ private:
     void on_status(Direction d);
     void on_refresh();
     void hold_back_microphone();
+    // When the level window closes, if it has audio.
+    Clock::time_point level_due() const;
     void on_usage(UsageRecord record);
     void reconcile();
     void on_notice(DirectionNotice notice);

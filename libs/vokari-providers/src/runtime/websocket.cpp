@@ -29,6 +29,7 @@
 #include "text.hpp"
 #include "tls_context.hpp"
 #include "upgrade.hpp"
+#include "vokari/core/async_channel.hpp"
 #include "vokari/core/serial_runtime.hpp"
 #include "vokari/providers/stage_timer.hpp"
 
@@ -188,7 +189,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
           tls_ctx(std::move(ctx_)),
           ws(std::move(ws_)),
           write_wait(strand),
-          read_wait(strand) {
+          read_wait(strand),
+          early(&async::early_wakes(strand)) {
         // A close frame counts once it is read, whatever the reply and the teardown that follow
         // it do: a peer that drops the connection right after its close must not lose its reason.
         auto note_close = [this](websocket::frame_type kind, beast::string_view) {
@@ -215,6 +217,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
                                self->writing = false;
                                self->write_result = ec;
                                self->write_wait.wake();
+                               self->early->awake();
                            }));
         });
     }
@@ -226,6 +229,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
                               self->reading = false;
                               self->read_result = self->make_item(ec);
                               self->read_wait.wake();
+                              // The thread woke for the socket: a chore that may be done early rides along.
+                              self->early->awake();
                           }));
         });
     }
@@ -293,6 +298,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     std::optional<WsItem> read_result;
     beast::flat_buffer read_buf;
     SideWait read_wait;
+    async::detail::EarlyWakes* early;
 };
 
 // Shuts the socket once the last handle is gone; operations in flight hold only the Impl.

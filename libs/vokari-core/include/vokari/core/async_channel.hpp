@@ -97,6 +97,76 @@ private:
     }
 };
 
+// Waits that may end early: each from its opening instant on, at the first wake-up of the
+// runtime for anything else (awake()), so that a periodic chore with room to move is done on a
+// wake-up the thread makes anyway instead of one on a grid of its own. Entries hold their waker's
+// slot weakly; the list is short (a runtime has a chore or two), so it is searched in place.
+class EarlyWakes : public boost::asio::execution_context::service {
+public:
+    static inline boost::asio::execution_context::id id;
+    explicit EarlyWakes(boost::asio::execution_context& context) : service(context) {}
+
+    void open(const std::shared_ptr<WakeSlot>& slot, std::chrono::steady_clock::time_point from) {
+        std::lock_guard lock(mutex_);
+        for (auto& e : entries_) {
+            if (e.slot.lock() == slot) {
+                e.from = from;
+                refresh_first_locked();
+                return;
+            }
+        }
+        std::erase_if(entries_, [](const Entry& e) { return e.slot.expired(); });
+        entries_.push_back(Entry{slot, from});
+        refresh_first_locked();
+    }
+    void close(const std::shared_ptr<WakeSlot>& slot) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [&](const Entry& e) {
+            auto held = e.slot.lock();
+            return !held || held == slot;
+        });
+        refresh_first_locked();
+    }
+    // The runtime is awake for something: waits whose opening has come end now.
+    void awake() {
+        if (first_.load(std::memory_order_relaxed) > std::chrono::steady_clock::now().time_since_epoch().count()) return;
+        std::vector<std::shared_ptr<WakeSlot>> due;
+        {
+            std::lock_guard lock(mutex_);
+            const auto now = std::chrono::steady_clock::now();
+            std::erase_if(entries_, [&](const Entry& e) {
+                auto held = e.slot.lock();
+                if (!held) return true;
+                if (e.from > now) return false;
+                due.push_back(std::move(held));
+                return true;
+            });
+            refresh_first_locked();
+        }
+        for (const auto& slot : due) slot->notify();
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<WakeSlot> slot;
+        std::chrono::steady_clock::time_point from;
+    };
+    void shutdown() override {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+        refresh_first_locked();
+    }
+    void refresh_first_locked() {
+        auto first = std::chrono::steady_clock::time_point::max();
+        for (const auto& e : entries_) first = std::min(first, e.from);
+        first_.store(first.time_since_epoch().count(), std::memory_order_relaxed);
+    }
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    // The earliest opening, read without the lock: most wake-ups find nothing open.
+    std::atomic<std::chrono::steady_clock::rep> first_{std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
+};
+
 // Asio keeps one timer queue per clock and traits: timers of this kind sit in a queue of their
 // own, where a new wait can always be made the first one. Scheduling the first timer of a queue
 // makes the reactor set its wake-up afresh from the first timer of every queue.
@@ -120,6 +190,7 @@ public:
         // After the signal, whose construction registers the channel service.
         slot_->teardown = &boost::asio::use_service<detail::Teardown>(context);
         slot_->signal = &signal_;
+        early_ = &boost::asio::use_service<detail::EarlyWakes>(context);
     }
     ~Waker() {
         std::lock_guard lock(slot_->mutex);
@@ -138,6 +209,8 @@ public:
         if (signal_.try_receive([](boost::system::error_code) {})) co_return;
         auto [ec] = co_await signal_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
         (void)ec;
+        // The thread woke for this task: a chore that may be done early rides along.
+        early_->awake();
     }
     // False when the deadline has passed. The timer stays armed across waits for the same
     // deadline, so a loop woken often before its deadline sets no timer per wait.
@@ -150,6 +223,25 @@ public:
         if (deadline <= Clock::now()) co_return false;
         arm(deadline);
         co_await wait();
+        co_return Clock::now() < deadline;
+    }
+
+    // The same, and from `early` on (at once when it has passed) the wait also ends at the first
+    // wake-up of this runtime for anything else (see early_wakes): a chore due at `deadline` that
+    // may be done a little sooner costs the thread no wake-up of its own while other work keeps
+    // it waking.
+    Task<bool> wait_until(Clock::time_point deadline, Clock::time_point early) {
+        if (early >= deadline) co_return co_await wait_until(deadline);
+        if (signal_.try_receive([](boost::system::error_code) {})) co_return true;
+        const auto now = Clock::now();
+        if (deadline <= now) co_return false;
+        arm(deadline);
+        early_->open(slot_, early);
+        auto [ec] = co_await signal_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
+        (void)ec;
+        early_->close(slot_);
+        // No awake() here: two such waits would otherwise keep waking each other while both are
+        // open, and the runtime would never sleep.
         co_return Clock::now() < deadline;
     }
 
@@ -188,9 +280,17 @@ private:
     boost::asio::steady_timer timer_;
     detail::ResetTimer reset_;
     std::shared_ptr<detail::WakeSlot> slot_;
+    detail::EarlyWakes* early_ = nullptr;
 };
 
 using WakerPtr = std::shared_ptr<Waker>;
+
+// The early wake-ups of the runtime of `executor`. Work that no Waker wait resumes (a socket's
+// completion, say) calls awake() on it: the waits that may end early from then on end (see
+// Waker::wait_until with an opening). Looked up once and kept: the lookup takes a lock.
+inline detail::EarlyWakes& early_wakes(const Executor& executor) {
+    return boost::asio::use_service<detail::EarlyWakes>(boost::asio::query(executor, boost::asio::execution::context));
+}
 
 namespace detail {
 

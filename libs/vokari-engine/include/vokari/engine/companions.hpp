@@ -46,6 +46,10 @@ using PendingUsageMap = std::unordered_map<std::string, PendingUsage>;
 void archive_usage(const archive::SharedHistory& history, PendingUsageMap& pending, UsageRecord record);
 
 inline constexpr std::chrono::milliseconds kMicLevelWindow{250};
+// How much sooner than due the loop's periodic chores (the status refresh, the close of a level
+// window) may be done when the thread is awake anyway: a little more than the 40 ms at which a
+// service streams speech, so that a session's traffic carries them and they wake nobody.
+inline constexpr std::chrono::milliseconds kChoreEarly{50};
 
 struct MicLevelState {
     Clock::time_point window_start{};
