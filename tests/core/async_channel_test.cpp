@@ -275,7 +275,8 @@ TEST(Channel, OpenWaitsDoNotWakeEachOther) {
             io,
             [&, i]() -> Task<void> {
                 while (!done) {
-                    (void)co_await chores[i]->wait_until(deadline, Clock::now());
+                    const auto opens_at = Clock::now();
+                    (void)co_await chores[i]->wait_until(deadline, opens_at);
                     ++ends[i];
                 }
             },
