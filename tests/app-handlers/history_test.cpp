@@ -456,6 +456,10 @@ TEST_F(ArchiveKeeperTest, AHistoryWhoseFolderCouldNotBeMadeKeepsItsRecordsAndRea
               "Session records are paused: the data folder cannot be written (Not a directory (os error 20)). They "
               "resume once it can be written.");
 
+    // The read that look started ends first: if it ran once the folder could be made, it would make
+    // the folder itself and find it empty.
+    ASSERT_TRUE(pump_until([&] { return !keeper.reading_folder(); }));
+
     // The folder can be made again, with a record of an earlier run in it.
     fs::remove(folder.parent_path());
     fs::create_directories(folder);

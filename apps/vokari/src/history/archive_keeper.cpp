@@ -97,6 +97,8 @@ void read_folder(const std::shared_ptr<ArchiveKeeper::State>& state) {
 
 }  // namespace
 
+bool ArchiveKeeper::reading_folder() const { return state_->reading; }
+
 void ArchiveKeeper::look() {
     auto w = state_->deps.window.upgrade();
     if (!w || !state_->deps.history) return;

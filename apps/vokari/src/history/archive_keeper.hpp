@@ -32,6 +32,8 @@ public:
 
     // One look at the history (the timer's; tests call it themselves).
     void look();
+    // Whether a read of the folder the start could not make is still under way.
+    bool reading_folder() const;
 
     struct State;
 
