@@ -102,6 +102,10 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
         {119, "千问 Live", true, "09:30 · 1 min · Qwen Live"},
         {150, "豆包同声传译", true, "09:30 · 2 min · Doubao Interpreter"},
         {150, "千问 Live", false, "09:30 · 2 分钟 · 千问 Live"},
+        // The name before the route's suffix is read in English too.
+        {150, "千问 Live · Vokari 服务", true, "09:30 · 2 min · Qwen Live · Vokari service"},
+        {150, "豆包同声传译 · 个人 API", true, "09:30 · 2 min · Doubao Interpreter · Personal API"},
+        {150, "豆包同声传译 · 个人 API", false, "09:30 · 2 分钟 · 豆包同声传译 · 个人 API"},
         {-300, "p", false, "09:30 · 1 分钟 · p"},
         {std::nullopt, "p", true, "09:30 · 150 min · p"},  // an open session runs until now
     };

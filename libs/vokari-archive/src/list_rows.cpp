@@ -62,17 +62,25 @@ std::int64_t shown_minutes(const Timestamp& start, const Timestamp& end) {
     return minutes < 2 ? 1 : minutes;
 }
 
+// The services whose stored name is Chinese, by their English names.
+std::string english_service_name(std::string_view name) {
+    if (name == "千问 Live") return "Qwen Live";
+    if (name == "豆包同声传译") return "Doubao Interpreter";
+    return std::string(name);
+}
+
 // The record keeps the label in the words of its start ("… · 个人 API", "… · Vokari 服务"); the
 // list reads it in the interface language.
 std::string service_label(const std::string& provider, bool english) {
     if (!english) return provider;
-    if (provider == "千问 Live") return "Qwen Live";
-    if (provider == "豆包同声传译") return "Doubao Interpreter";
     for (const auto& [zh, en] : {std::pair<std::string_view, std::string_view>{" · 个人 API", " · Personal API"},
                                  {" · Vokari 服务", " · Vokari service"}}) {
-        if (provider.ends_with(zh)) return provider.substr(0, provider.size() - zh.size()) + std::string(en);
+        if (provider.ends_with(zh)) {
+            return english_service_name(std::string_view(provider).substr(0, provider.size() - zh.size())) +
+                   std::string(en);
+        }
     }
-    return provider;
+    return english_service_name(provider);
 }
 
 // A meeting recorded with one pair per route names its four languages in the words of its start;
