@@ -96,7 +96,8 @@ enum class ErrorCode : std::uint8_t {
     SessionAlreadyClosed,
     // a start or session the user or the program stopped: no failure
     StartCancelled,
-    SessionStopped,    // the account's answers: a sign-in the service no longer honours, a client too old for it or
+    SessionStopped,
+    // the account's answers: a sign-in the service no longer honours, a client too old for it or
     // whose version cannot be compared, credentials this machine cannot read
     UserDisabled,
     ClientUpdateRequired,
@@ -153,6 +154,16 @@ enum class ErrorCode : std::uint8_t {
     CredentialsKeyDamaged,
     // a provider socket that failed a write: the service's reason for it may follow
     ProviderWriteFailed,
+    // providers and engine
+    // (end of providers and engine)
+    // account and sign-in
+    // (end of account and sign-in)
+    // RTC desktop, managed meeting and venue
+    // (end of RTC desktop, managed meeting and venue)
+    // settings, stored files and voices
+    // (end of settings, stored files and voices)
+    // cables, devices and the platform
+    // (end of cables, devices and the platform)
 };
 
 struct ErrorCodeName {
@@ -226,7 +237,8 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::NodeStopped, "NODE_STOPPED"},
     {ErrorCode::SessionAlreadyClosed, "PROVIDER_SESSION_CLOSED"},
     {ErrorCode::StartCancelled, "RTC_START_CANCELLED"},
-    {ErrorCode::SessionStopped, "SESSION_STOPPED"},    {ErrorCode::UserDisabled, "USER_DISABLED"},
+    {ErrorCode::SessionStopped, "SESSION_STOPPED"},
+    {ErrorCode::UserDisabled, "USER_DISABLED"},
     {ErrorCode::ClientUpdateRequired, "CLIENT_UPDATE_REQUIRED"},
     {ErrorCode::ClientVersionInvalid, "CLIENT_VERSION_INVALID"},
     {ErrorCode::CredentialsUnreadable, "CREDENTIALS_UNREADABLE"},
@@ -275,6 +287,16 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::ServiceUnreachable, "SERVICE_UNREACHABLE"},
     {ErrorCode::CredentialsKeyDamaged, "CREDENTIALS_KEY_DAMAGED"},
     {ErrorCode::ProviderWriteFailed, "PROVIDER_WRITE_FAILED"},
+    // providers and engine
+    // (end of providers and engine)
+    // account and sign-in
+    // (end of account and sign-in)
+    // RTC desktop, managed meeting and venue
+    // (end of RTC desktop, managed meeting and venue)
+    // settings, stored files and voices
+    // (end of settings, stored files and voices)
+    // cables, devices and the platform
+    // (end of cables, devices and the platform)
 };
 
 // The name a code is written as; empty for None.
