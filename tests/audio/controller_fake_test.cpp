@@ -140,7 +140,7 @@ TEST_F(FakeController, FailuresCarryTheirKindAndCubebCode) {
         auto opened = controller.request_output(c.selection, queue());
         ASSERT_FALSE(opened.has_value()) << c.what;
         EXPECT_EQ(opened.error().kind, c.kind) << c.what;
-        EXPECT_EQ(opened.error().code, c.code) << c.what;
+        EXPECT_EQ(opened.error().number, c.code) << c.what;
     }
     fake().enumerate_result = CUBEB_OK;
     fake().stream_init_result = CUBEB_OK;

@@ -44,7 +44,7 @@ TEST_F(VenueDevices, TheCheckRefusesCablesMissingAndSharedSpeakers) {
         } else {
             ASSERT_FALSE(r.has_value()) << c.input;
             EXPECT_EQ(r.error().message, c.error) << c.input;
-            EXPECT_EQ(error_code_of(r.error()), c.code) << c.input;
+            EXPECT_EQ(r.error().code, c.code) << c.input;
         }
     }
 }

@@ -255,7 +255,7 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
     if (matches == 0) {
         Error missing(error_kind::kDeviceUnavailable, "selected device unavailable: " + request.selection.describe());
         if (request.selection.kind == DeviceSelection::Kind::Id) {
-            missing.code = kDeviceMissing;
+            missing.number = kDeviceMissing;
             missing.subject = request.selection.text;
         }
         return Err(std::move(missing));

@@ -19,7 +19,7 @@ Result<CheckedCables, Error> check_cables(const CableCheckSteps& steps) {
                                            : cables::verify_cable_isolation(first->routes);
     // A cable the detection just found and the test then misses went in between: that is a
     // change of the devices, not a fault to name by its endpoint id.
-    if (!isolated && isolated.error().code == audio::kDeviceMissing) return Err(cable_fault_error(CableFault::DevicesChanged));
+    if (!isolated && isolated.error().number == audio::kDeviceMissing) return Err(cable_fault_error(CableFault::DevicesChanged));
     if (!isolated) return Err(std::move(isolated).error());
     auto second = steps.detect();
     if (!second) return Err(std::move(second).error());

@@ -112,7 +112,7 @@ Result<VenueStreams, VenueDeviceFailure> open_devices(VenueDeviceRequest request
 
 VenueDeviceFailure VenueDeviceFailure::of(const Error& error) {
     if (error.kind == kRtcError && is_sdk_code(error.message)) return {Told::BySdkCode, ErrorCode::None, error.message};
-    const ErrorCode found = error_code_of(error);
+    const ErrorCode found = error.code;
     return {Told::AsDevice, found == ErrorCode::None ? ErrorCode::AudioDeviceFailed : found, error.message};
 }
 

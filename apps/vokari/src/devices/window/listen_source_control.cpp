@@ -122,7 +122,7 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
                 SourceStatus next{source, std::nullopt, generation, false, 0, started && *started};
                 if (!started) {
                     next.error = audio::fault_text(started.error());
-                    next.fault = error_code_of(started.error());
+                    next.fault = started.error().code;
                     next.device_fault = audio::DeviceFault::of(started.error());
                 }
                 state->publish(selection, std::move(next));

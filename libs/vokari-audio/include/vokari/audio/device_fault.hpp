@@ -25,8 +25,8 @@ struct DeviceFault {
 
     // A failure of the audio code or the device code, by the code it carries.
     static DeviceFault of(const Error& error) {
-        if (error.code == kDeviceMissing && !error.subject.empty()) return {Kind::Missing, error.subject};
-        if (error.code == kCableUnconfigured && !error.subject.empty()) return {Kind::Unconfigured, error.subject};
+        if (error.number == kDeviceMissing && !error.subject.empty()) return {Kind::Missing, error.subject};
+        if (error.number == kCableUnconfigured && !error.subject.empty()) return {Kind::Unconfigured, error.subject};
         return {};
     }
     static DeviceFault missing(std::string id) { return {Kind::Missing, std::move(id)}; }

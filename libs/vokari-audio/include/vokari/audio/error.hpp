@@ -35,7 +35,7 @@ inline constexpr std::string_view kDeviceMissingCode = "DEVICE_MISSING";
 
 // What a status line carries of a failure: the coded form for a missing device, else the message.
 inline std::string fault_text(const Error& error) {
-    if (error.code == kDeviceMissing && !error.subject.empty()) {
+    if (error.number == kDeviceMissing && !error.subject.empty()) {
         return std::string(kDeviceMissingCode) + ": " + error.subject;
     }
     return error.message;

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 
-#include "vokari/core/result.hpp"
 
 namespace vokari {
 
@@ -317,7 +316,5 @@ constexpr std::optional<ErrorCode> find_error_code(std::string_view name) {
     return entry->code;
 }
 
-// The code an error's kind names, when its kind is one of the codes above.
-inline ErrorCode error_code_of(const Error& error) { return find_error_code(error.kind).value_or(ErrorCode::None); }
 
 }  // namespace vokari

@@ -7,21 +7,32 @@
 #include <utility>
 #include <variant>
 
+#include "vokari/core/error_code.hpp"
+
 namespace vokari {
 
-// An upper-case kind with an area prefix ("RTC_JOIN"), an optional integer code and a short
-// English message. Mapped to user texts near the UI.
+// A failure's code, which is what callers decide on, and its kind: the code's name ("RTC_JOIN"), or
+// an upper-case name with an area prefix where no code is made for it. Beside them an optional
+// number the failure came with (an errno, an HTTP status) and a short English message. User texts
+// are made from the code near the UI.
 struct Error {
     std::string kind;
-    std::optional<std::int64_t> code;
+    std::optional<std::int64_t> number;
     std::string message;
     // What the failure is about (a device id, a file name), for the user's text; may be empty.
     std::string subject;
+    ErrorCode code = ErrorCode::None;
 
     Error() = default;
-    Error(std::string kind_, std::string message_ = {}) : kind(std::move(kind_)), message(std::move(message_)) {}
-    Error(std::string kind_, std::int64_t code_, std::string message_)
-        : kind(std::move(kind_)), code(code_), message(std::move(message_)) {}
+    Error(std::string kind_, std::string message_ = {})
+        : kind(std::move(kind_)), message(std::move(message_)), code(find_error_code(kind).value_or(ErrorCode::None)) {}
+    Error(std::string kind_, std::int64_t number_, std::string message_)
+        : kind(std::move(kind_)), number(number_), message(std::move(message_)),
+          code(find_error_code(kind).value_or(ErrorCode::None)) {}
+    Error(ErrorCode code_, std::string message_ = {})
+        : kind(error_code_name(code_)), message(std::move(message_)), code(code_) {}
+    Error(ErrorCode code_, std::int64_t number_, std::string message_)
+        : kind(error_code_name(code_)), number(number_), message(std::move(message_)), code(code_) {}
     Error about(std::string what) && {
         subject = std::move(what);
         return std::move(*this);
@@ -30,7 +41,7 @@ struct Error {
     // "KIND (code N): message", leaving out the parts that are absent.
     std::string to_string() const {
         std::string out = kind;
-        if (code) out += " (code " + std::to_string(*code) + ")";
+        if (number) out += " (code " + std::to_string(*number) + ")";
         if (!message.empty()) {
             if (!out.empty()) out += ": ";
             out += message;
@@ -52,8 +63,14 @@ Unexpected<std::decay_t<E>> Err(E&& e) {
 inline Unexpected<Error> Err(std::string kind, std::string message) {
     return Unexpected<Error>{Error(std::move(kind), std::move(message))};
 }
-inline Unexpected<Error> Err(std::string kind, std::int64_t code, std::string message) {
-    return Unexpected<Error>{Error(std::move(kind), code, std::move(message))};
+inline Unexpected<Error> Err(std::string kind, std::int64_t number, std::string message) {
+    return Unexpected<Error>{Error(std::move(kind), number, std::move(message))};
+}
+inline Unexpected<Error> Err(ErrorCode code, std::string message) {
+    return Unexpected<Error>{Error(code, std::move(message))};
+}
+inline Unexpected<Error> Err(ErrorCode code, std::int64_t number, std::string message) {
+    return Unexpected<Error>{Error(code, number, std::move(message))};
 }
 
 template <class T, class E = Error>

@@ -46,8 +46,8 @@ inline Error cable_fault_error(CableFault fault) {
 // The fault an error carries; nothing for any other error (an audio or detection failure, whose
 // codes mean other things).
 inline std::optional<CableFault> cable_fault_of(const Error& error) {
-    if (!error.code || (error.kind != error_kind::kCheck && error.kind != error_kind::kFormat)) return std::nullopt;
-    const std::int64_t code = *error.code;
+    if (!error.number || (error.kind != error_kind::kCheck && error.kind != error_kind::kFormat)) return std::nullopt;
+    const std::int64_t code = *error.number;
     if (code < static_cast<std::int64_t>(CableFault::Busy) ||
         code > static_cast<std::int64_t>(CableFault::HifiEndpointsNotReady)) {
         return std::nullopt;
