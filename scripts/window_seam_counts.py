@@ -11,7 +11,6 @@ JavaScript lines    lines of QML functions and multi-line handlers, and of those
                     assign to a state of the tables
 properties          entries of the interface tables (planned ones not counted), of them derived
                     and those QML may write (neither derived nor marked qml_read_only)
-read by tests only  states that no screen shows and no code reads, kept because tests assert them
 geometry properties properties that carry a position, size, offset, anchor or rectangle
 findChild in tests  lookups of items by name in the tests
 upward includes     includes in apps/vokari/src from a file on a lower floor to one on a higher
@@ -173,9 +172,6 @@ def main() -> int:
     print(f"JavaScript lines      {total}, of them writing state {writing}")
     print(f"properties            {len(props)}, of them derived {sum(1 for p in props if 'rule' in p)}, "
           f"QML may write {sum(1 for p in props if 'rule' not in p and not p.get('qml_read_only'))}")
-    sys.path.insert(0, str(ui / "tools"))
-    from interface_rules import READ_ONLY_BY_TESTS  # noqa: E402
-    print(f"read by tests only    {sum(1 for n in names if n in READ_ONLY_BY_TESTS)}")
     print(f"geometry properties   {sum(1 for n in names if GEOMETRY.search(n))}")
     find_child = sum(len(re.findall(r"\bfindChild\b", read(p))) for p in sources(root / "tests", (".cpp", ".hpp", ".qml", ".js")))
     print(f"findChild in tests    {find_child}")

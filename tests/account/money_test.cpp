@@ -27,12 +27,11 @@ TEST(MoneyText, Table) {
 
 class Window : public PriceWindow {
 public:
-    bool english = false, listen = true, speak = false;
+    bool listen = true, speak = false;
     api::ProviderKind provider = api::ProviderKind::Doubao, venue = api::ProviderKind::Doubao;
     bool venue_mode = false;
-    std::string summary, venue_summary, model, price, detail;
+    std::string summary, venue_summary, model;
     std::vector<std::string> order;
-    bool get_english_ui() const override { return english; }
     bool get_listen_source_ready() const override { return listen; }
     bool get_speak_input_ready() const override { return speak; }
     api::ProviderKind get_service_provider() const override { return provider; }
@@ -41,8 +40,6 @@ public:
     void set_price_summary_text(std::string t) override { summary = t, order.push_back("summary"); }
     void set_venue_price_summary_text(std::string t) override { venue_summary = t, order.push_back("venue"); }
     void set_price_model_text(std::string t) override { model = t, order.push_back("model"); }
-    void set_price_text(std::string t) override { price = t, order.push_back("price"); }
-    void set_price_detail_text(std::string t) override { detail = t, order.push_back("detail"); }
 };
 
 Profile profile_with(std::int64_t usable, std::int64_t per_minute, std::int64_t window_ms = 60000) {
@@ -60,29 +57,25 @@ TEST(PriceTexts, SummaryAndLines) {
     show_model_prices(w, profile_with(1000000, 600000));
     EXPECT_EQ(w.summary, "1.6");
     EXPECT_EQ(w.venue_summary, "1.6");
-    EXPECT_EQ(w.price, "豆包同声传译 2.0 · 每分钟 ¥0.600");
     EXPECT_EQ(w.model, "¥0.600");
-    EXPECT_EQ(w.detail, "p1");
-    EXPECT_EQ(w.order, (std::vector<std::string>{"summary", "venue", "model", "price", "detail"}));
+    EXPECT_EQ(w.order, (std::vector<std::string>{"summary", "venue", "model"}));
 
     show_model_prices(w, profile_with(1000000, 12000000));
     EXPECT_EQ(w.summary, "<0.1");
     show_model_prices(w, profile_with(0, 600000));
     EXPECT_EQ(w.summary, "0.0");
 
-    w.english = true;
     w.venue_mode = true;
     w.venue = api::ProviderKind::Qwen;
+    w.provider = api::ProviderKind::Gemini;
     show_model_prices(w, profile_with(1000000, 600000));
-    EXPECT_EQ(w.price, "qwen3.8-livetranslate-flash-realtime · ¥0.600 / minute");
-    EXPECT_EQ(w.detail, "q1 · FX fx9");
+    EXPECT_EQ(w.model, "¥0.600") << "the venue's service prices the venue";
 }
 
 TEST(PriceTexts, ProvidersWithoutPriceAndReadiness) {
     Window w;
     w.provider = api::ProviderKind::Gemini;
     show_model_prices(w, profile_with(1000000, 600000));
-    EXPECT_EQ(w.price, "模型价格待定");
     EXPECT_EQ(w.summary, "");
     EXPECT_EQ(w.model, "");
     EXPECT_FALSE(short_of_reserve(w, profile_with(1000000, 600000)));
@@ -91,10 +84,9 @@ TEST(PriceTexts, ProvidersWithoutPriceAndReadiness) {
     show_model_prices(w, profile_with(1000000, 600000));
     EXPECT_EQ(w.summary, "");
     EXPECT_EQ(w.venue_summary, "1.6");
-    EXPECT_EQ(w.detail, "p1");
-    w.english = true;
+    EXPECT_EQ(w.model, "¥0.600");
     show_model_prices(w, std::nullopt);
-    EXPECT_EQ(w.price, "Model pricing to be announced");
+    EXPECT_EQ(w.model, "");
 }
 
 TEST(PriceTexts, BalanceShortFlag) {

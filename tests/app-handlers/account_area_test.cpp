@@ -32,47 +32,38 @@ std::string official_page(std::string_view path) {
     return std::string(*api::official_service_origin("sg-1")) + std::string(path);
 }
 
-// ---- what the start control says ------------------------------------------------------------
+// ---- whether the funds cover a managed start --------------------------------------------------
 
-TEST(StartGate, FollowsUpdateServiceModeKeyAndReserve) {
+TEST(ReserveShortfall, FollowsServiceWindowPriceAndFunds) {
     struct Case {
         const char* name;
         api::ProviderKind provider;
-        bool personal;
-        bool key;
         std::int64_t window_ms;
         std::int64_t price;  // per minute, for Doubao and Qwen
         std::int64_t balance, available, reserved, session_reserved;
-        bool update_required;
-        const char* text;
+        std::optional<bool> short_of_reserve;  // none: no price or window to measure by
     };
-    using controller::kConfigureKeyToStart, controller::kServiceNotOpen, controller::kStartReady,
-        controller::kTopUpToStart, controller::kUpgradeFirst;
     constexpr auto D = api::ProviderKind::Doubao, G = api::ProviderKind::Gemini, O = api::ProviderKind::OpenAI,
                    Q = api::ProviderKind::Qwen;
+    constexpr std::optional<bool> unknown;
     const Case cases[] = {
-        {"need met exactly", D, false, false, 60000, 1000, 1000, 1000, 0, 0, false, kStartReady},
-        {"one short", D, false, false, 60000, 1000, 999, 999, 0, 0, false, kTopUpToStart},
-        {"window below 1000 ms", D, false, false, 999, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"window of 1000 ms", D, false, false, 1000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
-        {"window of 600000 ms", Q, false, false, 600000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
-        {"window above 600000 ms", Q, false, false, 600001, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"a tiny need rounds up to 1", D, false, false, 1000, 1, 0, 0, 0, 0, false, kTopUpToStart},
-        {"a tiny need met by 1", D, false, false, 1000, 1, 1, 1, 0, 0, false, kStartReady},
-        {"negative amounts count as 0", D, false, false, 60000, 1, -5, -5, -5, -5, false, kTopUpToStart},
-        {"reserved of the session counts", D, false, false, 60000, 1000, 1000, 400, 600, 700, false, kStartReady},
-        {"reserved beyond the session's does not", D, false, false, 60000, 1000, 1000, 400, 600, 500, false,
-         kTopUpToStart},
-        {"balance caps what is spendable", D, false, false, 60000, 1000, 999, 5000, 0, 0, false, kTopUpToStart},
-        {"update required wins in personal mode", D, true, true, 60000, 1000, 10'000, 10'000, 0, 0, true,
-         kUpgradeFirst},
-        {"update required wins for Gemini", G, false, false, 60000, 1000, 10'000, 10'000, 0, 0, true, kUpgradeFirst},
-        {"Gemini is not open, managed", G, false, false, 60000, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"OpenAI is not open, with a key", O, true, true, 60000, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"own key missing", Q, true, false, 60000, 1000, 0, 0, 0, 0, false, kConfigureKeyToStart},
-        {"own key present, no funds needed", Q, true, true, 60000, 1000, 0, 0, 0, 0, false, kStartReady},
-        {"code 7 is Doubao", handlers::provider_of(7), false, false, 60000, 1000, 1000, 1000, 0, 0, false, kStartReady},
-        {"no price for the service", D, false, false, 60000, 0, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"need met exactly", D, 60000, 1000, 1000, 1000, 0, 0, false},
+        {"one short", D, 60000, 1000, 999, 999, 0, 0, true},
+        {"window below 1000 ms", D, 999, 1000, 10'000, 10'000, 0, 0, unknown},
+        {"window of 1000 ms", D, 1000, 1000, 10'000, 10'000, 0, 0, false},
+        {"window of 600000 ms", Q, 600000, 1000, 10'000, 10'000, 0, 0, false},
+        {"window above 600000 ms", Q, 600001, 1000, 10'000, 10'000, 0, 0, unknown},
+        {"a tiny need rounds up to 1", D, 1000, 1, 0, 0, 0, 0, true},
+        {"a tiny need met by 1", D, 1000, 1, 1, 1, 0, 0, false},
+        {"negative amounts count as 0", D, 60000, 1, -5, -5, -5, -5, true},
+        {"reserved of the session counts", D, 60000, 1000, 1000, 400, 600, 700, false},
+        {"reserved beyond the session's does not", D, 60000, 1000, 1000, 400, 600, 500, true},
+        {"balance caps what is spendable", D, 60000, 1000, 999, 5000, 0, 0, true},
+        {"Gemini has no managed price", G, 60000, 1000, 10'000, 10'000, 0, 0, unknown},
+        {"OpenAI has no managed price", O, 60000, 1000, 10'000, 10'000, 0, 0, unknown},
+        {"no funds for Qwen", Q, 60000, 1000, 0, 0, 0, 0, true},
+        {"code 7 is Doubao", handlers::provider_of(7), 60000, 1000, 1000, 1000, 0, 0, false},
+        {"no price for the service", D, 60000, 0, 10'000, 10'000, 0, 0, unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,14 +74,7 @@ TEST(StartGate, FollowsUpdateServiceModeKeyAndReserve) {
         p.wallet.available_micro = c.available;
         p.wallet.reserved_micro = c.reserved;
         p.session_reserved_micro = c.session_reserved;
-        if (c.update_required) p.client_update = account::Notice{"n", {"99.0.0", 1}, "t", "m", official_page("/d"), true};
-        EXPECT_EQ(controller::start_gate_text(p, c.personal, c.provider, c.key), c.text);
-        // The balance card's shortfall is the managed start's, whatever the mode.
-        if (!c.update_required && std::string_view(c.text) != kConfigureKeyToStart && !(c.personal && c.key)) {
-            const auto short_of_reserve = controller::funds_short_of_reserve(p, c.provider);
-            EXPECT_EQ(short_of_reserve.has_value(), std::string_view(c.text) != kServiceNotOpen);
-            EXPECT_EQ(short_of_reserve.value_or(false), std::string_view(c.text) == kTopUpToStart);
-        }
+        EXPECT_EQ(controller::funds_short_of_reserve(p, c.provider), c.short_of_reserve);
     }
 }
 
@@ -124,8 +108,7 @@ TEST_F(AccountStatusTest, SigningOutShowsTheSignedOutTexts) {
     EXPECT_EQ(text(prop("available_balance_text")), "余额待查询");
     EXPECT_EQ(text(prop("balance_text")), "余额待查询");
     EXPECT_TRUE(text(prop("balance_breakdown_text")).empty());
-    EXPECT_EQ(text(prop("price_text")), "价格待查询");
-    EXPECT_EQ(text(prop("start_blocker_text")), "登录后开始翻译");
+    EXPECT_TRUE(text(prop("price_model_text")).empty());
     EXPECT_FALSE(flag("google_bound"));
     EXPECT_FALSE(flag("phone_bound"));
     EXPECT_FALSE(flag("personal_key_ready"));
@@ -197,7 +180,6 @@ TEST_F(AccountStatusTest, SignedInShowsIdentityBalanceAndBoundMethods) {
         EXPECT_EQ(text(prop("balance_text")), "¥1.235");
         EXPECT_EQ(text(prop("balance_breakdown_text")), "余额 ¥2.000 · 已预留 ¥0.500 · 待冲抵 ¥0.000");
         EXPECT_TRUE(w().get_managed_service());
-        EXPECT_EQ(text(prop("start_blocker_text")), "▶   开始双向翻译");
     }
     EXPECT_EQ(text(prop("account_detail_text")), "Vokari 账号 · u1");
 }
@@ -221,20 +203,18 @@ TEST_F(AccountStatusTest, PersonalKeyReadyFollowsModeAndTheSelectedServicesKey) 
         api::ProviderKind provider;
         std::array<bool, 4> keys;
         bool ready;
-        const char* blocker;
     };
     const Case cases[] = {
-        {"managed with a key", false, api::ProviderKind::Doubao, {true, true, true, true}, false, "▶   开始双向翻译"},
-        {"personal, Qwen key present", true, api::ProviderKind::Qwen, {false, false, false, true}, true, "▶   开始双向翻译"},
-        {"personal, only another service's key", true, api::ProviderKind::Qwen, {true, false, false, false}, false, "配置个人密钥以开始"},
-        {"Gemini with its key: ready, yet not open", true, api::ProviderKind::Gemini, {false, true, false, false}, true, "服务暂未开放"},
-        {"code 7 takes the Doubao key", true, handlers::provider_of(7), {true, false, false, false}, true, "▶   开始双向翻译"},
+        {"managed with a key", false, api::ProviderKind::Doubao, {true, true, true, true}, false},
+        {"personal, Qwen key present", true, api::ProviderKind::Qwen, {false, false, false, true}, true},
+        {"personal, only another service's key", true, api::ProviderKind::Qwen, {true, false, false, false}, false},
+        {"Gemini with its key: ready, yet not open", true, api::ProviderKind::Gemini, {false, true, false, false}, true},
+        {"code 7 takes the Doubao key", true, handlers::provider_of(7), {true, false, false, false}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         apply(funded_profile(), c.personal, c.provider, c.keys);
         EXPECT_EQ(flag("personal_key_ready"), c.ready);
-        EXPECT_EQ(text(prop("start_blocker_text")), c.blocker);
         EXPECT_EQ(w().get_managed_service(), !c.personal);
     }
 }
@@ -280,7 +260,6 @@ TEST_F(AccountStatusTest, ClientUpdateBannerAnnouncesEachReleaseOnce) {
     EXPECT_TRUE(flag("update_available"));
     EXPECT_TRUE(flag("update_required"));
     EXPECT_FALSE(w().get_session_active());
-    EXPECT_EQ(text(prop("start_blocker_text")), "请先升级 Vokari 客户端");
 
     // Without a notice the banner goes.
     p.client_update.reset();
@@ -471,7 +450,7 @@ TEST_F(AccountPagesTest, RechargeIssuesOneLinkAndReusesIt) {
     handlers::sign_out(w(), flows, nullptr);
     ASSERT_TRUE(pump_until([this] { return shown("account_notice") == "已退出登录"; }));
     EXPECT_FALSE(area.recharge_link()->usable("u-1001", now_ms));
-    EXPECT_EQ(text(prop("start_blocker_text")), "登录后开始翻译");
+    EXPECT_FALSE(w().get_signed_in());
 }
 
 TEST_F(AccountPagesTest, ExpiredLinkIsNeverOpened) {
@@ -719,11 +698,9 @@ TEST_F(AccountPagesTest, KeyAndServiceChangesRewriteTheAreaFromTheSharedChoice) 
     ctx->provider_keys->set({false, false, false, false});
     ASSERT_TRUE(ctx->account);
     ctx->account->status_changed(w());
-    EXPECT_EQ(text(prop("start_blocker_text")), "配置个人密钥以开始");
     EXPECT_FALSE(w().state_holder("personal_key_ready")->property("personal_key_ready").toBool());
     ctx->provider_keys->set({false, false, false, true});
     ctx->account->status_changed(w());
-    EXPECT_EQ(text(prop("start_blocker_text")), "▶   开始双向翻译");
     EXPECT_TRUE(w().state_holder("personal_key_ready")->property("personal_key_ready").toBool());
     EXPECT_EQ(text(prop("account_id")), "u-1001");
 }

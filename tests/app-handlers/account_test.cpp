@@ -526,7 +526,6 @@ TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
     startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
     startup.restore_retry = 10ms;
     w().set_account_notice(QString());
-    w().set_start_blocker_text(QStringLiteral("登录后开始翻译"));
     w().set_restoring_sign_in(true);
     controller::start_account_bootstrap(w().as_weak(), link, startup);
     const auto refreshes = [this] { return peer.requests_to("/v1/auth/refresh").size(); };
@@ -547,7 +546,6 @@ TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
         ASSERT_TRUE(pump_until([&] { return refreshes() >= seen + 3; }));
         EXPECT_EQ(follows, 0) << "the follow asked beside the restore";
         EXPECT_EQ(text(prop("account_notice")), "");
-        EXPECT_EQ(text(prop("start_blocker_text")), "登录后开始翻译");
         EXPECT_EQ(prop("restoring_sign_in"), "true");
 
         peer.set_failure_status(std::nullopt);
@@ -891,12 +889,11 @@ TEST_F(AccountHandlerTest, ProfileRefreshRunsOneAtATime) {
     EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 2);
     EXPECT_TRUE(w().get_signed_in());
 
-    // A failed refresh blocks the start with its own text.
-    w().set_start_blocker_text(QString());
+    // A failed refresh says why in the account notice.
+    w().set_account_notice(QString());
     peer.script("/v1/me", {500, {}, R"({"code":"INTERNAL","message":"down"})"});
     handlers::refresh_account_profile(w(), flows);
     ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
-    EXPECT_EQ(text(prop("start_blocker_text")), "账户校验失败，请重试");
     EXPECT_EQ(text(prop("account_notice")), "INTERNAL: down");
 }
 
@@ -917,11 +914,11 @@ TEST_F(AccountHandlerTest, AFailedRefreshLeavesAStoredOwnKeyReady) {
         w().set_provider_flags({true, false, false, false});
         w().set_personal_key_ready(true);
         w().set_low_balance(true);
-        w().set_start_blocker_text(QString());
+        w().set_account_notice(QString());
         c.fail();
         handlers::refresh_account_profile(w(), flows);
         ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
-        EXPECT_EQ(text(prop("start_blocker_text")), "账户校验失败，请重试");
+        EXPECT_FALSE(text(prop("account_notice")).empty()) << "the failed check is not said";
         EXPECT_EQ(prop("low_balance"), "false");
         EXPECT_EQ(prop("personal_key_ready"), "true") << "a stored key looks lost";
         EXPECT_EQ(w().state_holder("provider_flags")->property("provider_flags").toList(),

@@ -46,7 +46,7 @@ TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) 
     EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{std::nullopt}));
     EXPECT_TRUE(ctx->audio->speak_input_ready);
     EXPECT_TRUE(w().state_holder("routes_ready")->property("routes_ready").toBool());
-    EXPECT_EQ(text(prop("speak_input_text")), "输入 USB Mic");
+    EXPECT_EQ(ctx->audio->speak_input_index, 1) << "the pickers' row of the USB Mic";
     ASSERT_EQ(workers.saves.size(), 1u);
     EXPECT_EQ(workers.saves[0].mic_source, "uid:mic-1");
 
@@ -57,7 +57,7 @@ TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) 
 
     emit w().devices_controller().speak_input_requested(2);
     EXPECT_FALSE(ctx->audio->speak_input_ready);
-    EXPECT_EQ(text(prop("speak_input_text")), "输入 设备未连接 · Old Mic");
+    EXPECT_EQ(ctx->audio->speak_input_index, 2) << "the pickers' row of the missing Old Mic";
 
     w().set_session_active(true);
     emit w().devices_controller().speak_input_requested(1);

@@ -198,8 +198,6 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
             w().write_for_test(flag, false);
         }
         w().set_account_notice(QString());
-        w().write_for_test("service_mode_text", QStringLiteral("个人 API"));
-        w().write_for_test("venue_status_text", QString());
         stand_ins->signed_in = c.account;
         ctx->settings->lock()->access_mode = c.mode;
         ctx->selected_provider->set(c.provider);
@@ -216,8 +214,6 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
             if (c.flag) {
                 EXPECT_TRUE(w().state_holder(c.flag)->property(c.flag).toBool());
             }
-            // A missing own key also shows the service mode in the venue area.
-            EXPECT_EQ(text(prop("venue_status_text")), std::string_view(c.flag ? c.flag : "") == "low_balance" ? "个人 API" : "");
         } else {
             EXPECT_EQ(text(prop("session_error_text")), "");
             EXPECT_FALSE(drain().empty());
@@ -491,6 +487,7 @@ TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) 
     workers.microphone.clear();
     requests();
     w().set_session_started(true);
+    w().session_controller().show_microphone_level(0.5);
 
     emit w().session_controller().stop_requested();
     const auto stops = drain();
@@ -502,7 +499,7 @@ TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) 
     EXPECT_FALSE(w().get_session_started());
     EXPECT_EQ(text(prop("session_elapsed_text")), "00:00");
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
-    EXPECT_EQ(text(prop("mic_status_text")), "等待麦克风输入");
+    EXPECT_EQ(prop("mic_level").toDouble(), 0.0) << "the released microphone's meter stays up";
     EXPECT_FALSE(open_session());
     // An armed restart overtaken by the stop never starts.
     ctx->speak_restart = {true, armed[0].generation};

@@ -407,12 +407,4 @@ TEST_F(AccountTimersTest, ProfileRefreshesEvery30sOutsideSessionsAnd5sAfterARech
     EXPECT_EQ(refreshes, 3);
 }
 
-TEST_F(AccountTimersTest, OutsideAManagedSessionTheStartHintIsCleared) {
-    auto t = timers();
-    w().set_start_hint_text(QStringLiteral("余额即将用完"));
-    w().set_session_active(true);
-    t->poll_session_account();
-    EXPECT_EQ(text("start_hint_text").toStdString(), "");
-}
-
 }  // namespace

@@ -287,7 +287,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
         EXPECT_EQ(rows("voice_output_devices").size(), 1);
         EXPECT_EQ((*follower)->status().selection, c.follower_key);
         EXPECT_EQ(selection->speak_input_ready, !c.active);
-        EXPECT_EQ(text("speak_input_text"), QStringLiteral("输入 Desk mic"));
+        EXPECT_EQ(rows("speak_input_devices").value(selection->speak_input_index), QStringLiteral("Desk mic"));
         EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
     }
     w().set_session_active(false);
@@ -574,8 +574,8 @@ TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     handlers::select_speak_input(w(), ctx, 0);
     EXPECT_EQ(selection->speak_input_index, 0);
     EXPECT_EQ(settings->lock()->mic_source, devices::device_choice_key(devices::DeviceChoice::off()));
-    EXPECT_EQ(text("speak_input_text"), QStringLiteral("输入 ") +
-                                            QString::fromStdString(devices::device_choice_label(devices::DeviceChoice::off())));
+    EXPECT_EQ(rows("speak_input_devices").value(selection->speak_input_index),
+              QString::fromStdString(devices::device_choice_label(devices::DeviceChoice::off())));
     timers.poll_audio_followers();
     EXPECT_FALSE(selection->speak_input_ready);
     EXPECT_EQ(selection->speak_input_index, 0) << "the poll keeps the handler's pick";

@@ -23,16 +23,6 @@ TEST_F(WindowTextsTest, TheFixedTextsAndTheOfferedServicesReachTheWindow) {
     EXPECT_EQ(prop("service_selectable").toList(), (QVariantList{false, true, true, false}));
     EXPECT_EQ(prop("service_selectable_rows").toList(), (QVariantList{false, true, true, false}))
         << "the service picker reads the same list";
-    struct Case {
-        const char* property;
-        const char* text;
-    };
-    for (const auto& c : {Case{"meeting_speaker_hint", "腾讯会议的扬声器应选 VokariMeetingBus。耳机里只有译语。"},
-                          Case{"system_capture_notice", "本机正在播放的所有应用，都会送给所选供应商。"}}) {
-        EXPECT_EQ(prop(c.property).toString().toStdString(), c.text) << c.property;
-    }
-    EXPECT_TRUE(prop("meeting_routing_hint").toString().startsWith(QStringLiteral("请在腾讯会议把麦克风选为 VokariVirtualMic")));
-    EXPECT_TRUE(prop("process_capture_notice").toString().startsWith(QStringLiteral("这个进程的全部声音")));
     controller::apply_ui_texts(w(), startup::UiTexts{});
     EXPECT_EQ(prop("service_selectable").toList(), (QVariantList{true, false, false, true}));
 }

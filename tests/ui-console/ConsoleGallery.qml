@@ -31,6 +31,7 @@ Rectangle {
         w.write_for_test("session_status_text", "准备就绪")
         w.write_for_test("session_error_text", "")
         w.write_for_test("signed_in", true)
+        w.write_for_test("account_name", "Lin Chen")
         w.write_for_test("managed_service", true)
         w.write_for_test("personal_key_ready", true)
         w.write_for_test("provider_flags", [true, false, false, true])
@@ -93,8 +94,8 @@ Rectangle {
             w.write_for_test("venue_routes_ready", true)
         } else if (page === "ear-monitor") {
             w.write_for_test("voice_output_ready", false)
-            w.write_for_test("monitor_error_text", english ? "Couldn't save the monitor setting; the previous one is back.")
-                                           : "无法保存耳返设置，已恢复原设置。"
+            w.write_for_test("monitor_error_text", english ? "Couldn't save the monitor setting; the previous one is back."
+                                                           : "无法保存耳返设置，已恢复原设置。")
         }
     }
 

@@ -1,5 +1,6 @@
 // Renders the live control bar, the live console and the ear-monitor panel to PNG files in both
 // themes and both interface languages, for people to look at. Run it under Xvfb.
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
@@ -51,7 +52,12 @@ int main(int argc, char** argv) {
     }
     view.show();
     auto* theme = vokari::ui::Theme::instance(view.engine());
+    // The texts the application builds in Chinese reach the screen through its translator.
     auto* bridge = vokari::ui::RuntimeTextBridge::instance(view.engine());
+    bridge->set_translate_text([](const QString& text, bool to_english) {
+        return QString::fromStdString(vokari::runtime_text::translate_runtime_text(text.toStdString(), to_english));
+    });
+    bridge->set_enabled(true);
     QObject* root = view.rootObject();
     for (const QString& page : root->property("pages").toStringList()) {
         for (bool dark : {false, true}) {

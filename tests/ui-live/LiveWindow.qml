@@ -9,5 +9,7 @@ MainWindow {
     Component.onCompleted: {
         write_for_test("startup_state_loaded", true)
         write_for_test("signed_in", true)
+        // A signed-in user has a name of their own; the window's start value is the signed-out one.
+        write_for_test("account_name", "Lin Chen")
     }
 }

@@ -244,13 +244,11 @@ Item {
         }
 
         function test_the_key_button_opens_the_dialog_with_the_stored_workspace() {
-            win.write_for_test("service_mode_text", "个人 API")
             win.write_for_test("workspace_id_text", "ws1")
             const button = find("ServiceKeyButton")
             compare(button.width, findChild(button, "label").implicitWidth + 26)
             mouseClick(show(button))
             compare(win.account.low_balance, true)
-            compare(win.session.venue_status_text, "个人 API")
             compare(win.account.key_dialog_workspace_text, "ws1")
             tryVerify(() => find("ApiKeyDialog") !== null)
         }

@@ -6,7 +6,6 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
-#include "vokari/ui/session_state.hpp"
 #include "vokari/ui/window_states.hpp"
 
 #include "../ui-support/model_changes.hpp"
@@ -29,11 +28,10 @@ namespace {
 struct Screens {
     // Made and linked as the window makes them.
     WindowStates states;
-    SessionState& session = *states.session();
     AccountState& account = *states.account();
     GeneralState& general = *states.general();
     ServicePageState& service_page = *states.service_page();
-    ServiceKeysController keys{account, general, session, service_page};
+    ServiceKeysController keys{account, general, service_page};
 
     // The answers: the key save's outcome and message; the workspace's outcome, or none for one
     // that comes later.
@@ -248,13 +246,11 @@ TEST(ServiceKeysControllerTest, AFreshFieldFollowsAnEntryStillBeingSaved) {
 
 TEST(ServiceKeysControllerTest, OpeningAndEditingClearTheLastMessage) {
     Screens s;
-    s.session.set_service_mode_text(QStringLiteral("Own key"));
     s.account.set_workspace_id_text(QStringLiteral("ws-stored"));
     s.account.set_key_dialog_workspace_text(QStringLiteral("typed before"));
     s.account.set_api_key_dialog_message(kIncomplete);
     s.open(ServiceProvider::Qwen);
     EXPECT_TRUE(s.account.low_balance());
-    EXPECT_EQ(s.session.venue_status_text(), QStringLiteral("Own key"));
     EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("ws-stored"));
     EXPECT_EQ(s.account.api_key_dialog_message(), QString());
     for (const auto edit : {&ServiceKeysController::edit_key, &ServiceKeysController::edit_workspace}) {

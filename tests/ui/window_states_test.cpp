@@ -251,7 +251,7 @@ TEST(WindowStates, AStartInBothLanguagesFollowsTheLanguageUntilItIsWritten) {
         EXPECT_EQ(value(), start(false));
         ++checked;
     }
-    EXPECT_GE(checked, 10);
+    EXPECT_GE(checked, 9);
 }
 
 TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {

@@ -10,8 +10,15 @@
 namespace vokari::controller {
 namespace wiring_cases {
 
-std::string shown(const ui::MainWindow& w, const char* property) {
-    return w.state_holder(property)->property(property).toString().toStdString();
+int index_of(const ui::MainWindow& w, const char* property) {
+    return w.state_holder(property)->property(property).toInt();
+}
+
+// The row of a service's voice list that its voice card shows.
+std::string chosen_row(const ui::MainWindow& w, const std::string& service) {
+    const std::string options = service + "_voice_options";
+    const auto rows = w.state_holder(options.c_str())->property(options.c_str()).toStringList();
+    return rows.value(index_of(w, (service + "_voice_index").c_str())).toStdString();
 }
 
 bool wait_for(const std::function<bool()>& done) {
@@ -32,14 +39,13 @@ TEST(VoiceWiring, StartUpShowsTheSelectedSavedVoices) {
     s.selected_doubao_clone = "S_deleted";
     auto keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
     auto wiring = wire_voices(window, {make_shared_settings(s), keys, nullptr});
-    EXPECT_EQ(shown(window, "voice_name_text"), "Team voice");
-    EXPECT_EQ(shown(window, "voice_unavailable_text"), "已保存的音色不可用，请重新选择");
+    EXPECT_EQ(chosen_row(window, "qwen"), "我的预先音色 · Team voice");
+    EXPECT_EQ(chosen_row(window, "doubao"), "实时克隆输入声音") << "a saved voice that is gone is not offered";
 
     window.set_english_ui(true);
-    EXPECT_TRUE(wait_for([&] {
-        return shown(window, "voice_unavailable_text") == "The saved voice is unavailable. Select another voice.";
-    }));
-    EXPECT_EQ(shown(window, "voice_name_text"), "Team voice");
+    EXPECT_TRUE(wait_for([&] { return chosen_row(window, "qwen") == "My saved voice · Team voice"; }))
+        << chosen_row(window, "qwen");
+    EXPECT_EQ(chosen_row(window, "doubao"), "Clone input voice in real time");
     EXPECT_FALSE(wiring->following_pages()) << "nothing is shown and no job runs";
 
     for (const char* page : {"voice_library_open", "voice_training_open", "reference_reading_active"}) {

@@ -19,13 +19,6 @@ std::string summary_text(const Profile& profile, const Price& price) {
     return std::to_string(s / 60) + "." + std::to_string((s / 6) % 10);
 }
 
-std::string_view model_name(api::ProviderKind provider, bool english) {
-    if (provider == api::ProviderKind::Qwen) {
-        return english ? "qwen3.8-livetranslate-flash-realtime" : "千问 qwen3.8-livetranslate";
-    }
-    return english ? "Doubao AST 2.0" : "豆包同声传译 2.0";
-}
-
 // round(cny / rate) with products in 128 bits; "-usd3" prices are whole thousandths of a dollar.
 bool converted_price_matches(const Price& p) {
     const auto cny = static_cast<u128>(*p.cny_micro_per_minute_per_stream);
@@ -89,7 +82,6 @@ void show_model_prices(PriceWindow& window, const std::optional<Profile>& profil
     const api::ProviderKind p = window.get_service_provider();
     const api::ProviderKind v = window.get_venue_service_provider();
     const bool ready = window.get_speak_input_ready() || window.get_listen_source_ready();
-    const bool english = window.get_english_ui();
 
     std::string summary;
     std::string venue_summary;
@@ -102,20 +94,8 @@ void show_model_prices(PriceWindow& window, const std::optional<Profile>& profil
     }
     window.set_price_summary_text(std::move(summary));
     window.set_venue_price_summary_text(std::move(venue_summary));
-    if (chosen) {
-        std::string price_text = format_money(chosen->micro_per_minute_per_stream, chosen->currency);
-        std::string line = std::string(model_name(i, english));
-        line += english ? " · " + price_text + " / minute" : " · 每分钟 " + price_text;
-        std::string detail = chosen->version;
-        if (chosen->fx_version) detail += " · FX " + *chosen->fx_version;
-        window.set_price_model_text(std::move(price_text));
-        window.set_price_text(std::move(line));
-        window.set_price_detail_text(std::move(detail));
-    } else {
-        window.set_price_model_text({});
-        window.set_price_text(english ? "Model pricing to be announced" : "模型价格待定");
-        window.set_price_detail_text({});
-    }
+    window.set_price_model_text(chosen ? format_money(chosen->micro_per_minute_per_stream, chosen->currency)
+                                       : std::string());
 }
 
 bool short_of_reserve(const PriceWindow& window, const std::optional<Profile>& profile) {

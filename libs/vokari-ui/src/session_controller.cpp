@@ -305,12 +305,6 @@ void SessionController::show_microphone_level(double level) {
     if (bound()) states_.session->set_mic_level(level);
 }
 
-void SessionController::show_microphone(double level, const QString& status) {
-    if (!bound()) return;
-    states_.session->set_mic_status_text(status);
-    states_.session->set_mic_level(level);
-}
-
 void SessionController::show_stopped_dialog(const QString& text, const QString& advice) {
     if (!bound()) return;
     states_.session->set_session_stopped_text(text);
@@ -330,18 +324,6 @@ void SessionController::show_route(const QString& text) {
 
 void SessionController::show_route_warning(bool warning) {
     if (bound()) states_.session->set_route_warning(warning);
-}
-
-void SessionController::show_start_blocker(const QString& text) {
-    if (bound()) states_.session->set_start_blocker_text(text);
-}
-
-void SessionController::show_start_hint(const QString& text) {
-    if (bound()) states_.session->set_start_hint_text(text);
-}
-
-void SessionController::show_venue_status(const QString& text) {
-    if (bound()) states_.session->set_venue_status_text(text);
 }
 
 }  // namespace vokari::ui

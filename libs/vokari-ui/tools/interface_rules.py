@@ -38,28 +38,6 @@ def check_names_and_codes(table) -> None:
             raise TableError(f"{prop.origin}: property {prop.name}: its doc lists codes; give it an enum type")
 
 
-# States that no screen and no deciding code reads but that tests still assert, each with the
-# reason; the list only shrinks. A state leaves it when a screen shows it or it goes.
-READ_ONLY_BY_TESTS: dict[str, str] = {
-    "price_text": "the account tests assert its start \"价格待查询\"; the account library's price step writes it",
-    "price_detail_text": "the account library's price step writes it and its tests assert the version line",
-    "speak_input_text": "the device tests assert the microphone's line \"输入 …\"",
-    "voice_name_text": "the voice wiring tests assert the saved voice's label",
-    "voice_unavailable_text": "the voice wiring tests assert \"已保存的音色不可用，请重新选择\" in both languages",
-    "start_blocker_text": "the account tests assert why a start is blocked (\"登录后开始翻译\" and the others)",
-    "start_hint_text": "the account timer tests assert that the hint clears outside a managed session",
-    "mic_status_text": "the session tests assert \"等待麦克风输入\"",
-    "hifi_cable_busy": "the cable setup tests assert that a busy cable stays busy while the setup runs",
-    "hifi_state_unchanged": "the cable setup tests assert which routes count as verified",
-    "hifi_recommendation_dismissed": "the cable setup tests assert that a dismissal shows only once it is saved",
-    "venue_status_text": "the service page and key tests assert the venue's \"个人 API\" line",
-    "meeting_routing_hint": "the window text tests assert the meeting app's routing hint",
-    "meeting_speaker_hint": "the window text tests assert the meeting app's speaker hint",
-    "process_capture_notice": "the window text tests assert the capture notice",
-    "system_capture_notice": "the window text tests assert the capture notice",
-}
-
-
 def source_texts(folders: list[Path], suffixes: tuple[str, ...]) -> list[str]:
     texts = []
     for folder in folders:
@@ -117,11 +95,6 @@ def check_references(table, sources: list[Path], program: list[Path] = ()) -> No
                 live.append(prop)
                 waiting.remove(prop)
                 grew = True
-    if program:
-        for prop in live:
-            if prop.name in READ_ONLY_BY_TESTS:
-                raise TableError(f"{prop.name} is read now: take it off the states read only by tests")
-        waiting = [p for p in waiting if p.name not in READ_ONLY_BY_TESTS]
     private = [p for p in waiting if p.dir == "private"]
     if private:
         names = ", ".join(p.name for p in private)

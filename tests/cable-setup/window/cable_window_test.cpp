@@ -65,8 +65,7 @@ protected:
         for (auto setter : {&ui::MainWindow::set_start_pending, &ui::MainWindow::set_session_active,
                              &ui::MainWindow::set_venue_live, &ui::MainWindow::set_audio_preparing,
                              &ui::MainWindow::set_audio_setup_running,
-                             &ui::MainWindow::set_english_ui,
-                             &ui::MainWindow::set_hifi_state_unchanged}) {
+                             &ui::MainWindow::set_english_ui}) {
             (w.*setter)(false);
         }
         w.set_signed_in(true);
@@ -126,11 +125,9 @@ std::unique_ptr<ui::MainWindow> CableWindow::window_;
 TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
     const auto& w = win();
     Settings s;
-    s.hifi_recommendation_dismissed = true;
     s.listen_source = ListenChoice::system();
     CableDetection d = detection(Kind::Ready, Kind::NotInstalled);
     d.vbcable = CableState::attention("Duplicate driver devices");
-    w.set_hifi_cable_busy(true);
     show_driver_status(w, s, d);
     EXPECT_EQ(text(w, "virtual_driver_status_text"), QStringLiteral("异常"));
     EXPECT_EQ(text(w, "virtual_driver_detail_text"), QStringLiteral("需要检查：Duplicate driver devices"));
@@ -138,7 +135,6 @@ TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
     EXPECT_TRUE(flag(w, "hifi_cable_absent"));
     EXPECT_FALSE(w.get_hifi_cable_ready());
     EXPECT_FALSE(flag(w, "virtual_driver_missing"));
-    EXPECT_TRUE(flag(w, "hifi_recommendation_dismissed"));
     EXPECT_FALSE(w.get_meeting_bus_selected());
 
     // A ready or missing VB-CABLE has no detail.
@@ -152,7 +148,6 @@ TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
     show_driver_status(w, s, detection(Kind::RestartRequired, Kind::Ready));
     EXPECT_EQ(text(w, "virtual_driver_status_text"), QStringLiteral("Restart required"));
     EXPECT_EQ(w.get_hifi_cable_detail_text(), QStringLiteral("Installed · endpoints ready"));
-    EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
 }
 
 // The sidebar and the routes row speak of the virtual microphone alone; each card's badge tells
@@ -188,7 +183,7 @@ TEST_F(CableWindow, ADetectionAfterNoSoundServerSetsEachBadgeFromItsOwnCable) {
     }
 }
 
-TEST_F(CableWindow, VerifiedCablesShowTheCheckAndABusyCableStaysBusyWhileSetupRuns) {
+TEST_F(CableWindow, VerifiedCablesShowTheCheckUntilARouteChanges) {
     const auto& w = win();
     const CableDetection d = ready_pair();
     Settings s;
@@ -197,21 +192,12 @@ TEST_F(CableWindow, VerifiedCablesShowTheCheckAndABusyCableStaysBusyWhileSetupRu
     s.listen_source = ListenChoice::meeting_bus();
     show_driver_status(w, s, d);
     EXPECT_EQ(w.get_hifi_cable_detail_text(), QStringLiteral("已安装 · 线路信号与隔离检测通过"));
-    EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
     EXPECT_TRUE(w.get_meeting_bus_selected());
 
     // Another route: no longer verified.
     s.windows_audio.speak_render_id = "other";
     show_driver_status(w, s, d);
-    EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
-
-    w.set_hifi_cable_busy(true);
-    w.set_audio_setup_running(true);
-    show_driver_status(w, s, detection(Kind::Ready, Kind::NotReady));
-    EXPECT_TRUE(flag(w, "hifi_cable_busy"));
-    w.set_audio_setup_running(false);
-    show_driver_status(w, s, detection(Kind::Ready, Kind::NotReady));
-    EXPECT_FALSE(flag(w, "hifi_cable_busy"));
+    EXPECT_EQ(w.get_hifi_cable_detail_text(), QStringLiteral("已安装 · 端点就绪"));
 }
 
 TEST_F(CableWindow, ClickRefusedWhileBusyOnlyClearsTheSessionFlag) {
@@ -305,7 +291,6 @@ TEST_F(CableWindow, PreflightStoresTheRoutesAndHandsOverToTheDetection) {
     EXPECT_EQ(seen, kDetected);
     EXPECT_FALSE(w.get_audio_setup_running());
     EXPECT_TRUE(d->attempt->waits_for_devices);
-    EXPECT_TRUE(flag(w, "hifi_cable_busy"));
     EXPECT_TRUE(w.get_start_pending()) << "the detection's hand-over starts the session";
     EXPECT_EQ(saved_copy().windows_cables_verified, "");
     EXPECT_TRUE(saved_on_disk());
@@ -375,14 +360,12 @@ TEST_F(CableWindow, CancelledPreparationOnlyReleasesTheStart) {
 TEST_F(CableWindow, CableCheckIsRefusedWhileBusyWithoutTouchingTheVerifiedState) {
     const auto& w = win();
     audio_setup::lock_settings(settings)->windows_cables_verified = "fp";
-    w.set_hifi_state_unchanged(true);
     for (auto flag : {&ui::MainWindow::set_session_active, &ui::MainWindow::set_venue_live,
                        &ui::MainWindow::set_start_pending}) {
         (w.*flag)(true);
         run_cable_check(w.as_weak(), deps());
         (w.*flag)(false);
     }
-    EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
     EXPECT_EQ(saved_copy().windows_cables_verified, "fp");
     EXPECT_FALSE(saved_on_disk());
 }
@@ -402,7 +385,6 @@ TEST_F(CableWindow, PassedCableCheckRecordsTheFingerprint) {
     pump_until([&] { return refreshes == 1; });
     EXPECT_EQ(tones, 1);
     EXPECT_FALSE(w.get_start_pending());
-    EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
     EXPECT_EQ(w.get_hifi_cable_detail_text(),
               QStringLiteral("线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。"));
     EXPECT_EQ(saved_copy().windows_cables_verified, cables::cable_fingerprint(ready_pair()));
@@ -420,7 +402,6 @@ TEST_F(CableWindow, FailedCableCheckShowsItsTextAndStaysUnverified) {
     };
     run_cable_check(w.as_weak(), d);
     pump_until([&] { return refreshes == 1; });
-    EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
     EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("两条线缆都须就绪；请检查驱动状态和采样率。"));
     EXPECT_EQ(saved_copy().windows_cables_verified, "");
     // The same failure in English.
@@ -480,18 +461,15 @@ TEST_F(CableWindow, HifiSetupResult) {
     const auto& w = win();
     w.set_start_pending(true);
     w.set_audio_setup_running(true);
-    w.set_hifi_cable_busy(false);
     finish_hifi_setup(w.as_weak(), settings, Err(std::string("format refused")), {}, refresh());
     EXPECT_FALSE(w.get_start_pending());
     EXPECT_FALSE(w.get_audio_setup_running());
-    EXPECT_FALSE(flag(w, "hifi_cable_busy"));
     EXPECT_EQ(w.get_audio_status_text(),
               QStringLiteral("暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。"));
     EXPECT_EQ(refreshes, 0);
 
     audio_setup::lock_settings(settings)->windows_cables_verified = "fp";
     finish_hifi_setup(w.as_weak(), settings, ready_pair(), {}, refresh());
-    EXPECT_TRUE(flag(w, "hifi_cable_busy"));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(saved_copy().windows_cables_verified, "") << "a new format needs a new check";
     EXPECT_TRUE(saved_on_disk());
@@ -500,11 +478,9 @@ TEST_F(CableWindow, HifiSetupResult) {
 
 TEST_F(CableWindow, DismissingTheRecommendationSavesIt) {
     const auto& w = win();
-    w.set_hifi_recommendation_dismissed(false);
     dismiss_hifi_recommendation(w.as_weak(), settings);
     EXPECT_TRUE(saved_copy().hifi_recommendation_dismissed);
     EXPECT_TRUE(saved_on_disk());
-    EXPECT_TRUE(flag(w, "hifi_recommendation_dismissed"));
 
     // Off the UI thread: memory only.
     fs::remove_all(dir / "Vokari");
@@ -542,11 +518,9 @@ TEST_F(CableWindow, TheCheckAndTheDismissalSaveThroughTheGivenWriter) {
         error = "disk full";
     }
     // A failed write shows as a direct one did.
-    w.set_hifi_recommendation_dismissed(false);
     dismiss_hifi_recommendation(w.as_weak(), settings, d->save);
     pump_until([&] { return !text(w, "session_error_text").isEmpty(); });
     EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("disk full"));
-    EXPECT_FALSE(flag(w, "hifi_recommendation_dismissed"));
     writer->stop();
 }
 
@@ -608,7 +582,6 @@ TEST_F(CableWindow, AHeldCheckSaveKeepsTheWindowRunningAndTheTonesWaitForIt) {
     held.release();
     pump_until([&] { return refreshes == 1; });
     EXPECT_EQ(tones.load(), 1);
-    EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
     held.writer->flush();
     ASSERT_EQ(held.count(), 2u);
     EXPECT_EQ(held.written.back().windows_cables_verified, cables::cable_fingerprint(ready_pair()));
@@ -632,7 +605,6 @@ TEST_F(CableWindow, AFailedWriteAfterTheCheckLeavesTheCablesUnverifiedAndSaysWhy
     run_cable_check(w.as_weak(), d);
     pump_until([&] { return refreshes == 1; });
     EXPECT_FALSE(w.get_start_pending());
-    EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
     const QString said = QStringLiteral("线路检测已通过，但结果无法保存：设置无法保存（disk full）。请释放磁盘空间或检查数据文件夹后重试。");
     EXPECT_EQ(text(w, "session_error_text"), said);
     EXPECT_EQ(w.get_hifi_cable_detail_text(), said) << "said where the test was started too";

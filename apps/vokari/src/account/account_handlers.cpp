@@ -639,7 +639,6 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
                 // A check that failed says so; a key stored for one's own service is still there
                 // and still the user's to use: its mark does not turn into "Set key".
                 if (flows->personal_key_mode && flows->personal_key_mode->get()) sw.set_low_balance(false);
-                sw.session_controller().show_start_blocker(QStringLiteral("账户校验失败，请重试"));
                 flows->refresh_notice = qs(account::account_failure_notice(outcome.error()));
                 sw.account_controller().show_notice(flows->refresh_notice);
                 return;

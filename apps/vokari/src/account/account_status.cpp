@@ -22,7 +22,6 @@ namespace {
 class WindowPrices final : public account::PriceWindow {
 public:
     explicit WindowPrices(const ui::MainWindow& w) : w_(w) {}
-    bool get_english_ui() const override { return w_.get_english_ui(); }
     bool get_listen_source_ready() const override { return w_.get_listen_source_ready(); }
     bool get_speak_input_ready() const override { return w_.get_speak_input_ready(); }
     api::ProviderKind get_service_provider() const override {
@@ -35,8 +34,6 @@ public:
     void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }
     void set_venue_price_summary_text(std::string text) override { w_.set_venue_price_summary_text(qs(text)); }
     void set_price_model_text(std::string text) override { w_.set_price_model_text(qs(text)); }
-    void set_price_text(std::string text) override { w_.set_price_text(qs(text)); }
-    void set_price_detail_text(std::string text) override { w_.set_price_detail_text(qs(text)); }
 
 private:
     const ui::MainWindow& w_;
@@ -66,12 +63,8 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_available_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_breakdown_text(QString());
-    w.set_price_text(QStringLiteral("价格待查询"));
     w.set_price_model_text(QString());
-    w.set_price_detail_text(QString());
     w.set_personal_key_ready(false);
-    w.session_controller().show_start_blocker(QString::fromUtf8(kSignInToStart));
-    w.session_controller().show_start_hint(QString());
 }
 
 }  // namespace
@@ -91,16 +84,6 @@ std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api:
                  positive(wallet.available_micro) +
                      std::min(positive(wallet.reserved_micro), positive(profile.session_reserved_micro)));
     return spendable < need;
-}
-
-std::string start_gate_text(const account::Profile& profile, bool personal, api::ProviderKind provider,
-                            bool key_present) {
-    if (profile.client_update && profile.client_update->required) return kUpgradeFirst;
-    if (provider == api::ProviderKind::Gemini || provider == api::ProviderKind::OpenAI) return kServiceNotOpen;
-    if (personal) return key_present ? kStartReady : kConfigureKeyToStart;
-    const auto short_of_reserve = funds_short_of_reserve(profile, provider);
-    if (!short_of_reserve) return kServiceNotOpen;
-    return *short_of_reserve ? kTopUpToStart : kStartReady;
 }
 
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
@@ -188,7 +171,6 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
     const bool key_present = keys[static_cast<std::size_t>(provider)];
     w.set_personal_key_ready(personal && key_present);
     w.set_balance_insufficient(funds_short_of_reserve(*profile, provider).value_or(false));
-    w.session_controller().show_start_blocker(qs(start_gate_text(*profile, personal, provider, key_present)));
 }
 
 AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state,

@@ -20,16 +20,6 @@ namespace vokari::controller {
 
 class AccountLink;
 
-inline constexpr const char* kStartReady = "▶   开始双向翻译";
-inline constexpr const char* kServiceNotOpen = "服务暂未开放";
-inline constexpr const char* kTopUpToStart = "充值后开始翻译";
-inline constexpr const char* kConfigureKeyToStart = "配置个人密钥以开始";
-inline constexpr const char* kSignInToStart = "登录后开始翻译";
-inline constexpr const char* kUpgradeFirst = "请先升级 Vokari 客户端";
-
-// The text of the start control for a signed-in account. `provider`: 0 Doubao, 1 Gemini,
-// 2 OpenAI, 3 Qwen (4 and above count as Doubao); `key_present`: the user's own key of it.
-std::string start_gate_text(const account::Profile& profile, bool personal, api::ProviderKind provider, bool key_present);
 // Whether the wallet's spendable funds fall short of one reserve window at the managed price of
 // `provider`; none while that price or a reserve window of 1 to 600 s is not known.
 std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api::ProviderKind provider);

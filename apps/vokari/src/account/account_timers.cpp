@@ -94,10 +94,7 @@ void AccountTimers::update_account_status() {
 void AccountTimers::poll_session_account() {
     auto w = deps_->window.upgrade();
     if (!w) return;
-    if (!w->get_session_active() || !w->get_managed_service()) {
-        w->session_controller().show_start_hint(QString());
-        return;
-    }
+    if (!w->get_session_active() || !w->get_managed_service()) return;
     auto client = deps_->link->client();
     if (!client) return;
     // A slow refresh never overlaps the next one.

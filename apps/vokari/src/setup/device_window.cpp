@@ -143,10 +143,7 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     w.set_virtual_driver_ready(vb == Kind::Ready);
     w.set_hifi_cable_ready(hifi == Kind::Ready);
     ui::say(w, ui::SaidLine::HifiCableStatus, state_label(d.hifi));
-    if (hifi != Kind::Ready && !w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
     w.set_hifi_cable_absent(hifi == Kind::NotInstalled);
-    w.set_hifi_state_unchanged(verified);
-    w.set_hifi_recommendation_dismissed(s.hifi_recommendation_dismissed);
     w.set_meeting_bus_selected(s.listen_source == ListenChoice::meeting_bus());
 }
 
@@ -159,7 +156,6 @@ void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
     ui::say(w, ui::SaidLine::HifiCableStatus, not_ready);
     ui::say(w, ui::SaidLine::HifiCableDetail, why);
     w.set_hifi_cable_ready(false);
-    if (!w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
     w.set_cables_unchecked(true);
 }
 
@@ -193,11 +189,7 @@ void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedS
     audio_setup::queue_locked_settings_save(std::move(guard), save, [window](const audio_setup::SaveStatus& saved) {
         auto w = window.upgrade();
         if (!w) return;
-        if (!saved) {
-            w->session_controller().show_failure(q(saved.error().message));
-            return;
-        }
-        w->set_hifi_recommendation_dismissed(true);
+        if (!saved) w->session_controller().show_failure(q(saved.error().message));
     });
 }
 
@@ -298,7 +290,6 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
             if (!saved) return fail_preflight_save(win, saved.error().message);
             if (!published) return fail_preflight(win, published.error());
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
-            win.set_hifi_cable_busy(true);
             job.attempt->waits_for_devices = true;
             if (job.refresh_devices) job.refresh_devices(win);
         });
@@ -310,7 +301,6 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     const ui::MainWindow& w = *main;
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending()) return;
     w.session_controller().hold_start();
-    w.set_hifi_state_unchanged(false);
     auto guard = audio_setup::lock_settings(deps->settings);
     guard->windows_cables_verified.clear();
     // The tones play once the file no longer calls the cables verified.
@@ -347,14 +337,12 @@ void show_cable_check(const ui::MainWindowWeak& window, const RefreshDevices& re
     const ui::MainWindow& w = *main;
     w.session_controller().release_start();
     if (result) {
-        w.set_hifi_state_unchanged(true);
         w.session_controller().clear_failure();
         ui::say(w, ui::SaidLine::HifiCableDetail,
                 ui::SaidText("线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。",
                              "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and "
                              "Hi-Fi Cable Input as its speaker."));
     } else {
-        w.set_hifi_state_unchanged(false);
         // In full where the test was started, and in the console's line; both follow the language.
         const ui::SaidText failed = failed_text ? *failed_text : ui::SaidText([error = result.error()](bool english) {
             return q(audio_setup::cable_error_text(error, english));
@@ -424,7 +412,6 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
                 return fail_hifi_setup(win, published.error());
             }
             show_driver_status(win, *audio_setup::lock_settings(settings), detection);
-            win.set_hifi_cable_busy(true);
             if (refresh_devices) refresh_devices(win);
         });
 }

@@ -20,7 +20,7 @@ void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window)
         }
     }
     if (auto w = window.upgrade()) {
-        w->session_controller().show_microphone(0.0, QStringLiteral("等待麦克风输入"));
+        w->session_controller().show_microphone_level(0.0);
     }
 }
 

@@ -155,7 +155,6 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
                                         sel.device_names);
     handlers::refresh_device_pickers(w, sel);
     w.set_virtual_cable_missing(!sel.virtual_mic_ready);
-    w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
     if (!sel.routes_ready()) w.session_controller().show_failure(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
     if (cable_error) {

@@ -40,7 +40,7 @@ bool shut_down(const ui::MainWindow& window, BoundWindow& bound, controller::Eng
     const auto shutdown_began = std::chrono::steady_clock::now();
     if (bound.devices.microphone) (void)bound.devices.microphone->send_command(std::nullopt);
     if (bound.devices.listen_source) bound.devices.listen_source->stop();
-    window.session_controller().show_microphone(0, QStringLiteral("等待麦克风输入"));
+    window.session_controller().show_microphone_level(0);
     const bool engine_finished = runtime.stop_and_wait(kShutdownBound);
     if (!engine_finished) log::err("VOKARI_ARCHIVE shutdown usage confirmation timed out");
     controller::finish_venue_on_exit(bound.venue.controller);

@@ -16,12 +16,6 @@ struct UiTexts {
     std::string listen = "我听";
     std::array<std::string, 4> providers{"豆包同声传译 2.0", "Gemini 3.5 Live Translate", "OpenAI gpt-realtime-translate",
                                          "千问 qwen3.8-livetranslate"};
-    std::string meeting_routing_hint =
-        "请在腾讯会议把麦克风选为 VokariVirtualMic，扬声器选为 VokariMeetingBus。不要把扬声器选成耳机，也不要选成 VokariVirtualMic。";
-    std::string meeting_speaker_hint = "腾讯会议的扬声器应选 VokariMeetingBus。耳机里只有译语。";
-    std::string process_capture_notice =
-        "这个进程的全部声音都会送给所选供应商，不只是当前标签。会议原文若仍从耳机播出，会和译语叠在一起。";
-    std::string system_capture_notice = "本机正在播放的所有应用，都会送给所选供应商。";
     // Per service (doubao, gemini, openai, qwen): whether the picker offers it.
     std::array<bool, 4> selectable{true, false, false, true};
 };

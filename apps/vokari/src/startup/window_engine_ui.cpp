@@ -84,9 +84,9 @@ void WindowEngineUi::captions(engine::CaptionsUpdate update) {
 }
 
 void WindowEngineUi::microphone_level(engine::MicLevelUpdate update) {
-    post_session_update(window_, {update.stamp}, [text = update.text, level = update.level](const ui::MainWindow& w) {
+    post_session_update(window_, {update.stamp}, [level = update.level](const ui::MainWindow& w) {
         if (!w.get_session_active()) return;
-        w.session_controller().show_microphone(level, q(text));
+        w.session_controller().show_microphone_level(level);
     });
 }
 

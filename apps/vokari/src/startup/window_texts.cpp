@@ -22,12 +22,7 @@ void apply_platform(const ui::MainWindow& window, platform::Desktop desktop) {
 }
 
 void apply_ui_texts(const ui::MainWindow& window, const startup::UiTexts& texts) {
-    const auto q = [](const std::string& s) { return QString::fromStdString(s); };
     window.set_service_selectable({texts.selectable[0], texts.selectable[1], texts.selectable[2], texts.selectable[3]});
-    window.set_meeting_routing_hint(q(texts.meeting_routing_hint));
-    window.set_meeting_speaker_hint(q(texts.meeting_speaker_hint));
-    window.set_process_capture_notice(q(texts.process_capture_notice));
-    window.set_system_capture_notice(q(texts.system_capture_notice));
 }
 
 }  // namespace vokari::controller

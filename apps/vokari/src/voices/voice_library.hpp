@@ -78,8 +78,8 @@ struct VoiceLibraryPage {
 };
 
 struct SavedVoiceLabels {
-    std::string qwen;    // voice_name_text
-    std::string doubao;  // voice_unavailable_text
+    std::string qwen;
+    std::string doubao;
     bool operator==(const SavedVoiceLabels&) const = default;
 };
 SavedVoiceLabels saved_voice_labels(const Settings& s, bool english);

@@ -4,7 +4,6 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/key_check.hpp"
 #include "vokari/ui/service_page_state.hpp"
-#include "vokari/ui/session_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "label_list_model.hpp"
 #include "window_groups.hpp"
@@ -18,27 +17,25 @@ ServiceKeysController::ServiceKeysController(QObject* parent)
     show_node_rows();
 }
 
-ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
+ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general,
                                              ServicePageState& service_page, QObject* parent)
     : QObject(parent), node_rows_(new LabelListModel(this)) {
-    attach(&account, &general, &session, &service_page);
+    attach(&account, &general, &service_page);
 }
 
 void ServiceKeysController::set_window(QObject* window) {
     if (window == window_) return;
     window_ = window;
     attach(window_group<AccountState>(window, "account"), window_group<GeneralState>(window, "general"),
-           window_group<SessionState>(window, "session"), window_group<ServicePageState>(window, "service_page"));
+           window_group<ServicePageState>(window, "service_page"));
     emit window_changed();
 }
 
-void ServiceKeysController::attach(AccountState* account, GeneralState* general, SessionState* session,
-                                   ServicePageState* service_page) {
+void ServiceKeysController::attach(AccountState* account, GeneralState* general, ServicePageState* service_page) {
     if (account_) disconnect(account_, nullptr, this, nullptr);
     if (general_) disconnect(general_, nullptr, this, nullptr);
     account_ = account;
     general_ = general;
-    session_ = session;
     service_page_ = service_page;
     set_awaiting(false);
     entry_pending_ = false;
@@ -89,9 +86,9 @@ const QString& ServiceKeysController::key_failed_message() {
 bool ServiceKeysController::ready() {
     if (!account_ && window_) {
         attach(window_group<AccountState>(window_, "account"), window_group<GeneralState>(window_, "general"),
-               window_group<SessionState>(window_, "session"), window_group<ServicePageState>(window_, "service_page"));
+               window_group<ServicePageState>(window_, "service_page"));
     }
-    return account_ && general_ && session_ && service_page_;
+    return account_ && general_ && service_page_;
 }
 
 bool ServiceKeysController::qwen() const { return general_->key_dialog_provider() == ServiceProvider::Qwen; }
@@ -100,7 +97,6 @@ void ServiceKeysController::fail(const QString& message) { account_->set_api_key
 
 void ServiceKeysController::open_key_dialog() {
     if (!ready()) return;
-    session_->set_venue_status_text(session_->service_mode_text());
     account_->set_key_dialog_workspace_text(account_->workspace_id_text());
     account_->set_low_balance(true);
 }

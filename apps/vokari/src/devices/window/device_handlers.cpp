@@ -50,7 +50,6 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         s->mic_source = devices::device_choice_key(choice);
         save_or_report(ctx, *s, w.as_weak());
         if (!followed) w.session_controller().show_failure(qs(followed.error().message));
-        w.set_speak_input_text(qs("输入 " + devices::device_choice_label(choice)));
         write_route_readiness(w, audio);
     }
 }

@@ -417,7 +417,6 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables),
                                         sel.device_names);
     show_cable_presence(w);
-    w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
     if (microphone_lost) {
         const std::string message =

@@ -61,7 +61,6 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
             break;
         case Admission::OwnKeyRequired:
             w.session_controller().show_failure(QStringLiteral("请配置个人密钥"));
-            w.session_controller().show_venue_status(w.get_service_mode_text());
             w.set_low_balance(true);
             break;
         default:

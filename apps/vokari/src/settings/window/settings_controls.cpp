@@ -122,13 +122,9 @@ void set_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value) 
     w->set_monitor_volume(v);
 }
 
-// The pickers and the saved voices' labels after a choice, whatever its outcome.
+// The pickers after a choice, whatever its outcome.
 void show_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const std::string& error) {
-    {
-        auto s = settings->lock();
-        refresh_voice_picker(w, *s);
-        w.set_voice_unavailable_text(QString::fromStdString(voices::saved_voice_labels(*s, w.get_english_ui()).doubao));
-    }
+    refresh_voice_picker(w, *settings->lock());
     w.set_voice_settings_error(QString::fromStdString(error));
 }
 

@@ -94,7 +94,6 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
     w.set_venue_error_text(qs(s.error_text));
     w.set_venue_session_title(qs(state_text(s.state, english)));
     w.set_venue_status_message(qs(s.status_message(english)));
-    w.session_controller().show_venue_status(qs(s.status_message(english)));
     if (with_captions) {
         std::vector<ui::CaptionRow> rows;
         for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});

@@ -20,12 +20,8 @@ namespace vokari::controller {
 namespace {
 
 // The saved voices changed (or their language): the window's voice lists take them at once.
-void show_labels(const ui::MainWindowWeak& weak, const SharedSettings& settings, const voices::SavedVoiceLabels& labels) {
-    if (auto w = weak.upgrade()) {
-        w->set_voice_name_text(QString::fromStdString(labels.qwen));
-        w->set_voice_unavailable_text(QString::fromStdString(labels.doubao));
-        refresh_voice_picker(*w, *settings->lock());
-    }
+void show_labels(const ui::MainWindowWeak& weak, const SharedSettings& settings) {
+    if (auto w = weak.upgrade()) refresh_voice_picker(*w, *settings->lock());
 }
 
 }  // namespace
@@ -51,8 +47,8 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
         nullptr});
     library_ = std::make_unique<voices::VoiceLibraryController>(voices::VoiceLibraryController::Deps{
         deps_.settings, keys, deps_.save,
-        [weak = window_, settings = deps_.settings](const voices::SavedVoiceLabels& labels) {
-            show_labels(weak, settings, labels);
+        [weak = window_, settings = deps_.settings](const voices::SavedVoiceLabels&) {
+            show_labels(weak, settings);
         }});
     voices::VoiceCreationController::Deps creation;
     creation.settings = deps_.settings;
@@ -65,8 +61,7 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     creation_ = std::make_unique<voices::VoiceCreationController>(std::move(creation));
 
     library_page_.english = window.get_english_ui();
-    const auto labels = voices::saved_voice_labels(*deps_.settings->lock(), library_page_.english);
-    show_labels(window_, deps_.settings, labels);
+    show_labels(window_, deps_.settings);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     // The pages are followed while one is shown or a job runs; at rest a change of what they show
     // wakes them.

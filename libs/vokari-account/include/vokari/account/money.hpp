@@ -24,7 +24,6 @@ std::uint64_t usable_balance(const Profile& profile);
 class PriceWindow {
 public:
     virtual ~PriceWindow() = default;
-    virtual bool get_english_ui() const = 0;
     virtual bool get_listen_source_ready() const = 0;
     virtual bool get_speak_input_ready() const = 0;
     virtual api::ProviderKind get_service_provider() const = 0;
@@ -34,8 +33,6 @@ public:
     virtual void set_price_summary_text(std::string text) = 0;
     virtual void set_venue_price_summary_text(std::string text) = 0;
     virtual void set_price_model_text(std::string text) = 0;
-    virtual void set_price_text(std::string text) = 0;
-    virtual void set_price_detail_text(std::string text) = 0;
 };
 
 void show_model_prices(PriceWindow& window, const std::optional<Profile>& profile);

@@ -15,13 +15,12 @@ class AccountState;
 class GeneralState;
 class LabelListModel;
 class ServicePageState;
-class SessionState;
 
 class ServiceKeysController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("label_list_model.hpp")
-    // The window whose account, general, session and service page groups it writes; the
+    // The window whose account, general and service page groups it writes; the
     // application hears its requests through its signals (MainWindow::service_keys).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
@@ -33,16 +32,15 @@ class ServiceKeysController : public QObject {
 public:
     explicit ServiceKeysController(QObject* parent = nullptr);
     // Without a window: the requests are only signalled.
-    ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
-                          ServicePageState& service_page, QObject* parent = nullptr);
+    ServiceKeysController(AccountState& account, GeneralState& general, ServicePageState& service_page,
+                          QObject* parent = nullptr);
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
     bool awaiting_workspace() const { return awaiting_workspace_; }
     LabelListModel* node_rows() const { return node_rows_; }
 
-    // The key row's button: the dialog for the chosen service, with the stored workspace and the
-    // session's status line.
+    // The key row's button: the dialog for the chosen service, with the stored workspace.
     Q_INVOKABLE void open_key_dialog();
     // The dialog came up: no message of an earlier one, no Save of it still waiting.
     Q_INVOKABLE void begin_key_dialog();
@@ -114,7 +112,7 @@ signals:
 
 private:
     bool ready();
-    void attach(AccountState* account, GeneralState* general, SessionState* session, ServicePageState* service_page);
+    void attach(AccountState* account, GeneralState* general, ServicePageState* service_page);
     void set_awaiting(bool awaiting);
     bool qwen() const;
     void fail(const QString& message);
@@ -126,7 +124,6 @@ private:
     QPointer<QObject> window_;
     QPointer<AccountState> account_;
     QPointer<GeneralState> general_;
-    QPointer<SessionState> session_;
     QPointer<ServicePageState> service_page_;
     LabelListModel* node_rows_;
     bool awaiting_workspace_ = false;

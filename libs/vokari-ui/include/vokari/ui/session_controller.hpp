@@ -126,19 +126,14 @@ public:
     void reset_clock();
     void mark_started();
     void show_elapsed(const QString& text);
-    // The microphone's level meter and its line.
+    // The microphone's level meter.
     void show_microphone_level(double level);
-    void show_microphone(double level, const QString& status);
     // The translation-stopped dialog with its text and its advice.
     void show_stopped_dialog(const QString& text, const QString& advice);
     // The live list's rows, lines and title of the last meeting go as a new one starts.
     void clear_captions();
     void show_route(const QString& text);
     void show_route_warning(bool warning);
-    // What keeps a start from being offered, and the hint beside it.
-    void show_start_blocker(const QString& text);
-    void show_start_hint(const QString& text);
-    void show_venue_status(const QString& text);
     // The window's reaction to a change of mode tells the program through session_mode_entered.
     void tell_mode_entered(SessionMode mode);
 
