@@ -52,6 +52,7 @@ SettingsPageFrame {
         if (pair !== pair_index)
             window.devices_controller.choose_language_pair(pair)
     }
+    // The name a field shows for its row; reading the revision makes it follow a row renamed in place.
     function language_name(row) {
         return languages_revision >= 0 && languages ? languages.name(row, UiText.english) : ""
     }
