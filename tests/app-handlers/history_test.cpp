@@ -358,6 +358,7 @@ TEST_F(History, UsageRecordsReachTheWindowTextByText) {
     ASSERT_EQ(expected.size(), 1u);
     const auto& shown = w().history_controller().shown_usage();
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].id.toStdString(), expected[0].id);
     EXPECT_EQ(shown[0].total_text.toStdString(), expected[0].total_text);
     EXPECT_EQ(shown[0].detail_text.toStdString(), expected[0].detail_text);
     EXPECT_EQ(shown[0].time_text.toStdString(), expected[0].time_text);

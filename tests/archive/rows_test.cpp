@@ -297,7 +297,8 @@ TEST_F(RowsTest, UsageRowOfOneConfirmedBill) {
                                  "Input: Not reported · Output: Not reported\n"
                                  "Input audio: Not reported / text: Not reported · "
                                  "Output audio: Not reported / text: Not reported",
-                                 "2025-03-10 09:30:05 · Speak", "Doubao · 1.50 minutes · Provider confirmed"}));
+                                 "2025-03-10 09:30:05 · Speak", "Doubao · 1.50 minutes · Provider confirmed",
+                                 "id-2025-03-10T01:30:05Z/speak/Doubao AST 2.0"}));
 
     const auto zh = usage_rows(std::vector<Session>{s}, false);
     EXPECT_EQ(zh[0].summary_text, "豆包 · 1.50 分钟 · 服务商已确认");
@@ -371,6 +372,9 @@ TEST_F(RowsTest, UsageRowsStopAtOneHundred) {
     EXPECT_TRUE(rows.front().detail_text.starts_with("m0 · ")) << rows.front().detail_text;
     EXPECT_TRUE(rows.back().detail_text.starts_with("m49 · ")) << rows.back().detail_text;
     EXPECT_TRUE(rows.back().time_text.ends_with("Listen"));
+    // Each record is told by its session, route and model.
+    EXPECT_EQ(rows.front().id, "s0/speak/m0");
+    EXPECT_EQ(rows.back().id, "s49/listen/m49");
 
     ArchiveHistory h;
     h.sessions = {session_at("2025-03-10T01:30:00Z")};

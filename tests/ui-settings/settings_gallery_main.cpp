@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
                                   w.set_account_notice(QString());
                                   std::vector<vokari::ui::UsageRow> rows;
                                   for (int i = 0; i < a.records; ++i) {
-                                      rows.push_back({QStringLiteral("%1 Token").arg(1834 + i * 517),
+                                      rows.push_back({QStringLiteral("record-%1").arg(i), QStringLiteral("%1 Token").arg(1834 + i * 517),
                                                       QStringLiteral("qwen3-livetranslate-flash · 3.2%1 分钟 · 服务商已确认\n输入: 1200 · 输出: 634\n"
                                                                      "输入音频: 1100 / 文本: 100 · 输出音频: 600 / 文本: 34").arg(i),
                                                       QStringLiteral("2026-12-1%1 09:30:00 · %2").arg(8 - i).arg(i % 2 ? "我听" : "我说"),

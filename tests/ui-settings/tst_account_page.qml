@@ -32,7 +32,7 @@ Item {
         "UsageRecordList", "UsageListNoteGap", "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow"]
 
     function record(n) {
-        return { total_text: n + " Token", detail_text: "qwen · 1.00 分钟 · 服务商已确认\n输入: 1 · 输出: 2\n输入音频: 1 / 文本: 0 · 输出音频: 2 / 文本: 0",
+        return { id: "record-" + n, total_text: n + " Token", detail_text: "qwen · 1.00 分钟 · 服务商已确认\n输入: 1 · 输出: 2\n输入音频: 1 / 文本: 0 · 输出音频: 2 / 文本: 0",
                  time_text: "2026-12-19 07:00:0" + n + " · 我说", summary_text: "千问 · 1.00 分钟 · 服务商已确认" }
     }
 
@@ -679,12 +679,21 @@ Item {
             tryCompare(rows[1], "y", 102 + 54 + 10)
             UiText.english = true
             compare(details.text, "Hide details")
-            // A refresh that brings other records makes every card afresh.
+            // A refresh that brings other records keeps the cards of those it keeps, each collapsed.
+            const repeater = findChild(list, "usage_rows")
+            const first_card = repeater.itemAt(0)
+            const second_card = repeater.itemAt(1)
             history_seam.show_usage(win.history_controller, [scene.record(3), scene.record(1), scene.record(2)])
             rows = record_rows(list)
             compare(rows.length, 3)
             compare(rows[0].expanded, false)
             compare(rows[0].height, 88)
+            compare(repeater.itemAt(1), first_card)
+            compare(repeater.itemAt(2), second_card)
+            compare(first_card.expanded, false)
+            compare(first_card.height, 88)
+            compare(first_card.total_text, "1 Token")
+            compare(repeater.itemAt(0).total_text, "3 Token")
         }
 
         function test_usage_view_texts_follow_the_language() {

@@ -772,9 +772,18 @@ Item {
             win.write_for_test("language_picker_rows", rows)
             compare(findChild(list, "language_row_1"), kept)
             compare(kept.label, "改名")
+            compare(find("ListenLanguageField").value_text, "改名")
             UiText.english = true
             compare(kept.label, "Renamed")
+            compare(find("ListenLanguageField").value_text, "Renamed")
             compare(findChild(list, "language_row_0").label, "Language 0")
+            // A language this side may no longer speak turns off in its own row.
+            const third = findChild(list, "language_row_2")
+            verify(third.enabled)
+            rows[2] = Object.assign({}, rows[2], { source_row: -1 })
+            win.write_for_test("language_picker_rows", rows)
+            compare(findChild(list, "language_row_2"), third)
+            verify(!third.enabled)
             win.write_for_test("language_picker_rows", rows.concat([catalogue(4, -1)[3]]))
             compare(findChild(list, "language_row_1"), kept)
             compare(list.height, 4 * 40 + 8)

@@ -9,6 +9,7 @@
 #include "vokari/ui/window_states.hpp"
 
 #include "../ui-support/model_changes.hpp"
+#include "apikey/service_row_model.hpp"
 #include "label_list_model.hpp"
 
 #include <QAbstractItemModelTester>
@@ -332,6 +333,47 @@ TEST(ServiceKeysControllerTest, TheNodeRowsFollowTheAccountAndTheLanguage) {
         EXPECT_EQ(labels(), step.shown);
         EXPECT_EQ(told.changed_rows(), step.changed_rows);
         EXPECT_EQ(told.inserted_rows() + told.removed_rows() + told.resets(), 0);
+    }
+}
+
+// The service picker's and the service page's rows: the four services in the picker's order, one
+// role each. A new order keeps the rows of the services it keeps.
+TEST(ServiceKeysControllerTest, TheServiceRowsKeepTheirServicesInPlace) {
+    Screens s;
+    ServiceRowModel& rows = *s.keys.service_rows();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto services = [&] {
+        std::vector<int> out;
+        for (int r = 0; r < rows.rowCount(); ++r) out.push_back(rows.index(r).data(ServiceRowModel::ServiceRole).toInt());
+        return out;
+    };
+    const auto provider = [](ServiceProvider p) { return static_cast<int>(p); };
+    EXPECT_EQ(services(), (std::vector<int>{provider(ServiceProvider::Qwen), provider(ServiceProvider::Doubao),
+                                            provider(ServiceProvider::Gemini), provider(ServiceProvider::OpenAI)}));
+    EXPECT_EQ(rows.roleNames().value(ServiceRowModel::ServiceRole), QByteArrayLiteral("service"));
+    EXPECT_EQ(rows.property("count").toInt(), 4);
+
+    const struct {
+        const char* name;
+        QList<int> order;
+        int inserted;
+        int removed;
+        int resets;
+    } steps[] = {
+        {"the same order", {3, 0, 1, 2}, 0, 0, 0},
+        {"a service gone", {3, 0, 2}, 0, 1, 0},
+        {"it comes back in its place", {3, 0, 1, 2}, 1, 0, 0},
+        {"an order of its own starts over", {0, 1, 2, 3}, 0, 0, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(&rows);
+        rows.show(step.order);
+        EXPECT_EQ(services(), std::vector<int>(step.order.begin(), step.order.end()));
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.resets(), step.resets);
+        EXPECT_EQ(told.changed_rows(), 0);
     }
 }
 

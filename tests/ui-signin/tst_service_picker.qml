@@ -82,6 +82,13 @@ Item {
                 compare(row(s).enabled, false)
             }
             compare(shown_part("manage_entry").label, "管理服务与密钥…")
+            // Another chosen service and the other language keep each service's row.
+            const rows = order.map(s => shown_part("service_row_" + s))
+            win.write_for_test("service_provider", 0)
+            UiText.english = true
+            compare(row(3).label, "Qwen Live")
+            order.forEach((s, i) => compare(shown_part("service_row_" + s), rows[i]))
+            UiText.english = false
         }
 
         function test_details_and_check_mark_data() {

@@ -43,7 +43,7 @@ public:
             history->show_recent_sessions(listed(rows));
     }
 
-    // The usage records as a script writes them: maps of total_text, detail_text, time_text and
+    // The usage records as a script writes them: maps of id, total_text, detail_text, time_text and
     // summary_text.
     Q_INVOKABLE void show_usage(QObject* controller, const QJSValue& rows) const {
         auto* history = qobject_cast<vokari::ui::HistoryController*>(controller);
@@ -51,7 +51,7 @@ public:
         std::vector<vokari::ui::UsageRow> out;
         for (const QVariant& item : rows.toVariant().toList()) {
             const QVariantMap row = item.toMap();
-            out.push_back({row.value(QStringLiteral("total_text")).toString(), row.value(QStringLiteral("detail_text")).toString(),
+            out.push_back({row.value(QStringLiteral("id")).toString(), row.value(QStringLiteral("total_text")).toString(), row.value(QStringLiteral("detail_text")).toString(),
                            row.value(QStringLiteral("time_text")).toString(), row.value(QStringLiteral("summary_text")).toString()});
         }
         history->show_usage(std::move(out));

@@ -879,6 +879,8 @@ TEST(DevicesControllerTest, TheLanguageCatalogueFollowsItsRowsByCode) {
         SCOPED_TRACE(step.name);
         const ModelChanges told(&rows);
         QSignalSpy counted(&rows, &LanguageRowModel::count_changed);
+        QSignalSpy revised(&rows, &LanguageRowModel::revision_changed);
+        const int revision = rows.revision();
         g.devices.set_language_picker_rows(step.next);
         ASSERT_EQ(rows.count(), step.next.size());
         for (int i = 0; i < rows.count(); ++i) {
@@ -886,7 +888,16 @@ TEST(DevicesControllerTest, TheLanguageCatalogueFollowsItsRowsByCode) {
             const QModelIndex at = rows.index(i);
             for (const char* field : {"code", "native_name", "chinese_name", "english_name", "source_row", "target_row"})
                 EXPECT_EQ(at.data(names.key(field)), want.value(field)) << i << " " << field;
+            // The name a field shows for its chosen row, read from the same row.
+            EXPECT_EQ(rows.name(i, false), want.value("chinese_name").toString());
+            EXPECT_EQ(rows.name(i, true), want.value("english_name").toString());
         }
+        EXPECT_EQ(rows.name(rows.count(), true), QString()) << "no name past the rows";
+        EXPECT_EQ(rows.name(-1, false), QString());
+        // Any change of the rows, and only one, counts a revision that bindings of a row's name read.
+        const bool any = step.inserted + step.removed + step.changed + step.resets > 0;
+        EXPECT_EQ(revised.count(), any ? 1 : 0);
+        EXPECT_EQ(rows.revision(), revision + (any ? 1 : 0));
         EXPECT_EQ(told.inserted_rows(), step.inserted);
         EXPECT_EQ(told.removed_rows(), step.removed);
         EXPECT_EQ(told.changed_rows(), step.changed);

@@ -269,35 +269,63 @@ TEST(HistoryControllerTest, TheSessionListsFollowTheNextRowsInPlace) {
     EXPECT_TRUE(controller.shown_recent_sessions().empty()) << "the sidebar's list is its own";
 }
 
-// The usage records start over at each new list, an equal one too: every refresh shows its cards
-// afresh, collapsed. The roles carry the four texts of each record.
-TEST(HistoryControllerTest, EachUsageListStartsTheRecordsOver) {
-    const auto record = [](int n) {
-        return UsageRow{QString("%1 Token").arg(n), QStringLiteral("输入: 1 · 输出: 2"), QStringLiteral("2026-12-19 07:00 · 我说"),
+// The usage records follow each new list in place by their ids: a record kept keeps its row, one
+// whose texts changed is told as changed, and every refresh shows each card collapsed again by
+// putting back the expanded flag of the rows that had it, not by starting the list over. The
+// roles carry the four texts of each record and its flag.
+TEST(HistoryControllerTest, UsageRecordsFollowEachListInPlaceByTheirIds) {
+    const auto record = [](int n, const QString& total = {}) {
+        return UsageRow{QStringLiteral("s%1/speak/qwen").arg(n), total.isEmpty() ? QString("%1 Token").arg(n) : total,
+                        QStringLiteral("输入: 1 · 输出: 2"), QStringLiteral("2026-12-19 07:00 · 我说"),
                         QStringLiteral("千问 · 1.00 分钟")};
     };
     HistoryController controller;
     auto* model = qobject_cast<QAbstractItemModel*>(qvariant_cast<QObject*>(controller.property("usage")));
     ASSERT_NE(model, nullptr);
-    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
-    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QHash<int, QByteArray> roles = model->roleNames();
+    const auto field = [&](int row, const QByteArray& name) { return model->data(model->index(row, 0), roles.key(name)); };
+    const auto expand = [&](int row) { QMetaObject::invokeMethod(model, "toggle_expanded", Q_ARG(int, row)); };
     QSignalSpy counted(model, SIGNAL(count_changed()));
 
-    controller.show_usage({record(1), record(2)});
-    controller.show_usage({record(1), record(2)});
-    controller.show_usage({record(3), record(1), record(2)});
-    EXPECT_EQ(reset.count(), 3);
-    EXPECT_EQ(counted.count(), 2) << "two, then three";
-    ASSERT_EQ(model->rowCount(), 3);
-    const QHash<int, QByteArray> roles = model->roleNames();
-    const auto field = [&](int row, const QByteArray& name) { return model->data(model->index(row, 0), roles.key(name)).toString(); };
-    EXPECT_EQ(field(0, "total_text"), QStringLiteral("3 Token"));
-    EXPECT_EQ(field(1, "detail_text"), QStringLiteral("输入: 1 · 输出: 2"));
-    EXPECT_EQ(field(1, "time_text"), QStringLiteral("2026-12-19 07:00 · 我说"));
-    EXPECT_EQ(field(2, "summary_text"), QStringLiteral("千问 · 1.00 分钟"));
-    EXPECT_EQ(controller.shown_usage(), (std::vector<UsageRow>{record(3), record(1), record(2)}));
-    controller.show_usage({});
-    EXPECT_EQ(model->rowCount(), 0);
+    const struct {
+        const char* name;
+        std::vector<UsageRow> rows;
+        std::vector<int> expanded_before;  // rows the user opened before the refresh
+        int inserted;
+        int removed;
+        int changed;
+    } steps[] = {
+        {"the first records", {record(1), record(2)}, {}, 2, 0, 0},
+        {"the same records", {record(1), record(2)}, {}, 0, 0, 0},
+        {"the same records, one card open", {record(1), record(2)}, {1}, 0, 0, 1},
+        {"a newer record comes first, both cards open", {record(3), record(1), record(2)}, {0, 1}, 1, 0, 2},
+        {"a record's total grows, another goes", {record(3), record(1, QStringLiteral("9 Token"))}, {}, 0, 1, 1},
+        {"none left", {}, {}, 0, 2, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (int row : step.expanded_before) expand(row);
+        for (int row : step.expanded_before) ASSERT_TRUE(field(row, "expanded").toBool());
+        const ModelChanges told(model);
+        controller.show_usage(step.rows);
+        EXPECT_EQ(controller.shown_usage(), step.rows);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+        for (int row = 0; row < model->rowCount(); ++row) EXPECT_FALSE(field(row, "expanded").toBool()) << row;
+        if (step.rows.size() >= 2) {
+            EXPECT_EQ(field(1, "detail_text").toString(), QStringLiteral("输入: 1 · 输出: 2"));
+            EXPECT_EQ(field(1, "time_text").toString(), QStringLiteral("2026-12-19 07:00 · 我说"));
+            EXPECT_EQ(field(0, "summary_text").toString(), QStringLiteral("千问 · 1.00 分钟"));
+            EXPECT_EQ(field(1, "total_text").toString(), step.rows[1].total_text);
+        }
+    }
+    EXPECT_EQ(counted.count(), 4) << "two, three, two, none";
+    expand(0);
+    expand(-1);
+    EXPECT_EQ(model->rowCount(), 0) << "no row to open";
 }
 
 }  // namespace

@@ -105,7 +105,9 @@ std::vector<UsageRow> usage_rows(std::span<const Session> sessions, bool english
         }
         for (const auto& g : groups) {
             if (rows.size() >= kMaxUsageRows) return rows;
-            rows.push_back(usage_text(g, s, english));
+            UsageRow row = usage_text(g, s, english);
+            row.id = s.id + '/' + g.front()->direction + '/' + g.front()->model;
+            rows.push_back(std::move(row));
         }
     }
     return rows;

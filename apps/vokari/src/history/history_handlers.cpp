@@ -113,7 +113,7 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
     std::vector<ui::UsageRow> usage;
     for (const auto& r : archive::usage_rows(history.sessions, english)) {
         if (usage.size() == archive::kMaxUsageRows) break;
-        usage.push_back({qs(r.total_text), qs(r.detail_text), qs(r.time_text), qs(r.summary_text)});
+        usage.push_back({qs(r.id), qs(r.total_text), qs(r.detail_text), qs(r.time_text), qs(r.summary_text)});
     }
     w.history_controller().show_usage(std::move(usage));
     // The short list is the newest sessions whatever the search: only its rows are built.

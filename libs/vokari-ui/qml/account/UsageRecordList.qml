@@ -3,7 +3,7 @@ import QtQuick
 import Vokari.Ui
 
 // The usage records, one card each, 10 px apart, in the order the application gives them. A new
-// list of records makes every card afresh, collapsed (the model starts over at each one).
+// list of records keeps the cards of the records it keeps; each shows collapsed again.
 Column {
     id: root
 
@@ -21,7 +21,10 @@ Column {
             required detail_text
             required time_text
             required summary_text
+            required expanded
+            required property int index
             width: root.width
+            onToggled: root.records.toggle_expanded(index)
         }
     }
 }

@@ -13,6 +13,9 @@ Rectangle {
     property string summary_text: ""
     property bool expanded: false
 
+    // The details button: the host shows or hides the details.
+    signal toggled()
+
     readonly property real inner_width: Math.max(0, width - 28)
 
     height: expanded ? 102 + details.preferred_height : 88
@@ -67,7 +70,7 @@ Rectangle {
         height: 28
         kind: "ghost"
         text: root.expanded ? UiText.pick("收起明细", "Hide details") : UiText.pick("Token 明细", "Token details")
-        onClicked: root.expanded = !root.expanded
+        onClicked: root.toggled()
     }
 
     ParagraphText {

@@ -14,7 +14,7 @@ ModalPopup {
     readonly property AccountState account: w ? w.account : null
     readonly property GeneralState general: w ? w.general : null
     // Qwen, Doubao, Gemini, OpenAI.
-    readonly property var order: w ? w.account.service_row_order : []
+    readonly property ServiceRowModel order: w ? w.service_keys.service_rows : null
 
     property real widest_row: 0
     readonly property real panel_width: Math.max(300, 14 + widest_row)
@@ -95,10 +95,9 @@ ModalPopup {
                 model: root.order
                 delegate: ServicePickerRow {
                     required property int index
-                    required property var modelData
+                    required service
                     account: root.account
                     general: root.general
-                    service: modelData
                     onChosen: WindowActions.select_translation_service(root.w, service)
                     width: root.panel_width - 14
                     onImplicitWidthChanged: root.measure()

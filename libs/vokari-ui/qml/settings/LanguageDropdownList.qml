@@ -65,13 +65,15 @@ Item {
                     required property int index
                     required property string chinese_name
                     required property string english_name
+                    required property int source_row
+                    required property int target_row
                     objectName: "language_row_" + index
                     x: 4
                     width: Math.max(viewport.contentWidth - 8, implicitWidth)
                     height: 40
                     label: UiText.english ? english_name : chinese_name
                     selected: !!root.field && root.field.current_index === index
-                    enabled: !!root.field && root.field.enabled && root.field.option_allowed(index)
+                    enabled: !!root.field && root.field.enabled && (root.field.side === 0 ? source_row : target_row) >= 0
                     onImplicitWidthChanged: rows.widest = Math.max(rows.widest, implicitWidth)
                     onClicked: root.field.option_chosen(index)
                 }

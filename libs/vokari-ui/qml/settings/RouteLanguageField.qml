@@ -14,7 +14,8 @@ Item {
     // The service's languages (the devices controller's catalogue), or none before they are listed.
     property LanguageRowModel options: null
     readonly property int option_count: options ? options.count : 0
-    property var option_enabled: []
+    // Which side's choices the rows allow: 0 the user's, 1 the others'.
+    property int side: 0
     property int current_index: 0
     property bool open: false
     property string note: ""
@@ -31,9 +32,6 @@ Item {
     readonly property real panel_height: (option_count === 0 ? 82 : Math.min(40 * option_count + 8, 320)) + note_height
     readonly property real field_height: open ? box_y + 38 + 6 + panel_height + 13 : closed_height
 
-    function option_allowed(index) {
-        return !!option_enabled && index >= 0 && index < option_enabled.length && option_enabled[index] === true
-    }
     function activate() {
         if (enabled)
             toggle_requested()

@@ -23,7 +23,8 @@ SettingsPageFrame {
     property int open_language_field: -1
     readonly property var catalogue: window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : []
     readonly property bool catalogue_ready: catalogue.length > 0
-    readonly property var catalogue_names: ServicePageLogic.catalogue_names(catalogue, UiText.english)
+    readonly property LanguageRowModel languages: window ? window.devices_controller.language_rows : null
+    readonly property int languages_revision: languages ? languages.revision : 0
     readonly property int pair_index: window ? window.devices.language_pair_index : 0
     readonly property string chinese_label: window ? window.devices.chinese_language_label : ""
     readonly property string english_label: window ? window.devices.english_language_label : ""
@@ -50,6 +51,10 @@ SettingsPageFrame {
         const pair = side === 0 ? row : (row === 0 ? 1 : 0)
         if (pair !== pair_index)
             window.devices_controller.choose_language_pair(pair)
+    }
+    // The name a field shows for its row; reading the revision makes it follow a row renamed in place.
+    function language_name(row) {
+        return languages_revision >= 0 && languages ? languages.name(row, UiText.english) : ""
     }
     function toggle_language_field(side) {
         open_language_field = open_language_field === side ? -1 : side
@@ -114,10 +119,10 @@ SettingsPageFrame {
             objectName: "SpeakLanguageField"
             title: UiText.pick("我说", "I speak")
             hint: UiText.pick("你讲话用的语言", "The language you speak")
-            options: root.catalogue_ready ? root.window.devices_controller.language_rows : null
-            option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 0)
+            options: root.catalogue_ready ? root.languages : null
+            side: 0
             current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.source_language_row : (root.pair_index !== WindowEnums.ChineseToEnglish ? 1 : 0)
-            value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.source_language_row] ?? "")
+            value_text: !root.window ? "" : root.catalogue_ready ? root.language_name(root.window.history.source_language_row)
                         : root.pair_index !== WindowEnums.ChineseToEnglish ? root.english_label : root.chinese_label
             open: root.open_language_field === 0
             enabled: !root.window || !root.window.session.session_active
@@ -139,10 +144,10 @@ SettingsPageFrame {
             objectName: "ListenLanguageField"
             title: UiText.pick("对方说", "They speak")
             hint: UiText.pick("会议里其他人讲话用的语言", "The language others speak in the meeting")
-            options: root.catalogue_ready ? root.window.devices_controller.language_rows : null
-            option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 1)
+            options: root.catalogue_ready ? root.languages : null
+            side: 1
             current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.target_language_row : (root.pair_index === WindowEnums.ChineseToEnglish ? 1 : 0)
-            value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.target_language_row] ?? "")
+            value_text: !root.window ? "" : root.catalogue_ready ? root.language_name(root.window.history.target_language_row)
                         : root.pair_index !== WindowEnums.ChineseToEnglish ? root.chinese_label : root.english_label
             open: root.open_language_field === 1
             enabled: !root.window || !root.window.session.session_active
@@ -201,14 +206,14 @@ SettingsPageFrame {
 
     Repeater {
         objectName: "service_cards"
-        model: root.signed_in && root.window ? root.window.account.service_row_order : []
+        model: root.signed_in && root.window ? root.window.service_keys.service_rows : null
         delegate: ServiceCard {
             required property int index
-            required property var modelData
+            required property int service
             x: 28
             width: root.block_width
             window: root.window
-            service_index: modelData
+            service_index: service
             position: index
         }
     }

@@ -6,6 +6,7 @@
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "label_list_model.hpp"
+#include "service_row_model.hpp"
 #include "window_groups.hpp"
 
 namespace vokari::ui {
@@ -13,13 +14,15 @@ namespace vokari::ui {
 using detail::window_group;
 
 ServiceKeysController::ServiceKeysController(QObject* parent)
-    : QObject(parent), node_rows_(new LabelListModel(this)) {
+    : QObject(parent), node_rows_(new LabelListModel(this)), service_rows_(new ServiceRowModel(this)) {
     show_node_rows();
+    service_rows_->show(window_logic::service_row_order());
 }
 
 ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general,
                                              ServicePageState& service_page, QObject* parent)
-    : QObject(parent), node_rows_(new LabelListModel(this)) {
+    : QObject(parent), node_rows_(new LabelListModel(this)), service_rows_(new ServiceRowModel(this)) {
+    service_rows_->show(window_logic::service_row_order());
     attach(&account, &general, &service_page);
 }
 

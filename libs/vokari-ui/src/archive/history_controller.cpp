@@ -49,7 +49,7 @@ std::vector<SessionListRow> HistoryController::shown_recent_sessions() const { r
 
 void HistoryController::show_usage(std::vector<UsageRow> rows) { usage_->show(std::move(rows)); }
 
-const std::vector<UsageRow>& HistoryController::shown_usage() const { return usage_->shown(); }
+std::vector<UsageRow> HistoryController::shown_usage() const { return usage_->shown(); }
 
 void HistoryController::set_loading(bool loading) {
     if (loading == loading_) return;

@@ -1,39 +1,43 @@
 #pragma once
-// The usage records of the account page as a model. Each new list of records rebuilds the whole
-// list: its cards are made afresh, every one collapsed, even where a record stays the same.
+// The usage records of the account page as a model, each told by its id: a new list of records
+// touches only the records that came, went or changed. Every new list shows its cards collapsed,
+// as it always has: the expanded flag of each row is put back, the row itself stays.
+#include "../in_place_rows.hpp"
 #include "vokari/ui/window_types.hpp"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
 namespace vokari::ui {
 
-class UsageListModel : public QAbstractListModel {
+class UsageListModel : public vokari::ui::RowsByIdModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The history controller holds the usage records")
-    Q_PROPERTY(int count READ count NOTIFY count_changed)
 
 public:
-    enum Role { TotalTextRole = Qt::UserRole + 1, DetailTextRole, TimeTextRole, SummaryTextRole };
+    enum Role { TotalTextRole = Qt::UserRole + 1, DetailTextRole, TimeTextRole, SummaryTextRole, ExpandedRole };
 
-    explicit UsageListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+    explicit UsageListModel(QObject* parent = nullptr) : RowsByIdModel(parent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return static_cast<int>(rows_.size()); }
+    int count() const override { return static_cast<int>(rows_.size()); }
     void show(std::vector<UsageRow> rows);
-    const std::vector<UsageRow>& shown() const { return rows_; }
+    std::vector<UsageRow> shown() const;
 
-signals:
-    void count_changed();
+    // The card's button: its Token details shown or hidden.
+    Q_INVOKABLE void toggle_expanded(int row);
 
 private:
-    std::vector<UsageRow> rows_;
+    struct Record {
+        UsageRow row;
+        bool expanded = false;
+        bool operator==(const Record&) const = default;
+    };
+    std::vector<Record> rows_;
 };
 
 }  // namespace vokari::ui

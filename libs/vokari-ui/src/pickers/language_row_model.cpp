@@ -27,9 +27,19 @@ QHash<int, QByteArray> LanguageRowModel::roleNames() const {
             {TargetRowRole, "target_row"}};
 }
 
+QString LanguageRowModel::name(int row, bool english) const {
+    if (row < 0 || row >= count()) return {};
+    const LanguagePickerItem& item = rows_[static_cast<std::size_t>(row)];
+    return english ? item.english_name : item.chinese_name;
+}
+
 void LanguageRowModel::show_state(const QVariant& rows) {
+    const std::vector<LanguagePickerItem> before = rows_;
     // Rows without codes (a bare pair) share one empty code, so they start the list over.
     follow_state(rows_, rows, [](const LanguagePickerItem& row) -> const QString& { return row.code; });
+    if (rows_ == before) return;
+    ++revision_;
+    emit revision_changed();
 }
 
 }  // namespace vokari::ui

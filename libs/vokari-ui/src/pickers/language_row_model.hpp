@@ -16,6 +16,8 @@ class LanguageRowModel : public vokari::ui::RowsByIdModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The devices controller holds the picker's languages")
+    // Counts the changes of the rows: a binding that reads a row through name() reads it too.
+    Q_PROPERTY(int revision READ revision NOTIFY revision_changed)
 
 public:
     // source_row / target_row: the row itself when it may be chosen for that side, else -1.
@@ -28,12 +30,20 @@ public:
 
     int count() const override { return static_cast<int>(rows_.size()); }
     const std::vector<LanguagePickerItem>& shown() const { return rows_; }
+    int revision() const { return revision_; }
+
+    // The language's name in row `row`, in English or Chinese; empty past the rows.
+    Q_INVOKABLE QString name(int row, bool english) const;
 
     // The rows as the window's devices state holds them (a list of row maps).
     void show_state(const QVariant& rows);
 
+signals:
+    void revision_changed();
+
 private:
     std::vector<LanguagePickerItem> rows_;
+    int revision_ = 0;
 };
 
 }  // namespace vokari::ui

@@ -104,19 +104,6 @@ QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row,
                 "I speak Chinese and they hear English; they speak English and I get Chinese captions and voice");
 }
 
-QStringList catalogue_names(const QVariant& catalogue, bool english) {
-    QStringList names;
-    for (const QVariant& row : catalogue_rows(catalogue)) names.push_back(name_of(row, english));
-    return names;
-}
-
-QVariantList catalogue_choosable(const QVariant& catalogue, int side) {
-    QVariantList allowed;
-    const QString key = side == 0 ? QStringLiteral("source_row") : QStringLiteral("target_row");
-    for (const QVariant& row : catalogue_rows(catalogue)) allowed.push_back(row.toMap().value(key, -1).toInt() >= 0);
-    return allowed;
-}
-
 QString voice_value_text(int index, const QVariant& options, bool english) {
     if (index < 0) return pick(english, "已保存的音色不可用，请重新选择", "The saved voice is unavailable; choose another voice");
     return window_logic::row_text(options, index);

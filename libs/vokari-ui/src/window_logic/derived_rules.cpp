@@ -137,12 +137,6 @@ ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue
         key_dialog_venue, static_cast<int>(venue_provider), static_cast<int>(provider)));
 }
 
-QVariantList service_row_order() {
-    QVariantList order;
-    for (int row : window_logic::service_row_order()) order.append(row);
-    return order;
-}
-
 bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,
                      ServiceProvider active_provider) {
     return window_logic::api_key_missing(signed_in, managed_service, provider_flags, static_cast<int>(active_provider));

@@ -44,6 +44,7 @@ struct UsageRow {
     std::string detail_text;   // model, minutes, status, connections, count lines
     std::string time_text;     // local start time and route
     std::string summary_text;  // service label, minutes, status
+    std::string id;            // the session's id, the route and the model: one per record
 
     bool operator==(const UsageRow&) const = default;
 };

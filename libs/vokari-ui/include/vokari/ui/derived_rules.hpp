@@ -98,7 +98,6 @@ using window_logic::setup_tips_title;
 QString meeting_setup_picture(bool english, bool windows_platform, bool linux_platform);
 
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider);
-QVariantList service_row_order();
 bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,
                      ServiceProvider active_provider);
 

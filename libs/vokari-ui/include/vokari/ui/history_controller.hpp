@@ -70,9 +70,10 @@ public:
     std::vector<SessionListRow> shown_sessions() const;
     std::vector<SessionListRow> shown_recent_sessions() const;
     UsageListModel* usage() const { return usage_; }
-    // The application's: the usage records from now on (each refresh shows its cards collapsed).
+    // The application's: the usage records from now on, changed in place by their ids (each
+    // refresh shows its cards collapsed).
     void show_usage(std::vector<UsageRow> rows);
-    const std::vector<UsageRow>& shown_usage() const;
+    std::vector<UsageRow> shown_usage() const;
 
     bool loading() const { return loading_; }
     // The application's: the history's records are being read (true) or have been (false).

@@ -14,12 +14,14 @@ namespace vokari::ui {
 class AccountState;
 class GeneralState;
 class LabelListModel;
+class ServiceRowModel;
 class ServicePageState;
 
 class ServiceKeysController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("label_list_model.hpp")
+    Q_MOC_INCLUDE("service_row_model.hpp")
     // The window whose account, general and service page groups it writes; the
     // application hears its requests through its signals (MainWindow::service_keys).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
@@ -28,6 +30,8 @@ class ServiceKeysController : public QObject {
     // The node picker's rows: the automatic choice as the account names it, then the fixed nodes,
     // in the interface language.
     Q_PROPERTY(vokari::ui::LabelListModel* node_rows READ node_rows CONSTANT)
+    // The services in the picker's and the service page's order: Qwen, Doubao, Gemini, OpenAI.
+    Q_PROPERTY(vokari::ui::ServiceRowModel* service_rows READ service_rows CONSTANT)
 
 public:
     explicit ServiceKeysController(QObject* parent = nullptr);
@@ -39,6 +43,7 @@ public:
     void set_window(QObject* window);
     bool awaiting_workspace() const { return awaiting_workspace_; }
     LabelListModel* node_rows() const { return node_rows_; }
+    ServiceRowModel* service_rows() const { return service_rows_; }
 
     // The key row's button: the dialog for the chosen service, with the stored workspace.
     Q_INVOKABLE void open_key_dialog();
@@ -126,6 +131,7 @@ private:
     QPointer<GeneralState> general_;
     QPointer<ServicePageState> service_page_;
     LabelListModel* node_rows_;
+    ServiceRowModel* service_rows_;
     bool awaiting_workspace_ = false;
     bool handing_over_ = false;
     // The service page's entry was handed over and its outcome has not come yet.

@@ -37,11 +37,6 @@ QString key_button_label(const QVariant& key_rows, int service, bool english);
 QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names, int pair_index,
                        bool english);
 
-// The names of the catalogue rows in Chinese or English, and per row whether it may be chosen
-// for side 0 (the user's language: its source_row is set) or side 1 (its target_row is set).
-QStringList catalogue_names(const QVariant& catalogue, bool english);
-QVariantList catalogue_choosable(const QVariant& catalogue, int side);
-
 // The voice field's text: the row at `index`, the unavailable notice for a negative index.
 QString voice_value_text(int index, const QVariant& options, bool english);
 
@@ -75,12 +70,6 @@ public:
     Q_INVOKABLE QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names,
                                        int pair_index, bool english) const {
         return service_page::route_sentence(catalogue, speak_row, listen_row, english_names, pair_index, english);
-    }
-    Q_INVOKABLE QStringList catalogue_names(const QVariant& catalogue, bool english) const {
-        return service_page::catalogue_names(catalogue, english);
-    }
-    Q_INVOKABLE QVariantList catalogue_choosable(const QVariant& catalogue, int side) const {
-        return service_page::catalogue_choosable(catalogue, side);
     }
     Q_INVOKABLE QString voice_value_text(int index, const QVariant& options, bool english) const {
         return service_page::voice_value_text(index, options, english);
