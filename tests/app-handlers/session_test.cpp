@@ -541,13 +541,13 @@ TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
 }
 
 TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
-    handlers::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv");
+    handlers::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv", app::describe_session_error("我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv"));
     EXPECT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
     EXPECT_EQ(text(prop("session_stopped_text")), "我听：登录或使用授权已失效，请重新登录后重试");
     w().set_session_stopped_visible(false);
-    handlers::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x");
+    handlers::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我听：RTC_JOIN_TIMEOUT: x"));
     EXPECT_FALSE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
-    handlers::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x");
+    handlers::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我说：RTC_JOIN_TIMEOUT: x"));
     EXPECT_EQ(text(prop("session_stopped_text")), "我说：网络不佳或连接暂时异常，请重试");
 }
 
@@ -609,7 +609,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         w().set_english_ui(false);
         w().set_managed_service(c.route == ManagedNeverLive || c.route == ManagedAfterLive);
         w().set_session_started(c.route == ManagedAfterLive || c.route == OwnKeyAfterLive);
-        handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message);
+        handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message, app::describe_session_error(c.message));
         EXPECT_EQ(text(prop("session_stopped_advice")), c.kind);
         ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));
         EXPECT_EQ(dialog_message(), QString::fromUtf8(c.zh));
@@ -626,7 +626,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
 // A session ended at its duration limit says so in one wording wherever the window says it: every
 // text that names the limit holds the failure's own sentence, none another phrasing of it.
 TEST_F(StartStop, TheDurationLimitIsSaidInOneWording) {
-    handlers::show_session_error(w(), "meeting:9:0", "我听：SESSION_LIMIT");
+    handlers::show_session_error(w(), "meeting:9:0", "我听：SESSION_LIMIT", app::describe_session_error("我听：SESSION_LIMIT"));
     const auto texts_naming_the_limit = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList found;

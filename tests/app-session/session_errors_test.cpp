@@ -234,7 +234,10 @@ TEST(SessionErrorReport, CodesAndReasons) {
              .coded(vokari::ErrorCode::ProviderWriteTimeout),
          report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
     };
-    for (const auto& c : cases) EXPECT_EQ(classify_session_error(c.error), c.expected) << c.error.to_string();
+    // A text another part passed on has its code read where it enters.
+    for (const auto& c : cases) {
+        EXPECT_EQ(classify_session_error(vokari::providers::passed_failure(c.error)), c.expected) << c.error.to_string();
+    }
 }
 
 // Each kind of failure is told by its code alone: the code picks the text in both languages and

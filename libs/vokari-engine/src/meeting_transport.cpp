@@ -5,7 +5,15 @@
 namespace vokari::engine {
 namespace {
 
-ProviderError rejected(std::string text) { return ProviderError::message(std::move(text)); }
+// The account's refusals and the managed meeting's failures come as texts, a code's name before
+// their words where they have one: the code is read once, as they enter the engine.
+ProviderError rejected(std::string text) { return providers::passed_failure(ProviderError::message(std::move(text))); }
+
+template <class T>
+ProviderResult<T> entered(ProviderResult<T> result) {
+    if (!result) return Err(providers::passed_failure(std::move(result).error()));
+    return result;
+}
 
 }  // namespace
 
@@ -81,24 +89,24 @@ Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::start_directio
     }
     if (inner_) inner_->stop_now();
     inner_ = std::move(transport).value();
-    co_return co_await inner_->start_direction(std::move(request), std::move(events));
+    co_return entered(co_await inner_->start_direction(std::move(request), std::move(events)));
 }
 
 Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::stop_direction(ProviderStartRequest request,
                                                                                  EventSender events) {
     if (stopped_) co_return Err(rejected("翻译已停止"));
     if (!inner_) co_return Err(rejected("翻译尚未启动"));
-    co_return co_await inner_->stop_direction(std::move(request), std::move(events));
+    co_return entered(co_await inner_->stop_direction(std::move(request), std::move(events)));
 }
 
 ProviderStatus ManagedMeetingTransport::try_send(PcmPacket packet) {
     if (!inner_) return Err(rejected("翻译尚未启动"));
-    return inner_->try_send(std::move(packet));
+    return entered(inner_->try_send(std::move(packet)));
 }
 
 Task<ProviderStatus> ManagedMeetingTransport::send(PcmPacket packet) {
     if (!inner_) co_return Err(rejected("翻译尚未启动"));
-    co_return co_await inner_->send(std::move(packet));
+    co_return entered(co_await inner_->send(std::move(packet)));
 }
 
 bool ManagedMeetingTransport::query() { return inner_ ? inner_->query() : true; }
