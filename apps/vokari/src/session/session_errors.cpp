@@ -228,6 +228,8 @@ CodedFailure read_coded_failure(std::string_view message) {
         name = rest.substr(0, status);
     }
     out.code = code_named(name);
+    // A start failure stored in a session record before the code stood in front of it.
+    if (out.code == C::None && out.detail.starts_with("missing api key for ")) out.code = C::MissingApiKey;
     if (out.code == C::AudioDeviceFailed) {
         for (const auto& older : kOlderDeviceDetails) {
             if (older.text == out.detail) out.code = older.code;
@@ -253,10 +255,6 @@ SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoes
     if (failure.code != C::None) {
         const FailureRow* row = failure_row(failure.code);
         return {prefix + std::string(kNetworkText), row ? row->advice : Advice::Connection};
-    }
-    // A start failure stored in a session record before the code stood in front of it.
-    if (detail.starts_with("missing api key for ")) {
-        return {prefix + std::string(failure_row(C::MissingApiKey)->text), Advice::ServiceSettings};
     }
     // No code: whatever its words say, nothing tells what to check beyond the connection.
     return {prefix + std::string(kNetworkText), Advice::Connection};
