@@ -672,4 +672,33 @@ TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
     std::filesystem::remove_all(folder);
 }
 
+// A missing device's text is made from its code and label where it is shown; the record keeps
+// its coded text, which reads back as the same text and advice in both languages.
+TEST(MissingDeviceFailure, ItsTextComesFromItsCodeAndReadsBackTheSame) {
+    using vokari::ErrorCode;
+    const struct {
+        ErrorCode code;
+        const char* label;
+        const char* coded;
+        const char* zh;
+        const char* en;
+    } cases[] = {
+        {ErrorCode::MicrophoneUnavailable, "设备未连接 · Old Mic", "MICROPHONE_UNAVAILABLE: 设备未连接 · Old Mic",
+         "所选麦克风不可用：设备未连接 · Old Mic", "Selected microphone unavailable: Device disconnected · Old Mic"},
+        {ErrorCode::VoiceOutputUnavailable, "USB Headset", "VOICE_OUTPUT_UNAVAILABLE: USB Headset",
+         "译语输出不可用：USB Headset", "Translated-audio output unavailable: USB Headset"},
+    };
+    for (const auto& c : cases) {
+        const handlers::MissingDevice missing{c.code, c.label};
+        EXPECT_EQ(missing.coded_text(), c.coded);
+        const vokari::app::SessionErrorText described = missing.described();
+        EXPECT_EQ(described.text, c.zh);
+        EXPECT_EQ(described.advice, vokari::app::FailureAdvice::Devices);
+        EXPECT_EQ(runtime_text::translate_runtime_text(described.text, true), c.en);
+        const vokari::app::SessionErrorText read_back = vokari::app::describe_session_error(missing.coded_text());
+        EXPECT_EQ(read_back.text, described.text);
+        EXPECT_EQ(read_back.advice, described.advice);
+    }
+}
+
 }  // namespace
