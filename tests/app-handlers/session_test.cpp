@@ -538,13 +538,13 @@ TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
 }
 
 TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
-    handlers::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv");
+    handlers::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv", app::describe_session_error("我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv"));
     EXPECT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
     EXPECT_EQ(text(prop("session_stopped_text")), "我听：登录或使用授权已失效，请重新登录后重试");
     w().set_session_stopped_visible(false);
-    handlers::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x");
+    handlers::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我听：RTC_JOIN_TIMEOUT: x"));
     EXPECT_FALSE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
-    handlers::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x");
+    handlers::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我说：RTC_JOIN_TIMEOUT: x"));
     EXPECT_EQ(text(prop("session_stopped_text")), "我说：网络不佳或连接暂时异常，请重试");
 }
 
@@ -606,7 +606,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         w().set_english_ui(false);
         w().set_managed_service(c.route == ManagedNeverLive || c.route == ManagedAfterLive);
         w().set_session_started(c.route == ManagedAfterLive || c.route == OwnKeyAfterLive);
-        handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message);
+        handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message, app::describe_session_error(c.message));
         EXPECT_EQ(text(prop("session_stopped_advice")), c.kind);
         ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));
         EXPECT_EQ(dialog_message(), QString::fromUtf8(c.zh));
@@ -623,7 +623,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
 // A session ended at its duration limit says so in one wording wherever the window says it: every
 // text that names the limit holds the failure's own sentence, none another phrasing of it.
 TEST_F(StartStop, TheDurationLimitIsSaidInOneWording) {
-    handlers::show_session_error(w(), "meeting:9:0", "我听：SESSION_LIMIT");
+    handlers::show_session_error(w(), "meeting:9:0", "我听：SESSION_LIMIT", app::describe_session_error("我听：SESSION_LIMIT"));
     const auto texts_naming_the_limit = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList found;
@@ -667,6 +667,35 @@ TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
     EXPECT_EQ(workers.microphone.back(), std::nullopt);
     EXPECT_FALSE(w().get_session_active());
     std::filesystem::remove_all(folder);
+}
+
+// A missing device's text is made from its code and label where it is shown; the record keeps
+// its coded text, which reads back as the same text and advice in both languages.
+TEST(MissingDeviceFailure, ItsTextComesFromItsCodeAndReadsBackTheSame) {
+    using vokari::ErrorCode;
+    const struct {
+        ErrorCode code;
+        const char* label;
+        const char* coded;
+        const char* zh;
+        const char* en;
+    } cases[] = {
+        {ErrorCode::MicrophoneUnavailable, "设备未连接 · Old Mic", "MICROPHONE_UNAVAILABLE: 设备未连接 · Old Mic",
+         "所选麦克风不可用：设备未连接 · Old Mic", "Selected microphone unavailable: Device disconnected · Old Mic"},
+        {ErrorCode::VoiceOutputUnavailable, "USB Headset", "VOICE_OUTPUT_UNAVAILABLE: USB Headset",
+         "译语输出不可用：USB Headset", "Translated-audio output unavailable: USB Headset"},
+    };
+    for (const auto& c : cases) {
+        const handlers::MissingDevice missing{c.code, c.label};
+        EXPECT_EQ(missing.coded_text(), c.coded);
+        const vokari::app::SessionErrorText described = missing.described();
+        EXPECT_EQ(described.text, c.zh);
+        EXPECT_EQ(described.advice, vokari::app::FailureAdvice::Devices);
+        EXPECT_EQ(runtime_text::translate_runtime_text(described.text, true), c.en);
+        const vokari::app::SessionErrorText read_back = vokari::app::describe_session_error(missing.coded_text());
+        EXPECT_EQ(read_back.text, described.text);
+        EXPECT_EQ(read_back.advice, described.advice);
+    }
 }
 
 }  // namespace

@@ -221,6 +221,8 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::message("RTC_START_CANCELLED"), std::nullopt},
         {ProviderError::message("本场翻译已停止，请重试"), std::nullopt},
         {ProviderError::message("翻译已停止"), std::nullopt},
+        {ProviderError::message("翻译已停止").coded(vokari::ErrorCode::SessionStopped), std::nullopt},
+        {ProviderError::message("rtc_join: lower case").coded(vokari::ErrorCode::RtcJoin), report("RTC_JOIN", R::RtcSdk)},
         // a refusal is the service's answer, not network trouble, whatever the kind of its error
         {ProviderError::timeout("HTTP error: 401 Unauthorized").because(vokari::providers::FailureCause::KeyRejected),
          report(std::nullopt, R::Authentication)},
@@ -234,7 +236,10 @@ TEST(SessionErrorReport, CodesAndReasons) {
              .coded(vokari::ErrorCode::ProviderWriteTimeout),
          report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
     };
-    for (const auto& c : cases) EXPECT_EQ(classify_session_error(c.error), c.expected) << c.error.to_string();
+    // A text another part passed on has its code read where it enters.
+    for (const auto& c : cases) {
+        EXPECT_EQ(classify_session_error(vokari::providers::passed_failure(c.error)), c.expected) << c.error.to_string();
+    }
 }
 
 // Each kind of failure is told by its code alone: the code picks the text in both languages and
@@ -425,6 +430,9 @@ TEST(SessionFailure, ACodedTextIsReadOnce) {
         {"UNKNOWN_THING: x", "", ErrorCode::None, "x"},
         {"the microphone MICROPHONE_UNAVAILABLE", "", ErrorCode::None, "the microphone MICROPHONE_UNAVAILABLE"},
         {"rtc_join: lower case", "", ErrorCode::None, "rtc_join: lower case"},
+        // a record stored before a missing key's code stood in front of its words
+        {"我说：missing api key for QwenLiveTranslate", "我说：", ErrorCode::MissingApiKey,
+         "missing api key for QwenLiveTranslate"},
     };
     for (const auto& c : cases) {
         const auto read = vokari::app::read_coded_failure(c.message);

@@ -61,7 +61,7 @@ TEST_F(TaskFixture, AProviderThatEndsTheDirectionIsAnUnexpectedDisconnect) {
     EXPECT_EQ(notice->code, ErrorCode::TranslationDirectionEnded);
     EXPECT_TRUE(notice->connection_failure);
     EXPECT_EQ(notice->generation, 9u);
-    EXPECT_EQ(session_error_message(notice->text), "本方向翻译服务已结束，可停止后重新开始");
+    EXPECT_EQ(session_error_message(*notice), "本方向翻译服务已结束，可停止后重新开始");
     ASSERT_EQ(events->events().size(), 1u);
     EXPECT_EQ(events->events()[0], (RecordingClientEvents::Event{"unexpected_disconnect", "runtime", "peer_closed", std::nullopt, kSpeak}));
 }
@@ -119,8 +119,9 @@ TEST(ConnectionFailure, BrokenLinksOnly) {
     EXPECT_FALSE(is_connection_failure(ProviderError::text_error("socket read failed")));
 }
 
-// The code comes from the failure's kind or cause, or from the code it was raised with; words
-// that merely hold a code's name carry none.
+// The code comes from the failure's kind or cause, or from the code it was raised with, which a
+// text passed on by another part has read where it enters; words that merely hold a code's name
+// carry none.
 TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
     const std::pair<ProviderError, ErrorCode> cases[] = {
         {ProviderError::message("RTC_SPEAK_UNAVAILABLE").because(FailureCause::BrokenLink), ErrorCode::RtcSpeakUnavailable},
@@ -140,7 +141,34 @@ TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
         {ProviderError::message("翻译服务连接已中断"), ErrorCode::None},
         {ProviderError::sample_rate_mismatch(44100, 48000), ErrorCode::None},
     };
-    for (const auto& [error, code] : cases) EXPECT_EQ(failure_code(error), code) << error.to_string();
+    for (const auto& [error, code] : cases) EXPECT_EQ(failure_code(providers::passed_failure(error)), code) << error.to_string();
+}
+
+// Past where a failure enters nothing reads its text: a code's name in words not read on entry
+// decides nothing, and the notice's words after the code are the ones read on entry.
+TEST(FailureCode, DecidedOnlyByTheCodeAfterEntry) {
+    struct Case {
+        const char* text;
+        ErrorCode entered;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"RTC_JOIN_TIMEOUT: slow", ErrorCode::RtcJoinTimeout, "slow"},
+        {"NODE_DRAINING", ErrorCode::NodeDraining, "NODE_DRAINING"},
+        {"RTC_SPEAK_UNAVAILABLE: gone: twice", ErrorCode::RtcSpeakUnavailable, "gone: twice"},
+        {"PROVIDER_NO_RESPONSE", ErrorCode::ProviderNoResponse, "PROVIDER_NO_RESPONSE"},
+        {"rtc_join: lower case", ErrorCode::None, "rtc_join: lower case"},
+    };
+    for (const Case& c : cases) {
+        const ProviderError raw = ProviderError::message(c.text);
+        EXPECT_EQ(failure_code(raw), ErrorCode::None) << c.text;
+        const ProviderError entered = providers::passed_failure(raw);
+        EXPECT_EQ(failure_code(entered), c.entered) << c.text;
+        EXPECT_EQ(entered.detail(), c.detail) << c.text;
+        // The words the records and the window's log keep are the ones that came in.
+        EXPECT_EQ(entered.coded_text(), c.text);
+        EXPECT_EQ(entered.to_string(), c.text);
+    }
 }
 
 TEST(LanguageCodes, GeminiGetsTheLongTargets) {

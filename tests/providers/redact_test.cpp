@@ -106,7 +106,39 @@ TEST(SessionErrorCode, FromKindAndCode) {
          "WEBSOCKET_PROXY_TIMEOUT"},
         {vokari::providers::session_already_closed(), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(session_error_code(c.error), c.code) << c.error.to_string();
+    // A text another part passed on has its code read where it enters.
+    for (const Case& c : cases) EXPECT_EQ(session_error_code(passed_failure(c.error)), c.code) << c.error.to_string();
+}
+
+// The code of a passed text is read once, on entry: before that its words name nothing, and after
+// it the words the text came with are kept whole.
+TEST(SessionErrorCode, ReadFromAPassedTextOnlyOnEntry) {
+    struct Case {
+        ProviderError error;
+        std::optional<std::string> code;
+    };
+    const Case cases[] = {
+        {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), "WEBSOCKET_PROXY_TIMEOUT"},
+        {ProviderError::message("PROVIDER_WRITE_TIMEOUT: slow"), "PROVIDER_WRITE_TIMEOUT"},
+        {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), "TRANSLATION_DIRECTION_ENDED"},
+        {ProviderError::text_error("MISSING_API_KEY"), "MISSING_API_KEY"},
+        // a text error names only a reported code, as its whole text
+        {ProviderError::text_error("MISSING_API_KEY: x"), std::nullopt},
+        {ProviderError::text_error("RTC_SPEAK_UNAVAILABLE"), std::nullopt},
+        // a timeout's words are never read
+        {ProviderError::timeout("WEBSOCKET_PROXY_TIMEOUT"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(session_error_code(c.error), std::nullopt) << c.error.to_string();
+        const ProviderError entered = passed_failure(c.error);
+        EXPECT_EQ(session_error_code(entered), c.code) << c.error.to_string();
+        EXPECT_EQ(entered.to_string(), c.error.to_string());
+        EXPECT_EQ(entered.coded_text(), c.error.coded_text());
+    }
+    // A code its producer raised it with is kept, whatever the words say.
+    const ProviderError coded =
+        passed_failure(ProviderError::message("MISSING_API_KEY").coded(vokari::ErrorCode::ProviderWriteTimeout));
+    EXPECT_EQ(session_error_code(coded), "PROVIDER_WRITE_TIMEOUT");
 }
 
 TEST(Base64, EncodeTable) {

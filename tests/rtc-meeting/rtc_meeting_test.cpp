@@ -67,7 +67,7 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure.text());
-        EXPECT_EQ(app::classify_session_error(providers::ProviderError::message(c.failure.text())).has_value(), c.reported);
+        EXPECT_EQ(app::classify_session_error(providers::passed_failure(providers::ProviderError::message(c.failure.text()))).has_value(), c.reported);
         // A stop shows nothing of its own: its text is the engine's word for a stop.
         EXPECT_EQ(c.reported ? app::session_error_message(c.failure.text()) : c.failure.text(), c.shown);
     }

@@ -26,6 +26,12 @@ std::string new_usage_session_id() {
 namespace detail {
 namespace {
 
+// The settings' and the account's failures are texts; a code the session's reports name is read
+// from them once, here, where they enter.
+providers::ProviderError passed_text(const std::string& text) {
+    return providers::passed_failure(providers::ProviderError::text_error(text));
+}
+
 bool key_present(ProviderKind kind, const providers::ProviderKeys& keys) {
     const std::optional<std::string>* key = nullptr;
     switch (kind) {
@@ -66,7 +72,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     auto resolved = in_.settings ? in_.settings->resolve_session_voice(kind, keys)
                                  : Result<providers::ProviderSessionConfig, std::string>(providers::ProviderSessionConfig{});
     if (!resolved) {
-        start_failed(command, providers::ProviderError::text_error(resolved.error()), true);
+        start_failed(command, passed_text(resolved.error()), true);
         return;
     }
     providers::ProviderSessionConfig config = std::move(resolved).value();
@@ -77,7 +83,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         const std::string token = in_.account->valid_access_token().value_or("");
         auto url = in_.account->provider_proxy_url(defaults.route_name);
         if (!url) {
-            start_failed(command, providers::ProviderError::text_error(url.error()), false);
+            start_failed(command, passed_text(url.error()), false);
             return;
         }
         config.managed_route = providers::ManagedRoute{*url, token, std::nullopt, "meeting", d};
@@ -98,7 +104,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         if (!admission) {
             auto own = in_.account->new_start_admission("meeting", "personal");
             if (!own) {
-                start_failed(command, providers::ProviderError::text_error(own.error()), true);
+                start_failed(command, passed_text(own.error()), true);
                 return;
             }
             admission = std::move(own).value();
@@ -125,7 +131,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
             managed = ManagedMeetingTransport::create_for_scope(std::move(parts), "meeting");
         }
         if (!managed) {
-            start_failed(command, providers::ProviderError::text_error(managed.error()), true);
+            start_failed(command, passed_text(managed.error()), true);
             return;
         }
         transport = std::move(managed).value();
@@ -134,7 +140,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     const std::shared_ptr<ClientEvents> events = admission ? admission->client_events : nullptr;
     auto identity = in_.account->signed_in_identity();
     if (!identity) {
-        start_failed(command, providers::ProviderError::text_error(identity.error()), true);
+        start_failed(command, passed_text(identity.error()), true);
         return;
     }
     AccountBoundTransport::Parts bound;

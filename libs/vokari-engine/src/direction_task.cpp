@@ -11,16 +11,6 @@ constexpr std::string_view kListenPrefix = "我听：";
 constexpr std::string_view kDirectionEnded = providers::kDirectionEndedCode;
 
 
-// The words of a coded text after its code's name and ": "; the whole text when the code does not
-// lead it so.
-std::string detail_after_code(std::string_view coded, ErrorCode code) {
-    const std::string_view name = error_code_name(code);
-    if (!name.empty() && coded.starts_with(name) && coded.substr(name.size()).starts_with(": ")) {
-        return std::string(coded.substr(name.size() + 2));
-    }
-    return std::string(coded);
-}
-
 std::string long_target(std::string_view code) {
     if (code == "zh") return "zh-Hans";
     if (code == "pt") return "pt-BR";
@@ -47,9 +37,8 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
         const ProviderError& error = result.error();
         if (!own_stop.borrow() && in.client_events) report_session_error(in.client_events.get(), error, in.direction);
         const std::string coded = providers::translate::redact_secrets(error.coded_text());
-        const ErrorCode code = failure_code(error);
         DirectionNotice notice{std::string(prefix) + coded, in.generation, in.direction, is_connection_failure(error),
-                               code, detail_after_code(coded, code)};
+                               failure_code(error), providers::translate::redact_secrets(error.detail())};
         (void)co_await in.notices.send(std::move(notice));
         co_return result;
     }
@@ -76,11 +65,8 @@ ErrorCode failure_code(const ProviderError& error) {
         case providers::FailureCause::Unspecified:
         case providers::FailureCause::BrokenLink: break;
     }
-    if (error.code != ErrorCode::None) return error.code;
-    if (const auto name = session_error_code(error)) return find_error_code(*name).value_or(ErrorCode::None);
-    if (error.kind != ProviderError::Kind::Message) return ErrorCode::None;
-    const std::string_view text = error.text;
-    return find_error_code(text.substr(0, text.find(": "))).value_or(ErrorCode::None);
+    if (error.kind == ProviderError::Kind::MissingApiKey) return ErrorCode::MissingApiKey;
+    return error.code;
 }
 
 providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Direction direction,
@@ -101,15 +87,10 @@ void report_session_error(ClientEvents* events, const ProviderError& error, Dire
     events->record("session_error", "runtime", "provider_error", code_view, direction);
 }
 
-std::string session_error_message(std::string_view text) {
-    for (auto prefix : {kSpeakPrefix, kListenPrefix}) {
-        if (text.starts_with(prefix)) {
-            text.remove_prefix(prefix.size());
-            break;
-        }
-    }
-    if (text == kDirectionEnded) return "本方向翻译服务已结束，可停止后重新开始";
-    return std::string(text);
+std::string session_error_message(const DirectionNotice& notice) {
+    if (notice.code == ErrorCode::TranslationDirectionEnded) return "本方向翻译服务已结束，可停止后重新开始";
+    const std::string_view prefix = notice.direction == kListen ? kListenPrefix : kSpeakPrefix;
+    return notice.text.substr(std::min(prefix.size(), notice.text.size()));
 }
 
 Task<drive::DriveResult> speak_direction_task(DirectionTaskInputs inputs) {

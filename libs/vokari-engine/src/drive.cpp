@@ -403,7 +403,9 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                      " waited_ms=" + std::to_string(waited.count()));
             if (in.provider) in.provider->close();
             // A silent service is a broken link: the other direction goes on.
-            co_return Err(ProviderError::message(std::string(kNoResponse)).because(providers::FailureCause::BrokenLink));
+            co_return Err(ProviderError::message(std::string(kNoResponse))
+                              .because(providers::FailureCause::BrokenLink)
+                              .coded(ErrorCode::ProviderNoResponse));
         }
         std::optional<Step> step;
         if (kept) {

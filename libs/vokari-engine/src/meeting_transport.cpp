@@ -5,7 +5,22 @@
 namespace vokari::engine {
 namespace {
 
-ProviderError rejected(std::string text) { return ProviderError::message(std::move(text)); }
+constexpr std::string_view kStoppedWords = "翻译已停止";
+
+// The account's refusals and the managed meeting's failures come as texts, a code's name before
+// their words where they have one: the code is read once, as they enter the engine.
+ProviderError rejected(std::string text) { return providers::passed_failure(ProviderError::message(std::move(text))); }
+
+// The engine's own word for a start or send after the stop.
+ProviderError after_stop() {
+    return ProviderError::message(std::string(kStoppedWords)).coded(ErrorCode::SessionStopped);
+}
+
+template <class T>
+ProviderResult<T> entered(ProviderResult<T> result) {
+    if (!result) return Err(providers::passed_failure(std::move(result).error()));
+    return result;
+}
 
 }  // namespace
 
@@ -61,7 +76,7 @@ Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::start_directio
     auto node = co_await parts_.account->select_node(parts_.kind, std::move(scope), parts_.node_preference);
     if (!node) co_return Err(rejected(std::move(node).error()));
     if (parts_.client_events) parts_.client_events->set_route(std::nullopt, node->rtc ? "rtc" : "relay", node->rtc);
-    if (stopped_) co_return Err(rejected("翻译已停止"));
+    if (stopped_) co_return Err(after_stop());
     AccountServices::ManagedRequest create;
     create.node = *node;
     create.kind = parts_.kind;
@@ -77,28 +92,28 @@ Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::start_directio
     if (stopped_) {
         // Stopped while the transport was being made: it never runs.
         (*transport)->stop_now();
-        co_return Err(rejected("翻译已停止"));
+        co_return Err(after_stop());
     }
     if (inner_) inner_->stop_now();
     inner_ = std::move(transport).value();
-    co_return co_await inner_->start_direction(std::move(request), std::move(events));
+    co_return entered(co_await inner_->start_direction(std::move(request), std::move(events)));
 }
 
 Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::stop_direction(ProviderStartRequest request,
                                                                                  EventSender events) {
-    if (stopped_) co_return Err(rejected("翻译已停止"));
+    if (stopped_) co_return Err(after_stop());
     if (!inner_) co_return Err(rejected("翻译尚未启动"));
-    co_return co_await inner_->stop_direction(std::move(request), std::move(events));
+    co_return entered(co_await inner_->stop_direction(std::move(request), std::move(events)));
 }
 
 ProviderStatus ManagedMeetingTransport::try_send(PcmPacket packet) {
     if (!inner_) return Err(rejected("翻译尚未启动"));
-    return inner_->try_send(std::move(packet));
+    return entered(inner_->try_send(std::move(packet)));
 }
 
 Task<ProviderStatus> ManagedMeetingTransport::send(PcmPacket packet) {
     if (!inner_) co_return Err(rejected("翻译尚未启动"));
-    co_return co_await inner_->send(std::move(packet));
+    co_return entered(co_await inner_->send(std::move(packet)));
 }
 
 bool ManagedMeetingTransport::query() { return inner_ ? inner_->query() : true; }
@@ -114,13 +129,13 @@ void ManagedMeetingTransport::stop_now() {
 Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::account_start_check(ProviderStartRequest request,
                                                                                     EventSender events) {
     if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
-    if (stopped_) co_return Err(rejected("翻译已停止"));
+    if (stopped_) co_return Err(after_stop());
     const Clock::time_point started = parts_.client_events ? parts_.client_events->start_instant() : Clock::now();
     if (auto refusal = co_await parts_.account->admit_start(parts_.identity, parts_.personal, parts_.kind,
                                                             parts_.key_present)) {
         co_return Err(rejected(*refusal));
     }
-    if (stopped_) co_return Err(rejected("翻译已停止"));
+    if (stopped_) co_return Err(after_stop());
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
     log::err("VOKARI_START phase=account elapsed_ms=" + std::to_string(elapsed));
     co_return co_await parts_.inner->start_direction(std::move(request), std::move(events));
@@ -160,7 +175,7 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
 Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::stop_direction(ProviderStartRequest request,
                                                                                EventSender events) {
     if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
-    if (stopped_) co_return Err(rejected("翻译已停止"));
+    if (stopped_) co_return Err(after_stop());
     co_return co_await parts_.inner->stop_direction(std::move(request), std::move(events));
 }
 

@@ -1,5 +1,7 @@
 #include "vokari/providers/provider_error.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace vokari::providers {
@@ -56,22 +58,39 @@ ProviderError session_already_closed() {
         .coded(ErrorCode::SessionAlreadyClosed);
 }
 
+namespace {
+
+// The codes the session's reports name.
+bool reported_code(ErrorCode code) {
+    if (code == ErrorCode::MissingApiKey || code == ErrorCode::TranslationDirectionEnded) return true;
+    return std::find(kReportedTimeouts.begin(), kReportedTimeouts.end(), code) != kReportedTimeouts.end();
+}
+
+}  // namespace
+
 std::optional<std::string> session_error_code(const ProviderError& error) {
-    using K = ProviderError::Kind;
-    if (error.kind == K::MissingApiKey) return std::string(kMissingApiKeyCode);
-    // The code its producer raised it with, where that code is one the reports name; a timeout's
-    // words alone name nothing.
-    for (const SessionErrorCode& entry : kTimeoutCodes) {
-        if (error_code_name(error.code) == entry.code) return std::string(entry.code);
-    }
-    if (error.kind == K::Timeout) return std::nullopt;
-    // A failure carried as a code's name alone, as a managed meeting reports it.
-    const std::string text = error.to_string();
-    if (text == kMissingApiKeyCode || text == kDirectionEndedCode) return text;
-    for (const SessionErrorCode& entry : kTimeoutCodes) {
-        if (text == entry.code) return text;
-    }
+    if (error.kind == ProviderError::Kind::MissingApiKey) return std::string(kMissingApiKeyCode);
+    if (reported_code(error.code)) return std::string(error_code_name(error.code));
     return std::nullopt;
+}
+
+ProviderError passed_failure(ProviderError error) {
+    using K = ProviderError::Kind;
+    if (error.code != ErrorCode::None) return error;
+    const std::string_view text = error.text;
+    if (error.kind == K::Text) {
+        const auto code = find_error_code(text);
+        if (code && reported_code(*code)) error.code = *code;
+        return error;
+    }
+    if (error.kind != K::Message) return error;
+    const auto colon = text.find(": ");
+    const auto code = find_error_code(text.substr(0, colon));
+    if (!code) return error;
+    error.code = *code;
+    error.passed_as_text = true;
+    if (colon != std::string_view::npos) error.detail_at = static_cast<std::uint16_t>(colon + 2);
+    return error;
 }
 
 std::optional<std::string_view> failure_cause_code(FailureCause cause) {
@@ -111,7 +130,15 @@ std::string ProviderError::coded_text() const {
     if (kind == Kind::MissingApiKey) return fmt::format("{}: {}", kMissingApiKeyCode, to_string());
     const auto cause_code = failure_cause_code(cause);
     if (cause_code) return fmt::format("{}: {}", *cause_code, reason.empty() ? to_string() : reason);
-    if (code_leads_words(code)) return fmt::format("{}: {}", error_code_name(code), to_string());
+    // A text passed on with its code already has the code's name before its words.
+    if (code_leads_words(code) && !passed_as_text) return fmt::format("{}: {}", error_code_name(code), to_string());
+    return to_string();
+}
+
+std::string ProviderError::detail() const {
+    if (kind == Kind::MissingApiKey) return to_string();
+    if (failure_cause_code(cause)) return reason.empty() ? to_string() : reason;
+    if (passed_as_text) return text.substr(std::min<std::size_t>(detail_at, text.size()));
     return to_string();
 }
 

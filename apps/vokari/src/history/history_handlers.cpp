@@ -135,6 +135,7 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     if (session->caption_count() == 0) {
         for (const auto& bill : session->bills) {
             if (!bill.error || !failure_text(*bill.error)) continue;
+            // The record on disk keeps the failure as its coded text: read here, as it comes in.
             const std::string why = "未能开始：" + app::session_error_message(*bill.error);
             time_line += " · " + runtime_text::translate_runtime_text(why, english);
             break;

@@ -154,17 +154,14 @@ ErrorCode code_named(std::string_view name) {
     return C::None;
 }
 
-}  // namespace
-
+// A run of "A"-"Z", "0"-"9" and "_", not empty.
 bool is_error_code(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
 
-std::string_view message_code_part(std::string_view message) {
-    return message.substr(0, message.find(": "));
-}
+}  // namespace
 
 std::optional<SessionErrorReport> classify_session_error(const ProviderError& error) {
     using K = ProviderError::Kind;
@@ -179,14 +176,16 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
         case K::MissingApiKey: return SessionErrorReport{std::string(providers::kMissingApiKeyCode), Reason::Authentication};
         case K::Text:
         case K::Timeout:
-            for (const auto& entry : providers::kTimeoutCodes) {
-                if (error_code_name(error.code) == entry.code) return SessionErrorReport{std::string(entry.code), Reason::Timeout};
+            if (std::ranges::find(providers::kReportedTimeouts, error.code) != providers::kReportedTimeouts.end()) {
+                return SessionErrorReport{std::string(error_code_name(error.code)), Reason::Timeout};
             }
             return SessionErrorReport{std::nullopt, Reason::Network};
         case K::Message: break;
     }
-    const std::string_view name = message_code_part(error.text);
-    const ErrorCode code = code_named(name);
+    // The code it was raised with, or read where its text entered (providers::passed_failure);
+    // the stops' and the account's words that have no code of their own are known by their spelling.
+    const std::string_view name = error.text;
+    const ErrorCode code = error.code != C::None ? error.code : code_named(name);
     if (code == C::StartCancelled || code == C::SessionStopped) return std::nullopt;
     if (const FailureRow* row = failure_row(code); reported_by_code(row)) {
         return SessionErrorReport{std::string(error_code_name(code)), row->reason};
@@ -229,6 +228,8 @@ CodedFailure read_coded_failure(std::string_view message) {
         name = rest.substr(0, status);
     }
     out.code = code_named(name);
+    // A start failure stored in a session record before the code stood in front of it.
+    if (out.code == C::None && out.detail.starts_with("missing api key for ")) out.code = C::MissingApiKey;
     if (out.code == C::AudioDeviceFailed) {
         for (const auto& older : kOlderDeviceDetails) {
             if (older.text == out.detail) out.code = older.code;
@@ -254,10 +255,6 @@ SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoes
     if (failure.code != C::None) {
         const FailureRow* row = failure_row(failure.code);
         return {prefix + std::string(kNetworkText), row ? row->advice : Advice::Connection};
-    }
-    // A start failure stored in a session record before the code stood in front of it.
-    if (detail.starts_with("missing api key for ")) {
-        return {prefix + std::string(failure_row(C::MissingApiKey)->text), Advice::ServiceSettings};
     }
     // No code: whatever its words say, nothing tells what to check beyond the connection.
     return {prefix + std::string(kNetworkText), Advice::Connection};

@@ -99,15 +99,4 @@ std::string_view failure_card_kind(FailureAdvice advice, FailureContext context)
 // or opened. What follows names the device.
 inline constexpr std::string_view kAudioDeviceFailedCode = error_code_name(ErrorCode::AudioDeviceFailed);
 
-// The code in front of a failure for a chosen device that is not there or would not open; what
-// follows names the device. The speak side's microphone, the listen side's output.
-inline constexpr std::string_view kMicrophoneMissingCode = error_code_name(ErrorCode::MicrophoneUnavailable);
-inline constexpr std::string_view kVoiceOutputMissingCode = error_code_name(ErrorCode::VoiceOutputUnavailable);
-
-// The code part of a message: the text before the first ": ", or the whole text without one.
-std::string_view message_code_part(std::string_view message);
-
-// A run of "A"-"Z", "0"-"9" and "_", not empty.
-bool is_error_code(std::string_view text);
-
 }  // namespace vokari::app

@@ -419,18 +419,18 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     show_cable_presence(w);
     w.set_routes_ready(sel.routes_ready());
     if (microphone_lost) {
-        const std::string message =
-            std::string(app::kMicrophoneMissingCode) + ": " + devices::device_choice_label(devices::DeviceChoice::missing_by_label(old_choice.name));
+        const handlers::MissingDevice missing{
+            ErrorCode::MicrophoneUnavailable, devices::device_choice_label(devices::DeviceChoice::missing_by_label(old_choice.name))};
         if (sel.listen_enabled()) {
             // The other side goes on being translated; the microphone's return resumes the speak
             // side. No screen shows the status line under a session: a toast says it too.
             ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
             ui::show_toast(w, ui::SaidText("部分翻译不可用，另一方向继续运行", "Part of the translation is unavailable; the other direction keeps running"),
                            kRecoveryToast);
-            w.session_controller().show_failure(q(app::session_error_message(message)));
+            w.session_controller().show_failure(q(missing.described().text));
         } else {
             handlers::fail_on_missing_device(w, d_.stop_translation,
-                                             "microphone:" + old_microphone + ":" + std::to_string(serial), message);
+                                             "microphone:" + old_microphone + ":" + std::to_string(serial), missing);
         }
     } else if (active) {
         using Kind = devices::ListenSource::Kind;

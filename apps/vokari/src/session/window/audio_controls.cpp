@@ -192,7 +192,7 @@ void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
             if (auto w = window.upgrade()) {
                 fail_on_missing_device(
                     *w, [window, &ctx] { stop_translation(window, ctx); },
-                    "output:" + std::to_string(side.restart.generation), missing_output_message(*ctx.audio),
+                    "output:" + std::to_string(side.restart.generation), missing_output(*ctx.audio),
                     ctx.history);
             }
             continue;

@@ -28,23 +28,32 @@ void stop_direction(const ui::MainWindowWeak& window, HandlerContext& ctx, bool 
 // sign-out: both directions stopped, inputs released, restarts disarmed, the record closed.
 void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
 
-// Shows a meeting's failure notice once per key ("meeting:{speak}:{listen}").
-void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message);
-// The same with the user text and advice already made from the failure's code, for a meeting or a
-// venue (whose card keeps its advice's kind); the message is what the log keeps.
+// Shows a meeting's failure notice once per key ("meeting:{speak}:{listen}"), with the user text and
+// advice already made from the failure's code, for a meeting or a venue (whose card keeps its
+// advice's kind); the message is what the log keeps.
 enum class FailedSession { Meeting, Venue };
 void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message,
                         const app::SessionErrorText& described, FailedSession failed = FailedSession::Meeting);
 
+// A chosen device that is not there, as the window found it: the speak side's microphone or the
+// listen side's output, and the device's label.
+struct MissingDevice {
+    ErrorCode code = ErrorCode::MicrophoneUnavailable;  // or ErrorCode::VoiceOutputUnavailable
+    std::string label;
+    // "MICROPHONE_UNAVAILABLE: <label>": what the record and the log keep.
+    std::string coded_text() const;
+    // The user text and advice, made from the code with the label.
+    app::SessionErrorText described() const;
+};
+
 // Ends a meeting for a chosen device that is not there, as a device failure: the notice and the
-// error line name the device (the message is one of the missing-device codes and its label).
-// A start that fails so, before any caption, keeps its record with the reason.
-// `stop` is the program's stop of the meeting (empty: nothing to stop).
+// error line name the device. A start that fails so, before any caption, keeps its record with
+// the reason. `stop` is the program's stop of the meeting (empty: nothing to stop).
 void fail_on_missing_device(const ui::MainWindow& window, const std::function<void()>& stop, std::string_view key,
-                            const std::string& message, const archive::SharedHistory& history = {});
-// The failure messages of a chosen output or microphone that is not there, naming the device.
-std::string missing_output_message(const AudioSelection& audio);
-std::string missing_microphone_message(const AudioSelection& audio);
+                            const MissingDevice& missing, const archive::SharedHistory& history = {});
+// The failures of a chosen output or microphone that is not there, naming the device.
+MissingDevice missing_output(const AudioSelection& audio);
+MissingDevice missing_microphone(const AudioSelection& audio);
 
 // "Doubao AST 2.0 · 个人 API" and the languages label of an archived meeting.
 std::string archive_provider_label(api::ProviderKind provider, bool personal);

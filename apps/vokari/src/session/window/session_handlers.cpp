@@ -99,16 +99,16 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, api::ProviderKi
 // A refused key or node leaves the engine's bill with its reason on the record; a device that is
 // not there fails the start before any connection does, so its bill is written here, with no usage
 // and no key charged. A session that already has captions did start and gets none.
-void record_device_failure(archive::ArchiveHistory& history, const std::string& message) {
+void record_device_failure(archive::ArchiveHistory& history, const MissingDevice& missing) {
     const archive::Session* open = history.open_session();
     if (!open || open->mode == "venue" || open->caption_count() != 0) return;
     archive::ArchivedBill bill;
     bill.id = "device";
-    bill.direction = app::read_coded_failure(message).code == ErrorCode::VoiceOutputUnavailable ? "listen" : "speak";
+    bill.direction = missing.code == ErrorCode::VoiceOutputUnavailable ? "listen" : "speak";
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     bill.started_at_ms = bill.ended_at_ms = static_cast<std::uint64_t>(now.count());
-    bill.error = message;
+    bill.error = missing.coded_text();
     const std::string id = open->id;
     if (auto put = history.put_bill(id, std::move(bill), false); !put) {
         log::err("VOKARI_ARCHIVE bill write failed: " + put.error().message);
@@ -194,7 +194,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
         ctx.commands->set_directions({false, false});
         begin_archive(w, ctx, provider, personal, direction);
-        return fail_on_missing_device(w, stop, "output:" + std::to_string(g), missing_output_message(*ctx.audio),
+        return fail_on_missing_device(w, stop, "output:" + std::to_string(g), missing_output(*ctx.audio),
                                       ctx.history);
     }
     // A microphone the user did not turn off that is not there: the other side is still
@@ -209,7 +209,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
             const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
             begin_archive(w, ctx, provider, personal, direction);
             fail_on_missing_device(w, stop, "microphone:" + std::to_string(g),
-                                   missing_microphone_message(*ctx.audio), ctx.history);
+                                   missing_microphone(*ctx.audio), ctx.history);
         }
         return;
     }
@@ -241,7 +241,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
         if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
     }
-    if (microphone_missing) w.session_controller().show_failure(qs(app::session_error_message(missing_microphone_message(*ctx.audio))));
+    if (microphone_missing) w.session_controller().show_failure(qs(missing_microphone(*ctx.audio).described().text));
 }
 
 void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
@@ -295,10 +295,6 @@ void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
     w.session_controller().mark_stopped();
 }
 
-void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message) {
-    show_session_error(w, key, message, app::describe_session_error(message));
-}
-
 void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message,
                         const app::SessionErrorText& described, FailedSession failed) {
     const QString k = qs(key);
@@ -309,29 +305,36 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     w.session_controller().show_stopped_dialog(qs(described.text), qs(app::failure_card_kind(described.advice, context)));
 }
 
+std::string MissingDevice::coded_text() const { return fmt::format("{}: {}", error_code_name(code), label); }
+
+app::SessionErrorText MissingDevice::described() const {
+    return app::describe_coded_failure(app::CodedFailure{{}, code, providers::translate::redact_secrets(label)});
+}
+
 void fail_on_missing_device(const ui::MainWindow& w, const std::function<void()>& stop, std::string_view key,
-                            const std::string& message, const archive::SharedHistory& history) {
-    if (history) record_device_failure(*archive::lock_history(*history), message);
+                            const MissingDevice& missing, const archive::SharedHistory& history) {
+    if (history) record_device_failure(*archive::lock_history(*history), missing);
     if (stop) stop();
     w.session_controller().mark_stopped();
     ui::show_session_phase(w, ui::SessionPhase::Failed);
-    show_session_error(w, key, message);
+    const app::SessionErrorText described = missing.described();
+    show_session_error(w, key, missing.coded_text(), described);
     // The failure is read and over, the missing device is not: its line outlasts the notice.
-    const std::string_view notice = app::read_coded_failure(message).code == ErrorCode::VoiceOutputUnavailable
+    const std::string_view notice = missing.code == ErrorCode::VoiceOutputUnavailable
                                         ? controller::notice_keys::kMissingOutput
                                         : controller::notice_keys::kMissingMicrophone;
-    ui::hold_notice(w, notice, qs(app::session_error_message(message)), ui::NoticeNews::News);
+    ui::hold_notice(w, notice, qs(described.text), ui::NoticeNews::News);
 }
 
-std::string missing_output_message(const AudioSelection& audio) {
+MissingDevice missing_output(const AudioSelection& audio) {
     const auto i = static_cast<std::size_t>(audio.voice_output_index);
     std::string label = audio.voice_output_index >= 0 && i < audio.outputs.size() ? audio.outputs[i].label : "";
     if (label.empty() && audio.voice_output_fault)
         label = device_fault_line(*audio.voice_output_fault, audio.voice_output_device_fault, audio.device_names);
-    return std::string(app::kVoiceOutputMissingCode) + ": " + label;
+    return {ErrorCode::VoiceOutputUnavailable, std::move(label)};
 }
 
-std::string missing_microphone_message(const AudioSelection& audio) {
+MissingDevice missing_microphone(const AudioSelection& audio) {
     // An automatic choice whose device went away shows as off: it is named as disconnected.
     const DeviceChoice choice = audio.chosen_microphone();
     std::string label = devices::device_choice_label(choice);
@@ -340,7 +343,7 @@ std::string missing_microphone_message(const AudioSelection& audio) {
                     ? std::string("设备未连接")
                     : devices::device_choice_label(DeviceChoice::missing_by_label(audio.lost_microphone));
     }
-    return std::string(app::kMicrophoneMissingCode) + ": " + label;
+    return {ErrorCode::MicrophoneUnavailable, std::move(label)};
 }
 
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {

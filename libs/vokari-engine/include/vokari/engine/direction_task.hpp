@@ -33,8 +33,8 @@ inline constexpr std::size_t kNoticeChannelCapacity = 8;
 // refusal of the service.
 bool is_connection_failure(const ProviderError& error);
 
-// The code of a provider's failure: its kind or cause where they tell it, else the code its text
-// was raised with ("RTC_SPEAK_UNAVAILABLE: ..."), read where the failure reaches the engine.
+// The code of a provider's failure: its kind or cause where they tell it, else the code it was
+// raised with (a text another part passed on has its code read where it enters: passed_failure).
 ErrorCode failure_code(const ProviderError& error);
 
 // The session's language codes; Gemini wants "zh-Hans" and "pt-BR" for the two-letter targets.
@@ -45,8 +45,9 @@ providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Dire
 using providers::session_error_code;
 // Records the error's code as a client event.
 void report_session_error(ClientEvents* events, const ProviderError& error, Direction direction);
-// The user's text of a notice: the direction prefix stripped, the ended marker explained.
-std::string session_error_message(std::string_view notice_text);
+// The user's text of a notice: its coded text without the direction's prefix, an ended direction
+// explained.
+std::string session_error_message(const DirectionNotice& notice);
 
 struct DirectionTaskInputs {
     api::LanguageDirection setting;

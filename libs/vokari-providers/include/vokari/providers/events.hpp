@@ -88,7 +88,8 @@ inline ProviderEvent::Error error_event(const ProviderError& failure) {
     return {failure.to_string(), failure.cause, failure.reason, failure.code};
 }
 inline ProviderError event_failure(const ProviderEvent::Error& event) {
-    return ProviderError::message(event.text).because(event.cause, event.reason).coded(event.code);
+    // An event raised without its code is a text another part passed on: its code is read here.
+    return passed_failure(ProviderError::message(event.text).because(event.cause, event.reason).coded(event.code));
 }
 
 // One service message as an adapter's parser classifies it.

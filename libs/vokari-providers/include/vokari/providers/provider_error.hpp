@@ -46,6 +46,10 @@ struct ProviderError {
     ErrorCode code = ErrorCode::None;
     // The HTTP status the service refused a WebSocket upgrade with; 0 for every other failure.
     std::uint16_t refused_status = 0;
+    // A text passed on with its code's name before its words (see passed_failure): the text keeps
+    // the name, and its words begin at detail_at.
+    bool passed_as_text = false;
+    std::uint16_t detail_at = 0;
 
     static ProviderError sample_rate_mismatch(std::uint32_t actual, std::uint32_t required);
     static ProviderError text_error(std::string text);
@@ -78,6 +82,9 @@ struct ProviderError {
     // reason (or to_string() when it gave none); a missing key's "MISSING_API_KEY: " and
     // to_string(); otherwise to_string().
     std::string coded_text() const;
+    // The words after the code coded_text() leads with, or after the name a passed text began
+    // with; all of to_string() where neither is.
+    std::string detail() const;
 
     // The cause and the reason say what the text means: errors that say the same are equal.
     bool operator==(const ProviderError& o) const {
@@ -86,23 +93,19 @@ struct ProviderError {
     }
 };
 
-// The failure texts that stand for a session error code. Producers raise these texts; the
-// client events report the code through the table below, never by comparing texts elsewhere.
+// The words the timeouts are raised with; each producer raises its timeout with its code too,
+// and only the code is decided on.
 inline constexpr std::string_view kWriteTimedOut = "provider write timed out";
 inline constexpr std::string_view kConnectionTimedOut = "provider connection timed out";
 inline constexpr std::string_view kSetupWriteTimedOut = "provider setup write timed out";
 inline constexpr std::string_view kProxyTimedOut = "WebSocket proxy connection timed out";
 
-struct SessionErrorCode {
-    std::string_view text;
-    std::string_view code;
-};
-// A timeout's text and its code.
-inline constexpr std::array<SessionErrorCode, 4> kTimeoutCodes{{
-    {kWriteTimedOut, "PROVIDER_WRITE_TIMEOUT"},
-    {kConnectionTimedOut, "PROVIDER_CONNECTION_TIMEOUT"},
-    {kSetupWriteTimedOut, "PROVIDER_SETUP_WRITE_TIMEOUT"},
-    {kProxyTimedOut, "WEBSOCKET_PROXY_TIMEOUT"},
+// The timeouts the session's reports name by their code.
+inline constexpr std::array<ErrorCode, 4> kReportedTimeouts{{
+    ErrorCode::ProviderWriteTimeout,
+    ErrorCode::ProviderConnectionTimeout,
+    ErrorCode::ProviderSetupWriteTimeout,
+    ErrorCode::WebsocketProxyTimeout,
 }};
 // A send on a session that was closed first; the engine counts it as a broken link. Raised with
 // ErrorCode::SessionAlreadyClosed.
@@ -112,9 +115,16 @@ ProviderError session_already_closed();
 inline constexpr std::string_view kMissingApiKeyCode = "MISSING_API_KEY";
 inline constexpr std::string_view kDirectionEndedCode = "TRANSLATION_DIRECTION_ENDED";
 
-// The session error code of a failure, when it has one: a missing key, a timeout of the table,
-// a failure whose text already is a code, or a write timeout reported as a plain message.
+// The session error code of a failure, when its reports name one: a missing key, an ended
+// direction or a timeout of the table, by the code the failure was raised with.
 std::optional<std::string> session_error_code(const ProviderError& error);
+
+// A failure another part passed on as a text alone, a code's name leading it ("RTC_JOIN_TIMEOUT",
+// "RTC_JOIN_TIMEOUT: slow"), as the managed meeting's runs and the account's refusals are: its
+// code is read here, once, where it enters, and only the code decides after. A plain message takes
+// any code's name; a text error only a code the reports name, as its whole text. A failure that
+// already has a code, or is no message or text, is returned as it is.
+ProviderError passed_failure(ProviderError error);
 
 template <class T>
 using ProviderResult = Result<T, ProviderError>;
