@@ -95,7 +95,7 @@ TEST(SettingsMigration, CorrectionsForOlderFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = settings::from_text(c.text);
-        ASSERT_TRUE(s) << s.error();
+        ASSERT_TRUE(s) << s.error().to_string();
         c.check(*s);
     }
 }
@@ -272,7 +272,7 @@ TEST(SettingsListenSource, EachStoredNameReadsAsItsChoiceAndIsWrittenBackAsItWas
         SCOPED_TRACE(c.stored);
         const std::string text = std::string("listen_source = \"") + c.stored + "\"\n";
         auto read = settings::from_text(text);
-        ASSERT_TRUE(read) << read.error();
+        ASSERT_TRUE(read) << read.error().to_string();
         EXPECT_EQ(read->listen_source, c.choice);
         auto written = settings::to_text(*read);
         ASSERT_TRUE(written);
