@@ -180,9 +180,9 @@ enum class ErrorCode : std::uint8_t {
     ReceiptProviderMismatch,
     ReceiptScopeMismatch,
     ReceiptSlotMismatch,
-    // the saved voice a session would speak with or the user picks: two modes chosen, gone, of
-    // another scope, not trained yet, its first-use charge not approved; or picked while a
-    // session runs
+    // the saved voice a session would speak with or the user picks: two modes chosen, gone, not
+    // of the settings' model, region or workspace, not trained yet, its first-use charge not
+    // approved; or picked while a session runs
     VoiceModesCombined,
     SavedVoiceMissing,
     SavedVoiceOutOfScope,
