@@ -285,7 +285,8 @@ protected:
 };
 
 TEST_F(PostpaidApproval, TheYesIsSavedWithTheChoiceBeforeASessionMayUseTheVoice) {
-    EXPECT_EQ(voices::doubao_clone_for_use(*settings->lock(), "S_paid").error(), voices::kConfirmPostpaid);
+    EXPECT_EQ(voices::doubao_clone_for_use(*settings->lock(), "S_paid").error().code, ErrorCode::SavedVoiceNeedsApproval);
+    EXPECT_EQ(voices::voice_choice_text(Err(voices::doubao_clone_for_use(*settings->lock(), "S_paid").error())), voices::kConfirmPostpaid);
     QObject::connect(&w().voices_controller(), &ui::VoicesController::postpaid_voice_confirm_requested, w().window(),
                      [&] { controller::confirm_postpaid_voice(w(), settings, writer.saver()); });
     w().voices_controller().confirm_postpaid_voice();

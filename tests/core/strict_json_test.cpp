@@ -335,6 +335,28 @@ TEST(StrictJsonRecord, NestedRecordsRefuseUnknownMembersToo) {
     }
 }
 
+// Which kind of refusal a record's read ends in, for callers that tell them apart; the words stay
+// the message.
+TEST(StrictJsonRecord, RefusalsCarryTheirKind) {
+    const std::pair<const char*, JsonErrorKind> cases[] = {
+        {R"({"run_id":"a"})", JsonErrorKind::MissingField},
+        {R"({"run_id":"a","generation":1,"x":2})", JsonErrorKind::UnknownField},
+        {R"({"run_id":5,"generation":1})", JsonErrorKind::InvalidType},
+        {R"({"run_id":"a","generation":0})", JsonErrorKind::InvalidValue},
+        {R"(["a"])", JsonErrorKind::InvalidLength},
+        {R"("a")", JsonErrorKind::InvalidType},
+    };
+    for (const auto& [text, kind] : cases) {
+        auto r = read_run(parse_strict(text).value());
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error().kind, kind) << text << ": " << r.error().to_string();
+    }
+    EXPECT_EQ(find_variant("a", {"x"}).error().kind, JsonErrorKind::UnknownVariant);
+    EXPECT_EQ(read_enum(Json("b"), {"a"}, "enum E").error().kind, JsonErrorKind::UnknownVariant);
+    EXPECT_EQ(custom_error("reversed sample range").kind, JsonErrorKind::Data);
+    EXPECT_EQ(duplicate_field("a").kind, JsonErrorKind::Duplicate);
+}
+
 TEST(StrictJsonRecord, FieldListsInUnknownFieldErrors) {
     auto one = parse_strict(R"({"a":1,"b":2})").value();
     ObjectReader single(one, "struct A");

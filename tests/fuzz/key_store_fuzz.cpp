@@ -34,7 +34,7 @@ const std::filesystem::path& key_file(int which) {
 }
 
 void text_reader(std::string_view text) {
-    if (vokari::toml_io::utf8_error(text)) return;
+    if (!vokari::toml_io::check_utf8(text)) return;
     auto record = vokari::Credentials::deserialize(text);
     if (!record) return;
     auto written = record->serialize();

@@ -9,12 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (vokari::toml_io::utf8_error(text)) return 0;  // the loader refuses these before parsing
+    if (!vokari::toml_io::check_utf8(text)) return 0;  // the loader refuses these before parsing
     auto record = vokari::settings::from_text(text);
     if (!record) return 0;
     auto written = vokari::settings::to_text(*record);
     if (!written) {
-        std::fprintf(stderr, "an accepted record does not write: %s\n", written.error().c_str());
+        std::fprintf(stderr, "an accepted record does not write: %s\n", written.error().to_string().c_str());
         std::abort();
     }
     auto again = vokari::settings::from_text(*written);

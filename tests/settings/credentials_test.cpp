@@ -69,11 +69,18 @@ TEST(CredentialsRecord, PlaintextHoldsThePresentKeysInProviderOrder) {
 }
 
 TEST(CredentialsRecord, ErrorsNeverQuoteTheText) {
-    for (const char* text : {"gemini = 12345", "gemini = \"sk-SECRET", "sk-SECRET", "gemini = [\"sk-SECRET\"]"}) {
+    const std::pair<const char*, ErrorCode> cases[] = {
+        {"gemini = 12345", ErrorCode::StoredFieldType},
+        {"gemini = \"sk-SECRET", ErrorCode::StoredFileSyntax},
+        {"sk-SECRET", ErrorCode::StoredFileSyntax},
+        {"gemini = [\"sk-SECRET\"]", ErrorCode::StoredFieldType},
+    };
+    for (const auto& [text, code] : cases) {
         auto r = Credentials::deserialize(text);
         ASSERT_FALSE(r) << text;
-        EXPECT_EQ(r.error().find("SECRET"), std::string::npos) << r.error();
-        EXPECT_NE(r.error().find("line 1"), std::string::npos) << r.error();
+        EXPECT_EQ(r.error().code, code) << text;
+        EXPECT_EQ(r.error().message.find("SECRET"), std::string::npos) << r.error().message;
+        EXPECT_NE(r.error().message.find("line 1"), std::string::npos) << r.error().message;
     }
 }
 

@@ -35,7 +35,7 @@ constexpr Field<Sample> kSampleFields[] = {
     {"volume", &Sample::volume}, {"level", &Sample::level}, {"extra", toml_io::NestedField<Sample>{write_extra, read_extra}},
 };
 
-Result<Sample, std::string> read(std::string_view text) {
+Result<Sample> read(std::string_view text) {
     auto root = toml_io::parse(text);
     if (!root) return Err(root.error());
     Sample s;
@@ -51,7 +51,7 @@ TEST(RecordFields, EachKindIsWrittenInTableOrderAndReadBack) {
     const auto text = toml_io::write(toml_io::write_fields<Sample>(s, kSampleFields)).value();
     EXPECT_EQ(text, "name = \"b\"\non = false\nnote = \"n\"\nvolume = 100\nlevel = 255\nextra = 9\n");
     const auto back = read(text);
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().to_string();
     EXPECT_EQ(back->name, "b");
     EXPECT_FALSE(back->on);
     EXPECT_EQ(back->note, "n");
@@ -70,12 +70,19 @@ TEST(RecordFields, AbsentKeysKeepTheRecordsValuesAndBadOnesNameTheField) {
     const struct {
         const char* text;
         const char* field;
-    } refused[] = {{"name = 1", "name"}, {"on = \"yes\"", "on"}, {"level = 256", "level"}, {"extra = -1", "extra"}};
+        ErrorCode code;
+    } refused[] = {{"name = 1", "name", ErrorCode::StoredFieldType},
+                   {"on = \"yes\"", "on", ErrorCode::StoredFieldType},
+                   {"level = 256", "level", ErrorCode::StoredValueOutOfRange},
+                   {"extra = -1", "extra", ErrorCode::StoredValueOutOfRange},
+                   {"note = [\"n\"]", "note", ErrorCode::StoredFieldType},
+                   {"name = ", "line 1", ErrorCode::StoredFileSyntax}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.text);
         const auto r = read(c.text);
         ASSERT_FALSE(r);
-        EXPECT_NE(r.error().find(c.field), std::string::npos) << r.error();
+        EXPECT_EQ(r.error().code, c.code) << r.error().to_string();
+        EXPECT_NE(r.error().message.find(c.field), std::string::npos) << r.error().to_string();
     }
 }
 

@@ -46,11 +46,13 @@ TEST(SessionVoice, QwenModesAndRegion) {
 
     auto both = session_voice::resolve_session_voice(ProviderKind::Qwen, qwen(true, "clone-1"), std::nullopt);
     ASSERT_FALSE(both);
-    EXPECT_EQ(both.error(), "qwen voice modes cannot be combined");
+    EXPECT_EQ(both.error().code, ErrorCode::VoiceModesCombined);
+    EXPECT_EQ(both.error().message, "qwen voice modes cannot be combined");
 
     auto missing = session_voice::resolve_session_voice(ProviderKind::Qwen, qwen(false, "deleted"), std::nullopt);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "saved qwen clone is missing; choose a voice in audio settings");
+    EXPECT_EQ(missing.error().code, ErrorCode::SavedVoiceMissing);
+    EXPECT_EQ(missing.error().message, "saved qwen clone is missing; choose a voice in audio settings");
 
     for (const auto& [region, expected] : std::vector<std::pair<std::string, providers::QwenRegion>>{
              {"intl", providers::QwenRegion::Intl}, {"INTL", providers::QwenRegion::Beijing},

@@ -95,7 +95,7 @@ TEST(SettingsMigration, CorrectionsForOlderFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = settings::from_text(c.text);
-        ASSERT_TRUE(s) << s.error();
+        ASSERT_TRUE(s) << s.error().to_string();
         c.check(*s);
     }
 }
@@ -188,14 +188,22 @@ TEST_F(SettingsFile, UnusableFileIsKeptAsideBeforeDefaultsAreUsed) {
     struct Case {
         const char* name;
         std::string bytes;
+        ErrorCode code;  // why the reading refused it; its detail is what the log line says
     };
     const Case cases[] = {
-        {"invalid TOML", "[[qwen_clones]]\nname = \"my voice\"\nvoice = { oops"},
-        {"wrong type", "dark_mode = 1\n"},
-        {"invalid UTF-8", "ui_language = \"\xff\"\n"},
+        {"invalid TOML", "[[qwen_clones]]\nname = \"my voice\"\nvoice = { oops", ErrorCode::StoredFileSyntax},
+        {"wrong type", "dark_mode = 1\n", ErrorCode::StoredFieldType},
+        {"invalid UTF-8", "ui_language = \"\xff\"\n", ErrorCode::StoredTextNotUtf8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const Status read = [&]() -> Status {
+            VOKARI_TRY_STATUS(toml_io::check_utf8(c.bytes));
+            VOKARI_TRY_STATUS(settings::from_text(c.bytes));
+            return {};
+        }();
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, c.code) << read.error().to_string();
         fs::remove_all(dir);
         write_file(c.bytes);
         Settings s;
@@ -206,6 +214,7 @@ TEST_F(SettingsFile, UnusableFileIsKeptAsideBeforeDefaultsAreUsed) {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].rfind("VOKARI_SETTINGS load failed: ", 0), 0u) << lines[0];
             EXPECT_NE(lines[0].find("settings.toml.bad"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(read.error().message), std::string::npos) << lines[0];
             EXPECT_EQ(lines[0].find("my voice"), std::string::npos);
         }
         EXPECT_EQ(s, Settings{});
@@ -272,7 +281,7 @@ TEST(SettingsListenSource, EachStoredNameReadsAsItsChoiceAndIsWrittenBackAsItWas
         SCOPED_TRACE(c.stored);
         const std::string text = std::string("listen_source = \"") + c.stored + "\"\n";
         auto read = settings::from_text(text);
-        ASSERT_TRUE(read) << read.error();
+        ASSERT_TRUE(read) << read.error().to_string();
         EXPECT_EQ(read->listen_source, c.choice);
         auto written = settings::to_text(*read);
         ASSERT_TRUE(written);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "settings/settings.hpp"
 
@@ -9,7 +10,7 @@ using namespace vokari;
 namespace {
 
 // The reading of the record alone, before the load's corrections.
-Result<Settings, std::string> read(std::string_view text) {
+Result<Settings> read(std::string_view text) {
     auto doc = toml_io::parse(text);
     if (!doc) return Err(doc.error());
     return Settings::deserialize(*doc);
@@ -128,7 +129,7 @@ TEST(SettingsRead, AcceptedFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto got = read(c.text);
-        ASSERT_TRUE(got) << got.error();
+        ASSERT_TRUE(got) << got.error().to_string();
         Settings expected;
         c.change(expected);
         EXPECT_EQ(*got, expected);
@@ -140,69 +141,79 @@ TEST(SettingsRead, RefusedFiles) {
         std::string t = kDoubaoVoice;
         return t.replace(t.find("usage_approved = false\n"), 23, "");
     }();
-    const std::pair<const char*, std::string> cases[] = {
-        {"text for a boolean", "dark_mode = \"true\""},
-        {"number given as text", "speaker_volume = \"100\""},
-        {"fractional volume", "speaker_volume = 50.0"},
-        {"negative volume", "speaker_volume = -1"},
-        {"speaker volume above u32", "speaker_volume = 4294967296"},
-        {"monitor volume above u8", "speak_monitor_volume = 300"},
-        {"integer beyond TOML", "speaker_volume = 9223372036854775808"},
-        {"access mode as a boolean", "access_mode = true"},
-        {"unknown node", "translation_node = \"tokyo\""},
-        {"node in upper case", "translation_node = \"Auto\""},
-        {"key given twice", "dark_mode = true\ndark_mode = false"},
-        {"table given twice", "[venue]\n[venue]"},
-        {"venue as a string", "venue = \"x\""},
-        {"venue text as a number", "[venue]\ninput = 5"},
-        {"venue boolean as text", "[venue]\nmulti_output = \"yes\""},
-        {"outputs as a table", "[venue.additional_outputs]\noutput = \"a\""},
-        {"output element as a string", "[venue]\nadditional_outputs = [\"a\"]"},
-        {"output without a language", "[[venue.additional_outputs]]\noutput = \"default\""},
-        {"route id as a number", "[windows_audio]\nspeak_render_id = 1"},
-        {"qwen language as a number", "[qwen_meeting_languages]\nspeak_input = 1"},
-        {"voices as a table", "[qwen_clones]\nname = \"x\""},
-        {"doubao voice without usage_approved", doubao_without_approval},
-        {"outcome with fields as a string", receipt("", "outcome = \"QwenReady\"")},
-        {"outcome in lower case", receipt("", "outcome = \"unknown\"")},
-        {"outcome as an empty table", receipt("", "outcome = {}")},
-        {"outcome table with two names", receipt("", "outcome = { Pending = {}, Unknown = {} }")},
-        {"unknown state", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("Active"), 6, "Done")},
-        {"region with a capital", std::string(kQwenVoice).replace(std::string(kQwenVoice).find("beijing"), 7, "Beijing")},
-        {"model type negative", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("4294967295"), 10, "-1")},
-        {"model type above u32", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("4294967295"), 10, "4294967296")},
-        {"slot naming no variant", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("Postpaid"), 8, "Free")},
-        {"receipt without a target", "[[voice_creations]]\nattempt_id = \"a\"\nstarted_at_ms = 0\nname = \"n\"\noutcome = \"Unknown\""},
-        {"not TOML", "dark_mode = "},
+    struct Refused {
+        const char* name;
+        std::string text;
+        ErrorCode code;  // what the reader tells apart; the place stays in the message
     };
-    for (const auto& [name, text] : cases) {
+    const Refused cases[] = {
+        {"text for a boolean", "dark_mode = \"true\"", ErrorCode::StoredFieldType},
+        {"number given as text", "speaker_volume = \"100\"", ErrorCode::StoredFieldType},
+        {"fractional volume", "speaker_volume = 50.0", ErrorCode::StoredFieldType},
+        {"negative volume", "speaker_volume = -1", ErrorCode::StoredValueOutOfRange},
+        {"speaker volume above u32", "speaker_volume = 4294967296", ErrorCode::StoredValueOutOfRange},
+        {"monitor volume above u8", "speak_monitor_volume = 300", ErrorCode::StoredValueOutOfRange},
+        {"integer beyond TOML", "speaker_volume = 9223372036854775808", ErrorCode::StoredFileSyntax},
+        {"access mode as a boolean", "access_mode = true", ErrorCode::StoredFieldType},
+        {"unknown node", "translation_node = \"tokyo\"", ErrorCode::StoredVariantUnknown},
+        {"node in upper case", "translation_node = \"Auto\"", ErrorCode::StoredVariantUnknown},
+        {"key given twice", "dark_mode = true\ndark_mode = false", ErrorCode::StoredFileSyntax},
+        {"table given twice", "[venue]\n[venue]", ErrorCode::StoredFileSyntax},
+        {"venue as a string", "venue = \"x\"", ErrorCode::StoredFieldType},
+        {"venue text as a number", "[venue]\ninput = 5", ErrorCode::StoredFieldType},
+        {"venue boolean as text", "[venue]\nmulti_output = \"yes\"", ErrorCode::StoredFieldType},
+        {"outputs as a table", "[venue.additional_outputs]\noutput = \"a\"", ErrorCode::StoredFieldType},
+        {"output element as a string", "[venue]\nadditional_outputs = [\"a\"]", ErrorCode::StoredFieldType},
+        {"output without a language", "[[venue.additional_outputs]]\noutput = \"default\"", ErrorCode::StoredFieldMissing},
+        {"route id as a number", "[windows_audio]\nspeak_render_id = 1", ErrorCode::StoredFieldType},
+        {"qwen language as a number", "[qwen_meeting_languages]\nspeak_input = 1", ErrorCode::StoredFieldType},
+        {"voices as a table", "[qwen_clones]\nname = \"x\"", ErrorCode::StoredFieldType},
+        {"doubao voice without usage_approved", doubao_without_approval, ErrorCode::StoredFieldMissing},
+        {"outcome with fields as a string", receipt("", "outcome = \"QwenReady\""), ErrorCode::StoredVariantUnknown},
+        {"outcome in lower case", receipt("", "outcome = \"unknown\""), ErrorCode::StoredVariantUnknown},
+        {"outcome as an empty table", receipt("", "outcome = {}"), ErrorCode::StoredVariantUnknown},
+        {"outcome table with two names", receipt("", "outcome = { Pending = {}, Unknown = {} }"), ErrorCode::StoredVariantUnknown},
+        {"unknown state", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("Active"), 6, "Done"), ErrorCode::StoredVariantUnknown},
+        {"region with a capital", std::string(kQwenVoice).replace(std::string(kQwenVoice).find("beijing"), 7, "Beijing"), ErrorCode::StoredVariantUnknown},
+        {"model type negative", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("4294967295"), 10, "-1"), ErrorCode::StoredValueOutOfRange},
+        {"model type above u32", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("4294967295"), 10, "4294967296"), ErrorCode::StoredValueOutOfRange},
+        {"slot naming no variant", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("Postpaid"), 8, "Free"), ErrorCode::StoredVariantUnknown},
+        {"receipt without a target", "[[voice_creations]]\nattempt_id = \"a\"\nstarted_at_ms = 0\nname = \"n\"\noutcome = \"Unknown\"", ErrorCode::StoredFieldMissing},
+        {"not TOML", "dark_mode = ", ErrorCode::StoredFileSyntax},
+    };
+    for (const auto& [name, text, code] : cases) {
         auto got = read(text);
         EXPECT_FALSE(got) << name;
         if (!got) {
-            EXPECT_FALSE(got.error().empty()) << name;
+            EXPECT_FALSE(got.error().message.empty()) << name;
+            EXPECT_EQ(got.error().code, code) << name << ": " << got.error().message;
         }
     }
 }
 
 TEST(SettingsRead, ErrorsNameTheFieldAndPlaceButQuoteNothing) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"dark_mode = \"SECRETVALUE\"", "invalid type for `dark_mode` at line 1, column 13: expected a boolean"},
-        {"translation_node = \"SECRETVALUE\"",
+    const std::tuple<std::string, ErrorCode, std::string> cases[] = {
+        {"dark_mode = \"SECRETVALUE\"", ErrorCode::StoredFieldType,
+         "invalid type for `dark_mode` at line 1, column 13: expected a boolean"},
+        {"translation_node = \"SECRETVALUE\"", ErrorCode::StoredVariantUnknown,
          "unknown variant for `translation_node` at line 1, column 20: expected one of `auto`, `shanghai`, `singapore`"},
-        {"\n\n[[venue.additional_outputs]]\noutput = \"SECRETVALUE\"",
+        {"\n\n[[venue.additional_outputs]]\noutput = \"SECRETVALUE\"", ErrorCode::StoredFieldMissing,
          "missing field `target_language` in `venue.additional_outputs[0]`"},
-        {"speak_monitor_volume = 256", "invalid value for `speak_monitor_volume` at line 1, column 24: expected an integer from 0 to 255"},
+        {"speak_monitor_volume = 256", ErrorCode::StoredValueOutOfRange,
+         "invalid value for `speak_monitor_volume` at line 1, column 24: expected an integer from 0 to 255"},
     };
-    for (const auto& [text, message] : cases) {
+    for (const auto& [text, code, message] : cases) {
         auto got = read(text);
         ASSERT_FALSE(got);
-        EXPECT_EQ(got.error(), message);
+        EXPECT_EQ(got.error().code, code) << text;
+        EXPECT_EQ(got.error().message, message);
     }
     // The TOML library's own description echoes the text; ours keeps only the place.
     for (const char* text : {"a = SECRETVALUE", "x = 1\n\"SECRETVALUE\" = [1,,2]", "[SECRETVALUE\n", "k = 'SECRETVALUE"}) {
         auto got = toml_io::parse(text);
         ASSERT_FALSE(got) << text;
-        EXPECT_EQ(got.error().find("SECRETVALUE"), std::string::npos) << got.error();
-        EXPECT_EQ(got.error().rfind("TOML parse error at line ", 0), 0u) << got.error();
+        EXPECT_EQ(got.error().code, ErrorCode::StoredFileSyntax) << text;
+        EXPECT_EQ(got.error().message.find("SECRETVALUE"), std::string::npos) << got.error().message;
+        EXPECT_EQ(got.error().message.rfind("TOML parse error at line ", 0), 0u) << got.error().message;
     }
 }

@@ -111,16 +111,16 @@ Settings full_settings() {
 
 TEST(SettingsWrite, DefaultsInDeclarationOrder) {
     auto text = settings::to_text(Settings{});
-    ASSERT_TRUE(text) << text.error();
+    ASSERT_TRUE(text) << text.error().to_string();
     EXPECT_EQ(*text, kDefaultsText);
 }
 
 TEST(SettingsWrite, EveryValueKindSurvivesARoundTrip) {
     Settings s = full_settings();
     auto text = settings::to_text(s);
-    ASSERT_TRUE(text) << text.error();
+    ASSERT_TRUE(text) << text.error().to_string();
     auto back = settings::from_text(*text);
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().to_string();
     EXPECT_EQ(*back, s);
     // Variants with fields are one-key tables, unit variants strings.
     EXPECT_NE(text->find("[doubao_clones.voice.slot.Prepaid]"), std::string::npos);
@@ -155,10 +155,10 @@ TEST(SettingsWrite, TheServiceRoundTripsAsItsKind) {
         s.provider = c.kind;
         s.speaker_volume = 42;
         auto text = settings::to_text(s);
-        ASSERT_TRUE(text) << text.error();
+        ASSERT_TRUE(text) << text.error().to_string();
         EXPECT_NE(text->find(c.written), std::string::npos) << *text;
         auto back = settings::from_text(*text);
-        ASSERT_TRUE(back) << back.error();
+        ASSERT_TRUE(back) << back.error().to_string();
         EXPECT_EQ(back->provider, c.read) << c.written;
         EXPECT_EQ(back->speaker_volume, 42u) << "the other values stay";
     }
@@ -189,11 +189,14 @@ TEST(SettingsWrite, WriterRefusalsFailTheSave) {
                             false}};
     auto r = settings::to_text(big);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "out-of-range value for u64 type");
+    EXPECT_EQ(r.error().code, ErrorCode::StoredValueOutOfRange);
+    EXPECT_EQ(r.error().message, "out-of-range value for u64 type");
 
     Settings bad_text;
     bad_text.mic_source = std::string("device:\xff\xfe", 9);
-    EXPECT_FALSE(settings::to_text(bad_text));
+    auto refused = settings::to_text(bad_text);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::StoredTextNotUtf8);
 }
 
 TEST(TomlWriter, KeysAndTextsComeBackExactly) {
@@ -207,9 +210,9 @@ TEST(TomlWriter, KeysAndTextsComeBackExactly) {
         .add("mixed", toml_io::Value(toml_io::Array{toml_io::Value(toml_io::Table().add("a", true)),
                                                     toml_io::Value("s")}));
     auto text = toml_io::write(t);
-    ASSERT_TRUE(text) << text.error();
+    ASSERT_TRUE(text) << text.error().to_string();
     auto doc = toml_io::parse(*text);
-    ASSERT_TRUE(doc) << doc.error() << "\n" << *text;
+    ASSERT_TRUE(doc) << doc.error().to_string() << "\n" << *text;
     EXPECT_EQ(doc->at_path("plain-key_1").value<std::string>(), "v");
     EXPECT_EQ((*doc)["needs quotes"].value<std::string>(), "x");
     EXPECT_EQ((*doc)[""].value<std::string>(), "empty key");

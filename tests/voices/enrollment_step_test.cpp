@@ -171,7 +171,7 @@ TEST(EnrollmentStep, DoubaoResultReplacesTheSlotsSavedVoice) {
     EXPECT_EQ(outcome_display(live.voice_creations[0].outcome), (std::pair<int, std::uint32_t>{4, 0}));
 
     EXPECT_EQ(check_receipt(settings, CreationCompletion{ready, target, "no-such-attempt", true}, save).error(),
-              "missing creation receipt");
+              Error(ErrorCode::ReceiptMissing, "missing creation receipt"));
 }
 
 }  // namespace step_cases

@@ -27,6 +27,19 @@ std::string repeat(std::string_view unit, int n) {
     return s;
 }
 
+// Each refusal's code, by the log text it comes with.
+ErrorCode code_of(std::string_view text) {
+    const std::pair<std::string_view, ErrorCode> codes[] = {
+        {"invalid voice display name", ErrorCode::VoiceNameInvalid},
+        {"invalid qwen preferred name", ErrorCode::VoicePreferredNameInvalid},
+        {"invalid qwen scope", ErrorCode::VoiceScopeInvalid},
+        {"invalid doubao slot", ErrorCode::VoiceSlotInvalid},
+    };
+    for (const auto& [t, code] : codes)
+        if (t == text) return code;
+    return ErrorCode::None;
+}
+
 TEST(CreationReceipts, MakingChecksTargetThenName) {
     struct Case {
         CreationTarget target;
@@ -55,9 +68,10 @@ TEST(CreationReceipts, MakingChecksTargetThenName) {
         SCOPED_TRACE(c.name);
         if (c.refused) {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error(), c.refused);
+            EXPECT_EQ(r.error().code, code_of(c.refused));
+            EXPECT_EQ(r.error().message, c.refused);
         } else {
-            ASSERT_TRUE(r) << r.error();
+            ASSERT_TRUE(r) << r.error().to_string();
             EXPECT_EQ(r->name, c.name) << "stored untrimmed";
         }
     }
@@ -82,7 +96,10 @@ TEST(CreationReceipts, TargetFaultAndItsText) {
         EXPECT_EQ(target_fault(c.target), c.fault) << (c.text ? c.text : "valid");
         const auto checked = validate_target(c.target);
         EXPECT_EQ(checked.has_value(), c.text == nullptr);
-        if (c.text && !checked) EXPECT_EQ(checked.error(), c.text);
+        if (c.text && !checked) {
+            EXPECT_EQ(checked.error().code, code_of(c.text));
+            EXPECT_EQ(checked.error().message, c.text);
+        }
     }
 }
 
@@ -139,7 +156,7 @@ TEST(CreationReceipts, RecordingResults) {
     auto receipt = *new_receipt(qwen_target("weekly01", QwenRegion::Beijing, "team-demo"), "Voice", 1);
     QwenClonedVoice voice{"vc-1", "qwen3.8-livetranslate-flash-realtime", QwenVoiceScope{QwenRegion::Intl, "team-demo"},
                           std::nullopt};
-    EXPECT_EQ(accept_qwen_voice(receipt, voice).error(), "receipt voice scope mismatch");
+    EXPECT_EQ(accept_qwen_voice(receipt, voice).error(), Error(ErrorCode::ReceiptScopeMismatch, "receipt voice scope mismatch"));
     EXPECT_TRUE(std::holds_alternative<CreationOutcome::Pending>(receipt.outcome.value)) << "left as it was";
     voice.scope.region = QwenRegion::Beijing;
     ASSERT_TRUE(accept_qwen_voice(receipt, voice));
@@ -149,16 +166,16 @@ TEST(CreationReceipts, RecordingResults) {
     status.slot = postpaid("S_slot01");
     status.speaker_id = "S_slot01";
     status.state = DoubaoVoiceState::Training;
-    EXPECT_EQ(accept_doubao_status(receipt, status).error(), "receipt provider mismatch");
+    EXPECT_EQ(accept_doubao_status(receipt, status).error(), Error(ErrorCode::ReceiptProviderMismatch, "receipt provider mismatch"));
     auto slot_receipt = *new_receipt(doubao_target(prepaid("S_slot01")), "Host", 1);
-    EXPECT_EQ(accept_doubao_status(slot_receipt, status).error(), "receipt voice slot mismatch");
+    EXPECT_EQ(accept_doubao_status(slot_receipt, status).error(), Error(ErrorCode::ReceiptSlotMismatch, "receipt voice slot mismatch"));
     status.slot = prepaid("S_slot01");
     status.available_training_times = 9;
     ASSERT_TRUE(accept_doubao_status(slot_receipt, status));
     const auto& meta = std::get<CreationOutcome::Doubao>(slot_receipt.outcome.value).metadata;
     EXPECT_EQ(meta.state, DoubaoVoiceState::Training);
     EXPECT_EQ(meta.available_training_times, 9u);
-    EXPECT_EQ(accept_qwen_voice(slot_receipt, voice).error(), "receipt provider mismatch");
+    EXPECT_EQ(accept_qwen_voice(slot_receipt, voice).error(), Error(ErrorCode::ReceiptProviderMismatch, "receipt provider mismatch"));
 }
 
 TEST(CreationReceipts, SettledReceiptsMakeRoomOpenOnesNever) {

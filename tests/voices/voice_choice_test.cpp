@@ -47,10 +47,12 @@ TEST(SavedVoices, PostpaidDoubaoVoiceIsUsedOnlyAfterItsApprovalWasRecorded) {
     s.doubao_clones = {doubao_voice(postpaid("MyVoice01"), "S_paid", DoubaoVoiceState::Ready, false),
                        doubao_voice(prepaid("S_pre"), "S_pre", DoubaoVoiceState::Active, false),
                        doubao_voice(postpaid("MyVoice02"), "S_ok", DoubaoVoiceState::Ready, true)};
-    EXPECT_EQ(doubao_clone_for_use(s, "S_paid").error(), kConfirmPostpaid);
+    EXPECT_EQ(doubao_clone_for_use(s, "S_paid").error().code, ErrorCode::SavedVoiceNeedsApproval);
+    EXPECT_EQ(voice_choice_text(Err(doubao_clone_for_use(s, "S_paid").error())), kConfirmPostpaid);
     EXPECT_TRUE(doubao_clone_for_use(s, "S_pre")) << "a prepaid slot is paid already";
     EXPECT_TRUE(doubao_clone_for_use(s, "S_ok"));
-    EXPECT_EQ(doubao_clone_for_use(s, "S_gone").error(), kUnavailableVoice);
+    EXPECT_EQ(doubao_clone_for_use(s, "S_gone").error().code, ErrorCode::SavedVoiceMissing);
+    EXPECT_EQ(voice_choice_text(Err(doubao_clone_for_use(s, "S_gone").error())), kUnavailableVoice);
 
     Fixture f(s);
     auto c = f.controller();
@@ -89,7 +91,8 @@ TEST(SavedVoices, ApprovalIsAskedAgainWhenTheSlotsSpeakerChanges) {
     ASSERT_EQ(live.doubao_clones.size(), 1u);
     EXPECT_EQ(live.doubao_clones[0].voice.speaker_id, "S_new");
     EXPECT_FALSE(live.doubao_clones[0].usage_approved);
-    EXPECT_EQ(doubao_clone_for_use(live, "S_new").error(), kConfirmPostpaid);
+    EXPECT_EQ(doubao_clone_for_use(live, "S_new").error().code, ErrorCode::SavedVoiceNeedsApproval);
+    EXPECT_EQ(voice_choice_text(Err(doubao_clone_for_use(live, "S_new").error())), kConfirmPostpaid);
 }
 
 TEST(SavedVoices, DoubaoVoiceOfASlotStillTrainingIsNotUsable) {
@@ -98,7 +101,8 @@ TEST(SavedVoices, DoubaoVoiceOfASlotStillTrainingIsNotUsable) {
     CreationTarget t;
     t.value = CreationTarget::Doubao{prepaid("S_pre")};
     s.voice_creations.push_back(*new_receipt(t, "Host", 1));
-    EXPECT_EQ(doubao_clone_for_use(s, "S_pre").error(), kVoiceNotReady);
+    EXPECT_EQ(doubao_clone_for_use(s, "S_pre").error().code, ErrorCode::SavedVoiceNotReady);
+    EXPECT_EQ(voice_choice_text(Err(doubao_clone_for_use(s, "S_pre").error())), kVoiceNotReady);
     auto rows = library_rows(s, {}, true);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_FALSE(rows[0].usable);
@@ -135,10 +139,14 @@ TEST(SavedVoices, QwenVoiceChoiceFollowsTheNormalisedWorkspace) {
     EXPECT_TRUE(page.rows[1].selected);
     EXPECT_EQ(f.labels.qwen, "Voice vc-b");
 
-    EXPECT_EQ(save_qwen_voice_choice(f.settings, f.keys, "vc-a", false, [](const Settings&) -> Result<void, std::string> { return {}; }),
-              kScopeMismatch);
-    EXPECT_EQ(save_qwen_voice_choice(f.settings, f.keys, "vc-b", true, [](const Settings&) -> Result<void, std::string> { return {}; }),
-              kStopTranslationFirst);
+    const auto other_scope = save_qwen_voice_choice(f.settings, f.keys, "vc-a", false, [](const Settings&) -> Status { return {}; });
+    ASSERT_FALSE(other_scope);
+    EXPECT_EQ(other_scope.error().code, ErrorCode::SavedVoiceOutOfScope);
+    EXPECT_EQ(voice_choice_text(other_scope), kScopeMismatch);
+    const auto in_session = save_qwen_voice_choice(f.settings, f.keys, "vc-b", true, [](const Settings&) -> Status { return {}; });
+    ASSERT_FALSE(in_session);
+    EXPECT_EQ(in_session.error().code, ErrorCode::VoiceChangeDuringSession);
+    EXPECT_EQ(voice_choice_text(in_session), kStopTranslationFirst);
 }
 
 TEST(SavedVoices, RefusalsChangeNothing) {
@@ -258,11 +266,12 @@ TEST(SavedVoices, SessionAcceptsTheVoiceItsWorkspaceAddressNames) {
     s.selected_qwen_clone = "vc-team";
     for (const std::string& stored : {std::string("team-demo"), std::string("https://team-demo.cn-beijing.maas.aliyuncs.com")}) {
         auto config = session_voice::resolve_session_voice(api::ProviderKind::Qwen, s, stored);
-        ASSERT_TRUE(config) << stored << ": " << config.error();
+        ASSERT_TRUE(config) << stored << ": " << config.error().to_string();
         EXPECT_EQ(config->qwen_saved_voice->voice_id, "vc-team");
     }
     auto other = session_voice::resolve_session_voice(api::ProviderKind::Qwen, s, std::string("team-other"));
-    EXPECT_FALSE(other);
+    ASSERT_FALSE(other);
+    EXPECT_EQ(other.error().code, ErrorCode::SavedVoiceOutOfScope);
 }
 
 // A saved voice chosen from the window's voice list is the one the next session speaks with,
@@ -276,12 +285,12 @@ TEST(SavedVoices, SavedQwenVoiceChosenInTheVoiceListIsTheSessionsVoice) {
         s.qwen_realtime_clone = realtime_before;
         s.qwen_voice = "Cindy";
         auto shared = make_shared_settings(s);
-        ASSERT_EQ(save_qwen_voice_choice(shared, providers::ProviderKeys{}, "vc-team", false, ok), "");
+        ASSERT_EQ(voice_choice_text(save_qwen_voice_choice(shared, providers::ProviderKeys{}, "vc-team", false, ok)), "");
         const Settings chosen = *shared->lock();
         EXPECT_EQ(chosen.selected_qwen_clone, "vc-team");
         EXPECT_FALSE(chosen.qwen_realtime_clone);
         auto config = session_voice::resolve_session_voice(api::ProviderKind::Qwen, chosen, "");
-        ASSERT_TRUE(config) << config.error();
+        ASSERT_TRUE(config) << config.error().to_string();
         ASSERT_TRUE(config->qwen_saved_voice);
         EXPECT_EQ(config->qwen_saved_voice->voice_id, "vc-team");
         EXPECT_FALSE(config->qwen_realtime_clone);

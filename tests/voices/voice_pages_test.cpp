@@ -1186,7 +1186,9 @@ TEST_F(VoicePages, PostpaidVoiceTrainedUnderACustomNameAsksBeforeItsFirstUse) {
     EXPECT_EQ(v.voice.slot, DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"VokariVoice07"}});
     EXPECT_EQ(v.voice.state, DoubaoVoiceState::Ready);
     EXPECT_FALSE(v.usage_approved) << "nobody said yes to the charge yet";
-    EXPECT_EQ(voices::doubao_clone_for_use(trained, v.voice.speaker_id).error(), voices::kConfirmPostpaid);
+    EXPECT_EQ(voices::doubao_clone_for_use(trained, v.voice.speaker_id).error().code, ErrorCode::SavedVoiceNeedsApproval);
+
+    EXPECT_EQ(voices::voice_choice_text(Err(voices::doubao_clone_for_use(trained, v.voice.speaker_id).error())), voices::kConfirmPostpaid);
 
     // Its row in the library asks before it is used.
     window->set_voice_training_open(false);

@@ -9,7 +9,9 @@ namespace vokari::json {
 
 namespace {
 
-JsonError data_error(std::string message) { return JsonError{JsonErrorKind::Data, std::move(message), 0, 0}; }
+JsonError data_error(std::string message, JsonErrorKind kind = JsonErrorKind::Data) {
+    return JsonError{kind, std::move(message), 0, 0};
+}
 
 std::string tick(std::string_view name) {
     std::string out = "`";
@@ -65,29 +67,38 @@ std::string describe(const Json& v) {
 }
 
 JsonError invalid_type(const Json& value, std::string_view expected) {
-    return data_error("invalid type: " + describe(value) + ", expected " + std::string(expected));
+    return data_error("invalid type: " + describe(value) + ", expected " + std::string(expected), JsonErrorKind::InvalidType);
 }
 
 JsonError invalid_value(const Json& value, std::string_view expected) {
-    return data_error("invalid value: " + describe(value) + ", expected " + std::string(expected));
+    return data_error("invalid value: " + describe(value) + ", expected " + std::string(expected), JsonErrorKind::InvalidValue);
 }
 
 JsonError invalid_length(std::size_t length, std::string_view expected) {
-    return data_error("invalid length " + std::to_string(length) + ", expected " + std::string(expected));
+    return data_error("invalid length " + std::to_string(length) + ", expected " + std::string(expected),
+                      JsonErrorKind::InvalidLength);
 }
 
-JsonError missing_field(std::string_view name) { return data_error("missing field " + tick(name)); }
+JsonError missing_field(std::string_view name) {
+    return data_error("missing field " + tick(name), JsonErrorKind::MissingField);
+}
 
-JsonError duplicate_field(std::string_view name) { return data_error("duplicate field " + tick(name)); }
+JsonError duplicate_field(std::string_view name) {
+    return data_error("duplicate field " + tick(name), JsonErrorKind::Duplicate);
+}
 
 JsonError unknown_field(std::string_view name, std::span<const std::string_view> fields) {
-    if (fields.empty()) return data_error("unknown field " + tick(name) + ", there are no fields");
-    return data_error("unknown field " + tick(name) + ", expected " + one_of(fields));
+    if (fields.empty()) {
+        return data_error("unknown field " + tick(name) + ", there are no fields", JsonErrorKind::UnknownField);
+    }
+    return data_error("unknown field " + tick(name) + ", expected " + one_of(fields), JsonErrorKind::UnknownField);
 }
 
 JsonError unknown_variant(std::string_view name, std::span<const std::string_view> variants) {
-    if (variants.empty()) return data_error("unknown variant " + tick(name) + ", there are no variants");
-    return data_error("unknown variant " + tick(name) + ", expected " + one_of(variants));
+    if (variants.empty()) {
+        return data_error("unknown variant " + tick(name) + ", there are no variants", JsonErrorKind::UnknownVariant);
+    }
+    return data_error("unknown variant " + tick(name) + ", expected " + one_of(variants), JsonErrorKind::UnknownVariant);
 }
 
 JsonError custom_error(std::string message) { return data_error(std::move(message)); }

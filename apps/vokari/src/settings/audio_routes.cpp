@@ -30,7 +30,7 @@ constexpr Field<QwenMeetingLanguages> kQwenLanguageFields[] = {
 
 Table WindowsAudioRoutes::serialize() const { return toml_io::write_fields<WindowsAudioRoutes>(*this, kRouteFields); }
 
-Result<WindowsAudioRoutes, std::string> WindowsAudioRoutes::deserialize(const RecordReader& r) {
+Result<WindowsAudioRoutes> WindowsAudioRoutes::deserialize(const RecordReader& r) {
     WindowsAudioRoutes out;
     VOKARI_TRY_STATUS(toml_io::read_fields<WindowsAudioRoutes>(r, out, kRouteFields));
     return out;
@@ -47,7 +47,7 @@ Table QwenMeetingLanguages::serialize() const {
     return toml_io::write_fields<QwenMeetingLanguages>(*this, kQwenLanguageFields);
 }
 
-Result<QwenMeetingLanguages, std::string> QwenMeetingLanguages::deserialize(const RecordReader& r) {
+Result<QwenMeetingLanguages> QwenMeetingLanguages::deserialize(const RecordReader& r) {
     QwenMeetingLanguages out;
     VOKARI_TRY_STATUS(toml_io::read_fields<QwenMeetingLanguages>(r, out, kQwenLanguageFields));
     return out;

@@ -19,7 +19,7 @@ struct WindowsAudioRoutes {
 
     toml_io::Table serialize() const;
     // Missing keys read as empty ids; other keys are skipped.
-    static Result<WindowsAudioRoutes, std::string> deserialize(const toml_io::RecordReader& r);
+    static Result<WindowsAudioRoutes> deserialize(const toml_io::RecordReader& r);
 };
 
 struct QwenMeetingLanguages {
@@ -31,7 +31,7 @@ struct QwenMeetingLanguages {
 
     toml_io::Table serialize() const;
     // Missing keys take the default codes (zh, en, en, zh), never the settings' direction.
-    static Result<QwenMeetingLanguages, std::string> deserialize(const toml_io::RecordReader& r);
+    static Result<QwenMeetingLanguages> deserialize(const toml_io::RecordReader& r);
 
     // The four codes a direction stands for: a plain direction's listen route is its speak
     // route reversed; a split direction gives both routes.

@@ -47,11 +47,11 @@ const std::optional<std::string>* Credentials::field(int provider) const {
     return const_cast<Credentials*>(this)->field(provider);
 }
 
-Result<std::string, std::string> Credentials::serialize() const {
+Result<std::string> Credentials::serialize() const {
     return toml_io::write(toml_io::write_fields<Credentials>(*this, kKeyFields));
 }
 
-Result<Credentials, std::string> Credentials::deserialize(std::string_view text) {
+Result<Credentials> Credentials::deserialize(std::string_view text) {
     VOKARI_TRY(toml::table root, toml_io::parse(text));
     toml_io::RecordReader r(root, "");
     Credentials out;
@@ -88,9 +88,9 @@ Result<Credentials, IoError> load_credentials() {
     auto blob = platform::read_file(path);
     if (!blob) return os_err(blob.error());
     VOKARI_TRY(std::string plain, dpapi_unprotect(*blob));
-    if (auto bad = toml_io::utf8_error(plain)) return Err(IoError::invalid_data(*bad));
+    if (auto utf8 = toml_io::check_utf8(plain); !utf8) return Err(IoError::invalid_data(utf8.error().message));
     auto record = Credentials::deserialize(plain);
-    if (!record) return Err(IoError::invalid_data(record.error()));
+    if (!record) return Err(IoError::invalid_data(record.error().message));
     return std::move(record).value();
 }
 
@@ -99,7 +99,7 @@ Result<void, IoError> save_credentials(const Credentials& record) {
     return app_paths::replace_file(credentials_path(), middle_part, app_paths::ExistingTemp::Fail,
                                    [&]() -> Result<std::string, IoError> {
                                        auto text = record.serialize();
-                                       if (!text) return Err(IoError::other(text.error()));
+                                       if (!text) return Err(IoError::other(text.error().message));
                                        return dpapi_protect(*text);
                                    });
 }

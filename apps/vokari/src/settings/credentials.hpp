@@ -24,10 +24,10 @@ struct Credentials {
     const std::optional<std::string>* field(int provider) const;
 
     // The plaintext document: the present keys in the order doubao, gemini, openai, qwen.
-    Result<std::string, std::string> serialize() const;
+    Result<std::string> serialize() const;
     // Unknown keys are skipped; a known key that is not a string fails. Messages never quote
     // the text, which holds the keys.
-    static Result<Credentials, std::string> deserialize(std::string_view text);
+    static Result<Credentials> deserialize(std::string_view text);
 };
 
 namespace credentials {

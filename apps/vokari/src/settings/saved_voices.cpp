@@ -101,7 +101,7 @@ ReadStatus read_qwen_voice(const RecordReader& r, QwenClonedVoice& out) {
 ReadStatus read_slot(const RecordReader& r, std::string_view key, DoubaoVoiceSlot& out) {
     return r.tagged(
         key, true, [](std::string_view) { return false; },
-        [&](std::string_view name, const RecordReader& fields) -> Result<bool, std::string> {
+        [&](std::string_view name, const RecordReader& fields) -> Result<bool> {
             if (name == "Prepaid") {
                 DoubaoVoiceSlot::Prepaid p;
                 VOKARI_TRY_STATUS(fields.required_text("speaker_id", p.speaker_id));
@@ -138,7 +138,7 @@ ReadStatus read_metadata(const RecordReader& r, DoubaoCreationMetadata& out) {
 ReadStatus read_target(const RecordReader& r, CreationTarget& out) {
     return r.tagged(
         "target", true, [](std::string_view) { return false; },
-        [&](std::string_view name, const RecordReader& fields) -> Result<bool, std::string> {
+        [&](std::string_view name, const RecordReader& fields) -> Result<bool> {
             if (name == "Qwen") {
                 CreationTarget::Qwen q;
                 VOKARI_TRY_STATUS(
@@ -168,7 +168,7 @@ ReadStatus read_outcome(const RecordReader& r, CreationOutcome& out) {
             else return false;
             return true;
         },
-        [&](std::string_view name, const RecordReader& fields) -> Result<bool, std::string> {
+        [&](std::string_view name, const RecordReader& fields) -> Result<bool> {
             if (name == "QwenReady") {
                 CreationOutcome::QwenReady q;
                 VOKARI_TRY_STATUS(
@@ -200,7 +200,7 @@ std::string_view doubao_voice_state_text(DoubaoVoiceState state) {
 
 Table SavedQwenVoice::serialize() const { return Table().add("name", name).add("voice", qwen_voice_table(voice)); }
 
-Result<SavedQwenVoice, std::string> SavedQwenVoice::deserialize(const RecordReader& r) {
+Result<SavedQwenVoice> SavedQwenVoice::deserialize(const RecordReader& r) {
     SavedQwenVoice out;
     VOKARI_TRY_STATUS(r.required_text("name", out.name));
     VOKARI_TRY_STATUS(r.record("voice", true, [&](const RecordReader& v) { return read_qwen_voice(v, out.voice); }));
@@ -211,7 +211,7 @@ Table SavedDoubaoVoice::serialize() const {
     return Table().add("name", name).add("voice", doubao_voice_table(voice)).add("usage_approved", usage_approved);
 }
 
-Result<SavedDoubaoVoice, std::string> SavedDoubaoVoice::deserialize(const RecordReader& r) {
+Result<SavedDoubaoVoice> SavedDoubaoVoice::deserialize(const RecordReader& r) {
     SavedDoubaoVoice out;
     VOKARI_TRY_STATUS(r.required_text("name", out.name));
     VOKARI_TRY_STATUS(
@@ -230,7 +230,7 @@ Table CreationReceipt::serialize() const {
         .add("account_changed", account_changed);
 }
 
-Result<CreationReceipt, std::string> CreationReceipt::deserialize(const RecordReader& r) {
+Result<CreationReceipt> CreationReceipt::deserialize(const RecordReader& r) {
     CreationReceipt out;
     VOKARI_TRY_STATUS(r.required_text("attempt_id", out.attempt_id));
     VOKARI_TRY_STATUS(r.required_number("started_at_ms", out.started_at_ms));

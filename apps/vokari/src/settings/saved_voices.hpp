@@ -29,7 +29,7 @@ struct SavedQwenVoice {
     bool operator==(const SavedQwenVoice&) const = default;
 
     toml_io::Table serialize() const;
-    static Result<SavedQwenVoice, std::string> deserialize(const toml_io::RecordReader& r);
+    static Result<SavedQwenVoice> deserialize(const toml_io::RecordReader& r);
 };
 
 struct SavedDoubaoVoice {
@@ -39,7 +39,7 @@ struct SavedDoubaoVoice {
     bool operator==(const SavedDoubaoVoice&) const = default;
 
     toml_io::Table serialize() const;
-    static Result<SavedDoubaoVoice, std::string> deserialize(const toml_io::RecordReader& r);
+    static Result<SavedDoubaoVoice> deserialize(const toml_io::RecordReader& r);
 };
 
 struct CreationTarget {
@@ -97,7 +97,7 @@ struct CreationReceipt {
     bool operator==(const CreationReceipt&) const = default;
 
     toml_io::Table serialize() const;
-    static Result<CreationReceipt, std::string> deserialize(const toml_io::RecordReader& r);
+    static Result<CreationReceipt> deserialize(const toml_io::RecordReader& r);
 };
 
 }  // namespace vokari

@@ -251,7 +251,7 @@ std::string ListenChoice::key() const {
 
 Table Settings::serialize() const { return toml_io::write_fields<Settings>(*this, kSettingsFields); }
 
-Result<Settings, std::string> Settings::deserialize(const toml::table& root) {
+Result<Settings> Settings::deserialize(const toml::table& root) {
     Settings s;
     VOKARI_TRY_STATUS(toml_io::read_fields<Settings>(RecordReader(root, ""), s, kSettingsFields));
     return s;
@@ -259,9 +259,9 @@ Result<Settings, std::string> Settings::deserialize(const toml::table& root) {
 
 namespace settings {
 
-Result<std::string, std::string> to_text(const Settings& s) { return toml_io::write(s.serialize()); }
+Result<std::string> to_text(const Settings& s) { return toml_io::write(s.serialize()); }
 
-Result<Settings, std::string> from_text(std::string_view text) {
+Result<Settings> from_text(std::string_view text) {
     VOKARI_TRY(toml::table root, toml_io::parse(text));
     VOKARI_TRY(Settings s, Settings::deserialize(root));
     migrate(s, root);
@@ -283,13 +283,13 @@ Settings load_settings(std::optional<std::string>& note) {
         if (!platform::is_not_found(bytes.error())) note = log_load_failure(path, bytes.error().text());
         return Settings{};
     }
-    if (auto bad = toml_io::utf8_error(*bytes)) {
-        note = log_load_failure(path, *bad);
+    if (auto utf8 = toml_io::check_utf8(*bytes); !utf8) {
+        note = log_load_failure(path, utf8.error().message);
         return Settings{};
     }
     auto s = from_text(*bytes);
     if (!s) {
-        note = log_load_failure(path, s.error());
+        note = log_load_failure(path, s.error().message);
         return Settings{};
     }
     return std::move(s).value();
@@ -306,7 +306,7 @@ Result<void, app_paths::IoError> save_settings(const Settings& s) {
         app_paths::ExistingTemp::Reuse,
         [&]() -> Result<std::string, app_paths::IoError> {
             auto text = to_text(s);
-            if (!text) return Err(app_paths::IoError::other(text.error()));
+            if (!text) return Err(app_paths::IoError::other(text.error().message));
             return std::move(text).value();
         });
 }

@@ -91,7 +91,7 @@ struct Settings {
     // The record as a TOML table, keys in declaration order.
     toml_io::Table serialize() const;
     // Reads a parsed document; keys the file lacks keep their defaults, any wrong value fails.
-    static Result<Settings, std::string> deserialize(const toml::table& root);
+    static Result<Settings> deserialize(const toml::table& root);
 };
 
 // The one record the program shares: lock it, change it (or a copy), save while still holding
@@ -104,11 +104,11 @@ inline SharedSettings make_shared_settings(Settings s) { return std::make_shared
 namespace settings {
 
 // The text of settings.toml for a record, or the writer's message.
-Result<std::string, std::string> to_text(const Settings& s);
+Result<std::string> to_text(const Settings& s);
 
 // Reads the text of settings.toml and applies the corrections for older files; fails without a
 // partial record.
-Result<Settings, std::string> from_text(std::string_view text);
+Result<Settings> from_text(std::string_view text);
 
 // "settings.toml" in the data folder.
 std::filesystem::path settings_path();

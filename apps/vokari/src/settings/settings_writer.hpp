@@ -22,7 +22,7 @@ namespace vokari::settings {
 // The kind of a settings write that did not land; the message is what the window shows.
 inline constexpr std::string_view kSettingsWriteFailed = "SETTINGS_WRITE";
 inline Unexpected<Error> settings_not_written(std::string text) {
-    return Err(std::string(kSettingsWriteFailed), std::move(text));
+    return Err(ErrorCode::SettingsWrite, std::move(text));
 }
 
 class SettingsWriter {

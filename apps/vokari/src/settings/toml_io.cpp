@@ -28,13 +28,15 @@ Value Value::unsigned_integer(std::uint64_t v) {
     return out;
 }
 
-std::optional<std::string> utf8_error(std::string_view text) {
+Status check_utf8(std::string_view text) {
     const auto bad = utf8::first_error(text);
-    if (!bad) return std::nullopt;
+    if (!bad) return {};
     const auto& [at, step] = *bad;
     // Worded as the TOML reader reports it, counting the valid bytes of the sequence.
-    if (step.status == utf8::Status::Truncated) return fmt::format("incomplete utf-8 byte sequence from index {}", at);
-    return fmt::format("invalid utf-8 sequence of {} bytes from index {}", step.size, at);
+    if (step.status == utf8::Status::Truncated) {
+        return Err(ErrorCode::StoredTextNotUtf8, fmt::format("incomplete utf-8 byte sequence from index {}", at));
+    }
+    return Err(ErrorCode::StoredTextNotUtf8, fmt::format("invalid utf-8 sequence of {} bytes from index {}", step.size, at));
 }
 
 namespace {
@@ -48,8 +50,8 @@ bool bare_key(std::string_view k) {
     return true;
 }
 
-Result<std::string, std::string> toml_string(std::string_view s) {
-    if (utf8_error(s)) return Err(std::string("a text to be written is not valid UTF-8"));
+Result<std::string> toml_string(std::string_view s) {
+    if (!check_utf8(s)) return Err(ErrorCode::StoredTextNotUtf8, "a text to be written is not valid UTF-8");
     std::string out = "\"";
     for (char ch : s) {
         auto c = static_cast<unsigned char>(ch);
@@ -70,7 +72,7 @@ Result<std::string, std::string> toml_string(std::string_view s) {
     return out;
 }
 
-Result<std::string, std::string> key_text(std::string_view k) {
+Result<std::string> key_text(std::string_view k) {
     if (bare_key(k)) return std::string(k);
     return toml_string(k);
 }
@@ -84,14 +86,14 @@ bool is_table_list(const Value& v) {
 
 bool is_plain(const Value& v) { return v.kind() != Value::Kind::Table && !is_table_list(v); }
 
-Result<std::string, std::string> inline_value(const Value& v) {
+Result<std::string> inline_value(const Value& v) {
     switch (v.kind()) {
         case Value::Kind::String: return toml_string(v.text());
         case Value::Kind::Bool: return std::string(v.flag() ? "true" : "false");
         case Value::Kind::Int: return std::to_string(v.int_value());
         case Value::Kind::UInt:
             if (v.uint_value() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return Err(std::string("out-of-range value for u64 type"));
+                return Err(ErrorCode::StoredValueOutOfRange, "out-of-range value for u64 type");
             return std::to_string(v.uint_value());
         case Value::Kind::Array: {
             std::string out = "[";
@@ -115,12 +117,12 @@ Result<std::string, std::string> inline_value(const Value& v) {
             return out + " }";
         }
     }
-    return Err(std::string("unknown value kind"));
+    return Err(ErrorCode::StoredFieldType, "unknown value kind");
 }
 
 class Writer {
 public:
-    Result<void, std::string> body(const Table& t, const std::string& path) {
+    Status body(const Table& t, const std::string& path) {
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (!is_plain(t.value(i))) continue;
             VOKARI_TRY(std::string k, key_text(t.key(i)));
@@ -148,7 +150,7 @@ public:
     std::string take() { return std::move(out_); }
 
 private:
-    Result<void, std::string> section(const Table& t, const std::string& path) {
+    Status section(const Table& t, const std::string& path) {
         bool has_plain = false;
         for (std::size_t i = 0; i < t.size(); ++i) has_plain = has_plain || is_plain(t.value(i));
         // A table with only sub-tables is defined by their headers; an empty one needs its own.
@@ -168,7 +170,7 @@ private:
 
 }  // namespace
 
-Result<std::string, std::string> write(const Table& root) {
+Result<std::string> write(const Table& root) {
     Writer w;
     VOKARI_TRY_STATUS(w.body(root, ""));
     return w.take();
@@ -179,13 +181,13 @@ std::string position(const toml::node& node) {
     return fmt::format("line {}, column {}", b.line, b.column);
 }
 
-Result<toml::table, std::string> parse(std::string_view text) {
+Result<toml::table> parse(std::string_view text) {
     try {
         return toml::parse(text);
     } catch (const toml::parse_error& e) {
         // toml++'s own description quotes the offending text; keep only where it is.
         const auto& b = e.source().begin;
-        return Err(fmt::format("TOML parse error at line {}, column {}", b.line, b.column));
+        return Err(ErrorCode::StoredFileSyntax, fmt::format("TOML parse error at line {}, column {}", b.line, b.column));
     }
 }
 
@@ -194,21 +196,21 @@ std::string RecordReader::child_path(std::string_view key) const {
 }
 
 ReadStatus RecordReader::missing(std::string_view key) const {
-    if (path_.empty()) return Err(fmt::format("missing field `{}`", key));
-    return Err(fmt::format("missing field `{}` in `{}`", key, path_));
+    if (path_.empty()) return Err(ErrorCode::StoredFieldMissing, fmt::format("missing field `{}`", key));
+    return Err(ErrorCode::StoredFieldMissing, fmt::format("missing field `{}` in `{}`", key, path_));
 }
 
 ReadStatus RecordReader::wrong_type(std::string_view key, const toml::node& node, std::string_view expected) const {
-    return Err(fmt::format("invalid type for `{}` at {}: expected {}", child_path(key), position(node), expected));
+    return Err(ErrorCode::StoredFieldType, fmt::format("invalid type for `{}` at {}: expected {}", child_path(key), position(node), expected));
 }
 
 ReadStatus RecordReader::unknown_variant(std::string_view key, const toml::node& node,
                                          std::string_view expected) const {
-    return Err(fmt::format("unknown variant for `{}` at {}: expected {}", child_path(key), position(node), expected));
+    return Err(ErrorCode::StoredVariantUnknown, fmt::format("unknown variant for `{}` at {}: expected {}", child_path(key), position(node), expected));
 }
 
 ReadStatus RecordReader::out_of_range(std::string_view key, const toml::node& node, std::uint64_t max) const {
-    return Err(fmt::format("invalid value for `{}` at {}: expected an integer from 0 to {}", child_path(key),
+    return Err(ErrorCode::StoredValueOutOfRange, fmt::format("invalid value for `{}` at {}: expected an integer from 0 to {}", child_path(key),
                            position(node), max));
 }
 
@@ -271,7 +273,7 @@ ReadStatus RecordReader::records(std::string_view key,
         std::string element_path = fmt::format("{}[{}]", child_path(key), i);
         auto* t = element.as_table();
         if (t == nullptr)
-            return Err(fmt::format("invalid type for `{}` at {}: expected a table", element_path, position(element)));
+            return Err(ErrorCode::StoredFieldType, fmt::format("invalid type for `{}` at {}: expected a table", element_path, position(element)));
         VOKARI_TRY_STATUS(read_element(RecordReader(*t, element_path)));
     }
     return {};
@@ -279,7 +281,7 @@ ReadStatus RecordReader::records(std::string_view key,
 
 ReadStatus RecordReader::tagged(
     std::string_view key, bool required, const std::function<bool(std::string_view)>& unit,
-    const std::function<Result<bool, std::string>(std::string_view, const RecordReader&)>& data,
+    const std::function<Result<bool>(std::string_view, const RecordReader&)>& data,
     const std::string& expected) const {
     const toml::node* node = table_->get(key);
     if (node == nullptr) return required ? missing(key) : ReadStatus{};
@@ -296,7 +298,7 @@ ReadStatus RecordReader::tagged(
     const toml::node& fields = entry->second;
     auto* ft = fields.as_table();
     if (ft == nullptr) {
-        return Err(fmt::format("invalid type for `{}` at {}: expected a table of fields", child_path(key),
+        return Err(ErrorCode::StoredFieldType, fmt::format("invalid type for `{}` at {}: expected a table of fields", child_path(key),
                                position(fields)));
     }
     VOKARI_TRY(bool known, data(name.str(), RecordReader(*ft, child_path(key) + "." + std::string(name.str()))));

@@ -69,17 +69,20 @@ using Array = std::vector<Value>;
 
 // The document in the plain layout: a table's plain keys first (arrays of plain values on one
 // line, empty arrays as []), then its tables as [sections] and its non-empty lists of tables as
-// [[arrays of tables]], in key order. Fails on an unsigned value above 2^63-1 and on text that
-// is not valid UTF-8 (which no reader could load back).
-Result<std::string, std::string> write(const Table& root);
+// [[arrays of tables]], in key order. Fails on an unsigned value above 2^63-1 (out of range) and
+// on text that is not valid UTF-8 (which no reader could load back).
+Result<std::string> write(const Table& root);
 
-// The description of the first invalid UTF-8 sequence, or nothing when the text is valid.
-std::optional<std::string> utf8_error(std::string_view text);
+// Fails with StoredTextNotUtf8, describing the first invalid UTF-8 sequence, when the text is not
+// valid UTF-8.
+Status check_utf8(std::string_view text);
 
-// Parses a document. A syntax error is described by its line and column only.
-Result<toml::table, std::string> parse(std::string_view text);
+// Parses a document. A syntax error (StoredFileSyntax) is described by its line and column only.
+Result<toml::table> parse(std::string_view text);
 
-using ReadStatus = Result<void, std::string>;
+// A field's failure carries what went wrong as its code (StoredFieldMissing, StoredFieldType,
+// StoredVariantUnknown, StoredValueOutOfRange) and the field's path and place as its detail.
+using ReadStatus = Status;
 
 // A variant name with the value it stands for.
 template <class E>
@@ -151,7 +154,7 @@ public:
     // `unit` answers whether a string names a unit variant (and stores it);
     // `data` reads the fields of a named variant, or answers false for an unknown name.
     ReadStatus tagged(std::string_view key, bool required, const std::function<bool(std::string_view)>& unit,
-                      const std::function<Result<bool, std::string>(std::string_view, const RecordReader&)>& data,
+                      const std::function<Result<bool>(std::string_view, const RecordReader&)>& data,
                       const std::string& expected) const;
 
     ReadStatus missing(std::string_view key) const;

@@ -66,7 +66,7 @@ constexpr toml_io::Field<VenueSettings> kVenueFields[] = {
 
 Table VenueSettings::serialize() const { return toml_io::write_fields<VenueSettings>(*this, kVenueFields); }
 
-Result<VenueSettings, std::string> VenueSettings::deserialize(const RecordReader& r) {
+Result<VenueSettings> VenueSettings::deserialize(const RecordReader& r) {
     VenueSettings out;
     VOKARI_TRY_STATUS(toml_io::read_fields<VenueSettings>(r, out, kVenueFields));
     return out;

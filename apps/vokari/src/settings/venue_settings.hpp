@@ -38,7 +38,7 @@ struct VenueSettings {
 
     toml_io::Table serialize() const;
     // Missing keys take the defaults above; additional outputs need both of their keys.
-    static Result<VenueSettings, std::string> deserialize(const toml_io::RecordReader& r);
+    static Result<VenueSettings> deserialize(const toml_io::RecordReader& r);
     // The additional outputs as one array of tables (an empty list gives an empty array).
     static toml_io::Value serialize_outputs(const std::vector<VenueOutputSettings>& outputs);
 };

@@ -268,7 +268,7 @@ Result<VenuePlan, std::string> VenueController::plan(const VenueSettings& venue,
     // The meeting's saved Doubao voice is not the venue's.
     voices.selected_doubao_clone = venue.selected_doubao_clone;
     auto config = session_voice::resolve_session_voice(plan.kind, voices, plan.keys.qwen_workspace_id);
-    if (!config) return Err(std::move(config).error());
+    if (!config) return Err(std::move(config).error().message);
     plan.config = std::move(config).value();
     if (!personal) {
         if (!deps_.account) return Err(std::string("Vokari 服务端尚未配置"));

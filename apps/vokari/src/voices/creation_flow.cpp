@@ -103,11 +103,7 @@ void show_code(VoiceCreationPage& page, std::uint32_t code, std::string message 
 }  // namespace
 
 SaveSettings default_settings_saver() {
-    return [](const Settings& s) -> Result<void, std::string> {
-        auto r = settings::save_settings(s);
-        if (!r) return Err(r.error().to_string());
-        return {};
-    };
+    return [](const Settings& s) { return settings::save_settings(s); };
 }
 
 std::pair<int, std::uint32_t> outcome_display(const CreationOutcome& outcome, bool account_changed) {
@@ -134,15 +130,15 @@ std::pair<int, std::uint32_t> outcome_display(const CreationOutcome& outcome, bo
     return {0, 0};
 }
 
-Result<void, std::string> check_receipt(const SharedSettings& settings, const CreationCompletion& completion,
-                                        const SaveSettings& save, SaveFailed failed) {
+Status check_receipt(const SharedSettings& settings, const CreationCompletion& completion, const SaveSettings& save,
+                     SaveFailed failed) {
     auto live = settings->lock();
     Settings copy = *live;
     CreationReceipt* receipt = nullptr;
     for (auto& r : copy.voice_creations)
         if (r.attempt_id == completion.attempt_id) receipt = &r;
-    if (!receipt) return Err(std::string("missing creation receipt"));
-    if (!(receipt->target == completion.target)) return Err(std::string("creation target mismatch"));
+    if (!receipt) return Err(ErrorCode::ReceiptMissing, "missing creation receipt");
+    if (!(receipt->target == completion.target)) return Err(ErrorCode::ReceiptTargetMismatch, "creation target mismatch");
     receipt->account_changed = !completion.account_unchanged;
     if (const auto* f = std::get_if<CreationFailure>(&completion.result)) {
         if (f->result_unknown) receipt->outcome.value = CreationOutcome::Unknown{};
@@ -156,9 +152,9 @@ Result<void, std::string> check_receipt(const SharedSettings& settings, const Cr
     if (completion.account_unchanged) {
         if (const auto* voice = std::get_if<QwenClonedVoice>(&completion.result)) {
             const auto* q = std::get_if<CreationTarget::Qwen>(&completion.target.value);
-            if (!q) return Err(std::string("creation provider mismatch"));
+            if (!q) return Err(ErrorCode::ReceiptProviderMismatch, "creation provider mismatch");
             if (!providers::voice_enrollment::qwen::check_cloned_voice(*voice, q->scope)) {
-                return Err(std::string("invalid created voice"));
+                return Err(ErrorCode::ReceiptScopeMismatch, "invalid created voice");
             }
             bool replaced = false;
             for (auto& saved : copy.qwen_clones) {
@@ -172,7 +168,7 @@ Result<void, std::string> check_receipt(const SharedSettings& settings, const Cr
             if (!replaced) copy.qwen_clones.push_back(SavedQwenVoice{display_name, *voice});
         } else if (const auto* status = std::get_if<DoubaoVoiceStatus>(&completion.result)) {
             const auto* d = std::get_if<CreationTarget::Doubao>(&completion.target.value);
-            if (!d || !(d->slot == status->slot)) return Err(std::string("creation slot mismatch"));
+            if (!d || !(d->slot == status->slot)) return Err(ErrorCode::ReceiptSlotMismatch, "creation slot mismatch");
             auto clone = status->to_cloned_voice();
             auto& saved = copy.doubao_clones;
             if (!clone) {
@@ -195,7 +191,7 @@ Result<void, std::string> check_receipt(const SharedSettings& settings, const Cr
             if (!outcome && failed) failed();
         },
         &Settings::voice_creations, &Settings::qwen_clones, &Settings::doubao_clones);
-    if (progress.failed()) return Err(std::string("creation result save failed"));
+    if (progress.failed()) return Err(ErrorCode::SettingsWrite, "creation result save failed");
     return {};
 }
 
@@ -382,8 +378,7 @@ void VoiceCreationController::retry_unsaved(VoiceCreationPage& page) {
     show_form_state(page, *live, keys);
 }
 
-Result<void, std::string> VoiceCreationController::record(VoiceCreationPage* page, CreationCompletion completion,
-                                                          const std::string& api_key) {
+Status VoiceCreationController::record(VoiceCreationPage* page, CreationCompletion completion, const std::string& api_key) {
     auto kept = completion;
     return check_receipt(deps_.settings, completion, deps_.save,
                          [this, alive = std::weak_ptr(alive_), page, kept = std::move(kept), api_key] {

@@ -93,9 +93,10 @@ struct CreationCompletion {
 
 // Records the completion in its receipt (and the voice in the saved voices) and hands it to the
 // save; a write known to have failed at return is an error, one that fails later puts the records
-// back and runs `failed`.
-Result<void, std::string> check_receipt(const SharedSettings& settings, const CreationCompletion& completion,
-                                        const SaveSettings& save, SaveFailed failed = {});
+// back and runs `failed`. A completion without its receipt fails with ReceiptMissing, one whose
+// result is not its target's with a Receipt...Mismatch code, a failed write with SettingsWrite.
+Status check_receipt(const SharedSettings& settings, const CreationCompletion& completion, const SaveSettings& save,
+                     SaveFailed failed = {});
 
 // (result state, status code) shown for a receipt's outcome.
 std::pair<int, std::uint32_t> outcome_display(const CreationOutcome& outcome, bool account_changed = false);
@@ -132,7 +133,7 @@ private:
     void start_job(VoiceCreationPage& page, CreationTarget target, std::string attempt_id, EnrollmentJob job);
     void retry_unsaved(VoiceCreationPage& page);
     // Records a finished creation; a write that fails later keeps it for another try.
-    Result<void, std::string> record(VoiceCreationPage* page, CreationCompletion completion, const std::string& api_key);
+    Status record(VoiceCreationPage* page, CreationCompletion completion, const std::string& api_key);
 
     Deps deps_;
     bool form_saved_ = false;

@@ -20,13 +20,13 @@ std::optional<TargetFault> target_fault(const CreationTarget& target) {
     return std::nullopt;
 }
 
-Result<void, std::string> validate_target(const CreationTarget& target) {
+Status validate_target(const CreationTarget& target) {
     const auto fault = target_fault(target);
     if (!fault) return {};
     switch (*fault) {
-        case TargetFault::DoubaoSlot: return Err(std::string("invalid doubao slot"));
-        case TargetFault::QwenScope: return Err(std::string("invalid qwen scope"));
-        case TargetFault::QwenPreferredName: return Err(std::string("invalid qwen preferred name"));
+        case TargetFault::DoubaoSlot: return Err(ErrorCode::VoiceSlotInvalid, "invalid doubao slot");
+        case TargetFault::QwenScope: return Err(ErrorCode::VoiceScopeInvalid, "invalid qwen scope");
+        case TargetFault::QwenPreferredName: return Err(ErrorCode::VoicePreferredNameInvalid, "invalid qwen preferred name");
     }
     return {};
 }
@@ -42,9 +42,9 @@ bool valid_display_name(std::string_view name) {
     return true;
 }
 
-Result<CreationReceipt, std::string> new_receipt(CreationTarget target, std::string name, std::int64_t now_ms) {
+Result<CreationReceipt> new_receipt(CreationTarget target, std::string name, std::int64_t now_ms) {
     VOKARI_TRY_STATUS(validate_target(target));
-    if (!valid_display_name(name)) return Err(std::string("invalid voice display name"));
+    if (!valid_display_name(name)) return Err(ErrorCode::VoiceNameInvalid, "invalid voice display name");
     CreationReceipt r;
     r.attempt_id = enrollment::new_uuid_v4();
     r.started_at_ms = now_ms < 0 ? 0 : static_cast<std::uint64_t>(now_ms);
@@ -55,10 +55,12 @@ Result<CreationReceipt, std::string> new_receipt(CreationTarget target, std::str
     return r;
 }
 
-Result<void, std::string> accept_qwen_voice(CreationReceipt& receipt, QwenClonedVoice voice) {
+Status accept_qwen_voice(CreationReceipt& receipt, QwenClonedVoice voice) {
     const auto* q = std::get_if<CreationTarget::Qwen>(&receipt.target.value);
-    if (!q) return Err(std::string("receipt provider mismatch"));
-    if (!enrollment::qwen::check_cloned_voice(voice, q->scope)) return Err(std::string("receipt voice scope mismatch"));
+    if (!q) return Err(ErrorCode::ReceiptProviderMismatch, "receipt provider mismatch");
+    if (!enrollment::qwen::check_cloned_voice(voice, q->scope)) {
+        return Err(ErrorCode::ReceiptScopeMismatch, "receipt voice scope mismatch");
+    }
     receipt.outcome.value = CreationOutcome::QwenReady{std::move(voice)};
     return {};
 }
@@ -68,10 +70,10 @@ DoubaoCreationMetadata doubao_metadata(const DoubaoVoiceStatus& status) {
                                   status.created_at_ms};
 }
 
-Result<void, std::string> accept_doubao_status(CreationReceipt& receipt, const DoubaoVoiceStatus& status) {
+Status accept_doubao_status(CreationReceipt& receipt, const DoubaoVoiceStatus& status) {
     const auto* d = std::get_if<CreationTarget::Doubao>(&receipt.target.value);
-    if (!d) return Err(std::string("receipt provider mismatch"));
-    if (!(d->slot == status.slot)) return Err(std::string("receipt voice slot mismatch"));
+    if (!d) return Err(ErrorCode::ReceiptProviderMismatch, "receipt provider mismatch");
+    if (!(d->slot == status.slot)) return Err(ErrorCode::ReceiptSlotMismatch, "receipt voice slot mismatch");
     receipt.outcome.value = CreationOutcome::Doubao{doubao_metadata(status)};
     return {};
 }

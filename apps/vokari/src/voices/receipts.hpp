@@ -19,18 +19,22 @@ inline constexpr std::size_t kReceiptCap = 256;
 // What is wrong with a creation target; the form picks its page code by it.
 enum class TargetFault { DoubaoSlot, QwenScope, QwenPreferredName };
 std::optional<TargetFault> target_fault(const CreationTarget& target);
-// The same check as a log text: "invalid doubao slot", "invalid qwen scope", "invalid qwen
-// preferred name".
-Result<void, std::string> validate_target(const CreationTarget& target);
+// The same check as an error: VoiceSlotInvalid, VoiceScopeInvalid or VoicePreferredNameInvalid,
+// with "invalid doubao slot", "invalid qwen scope" or "invalid qwen preferred name" for the log.
+Status validate_target(const CreationTarget& target);
 
 // The display name rule: not blank, at most 80 characters, no control characters.
 bool valid_display_name(std::string_view name);
 
-// A new Pending receipt with a fresh attempt id, stamped `now_ms` (clamped at 0).
-Result<CreationReceipt, std::string> new_receipt(CreationTarget target, std::string name, std::int64_t now_ms);
+// A new Pending receipt with a fresh attempt id, stamped `now_ms` (clamped at 0); a target the
+// service would refuse fails as validate_target does, a bad name with VoiceNameInvalid.
+Result<CreationReceipt> new_receipt(CreationTarget target, std::string name, std::int64_t now_ms);
 
-Result<void, std::string> accept_qwen_voice(CreationReceipt& receipt, QwenClonedVoice voice);
-Result<void, std::string> accept_doubao_status(CreationReceipt& receipt, const DoubaoVoiceStatus& status);
+// Records a creation's result in its receipt. A voice of the other service fails with
+// ReceiptProviderMismatch; one of another scope or slot with ReceiptScopeMismatch /
+// ReceiptSlotMismatch.
+Status accept_qwen_voice(CreationReceipt& receipt, QwenClonedVoice voice);
+Status accept_doubao_status(CreationReceipt& receipt, const DoubaoVoiceStatus& status);
 DoubaoCreationMetadata doubao_metadata(const DoubaoVoiceStatus& status);
 
 // Same target, and the outcome is Pending, Unknown or a Doubao voice in training.

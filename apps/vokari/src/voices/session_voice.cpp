@@ -4,8 +4,8 @@
 
 namespace vokari::session_voice {
 
-Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
-    api::ProviderKind kind, const Settings& s, const std::optional<std::string>& qwen_workspace_id) {
+Result<providers::ProviderSessionConfig> resolve_session_voice(api::ProviderKind kind, const Settings& s,
+                                                               const std::optional<std::string>& qwen_workspace_id) {
     providers::ProviderSessionConfig config;
     if (kind == api::ProviderKind::Doubao) {
         const bool named = s.doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts" ||
@@ -28,7 +28,7 @@ Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
     config.qwen_voice = s.qwen_voice;
     config.qwen_realtime_clone = s.qwen_realtime_clone;
     if (s.qwen_realtime_clone) {
-        if (!s.selected_qwen_clone.empty()) return Err(std::string("qwen voice modes cannot be combined"));
+        if (!s.selected_qwen_clone.empty()) return Err(ErrorCode::VoiceModesCombined, "qwen voice modes cannot be combined");
         return config;
     }
     if (s.selected_qwen_clone.empty()) return config;
@@ -39,10 +39,12 @@ Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
             break;
         }
     }
-    if (!saved) return Err(std::string("saved qwen clone is missing; choose a voice in audio settings"));
+    if (!saved) {
+        return Err(ErrorCode::SavedVoiceMissing, "saved qwen clone is missing; choose a voice in audio settings");
+    }
     if (auto refused = providers::voice_enrollment::qwen::validate_cloned_voice(saved->voice, scope.workspace_id,
                                                                               scope.region)) {
-        return Err(std::move(*refused));
+        return Err(ErrorCode::SavedVoiceOutOfScope, std::move(*refused));
     }
     config.qwen_saved_voice = saved->voice;
     return config;
@@ -57,7 +59,9 @@ bool saved_voice_set_aside(api::ProviderKind kind, const Settings& s) {
 Result<providers::ProviderSessionConfig, std::string> AppEngineSettings::resolve_session_voice(
     engine::ProviderKind kind, const providers::ProviderKeys& keys) {
     const Settings s = *settings_->lock();
-    return session_voice::resolve_session_voice(kind, s, keys.qwen_workspace_id);
+    auto resolved = session_voice::resolve_session_voice(kind, s, keys.qwen_workspace_id);
+    if (!resolved) return Err(std::move(resolved).error().message);
+    return std::move(resolved).value();
 }
 
 std::string AppEngineSettings::translation_node() {

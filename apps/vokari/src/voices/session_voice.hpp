@@ -1,6 +1,7 @@
 #pragma once
 // Which voice a session speaks with, decided from the saved voice settings before any
-// connection is made; conflicting or stale settings are refused with a text for the user.
+// connection is made; conflicting or stale settings are refused: VoiceModesCombined,
+// SavedVoiceMissing or SavedVoiceOutOfScope, with the text for the user as the detail.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +11,8 @@
 
 namespace vokari::session_voice {
 
-Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
-    api::ProviderKind kind, const Settings& settings, const std::optional<std::string>& qwen_workspace_id);
+Result<providers::ProviderSessionConfig> resolve_session_voice(api::ProviderKind kind, const Settings& settings,
+                                                               const std::optional<std::string>& qwen_workspace_id);
 
 // The product's service speaks with system voices only: true when the chosen saved voice of the
 // service `kind` is set aside for a start on it, so the user is told.
@@ -21,6 +22,7 @@ bool saved_voice_set_aside(api::ProviderKind kind, const Settings& settings);
 class AppEngineSettings final : public engine::EngineSettings {
 public:
     explicit AppEngineSettings(SharedSettings settings) : settings_(std::move(settings)) {}
+    // The engine takes the refusal as the text it shows.
     Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
         engine::ProviderKind kind, const providers::ProviderKeys& keys) override;
     std::string translation_node() override;

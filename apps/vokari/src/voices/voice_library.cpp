@@ -159,56 +159,70 @@ std::vector<VoiceLibraryRow> library_rows(const Settings& s, const providers::Pr
     return rows;
 }
 
-Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, std::string_view speaker_id) {
+Result<DoubaoClonedVoice> doubao_clone_for_use(const Settings& s, std::string_view speaker_id) {
     auto it = std::find_if(s.doubao_clones.begin(), s.doubao_clones.end(),
                            [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == speaker_id; });
-    if (it == s.doubao_clones.end()) return Err(std::string(kUnavailableVoice));
+    if (it == s.doubao_clones.end()) return Err(ErrorCode::SavedVoiceMissing, "no saved doubao voice of that id");
     if (providers::voice_enrollment::doubao::clone_speaker(it->voice) || slot_has_open_receipt(s, it->voice.slot)) {
-        return Err(std::string(kVoiceNotReady));
+        return Err(ErrorCode::SavedVoiceNotReady, "the saved doubao voice is not ready");
     }
     // The service charges a postpaid slot on its first real use: never without the user's yes.
-    if (postpaid(it->voice) && !it->usage_approved) return Err(std::string(kConfirmPostpaid));
+    if (postpaid(it->voice) && !it->usage_approved) {
+        return Err(ErrorCode::SavedVoiceNeedsApproval, "the postpaid voice's first use is not approved");
+    }
     return it->voice;
 }
 
-std::string choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
-                                      bool session_active, const SaveSettings& save, SaveFailed failed) {
+std::string voice_choice_text(const Status& chosen) {
+    if (chosen) return "";
+    switch (chosen.error().code) {
+        case ErrorCode::VoiceChangeDuringSession: return std::string(kStopTranslationFirst);
+        case ErrorCode::SavedVoiceOutOfScope: return std::string(kScopeMismatch);
+        case ErrorCode::SavedVoiceNotReady: return std::string(kVoiceNotReady);
+        case ErrorCode::SavedVoiceNeedsApproval: return std::string(kConfirmPostpaid);
+        case ErrorCode::SettingsWrite: return std::string(kVoiceSaveFailed);
+        default: return std::string(kUnavailableVoice);
+    }
+}
+
+Status choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
+                                 bool session_active, const SaveSettings& save, SaveFailed failed) {
     auto live = settings->lock();
-    if (session_active) return std::string(kStopTranslationFirst);
+    if (session_active) return Err(ErrorCode::VoiceChangeDuringSession, "a session is running");
     Settings copy = *live;
     auto it = std::find_if(copy.doubao_clones.begin(), copy.doubao_clones.end(),
                            [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == voice_id; });
-    if (it == copy.doubao_clones.end()) return std::string(kUnavailableVoice);
+    if (it == copy.doubao_clones.end()) return Err(ErrorCode::SavedVoiceMissing, "no saved doubao voice of that id");
     // The approval goes with the choice, in one save: a write that fails takes both back.
     if (approve && postpaid(it->voice)) it->usage_approved = true;
     auto usable = doubao_clone_for_use(copy, voice_id);
-    if (!usable) return usable.error();
+    if (!usable) return Err(std::move(usable).error());
     copy.selected_doubao_clone = std::string(voice_id);
     if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
-        return std::string(kVoiceSaveFailed);
+        return Err(ErrorCode::SettingsWrite, "the voice choice was not saved");
     }
-    return "";
+    return {};
 }
 
-std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
-                                   std::string_view voice_id, bool session_active, const SaveSettings& save,
-                                   SaveFailed failed) {
+Status save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
+                              std::string_view voice_id, bool session_active, const SaveSettings& save,
+                              SaveFailed failed) {
     auto live = settings->lock();
-    if (session_active) return std::string(kStopTranslationFirst);
+    if (session_active) return Err(ErrorCode::VoiceChangeDuringSession, "a session is running");
     Settings copy = *live;
     auto it = std::find_if(copy.qwen_clones.begin(), copy.qwen_clones.end(),
                            [&](const SavedQwenVoice& v) { return v.voice.voice_id == voice_id; });
-    if (it == copy.qwen_clones.end()) return std::string(kUnavailableVoice);
+    if (it == copy.qwen_clones.end()) return Err(ErrorCode::SavedVoiceMissing, "no saved qwen voice of that id");
     if (!providers::voice_enrollment::qwen::check_cloned_voice(it->voice, current_qwen_scope(copy, keys))) {
-        return std::string(kScopeMismatch);
+        return Err(ErrorCode::SavedVoiceOutOfScope, "the saved qwen voice is of another scope");
     }
     copy.selected_qwen_clone = std::string(voice_id);
     // The saved voice takes the real-time clone's place: a session cannot run both.
     copy.qwen_realtime_clone = false;
     if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
-        return std::string(kVoiceSaveFailed);
+        return Err(ErrorCode::SettingsWrite, "the voice choice was not saved");
     }
-    return "";
+    return {};
 }
 
 std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
@@ -241,7 +255,7 @@ std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings
         for (auto& r : copy.voice_creations) {
             const auto* d = std::get_if<CreationTarget::Doubao>(&r.target.value);
             if (!d || !(d->slot == status.slot)) continue;
-            if (auto ok = accept_doubao_status(r, status); !ok) return ok.error();
+            if (auto ok = accept_doubao_status(r, status); !ok) return ok.error().message;
             r.account_changed = false;
             name = r.name;
         }
@@ -304,9 +318,9 @@ void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::
     auto fixed = [&](std::string_view text) { set_message(page, VoiceQueryMessage{VoiceQueryMessage::Fixed{std::string(text)}}); };
     if (page.session_active) return fixed(kStopTranslationFirst);
     if (page.provider_doubao) {
-        const auto error =
+        const auto chosen =
             choose_saved_doubao_voice(deps_.settings, voice_id, confirmed, false, deps_.save, failed_on(page));
-        if (error == kConfirmPostpaid) {
+        if (!chosen && chosen.error().code == ErrorCode::SavedVoiceNeedsApproval) {
             // Ask first; nothing is chosen until the charge is approved.
             auto live = deps_.settings->lock();
             auto it = std::find_if(live->doubao_clones.begin(), live->doubao_clones.end(),
@@ -315,7 +329,7 @@ void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::
             page.postpaid_voice_text = it != live->doubao_clones.end() ? it->name : std::string();
             page.postpaid_confirm_visible = true;
         }
-        if (!error.empty()) return fixed(error);
+        if (!chosen) return fixed(voice_choice_text(chosen));
         page.postpaid_confirm_visible = false;
         build(page);
         set_message(page, {});

@@ -87,19 +87,28 @@ SavedVoiceLabels saved_voice_labels(const Settings& s, bool english);
 std::vector<VoiceLibraryRow> library_rows(const Settings& s, const providers::ProviderKeys& keys, bool doubao);
 
 // A saved Doubao voice as a session may speak with it: ready for translation, no creation of its
-// slot still open, and, on a postpaid slot, the first-use charge approved. Else the text to show.
-Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, std::string_view speaker_id);
+// slot still open (else SavedVoiceNotReady), and, on a postpaid slot, the first-use charge
+// approved (else SavedVoiceNeedsApproval); SavedVoiceMissing when there is none of that id.
+Result<DoubaoClonedVoice> doubao_clone_for_use(const Settings& s, std::string_view speaker_id);
+
+// The text a voice choice's refusal shows: kStopTranslationFirst, kUnavailableVoice,
+// kScopeMismatch, kVoiceNotReady, kConfirmPostpaid or kVoiceSaveFailed by its code; "" when the
+// choice stands.
+std::string voice_choice_text(const Status& chosen);
 
 // Chooses the saved Doubao voice `voice_id`; `approve` records the user's yes to a postpaid slot's
-// first-use charge first. "" when saved, else the text to show (kConfirmPostpaid while unapproved).
-// The choice stands in memory at once; a write that fails later puts it back and runs `failed`.
-std::string choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
-                                      bool session_active, const SaveSettings& save, SaveFailed failed = {});
+// first-use charge first. Refused as doubao_clone_for_use refuses (SavedVoiceNeedsApproval while
+// unapproved), with VoiceChangeDuringSession while a session runs, SettingsWrite when the save
+// failed at once. The choice stands in memory at once; a write that fails later puts it back and
+// runs `failed`.
+Status choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
+                                 bool session_active, const SaveSettings& save, SaveFailed failed = {});
 
-// The save_voice_settings rule for a saved Qwen voice: "" when saved, else the text to show.
-std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
-                                   std::string_view voice_id, bool session_active, const SaveSettings& save,
-                                   SaveFailed failed = {});
+// The save_voice_settings rule for a saved Qwen voice; refused with VoiceChangeDuringSession,
+// SavedVoiceMissing, SavedVoiceOutOfScope or SettingsWrite.
+Status save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
+                              std::string_view voice_id, bool session_active, const SaveSettings& save,
+                              SaveFailed failed = {});
 
 // The select_voice rule for the three Doubao options (0 real-time clone, 1 and 2 the system
 // voices): nothing for an index above 2; else the text for voice_settings_error ("" when the

@@ -193,9 +193,9 @@ bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::
 
 void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const settings::SettingsSave& save) {
     const std::string voice_id = w.get_postpaid_voice_id().toStdString();
-    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), save,
-                                                         show_failed_choice(w, settings));
-    show_voice_choice(w, settings, error);
+    const auto chosen = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), save,
+                                                          show_failed_choice(w, settings));
+    show_voice_choice(w, settings, voices::voice_choice_text(chosen));
     w.set_postpaid_voice_confirm_visible(false);
 }
 
@@ -211,15 +211,15 @@ void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, 
                        const ui::VoiceSettingsRecord& choice, const settings::SettingsSave& save) {
     const std::string voice_id = choice.text.toStdString();
     if (choice.kind == 0) {
-        const auto error = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), save,
+        const auto saved = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), save,
                                                           show_failed_choice(w, settings));
-        show_voice_choice(w, settings, error);
+        show_voice_choice(w, settings, voices::voice_choice_text(saved));
         return;
     }
-    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), save,
-                                                         show_failed_choice(w, settings));
-    if (error != voices::kConfirmPostpaid) {
-        show_voice_choice(w, settings, error);
+    const auto chosen = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), save,
+                                                          show_failed_choice(w, settings));
+    if (chosen || chosen.error().code != ErrorCode::SavedVoiceNeedsApproval) {
+        show_voice_choice(w, settings, voices::voice_choice_text(chosen));
         return;
     }
     // Nothing is chosen until the user accepts the first-use fee in the confirmation.

@@ -160,6 +160,37 @@ enum class ErrorCode : std::uint8_t {
     // RTC desktop, managed meeting and venue
     // (end of RTC desktop, managed meeting and venue)
     // settings, stored files and voices
+    // a stored file's text: not TOML, or not UTF-8 (read, or given to the writer)
+    StoredFileSyntax,
+    StoredTextNotUtf8,
+    // a stored record's field: absent, of another type, naming no variant, beyond its range
+    StoredFieldMissing,
+    StoredFieldType,
+    StoredVariantUnknown,
+    StoredValueOutOfRange,
+    // a voice creation target or display name the service would refuse
+    VoiceSlotInvalid,
+    VoiceScopeInvalid,
+    VoicePreferredNameInvalid,
+    VoiceNameInvalid,
+    // a creation's result that does not belong to its receipt: another service, scope or slot,
+    // or no receipt at all
+    ReceiptMissing,
+    ReceiptTargetMismatch,
+    ReceiptProviderMismatch,
+    ReceiptScopeMismatch,
+    ReceiptSlotMismatch,
+    // the saved voice a session would speak with or the user picks: two modes chosen, gone, not
+    // of the settings' model, region or workspace, not trained yet, its first-use charge not
+    // approved; or picked while a session runs
+    VoiceModesCombined,
+    SavedVoiceMissing,
+    SavedVoiceOutOfScope,
+    SavedVoiceNotReady,
+    SavedVoiceNeedsApproval,
+    VoiceChangeDuringSession,
+    // a settings save that did not reach the disk
+    SettingsWrite,
     // (end of settings, stored files and voices)
     // cables, devices and the platform
     // (end of cables, devices and the platform)
@@ -293,6 +324,28 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     // RTC desktop, managed meeting and venue
     // (end of RTC desktop, managed meeting and venue)
     // settings, stored files and voices
+    {ErrorCode::StoredFileSyntax, "STORED_FILE_SYNTAX"},
+    {ErrorCode::StoredTextNotUtf8, "STORED_TEXT_NOT_UTF8"},
+    {ErrorCode::StoredFieldMissing, "STORED_FIELD_MISSING"},
+    {ErrorCode::StoredFieldType, "STORED_FIELD_TYPE"},
+    {ErrorCode::StoredVariantUnknown, "STORED_VARIANT_UNKNOWN"},
+    {ErrorCode::StoredValueOutOfRange, "STORED_VALUE_OUT_OF_RANGE"},
+    {ErrorCode::VoiceSlotInvalid, "VOICE_SLOT_INVALID"},
+    {ErrorCode::VoiceScopeInvalid, "VOICE_SCOPE_INVALID"},
+    {ErrorCode::VoicePreferredNameInvalid, "VOICE_PREFERRED_NAME_INVALID"},
+    {ErrorCode::VoiceNameInvalid, "VOICE_NAME_INVALID"},
+    {ErrorCode::ReceiptMissing, "RECEIPT_MISSING"},
+    {ErrorCode::ReceiptTargetMismatch, "RECEIPT_TARGET_MISMATCH"},
+    {ErrorCode::ReceiptProviderMismatch, "RECEIPT_PROVIDER_MISMATCH"},
+    {ErrorCode::ReceiptScopeMismatch, "RECEIPT_SCOPE_MISMATCH"},
+    {ErrorCode::ReceiptSlotMismatch, "RECEIPT_SLOT_MISMATCH"},
+    {ErrorCode::VoiceModesCombined, "VOICE_MODES_COMBINED"},
+    {ErrorCode::SavedVoiceMissing, "SAVED_VOICE_MISSING"},
+    {ErrorCode::SavedVoiceOutOfScope, "SAVED_VOICE_OUT_OF_SCOPE"},
+    {ErrorCode::SavedVoiceNotReady, "SAVED_VOICE_NOT_READY"},
+    {ErrorCode::SavedVoiceNeedsApproval, "SAVED_VOICE_NEEDS_APPROVAL"},
+    {ErrorCode::VoiceChangeDuringSession, "VOICE_CHANGE_DURING_SESSION"},
+    {ErrorCode::SettingsWrite, "SETTINGS_WRITE"},
     // (end of settings, stored files and voices)
     // cables, devices and the platform
     // (end of cables, devices and the platform)

@@ -29,10 +29,19 @@ enum class JsonErrorKind {
     Syntax,     // malformed text, invalid UTF-8
     Eof,        // the text ended inside a value (or was empty)
     Trailing,   // something other than whitespace after the value
-    Duplicate,  // a member name given twice in one object
+    Duplicate,  // a member name given twice in one object (or a record's field twice)
     Depth,      // nesting over the limit
     Bom,        // a byte order mark where none is allowed
-    Data,       // a well-formed value that a reader refused (type, range, members)
+    // A well-formed value that a reader refused: of another type, out of its range or set, an
+    // array of the wrong length, a required field absent, a field or variant it does not know,
+    // or (Data) the reader's own reason.
+    InvalidType,
+    InvalidValue,
+    InvalidLength,
+    MissingField,
+    UnknownField,
+    UnknownVariant,
+    Data,
 };
 
 struct JsonError {
