@@ -151,7 +151,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     auto failing = std::make_shared<std::atomic<bool>>(true);
     auto sources = fake_devices(false);
     sources.cables = [failing]() -> Result<cables::CableDetection, Error> {
-        if (*failing) return Err(Error("detect", "无法连接声音服务（PulseAudio），请确认它正在运行"));
+        if (*failing) return Err(Error(ErrorCode::SoundServerUnreachable, "无法连接声音服务（PulseAudio），请确认它正在运行"));
         return cables::CableDetection{};
     };
     catalog = *controller::AudioCatalog::spawn(sources);
