@@ -338,14 +338,14 @@ TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
     const struct {
         const char* name;
         bool english;
-        std::function<Result<void, std::string>()> open;
+        std::function<Result<void, Error>()> open;
         const char* toast;
     } cases[] = {
-        {"opened", false, [] { return Result<void, std::string>(); }, ""},
-        {"program missing", false, [] { return Result<void, std::string>(Err(std::string("not installed"))); },
+        {"opened", false, [] { return Result<void, Error>(); }, ""},
+        {"program missing", false, [] { return Result<void, Error>(Err(ErrorCode::SoundSettingsNotInstalled, "not installed")); },
          "请在 Windows 设置中允许桌面应用访问麦克风"},
         {"program missing, English", true,
-         [] { return Result<void, std::string>(Err(std::string("not installed"))); },
+         [] { return Result<void, Error>(Err(ErrorCode::SoundSettingsNotInstalled, "not installed")); },
          "Allow desktop apps to access the microphone in Windows Settings"},
         {"no opener at all", false, nullptr, "请在 Windows 设置中允许桌面应用访问麦克风"},
     };
@@ -364,7 +364,7 @@ TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
 TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
     handlers::register_misc_handlers(w(), misc_ports());
     using F = ui::PlatformFacts;
-    const auto failed = [] { return Result<void, std::string>(Err(std::string("spawn failed"))); };
+    const auto failed = [] { return Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "spawn failed")); };
     const struct {
         const char* name;
         bool installed;
@@ -399,7 +399,7 @@ TEST_F(Devices, TheSoundSettingsFailureStaysLongEnoughToRead) {
                              F::SoundSettings::Pavucontrol, false});
     w().set_english_ui(true);
     w().set_toast_text(QString());
-    stand_ins->privacy_settings = [] { return Result<void, std::string>(Err(std::string("not installed"))); };
+    stand_ins->privacy_settings = [] { return Result<void, Error>(Err(ErrorCode::SoundSettingsNotInstalled, "not installed")); };
     w().wizard_controller().open_microphone_privacy_settings();
     ASSERT_TRUE(text(prop("toast_text")).starts_with("The sound settings program pavucontrol is not installed."));
     QTest::qWait(4000);
@@ -429,7 +429,7 @@ TEST_F(Devices, TheSoundSettingsButtonsFailureReadsInTheInterfaceLanguage) {
         {"Windows, Chinese", F{}, false, "无法打开 Windows 声音设置：spawn failed"},
         {"Windows, English", F{}, true, "Could not open Windows Sound settings: spawn failed"},
     };
-    stand_ins->sound_settings = [] { return Result<void, std::string>(Err(std::string("spawn failed"))); };
+    stand_ins->sound_settings = [] { return Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "spawn failed")); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         w().set_platform_facts(c.facts);
@@ -439,7 +439,7 @@ TEST_F(Devices, TheSoundSettingsButtonsFailureReadsInTheInterfaceLanguage) {
         EXPECT_EQ(text(prop("audio_status_text")), c.status);
     }
     // An opened panel leaves the line as it was.
-    stand_ins->sound_settings = [] { return Result<void, std::string>(); };
+    stand_ins->sound_settings = [] { return Result<void, Error>(); };
     w().set_audio_status_text(QString());
     w().wizard_controller().open_sound_control_panel();
     EXPECT_EQ(text(prop("audio_status_text")), "");
@@ -549,7 +549,8 @@ TEST(ListenSourceRequests, SentUnderGrowingGenerations) {
     receiver.close();
     const auto closed = control.request(handlers::ListenSource::off());
     ASSERT_FALSE(closed);
-    EXPECT_EQ(closed.error(), "source control worker closed");
+    EXPECT_EQ(closed.error().code, ErrorCode::AudioWorkerClosed);
+    EXPECT_EQ(closed.error().message, "source control worker closed");
     EXPECT_EQ(control.selection_generation(), 3u) << "a refused request still used its generation";
 }
 

@@ -72,11 +72,13 @@ public:
     }
     void set_listen_volume(std::uint32_t v) override { workers_.volumes.push_back(v); }
     handlers::Endpoints capture_endpoints() const override { return {}; }
-    Result<void, std::string> open_privacy_settings() override {
-        return privacy_settings ? privacy_settings() : Result<void, std::string>(Err(std::string("not available")));
+    Result<void, Error> open_privacy_settings() override {
+        return privacy_settings ? privacy_settings()
+                                : Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "not available"));
     }
-    Result<void, std::string> open_sound_settings() override {
-        return sound_settings ? sound_settings() : Result<void, std::string>(Err(std::string("not available")));
+    Result<void, Error> open_sound_settings() override {
+        return sound_settings ? sound_settings()
+                              : Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "not available"));
     }
 
     std::optional<handlers::AccountSnapshot> snapshot() const override { return signed_in; }
@@ -90,8 +92,8 @@ public:
     }
 
     bool microphone_follower = true;
-    std::function<Result<void, std::string>()> privacy_settings;
-    std::function<Result<void, std::string>()> sound_settings;
+    std::function<Result<void, Error>()> privacy_settings;
+    std::function<Result<void, Error>()> sound_settings;
     std::optional<handlers::AccountSnapshot> signed_in;
     mutable int status_refreshes = 0;
     std::optional<std::string> base;
@@ -106,10 +108,10 @@ private:
 class SourceControlSender final : public handlers::ListenSourceRequests {
 public:
     explicit SourceControlSender(Sender<handlers::ListenSourceRequest> requests) : requests_(std::move(requests)) {}
-    Result<std::uint64_t, std::string> request(handlers::ListenSource source) override {
+    Result<std::uint64_t, Error> request(handlers::ListenSource source) override {
         const std::uint64_t generation = ++selection_generation_;
         if (!requests_.send(handlers::ListenSourceRequest{std::move(source), generation})) {
-            return Err(std::string(handlers::kSourceWorkerClosed));
+            return Err(ErrorCode::AudioWorkerClosed, std::string(handlers::kSourceWorkerClosed));
         }
         return generation;
     }
@@ -124,9 +126,9 @@ private:
 class AudioCatalogSender final : public handlers::AudioCatalogRequests {
 public:
     explicit AudioCatalogSender(Sender<std::uint64_t> requests) : requests_(std::move(requests)) {}
-    Result<std::uint64_t, std::string> request() override {
+    Result<std::uint64_t, Error> request() override {
         const std::uint64_t serial = ++serial_;
-        if (!requests_.send(serial)) return Err(std::string(handlers::kAudioCatalogClosed));
+        if (!requests_.send(serial)) return Err(ErrorCode::AudioWorkerClosed, std::string(handlers::kAudioCatalogClosed));
         return serial;
     }
 

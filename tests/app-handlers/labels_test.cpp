@@ -147,7 +147,7 @@ TEST(Labels, DeviceFaultLines) {
     };
     for (const auto& c : cases) EXPECT_EQ(handlers::device_fault_line(c.fault, c.kind, seen), c.line) << c.fault;
     // The audio and device code give a missing device its kind from the code it carries.
-    Error gone("DEVICES", audio::kDeviceMissing, "selected physical output unavailable: headset_b");
+    Error gone(ErrorCode::DeviceMissing, "selected physical output unavailable: headset_b");
     EXPECT_EQ(Fault::of(gone), failed) << "no id, no device to name";
     EXPECT_EQ(Fault::of(std::move(gone).about("headset_b")), Fault::missing("headset_b"));
     EXPECT_EQ(Fault::of(Error("AUDIO_STREAM", "cubeb stream start: Error").about("headset_b")), failed);

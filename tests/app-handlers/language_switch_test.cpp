@@ -36,7 +36,7 @@ TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
     } cases[] = {
         {"toast", "toast_text",
          [&] {
-             stand_ins->privacy_settings = [] { return Result<void, std::string>(Err(std::string("spawn failed"))); };
+             stand_ins->privacy_settings = [] { return Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "spawn failed")); };
              w().set_platform_facts(ui::PlatformFacts{ui::PlatformFacts::KeyProtection::UserKeyFile,
                                                       ui::PlatformFacts::CableInstaller::SoundServerModules,
                                                       ui::PlatformFacts::SoundSettings::Pavucontrol, false});

@@ -1,6 +1,7 @@
 // The audio catalog thread: one result per request, stale results never delivered, and the
 // first failing step is the result.
 #include "devices/window/audio_catalog.hpp"
+#include "vokari/cables/cable_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,14 @@ struct FakeDevices {
     std::atomic<int> builds{0};
     std::shared_future<void> hold_first;  // holds the first build until set
     bool processes_fail = false;
+    std::optional<Error> cables_fail;
     bool no_default_output = false;
 
     controller::CatalogSources sources() {
         controller::CatalogSources s;
         s.cables = [this]() -> Result<cables::CableDetection, Error> {
             if (builds.fetch_add(1) == 0 && hold_first.valid()) hold_first.wait();
+            if (cables_fail) return Err(*cables_fail);
             return cables::CableDetection{};
         };
         s.microphones = [] {
@@ -33,8 +36,8 @@ struct FakeDevices {
             return std::vector{devices::ListenSource::system()};
         };
         s.outputs = [] { return Result<std::vector<devices::DeviceEntry>, Error>(std::vector<devices::DeviceEntry>{}); };
-        s.default_output = [this]() -> Result<std::string, std::string> {
-            if (no_default_output) return Err(std::string("no default output"));
+        s.default_output = [this]() -> Result<std::string, Error> {
+            if (no_default_output) return Err(ErrorCode::DeviceMissing, "no default output");
             return std::string("speakers");
         };
         return s;
@@ -76,7 +79,29 @@ TEST(AudioCatalog, AFailedProcessListIsTheWholeResult) {
     const auto r = controller::build_audio_catalog(fake.sources());
     ASSERT_FALSE(r);
     // In the window's words, the host's own text only as the detail.
-    EXPECT_EQ(r.error(), "无法读取正在播放声音的应用（audio host exited with status 3）");
+    EXPECT_EQ(r.error().message, "无法读取正在播放声音的应用（audio host exited with status 3）");
+}
+
+// A failed step keeps its code, by which the window tells a lost sound server from any other
+// failure; a text already in the window's words is not wrapped again.
+TEST(AudioCatalog, AFailedCableScanKeepsItsCode) {
+    struct Case {
+        Error failure;
+        ErrorCode code;
+        const char* message;
+    };
+    for (const Case& c : {Case{Error(ErrorCode::SoundServerUnreachable, cables::kSoundServerUnreachable),
+                               ErrorCode::SoundServerUnreachable, cables::kSoundServerUnreachable},
+                          Case{Error("CABLE_DETECT", "cubeb enumerate: Error"), ErrorCode::None,
+                               "无法读取音频设备列表（cubeb enumerate: Error）"}}) {
+        SCOPED_TRACE(c.failure.to_string());
+        FakeDevices fake;
+        fake.cables_fail = c.failure;
+        const auto r = controller::build_audio_catalog(fake.sources());
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().code, c.code);
+        EXPECT_EQ(r.error().message, c.message);
+    }
 }
 
 TEST(AudioCatalog, AMissingDefaultOutputStillGivesACatalog) {
@@ -85,7 +110,7 @@ TEST(AudioCatalog, AMissingDefaultOutputStillGivesACatalog) {
     const auto r = controller::build_audio_catalog(fake.sources());
     ASSERT_TRUE(r);
     ASSERT_FALSE(r->default_output);
-    EXPECT_EQ(r->default_output.error(), "no default output");
+    EXPECT_EQ(r->default_output.error().message, "no default output");
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ controller::CatalogSources fake_devices(bool processes_fail) {
         return std::vector<devices::ListenSource>{};
     };
     s.outputs = [] { return Result<std::vector<devices::DeviceEntry>, Error>(std::vector<devices::DeviceEntry>{}); };
-    s.default_output = []() -> Result<std::string, std::string> { return std::string("speakers"); };
+    s.default_output = []() -> Result<std::string, Error> { return std::string("speakers"); };
     return s;
 }
 
@@ -151,7 +151,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     auto failing = std::make_shared<std::atomic<bool>>(true);
     auto sources = fake_devices(false);
     sources.cables = [failing]() -> Result<cables::CableDetection, Error> {
-        if (*failing) return Err(Error("detect", "无法连接声音服务（PulseAudio），请确认它正在运行"));
+        if (*failing) return Err(Error(ErrorCode::SoundServerUnreachable, "无法连接声音服务（PulseAudio），请确认它正在运行"));
         return cables::CableDetection{};
     };
     catalog = *controller::AudioCatalog::spawn(sources);
@@ -812,9 +812,8 @@ TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLang
     w().set_toast_text(QString());
     controller::DeviceTimers timers(deps());
     timers.poll_audio_followers();
-    const Error missing = Error("CABLE_RESOLVE", audio::kDeviceMissing,
-                                "configured Output endpoint hifi_cable_input is unavailable")
-                              .about("hifi_cable_input");
+    const Error missing =
+        Error(ErrorCode::DeviceMissing, "configured Output endpoint hifi_cable_input is unavailable").about("hifi_cable_input");
     ASSERT_TRUE(report(audio::fault_text(missing), false, audio::DeviceFault::of(missing)));
     timers.poll_audio_followers();
     const QString line = text("session_error_text");

@@ -53,7 +53,7 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     ASSERT_TRUE(ctx.source_control);
 
     auto sent = ctx.source_control->request(ListenSource::system());
-    ASSERT_TRUE(sent) << sent.error();
+    ASSERT_TRUE(sent) << sent.error().message;
     EXPECT_EQ(*sent, 1u) << "the worker's own generation";
     // Published as not ready before the worker has answered.
     ctx.audio->listen_source_ready = true;
@@ -76,7 +76,8 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     workers.source.reset();
     sent = ctx.source_control->request(ListenSource::off());
     ASSERT_FALSE(sent);
-    EXPECT_EQ(sent.error(), handlers::kSourceWorkerClosed);
+    EXPECT_EQ(sent.error().code, ErrorCode::AudioWorkerClosed);
+    EXPECT_EQ(sent.error().message, handlers::kSourceWorkerClosed);
 }
 
 TEST(HandlerWorkers, ThePollJudgesTheChosenRowsAndLeavesTheListsAndChoicesAlone) {

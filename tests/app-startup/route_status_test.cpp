@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -32,8 +34,8 @@ public:
         if (!node) return std::nullopt;
         return account::CachedNode{*node, remaining};
     }
-    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(api::ProviderKind provider,
-                                                                          std::string mode) override {
+    boost::asio::awaitable<Result<void, Error>> refresh_node_probe(api::ProviderKind provider,
+                                                                    std::string mode) override {
         {
             std::lock_guard lock(mutex);
             probes.emplace_back(provider, mode);
@@ -42,7 +44,7 @@ public:
             boost::asio::steady_timer long_wait(co_await boost::asio::this_coro::executor, 1h);
             co_await long_wait.async_wait(boost::asio::use_awaitable);
         }
-        co_return Result<void, std::string>();
+        co_return Result<void, Error>();
     }
     std::shared_ptr<void> follow_changes(std::function<void()> changed) override {
         return changes->follow(std::move(changed));
@@ -182,6 +184,20 @@ TEST_F(RouteStatusTest, AMeasurementPastItsLimitEndsWithTheTimeoutText) {
     ASSERT_TRUE(settle(route));
     EXPECT_TRUE(prop("region_measured").toBool());
     EXPECT_FALSE(route.probe_running());
+}
+
+// Past its limit the measurement fails by its own code; the text stays the window's.
+TEST_F(RouteStatusTest, AMeasurementPastItsLimitFailsByItsCode) {
+    account->hang = true;
+    boost::asio::io_context io;
+    std::optional<Result<void, Error>> outcome;
+    boost::asio::co_spawn(io, controller::probe_route(account, api::ProviderKind::Qwen, "meeting", 0ms),
+                          [&](std::exception_ptr, Result<void, Error> r) { outcome = std::move(r); });
+    io.run();
+    ASSERT_TRUE(outcome);
+    ASSERT_FALSE(*outcome);
+    EXPECT_EQ(outcome->error().code, ErrorCode::RouteProbeTimeout);
+    EXPECT_EQ(outcome->error().message, controller::kRouteProbeTimeout);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(FakeController, OpenAnswersEachCheckInOrder) {
               "capture writer missing");
 }
 
-// Callers tell failures apart by kind and libcubeb code, never by the message.
+// Callers tell failures apart by code, kind and libcubeb number, never by the message.
 TEST_F(FakeController, FailuresCarryTheirKindAndCubebCode) {
     struct Case {
         const char* what;
@@ -118,11 +118,13 @@ TEST_F(FakeController, FailuresCarryTheirKindAndCubebCode) {
         int enumerate_result;
         int stream_init_result;
         const char* kind;
-        std::optional<std::int64_t> code;
+        std::optional<std::int64_t> number;
+        ErrorCode code = ErrorCode::None;
     };
     const Case cases[] = {
         // A device asked for by its id and not there says so by its own code.
-        {"no match", {{"a", "A"}}, DeviceSelection::id("b"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnavailable, kDeviceMissing},
+        {"no match", {{"a", "A"}}, DeviceSelection::id("b"), CUBEB_OK, CUBEB_OK, "DEVICE_MISSING", {},
+         ErrorCode::DeviceMissing},
         {"no match by name", {{"a", "A"}}, DeviceSelection::name("B"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnavailable, {}},
         {"ambiguous", {{"a", "S"}, {"b", "S"}}, DeviceSelection::name("S"), CUBEB_OK, CUBEB_OK,
          error_kind::kDeviceAmbiguous, {}},
@@ -140,7 +142,8 @@ TEST_F(FakeController, FailuresCarryTheirKindAndCubebCode) {
         auto opened = controller.request_output(c.selection, queue());
         ASSERT_FALSE(opened.has_value()) << c.what;
         EXPECT_EQ(opened.error().kind, c.kind) << c.what;
-        EXPECT_EQ(opened.error().number, c.code) << c.what;
+        EXPECT_EQ(opened.error().number, c.number) << c.what;
+        EXPECT_EQ(opened.error().code, c.code) << c.what;
     }
     fake().enumerate_result = CUBEB_OK;
     fake().stream_init_result = CUBEB_OK;

@@ -215,9 +215,7 @@ TEST_F(AudioSetup, CableCheck) {
         detections = 0;
         results = {ready_pair(), ready_pair()};
         steps.verify_isolation = [](const cables::CableRoutes&) -> Result<void, Error> {
-            return Err(Error(cables::error_kind::kResolve, audio::kDeviceMissing,
-                             "configured Output endpoint vb-out is unavailable")
-                           .about("vb-out"));
+            return Err(Error(ErrorCode::DeviceMissing, "configured Output endpoint vb-out is unavailable").about("vb-out"));
         };
         auto r = run_cable_check(settings, steps);
         ASSERT_FALSE(r.has_value());
@@ -319,9 +317,14 @@ TEST_F(AudioSetup, PreflightResultIsKeptOnlyWhileTheSelectionStands) {
     s.windows_cables_verified = "old";
     const WindowsAudioRoutes at_click = s.windows_audio;
 
-    EXPECT_EQ(settle_audio_preflight(s, at_click, false, d).error(), "Audio or account selection changed; start again");
-    s.listen_source = ListenChoice::system();
-    EXPECT_EQ(settle_audio_preflight(s, at_click, true, d).error(), "Audio or account selection changed; start again");
+    for (bool window_unchanged : {false, true}) {
+        SCOPED_TRACE(window_unchanged);
+        const auto refused = settle_audio_preflight(s, at_click, window_unchanged, d);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, ErrorCode::AudioSelectionChanged);
+        EXPECT_EQ(refused.error().message, "Audio or account selection changed; start again");
+        s.listen_source = ListenChoice::system();
+    }
     EXPECT_EQ(s.windows_cables_verified, "old");
     EXPECT_FALSE(saved());
 
@@ -341,7 +344,8 @@ TEST(AudioPreflight, ChangedCableIsRefused) {
     };
     auto r = run_audio_preflight(WindowsAudioRoutes{"vb-out", "vb-in", "other-out", "other-in"}, steps);
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), "Selected Hi-Fi Cable changed; detect the intended endpoints again");
+    EXPECT_EQ(r.error().code, ErrorCode::HifiFormatFailed);
+    EXPECT_EQ(r.error().message, "Selected Hi-Fi Cable changed; detect the intended endpoints again");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(HifiLineTest, FailuresReadInTheInterfaceLanguageAndTheDesktopsWords) {
              // The text decides nothing: a fault's words without its code are shown as they came,
              Case{Error(cables::error_kind::kCheck, busy), false, D::Linux, busy},
              // and another area's code is not a fault of the check.
-             Case{Error(cables::error_kind::kResolve, audio::kDeviceMissing, "configured Output endpoint vb-out is unavailable"),
+             Case{Error(ErrorCode::DeviceMissing, "configured Output endpoint vb-out is unavailable"),
                   false, D::Windows, "configured Output endpoint vb-out is unavailable"},
          }) {
         SCOPED_TRACE(c.error.to_string());

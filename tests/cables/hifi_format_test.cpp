@@ -23,20 +23,20 @@ struct FakePolicy final : platform::FormatPolicy {
     std::vector<std::string> writes;
     std::string missing_client;  // an endpoint whose audio client cannot be activated
 
-    Result<void, std::string> activate(std::string_view id) override {
-        if (id == missing_client) return Err(std::string("Element not found. (0x80070490)"));
+    Result<void, Error> activate(std::string_view id) override {
+        if (id == missing_client) return Err(ErrorCode::AudioEndpointNotFound, "Element not found. (0x80070490)");
         return {};
     }
-    Result<WaveFormat, std::string> device_format(std::string_view id) override {
+    Result<WaveFormat, Error> device_format(std::string_view id) override {
         return formats.at(std::string(id)).device;
     }
-    Result<WaveFormat, std::string> mix_format(std::string_view id) override { return formats.at(std::string(id)).mix; }
+    Result<WaveFormat, Error> mix_format(std::string_view id) override { return formats.at(std::string(id)).mix; }
     bool supports(std::string_view id, const WaveFormat& f) override { return accepts(id, f); }
-    Result<void, std::string> set_format(std::string_view id, const WaveFormat& d, const WaveFormat& m) override {
+    Result<void, Error> set_format(std::string_view id, const WaveFormat& d, const WaveFormat& m) override {
         writes.emplace_back(id);
         const int n = static_cast<int>(std::count(writes.begin(), writes.end(), std::string(id)));
         auto it = fail_writes.find(std::string(id));
-        if (it != fail_writes.end() && it->second == n) return Err(std::string("Access is denied. (0x80070005)"));
+        if (it != fail_writes.end() && it->second == n) return Err(ErrorCode::AudioFormatNotSet, "Access is denied. (0x80070005)");
         formats[std::string(id)] = {d, m};
         return {};
     }
@@ -71,17 +71,17 @@ struct FormatRun {
             if (detections.size() > 1) detections.pop_front();
             return d;
         };
-        steps.open_policy = [this]() -> Result<std::unique_ptr<platform::FormatPolicy>, std::string> {
+        steps.open_policy = [this]() -> Result<std::unique_ptr<platform::FormatPolicy>, Error> {
             ++policies_opened;
             // The fake outlives each run; hand out a forwarding wrapper.
             struct Forward final : platform::FormatPolicy {
                 std::shared_ptr<FakePolicy> p;
-                Result<WaveFormat, std::string> device_format(std::string_view id) override { return p->device_format(id); }
-                Result<WaveFormat, std::string> mix_format(std::string_view id) override { return p->mix_format(id); }
-                Result<void, std::string> activate(std::string_view id) override { return p->activate(id); }
+                Result<WaveFormat, Error> device_format(std::string_view id) override { return p->device_format(id); }
+                Result<WaveFormat, Error> mix_format(std::string_view id) override { return p->mix_format(id); }
+                Result<void, Error> activate(std::string_view id) override { return p->activate(id); }
                 bool supports(std::string_view id, const WaveFormat& f) override { return p->supports(id, f); }
-                Result<void, std::string> set_format(std::string_view id, const WaveFormat& d,
-                                                     const WaveFormat& m) override {
+                Result<void, Error> set_format(std::string_view id, const WaveFormat& d,
+                                               const WaveFormat& m) override {
                     return p->set_format(id, d, m);
                 }
             };
@@ -89,7 +89,7 @@ struct FormatRun {
             f->p = policy;
             return std::unique_ptr<platform::FormatPolicy>(std::move(f));
         };
-        steps.check_engine = [this](const std::vector<std::string>&) -> Result<void, std::string> {
+        steps.check_engine = [this](const std::vector<std::string>&) -> Result<void, Error> {
             ++engine_checks;
             return {};
         };
@@ -125,6 +125,8 @@ TEST(HifiFormat, AnEndpointWithoutAnAudioClientStopsBeforeAnyWrite) {
     r.detections = {hifi(Kind::NeedsAttention, 44100, 48000)};
     auto d = r.configure();
     ASSERT_FALSE(d.has_value());
+    // The platform's own failure goes on with its code.
+    EXPECT_EQ(d.error().code, ErrorCode::AudioEndpointNotFound);
     EXPECT_EQ(d.error().message, "Element not found. (0x80070490)");
     EXPECT_TRUE(r.policy->writes.empty());
 }
@@ -135,16 +137,17 @@ TEST(HifiFormat, RefusalsWriteNothing) {
         std::optional<CableRoutes> routes;
         const char* text;
         std::optional<CableFault> fault;  // what the window picks its own text by
+        ErrorCode code;
     };
     const std::vector<Case> cases{
         {hifi(Kind::NotInstalled, 0, 0), std::nullopt,
          "Hi-Fi Cable endpoints are not ready; detect again after installing or restarting Windows",
-         CableFault::HifiEndpointsNotReady},
+         CableFault::HifiEndpointsNotReady, ErrorCode::HifiEndpointsNotReady},
         {hifi(Kind::RestartRequired, 0, 0), std::nullopt,
          "Hi-Fi Cable endpoints are not ready; detect again after installing or restarting Windows",
-         CableFault::HifiEndpointsNotReady},
+         CableFault::HifiEndpointsNotReady, ErrorCode::HifiEndpointsNotReady},
         {hifi(Kind::NeedsAttention, 44100, 48000), CableRoutes{"", "", "other-out", "other-in"},
-         "Selected Hi-Fi Cable changed; detect the intended endpoints again", std::nullopt},
+         "Selected Hi-Fi Cable changed; detect the intended endpoints again", std::nullopt, ErrorCode::HifiFormatFailed},
     };
     for (const auto& c : cases) {
         FormatRun r;
@@ -153,6 +156,7 @@ TEST(HifiFormat, RefusalsWriteNothing) {
         ASSERT_FALSE(d.has_value());
         EXPECT_EQ(d.error().message, c.text);
         EXPECT_EQ(cable_fault_of(d.error()), c.fault);
+        EXPECT_EQ(d.error().code, c.code);
         EXPECT_TRUE(r.policy->writes.empty());
     }
 }
@@ -182,6 +186,7 @@ TEST(HifiFormat, FailedWriteRestoresCaptureThenRender) {
     auto d = r.configure();
     ASSERT_FALSE(d.has_value());
     // The failed capture write is retried as a restoration, then the render side is restored.
+    EXPECT_EQ(d.error().code, ErrorCode::AudioFormatNotSet);
     EXPECT_EQ(d.error().message, "Set audio format: Access is denied. (0x80070005)");
     EXPECT_EQ(r.policy->writes, (std::vector<std::string>{"hf-out", "hf-in", "hf-in", "hf-out"}));
     EXPECT_EQ(r.policy->formats["hf-out"].device, before.at("hf-out").device);
@@ -201,6 +206,7 @@ TEST(HifiFormat, ChangedCableDuringSetupIsRestored) {
     const auto before = r.policy->formats;
     auto d = r.configure();
     ASSERT_FALSE(d.has_value());
+    EXPECT_EQ(d.error().code, ErrorCode::HifiFormatFailed);
     EXPECT_EQ(d.error().message, "Hi-Fi Cable changed during setup; detect again");
     EXPECT_EQ(r.policy->formats["hf-out"].device, before.at("hf-out").device);
     EXPECT_EQ(r.policy->formats["hf-in"].device, before.at("hf-in").device);
@@ -209,11 +215,13 @@ TEST(HifiFormat, ChangedCableDuringSetupIsRestored) {
 TEST(HifiFormat, PolicyUnavailable) {
     FormatRun r;
     r.detections = {hifi(Kind::NeedsAttention, 44100, 48000)};
-    r.steps.open_policy = []() -> Result<std::unique_ptr<platform::FormatPolicy>, std::string> {
-        return Err(std::string("Class not registered (0x80040154)"));
+    r.steps.open_policy = []() -> Result<std::unique_ptr<platform::FormatPolicy>, Error> {
+        return Err(ErrorCode::AudioFormatPolicyUnavailable, "Class not registered (0x80040154)");
     };
-    EXPECT_EQ(r.configure().error().message,
-              "Automatic audio configuration is unavailable: Class not registered (0x80040154)");
+    const auto d = r.configure();
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().code, ErrorCode::AudioFormatPolicyUnavailable);
+    EXPECT_EQ(d.error().message, "Automatic audio configuration is unavailable: Class not registered (0x80040154)");
 }
 
 }  // namespace

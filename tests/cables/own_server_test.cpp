@@ -94,6 +94,7 @@ TEST_F(OwnSoundServer, TheCablesAreFoundAgainAfterTheServerCameBack) {
     // With no server the detection fails, in words true of this platform.
     auto gone = detect_virtual_cables();
     ASSERT_FALSE(gone.has_value());
+    EXPECT_EQ(gone.error().code, ErrorCode::SoundServerUnreachable);
     EXPECT_EQ(gone.error().message, kSoundServerUnreachable);
 
     start();

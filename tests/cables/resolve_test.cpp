@@ -20,6 +20,7 @@ TEST(CableResolution, ConfiguredEndpointByIdAndDirection) {
     auto missing = find_configured_endpoint(list, "x", DeviceDirection::Output);
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().message, "configured Output endpoint x is unavailable");
+    EXPECT_EQ(missing.error().code, ErrorCode::DeviceMissing);
     // The window learns which device is missing from the code, not from the words.
     EXPECT_EQ(audio::fault_text(missing.error()), "DEVICE_MISSING: x");
     auto ambiguous = find_configured_endpoint(list, "y", DeviceDirection::Output);

@@ -30,7 +30,10 @@ TEST(SoundPanel, ProgramComesFromTheSystemFolderNotTheSearchPath) {
     for (auto start : {&platform::start_sound_control_panel, &platform::start_microphone_privacy_settings}) {
         auto started = start();
         if (started) platform::reap_child(started.value());
-        else EXPECT_EQ(started.error(), "The sound control panel (pavucontrol) is not installed");
+        else {
+            EXPECT_EQ(started.error().code, ErrorCode::SoundSettingsNotInstalled);
+            EXPECT_EQ(started.error().message, "The sound control panel (pavucontrol) is not installed");
+        }
         EXPECT_FALSE(std::filesystem::exists(marker));
     }
 }

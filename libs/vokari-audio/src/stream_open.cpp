@@ -253,12 +253,11 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
         if (matches++ == 0) chosen = &candidate;
     }
     if (matches == 0) {
-        Error missing(error_kind::kDeviceUnavailable, "selected device unavailable: " + request.selection.describe());
+        std::string text = "selected device unavailable: " + request.selection.describe();
         if (request.selection.kind == DeviceSelection::Kind::Id) {
-            missing.number = kDeviceMissing;
-            missing.subject = request.selection.text;
+            return Err(Error(ErrorCode::DeviceMissing, std::move(text)).about(request.selection.text));
         }
-        return Err(std::move(missing));
+        return Err(error_kind::kDeviceUnavailable, std::move(text));
     }
     if (matches > 1) {
         return Err(error_kind::kDeviceAmbiguous, "ambiguous device selection: " + request.selection.describe() + "; choose a stable device id");

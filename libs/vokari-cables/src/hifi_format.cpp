@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "vokari/audio/error.hpp"
 #include "vokari/cables/cable_fault.hpp"
 
 namespace vokari::cables {
@@ -11,7 +12,10 @@ namespace {
 
 using platform::WaveFormat;
 
-Unexpected<Error> fail(std::string text) { return Err(error_kind::kFormat, std::move(text)); }
+// The set-up's own failure; a platform step's failure goes on with its own code.
+Unexpected<Error> fail(std::string text) { return Err(ErrorCode::HifiFormatFailed, std::move(text)); }
+Unexpected<Error> fail(Error error) { return Err(std::move(error)); }
+
 
 bool stereo_48k(const WaveFormat& f) { return f.rate() == 48000 && f.channels() == 2; }
 
@@ -25,7 +29,7 @@ bool listen_endpoints_stereo_48k(const CableDetection& d) {
     return true;
 }
 
-Result<EndpointFormats, std::string> read_endpoint_formats(platform::FormatPolicy& policy, const std::string& id) {
+Result<EndpointFormats, Error> read_endpoint_formats(platform::FormatPolicy& policy, const std::string& id) {
     auto device = policy.device_format(id);
     if (!device) return Err(device.error());
     auto mix = policy.mix_format(id);
@@ -54,31 +58,32 @@ Result<CableDetection, Error> verify_hifi_format(platform::FormatPolicy& policy,
 Result<CableDetection, Error> apply_hifi_format(platform::FormatPolicy& policy, const HifiFormatSteps& steps,
                                                const std::string ids[2], const WaveFormat& chosen,
                                                const EndpointFormats saved[2]) {
-    std::string error;
+    std::optional<Error> error;
     int written = 0;  // endpoints written to, or whose write failed
-    for (int i = 0; i < 2 && error.empty(); ++i) {
+    for (int i = 0; i < 2 && !error; ++i) {
         ++written;
         auto set = policy.set_format(ids[i], chosen, retarget_to_48k(saved[i].mix_format));
-        if (!set) error = "Set audio format: " + set.error();
+        if (!set) error = audio::with_context("Set audio format: ", std::move(set).error());
     }
-    if (error.empty()) {
+    if (!error) {
         std::this_thread::sleep_for(steps.settle);
         auto verified = verify_hifi_format(policy, steps, ids);
         if (verified) return verified;
-        error = verified.error().message;
+        error = std::move(verified).error();
     }
+    // The first failure keeps its code; a failed restoration adds to its words.
     for (int i = written - 1; i >= 0; --i) {
         std::string failure;
         if (auto set = policy.set_format(ids[i], saved[i].device_format, saved[i].mix_format); !set) {
-            failure = "Set audio format: " + set.error();
+            failure = "Set audio format: " + set.error().message;
         } else if (auto back = read_endpoint_formats(policy, ids[i]); !back) {
-            failure = back.error();
+            failure = back.error().message;
         } else if (!(back->device_format == saved[i].device_format && back->mix_format == saved[i].mix_format)) {
             failure = "Original format readback differs";
         }
-        if (!failure.empty()) error += fmt::format("; restoration failed for endpoint {}: {}", i, failure);
+        if (!failure.empty()) error->message += fmt::format("; restoration failed for endpoint {}: {}", i, failure);
     }
-    return fail(std::move(error));
+    return fail(std::move(*error));
 }
 
 }  // namespace
@@ -115,7 +120,7 @@ Result<CableDetection, Error> configure_hifi_format(const std::optional<CableRou
     }
 
     auto policy = steps.open_policy();
-    if (!policy) return fail("Automatic audio configuration is unavailable: " + policy.error());
+    if (!policy) return fail(audio::with_context("Automatic audio configuration is unavailable: ", std::move(policy).error()));
     EndpointFormats saved[2];
     for (int i = 0; i < 2; ++i) {
         auto f = read_endpoint_formats(**policy, ids[i]);

@@ -30,7 +30,7 @@ Result<CablePair, Error> resolve_pair(const CableRoutes& routes, const std::stri
     auto valid = validate_routes(routes);
     if (!valid) return Err(valid.error());
     if (render_id.empty()) {
-        return Err(Error(error_kind::kResolve, audio::kCableUnconfigured, missing).about(std::string(direction)));
+        return Err(Error(ErrorCode::CableUnconfigured, missing).about(std::string(direction)));
     }
     auto r = find_configured_endpoint(render, render_id, DeviceDirection::Output);
     if (!r) return Err(r.error());
@@ -66,7 +66,7 @@ Result<AudioDevice, Error> find_configured_endpoint(const Endpoints& list, std::
         found = &e;
     }
     if (!found) {
-        return Err(Error(error_kind::kResolve, audio::kDeviceMissing,
+        return Err(Error(ErrorCode::DeviceMissing,
                          fmt::format("configured {} endpoint {} is unavailable", direction_word(direction), id))
                        .about(std::string(id)));
     }

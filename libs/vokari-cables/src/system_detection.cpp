@@ -28,7 +28,7 @@ Result<std::vector<AudioDevice>, Error> list_all_endpoints() {
 Result<CableDetection, Error> detect_virtual_cables() {
     auto tree = platform::open_device_tree();
     // Only the sound server's tree can be missing: the configuration manager always opens.
-    if (!tree) return Err(error_kind::kDetect, kSoundServerUnreachable);
+    if (!tree) return Err(ErrorCode::SoundServerUnreachable, kSoundServerUnreachable);
     return detect_virtual_cables(*tree, [] { return list_all_endpoints(); });
 }
 

@@ -225,7 +225,7 @@ TEST_F(CableWindow, ClickWithoutPreparationStartsAtOnce) {
     auto d = deps();
     d->preflight = [&](const WindowsAudioRoutes&) -> DetectionResult {
         ++preflights;
-        return Err(std::string("unexpected"));
+        return Err(ErrorCode::HifiFormatFailed, "unexpected");
     };
     int expected = 0;
     for (const Case c : {Case{"system", true, false}, Case{"meeting-bus", false, false}, Case{"meeting-bus", true, true},
@@ -305,7 +305,7 @@ TEST_F(CableWindow, PreflightFailuresEndThePreparationWithTheFixedText) {
         DetectionResult result;
     };
     const std::vector<Case> cases = {
-        {"preflight error", [] {}, Err(std::string("Hi-Fi Cable format could not be set"))},
+        {"preflight error", [] {}, Err(ErrorCode::HifiFormatFailed, "Hi-Fi Cable format could not be set")},
         {"source changed", [&] { audio_setup::lock_settings(settings)->listen_source = ListenChoice::system(); },
          ready_pair()},
         {"provider changed", [&] { w.set_service_provider(ui::ServiceProvider::Qwen); },
@@ -461,7 +461,7 @@ TEST_F(CableWindow, HifiSetupResult) {
     const auto& w = win();
     w.set_start_pending(true);
     w.set_audio_setup_running(true);
-    finish_hifi_setup(w.as_weak(), settings, Err(std::string("format refused")), {}, refresh());
+    finish_hifi_setup(w.as_weak(), settings, Err(ErrorCode::AudioFormatNotSet, "format refused"), {}, refresh());
     EXPECT_FALSE(w.get_start_pending());
     EXPECT_FALSE(w.get_audio_setup_running());
     EXPECT_EQ(w.get_audio_status_text(),

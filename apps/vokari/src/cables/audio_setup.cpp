@@ -113,9 +113,9 @@ bool forget_lost_verification(Settings& s, const cables::CableDetection& d) {
     return true;
 }
 
-Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
+Result<void, Error> store_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
     if (!update_audio_routes(s, d)) return {};
-    if (auto saved = save_settings_file(save, s); !saved) return Err(std::move(saved).error().message);
+    if (auto saved = save_settings_file(save, s); !saved) return Err(std::move(saved).error());
     return {};
 }
 
@@ -128,13 +128,13 @@ cables::CableRoutes routes_to_publish(const Settings& s, const cables::CableDete
     return published;
 }
 
-Result<void, std::string> publish_audio_routes(cables::CableRoutes routes) {
+Result<void, Error> publish_audio_routes(cables::CableRoutes routes) {
     auto r = cables::publish_routes(std::move(routes));
-    if (!r) return Err(r.error().message);
+    if (!r) return Err(ErrorCode::AudioRoutesNotPublished, r.error().message);
     return {};
 }
 
-Result<void, std::string> apply_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
+Result<void, Error> apply_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
     auto stored = store_audio_routes(s, d, save);
     if (!stored) return stored;
     return publish_audio_routes(routes_to_publish(s, d));

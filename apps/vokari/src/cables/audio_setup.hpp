@@ -42,15 +42,17 @@ bool update_audio_routes(Settings& settings, const cables::CableDetection& detec
 // true when it did.
 bool forget_lost_verification(Settings& settings, const cables::CableDetection& detection);
 // Updates, and saves the settings when that changed them.
-Result<void, std::string> store_audio_routes(Settings& settings, const cables::CableDetection& detection,
-                                             const SettingsFileSave& save = {});
+// The save's own failure when the file would not take them.
+Result<void, Error> store_audio_routes(Settings& settings, const cables::CableDetection& detection,
+                                       const SettingsFileSave& save = {});
 // The routes the registry gets for these settings: the listen pair only while the stored pair is
 // the ready Hi-Fi Cable.
 cables::CableRoutes routes_to_publish(const Settings& settings, const cables::CableDetection& detection);
-Result<void, std::string> publish_audio_routes(cables::CableRoutes routes);
+// AudioRoutesNotPublished with the registry's words.
+Result<void, Error> publish_audio_routes(cables::CableRoutes routes);
 // Stores, then publishes: the listen pair only while the stored pair is the ready Hi-Fi Cable.
-Result<void, std::string> apply_audio_routes(Settings& settings, const cables::CableDetection& detection,
-                                             const SettingsFileSave& save = {});
+Result<void, Error> apply_audio_routes(Settings& settings, const cables::CableDetection& detection,
+                                       const SettingsFileSave& save = {});
 bool cables_verified(const Settings& settings, const cables::CableDetection& detection);
 // The settings' audio and service choices as one compact JSON array; a start compares it with
 // the one taken at the click.

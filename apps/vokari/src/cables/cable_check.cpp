@@ -19,17 +19,12 @@ Result<CheckedCables, Error> check_cables(const CableCheckSteps& steps) {
                                            : cables::verify_cable_isolation(first->routes);
     // A cable the detection just found and the test then misses went in between: that is a
     // change of the devices, not a fault to name by its endpoint id.
-    if (!isolated && isolated.error().number == audio::kDeviceMissing) return Err(cable_fault_error(CableFault::DevicesChanged));
+    if (!isolated && isolated.error().code == ErrorCode::DeviceMissing) return Err(cable_fault_error(CableFault::DevicesChanged));
     if (!isolated) return Err(std::move(isolated).error());
     auto second = steps.detect();
     if (!second) return Err(std::move(second).error());
     if (cables::cable_fingerprint(*second) != fingerprint) return Err(cable_fault_error(CableFault::DevicesChanged));
     return CheckedCables{std::move(*second), std::move(fingerprint)};
-}
-
-Result<void, Error> routes_published(Result<void, std::string> published) {
-    if (!published) return Err(cables::error_kind::kRoutes, std::move(published).error());
-    return {};
 }
 
 void record_cable_check(Settings& s, const CheckedCables& checked) {
@@ -49,7 +44,7 @@ Result<void, Error> run_cable_check(const SharedSettings& settings, const CableC
         s.windows_cables_verified.clear();
         return Err(std::move(saved).error());
     }
-    return routes_published(publish_audio_routes(routes_to_publish(s, checked->detection)));
+    return publish_audio_routes(routes_to_publish(s, checked->detection));
 }
 
 }  // namespace vokari::audio_setup

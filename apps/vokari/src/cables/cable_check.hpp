@@ -27,8 +27,6 @@ struct CheckedCables {
 Result<CheckedCables, Error> check_cables(const CableCheckSteps& steps = {});
 // Stores the checked routes and records them as verified (settings locked by the caller or a copy).
 void record_cable_check(Settings& settings, const CheckedCables& checked);
-// The routes' publishing as the check's outcome.
-Result<void, Error> routes_published(Result<void, std::string> published);
 
 // Both parts, then the save and the routes' publishing. Holds the settings lock only from
 // storing the routes to publishing them.

@@ -47,8 +47,8 @@ bool same_hex(std::string_view a, std::string_view b) {
 
 // The shared record, under its lock: a private copy saved from here would overwrite whatever the
 // window saved in the meantime. Handed to the writer under the lock, awaited after it, then published.
-Result<void, std::string> store_routes(const SharedSettings& settings, const cables::CableDetection& detection,
-                                       const QueuedSettingsSave& save) {
+Result<void, Error> store_routes(const SharedSettings& settings, const cables::CableDetection& detection,
+                                 const QueuedSettingsSave& save) {
     auto written = std::make_shared<std::promise<SaveStatus>>();
     auto outcome = written->get_future();
     cables::CableRoutes routes;
@@ -63,7 +63,7 @@ Result<void, std::string> store_routes(const SharedSettings& settings, const cab
             written->set_value(SaveStatus{});
         }
     }
-    if (auto saved = outcome.get(); !saved) return Err(std::move(saved).error().message);
+    if (auto saved = outcome.get(); !saved) return Err(std::move(saved).error());
     return publish_audio_routes(std::move(routes));
 }
 
@@ -193,7 +193,7 @@ Result<DriverSetupOutcome, DriverSetupFailure> launch_driver_setup(const SharedS
         }
         auto fresh = options.detect();
         if (!fresh) return Err(other(fresh.error().message));
-        if (auto stored = store_routes(settings, *fresh, options.save); !stored) return Err(other(stored.error()));
+        if (auto stored = store_routes(settings, *fresh, options.save); !stored) return Err(other(stored.error().message));
         auto endpoints = options.list_endpoints();
         if (!endpoints) return Err(other(endpoints.error().message));
         auto routes = cables::vbcable_routes_by_name(*endpoints);

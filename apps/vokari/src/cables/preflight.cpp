@@ -9,39 +9,38 @@
 
 namespace vokari::audio_setup {
 
-Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAudioRoutes& routes,
-                                                                const cables::HifiFormatSteps& steps) {
+Result<cables::CableDetection, Error> run_audio_preflight(const WindowsAudioRoutes& routes,
+                                                          const cables::HifiFormatSteps& steps) {
     const auto start = std::chrono::steady_clock::now();
     auto result = cables::configure_hifi_format(to_cable_routes(routes), steps);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "VOKARI_START phase=audio_preflight elapsed_ms=%lld\n", static_cast<long long>(ms));
-    if (!result) return Err(result.error().message);
-    return std::move(*result);
+    return result;
 }
 
-Result<void, std::string> take_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
-                                               bool window_unchanged, const cables::CableDetection& detection) {
+Result<void, Error> take_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
+                                         bool window_unchanged, const cables::CableDetection& detection) {
     if (s.listen_source != ListenChoice::meeting_bus() || !(s.windows_audio == routes_at_click) || !window_unchanged) {
-        return Err(std::string("Audio or account selection changed; start again"));
+        return Err(ErrorCode::AudioSelectionChanged, "Audio or account selection changed; start again");
     }
     s.windows_cables_verified.clear();
     update_audio_routes(s, detection);
     return {};
 }
 
-Result<void, std::string> settle_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
-                                                 bool window_unchanged, const cables::CableDetection& detection,
-                                                 const SettingsFileSave& save) {
+Result<void, Error> settle_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
+                                           bool window_unchanged, const cables::CableDetection& detection,
+                                           const SettingsFileSave& save) {
     if (auto taken = take_audio_preflight(s, routes_at_click, window_unchanged, detection); !taken) return taken;
-    if (auto saved = save_settings_file(save, s); !saved) return Err(std::move(saved).error().message);
+    if (auto saved = save_settings_file(save, s); !saved) return Err(std::move(saved).error());
     return publish_audio_routes(routes_to_publish(s, detection));
 }
 
 namespace {
 
 // Reaps a started settings program on a thread of its own, never joined.
-Result<void, std::string> reap_in_background(Result<platform::StartedChild, std::string> child) {
+Result<void, Error> reap_in_background(Result<platform::StartedChild, Error> child) {
     if (!child) return Err(child.error());
     if (child->pid == 0) return {};
     const platform::StartedChild started = *child;
@@ -58,9 +57,9 @@ Result<void, std::string> reap_in_background(Result<platform::StartedChild, std:
 
 }  // namespace
 
-Result<void, std::string> open_sound_control_panel() { return reap_in_background(platform::start_sound_control_panel()); }
+Result<void, Error> open_sound_control_panel() { return reap_in_background(platform::start_sound_control_panel()); }
 
-Result<void, std::string> open_microphone_privacy_settings() {
+Result<void, Error> open_microphone_privacy_settings() {
     return reap_in_background(platform::start_microphone_privacy_settings());
 }
 

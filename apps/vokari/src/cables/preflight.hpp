@@ -11,23 +11,23 @@
 namespace vokari::audio_setup {
 
 // The preflight thread's work; writes "VOKARI_START phase=audio_preflight elapsed_ms=" to
-// standard error.
-Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAudioRoutes& routes,
-                                                                const cables::HifiFormatSteps& steps = {});
+// standard error. The set-up's failure as it came.
+Result<cables::CableDetection, Error> run_audio_preflight(const WindowsAudioRoutes& routes,
+                                                          const cables::HifiFormatSteps& steps = {});
 
 // The settings half of finishing a successful preflight, in memory, with the shared settings
 // locked: refused when the user changed the selection since the click. `window_unchanged`:
-// sign-in, session mode, provider and service mode as at the click.
-Result<void, std::string> take_audio_preflight(Settings& settings, const WindowsAudioRoutes& routes_at_click,
-                                               bool window_unchanged, const cables::CableDetection& detection);
+// sign-in, session mode, provider and service mode as at the click (AudioSelectionChanged).
+Result<void, Error> take_audio_preflight(Settings& settings, const WindowsAudioRoutes& routes_at_click,
+                                         bool window_unchanged, const cables::CableDetection& detection);
 // Takes the preflight, saves the settings and publishes the routes.
-Result<void, std::string> settle_audio_preflight(Settings& settings, const WindowsAudioRoutes& routes_at_click,
-                                                 bool window_unchanged, const cables::CableDetection& detection,
-                                                 const SettingsFileSave& save = {});
+Result<void, Error> settle_audio_preflight(Settings& settings, const WindowsAudioRoutes& routes_at_click,
+                                           bool window_unchanged, const cables::CableDetection& detection,
+                                           const SettingsFileSave& save = {});
 
 // Opens the Sound control panel and reaps it when the user closes it.
-Result<void, std::string> open_sound_control_panel();
+Result<void, Error> open_sound_control_panel();
 // Opens the system's microphone privacy settings the same way.
-Result<void, std::string> open_microphone_privacy_settings();
+Result<void, Error> open_microphone_privacy_settings();
 
 }  // namespace vokari::audio_setup

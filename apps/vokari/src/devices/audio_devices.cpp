@@ -133,7 +133,7 @@ Result<AudioDevice, Error> resolve_physical_output(const std::string& preference
         for (const auto& d : devices) {
             if (d.id == id) return d;
         }
-        return Err(Error(kDevicesError, audio::kDeviceMissing, "selected physical output unavailable: " + id).about(id));
+        return Err(Error(ErrorCode::DeviceMissing, "selected physical output unavailable: " + id).about(id));
     }
     return Err(kDevicesError, "invalid listen output preference");
 }

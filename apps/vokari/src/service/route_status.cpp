@@ -41,14 +41,14 @@ ui::FoundRegion region_of(const std::optional<std::string>& node) {
 
 }  // namespace
 
-boost::asio::awaitable<Result<void, std::string>> probe_route(std::shared_ptr<RouteAccount> account,
-                                                              api::ProviderKind provider, std::string mode,
-                                                              std::chrono::steady_clock::duration limit) {
+boost::asio::awaitable<Result<void, Error>> probe_route(std::shared_ptr<RouteAccount> account,
+                                                        api::ProviderKind provider, std::string mode,
+                                                        std::chrono::steady_clock::duration limit) {
     using namespace boost::asio::experimental::awaitable_operators;
     boost::asio::steady_timer deadline(co_await boost::asio::this_coro::executor, limit);
     auto raced = co_await (account->refresh_node_probe(provider, std::move(mode)) ||
                            deadline.async_wait(boost::asio::use_awaitable));
-    if (raced.index() == 1) co_return Err(std::string(kRouteProbeTimeout));
+    if (raced.index() == 1) co_return Err(ErrorCode::RouteProbeTimeout, kRouteProbeTimeout);
     co_return std::get<0>(std::move(raced));
 }
 
@@ -127,10 +127,10 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     arm(due);
     w->set_region_measured(false);
 
-    using Outcome = Result<void, std::string>;
+    using Outcome = Result<void, Error>;
     start_worker<Outcome>(
         window_, probe_route(account_, scope.provider, scope.mode, limit_),
-        [](std::string text) -> Outcome { return Err(std::move(text)); },
+        [](std::string text) -> Outcome { return Err(ErrorCode::RouteProbeFailed, std::move(text)); },
         [running = running_, account = account_, probed = *identity, scope](const ui::MainWindow& w, Outcome result) {
             running->store(false);
             const Scope now_scope = scope_of(w);

@@ -36,9 +36,9 @@ public:
     virtual std::optional<Identity> current_user_id() = 0;
     // Never blocks: the node chosen for the provider and mode, if one is cached.
     virtual std::optional<account::CachedNode> cached_node(api::ProviderKind provider, const std::string& mode) = 0;
-    // Re-runs the node selection; its error text on failure.
-    virtual boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(api::ProviderKind provider,
-                                                                                  std::string mode) = 0;
+    // Re-runs the node selection: SignInRequired, or RouteProbeFailed with the account's words.
+    virtual boost::asio::awaitable<Result<void, Error>> refresh_node_probe(api::ProviderKind provider,
+                                                                            std::string mode) = 0;
     // `changed` runs on the UI thread after the user or the cached choice changed, while the
     // handle lives; none: the account tells nothing.
     virtual std::shared_ptr<void> follow_changes(std::function<void()> changed) {
@@ -50,10 +50,10 @@ public:
 inline constexpr auto kRouteProbeLimit = std::chrono::seconds(12);
 inline constexpr const char* kRouteProbeTimeout = "线路探测超时";
 
-// The node selection within its limit: "线路探测超时" when the limit passes first.
-boost::asio::awaitable<Result<void, std::string>> probe_route(std::shared_ptr<RouteAccount> account,
-                                                              api::ProviderKind provider, std::string mode,
-                                                              std::chrono::steady_clock::duration limit);
+// The node selection within its limit: RouteProbeTimeout ("线路探测超时") when the limit passes first.
+boost::asio::awaitable<Result<void, Error>> probe_route(std::shared_ptr<RouteAccount> account,
+                                                        api::ProviderKind provider, std::string mode,
+                                                        std::chrono::steady_clock::duration limit);
 
 class RouteStatus {
 public:

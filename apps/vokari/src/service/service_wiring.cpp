@@ -35,16 +35,16 @@ public:
         return link_->changes()->follow(std::move(changed));
     }
 
-    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(api::ProviderKind provider,
-                                                                          std::string mode) override {
+    boost::asio::awaitable<Result<void, Error>> refresh_node_probe(api::ProviderKind provider,
+                                                                    std::string mode) override {
         auto client = link_->client();
-        if (!client) co_return Err(std::string(account::kSignInFirst));
+        if (!client) co_return Err(ErrorCode::SignInRequired, std::string(account::kSignInFirst));
         auto work = link_->begin_work();
         const account::AccountClient held = *client;
         const std::string scope = std::move(mode);
         auto probed = co_await account::refresh_node_probe(held, provider, scope, rtc_);
-        if (!probed) co_return Err(probed.error().text());
-        co_return Result<void, std::string>{};
+        if (!probed) co_return Err(ErrorCode::RouteProbeFailed, probed.error().text());
+        co_return Result<void, Error>{};
     }
 
 private:

@@ -262,7 +262,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
         return;
     }
     if (!result) {
-        fail_preflight(w, result.error());
+        fail_preflight(w, result.error().message);
         return;
     }
     const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
@@ -271,7 +271,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     std::optional<SettingsLock::Guard> guard(audio_setup::lock_settings(job.settings));
     if (auto taken = audio_setup::take_audio_preflight(**guard, job.routes, window_unchanged, *result); !taken) {
         guard.reset();
-        fail_preflight(w, taken.error());
+        fail_preflight(w, taken.error().message);
         return;
     }
     // The routes go to the registry once the file holds them; the start waits for both.
@@ -280,7 +280,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
         std::move(*guard), job.save,
         [job, detection = *result, routes = std::move(routes)](const audio_setup::SaveStatus& saved) {
             // What the file holds is published even when the start was given up meanwhile.
-            const auto published = saved ? audio_setup::publish_audio_routes(routes) : Result<void, std::string>(Err(saved.error().message));
+            const auto published = saved ? audio_setup::publish_audio_routes(routes) : saved;
             auto main = job.window.upgrade();
             if (!main) return;
             const ui::MainWindow& win = *main;
@@ -288,7 +288,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
             // preparation or a cable check may hold it now.
             if (!win.get_audio_preparing() || job.attempt->preparation != job.sequence) return;
             if (!saved) return fail_preflight_save(win, saved.error().message);
-            if (!published) return fail_preflight(win, published.error());
+            if (!published) return fail_preflight(win, published.error().message);
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
             job.attempt->waits_for_devices = true;
             if (job.refresh_devices) job.refresh_devices(win);
@@ -381,7 +381,7 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
                                  "be saved ({0}). Free up disk space or check the data folder, then retry.",
                                  {q(saved.error().message)}));
             }
-            show_cable_check(window, refresh_devices, audio_setup::routes_published(audio_setup::publish_audio_routes(routes)));
+            show_cable_check(window, refresh_devices, audio_setup::publish_audio_routes(routes));
         });
 }
 
@@ -393,7 +393,7 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
     w.session_controller().release_start();
     w.set_audio_setup_running(false);
     if (!result) {
-        fail_hifi_setup(w, result.error());
+        fail_hifi_setup(w, result.error().message);
         return;
     }
     auto guard = audio_setup::lock_settings(settings);
@@ -409,7 +409,7 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
             const ui::MainWindow& win = *main;
             if (!saved) return fail_hifi_setup(win, saved.error().message);
             if (auto published = audio_setup::publish_audio_routes(routes); !published) {
-                return fail_hifi_setup(win, published.error());
+                return fail_hifi_setup(win, published.error().message);
             }
             show_driver_status(win, *audio_setup::lock_settings(settings), detection);
             if (refresh_devices) refresh_devices(win);

@@ -24,7 +24,7 @@ struct StartAdmission;
 
 namespace vokari::controller::device_window {
 
-using DetectionResult = Result<cables::CableDetection, std::string>;
+using DetectionResult = Result<cables::CableDetection, Error>;
 // The program's device refresh: the lists scanned again once the audio routes changed (an empty
 // one asks for none).
 using RefreshDevices = std::function<void(const ui::MainWindow&)>;

@@ -131,8 +131,8 @@ constexpr std::chrono::milliseconds kSettingsFailureToast{8000};
 void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& workers) {
     const auto opened = workers.open_privacy_settings();
     if (opened) return;
-    log::err("VOKARI_PRIVACY open failed: " + opened.error());
-    ui::show_toast(w, ui::SaidText([facts = w.platform_facts(), error = opened.error()](bool english) {
+    log::err("VOKARI_PRIVACY open failed: " + opened.error().message);
+    ui::show_toast(w, ui::SaidText([facts = w.platform_facts(), error = opened.error().message](bool english) {
                        return settings_panel_failure(facts, english, error, true);
                    }),
                    kSettingsFailureToast);
@@ -167,7 +167,7 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
         auto w = weak.upgrade();
         if (!w) return;
         if (auto r = workers->open_sound_settings(); !r) {
-            ui::say(*w, ui::SaidLine::AudioStatus, ui::SaidText([facts = w->platform_facts(), error = r.error()](bool english) {
+            ui::say(*w, ui::SaidLine::AudioStatus, ui::SaidText([facts = w->platform_facts(), error = r.error().message](bool english) {
                         return settings_panel_failure(facts, english, error, false);
                     }));
         }

@@ -61,10 +61,10 @@ public:
     virtual void set_listen_volume(std::uint32_t percent) = 0;
     // The endpoints the meeting-app hints are looked up in.
     virtual Endpoints capture_endpoints() const = 0;
-    // The system's microphone privacy settings; the failure's text.
-    virtual Result<void, std::string> open_privacy_settings() = 0;
-    // The system's sound settings; the failure's text.
-    virtual Result<void, std::string> open_sound_settings() = 0;
+    // The system's microphone privacy settings; the failure, its message the system's words.
+    virtual Result<void, Error> open_privacy_settings() = 0;
+    // The system's sound settings, the same way.
+    virtual Result<void, Error> open_sound_settings() = 0;
 };
 
 // No worker attached: the commands report it, nothing is listed or opened.
@@ -75,8 +75,8 @@ public:
     CommandStatus follow_listen_output(std::string) override { return no_listen_output_worker(); }
     void set_listen_volume(std::uint32_t) override {}
     Endpoints capture_endpoints() const override { return {}; }
-    Result<void, std::string> open_privacy_settings() override { return Err(std::string("not available")); }
-    Result<void, std::string> open_sound_settings() override { return Err(std::string("not available")); }
+    Result<void, Error> open_privacy_settings() override { return Err(ErrorCode::SoundSettingsNotOpened, "not available"); }
+    Result<void, Error> open_sound_settings() override { return Err(ErrorCode::SoundSettingsNotOpened, "not available"); }
 };
 
 // A listen source as the "vokari-source-control" worker gets it.
@@ -86,19 +86,19 @@ struct ListenSourceRequest {
 };
 
 // The "vokari-source-control" worker: a request goes out under the next selection generation,
-// which it answers; a worker that is gone refuses it with kSourceWorkerClosed.
+// which it answers; a worker that is gone refuses it with AudioWorkerClosed and kSourceWorkerClosed.
 class ListenSourceRequests {
 public:
     virtual ~ListenSourceRequests() = default;
-    virtual Result<std::uint64_t, std::string> request(devices::ListenSource source) = 0;
+    virtual Result<std::uint64_t, Error> request(devices::ListenSource source) = 0;
 };
 
 // The "vokari-audio-catalog" worker: a detection request goes out under the next serial, which
-// it answers; a worker that is gone refuses it with kAudioCatalogClosed.
+// it answers; a worker that is gone refuses it with AudioWorkerClosed and kAudioCatalogClosed.
 class AudioCatalogRequests {
 public:
     virtual ~AudioCatalogRequests() = default;
-    virtual Result<std::uint64_t, std::string> request() = 0;
+    virtual Result<std::uint64_t, Error> request() = 0;
 };
 
 // The account as the start gate and the account area see it.

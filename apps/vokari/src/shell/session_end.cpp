@@ -16,7 +16,7 @@ void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window)
     }
     if (ctx.source_control) {
         if (auto r = ctx.source_control->request(ListenSource::off()); !r) {
-            log::err("VOKARI_TAP stop failed: " + r.error());
+            log::err("VOKARI_TAP stop failed: " + r.error().message);
         }
     }
     if (auto w = window.upgrade()) {

@@ -38,7 +38,7 @@ std::optional<std::string> apply_cable_routes(Settings& settings,
     auto detection = detect();
     if (!detection) return detection.error().message;
     auto applied = audio_setup::apply_audio_routes(settings, *detection);
-    if (!applied) return applied.error();
+    if (!applied) return applied.error().message;
     return std::nullopt;
 }
 

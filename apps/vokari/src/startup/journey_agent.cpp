@@ -424,7 +424,7 @@ private:
 
 }  // namespace
 
-std::function<Result<cables::CableDetection, std::string>(const WindowsAudioRoutes&)> journey_audio_preflight() {
+std::function<Result<cables::CableDetection, Error>(const WindowsAudioRoutes&)> journey_audio_preflight() {
     return [](const WindowsAudioRoutes& routes) {
         auto& hold = preflight_hold();
         {
@@ -455,7 +455,7 @@ namespace vokari::controller {
 
 void start_journey_agent(const ui::MainWindow&) {}
 
-std::function<Result<cables::CableDetection, std::string>(const WindowsAudioRoutes&)> journey_audio_preflight() {
+std::function<Result<cables::CableDetection, Error>(const WindowsAudioRoutes&)> journey_audio_preflight() {
     return {};
 }
 

@@ -16,6 +16,6 @@ void start_journey_agent(const ui::MainWindow& window);
 
 // The start's Hi-Fi Cable preparation as the agent can hold it (before it asks the sound server,
 // until the agent lets it go); empty without the agent, which leaves the release build's.
-std::function<Result<cables::CableDetection, std::string>(const WindowsAudioRoutes&)> journey_audio_preflight();
+std::function<Result<cables::CableDetection, Error>(const WindowsAudioRoutes&)> journey_audio_preflight();
 
 }  // namespace vokari::controller

@@ -45,7 +45,7 @@ struct Services {
     // The listen output plays the saved choice.
     bool voice_output_ready = false;
     // How a start with the meeting bus readies the Hi-Fi Cable; empty: as a release build does.
-    std::function<Result<cables::CableDetection, std::string>(const WindowsAudioRoutes&)> audio_preflight;
+    std::function<Result<cables::CableDetection, Error>(const WindowsAudioRoutes&)> audio_preflight;
 
     bool credentials_readable() const { return credentials.has_value(); }
     // The environment's keys first, then the credentials file's; the workspace from the

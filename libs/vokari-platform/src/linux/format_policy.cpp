@@ -79,18 +79,18 @@ void wait_until_unloaded(pulse::Session& s, const std::vector<std::uint32_t>& in
 
 class PulseFormatPolicy final : public FormatPolicy {
 public:
-    Result<WaveFormat, std::string> device_format(std::string_view id) override { return read(id); }
-    Result<WaveFormat, std::string> mix_format(std::string_view id) override { return read(id); }
+    Result<WaveFormat, Error> device_format(std::string_view id) override { return read(id); }
+    Result<WaveFormat, Error> mix_format(std::string_view id) override { return read(id); }
     bool supports(std::string_view, const WaveFormat& f) override {
         return f.channels() == 2 && ((f.tag() == 1 && (f.bits() == 16 || f.bits() == 24 || f.bits() == 32)) ||
                                      (f.tag() == 3 && f.bits() == 32));
     }
-    Result<void, std::string> set_format(std::string_view id, const WaveFormat& device, const WaveFormat&) override {
+    Result<void, Error> set_format(std::string_view id, const WaveFormat& device, const WaveFormat&) override {
         auto s = pulse::Session::connect("vokari-format");
-        if (!s) return Err(std::string("Cannot reach the sound server"));
+        if (!s) return Err(ErrorCode::SoundServerUnreachable, "Cannot reach the sound server");
         auto found = find(*s, id);
         auto modules = s->modules();
-        if (!found || !modules) return Err(std::string("Endpoint not found: ") + std::string(id));
+        if (!found || !modules) return Err(ErrorCode::AudioEndpointNotFound, "Endpoint not found: " + std::string(id));
         const pulse::ModuleInfo* own = nullptr;
         std::vector<pulse::ModuleInfo> dependents;  // remap sources on this sink's monitor
         for (const auto& m : *modules) {
@@ -99,7 +99,7 @@ public:
                 dependents.push_back(m);
             }
         }
-        if (!own) return Err(std::string("Endpoint has no module of its own: ") + std::string(id));
+        if (!own) return Err(ErrorCode::AudioFormatNotSet, "Endpoint has no module of its own: " + std::string(id));
         std::string args = with_argument(own->argument, "rate", std::to_string(device.rate()));
         args = with_argument(args, "channels", std::to_string(device.channels()));
         args = with_argument(args, "format", format_name(device));
@@ -108,7 +108,7 @@ public:
         for (const auto& d : dependents) {
             if (s->unload_module(d.index)) unloaded.push_back(d.index);
         }
-        if (!s->unload_module(original.index)) return Err("Unload module: " + s->last_error());
+        if (!s->unload_module(original.index)) return Err(ErrorCode::AudioFormatNotSet, "Unload module: " + s->last_error());
         unloaded.push_back(original.index);
         wait_until_unloaded(*s, unloaded);
         std::string error;
@@ -117,34 +117,34 @@ public:
             s->load_module(original.name, original.argument);
         }
         for (const auto& d : dependents) s->load_module(d.name, following_master(d.argument));
-        if (!error.empty()) return Err(error);
+        if (!error.empty()) return Err(ErrorCode::AudioFormatNotSet, error);
         return {};
     }
 
 private:
-    Result<WaveFormat, std::string> read(std::string_view id) {
+    Result<WaveFormat, Error> read(std::string_view id) {
         auto s = pulse::Session::connect("vokari-format");
-        if (!s) return Err(std::string("Read audio format: Cannot reach the sound server"));
+        if (!s) return Err(ErrorCode::SoundServerUnreachable, "Read audio format: Cannot reach the sound server");
         auto found = find(*s, id);
-        if (!found) return Err(std::string("Read audio format: endpoint not found"));
+        if (!found) return Err(ErrorCode::AudioEndpointNotFound, "Read audio format: endpoint not found");
         return wave_format(found->info, found->info.sample_format);
     }
 };
 
 }  // namespace
 
-Result<std::unique_ptr<FormatPolicy>, std::string> open_format_policy() {
+Result<std::unique_ptr<FormatPolicy>, Error> open_format_policy() {
     return std::unique_ptr<FormatPolicy>(std::make_unique<PulseFormatPolicy>());
 }
 
-Result<void, std::string> check_engine_format(const std::vector<std::string>& ids) {
+Result<void, Error> check_engine_format(const std::vector<std::string>& ids) {
     auto s = pulse::Session::connect("vokari-format");
-    if (!s) return Err(std::string("Cannot reach the sound server"));
+    if (!s) return Err(ErrorCode::SoundServerUnreachable, "Cannot reach the sound server");
     for (const auto& id : ids) {
         auto found = find(*s, id);
-        if (!found) return Err("Endpoint not found: " + id);
+        if (!found) return Err(ErrorCode::AudioEndpointNotFound, "Endpoint not found: " + id);
         if (found->info.rate != 48000 || found->info.channels != 2) {
-            return Err(std::string("Audio engine format did not update to stereo 48 kHz"));
+            return Err(ErrorCode::AudioEngineFormatMismatch, "Audio engine format did not update to stereo 48 kHz");
         }
     }
     return {};

@@ -75,7 +75,7 @@ namespace {
 
 // pavucontrol by its full system path: a search path, which the environment sets, never picks
 // the program that opens.
-Result<StartedChild, std::string> start_pavucontrol(const char* tab, const std::string& failure) {
+Result<StartedChild, Error> start_pavucontrol(const char* tab, const std::string& failure) {
     char name[] = "/usr/bin/pavucontrol";
     std::string tab_argument = tab ? tab : "";
     std::vector<char*> argv{name};
@@ -83,20 +83,22 @@ Result<StartedChild, std::string> start_pavucontrol(const char* tab, const std::
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, name, nullptr, nullptr, argv.data(), environ);
-    if (rc == ENOENT) return Err(std::string("The sound control panel (pavucontrol) is not installed"));
-    if (rc != 0) return Err(failure + os_error_text(rc));
+    if (rc == ENOENT) {
+        return Err(ErrorCode::SoundSettingsNotInstalled, rc, "The sound control panel (pavucontrol) is not installed");
+    }
+    if (rc != 0) return Err(ErrorCode::SoundSettingsNotOpened, rc, failure + os_error_text(rc));
     return StartedChild{pid};
 }
 
 }  // namespace
 
-Result<StartedChild, std::string> start_microphone_privacy_settings() {
+Result<StartedChild, Error> start_microphone_privacy_settings() {
     // The sound server grants every desktop program the microphone; its input devices tab is
     // where a muted or missing microphone shows.
     return start_pavucontrol("--tab=4", "Cannot open the microphone settings: ");
 }
 
-Result<StartedChild, std::string> start_sound_control_panel() {
+Result<StartedChild, Error> start_sound_control_panel() {
     return start_pavucontrol(nullptr, "Cannot open the sound control panel: ");
 }
 

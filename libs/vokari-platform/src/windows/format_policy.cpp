@@ -78,8 +78,8 @@ private:
 constexpr std::size_t kWaveFormatHeader = 18;
 
 // Windows' format copied (its first 18 + cbSize bytes), then freed.
-Result<WaveFormat, std::string> take_format(WAVEFORMATEX* raw) {
-    if (raw == nullptr) return Err(std::string("Audio format was empty"));
+Result<WaveFormat, Error> take_format(WAVEFORMATEX* raw) {
+    if (raw == nullptr) return Err(ErrorCode::AudioFormatUnreadable, "Audio format was empty");
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(raw);
     WaveFormat f;
     f.bytes.assign(bytes, bytes + kWaveFormatHeader + raw->cbSize);
@@ -94,46 +94,46 @@ std::vector<std::uint64_t> wave_buffer(const WaveFormat& f) {
     return buf;
 }
 
-Result<IAudioClient*, std::string> activate_client(IMMDeviceEnumerator* enumerator, std::string_view endpoint_id) {
+Result<IAudioClient*, Error> activate_client(IMMDeviceEnumerator* enumerator, std::string_view endpoint_id) {
     const std::wstring id = detail::to_wide(endpoint_id);
     ComPtr<IMMDevice> device;
     HRESULT hr = enumerator->GetDevice(id.c_str(), &device.p);
-    if (FAILED(hr)) return Err(hresult_text(hr));
+    if (FAILED(hr)) return Err(ErrorCode::AudioEndpointNotFound, hresult_text(hr));
     IAudioClient* client = nullptr;
     hr = device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client));
-    if (FAILED(hr)) return Err(hresult_text(hr));
+    if (FAILED(hr)) return Err(ErrorCode::AudioFormatUnreadable, hresult_text(hr));
     return client;
 }
 
 class WindowsFormatPolicy final : public FormatPolicy {
 public:
-    Result<void, std::string> open() {
-        if (FAILED(com_.result())) return Err(hresult_text(com_.result()));
+    Result<void, Error> open() {
+        if (FAILED(com_.result())) return Err(ErrorCode::AudioFormatPolicyUnavailable, hresult_text(com_.result()));
         HRESULT hr = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
                                       enumerator_.out());
-        if (FAILED(hr)) return Err(hresult_text(hr));
+        if (FAILED(hr)) return Err(ErrorCode::AudioFormatPolicyUnavailable, hresult_text(hr));
         hr = CoCreateInstance(kPolicyConfigClass, nullptr, CLSCTX_ALL, kPolicyConfigInterface, policy_.out());
-        if (FAILED(hr)) return Err(hresult_text(hr));
+        if (FAILED(hr)) return Err(ErrorCode::AudioFormatPolicyUnavailable, hresult_text(hr));
         return {};
     }
 
-    Result<WaveFormat, std::string> device_format(std::string_view endpoint_id) override {
+    Result<WaveFormat, Error> device_format(std::string_view endpoint_id) override {
         const std::wstring id = detail::to_wide(endpoint_id);
         WAVEFORMATEX* raw = nullptr;
         const HRESULT hr = policy_->GetDeviceFormat(id.c_str(), 0, &raw);
-        if (FAILED(hr)) return Err("Read audio format: HRESULT(" + hex(hr) + ")");
+        if (FAILED(hr)) return Err(ErrorCode::AudioFormatUnreadable, "Read audio format: HRESULT(" + hex(hr) + ")");
         return take_format(raw);
     }
 
-    Result<WaveFormat, std::string> mix_format(std::string_view endpoint_id) override {
+    Result<WaveFormat, Error> mix_format(std::string_view endpoint_id) override {
         const std::wstring id = detail::to_wide(endpoint_id);
         WAVEFORMATEX* raw = nullptr;
         const HRESULT hr = policy_->GetMixFormat(id.c_str(), &raw);
-        if (FAILED(hr)) return Err("Read audio format: HRESULT(" + hex(hr) + ")");
+        if (FAILED(hr)) return Err(ErrorCode::AudioFormatUnreadable, "Read audio format: HRESULT(" + hex(hr) + ")");
         return take_format(raw);
     }
 
-    Result<void, std::string> activate(std::string_view endpoint_id) override {
+    Result<void, Error> activate(std::string_view endpoint_id) override {
         const std::string id(endpoint_id);
         if (clients_.count(id) != 0) return {};
         auto client = activate_client(enumerator_.p, endpoint_id);
@@ -149,14 +149,14 @@ public:
                    AUDCLNT_SHAREMODE_EXCLUSIVE, reinterpret_cast<WAVEFORMATEX*>(buf.data()), nullptr) == S_OK;
     }
 
-    Result<void, std::string> set_format(std::string_view endpoint_id, const WaveFormat& device,
-                                         const WaveFormat& mix) override {
+    Result<void, Error> set_format(std::string_view endpoint_id, const WaveFormat& device,
+                                   const WaveFormat& mix) override {
         const std::wstring id = detail::to_wide(endpoint_id);
         auto device_buf = wave_buffer(device);
         auto mix_buf = wave_buffer(mix);
         const HRESULT hr = policy_->SetDeviceFormat(id.c_str(), reinterpret_cast<WAVEFORMATEX*>(device_buf.data()),
                                                     reinterpret_cast<WAVEFORMATEX*>(mix_buf.data()));
-        if (FAILED(hr)) return Err(hresult_text(hr));
+        if (FAILED(hr)) return Err(ErrorCode::AudioFormatNotSet, hresult_text(hr));
         return {};
     }
 
@@ -170,19 +170,19 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<FormatPolicy>, std::string> open_format_policy() {
+Result<std::unique_ptr<FormatPolicy>, Error> open_format_policy() {
     auto policy = std::make_unique<WindowsFormatPolicy>();
     if (auto opened = policy->open(); !opened) return Err(opened.error());
     return std::unique_ptr<FormatPolicy>(std::move(policy));
 }
 
-Result<void, std::string> check_engine_format(const std::vector<std::string>& endpoint_ids) {
+Result<void, Error> check_engine_format(const std::vector<std::string>& endpoint_ids) {
     ComScope com;
-    if (FAILED(com.result())) return Err(hresult_text(com.result()));
+    if (FAILED(com.result())) return Err(ErrorCode::AudioFormatPolicyUnavailable, hresult_text(com.result()));
     ComPtr<IMMDeviceEnumerator> enumerator;
     HRESULT hr = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
                                   enumerator.out());
-    if (FAILED(hr)) return Err(hresult_text(hr));
+    if (FAILED(hr)) return Err(ErrorCode::AudioFormatPolicyUnavailable, hresult_text(hr));
 
     std::vector<std::unique_ptr<ComPtr<IAudioClient>>> started;
     for (const auto& id : endpoint_ids) {
@@ -192,24 +192,24 @@ Result<void, std::string> check_engine_format(const std::vector<std::string>& en
         held.p = *client;
         WAVEFORMATEX* raw = nullptr;
         hr = held->GetMixFormat(&raw);
-        if (FAILED(hr)) return Err(hresult_text(hr));
+        if (FAILED(hr)) return Err(ErrorCode::AudioFormatUnreadable, hresult_text(hr));
         auto mix = take_format(raw);
         if (!mix) return Err(mix.error());
         if (mix->rate() != 48000 || mix->channels() != 2) {
-            return Err(std::string("Audio engine format did not update to stereo 48 kHz"));
+            return Err(ErrorCode::AudioEngineFormatMismatch, "Audio engine format did not update to stereo 48 kHz");
         }
         auto buf = wave_buffer(*mix);
         constexpr REFERENCE_TIME kBuffer = 1'000'000;  // 100 ms in 100 ns units
         hr = held->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, kBuffer, 0, reinterpret_cast<WAVEFORMATEX*>(buf.data()),
                               nullptr);
-        if (FAILED(hr)) return Err("Open audio stream: " + hresult_text(hr));
+        if (FAILED(hr)) return Err(ErrorCode::AudioEngineFormatMismatch, "Open audio stream: " + hresult_text(hr));
         hr = held->Start();
-        if (FAILED(hr)) return Err("Start audio stream: " + hresult_text(hr));
+        if (FAILED(hr)) return Err(ErrorCode::AudioEngineFormatMismatch, "Start audio stream: " + hresult_text(hr));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (auto& held : started) {
         hr = (*held)->Stop();
-        if (FAILED(hr)) return Err(hresult_text(hr));
+        if (FAILED(hr)) return Err(ErrorCode::AudioEngineFormatMismatch, hresult_text(hr));
     }
     return {};
 }

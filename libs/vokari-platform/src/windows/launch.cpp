@@ -49,36 +49,37 @@ Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::
 
 bool sound_settings_installed() { return true; }
 
-Result<StartedChild, std::string> start_sound_control_panel() {
+Result<StartedChild, Error> start_sound_control_panel() {
     // control.exe from the system folder, never through a search path or an environment variable.
     wchar_t dir[MAX_PATH];
     const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return Err("Cannot find the system folder: " + last_os_error_text());
+    if (n == 0 || n >= MAX_PATH) return Err(ErrorCode::SoundSettingsNotOpened, "Cannot find the system folder: " + last_os_error_text());
     std::wstring exe = std::wstring(dir, n) + L"\\control.exe";
     std::wstring command = L"\"" + exe + L"\" mmsys.cpl";
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        return Err("Cannot open the sound control panel: " + last_os_error_text());
+        return Err(ErrorCode::SoundSettingsNotOpened, "Cannot open the sound control panel: " + last_os_error_text());
     }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return StartedChild{};
 }
 
-Result<StartedChild, std::string> start_microphone_privacy_settings() {
+Result<StartedChild, Error> start_microphone_privacy_settings() {
     // explorer.exe from the Windows folder hands the Settings address to the Settings app.
     wchar_t dir[MAX_PATH];
     const UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return Err("Cannot find the Windows folder: " + last_os_error_text());
+    if (n == 0 || n >= MAX_PATH) return Err(ErrorCode::SoundSettingsNotOpened, "Cannot find the Windows folder: " + last_os_error_text());
     std::wstring exe = std::wstring(dir, n) + L"\\explorer.exe";
     std::wstring command = L"\"" + exe + L"\" ms-settings:privacy-microphone";
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        return Err("Cannot open the microphone privacy settings: " + last_os_error_text());
+        return Err(ErrorCode::SoundSettingsNotOpened,
+                   "Cannot open the microphone privacy settings: " + last_os_error_text());
     }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);

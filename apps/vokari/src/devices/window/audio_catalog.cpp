@@ -18,9 +18,9 @@ CatalogSources CatalogSources::devices(std::filesystem::path audio_host, std::ui
         return devices::audio_sources::list_audio_processes(audio_host, own_pid);
     };
     s.outputs = [] { return devices::list_output_devices(); };
-    s.default_output = []() -> Result<std::string, std::string> {
+    s.default_output = []() -> Result<std::string, Error> {
         auto resolved = devices::resolve_physical_output("default");
-        if (!resolved) return Err(resolved.error().message);
+        if (!resolved) return Err(std::move(resolved).error());
         return resolved->id;
     };
     return s;
@@ -30,28 +30,29 @@ namespace {
 
 // A list that could not be read, in the window's words (Chinese; the run-time table gives the
 // English): a library's own text (cubeb's, the audio host's) stays only as the detail.
-std::string listing_failure(const std::string& raw, bool apps) {
+Unexpected<Error> listing_failure(Error error, bool apps) {
+    const std::string& raw = error.message;
     const bool library_text = std::ranges::all_of(raw, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!library_text) return raw;
-    return (apps ? "无法读取正在播放声音的应用（" : "无法读取音频设备列表（") + raw + "）";
+    if (library_text) error.message = (apps ? "无法读取正在播放声音的应用（" : "无法读取音频设备列表（") + raw + "）";
+    return Err(std::move(error));
 }
 
 }  // namespace
 
-Result<AudioCatalogData, std::string> build_audio_catalog(const CatalogSources& sources) {
+Result<AudioCatalogData, Error> build_audio_catalog(const CatalogSources& sources) {
     AudioCatalogData c;
     auto cables = sources.cables();
-    if (!cables) return Err(listing_failure(cables.error().message, false));
+    if (!cables) return listing_failure(std::move(cables).error(), false);
     c.cables = std::move(cables).value();
     auto microphones = sources.microphones();
-    if (!microphones) return Err(listing_failure(microphones.error().message, false));
+    if (!microphones) return listing_failure(std::move(microphones).error(), false);
     c.microphones = std::move(microphones).value();
     c.default_capture = sources.default_capture();
     auto processes = sources.processes();
-    if (!processes) return Err(listing_failure(processes.error().message, true));
+    if (!processes) return listing_failure(std::move(processes).error(), true);
     c.processes = std::move(processes).value();
     auto outputs = sources.outputs();
-    if (!outputs) return Err(listing_failure(outputs.error().message, false));
+    if (!outputs) return listing_failure(std::move(outputs).error(), false);
     c.outputs = std::move(outputs).value();
     c.default_output = sources.default_output();
     return c;

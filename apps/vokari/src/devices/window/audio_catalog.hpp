@@ -28,12 +28,12 @@ struct AudioCatalogData {
     std::vector<devices::ListenSource> processes;
     std::vector<devices::DeviceEntry> outputs;
     // The default physical output, or why there is none; never fails the catalog.
-    Result<std::string, std::string> default_output = std::string();
+    Result<std::string, Error> default_output = std::string();
 };
 
 struct CatalogDelivery {
     std::uint64_t serial = 0;
-    Result<AudioCatalogData, std::string> result = Err(std::string("no catalog"));
+    Result<AudioCatalogData, Error> result = Err(Error(ErrorCode::None, "no catalog"));
 };
 
 // The steps of one catalog; the device code's by default.
@@ -43,13 +43,14 @@ struct CatalogSources {
     std::function<std::optional<std::string>()> default_capture;
     std::function<Result<std::vector<devices::ListenSource>, Error>()> processes;
     std::function<Result<std::vector<devices::DeviceEntry>, Error>()> outputs;
-    std::function<Result<std::string, std::string>()> default_output;
+    std::function<Result<std::string, Error>()> default_output;
 
     static CatalogSources devices(std::filesystem::path audio_host, std::uint32_t own_pid);
 };
 
-// Builds one catalog: the first failing step (cables, microphones, processes, outputs) is the result.
-Result<AudioCatalogData, std::string> build_audio_catalog(const CatalogSources& sources);
+// Builds one catalog: the first failing step (cables, microphones, processes, outputs) is the
+// result, with its code; its message is what the window says of it.
+Result<AudioCatalogData, Error> build_audio_catalog(const CatalogSources& sources);
 
 class AudioCatalog {
 public:

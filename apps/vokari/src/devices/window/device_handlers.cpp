@@ -134,7 +134,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
         auto r = ctx.source_control->request(restart ? choice : ListenSource::off());
         if (!r) {
             ctx.listen_restart.pending = false;
-            requested = Err(std::string("LISTEN_SOURCE_NOT_TAKEN"), r.error());
+            requested = Err(std::string("LISTEN_SOURCE_NOT_TAKEN"), r.error().message);
         }
     } else {
         requested = Err(std::string("LISTEN_SOURCE_WORKER_MISSING"), std::string(kNoSourceWorker));
@@ -242,7 +242,7 @@ void refresh_audio_devices(const ui::MainWindow& w, HandlerContext& ctx) {
             set_idle_status_text(w, QStringLiteral("正在刷新音频设备"));
             return;
         }
-        error = r.error();
+        error = r.error().message;
     }
     w.set_audio_refreshing(false);
     w.set_audio_refresh_requested(false);

@@ -236,7 +236,8 @@ void DeviceTimers::poll_audio_catalog() {
     auto taken = d_.catalog->take_result();
     if (!taken) return;
     if (!taken->result) {
-        const std::string& error = taken->result.error();
+        const Error& failure = taken->result.error();
+        const std::string& error = failure.message;
         // In the interface language, as the window says it.
         log::err(fmt::format("VOKARI_CATALOG failed request={} error={}", taken->serial,
                              runtime_text::translate_runtime_text(error, w->get_english_ui())));
@@ -253,7 +254,7 @@ void DeviceTimers::poll_audio_catalog() {
             d_.selection->refresh_completed_shown = false;
         }
         // No sound server to ask: what the last scan found of the cables is not known now.
-        if (error == cables::kSoundServerUnreachable || error == cables::kSoundServerUnlisted) {
+        if (failure.code == ErrorCode::SoundServerUnreachable) {
             device_window::show_cables_unchecked(*w, error);
             // The meeting's devices live on that server: the meeting rows name them as not
             // connected, as the cards say not ready (and as a language switch would name them).
@@ -294,10 +295,9 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                                                       routes = audio_setup::routes_to_publish(*s, catalog.cables)](
                                                          const audio_setup::SaveStatus& saved) {
                 if (!routes_follow && saved) return;
-                auto published = saved ? audio_setup::publish_audio_routes(routes)
-                                       : Result<void, std::string>(Err(saved.error().message));
+                auto published = saved ? audio_setup::publish_audio_routes(routes) : saved;
                 auto win = window.upgrade();
-                if (win && !published) win->session_controller().show_failure(q(published.error()));
+                if (win && !published) win->session_controller().show_failure(q(published.error().message));
             };
             // Submitted under the lock: the writer takes the changes in their order.
             if (!changed) {

@@ -45,9 +45,9 @@ namespace {
 class WorkerListenSource final : public handlers::ListenSourceRequests {
 public:
     explicit WorkerListenSource(const std::shared_ptr<ListenSourceControl>& control) : control_(control) {}
-    Result<std::uint64_t, std::string> request(devices::ListenSource source) override {
+    Result<std::uint64_t, Error> request(devices::ListenSource source) override {
         auto control = control_.lock();
-        if (!control) return Err(std::string(handlers::kSourceWorkerClosed));
+        if (!control) return Err(ErrorCode::AudioWorkerClosed, std::string(handlers::kSourceWorkerClosed));
         control->request(std::move(source));
         return control->selection()->load();
     }
@@ -59,9 +59,9 @@ private:
 class WorkerAudioCatalog final : public handlers::AudioCatalogRequests {
 public:
     explicit WorkerAudioCatalog(const std::shared_ptr<AudioCatalog>& catalog) : catalog_(catalog) {}
-    Result<std::uint64_t, std::string> request() override {
+    Result<std::uint64_t, Error> request() override {
         auto catalog = catalog_.lock();
-        if (!catalog) return Err(std::string(handlers::kAudioCatalogClosed));
+        if (!catalog) return Err(ErrorCode::AudioWorkerClosed, std::string(handlers::kAudioCatalogClosed));
         return catalog->request();
     }
 
@@ -109,10 +109,8 @@ public:
         }
         return named;
     }
-    Result<void, std::string> open_privacy_settings() override {
-        return audio_setup::open_microphone_privacy_settings();
-    }
-    Result<void, std::string> open_sound_settings() override { return audio_setup::open_sound_control_panel(); }
+    Result<void, Error> open_privacy_settings() override { return audio_setup::open_microphone_privacy_settings(); }
+    Result<void, Error> open_sound_settings() override { return audio_setup::open_sound_control_panel(); }
 
 private:
     // None: start-up had no listen-output worker; an expired one has closed since.

@@ -239,7 +239,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         // start at once (its readiness news) instead of after the meeting's wait for it.
         (void)ctx.audio_workers->follow_listen_output(ctx.audio->chosen_output_id().value_or("default"));
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
-        if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
+        if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error().message);
     }
     if (microphone_missing) w.session_controller().show_failure(qs(missing_microphone(*ctx.audio).described().text));
 }

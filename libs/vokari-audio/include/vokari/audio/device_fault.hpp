@@ -8,10 +8,8 @@
 
 namespace vokari::audio {
 
-// The code of a failure because no cable is configured for a direction's route; the error's
-// subject is the direction.
-inline constexpr std::int64_t kCableUnconfigured = 2;
-
+// No cable configured for a direction's route fails with ErrorCode::CableUnconfigured and the
+// direction as its subject.
 struct DeviceFault {
     enum class Kind : std::uint8_t {
         Failed,        // the words of a sound library or of the device code say it
@@ -25,8 +23,10 @@ struct DeviceFault {
 
     // A failure of the audio code or the device code, by the code it carries.
     static DeviceFault of(const Error& error) {
-        if (error.number == kDeviceMissing && !error.subject.empty()) return {Kind::Missing, error.subject};
-        if (error.number == kCableUnconfigured && !error.subject.empty()) return {Kind::Unconfigured, error.subject};
+        if (error.code == ErrorCode::DeviceMissing && !error.subject.empty()) return {Kind::Missing, error.subject};
+        if (error.code == ErrorCode::CableUnconfigured && !error.subject.empty()) {
+            return {Kind::Unconfigured, error.subject};
+        }
         return {};
     }
     static DeviceFault missing(std::string id) { return {Kind::Missing, std::move(id)}; }

@@ -25,18 +25,12 @@ inline constexpr const char* kPlayback = "AUDIO_PLAYBACK";
 
 namespace vokari::audio {
 
-// The code of a failure because a device with a known id is not there; the error's subject is
-// the id.
-inline constexpr std::int64_t kDeviceMissing = 1;
-
-// The leading code of such a failure on its way to the window ("DEVICE_MISSING: <id>"), from which
-// the window names the device in the interface language instead of showing the id.
-inline constexpr std::string_view kDeviceMissingCode = "DEVICE_MISSING";
-
-// What a status line carries of a failure: the coded form for a missing device, else the message.
+// A device with a known id that is not there fails with ErrorCode::DeviceMissing and the id as its
+// subject. On its way to the window it travels coded ("DEVICE_MISSING: <id>"), from which the
+// window names the device in the interface language instead of showing the id.
 inline std::string fault_text(const Error& error) {
-    if (error.number == kDeviceMissing && !error.subject.empty()) {
-        return std::string(kDeviceMissingCode) + ": " + error.subject;
+    if (error.code == ErrorCode::DeviceMissing && !error.subject.empty()) {
+        return std::string(error_code_name(ErrorCode::DeviceMissing)) + ": " + error.subject;
     }
     return error.message;
 }

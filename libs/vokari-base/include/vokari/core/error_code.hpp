@@ -193,6 +193,43 @@ enum class ErrorCode : std::uint8_t {
     SettingsWrite,
     // (end of settings, stored files and voices)
     // cables, devices and the platform
+    // a device with a known id that is not there (the subject is the id); no cable configured for
+    // a direction's route (the subject is the direction)
+    DeviceMissing,
+    CableUnconfigured,
+    // the cable check and the Hi-Fi Cable set-up: a capture side busy, a tone that missed or
+    // leaked, the Hi-Fi pair's rates apart, no ready pair, devices that changed between the two
+    // detections, no Hi-Fi listen pair
+    CableBusy,
+    CableSignalFailed,
+    HifiRatesDiffer,
+    CablesNotReady,
+    CableDevicesChanged,
+    HifiEndpointsNotReady,
+    // the Hi-Fi Cable's format: the set-up's own failure, and the platform's steps under it (the
+    // sound server or an endpoint not there, a format not read or not written, the engine's
+    // format not stereo 48 kHz, the system's policy not to be had)
+    HifiFormatFailed,
+    SoundServerUnreachable,
+    AudioEndpointNotFound,
+    AudioFormatUnreadable,
+    AudioFormatNotSet,
+    AudioEngineFormatMismatch,
+    AudioFormatPolicyUnavailable,
+    // the system's sound or microphone settings: the program that opens them missing, or not
+    // started
+    SoundSettingsNotInstalled,
+    SoundSettingsNotOpened,
+    // the detected routes not saved in the settings, or not handed to the audio code
+    AudioRoutesNotSaved,
+    AudioRoutesNotPublished,
+    // the audio or account selection changed while a start's audio check ran; a route's node
+    // probe that failed or did not end within its limit
+    AudioSelectionChanged,
+    RouteProbeFailed,
+    RouteProbeTimeout,
+    // the worker behind a listen source or device catalog request that has ended
+    AudioWorkerClosed,
     // (end of cables, devices and the platform)
 };
 
@@ -348,6 +385,29 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::SettingsWrite, "SETTINGS_WRITE"},
     // (end of settings, stored files and voices)
     // cables, devices and the platform
+    {ErrorCode::DeviceMissing, "DEVICE_MISSING"},
+    {ErrorCode::CableUnconfigured, "CABLE_UNCONFIGURED"},
+    {ErrorCode::CableBusy, "CABLE_BUSY"},
+    {ErrorCode::CableSignalFailed, "CABLE_SIGNAL_FAILED"},
+    {ErrorCode::HifiRatesDiffer, "HIFI_RATES_DIFFER"},
+    {ErrorCode::CablesNotReady, "CABLES_NOT_READY"},
+    {ErrorCode::CableDevicesChanged, "CABLE_DEVICES_CHANGED"},
+    {ErrorCode::HifiEndpointsNotReady, "HIFI_ENDPOINTS_NOT_READY"},
+    {ErrorCode::HifiFormatFailed, "HIFI_FORMAT_FAILED"},
+    {ErrorCode::SoundServerUnreachable, "SOUND_SERVER_UNREACHABLE"},
+    {ErrorCode::AudioEndpointNotFound, "AUDIO_ENDPOINT_NOT_FOUND"},
+    {ErrorCode::AudioFormatUnreadable, "AUDIO_FORMAT_UNREADABLE"},
+    {ErrorCode::AudioFormatNotSet, "AUDIO_FORMAT_NOT_SET"},
+    {ErrorCode::AudioEngineFormatMismatch, "AUDIO_ENGINE_FORMAT_MISMATCH"},
+    {ErrorCode::AudioFormatPolicyUnavailable, "AUDIO_FORMAT_POLICY_UNAVAILABLE"},
+    {ErrorCode::SoundSettingsNotInstalled, "SOUND_SETTINGS_NOT_INSTALLED"},
+    {ErrorCode::SoundSettingsNotOpened, "SOUND_SETTINGS_NOT_OPENED"},
+    {ErrorCode::AudioRoutesNotSaved, "AUDIO_ROUTES_NOT_SAVED"},
+    {ErrorCode::AudioRoutesNotPublished, "AUDIO_ROUTES_NOT_PUBLISHED"},
+    {ErrorCode::AudioSelectionChanged, "AUDIO_SELECTION_CHANGED"},
+    {ErrorCode::RouteProbeFailed, "ROUTE_PROBE_FAILED"},
+    {ErrorCode::RouteProbeTimeout, "ROUTE_PROBE_TIMEOUT"},
+    {ErrorCode::AudioWorkerClosed, "AUDIO_WORKER_CLOSED"},
     // (end of cables, devices and the platform)
 };
 

@@ -37,22 +37,28 @@ constexpr const char* cable_fault_message(CableFault fault) {
     return "";
 }
 
-// The fault as an error of the check (or, for the set-up's own, of the format).
-inline Error cable_fault_error(CableFault fault) {
-    const char* kind = fault == CableFault::HifiEndpointsNotReady ? error_kind::kFormat : error_kind::kCheck;
-    return Error(kind, static_cast<std::int64_t>(fault), cable_fault_message(fault));
+// Each fault's error code.
+constexpr ErrorCode cable_fault_code(CableFault fault) {
+    switch (fault) {
+        case CableFault::Busy: return ErrorCode::CableBusy;
+        case CableFault::SignalFailed: return ErrorCode::CableSignalFailed;
+        case CableFault::HifiRatesDiffer: return ErrorCode::HifiRatesDiffer;
+        case CableFault::CablesNotReady: return ErrorCode::CablesNotReady;
+        case CableFault::DevicesChanged: return ErrorCode::CableDevicesChanged;
+        case CableFault::HifiEndpointsNotReady: return ErrorCode::HifiEndpointsNotReady;
+    }
+    return ErrorCode::None;
 }
 
-// The fault an error carries; nothing for any other error (an audio or detection failure, whose
-// codes mean other things).
+inline Error cable_fault_error(CableFault fault) { return Error(cable_fault_code(fault), cable_fault_message(fault)); }
+
+// The fault an error's code is; nothing for any other error.
 inline std::optional<CableFault> cable_fault_of(const Error& error) {
-    if (!error.number || (error.kind != error_kind::kCheck && error.kind != error_kind::kFormat)) return std::nullopt;
-    const std::int64_t code = *error.number;
-    if (code < static_cast<std::int64_t>(CableFault::Busy) ||
-        code > static_cast<std::int64_t>(CableFault::HifiEndpointsNotReady)) {
-        return std::nullopt;
+    for (auto fault : {CableFault::Busy, CableFault::SignalFailed, CableFault::HifiRatesDiffer, CableFault::CablesNotReady,
+                       CableFault::DevicesChanged, CableFault::HifiEndpointsNotReady}) {
+        if (error.code == cable_fault_code(fault)) return fault;
     }
-    return static_cast<CableFault>(code);
+    return std::nullopt;
 }
 
 }  // namespace vokari::cables

@@ -39,8 +39,9 @@ inline constexpr int kDriverSetupRestartExitStatusLinux = kDriverSetupRestartExi
 inline constexpr int kDriverSetupRefusedExitCode = 4;
 
 // Why the cables cannot be looked at on Linux, where they are the sound server's devices: no
-// server answers, or it answered but gave no device list. In the application's Chinese; the
-// window shows them in the interface language.
+// server answers (the program's detection fails with ErrorCode::SoundServerUnreachable), or it
+// answered but gave no device list (the driver set-up's). In the application's Chinese; the window
+// shows them in the interface language.
 inline constexpr const char* kSoundServerUnreachable = "无法连接声音服务（PulseAudio），请确认它正在运行";
 inline constexpr const char* kSoundServerUnlisted = "无法读取声音服务的设备列表";
 

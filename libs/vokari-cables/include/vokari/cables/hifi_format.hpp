@@ -20,10 +20,10 @@ struct EndpointFormats {
 struct HifiFormatSteps {
     std::function<Result<CableDetection, Error>()> detect = [] { return detect_virtual_cables(); };
     // Opens the system's policy only when a format has to be read or written.
-    std::function<Result<std::unique_ptr<platform::FormatPolicy>, std::string>()> open_policy = [] {
+    std::function<Result<std::unique_ptr<platform::FormatPolicy>, Error>()> open_policy = [] {
         return platform::open_format_policy();
     };
-    std::function<Result<void, std::string>(const std::vector<std::string>&)> check_engine =
+    std::function<Result<void, Error>(const std::vector<std::string>&)> check_engine =
         [](const std::vector<std::string>& ids) { return platform::check_engine_format(ids); };
     std::chrono::milliseconds settle{250};
 };

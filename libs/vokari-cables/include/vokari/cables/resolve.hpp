@@ -30,7 +30,7 @@ struct CablePair {
     audio::AudioDevice capture;
 };
 
-// A missing endpoint's error carries the code `audio::kDeviceMissing` and the id as its subject.
+// A missing endpoint's error carries ErrorCode::DeviceMissing and the id as its subject.
 Result<audio::AudioDevice, Error> find_configured_endpoint(const Endpoints& list, std::string_view id,
                                                           audio::DeviceDirection direction);
 Result<CablePair, Error> resolve_speak_cable(const CableRoutes& routes, const Endpoints& capture,

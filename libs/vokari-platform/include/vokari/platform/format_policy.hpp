@@ -62,24 +62,25 @@ inline WaveFormat WaveFormat::pcm(std::uint16_t channels, std::uint32_t rate, st
 class FormatPolicy {
 public:
     virtual ~FormatPolicy() = default;
-    // Errors are the texts the caller shows ("Read audio format: ...", "Audio format was empty").
-    virtual Result<WaveFormat, std::string> device_format(std::string_view endpoint_id) = 0;
-    virtual Result<WaveFormat, std::string> mix_format(std::string_view endpoint_id) = 0;
-    // Opens the endpoint's audio client that `supports` asks; the platform's error text when it
-    // cannot be had.
-    virtual Result<void, std::string> activate(std::string_view /*endpoint_id*/) { return {}; }
+    // AudioFormatUnreadable, or the sound server or the endpoint not there; the message is the
+    // line the caller shows ("Read audio format: ...", "Audio format was empty").
+    virtual Result<WaveFormat, Error> device_format(std::string_view endpoint_id) = 0;
+    virtual Result<WaveFormat, Error> mix_format(std::string_view endpoint_id) = 0;
+    // Opens the endpoint's audio client that `supports` asks; AudioFormatUnreadable with the
+    // platform's text when it cannot be had.
+    virtual Result<void, Error> activate(std::string_view /*endpoint_id*/) { return {}; }
     // Whether the endpoint accepts the format for exclusive use.
     virtual bool supports(std::string_view endpoint_id, const WaveFormat& format) = 0;
-    // The platform's error text on failure.
-    virtual Result<void, std::string> set_format(std::string_view endpoint_id, const WaveFormat& device,
-                                                 const WaveFormat& mix) = 0;
+    // AudioFormatNotSet (or the sound server or the endpoint not there) with the platform's text.
+    virtual Result<void, Error> set_format(std::string_view endpoint_id, const WaveFormat& device,
+                                           const WaveFormat& mix) = 0;
 };
 
 // Runs the audio engine briefly on each endpoint in its shared format, which must be stereo
-// 48 kHz ("Audio engine format did not update to stereo 48 kHz").
-Result<void, std::string> check_engine_format(const std::vector<std::string>& endpoint_ids);
+// 48 kHz (AudioEngineFormatMismatch, "Audio engine format did not update to stereo 48 kHz").
+Result<void, Error> check_engine_format(const std::vector<std::string>& endpoint_ids);
 
-// The system's policy; nullptr with the reason when it cannot be had.
-Result<std::unique_ptr<FormatPolicy>, std::string> open_format_policy();
+// The system's policy; AudioFormatPolicyUnavailable with the reason when it cannot be had.
+Result<std::unique_ptr<FormatPolicy>, Error> open_format_policy();
 
 }  // namespace vokari::platform

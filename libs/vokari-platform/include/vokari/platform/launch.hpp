@@ -32,11 +32,12 @@ struct StartedChild {
 };
 
 // Starts the Sound control panel: on Windows control.exe from the system folder with mmsys.cpl;
-// on Linux pavucontrol. The error text says what is missing.
-Result<StartedChild, std::string> start_sound_control_panel();
+// on Linux pavucontrol. SoundSettingsNotInstalled when that program is not there, else
+// SoundSettingsNotOpened; the message says what is missing.
+Result<StartedChild, Error> start_sound_control_panel();
 // Starts the system's microphone privacy settings: on Windows the Settings page
 // "ms-settings:privacy-microphone" through explorer.exe; on Linux pavucontrol's input devices.
-Result<StartedChild, std::string> start_microphone_privacy_settings();
+Result<StartedChild, Error> start_microphone_privacy_settings();
 // Whether the program that opens the sound and microphone settings is there: always on Windows;
 // on Linux pavucontrol, which the distribution may not have installed.
 bool sound_settings_installed();
