@@ -31,9 +31,9 @@ VenueSettings qwen_venue() {
 }
 
 std::shared_ptr<VenueController> controller_for(const VenueParts& parts, VenueDeps deps, int speakers = 40) {
-    deps.scan = [speakers] { return Result<VenueDevices, std::string>(known_devices(speakers)); };
+    deps.scan = [speakers] { return Result<VenueDevices, Error>(known_devices(speakers)); };
     auto created = VenueController::create(std::move(deps));
-    EXPECT_TRUE(created) << (created ? "" : created.error());
+    EXPECT_TRUE(created) << (created ? "" : created.error().message);
     auto c = std::move(created).value();
     EXPECT_TRUE(test::wait_until([&] { return c->catalog_serial() >= 1; }));
     (void)parts;
