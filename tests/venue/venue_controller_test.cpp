@@ -340,6 +340,27 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
     }
 }
 
+// A run on the product's service with no service to plan it on fails before anything opens, in
+// the product's words.
+TEST(VenueStart, AManagedRunWithoutTheServiceFailsInTheProductsWords) {
+    VenueParts parts;
+    VenueSettings v;
+    v.provider = api::ProviderKind::Qwen;
+    parts.set_venue(v);
+    auto deps = parts.deps();
+    deps.personal_mode->set(false);
+    deps.account = nullptr;
+    deps.admission = [profile = priced_profile(50'000'000, true)](bool personal, api::ProviderKind provider,
+                                                                   bool key_present) {
+        return account::admission_decision(&profile, personal, key_present, provider);
+    };
+    auto c = controller_for(parts, deps);
+    (void)c->start(false);
+    const auto s = c->snapshot();
+    EXPECT_EQ(s.state, VenueState::Failed);
+    EXPECT_EQ(s.failure, "Vokari 服务端尚未配置");
+}
+
 // The key the venue's own service needs, as the console's start button asks for it: the managed
 // service needs none, and only a stored key of the venue's service counts, not another's.
 TEST(VenueStart, TheKeyIsReadyForTheManagedServiceOrTheVenuesOwnStoredKey) {
