@@ -125,7 +125,8 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
             managed = ManagedMeetingTransport::create_for_scope(std::move(parts), "meeting");
         }
         if (!managed) {
-            start_failed(command, providers::ProviderError::text_error(ManagedMeetingTransport::failure_text(managed.error())), true);
+            const std::string text = ManagedMeetingTransport::failure_text(managed.error());
+            start_failed(command, providers::ProviderError::text_error(text), true);
             return;
         }
         transport = std::move(managed).value();

@@ -74,7 +74,7 @@ void pump(RtcBridgeState& state, CommandQueue& queue) {
         if (Clock::now() < deadline) continue;
         auto result = tick(state);
         if (!result) {
-            log::err(std::string("VOKARI_RTC_OWNER_FAILURE phase=pump code=") + std::string(error_code_name(result.error().code)) +
+            log::err("VOKARI_RTC_OWNER_FAILURE phase=pump code=" + std::string(error_code_name(result.error().code)) +
                      " native=" + std::to_string(result.error().native));
             state.fail();
         }
@@ -274,7 +274,8 @@ BridgeResult<void> tick(RtcBridgeState& state) {
             const auto& e = drained.error();
             state.slot_errors[slot] = e;
             state.queues[slot].clear();
-            log::err("VOKARI_RTC_PEER_FAILURE direction=" + std::to_string(slot) + " code=" + std::string(error_code_name(e.code)) +
+            log::err("VOKARI_RTC_PEER_FAILURE direction=" + std::to_string(slot) +
+                     " code=" + std::string(error_code_name(e.code)) +
                      " native=" + std::to_string(e.native));
         }
     }
