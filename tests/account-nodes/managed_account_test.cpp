@@ -88,7 +88,7 @@ TEST_F(ManagedAccountTest, AVenueRunOnTheRelayGoesThroughTheRelayOfTheChosenNode
         voices.managed_route = providers::ManagedRoute{"wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime", "",
                                                        std::nullopt, "venue", api::Direction::Speak};
         auto route = choice(engine::ProviderKind::Qwen, voices, k.preference, std::nullopt);
-        ASSERT_TRUE(route) << k.name << ": " << route.error();
+        ASSERT_TRUE(route) << k.name << ": " << route.error().to_string();
         EXPECT_FALSE(route->rtc) << k.name;
         ASSERT_TRUE(route->relay) << k.name;
         ASSERT_TRUE(route->admission) << k.name;

@@ -251,9 +251,9 @@ TEST_F(PostedSaves, AVenueEditStandsWhileItsWriteIsHeldAndAFailedWritePutsTheOld
     venue::VenueDeps deps;
     deps.settings = ctx->settings;
     deps.save = save;
-    deps.scan = [] { return Result<venue::VenueDevices, std::string>(venue::VenueDevices{}); };
+    deps.scan = [] { return Result<venue::VenueDevices, Error>(venue::VenueDevices{}); };
     auto created = venue::VenueController::create(std::move(deps));
-    ASSERT_TRUE(created) << created.error();
+    ASSERT_TRUE(created) << created.error().to_string();
     auto controller = std::move(created).value();
     const vokari::api::ProviderKind provider_before = live().venue.provider;
     const int other = provider_before == vokari::api::ProviderKind::Qwen ? 0 : 3;

@@ -220,12 +220,13 @@ TEST(RtcInstallation, FormatRulesAsATable) {
     for (const auto& c : cases) {
         auto got = vokari::startup::parse_installation(c.text, base);
         if (c.expected.empty()) {
-            ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error();
+            ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().kind;
             EXPECT_EQ(got->bridge_library, base / "b.so") << c.name;
             EXPECT_FALSE(got->meeting_transport) << c.name;
         } else {
             ASSERT_FALSE(got.has_value()) << c.name;
-            EXPECT_EQ(got.error(), c.expected) << c.name;
+            EXPECT_EQ(got.error().kind, c.expected) << c.name;
+            EXPECT_EQ(vokari::find_error_code(c.expected), got.error().code) << c.name;
         }
     }
 }
@@ -234,7 +235,7 @@ TEST(RtcInstallation, SdkDeviceModeIsOnUnlessSaidOtherwise) {
     const std::string id = "0123456789abcdefABCDEF0123456789";
     auto got = vokari::startup::parse_installation(
         R"({"app_id":")" + id + R"(","bridge_library":"/bin/sh","sdk_library":"/bin/sh"})", "/tmp");
-    ASSERT_TRUE(got.has_value()) << got.error();
+    ASSERT_TRUE(got.has_value()) << got.error().kind;
     EXPECT_TRUE(got->sdk_audio_devices);
     EXPECT_EQ(got->sdk_library, fs::path("/bin/sh"));
 }

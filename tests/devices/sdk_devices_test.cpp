@@ -40,7 +40,7 @@ protected:
         rtc_desktop::testing::reset_rtc_audio();
         // As start-up does: one owner, registered with the bridge's engine and the device code.
         auto started = rtc_desktop::RtcOwner::start(VOKARI_RTC_BRIDGE, VOKARI_RTC_SIM, "0123456789abcdef0123456789ABCDEF");
-        ASSERT_TRUE(started) << started.error();
+        ASSERT_TRUE(started) << started.error().to_string();
         owner_ = sdk_device_owner_of_process(*started);
         ASSERT_TRUE(rtc_desktop::init_rtc_audio(std::move(*started)).has_value());
         ASSERT_TRUE(audio_backend::init_rtc_audio(owner_).has_value());

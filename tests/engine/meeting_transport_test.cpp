@@ -46,7 +46,9 @@ TEST(ManagedMeetingTransport, ForwardsOnlyOnceInstalled) {
     EXPECT_EQ(account->state->stop_nows, 1);
     EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "翻译已停止");
     EXPECT_EQ(rt.run(transport->start_direction({}, {})).error().to_string(), "翻译会话已关闭或启动");
-    EXPECT_EQ(ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), "meeting").error(), "托管翻译配置缺失");
+    const auto unconfigured = ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), "meeting");
+    EXPECT_EQ(unconfigured.error().code, ErrorCode::ManagedServiceUnconfigured);
+    EXPECT_EQ(ManagedMeetingTransport::failure_text(unconfigured.error()), "托管翻译配置缺失");
 }
 
 TEST(ManagedMeetingTransport, ReleasesItsAdmissionExactlyOnce) {
@@ -82,7 +84,8 @@ TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsRelease
     auto account = std::make_shared<CountingAccount>();
     auto created = ManagedMeetingTransport::create(managed_parts(account));
     ASSERT_FALSE(created);
-    EXPECT_EQ(created.error(), "RTC_START_ADMISSION_MISSING");
+    EXPECT_EQ(created.error().code, ErrorCode::RtcStartAdmissionMissing);
+    EXPECT_EQ(ManagedMeetingTransport::failure_text(created.error()), "RTC_START_ADMISSION_MISSING");
     ASSERT_TRUE(account->last);
     EXPECT_EQ(account->last->active.load(), 0);
 }

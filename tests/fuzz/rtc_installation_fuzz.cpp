@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path base("/nonexistent/vokari-fuzz");
     auto installation = vokari::startup::parse_installation(text, base);
     if (!installation) {
-        if (installation.error().rfind("RTC_INSTALLATION_", 0) != 0) std::abort();
+        const auto code = installation.error().code;
+        if (code < vokari::ErrorCode::RtcInstallationPath || code > vokari::ErrorCode::RtcInstallationLibraryMissing) std::abort();
         return 0;
     }
     if (installation->app_id.size() != 32 ||

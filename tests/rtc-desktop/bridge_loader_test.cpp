@@ -114,4 +114,28 @@ TEST(BridgeLoader, TextsWithNulBytesNeverReachTheBridge) {
     EXPECT_EQ(bridge_join(*api, 0, std::string("ro\0om", 5), "tok", 1, 2).error().text(), "RTC_STRING:-1");
 }
 
+// A failure keeps its code and the bridge's number apart; the text it goes on as where only a text
+// travels is the one the owner always wrote.
+TEST(BridgeLoader, AFailureIsDecidedByItsCodeAndWrittenAsBefore) {
+    using vokari::Error;
+    using vokari::ErrorCode;
+    struct Case {
+        const char* name;
+        Error error;
+        ErrorCode code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the bridge's number", RtcBridgeError{ErrorCode::RtcJoin, -2}.error(), ErrorCode::RtcJoin, "RTC_JOIN:-2"},
+        {"the owner's own refusal", Error(ErrorCode::RtcOwnerClosed), ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"},
+        {"another part's words", Error(ErrorCode::RtcRendererAttach, "stale playback renderer"),
+         ErrorCode::RtcRendererAttach, "stale playback renderer"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.error.code, c.code) << c.name;
+        EXPECT_EQ(reply_text(c.error), c.text) << c.name;
+    }
+    EXPECT_EQ((RtcBridgeError{ErrorCode::RtcJoin, -2}.error().number), std::int64_t{-2});
+}
+
 }  // namespace

@@ -14,12 +14,13 @@
 namespace {
 
 using namespace vokari::rtc_desktop;
+using vokari::ErrorCode;
 using vokari::rtc_test::eventually;
 using vokari::rtc_test::kAppId;
 using vokari::rtc_test::SimWorld;
 using vokari::rtc_test::test_bridge;
 
-TEST(RtcOwnerStart, LoaderFailuresComeBackAsTextAfterTheThreadEnded) {
+TEST(RtcOwnerStart, LoaderFailuresComeBackWithTheirCodeAndNumberAfterTheThreadEnded) {
     struct Case {
         std::filesystem::path bridge;
         std::string expected;
@@ -32,14 +33,14 @@ TEST(RtcOwnerStart, LoaderFailuresComeBackAsTextAfterTheThreadEnded) {
     for (const auto& c : cases) {
         auto owner = RtcOwner::start(c.bridge, VOKARI_RTC_SIM, kAppId);
         ASSERT_FALSE(owner.has_value()) << c.expected;
-        EXPECT_EQ(owner.error(), c.expected);
+        EXPECT_EQ(reply_text(owner.error()), c.expected);
     }
 }
 
 TEST(RtcOwnerStart, CommandsRunOnTheNamedOwnerThread) {
     SimWorld world;
     auto owner = world.start_owner();
-    ASSERT_TRUE(owner.has_value()) << owner.error();
+    ASSERT_TRUE(owner.has_value()) << reply_text(owner.error());
     auto name = owner->call<std::string>([](RtcBridgeState&) -> Reply<std::string> {
         return vokari::platform::current_thread_name();
     });
@@ -74,15 +75,15 @@ TEST(RtcOwnerStart, AFailedOwnerEndsAndTheSameLoaderStartsAnother) {
     ASSERT_TRUE(owner.has_value());
     auto failed = owner->call<void>([](RtcBridgeState& state) -> Reply<void> {
         state.fail();
-        return vokari::Err(std::string("failed on purpose"));
+        return vokari::Err(vokari::ErrorCode::RtcOwnerFailed, "failed on purpose");
     });
-    EXPECT_EQ(failed.error(), "failed on purpose");
+    EXPECT_EQ(failed.error().message, "failed on purpose");
     ASSERT_TRUE(eventually([&] { return owner->ended(); }));
     auto after = owner->call<int>([](RtcBridgeState&) -> Reply<int> { return 1; });
-    EXPECT_EQ(after.error(), "RTC_OWNER_CLOSED");
+    EXPECT_EQ(after.error().code, ErrorCode::RtcOwnerClosed);
 
     auto fresh = owner->shared_or_start();
-    ASSERT_TRUE(fresh.has_value()) << fresh.error();
+    ASSERT_TRUE(fresh.has_value()) << reply_text(fresh.error());
     EXPECT_FALSE(fresh->same_owner(*owner));
     EXPECT_EQ(fresh->loader(), owner->loader());
     auto works = fresh->call<int>([](RtcBridgeState&) -> Reply<int> { return 7; });
@@ -101,7 +102,8 @@ TEST(RtcAudioEngine, RegisteredOnceAndRebuiltWhenItsThreadEnded) {
     ASSERT_TRUE(init_rtc_audio(*owner).has_value());
     auto second = world.start_owner();
     ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(init_rtc_audio(*second).error(), "RTC audio already initialized");
+    EXPECT_EQ(init_rtc_audio(*second).error().code, ErrorCode::RtcAudioAlreadyInitialized);
+    EXPECT_EQ(reply_text(init_rtc_audio(*second).error()), "RTC audio already initialized");
     EXPECT_TRUE(rebuild_rtc_audio_if_idle()->same_owner(*owner));
 
     (void)owner->call<void>([](RtcBridgeState& state) -> Reply<void> {
@@ -133,7 +135,7 @@ std::vector<std::string> quality_lines(const vokari::log::Capture& lines, const 
 TEST(RtcOwnerBeat, AFullSlotQueueDropsItsOldestAndLogsAtPowersOfTwo) {
     vokari::log::Capture lines;
     auto owner = RtcOwner::start(test_bridge("flowing"), VOKARI_RTC_SIM, kAppId);
-    ASSERT_TRUE(owner.has_value()) << owner.error();
+    ASSERT_TRUE(owner.has_value()) << reply_text(owner.error());
     ASSERT_TRUE(owner->call(slot_command::join(3, "room", "t", 1, 2)).has_value());
     // Every beat drains 20 blocks into a queue of 100 that nobody reads.
     ASSERT_TRUE(eventually([&] { return quality_lines(lines, "3").size() >= 4; }));
@@ -157,12 +159,12 @@ TEST(RtcOwnerBeat, ABadLocalCaptureBlockFailsTheWholeOwner) {
     vokari::testing::EnvGuard env;
     env.set("VOKARI_TEST_BRIDGE_BAD_CAPTURE", "1");
     auto owner = RtcOwner::start(test_bridge("flowing"), VOKARI_RTC_SIM, kAppId);
-    ASSERT_TRUE(owner.has_value()) << owner.error();
+    ASSERT_TRUE(owner.has_value()) << reply_text(owner.error());
     ASSERT_TRUE(eventually([&] { return owner->ended(); }));
     const auto err = lines.texts(vokari::log::Stream::Err);
     EXPECT_NE(std::find(err.begin(), err.end(), "VOKARI_RTC_OWNER_FAILURE phase=pump code=RTC_POLL native=1"),
               err.end());
-    EXPECT_EQ(owner->call(slot_command::status(0)).error(), "RTC_OWNER_CLOSED");
+    EXPECT_EQ(owner->call(slot_command::status(0)).error().code, ErrorCode::RtcOwnerClosed);
 }
 
 }  // namespace
@@ -173,13 +175,13 @@ TEST(RtcOwnerBeat, AStereoCaptureBlockGivesItsFirst480InterleavedSamplesToTheCap
     vokari::testing::EnvGuard env;
     env.set("VOKARI_TEST_BRIDGE_STEREO_CAPTURE", "1");
     auto owner = RtcOwner::start(test_bridge("flowing"), VOKARI_RTC_SIM, kAppId);
-    ASSERT_TRUE(owner.has_value()) << owner.error();
+    ASSERT_TRUE(owner.has_value()) << reply_text(owner.error());
     auto channel = vokari::audio::capture::capture_channel(1, 48000, 256, vokari::audio::ClientLease{});
     ASSERT_TRUE(channel.has_value());
     auto writer = std::make_shared<vokari::audio::CaptureWriter>(std::move(channel->first));
     auto reader = std::move(channel->second);
     auto opened = owner->call(sdk_command::open_recording({SdkDeviceKey::By::Name, "Device 0"}, writer, false));
-    ASSERT_TRUE(opened.has_value()) << opened.error();
+    ASSERT_TRUE(opened.has_value()) << reply_text(opened.error());
 
     // Whole blocks of 480 samples arrive in chunks of up to 1024: sample k of the stream is
     // interleaved sample (k mod 480) of a block.

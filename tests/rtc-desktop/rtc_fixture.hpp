@@ -55,7 +55,7 @@ public:
     rtc_hub::MediaHub& hub() { return *hub_; }
     const std::filesystem::path& dir() const { return dir_.path(); }
 
-    Result<rtc_desktop::RtcOwner, std::string> start_owner() const {
+    Result<rtc_desktop::RtcOwner, Error> start_owner() const {
         return rtc_desktop::RtcOwner::start(VOKARI_RTC_BRIDGE, VOKARI_RTC_SIM, kAppId);
     }
 

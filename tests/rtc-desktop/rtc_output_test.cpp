@@ -8,6 +8,7 @@
 namespace {
 
 using namespace vokari::rtc_desktop;
+using vokari::ErrorCode;
 using vokari::audio::MonoClock;
 
 struct LeasedRun {
@@ -38,17 +39,17 @@ TEST(RtcOutput, BlocksOfAnotherShapeOrUnderAStalePermitAreRefusedAndNotCounted) 
     auto out = run.output();
     struct Case {
         VokariRtcBlock block;
-        const char* expected;
+        ErrorCode expected;
     };
     const Case cases[] = {
-        {block_of(1, 16000), "RTC_DECODE_FORMAT"},
-        {block_of(1, 48000, 2), "RTC_DECODE_FORMAT"},
-        {block_of(1, 48000, 1, 960), "RTC_DECODE_FORMAT"},
+        {block_of(1, 16000), ErrorCode::RtcDecodeFormat},
+        {block_of(1, 48000, 2), ErrorCode::RtcDecodeFormat},
+        {block_of(1, 48000, 1, 960), ErrorCode::RtcDecodeFormat},
     };
-    for (const auto& c : cases) EXPECT_EQ(out.push_block(c.block, run.permit()).error(), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(out.push_block(c.block, run.permit()).error().code, c.expected);
     const auto permit = run.permit();
     run.lease->revoke();
-    EXPECT_EQ(out.push_block(block_of(1), permit).error(), "RTC_OUTPUT_REVOKED");
+    EXPECT_EQ(out.push_block(block_of(1), permit).error().code, ErrorCode::RtcOutputRevoked);
     EXPECT_EQ(out.pending_blocks(), 0u);
     EXPECT_EQ(out.playback_status().decoded_frames, 0u);
 }
@@ -94,7 +95,7 @@ TEST(RtcOutput, AFlushIntoAFullBufferKeepsItsPlaceAndGoesOnLater) {
     // A lease change ends the writes of blocks received before it.
     ASSERT_TRUE(out.push_block(block_of(30), run.permit()).has_value());
     run.lease->grant(MonoClock::now());
-    EXPECT_EQ(out.flush_pending().error(), "RTC_OUTPUT_REVOKED");
+    EXPECT_EQ(out.flush_pending().error().code, ErrorCode::RtcOutputRevoked);
 }
 
 TEST(RtcOutput, TheBufferPlaysThroughTheOutputQueueAtFortyEightKilohertzOnly) {
@@ -102,15 +103,16 @@ TEST(RtcOutput, TheBufferPlaysThroughTheOutputQueueAtFortyEightKilohertzOnly) {
     auto out = run.output();
     auto at_44 = vokari::audio::PlaybackQueue::create(48000, 0, 0);
     at_44->set_output_format(44100, 2);
-    EXPECT_EQ(RtcOutput::attach_renderer(run.playback, at_44).error(), "RTC_OUTPUT_REQUIRES_48K");
+    EXPECT_EQ(RtcOutput::attach_renderer(run.playback, at_44).error().code, ErrorCode::RtcOutputRequires48k);
     auto detached = vokari::audio::PlaybackQueue::create(48000, 0, 0);
-    EXPECT_EQ(RtcOutput::attach_renderer(run.playback, detached).error(), "RTC_OUTPUT_UNAVAILABLE");
+    EXPECT_EQ(RtcOutput::attach_renderer(run.playback, detached).error().code, ErrorCode::RtcOutputUnavailable);
 
     auto device = vokari::audio::PlaybackQueue::create(48000, 0, 0);
     device->set_output_format(48000, 2);
     auto handle = RtcOutput::attach_renderer(run.playback, device);
-    ASSERT_TRUE(handle.has_value()) << handle.error();
-    EXPECT_EQ(RtcOutput::attach_renderer(run.playback, device).error(), "playback renderer already attached");
+    ASSERT_TRUE(handle.has_value()) << reply_text(handle.error());
+    EXPECT_EQ(RtcOutput::attach_renderer(run.playback, device).error().code, ErrorCode::RtcRendererAttach);
+    EXPECT_EQ(reply_text(RtcOutput::attach_renderer(run.playback, device).error()), "playback renderer already attached");
 
     // Start and restart levels are 100 ms: ten blocks buffered before the first sound.
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(out.push_block(block_of(16384), run.permit()).has_value());
@@ -149,16 +151,16 @@ TEST(RtcOutput, TheSpeakOutputFeedsALiveEarMonitorAtFortyEightKilohertz) {
     LeasedRun run;
     auto listen = run.output(OutputDirection::Listen);
     auto monitor = vokari::audio::SpeakMonitor::create(vokari::audio::make_generation_cell(3), true, 80);
-    EXPECT_EQ(listen.attach_monitor(monitor, run.lease).error(), "RTC_MONITOR_DIRECTION");
+    EXPECT_EQ(listen.attach_monitor(monitor, run.lease).error().code, ErrorCode::RtcMonitorDirection);
 
     struct Case {
         std::uint32_t rate;
         std::uint8_t volume;
         bool fed;
-        const char* error;  // of the first block, or none
+        std::optional<ErrorCode> error;  // of the first block, or none
     };
-    for (const Case c : {Case{48000, 80, true, nullptr}, Case{48000, 0, false, nullptr},
-                         Case{44100, 80, false, "RTC_MONITOR_REQUIRES_48K"}, Case{44100, 0, false, nullptr}}) {
+    for (const Case c : {Case{48000, 80, true, std::nullopt}, Case{48000, 0, false, std::nullopt},
+                         Case{44100, 80, false, ErrorCode::RtcMonitorRequires48k}, Case{44100, 0, false, std::nullopt}}) {
         SCOPED_TRACE(c.rate + c.volume);
         auto speak = run.output(OutputDirection::Speak);
         monitor->set_output_format(c.rate, 1);
@@ -168,7 +170,7 @@ TEST(RtcOutput, TheSpeakOutputFeedsALiveEarMonitorAtFortyEightKilohertz) {
         if (c.error) {
             const auto pushed = speak.push_block(block_of(1000), run.permit());
             ASSERT_FALSE(pushed.has_value());
-            EXPECT_EQ(pushed.error(), c.error);
+            EXPECT_EQ(pushed.error().code, *c.error);
             EXPECT_EQ(speak.monitor_handed_frames(), 0u);
             continue;
         }
@@ -207,7 +209,7 @@ TEST(RtcOutputScope, SpansAndEventsOfAnotherRunGenerationDirectionOrEpochAreOutO
         const auto checked = out.check_scope(span);
         EXPECT_EQ(checked.has_value(), c.in_scope) << c.name;
         if (!checked) {
-            EXPECT_EQ(checked.error(), "RTC_OUTPUT_SCOPE") << c.name;
+            EXPECT_EQ(checked.error().code, ErrorCode::RtcOutputScope) << c.name;
         }
         // A begin has no transport epoch of its own.
         const auto begin = out.take_if_same_scope({vokari::api::OutputControl::Begin{c.delivery}});

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace vokari::rtc_desktop;
+using vokari::ErrorCode;
 using vokari::rtc_test::eventually;
 using vokari::rtc_test::run;
 using vokari::rtc_test::SimWorld;
@@ -108,27 +109,27 @@ nlohmann::json two_speakers() {
 TEST(SdkDeviceMode, PlayoutOpensByNameOrIdAndTheSdkPullsFromTheQueue) {
     SimWorld world(two_speakers());
     auto owner = world.start_owner();
-    ASSERT_TRUE(owner.has_value()) << owner.error();
+    ASSERT_TRUE(owner.has_value()) << reply_text(owner.error());
     auto queue = vokari::audio::PlaybackQueue::create(48000, 0, 0);
     using By = SdkDeviceKey::By;
 
-    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Twin"}, queue, false)).error(),
-              "RTC_DEVICE_MISSING_OR_AMBIGUOUS");
-    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Nowhere"}, queue, false)).error(),
-              "RTC_DEVICE_MISSING_OR_AMBIGUOUS");
-    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, true)).error(),
-              "RTC_DEVICE_OWNER_BUSY");
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Twin"}, queue, false)).error().code,
+              ErrorCode::RtcDeviceMissingOrAmbiguous);
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Nowhere"}, queue, false)).error().code,
+              ErrorCode::RtcDeviceMissingOrAmbiguous);
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, true)).error().code,
+              ErrorCode::RtcDeviceOwnerBusy);
 
     auto opened = owner->call(sdk_command::open_playout({By::Id, "twin-2"}, queue, false));
-    ASSERT_TRUE(opened.has_value()) << opened.error();
+    ASSERT_TRUE(opened.has_value()) << reply_text(opened.error());
     EXPECT_EQ(opened->device.name, "Twin");
     EXPECT_EQ(opened->device.id, "twin-2");
     EXPECT_EQ(opened->device.channels, 2);
     EXPECT_TRUE(opened->device.output);
     EXPECT_EQ(queue->output_format()->rate, 48000u);
     EXPECT_EQ(opened->link->state.load(), 1);
-    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false)).error(),
-              "RTC_OUTPUT_ALREADY_OPEN");
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false)).error().code,
+              ErrorCode::RtcOutputAlreadyOpen);
 
     // The SDK's playout thread now asks for a frame every 10 ms and plays what the queue holds.
     const std::vector<float> tone(4800, 0.25f);
@@ -157,7 +158,7 @@ TEST(SdkDeviceMode, TheSdkMicrophoneReachesTheCaptureQueue) {
     auto writer = std::make_shared<vokari::audio::CaptureWriter>(std::move(channel->first));
     auto reader = std::move(channel->second);
     auto opened = owner->call(sdk_command::open_recording({SdkDeviceKey::By::Name, "Microphone"}, writer, false));
-    ASSERT_TRUE(opened.has_value()) << opened.error();
+    ASSERT_TRUE(opened.has_value()) << reply_text(opened.error());
     EXPECT_EQ(opened->device.channels, 1);
     EXPECT_FALSE(opened->device.output);
 
@@ -184,15 +185,15 @@ TEST(SdkDeviceMode, AVenueTakesTheDevicesAndGivesThemBack) {
     // A meeting on slot 0 keeps the devices.
     auto meeting = run(join_slot(*owner, 0, "room", "t", 1, 2));
     ASSERT_TRUE(meeting.has_value());
-    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error(), "RTC_MEETING_OR_VENUE_ACTIVE");
+    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error().code, ErrorCode::RtcMeetingOrVenueActive);
     run(leave(*meeting));
 
     ASSERT_TRUE(owner->call(sdk_command::stop_sdk_audio()).has_value());
-    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error(), "RTC_MEETING_OR_VENUE_ACTIVE");
-    EXPECT_EQ(run(join_slot(*owner, 1, "room", "t", 1, 2)).error(), "RTC_VENUE_ACTIVE");
+    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error().code, ErrorCode::RtcMeetingOrVenueActive);
+    EXPECT_EQ(run(join_slot(*owner, 1, "room", "t", 1, 2)).error().code, ErrorCode::RtcVenueActive);
     EXPECT_TRUE(run(join_free_slot(*owner, "venue", "t", 1, 2)).has_value());
-    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false)).error(),
-              "RTC_DEVICE_OWNER_BUSY");
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false)).error().code,
+              ErrorCode::RtcDeviceOwnerBusy);
 
     // The venue's own speaker opens, and is released before the devices go back.
     auto venue_queue = vokari::audio::PlaybackQueue::create(48000, 0, 0);
@@ -204,7 +205,7 @@ TEST(SdkDeviceMode, AVenueTakesTheDevicesAndGivesThemBack) {
         if (!guard->has_value()) return vokari::Err(std::string("no render state"));
         return s.playout_device.value_or("");
     });
-    ASSERT_TRUE(restored.has_value()) << restored.error();
+    ASSERT_TRUE(restored.has_value()) << reply_text(restored.error());
     EXPECT_EQ(*restored, "Speakers");
 }
 
@@ -216,11 +217,11 @@ TEST(SdkDeviceMode, RestoringWhileTheVenueSpeakerIsOpenFailsTheOwner) {
     ASSERT_TRUE(owner->call(sdk_command::stop_sdk_audio()).has_value());
     ASSERT_TRUE(
         owner->call(sdk_command::open_playout({SdkDeviceKey::By::Name, "Speakers"}, queue, true)).has_value());
-    EXPECT_EQ(owner->call(sdk_command::restore_venue_hardware()).error(), "RTC_VENUE_STREAM_STILL_OPEN");
+    EXPECT_EQ(owner->call(sdk_command::restore_venue_hardware()).error().code, ErrorCode::RtcVenueStreamStillOpen);
     ASSERT_TRUE(eventually([&] { return owner->ended(); }));
-    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error(), "RTC_OWNER_CLOSED");
+    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error().code, ErrorCode::RtcOwnerClosed);
     auto fresh = owner->shared_or_start();
-    ASSERT_TRUE(fresh.has_value()) << fresh.error();
+    ASSERT_TRUE(fresh.has_value()) << reply_text(fresh.error());
     EXPECT_TRUE(fresh->call(sdk_command::stop_sdk_audio()).has_value());
 }
 
@@ -233,7 +234,7 @@ TEST(SdkDeviceMode, TheEarMonitorIsHandedToTheSdkPlayoutAndBack) {
     monitor->set_running(false);
     using By = SdkDeviceKey::By;
     auto opened = owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false, monitor));
-    ASSERT_TRUE(opened.has_value()) << opened.error();
+    ASSERT_TRUE(opened.has_value()) << reply_text(opened.error());
     EXPECT_TRUE(monitor->running()) << "the speak output feeds the monitor while the SDK plays it";
     EXPECT_EQ(monitor->queue()->output_format()->rate, 48000u);
 
@@ -257,16 +258,16 @@ TEST(SdkDeviceMode, AFailedOwnerEndsEveryStreamItHolds) {
     auto opened = owner->call(
         sdk_command::open_playout({By::Name, "Speakers"}, vokari::audio::PlaybackQueue::create(4800, 0, 0), false,
                                   nullptr, listen));
-    ASSERT_TRUE(opened.has_value()) << opened.error();
+    ASSERT_TRUE(opened.has_value()) << reply_text(opened.error());
     EXPECT_EQ(listen->state.load(), vokari::audio::StreamState::Started);
     ASSERT_TRUE(owner->call(sdk_command::stop_sdk_audio()).has_value());
     auto venue = std::make_shared<vokari::audio::StreamStatus>();
     auto speaker = owner->call(sdk_command::open_playout(
         {By::Id, "twin-1"}, vokari::audio::PlaybackQueue::create(4800, 0, 0), true, nullptr, venue));
-    ASSERT_TRUE(speaker.has_value()) << speaker.error();
+    ASSERT_TRUE(speaker.has_value()) << reply_text(speaker.error());
     EXPECT_FALSE(listen->has_ended()) << "parked, not ended";
 
-    EXPECT_EQ(owner->call(sdk_command::restore_venue_hardware()).error(), "RTC_VENUE_STREAM_STILL_OPEN");
+    EXPECT_EQ(owner->call(sdk_command::restore_venue_hardware()).error().code, ErrorCode::RtcVenueStreamStillOpen);
     EXPECT_TRUE(venue->has_ended());
     EXPECT_TRUE(speaker->link->ended());
     EXPECT_TRUE(listen->has_ended());

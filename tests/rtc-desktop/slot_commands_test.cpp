@@ -13,6 +13,7 @@
 namespace {
 
 using namespace vokari::rtc_desktop;
+using vokari::ErrorCode;
 using vokari::rtc_test::eventually;
 using vokari::rtc_test::run;
 using vokari::rtc_test::SimWorld;
@@ -51,15 +52,15 @@ class SlotCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         auto started = world_.start_owner();
-        ASSERT_TRUE(started.has_value()) << started.error();
+        ASSERT_TRUE(started.has_value()) << reply_text(started.error());
         owner_.emplace(std::move(*started));
     }
     // Slot `a` as uid 11 and slot `b` as uid 22 in one channel, both connected.
     std::pair<SharedSlot, SharedSlot> pair_up(std::uint32_t a, std::uint32_t b, const std::string& channel = "room") {
         auto first = run(join_slot(*owner_, a, channel, "token-a", 11, 22));
         auto second = run(join_slot(*owner_, b, channel, "token-b", 22, 11));
-        EXPECT_TRUE(first.has_value()) << (first ? "" : first.error());
-        EXPECT_TRUE(second.has_value()) << (second ? "" : second.error());
+        EXPECT_TRUE(first.has_value()) << (first ? "" : reply_text(first.error()));
+        EXPECT_TRUE(second.has_value()) << (second ? "" : reply_text(second.error()));
         EXPECT_TRUE(eventually([&] { return connected(*owner_, a) && connected(*owner_, b); }));
         return {first ? *first : nullptr, second ? *second : nullptr};
     }
@@ -101,7 +102,7 @@ TEST_F(SlotCommands, RefusalsAsATable) {
         std::string got;
         std::string expected;
     };
-    auto text = [](const auto& reply) { return reply ? std::string("ok") : reply.error(); };
+    auto text = [](const auto& reply) { return reply ? std::string("ok") : reply_text(reply.error()); };
     const Case cases[] = {
         {"receive on slot 34", text(run(receive(*owner_, 34))), "RTC_DIRECTION"},
         {"status on slot 34 reaches the bridge", text(run(status(*owner_, 34))), "RTC_STATUS:-1"},
@@ -135,10 +136,10 @@ TEST_F(SlotCommands, RefusalsAsATable) {
 
 TEST_F(SlotCommands, FailedJoinsConsumeSerialsAndFreeSlotsAreHandedOutFromTwo) {
     auto first = run(join_free_slot(*owner_, "venue", "t", 1, 2));
-    ASSERT_TRUE(first.has_value()) << first.error();
+    ASSERT_TRUE(first.has_value()) << reply_text(first.error());
     EXPECT_EQ((*first)->slot(), 2u);
     EXPECT_EQ((*first)->serial(), 1u);
-    EXPECT_EQ(run(join_slot(*owner_, 0, "room", "t", 9, 9)).error(), "RTC_JOIN:-1");
+    EXPECT_EQ(reply_text(run(join_slot(*owner_, 0, "room", "t", 9, 9)).error()), "RTC_JOIN:-1");
     auto third = run(join_free_slot(*owner_, "venue", "t", 3, 4));
     ASSERT_TRUE(third.has_value());
     EXPECT_EQ((*third)->slot(), 3u);
@@ -149,10 +150,10 @@ TEST_F(SlotCommands, AllVenueSlotsTakenIsRefusedWithoutASerial) {
     std::vector<SharedSlot> held;
     for (std::uint32_t i = 0; i < 32; ++i) {
         auto slot = run(join_free_slot(*owner_, "venue-" + std::to_string(i), "t", 1, 2));
-        ASSERT_TRUE(slot.has_value()) << slot.error();
+        ASSERT_TRUE(slot.has_value()) << reply_text(slot.error());
         held.push_back(*slot);
     }
-    EXPECT_EQ(run(join_free_slot(*owner_, "venue", "t", 1, 2)).error(), "RTC_VENUE_CAPACITY");
+    EXPECT_EQ(run(join_free_slot(*owner_, "venue", "t", 1, 2)).error().code, ErrorCode::RtcVenueCapacity);
     auto meeting = run(join_slot(*owner_, 0, "room", "t", 1, 2));
     ASSERT_TRUE(meeting.has_value());
     EXPECT_EQ((*meeting)->serial(), 33u);
@@ -169,14 +170,14 @@ TEST_F(SlotCommands, AForcedFaultStopsOnlyItsSlotUntilItIsJoinedAgain) {
         }
         return false;
     }));
-    EXPECT_EQ(run(receive(*owner_, 0)).error(), "RTC_POLL:-3");
-    EXPECT_EQ(run(receive(*owner_, 0)).error(), "RTC_POLL:-3");
+    EXPECT_EQ(reply_text(run(receive(*owner_, 0)).error()), "RTC_POLL:-3");
+    EXPECT_EQ(reply_text(run(receive(*owner_, 0)).error()), "RTC_POLL:-3");
     EXPECT_TRUE(connected(*owner_, 1));
     EXPECT_TRUE(run(receive(*owner_, 1)).has_value());
 
     run(leave(a));
     auto again = run(join_slot(*owner_, 0, "room", "token-a", 11, 22));
-    ASSERT_TRUE(again.has_value()) << again.error();
+    ASSERT_TRUE(again.has_value()) << reply_text(again.error());
     EXPECT_TRUE(eventually([&] { return connected(*owner_, 0); }));
     EXPECT_TRUE(run(receive(*owner_, 0)).has_value());
 }
@@ -186,9 +187,9 @@ TEST_F(SlotCommands, RenewalsAreAcceptedUntilTheServiceRefusesOne) {
     ASSERT_TRUE(run(renew(*owner_, 0, "renewed-token", valid_permit())).has_value());
     EXPECT_EQ(world_.hub().accepted_renewals(), 1u);
     world_.hub().set_renewals_refused(true);
-    EXPECT_EQ(run(renew(*owner_, 0, "refused-token", valid_permit())).error(), "RTC_RENEW:-3");
+    EXPECT_EQ(reply_text(run(renew(*owner_, 0, "refused-token", valid_permit())).error()), "RTC_RENEW:-3");
     // The refused slot counts as failed; its neighbour goes on.
-    EXPECT_EQ(run(status(*owner_, 0)).error(), "RTC_STATUS:-2");
+    EXPECT_EQ(reply_text(run(status(*owner_, 0)).error()), "RTC_STATUS:-2");
     EXPECT_TRUE(connected(*owner_, 1));
 }
 
@@ -198,7 +199,7 @@ TEST_F(SlotCommands, ARefusedJoinTokenFailsTheSlotAndStatusSaysSo) {
     ASSERT_TRUE(slot.has_value());
     EXPECT_TRUE(eventually([&] {
         auto r = run(status(*owner_, 0));
-        return !r && r.error() == "RTC_STATUS:-2";
+        return !r && reply_text(r.error()) == "RTC_STATUS:-2";
     }));
 }
 
@@ -208,7 +209,7 @@ TEST_F(SlotCommands, AReconnectingConnectionTakesNothingAndStatusIsFalse) {
     ASSERT_TRUE(world_.hub().set_reconnecting("room", 11, true));
     ASSERT_TRUE(eventually([&] { return !connected(*owner_, 0); }));
     auto sent = run(send(*owner_, 0, silent, 48000, 0, valid_permit()));
-    ASSERT_TRUE(sent.has_value()) << sent.error();
+    ASSERT_TRUE(sent.has_value()) << reply_text(sent.error());
     EXPECT_FALSE(*sent);
     ASSERT_TRUE(world_.hub().set_reconnecting("room", 11, false));
     ASSERT_TRUE(eventually([&] { return connected(*owner_, 0); }));
@@ -224,7 +225,7 @@ TEST_F(SlotCommands, EachJoinIsLeftOnceAndAnOldHandleLeavesNothing) {
     // The slot is joined again (on a re-created instance); the old handle's leave and drop do
     // nothing to the newer join.
     auto second = run(join_slot(*owner_, 0, "room", "t", 11, 22));
-    ASSERT_TRUE(second.has_value()) << second.error();
+    ASSERT_TRUE(second.has_value()) << reply_text(second.error());
     EXPECT_EQ((*second)->serial(), 2u);
     ASSERT_TRUE(eventually([&] { return connected(*owner_, 0); }));
     run(leave(*first));
@@ -248,13 +249,13 @@ TEST_F(SlotCommands, AJoinAfterTheLastLeaveRecreatesTheInstanceAndReselectsDevic
     const auto settings = world_.dir() / "sim-settings.json";
     nlohmann::json other{{"hub", world_.hub().address()}, {"playout_devices", {{{"name", "Other"}, {"id", "o"}}}}};
     vokari::testing::spit(settings, other.dump());
-    EXPECT_EQ(run(join_slot(*owner_, 0, "room", "t", 11, 22)).error(), "RTC_DEVICE_MISSING_OR_AMBIGUOUS");
+    EXPECT_EQ(run(join_slot(*owner_, 0, "room", "t", 11, 22)).error().code, ErrorCode::RtcDeviceMissingOrAmbiguous);
 
     // The restart stays pending and is tried again with the next join.
     other["playout_devices"].push_back({{"name", "Simulated Speakers"}, {"id", "s"}});
     vokari::testing::spit(settings, other.dump());
     auto again = run(join_slot(*owner_, 0, "room", "t", 11, 22));
-    ASSERT_TRUE(again.has_value()) << again.error();
+    ASSERT_TRUE(again.has_value()) << reply_text(again.error());
     EXPECT_TRUE(eventually([&] { return connected(*owner_, 0); }));
 }
 

@@ -68,7 +68,7 @@ class GatewayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto started = world_.start_owner();
-        ASSERT_TRUE(started.has_value()) << started.error();
+        ASSERT_TRUE(started.has_value()) << started.error().to_string();
         owner_.emplace(std::move(*started));
     }
 
@@ -262,7 +262,7 @@ protected:
 
 TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
     auto owner = world.start_owner();
-    ASSERT_TRUE(owner.has_value()) << owner.error();
+    ASSERT_TRUE(owner.has_value()) << owner.error().to_string();
     const auto request = speak_request();
     const auto endpoint = node_endpoint("/v1/rtc/meetings");
     auto outcome = run(create_meeting(endpoint, client.http(), token, request, std::chrono::steady_clock::now() + 30s));

@@ -51,7 +51,7 @@ protected:
 TEST_F(ManagedRtcRouteTest, WithoutAnOwnerOrAnInstallationNoMeetingIsMade) {
     RtcInstallationAccess installation;
     // The owner is not reached before a direction starts; none is running here.
-    installation.owner = []() -> Result<rtc_desktop::RtcOwner, std::string> { return Err(std::string("RTC_NO_OWNER")); };
+    installation.owner = []() -> Result<rtc_desktop::RtcOwner, Error> { return Err(Error("RTC_NO_OWNER")); };
     ManagedAccount without_owner{client_, std::make_shared<RtcInstallationAccess>(installation)};
     auto first = std::make_shared<engine::StartAdmission>();
     auto refused = account::testing::run(without_owner.create_managed_transport(request(engine::kSpeak, first)));
@@ -68,9 +68,9 @@ TEST_F(ManagedRtcRouteTest, WithoutAnOwnerOrAnInstallationNoMeetingIsMade) {
 TEST_F(ManagedRtcRouteTest, OneMeetingPerStartAdmission) {
     rtc_test::SimWorld world;
     auto owner = world.start_owner();
-    ASSERT_TRUE(owner) << owner.error();
+    ASSERT_TRUE(owner) << owner.error().to_string();
     RtcInstallationAccess installation;
-    installation.owner = [owner = *owner]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+    installation.owner = [owner = *owner]() -> Result<rtc_desktop::RtcOwner, Error> { return owner; };
     installation.app_id = rtc_test::kAppId;
     ManagedAccount account{client_, std::make_shared<RtcInstallationAccess>(installation)};
 
@@ -105,9 +105,9 @@ TEST_F(ManagedRtcRouteTest, OneMeetingPerStartAdmission) {
 TEST_F(ManagedRtcRouteTest, TheDirectionStartsOfOneMeeting) {
     rtc_test::SimWorld world;
     auto owner = world.start_owner();
-    ASSERT_TRUE(owner) << owner.error();
+    ASSERT_TRUE(owner) << owner.error().to_string();
     RtcInstallationAccess installation;
-    installation.owner = [owner = *owner]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+    installation.owner = [owner = *owner]() -> Result<rtc_desktop::RtcOwner, Error> { return owner; };
     installation.app_id = rtc_test::kAppId;
     auto state = std::make_shared<RtcStartState>();
     auto start = [&](api::Direction requested, std::optional<std::string> qwen_voice) {

@@ -43,7 +43,7 @@ class MediaStepsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto started = world_.start_owner();
-        ASSERT_TRUE(started.has_value()) << started.error();
+        ASSERT_TRUE(started.has_value()) << started.error().to_string();
         owner_.emplace(std::move(*started));
         auto [sender, receiver] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
         events_sender_ = std::move(sender);

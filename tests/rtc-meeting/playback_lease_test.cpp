@@ -62,7 +62,7 @@ TEST(PlaybackLease, TheOutputsPlayOnlyWhileTheRunsLeaseIsCurrent) {
         SCOPED_TRACE(c.name);
         auto link = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
         auto playback = rtc_desktop::RtcOutput::create_playback(playback_lease_of(link->lock()->validity()));
-        ASSERT_TRUE(playback.has_value()) << playback.error();
+        ASSERT_TRUE(playback.has_value()) << playback.error().to_string();
         LeaseTicket ticket;
         if (c.activate) ticket = make_lease_current(link, kRun);
         c.then(*link->lock(), ticket);
@@ -73,7 +73,7 @@ TEST(PlaybackLease, TheOutputsPlayOnlyWhileTheRunsLeaseIsCurrent) {
 TEST(PlaybackLease, ABufferReadBeforeTheRunIsReadyPlaysOnceItIs) {
     auto link = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
     auto playback = rtc_desktop::RtcOutput::create_playback(playback_lease_of(link->lock()->validity()));
-    ASSERT_TRUE(playback.has_value()) << playback.error();
+    ASSERT_TRUE(playback.has_value()) << playback.error().to_string();
     EXPECT_EQ(audible_frames(**playback), 0u);
     make_lease_current(link, kRun);
     EXPECT_EQ(audible_frames(**playback), 480u);

@@ -113,13 +113,13 @@ protected:
     void SetUp() override {
         providers::runtime::set_builtin_roots(*providers::TlsConfig::from_pem_roots(peers::TestCa::shared().cert_pem()));
         auto started = world_.start_owner();
-        ASSERT_TRUE(started.has_value()) << started.error();
+        ASSERT_TRUE(started.has_value()) << started.error().to_string();
         owner_.emplace(std::move(*started));
         sign_in_with_doubao_price(client_, peer_.issue_tokens().first);
         queue_->set_output_format(48000, 1);
         auto gateway = rtc_test::run(
             rtc_desktop::join_free_slot(*owner_, node_.channel(), "gateway-token", kMeetingGatewayUid, kMeetingClientUid));
-        ASSERT_TRUE(gateway) << gateway.error();
+        ASSERT_TRUE(gateway) << gateway.error().to_string();
         gateway_ = *gateway;
         thread_ = std::thread([this] { io_.run(); });
     }
@@ -130,7 +130,7 @@ protected:
 
     RtcInstallationAccess installation() {
         RtcInstallationAccess access;
-        access.owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+        access.owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, Error> { return owner; };
         access.app_id = rtc_test::kAppId;
         access.node = *parse_url(node_.origin());
         return access;
@@ -197,7 +197,7 @@ TEST_F(RtcMeetingTest, ASpeakOnlyMeetingFromCreationToSummaryWithARenewalAndACap
     std::vector<std::int16_t> voice(480, 1200);
     for (int i = 0; i < 5; ++i) {
         auto sent = rtc_test::run(rtc_desktop::send(*owner_, gateway_->slot(), voice, 48000, 2000 + 10 * i, nullptr));
-        ASSERT_TRUE(sent) << sent.error();
+        ASSERT_TRUE(sent) << sent.error().to_string();
     }
     // Pulled as the output device would, so it is decoded before the stop below however late a
     // loaded machine gets to it.

@@ -62,7 +62,7 @@ class RunningMeetingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto started = world_.start_owner();
-        ASSERT_TRUE(started.has_value()) << started.error();
+        ASSERT_TRUE(started.has_value()) << started.error().to_string();
         owner_.emplace(std::move(*started));
         {
             auto s = client_.state().lock();

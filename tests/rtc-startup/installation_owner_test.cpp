@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RtcInstallationOwners, EachCallerGetsItsOwnOwnerWithoutSdkDeviceMode) {
-    EXPECT_EQ(vokari::startup::rtc_owner_for_installation().error(), "RTC_NOT_CONFIGURED");
+    EXPECT_EQ(vokari::startup::rtc_owner_for_installation().error().code, vokari::ErrorCode::RtcNotConfigured);
 
     vokari::testing::TempDir dir;
     fs::create_symlink(VOKARI_RTC_BRIDGE, dir.path() / "bridge.so");
@@ -29,20 +29,20 @@ TEST(RtcInstallationOwners, EachCallerGetsItsOwnOwnerWithoutSdkDeviceMode) {
 
     vokari::log::Capture lines;
     auto loaded = vokari::startup::load_rtc_installation();
-    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().kind;
     EXPECT_FALSE(*loaded);
     EXPECT_FALSE(vokari::startup::meeting_transport_flag());
 
     auto first = vokari::startup::rtc_owner_for_installation();
     auto second = vokari::startup::rtc_owner_for_installation();
-    ASSERT_TRUE(first.has_value()) << first.error();
-    ASSERT_TRUE(second.has_value()) << second.error();
+    ASSERT_TRUE(first.has_value()) << first.error().kind;
+    ASSERT_TRUE(second.has_value()) << second.error().kind;
     EXPECT_FALSE(first->same_owner(*second));
     EXPECT_EQ(first->loader()->bridge_path(), dir.path() / "bridge.so");
     EXPECT_EQ(first->loader()->sdk_path(), dir.path() / "sdk.so");
 
     // A second load prints its line again and is refused.
-    EXPECT_EQ(vokari::startup::load_rtc_installation().error(), "RTC_ALREADY_CONFIGURED");
+    EXPECT_EQ(vokari::startup::load_rtc_installation().error().code, vokari::ErrorCode::RtcAlreadyConfigured);
     const std::string line =
         "VOKARI_RTC_INSTALLATION meeting_transport=false sdk_audio_devices=false server_url=official_default";
     EXPECT_EQ(lines.texts(vokari::log::Stream::Err), (std::vector<std::string>{line, line}));

@@ -31,9 +31,9 @@ VenueSettings qwen_venue() {
 }
 
 std::shared_ptr<VenueController> controller_for(const VenueParts& parts, VenueDeps deps, int speakers = 40) {
-    deps.scan = [speakers] { return Result<VenueDevices, std::string>(known_devices(speakers)); };
+    deps.scan = [speakers] { return Result<VenueDevices, Error>(known_devices(speakers)); };
     auto created = VenueController::create(std::move(deps));
-    EXPECT_TRUE(created) << (created ? "" : created.error());
+    EXPECT_TRUE(created) << (created ? "" : created.error().message);
     auto c = std::move(created).value();
     EXPECT_TRUE(test::wait_until([&] { return c->catalog_serial() >= 1; }));
     (void)parts;
@@ -338,6 +338,27 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
         EXPECT_EQ(s.error_text, k.refusal) << k.name;
         EXPECT_TRUE(archive::lock_history(*parts.history)->sessions.empty()) << k.name << ": no record begun";
     }
+}
+
+// A run on the product's service with no service to plan it on fails before anything opens, in
+// the product's words.
+TEST(VenueStart, AManagedRunWithoutTheServiceFailsInTheProductsWords) {
+    VenueParts parts;
+    VenueSettings v;
+    v.provider = api::ProviderKind::Qwen;
+    parts.set_venue(v);
+    auto deps = parts.deps();
+    deps.personal_mode->set(false);
+    deps.account = nullptr;
+    deps.admission = [profile = priced_profile(50'000'000, true)](bool personal, api::ProviderKind provider,
+                                                                   bool key_present) {
+        return account::admission_decision(&profile, personal, key_present, provider);
+    };
+    auto c = controller_for(parts, deps);
+    (void)c->start(false);
+    const auto s = c->snapshot();
+    EXPECT_EQ(s.state, VenueState::Failed);
+    EXPECT_EQ(s.failure, "Vokari 服务端尚未配置");
 }
 
 // The key the venue's own service needs, as the console's start button asks for it: the managed

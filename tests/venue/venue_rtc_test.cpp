@@ -78,7 +78,7 @@ protected:
         if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "PULSE_SERVER is not set";
         providers::runtime::set_builtin_roots(*providers::TlsConfig::from_pem_roots(peers::TestCa::shared().cert_pem()));
         auto started = world_.start_owner();
-        ASSERT_TRUE(started) << started.error();
+        ASSERT_TRUE(started) << started.error().to_string();
         owner_.emplace(std::move(*started));
         account::rtc::testing::sign_in_with_doubao_price(client_, peer_.issue_tokens().first);
     }
@@ -86,12 +86,12 @@ protected:
     // The route the node choice gives a run when the node offers RTC.
     VenueRouteChoice rtc_choice() {
         auto installation = std::make_shared<account::rtc::RtcInstallationAccess>();
-        installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+        installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, Error> { return owner; };
         installation->app_id = rtc_test::kAppId;
         installation->node = *account::parse_url(node_.origin());
         return [this, installation](engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
                                     std::uint8_t, std::optional<account::ClientEvents> attempt)
-                   -> Result<VenueServiceRoute, std::string> {
+                   -> Result<VenueServiceRoute, Error> {
             auto hold = account::acquire_start_admission(client_, kind, "venue", 0, true);
             if (!hold) return Err(hold.error().text());
             ++choices_;
@@ -120,7 +120,7 @@ protected:
             auto joined = rtc_test::run(
                 rtc_desktop::join_free_slot(*owner_, FakeRtcNode::channel(run), "gateway-token", kGatewayUid, kClientUid));
             if (!joined) {
-                ADD_FAILURE() << joined.error();
+                ADD_FAILURE() << joined.error().to_string();
                 return nullptr;
             }
             gateways[static_cast<std::size_t>(run - 1)].slot = *joined;
@@ -180,7 +180,7 @@ TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
     auto busy = owner_->call(rtc_desktop::sdk_command::open_playout({rtc_desktop::SdkDeviceKey::By::Name, "none"},
                                                                     audio::PlaybackQueue::create(4800, 100, 100), false));
     ASSERT_FALSE(busy);
-    EXPECT_EQ(busy.error(), "RTC_DEVICE_OWNER_BUSY");
+    EXPECT_EQ(busy.error().code, ErrorCode::RtcDeviceOwnerBusy);
 
     ASSERT_TRUE(test::wait_until([&] {
         for (auto& g : gateways) g.speak_in_time(*owner_);
@@ -198,14 +198,14 @@ TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
     auto after = owner_->call(rtc_desktop::sdk_command::open_playout({rtc_desktop::SdkDeviceKey::By::Name, "none"},
                                                                      audio::PlaybackQueue::create(4800, 100, 100), false));
     ASSERT_FALSE(after);
-    EXPECT_NE(after.error(), "RTC_DEVICE_OWNER_BUSY") << "the devices are the meetings' again";
+    EXPECT_NE(after.error().code, ErrorCode::RtcDeviceOwnerBusy) << "the devices are the meetings' again";
 }
 
 // A meeting on the SDK's devices keeps them: the venue run fails before it makes any meeting, and
 // gives back nothing it never took.
 TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
     auto meeting = rtc_test::run(rtc_desktop::join_slot(*owner_, 0, "meeting-speak", "meeting-token", 1, 2));
-    ASSERT_TRUE(meeting) << meeting.error();
+    ASSERT_TRUE(meeting) << meeting.error().to_string();
 
     VenueParts parts;
     auto c = managed_controller(parts);
@@ -227,7 +227,7 @@ TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
 TEST_F(VenueOverRtc, AnOutputsMeetingIsRefusedByItsCode) {
     using account::rtc::MeetingCode;
     auto installation = std::make_shared<account::rtc::RtcInstallationAccess>();
-    installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+    installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, Error> { return owner; };
     auto acquired = account::acquire_start_admission(client_, engine::ProviderKind::Doubao, "venue", 0, true);
     ASSERT_TRUE(acquired) << acquired.error();
     auto given_up = std::make_shared<account::AdmissionHold>(std::move(*acquired));
@@ -323,7 +323,7 @@ TEST_F(VenueOnSdkDevices, TheRunCapturesFromTheSdkMicrophoneAndPlaysItsFirstOutp
     EXPECT_EQ(lines("VOKARI_RTC_VENUE hardware_restored="), std::vector<std::string>{"VOKARI_RTC_VENUE hardware_restored=true"});
     auto after = owner_->call(rtc_desktop::sdk_command::open_playout({rtc_desktop::SdkDeviceKey::By::Id, "headset_a"},
                                                                      audio::PlaybackQueue::create(4800, 100, 100), false));
-    EXPECT_TRUE(after) << "a normal output opens on the SDK's speaker again: " << (after ? "" : after.error());
+    EXPECT_TRUE(after) << "a normal output opens on the SDK's speaker again: " << (after ? "" : after.error().to_string());
     if (after) {
         EXPECT_TRUE(owner_->call(rtc_desktop::sdk_command::release_stream(false, rtc_desktop::kPlayout)));
     }

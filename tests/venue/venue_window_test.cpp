@@ -47,7 +47,7 @@ std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& wind
     v.provider = api::ProviderKind::Qwen;
     parts.set_venue(v);
     auto deps = parts.deps();
-    deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
+    deps.scan = [] { return Result<venue::VenueDevices, Error>(two_speakers()); };
     if (signed_out) deps.admission = [](bool, api::ProviderKind, bool) { return account::Admission::SignIn; };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) return std::nullopt;
@@ -258,19 +258,19 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
 
 // A venue on the user's own Qwen key, in venue mode, whose every run fails: the catalogue names
 // speakers the sound server does not have.
-Result<VenueInstall, std::string> failing_own_key_venue(const ui::MainWindow& window, venue::test::VenueParts& parts) {
+Result<VenueInstall, Error> failing_own_key_venue(const ui::MainWindow& window, venue::test::VenueParts& parts) {
     window.set_managed_service(false);
     VenueSettings v;
     v.provider = api::ProviderKind::Qwen;
     parts.set_venue(v);
     auto deps = parts.deps();
     deps.keys->set(providers::ProviderKeys{.dashscope_api_key = "sk-own"});
-    deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
+    deps.scan = [] { return Result<venue::VenueDevices, Error>(two_speakers()); };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) return installed;
     register_venue_handlers(window, installed->controller);
     if (!wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; })) {
-        return Err(std::string("the venue's devices never came"));
+        return Err(std::string("VENUE"), std::string("the venue's devices never came"));
     }
     window.set_session_mode(ui::SessionMode::Venue);
     settle();
@@ -289,7 +289,7 @@ TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
     auto window = signed_in_window(true);
     venue::test::VenueParts parts;
     auto installed = failing_own_key_venue(window, parts);
-    ASSERT_TRUE(installed) << installed.error();
+    ASSERT_TRUE(installed) << installed.error().message;
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
     for (std::uint64_t run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
@@ -329,10 +329,10 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     deps.scan = [present] {
         auto d = two_speakers();
         if (!*present) d.inputs.clear();
-        return Result<venue::VenueDevices, std::string>(d);
+        return Result<venue::VenueDevices, Error>(d);
     };
     auto installed = install_venue(window, std::move(deps));
-    ASSERT_TRUE(installed) << installed.error();
+    ASSERT_TRUE(installed) << installed.error().message;
     register_venue_handlers(window, installed->controller);
     window.set_session_mode(ui::SessionMode::Venue);
     const auto row = [&] {
@@ -411,7 +411,7 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
     auto window = signed_in_window(true);
     venue::test::VenueParts parts;
     auto installed = failing_own_key_venue(window, parts);
-    ASSERT_TRUE(installed) << installed.error();
+    ASSERT_TRUE(installed) << installed.error().message;
     QQuickItem* root = window.window()->contentItem();
     QQuickItem* button = find_item(root, QStringLiteral("session_touch"));
     QQuickItem* label = find_item(root, QStringLiteral("session_icon_row"));
@@ -477,7 +477,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     auto deps = parts.deps();
     venue::test::on_fake_qwen(deps, peer.url(), "sk-own");
     auto installed = install_venue(window, std::move(deps));
-    ASSERT_TRUE(installed) << installed.error();
+    ASSERT_TRUE(installed) << installed.error().message;
     register_venue_handlers(window, installed->controller);
     window.set_session_mode(ui::SessionMode::Venue);
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));

@@ -18,6 +18,7 @@
 #include "startup/journey_agent.hpp"
 #include "startup/allocator.hpp"
 #include "rtc_meeting/rtc_installation.hpp"
+#include "vokari/rtc_desktop/bridge_api.hpp"
 #include "startup/services.hpp"
 #include "startup/shutdown.hpp"
 #include "startup/startup_lines.hpp"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     providers::runtime::ensure_tls_provider();
     auto rtc = startup::load_rtc_installation();
     if (!rtc) {
-        log::err("VOKARI_RTC_STARTUP " + rtc.error());
+        log::err("VOKARI_RTC_STARTUP " + rtc_desktop::reply_text(rtc.error()));
         return 1;
     }
     steps.mark("rtc");

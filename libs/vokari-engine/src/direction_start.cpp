@@ -121,7 +121,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         parts.monitor = in_.monitor;
         parts.speak_generation = current(kSpeak);
         parts.client_events = command.admission ? command.admission->client_events : nullptr;
-        Result<TransportPtr, std::string> managed = Err(std::string());
+        Result<TransportPtr, Error> managed = Err(Error());
         if (in_.rtc_sdk_audio && (kind == ProviderKind::Doubao || kind == ProviderKind::Qwen)) {
             parts.plan = ManagedPlan{command.requested_directions, in_.queues,
                                      {direction_language_codes(kind, kSpeak, start.setting),
@@ -131,7 +131,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
             managed = ManagedMeetingTransport::create_for_scope(std::move(parts), "meeting");
         }
         if (!managed) {
-            start_failed(command, passed_text(managed.error()), true);
+            start_failed(command, passed_text(ManagedMeetingTransport::failure_text(managed.error())), true);
             return;
         }
         transport = std::move(managed).value();

@@ -39,22 +39,28 @@ Task<ProviderResult<SessionAudioFormat>> ProviderTransport::start_direction(Prov
 
 // ---- managed ----------------------------------------------------------------------------------
 
-Result<TransportPtr, std::string> ManagedMeetingTransport::create(Parts parts) {
+Result<TransportPtr, Error> ManagedMeetingTransport::create(Parts parts) {
     auto admission = parts.account->acquire_start_admission(parts.kind, "meeting", parts.node_preference);
-    if (!admission) return Err(std::move(admission).error());
+    if (!admission) return Err(ErrorCode::RtcStartAdmissionRefused, std::move(admission).error());
     if (!parts.command_admission) {
         (*admission)->active.fetch_sub(1);
-        return Err(std::string("RTC_START_ADMISSION_MISSING"));
+        return Err(Error(ErrorCode::RtcStartAdmissionMissing));
     }
     parts.account_admission = std::move(admission).value();
     parts.rtc = true;
     return TransportPtr(new ManagedMeetingTransport(std::move(parts)));
 }
 
-Result<TransportPtr, std::string> ManagedMeetingTransport::create_for_scope(Parts parts, std::string_view) {
-    if (!parts.account) return Err(std::string("托管翻译配置缺失"));
+Result<TransportPtr, Error> ManagedMeetingTransport::create_for_scope(Parts parts, std::string_view) {
+    if (!parts.account) return Err(Error(ErrorCode::ManagedServiceUnconfigured));
     parts.rtc = false;
     return TransportPtr(new ManagedMeetingTransport(std::move(parts)));
+}
+
+std::string ManagedMeetingTransport::failure_text(const Error& error) {
+    if (error.code == ErrorCode::ManagedServiceUnconfigured) return "托管翻译配置缺失";
+    if (error.code == ErrorCode::RtcStartAdmissionRefused) return error.message;
+    return error.kind;
 }
 
 ManagedMeetingTransport::~ManagedMeetingTransport() {

@@ -15,21 +15,21 @@ bool delivery_in_scope(const api::OutputDelivery& delivery, const std::string& r
 
 }  // namespace
 
-Result<void, std::string> RtcOutput::check_scope(const api::Span& span) const {
+Result<void, Error> RtcOutput::check_scope(const api::Span& span) const {
     if (!delivery_in_scope(span.delivery, run_id_, run_generation_, direction_) || span.transport_epoch != 1) {
-        return Err(std::string("RTC_OUTPUT_SCOPE"));
+        return Err(Error(ErrorCode::RtcOutputScope));
     }
     return {};
 }
 
-Result<std::optional<ScopedCaption>, std::string> RtcOutput::take_if_same_scope(
+Result<std::optional<ScopedCaption>, Error> RtcOutput::take_if_same_scope(
     const api::OutputControl& event) const {
     return std::visit(
-        [this](const auto& e) -> Result<std::optional<ScopedCaption>, std::string> {
+        [this](const auto& e) -> Result<std::optional<ScopedCaption>, Error> {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, api::OutputControl::Begin>) {
                 if (!delivery_in_scope(e.delivery, run_id_, run_generation_, direction_)) {
-                    return Err(std::string("RTC_OUTPUT_SCOPE"));
+                    return Err(Error(ErrorCode::RtcOutputScope));
                 }
                 return std::optional<ScopedCaption>{};
             } else if constexpr (std::is_same_v<E, api::OutputControl::Caption>) {

@@ -74,8 +74,8 @@ void pump(RtcBridgeState& state, CommandQueue& queue) {
         if (Clock::now() < deadline) continue;
         auto result = tick(state);
         if (!result) {
-            log::err(std::string("VOKARI_RTC_OWNER_FAILURE phase=pump code=") + result.error().kind +
-                     " native=" + std::to_string(result.error().code));
+            log::err("VOKARI_RTC_OWNER_FAILURE phase=pump code=" + std::string(error_code_name(result.error().code)) +
+                     " native=" + std::to_string(result.error().native));
             state.fail();
         }
         deadline += kBeat;
@@ -136,17 +136,17 @@ void RtcOwner::submit_to(const std::shared_ptr<detail::OwnerShared>& shared, std
     command.reset();
 }
 
-Result<RtcOwner, std::string> RtcOwner::start(const std::filesystem::path& bridge, const std::filesystem::path& sdk,
+Result<RtcOwner, Error> RtcOwner::start(const std::filesystem::path& bridge, const std::filesystem::path& sdk,
                                               const std::string& app_id) {
     return spawn(std::make_shared<const RtcBridgeLoader>(bridge, sdk, app_id));
 }
 
-Result<RtcOwner, std::string> RtcOwner::spawn(std::shared_ptr<const RtcBridgeLoader> loader) {
+Result<RtcOwner, Error> RtcOwner::spawn(std::shared_ptr<const RtcBridgeLoader> loader) {
     auto shared = std::make_shared<detail::OwnerShared>();
     shared->queue = std::make_shared<CommandQueue>();
     shared->ended = std::make_shared<std::atomic<bool>>(false);
     shared->loader = loader;
-    auto started = std::make_shared<std::promise<std::optional<std::string>>>();
+    auto started = std::make_shared<std::promise<std::optional<Error>>>();
     auto future = started->get_future();
 
     auto queue = shared->queue;
@@ -163,7 +163,7 @@ Result<RtcOwner, std::string> RtcOwner::spawn(std::shared_ptr<const RtcBridgeLoa
         auto render = std::make_shared<RenderSlot>();
         auto api = (*loader)(*render);
         if (!api) {
-            started->set_value(api.error().text());
+            started->set_value(api.error().error());
             started.reset();
             return;
         }
@@ -187,15 +187,15 @@ Result<RtcOwner, std::string> RtcOwner::spawn(std::shared_ptr<const RtcBridgeLoa
     } catch (...) {
         shared->ended->store(true);
         shared->queue->closed = true;
-        return Err(std::string("RTC_THREAD_START"));
+        return Err(Error(ErrorCode::RtcThreadStart));
     }
-    std::optional<std::string> outcome;
+    std::optional<Error> outcome;
     try {
         outcome = future.get();
     } catch (...) {
         // The thread ended without reporting: it is not waited for.
         shared->thread.detach();
-        return Err(std::string("RTC_THREAD_CLOSED"));
+        return Err(Error(ErrorCode::RtcThreadClosed));
     }
     if (outcome) {
         shared->thread.join();
@@ -204,7 +204,7 @@ Result<RtcOwner, std::string> RtcOwner::spawn(std::shared_ptr<const RtcBridgeLoa
     return RtcOwner(std::move(shared));
 }
 
-Result<RtcOwner, std::string> RtcOwner::shared_or_start() const {
+Result<RtcOwner, Error> RtcOwner::shared_or_start() const {
     if (!ended()) return RtcOwner(shared_);
     return spawn(shared_->loader);
 }
@@ -240,8 +240,8 @@ BridgeResult<void> poll_slot(RtcBridgeState& state, std::uint32_t slot) {
         VokariRtcBlock block{};
         const std::int32_t r = state.api.poll(state.api.handle, slot + 1, &block);
         if (r == 0) return {};
-        if (r != 1) return Err(RtcBridgeError{"RTC_POLL", r});
-        if (!valid_shape(block)) return Err(RtcBridgeError{"RTC_POLL", 1});
+        if (r != 1) return Err(RtcBridgeError{ErrorCode::RtcPoll, r});
+        if (!valid_shape(block)) return Err(RtcBridgeError{ErrorCode::RtcPoll, 1});
         if (queue.size() >= kSlotQueueBlocks) {
             queue.pop_front();
             auto& drops = state.drop_counts[slot];
@@ -261,8 +261,8 @@ BridgeResult<void> tick(RtcBridgeState& state) {
         VokariRtcBlock block{};
         const std::int32_t r = state.api.poll(state.api.handle, 0, &block);
         if (r == 0) break;
-        if (r != 1) return Err(RtcBridgeError{"RTC_POLL", r});
-        if (!valid_shape(block)) return Err(RtcBridgeError{"RTC_POLL", 1});
+        if (r != 1) return Err(RtcBridgeError{ErrorCode::RtcPoll, r});
+        if (!valid_shape(block)) return Err(RtcBridgeError{ErrorCode::RtcPoll, 1});
         if (!state.capture) continue;
         float samples[VOKARI_RTC_BLOCK_FRAMES];
         for (std::size_t i = 0; i < VOKARI_RTC_BLOCK_FRAMES; ++i) samples[i] = block.pcm[i] * (1.0f / 32768.0f);
@@ -274,12 +274,13 @@ BridgeResult<void> tick(RtcBridgeState& state) {
             const auto& e = drained.error();
             state.slot_errors[slot] = e;
             state.queues[slot].clear();
-            log::err("VOKARI_RTC_PEER_FAILURE direction=" + std::to_string(slot) + " code=" + e.kind +
-                     " native=" + std::to_string(e.code));
+            log::err("VOKARI_RTC_PEER_FAILURE direction=" + std::to_string(slot) +
+                     " code=" + std::string(error_code_name(e.code)) +
+                     " native=" + std::to_string(e.native));
         }
     }
     const std::int32_t r = state.api.tick(state.api.handle);
-    if (r != 0) return Err(RtcBridgeError{"RTC_TICK", r});
+    if (r != 0) return Err(RtcBridgeError{ErrorCode::RtcTick, r});
     return {};
 }
 

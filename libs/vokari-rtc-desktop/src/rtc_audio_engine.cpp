@@ -15,9 +15,9 @@ std::optional<RtcOwner>& engine() {
 
 }  // namespace
 
-Result<void, std::string> init_rtc_audio(RtcOwner owner) {
+Result<void, Error> init_rtc_audio(RtcOwner owner) {
     std::lock_guard lock(g_engine_mutex);
-    if (engine()) return Err(std::string("RTC audio already initialized"));
+    if (engine()) return Err(ErrorCode::RtcAudioAlreadyInitialized, "RTC audio already initialized");
     engine() = std::move(owner);
     return {};
 }
@@ -30,7 +30,7 @@ std::optional<RtcOwner> rebuild_rtc_audio_if_idle() {
     if (current) {
         stored = std::move(*current);
     } else {
-        log::err("VOKARI_RTC_AUDIO idle_rebuild_failed=" + current.error());
+        log::err("VOKARI_RTC_AUDIO idle_rebuild_failed=" + reply_text(current.error()));
     }
     return stored;
 }

@@ -71,50 +71,50 @@ PlaybackHandle::~PlaybackHandle() {
     queue_->detach_renderer(generation_);
 }
 
-Result<std::shared_ptr<RtcPlayback>, std::string> RtcOutput::create_playback(audio::ClientLease lease) {
+Result<std::shared_ptr<RtcPlayback>, Error> RtcOutput::create_playback(audio::ClientLease lease) {
     const rtc_playback::PlaybackConfig config{1, 100, 100, 200};
     rtc_playback::RtcPlaybackBuffer* buffer = nullptr;
     if (rtc_playback::playback_create(&config, lease, rtc_playback::kBoth, &buffer) != rtc_playback::kDone || !buffer) {
-        return Err(std::string("RTC_PLAYBACK_CREATE"));
+        return Err(Error(ErrorCode::RtcPlaybackCreate));
     }
     rtc_playback::PlaybackStats stats;
     if (rtc_playback::playback_stats(buffer, &stats) != rtc_playback::kDone) {
         rtc_playback::playback_destroy(buffer);
-        return Err(std::string("RTC_PLAYBACK_STATS"));
+        return Err(Error(ErrorCode::RtcPlaybackStats));
     }
     return std::make_shared<RtcPlayback>(std::move(lease), buffer, stats.generation);
 }
 
-Result<std::unique_ptr<PlaybackHandle>, std::string> RtcOutput::attach_renderer(
+Result<std::unique_ptr<PlaybackHandle>, Error> RtcOutput::attach_renderer(
     const std::shared_ptr<RtcPlayback>& playback, const std::shared_ptr<audio::PlaybackQueue>& queue) {
     auto format = queue->output_format();
-    if (!format) return Err(std::string("RTC_OUTPUT_UNAVAILABLE"));
-    if (format->rate != 48000) return Err(std::string("RTC_OUTPUT_REQUIRES_48K"));
+    if (!format) return Err(Error(ErrorCode::RtcOutputUnavailable));
+    if (format->rate != 48000) return Err(Error(ErrorCode::RtcOutputRequires48k));
     const std::uint64_t generation = format->generation;
     auto attached = queue->attach_renderer(generation, playback);
-    if (!attached) return Err(attached.error().message);
+    if (!attached) return Err(Error(ErrorCode::RtcRendererAttach, attached.error().message));
     return std::make_unique<PlaybackHandle>(queue, generation);
 }
 
-Result<std::uint32_t, std::string> RtcOutput::enqueue_playback(const RtcPlayback& playback,
+Result<std::uint32_t, Error> RtcOutput::enqueue_playback(const RtcPlayback& playback,
                                                                const audio::LeaseTicket& permit,
                                                                const std::int16_t* samples, std::uint32_t count) {
-    if (!permit_valid(permit)) return Err(std::string("RTC_PLAYBACK_REVOKED"));
+    if (!permit_valid(permit)) return Err(Error(ErrorCode::RtcPlaybackRevoked));
     auto now = audio::ticket_at(playback.lease(), audio::MonoClock::now());
-    if (!now || !(*now == permit)) return Err(std::string("RTC_PLAYBACK_REVOKED"));
+    if (!now || !(*now == permit)) return Err(Error(ErrorCode::RtcPlaybackRevoked));
     std::uint32_t taken = 0;
     if (rtc_playback::playback_write(playback.buffer(), samples, count, playback.generation(), &taken) !=
         rtc_playback::kDone) {
-        return Err(std::string("RTC_PLAYBACK_ENQUEUE"));
+        return Err(Error(ErrorCode::RtcPlaybackEnqueue));
     }
     return taken;
 }
 
-Result<void, std::string> RtcOutput::push_block(const VokariRtcBlock& block, const audio::LeaseTicket& permit) {
+Result<void, Error> RtcOutput::push_block(const VokariRtcBlock& block, const audio::LeaseTicket& permit) {
     if (block.sample_rate != 48000 || block.channels != 1 || block.frames != kBlockFrames) {
-        return Err(std::string("RTC_DECODE_FORMAT"));
+        return Err(Error(ErrorCode::RtcDecodeFormat));
     }
-    if (!permit_valid(permit)) return Err(std::string("RTC_OUTPUT_REVOKED"));
+    if (!permit_valid(permit)) return Err(Error(ErrorCode::RtcOutputRevoked));
     if (pending_.size() >= kPendingBlocks) {
         dropped_output_frames_ = saturating_add(dropped_output_frames_, kBlockFrames - pending_.front().written);
         dropped_blocks_ = saturating_add(dropped_blocks_, 1);
@@ -136,10 +136,10 @@ Result<void, std::string> RtcOutput::push_block(const VokariRtcBlock& block, con
     return {};
 }
 
-Result<void, std::string> RtcOutput::flush_pending() {
+Result<void, Error> RtcOutput::flush_pending() {
     while (!pending_.empty()) {
         auto& oldest = pending_.front();
-        if (!permit_valid(oldest.permit)) return Err(std::string("RTC_OUTPUT_REVOKED"));
+        if (!permit_valid(oldest.permit)) return Err(Error(ErrorCode::RtcOutputRevoked));
         auto taken = enqueue_playback(*playback_, oldest.permit, oldest.block.pcm + oldest.written,
                                       kBlockFrames - oldest.written);
         if (!taken) return Err(taken.error());
@@ -152,8 +152,8 @@ Result<void, std::string> RtcOutput::flush_pending() {
 
 RtcOutput::~RtcOutput() { detach_monitor_playback(); }
 
-Result<void, std::string> RtcOutput::attach_monitor(std::shared_ptr<audio::SpeakMonitor> monitor, audio::ClientLease lease) {
-    if (direction_ != OutputDirection::Speak) return Err(std::string("RTC_MONITOR_DIRECTION"));
+Result<void, Error> RtcOutput::attach_monitor(std::shared_ptr<audio::SpeakMonitor> monitor, audio::ClientLease lease) {
+    if (direction_ != OutputDirection::Speak) return Err(Error(ErrorCode::RtcMonitorDirection));
     detach_monitor_playback();
     monitor_.emplace(MonitorLink{std::move(monitor), std::move(lease), std::nullopt, 0, 0});
     return {};
@@ -169,7 +169,7 @@ void RtcOutput::detach_monitor_playback() {
     monitor_->monitor->queue()->detach_renderer(attachment.queue_generation);
 }
 
-Result<void, std::string> RtcOutput::feed_monitor(const VokariRtcBlock& block, const audio::LeaseTicket& permit) {
+Result<void, Error> RtcOutput::feed_monitor(const VokariRtcBlock& block, const audio::LeaseTicket& permit) {
     auto& link = *monitor_;
     audio::SpeakMonitor& monitor = *link.monitor;
     const std::uint64_t state = monitor.state();
@@ -187,13 +187,13 @@ Result<void, std::string> RtcOutput::feed_monitor(const VokariRtcBlock& block, c
         // Without a device format the monitor is not open yet; the next block tries again.
         const auto format = queue->output_format();
         if (!format) return {};
-        if (format->rate != 48000) return Err(std::string("RTC_MONITOR_REQUIRES_48K"));
+        if (format->rate != 48000) return Err(Error(ErrorCode::RtcMonitorRequires48k));
         auto playback = create_playback(link.lease);
         if (!playback) return Err(playback.error());
         queue->clear();
         const std::uint64_t generation = queue->generation();
         auto attached = queue->attach_renderer(generation, *playback);
-        if (!attached) return Err(attached.error().message);
+        if (!attached) return Err(Error(ErrorCode::RtcRendererAttach, attached.error().message));
         link.attachment = MonitorLink::Attachment{*playback, state, generation};
     }
     if (monitor.state() != state) return {};

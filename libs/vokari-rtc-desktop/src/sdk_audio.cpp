@@ -10,12 +10,12 @@ constexpr std::int32_t kFrames = VOKARI_RTC_BLOCK_FRAMES;
 
 Reply<void> io_off(RtcBridgeState& state) {
     const std::int32_t r = state.api.io(state.api.handle, 0, 0);
-    if (r != 0) return Err(RtcBridgeError{"RTC_IO", r}.text());
+    if (r != 0) return Err(RtcBridgeError{ErrorCode::RtcIo, r}.error());
     return {};
 }
 
 Reply<void> venue_matches(const RtcBridgeState& state, bool venue) {
-    if (venue != state.venue_hardware.has_value()) return Err(std::string("RTC_DEVICE_OWNER_BUSY"));
+    if (venue != state.venue_hardware.has_value()) return Err(Error(ErrorCode::RtcDeviceOwnerBusy));
     return {};
 }
 
@@ -56,7 +56,7 @@ std::int32_t pull_callback(void* context, std::int16_t* frames, std::int32_t fra
 
 Reply<SdkDeviceInfo> select_device(RtcBridgeState& state, std::uint32_t direction, const SdkDeviceKey& key) {
     auto devices = list_devices(state.api, direction);
-    if (!devices) return Err(devices.error().text());
+    if (!devices) return Err(devices.error().error());
     const RtcDeviceInfo* match = nullptr;
     std::size_t matches = 0;
     for (const auto& d : *devices) {
@@ -66,12 +66,12 @@ Reply<SdkDeviceInfo> select_device(RtcBridgeState& state, std::uint32_t directio
             ++matches;
         }
     }
-    if (matches != 1) return Err(std::string("RTC_DEVICE_MISSING_OR_AMBIGUOUS"));
+    if (matches != 1) return Err(Error(ErrorCode::RtcDeviceMissingOrAmbiguous));
     if (auto off = io_off(state); !off) return Err(off.error());
     const std::int32_t r = state.api.select(state.api.handle, direction, static_cast<std::int32_t>(match->index));
     if (r != 0) {
         state.fail();
-        return Err(RtcBridgeError{"RTC_SELECT", r}.text());
+        return Err(RtcBridgeError{ErrorCode::RtcSelect, r}.error());
     }
     (direction == kRecording ? state.recording_device : state.playout_device) = match->name;
     const bool playout = direction == kPlayout;
@@ -98,8 +98,8 @@ CommandBody<Opened> open_playout(SdkDeviceKey device, std::shared_ptr<audio::Pla
         if (auto ok = venue_matches(state, venue); !ok) return Err(ok.error());
         {
             auto guard = state.render->lock();
-            if (guard.poisoned()) return Err(std::string("RTC_RENDER_STATE"));
-            if (guard->has_value()) return Err(std::string("RTC_OUTPUT_ALREADY_OPEN"));
+            if (guard.poisoned()) return Err(Error(ErrorCode::RtcRenderState));
+            if (guard->has_value()) return Err(Error(ErrorCode::RtcOutputAlreadyOpen));
         }
         auto info = select_device(state, kPlayout, device);
         if (!info) return Err(info.error());
@@ -112,7 +112,7 @@ CommandBody<Opened> open_playout(SdkDeviceKey device, std::shared_ptr<audio::Pla
         auto link = std::make_shared<RtcLink>(status);
         {
             auto guard = state.render->lock();
-            if (guard.poisoned()) return Err(std::string("RTC_RENDER_STATE"));
+            if (guard.poisoned()) return Err(Error(ErrorCode::RtcRenderState));
             *guard = RenderState{queue, link, MonitorHandOver(monitor), std::move(mixer)};
         }
         if (auto io = state.apply_io(); !io) {
@@ -130,7 +130,7 @@ CommandBody<Opened> open_recording(SdkDeviceKey device, std::shared_ptr<audio::C
     return [device = std::move(device), writer = std::move(writer), venue,
             status = std::move(status)](RtcBridgeState& state) -> Reply<Opened> {
         if (auto ok = venue_matches(state, venue); !ok) return Err(ok.error());
-        if (!writer) return Err(std::string("RTC_CAPTURE_WRITER"));
+        if (!writer) return Err(Error(ErrorCode::RtcCaptureWriter));
         auto info = select_device(state, kRecording, device);
         if (!info) return Err(info.error());
         auto link = std::make_shared<RtcLink>(status);
@@ -159,7 +159,7 @@ CommandBody<void> release_stream(bool venue, std::uint32_t direction) {
             state.capture.reset();
         } else {
             auto guard = state.render->lock();
-            if (guard.poisoned()) return Err(std::string("RTC_RENDER_STATE"));
+            if (guard.poisoned()) return Err(Error(ErrorCode::RtcRenderState));
             guard->reset();
         }
         if (auto io = state.apply_io(); !io) {
@@ -173,13 +173,13 @@ CommandBody<void> release_stream(bool venue, std::uint32_t direction) {
 CommandBody<void> stop_sdk_audio() {
     return [](RtcBridgeState& state) -> Reply<void> {
         if (state.venue_hardware || state.serials[0] != 0 || state.serials[1] != 0) {
-            return Err(std::string("RTC_MEETING_OR_VENUE_ACTIVE"));
+            return Err(Error(ErrorCode::RtcMeetingOrVenueActive));
         }
         if (auto off = io_off(state); !off) return Err(off.error());
         std::optional<RenderState> render;
         {
             auto guard = state.render->lock();
-            if (guard.poisoned()) return Err(std::string("RTC_RENDER_STATE"));
+            if (guard.poisoned()) return Err(Error(ErrorCode::RtcRenderState));
             render = std::move(*guard);
             guard->reset();
         }
@@ -197,7 +197,7 @@ CommandBody<void> restore_venue_hardware() {
         if (!state.venue_hardware) return {};
         // The parked streams stay in the state until they are back, so that a failure on the
         // way ends their links too.
-        auto failed = [&state](std::string error) -> Reply<void> {
+        auto failed = [&state](Error error) -> Reply<void> {
             state.fail();
             state.venue_hardware.reset();
             return Err(std::move(error));
@@ -205,10 +205,10 @@ CommandBody<void> restore_venue_hardware() {
         bool still_open = state.capture.has_value();
         {
             auto guard = state.render->lock();
-            if (guard.poisoned()) return failed("RTC_RENDER_STATE");
+            if (guard.poisoned()) return failed(Error(ErrorCode::RtcRenderState));
             still_open = still_open || guard->has_value();
         }
-        if (still_open) return failed("RTC_VENUE_STREAM_STILL_OPEN");
+        if (still_open) return failed(Error(ErrorCode::RtcVenueStreamStillOpen));
         const VenueHardware& parked = *state.venue_hardware;
         if (parked.capture && parked.recording_device) {
             auto chosen = select_device(state, kRecording, SdkDeviceKey{SdkDeviceKey::By::Name, *parked.recording_device});
@@ -227,7 +227,7 @@ CommandBody<void> restore_venue_hardware() {
         if (back.render) {
             back.render->monitor.hand_over();
             auto guard = state.render->lock();
-            if (guard.poisoned()) return Err(std::string("RTC_RENDER_STATE"));
+            if (guard.poisoned()) return Err(Error(ErrorCode::RtcRenderState));
             *guard = std::move(back.render);
         }
         if (auto io = state.apply_io(); !io) {

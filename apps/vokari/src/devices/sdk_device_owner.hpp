@@ -14,7 +14,7 @@ namespace vokari::devices {
 class SdkDeviceOwner final : public RtcAudioOwner, public std::enable_shared_from_this<SdkDeviceOwner> {
 public:
     // Gives the process's owner again, restarted when its thread has ended.
-    using Renewal = std::function<Result<rtc_desktop::RtcOwner, std::string>()>;
+    using Renewal = std::function<Result<rtc_desktop::RtcOwner, Error>()>;
 
     SdkDeviceOwner(rtc_desktop::RtcOwner owner, Renewal renew) : owner_(std::move(owner)), renew_(std::move(renew)) {}
 

@@ -39,10 +39,10 @@ Result<std::vector<DirectionOutput>, MeetingError> make_outputs(MeetingShared& m
     std::vector<DirectionOutput> outputs;
     for (const auto& direction : meeting.directions) {
         auto playback = rtc_desktop::RtcOutput::create_playback(lease);
-        if (!playback) return passed_error(playback.error());
+        if (!playback) return owner_error(playback.error());
         if (!direction.link) return meeting_error(MeetingCode::OutputUnavailable);
         auto attached = rtc_desktop::RtcOutput::attach_renderer(*playback, direction.link);
-        if (!attached) return passed_error(attached.error());
+        if (!attached) return owner_error(attached.error());
         DirectionOutput out;
         out.output = std::make_unique<rtc_desktop::RtcOutput>(run.run.run_id, run.run.generation, *playback,
                                                               output_direction(direction.direction));
@@ -50,7 +50,7 @@ Result<std::vector<DirectionOutput>, MeetingError> make_outputs(MeetingShared& m
         out.direction = direction.direction;
         if (direction.direction == api::Direction::Speak && meeting.monitor) {
             if (auto monitored = out.output->attach_monitor(meeting.monitor, lease); !monitored)
-                return passed_error(monitored.error());
+                return owner_error(monitored.error());
         }
         {
             auto senders = meeting.outputs.lock();
@@ -71,7 +71,7 @@ Task<Result<SlotTable, MeetingError>> join_channels(MeetingShared& meeting, cons
     for (const auto& channel : created.channels) {
         const auto bit = 1u << api::index(channel.direction);
         if ((meeting.unavailable->load() & bit) != 0) continue;
-        rtc_desktop::Reply<rtc_desktop::SharedSlot> joined = Err(std::string());  // set by either join below
+        rtc_desktop::Reply<rtc_desktop::SharedSlot> joined = Err(Error());  // set by either join below
         std::string name = channel.name;
         std::string token = channel.token;
         if (meeting.venue) {

@@ -87,7 +87,7 @@ MeetingError service_failure(std::string_view code, MeetingCode otherwise = Meet
 
 // Writes the NATIVE_OPERATION line of a failed bridge operation, named by its code, with the
 // owner's words for why.
-void log_native_operation(MeetingCode operation, std::string_view cause);
+void log_native_operation(MeetingCode operation, const Error& cause);
 
 // Marks the direction unavailable, drops its output, leaves its slots and tells the engine.
 Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction);

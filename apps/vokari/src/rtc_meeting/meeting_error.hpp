@@ -9,6 +9,7 @@
 
 #include "vokari/core/error_code.hpp"
 #include "vokari/core/result.hpp"
+#include "vokari/rtc_desktop/bridge_api.hpp"
 
 namespace vokari::account::rtc {
 
@@ -212,5 +213,7 @@ inline Unexpected<MeetingError> control_error(ErrorCode code) { return Unexpecte
 inline Unexpected<MeetingError> passed_error(std::string text) {
     return Unexpected<MeetingError>{MeetingError::passed(std::move(text))};
 }
+// The RTC owner's failure (or the installation's), passed on as the owner writes it.
+inline Unexpected<MeetingError> owner_error(const Error& error) { return passed_error(rtc_desktop::reply_text(error)); }
 
 }  // namespace vokari::account::rtc

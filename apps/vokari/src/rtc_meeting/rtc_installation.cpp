@@ -33,36 +33,36 @@ bool hex_app_id(std::string_view id) {
 }
 
 // Relative library paths may only name plain folders and files below the base folder.
-Result<std::filesystem::path, std::string> resolve_library(const std::string& text, const std::filesystem::path& base,
-                                                           bool must_exist) {
+Result<std::filesystem::path, Error> resolve_library(const std::string& text, const std::filesystem::path& base,
+                                                     bool must_exist) {
     const std::filesystem::path path(text);
     std::filesystem::path resolved;
     if (path.is_absolute()) {
         resolved = path;
     } else {
         if (text.empty() || path.has_root_name() || path.has_root_directory()) {
-            return Err(std::string("RTC_INSTALLATION_LIBRARY_PATH"));
+            return Err(Error(ErrorCode::RtcInstallationLibraryPath));
         }
         // The first component is checked as written: "./x" is refused, "a/./b" passes.
         if (text.rfind("./", 0) == 0 || text == "." || text.rfind(".\\", 0) == 0) {
-            return Err(std::string("RTC_INSTALLATION_LIBRARY_PATH"));
+            return Err(Error(ErrorCode::RtcInstallationLibraryPath));
         }
         for (const auto& part : path) {
-            if (part == "..") return Err(std::string("RTC_INSTALLATION_LIBRARY_PATH"));
+            if (part == "..") return Err(Error(ErrorCode::RtcInstallationLibraryPath));
         }
         resolved = base / path;
     }
     if (must_exist) {
         auto info = platform::file_info(resolved);
-        if (!info || info->is_directory) return Err(std::string("RTC_INSTALLATION_LIBRARY_MISSING"));
+        if (!info || info->is_directory) return Err(Error(ErrorCode::RtcInstallationLibraryMissing));
     }
     return resolved;
 }
 
 }  // namespace
 
-Result<Installation, std::string> parse_installation(std::string_view text, const std::filesystem::path& base) {
-    const std::string format = "RTC_INSTALLATION_FORMAT";
+Result<Installation, Error> parse_installation(std::string_view text, const std::filesystem::path& base) {
+    const Error format(ErrorCode::RtcInstallationFormat);
     auto parsed = json::parse_strict(text);
     if (!parsed) return Err(format);
     const json::Json& doc = *parsed;
@@ -96,9 +96,9 @@ Result<Installation, std::string> parse_installation(std::string_view text, cons
     inst.app_id = values[0]->get<std::string>();
     inst.meeting_transport = values[3] ? values[3]->get<bool>() : false;
     inst.sdk_audio_devices = values[4] ? values[4]->get<bool>() : true;
-    if (values[5] && !values[5]->is_null()) return Err(std::string("RTC_INSTALLATION_SERVER"));
-    if (!hex_app_id(inst.app_id)) return Err(std::string("RTC_INSTALLATION_APP_ID"));
-    if (base.empty()) return Err(std::string("RTC_INSTALLATION_PATH"));
+    if (values[5] && !values[5]->is_null()) return Err(Error(ErrorCode::RtcInstallationServer));
+    if (!hex_app_id(inst.app_id)) return Err(Error(ErrorCode::RtcInstallationAppId));
+    if (base.empty()) return Err(Error(ErrorCode::RtcInstallationPath));
     const bool check = inst.meeting_transport || inst.sdk_audio_devices;
     auto bridge = resolve_library(values[1]->get<std::string>(), base, check);
     if (!bridge) return Err(bridge.error());
@@ -109,9 +109,9 @@ Result<Installation, std::string> parse_installation(std::string_view text, cons
     return inst;
 }
 
-Result<bool, std::string> load_rtc_installation() {
+Result<bool, Error> load_rtc_installation() {
     auto exe = platform::executable_path();
-    if (!exe) return Err(std::string("RTC_EXECUTABLE_PATH"));
+    if (!exe) return Err(Error(ErrorCode::RtcExecutablePath));
     std::filesystem::path file;
     std::optional<std::filesystem::path> configured;
 #ifdef VOKARI_DEV_RTC_CONFIG
@@ -121,24 +121,24 @@ Result<bool, std::string> load_rtc_installation() {
 #endif
     if (configured) {
         file = *configured;
-        if (!file.is_absolute()) return Err(std::string("RTC_INSTALLATION_PATH"));
+        if (!file.is_absolute()) return Err(Error(ErrorCode::RtcInstallationPath));
     } else {
-        if (!exe->has_parent_path()) return Err(std::string("RTC_EXECUTABLE_PATH"));
+        if (!exe->has_parent_path()) return Err(Error(ErrorCode::RtcExecutablePath));
         file = exe->parent_path() / "rtc-desktop.json";
         auto info = platform::file_info(file);
         if (!info) {
             if (platform::is_not_found(info.error())) return false;
-            return Err(std::string("RTC_INSTALLATION_READ"));
+            return Err(Error(ErrorCode::RtcInstallationRead));
         }
     }
-    if (!file.is_absolute()) return Err(std::string("RTC_INSTALLATION_PATH"));
+    if (!file.is_absolute()) return Err(Error(ErrorCode::RtcInstallationPath));
     auto info = platform::file_info(file);
-    if (!info || info->is_directory) return Err(std::string("RTC_INSTALLATION_READ"));
-    if (info->size > kMaxFileSize) return Err(std::string("RTC_INSTALLATION_SIZE"));
+    if (!info || info->is_directory) return Err(Error(ErrorCode::RtcInstallationRead));
+    if (info->size > kMaxFileSize) return Err(Error(ErrorCode::RtcInstallationSize));
     auto text = platform::read_file(file);
-    if (!text) return Err(std::string("RTC_INSTALLATION_READ"));
-    if (text->size() > kMaxFileSize) return Err(std::string("RTC_INSTALLATION_SIZE"));
-    if (!file.has_parent_path()) return Err(std::string("RTC_INSTALLATION_PATH"));
+    if (!text) return Err(Error(ErrorCode::RtcInstallationRead));
+    if (text->size() > kMaxFileSize) return Err(Error(ErrorCode::RtcInstallationSize));
+    if (!file.has_parent_path()) return Err(Error(ErrorCode::RtcInstallationPath));
     auto inst = parse_installation(*text, file.parent_path());
     if (!inst) return Err(inst.error());
     // SDK-device mode: the shared owner starts now and becomes the process's RTC audio engine.
@@ -150,7 +150,7 @@ Result<bool, std::string> load_rtc_installation() {
         if (!registered) return Err(registered.error());
         // The microphone, the listen output and the venue then open on the SDK's own devices.
         auto handed = devices::audio_backend::init_rtc_audio(std::move(device_owner));
-        if (!handed) return Err(handed.error().message);
+        if (!handed) return Err(Error(ErrorCode::RtcAudioHandOver, handed.error().message));
     }
 
     log::err(std::string("VOKARI_RTC_INSTALLATION meeting_transport=") + (inst->meeting_transport ? "true" : "false") +
@@ -158,19 +158,19 @@ Result<bool, std::string> load_rtc_installation() {
     g_meeting_transport.store(inst->meeting_transport);
     const bool flag = inst->meeting_transport || inst->sdk_audio_devices;
     std::lock_guard lock(g_slot_mutex);
-    if (g_slot) return Err(std::string("RTC_ALREADY_CONFIGURED"));
+    if (g_slot) return Err(Error(ErrorCode::RtcAlreadyConfigured));
     g_slot = std::move(*inst);
     return flag;
 }
 
 bool meeting_transport_flag() { return g_meeting_transport.load(); }
 
-Result<rtc_desktop::RtcOwner, std::string> rtc_owner_for_installation() {
+Result<rtc_desktop::RtcOwner, Error> rtc_owner_for_installation() {
     auto inst = stored_installation();
-    if (!inst) return Err(std::string("RTC_NOT_CONFIGURED"));
+    if (!inst) return Err(Error(ErrorCode::RtcNotConfigured));
     if (inst->sdk_audio_devices) {
         auto owner = rtc_desktop::rebuild_rtc_audio_if_idle();
-        if (!owner) return Err(std::string("RTC_AUDIO_NOT_CONFIGURED"));
+        if (!owner) return Err(Error(ErrorCode::RtcAudioNotConfigured));
         return std::move(*owner);
     }
     return rtc_desktop::RtcOwner::start(inst->bridge_library, inst->sdk_library, inst->app_id);

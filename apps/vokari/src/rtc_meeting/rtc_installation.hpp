@@ -29,18 +29,19 @@ struct Installation {
 };
 
 // Parses and checks the file's text; `base` is the folder that relative library paths are under.
-// The error is the whole error kind, e.g. "RTC_INSTALLATION_FORMAT".
-Result<Installation, std::string> parse_installation(std::string_view text, const std::filesystem::path& base);
+// The error's code tells what is wrong (RtcInstallationFormat, ...).
+Result<Installation, Error> parse_installation(std::string_view text, const std::filesystem::path& base);
 
 // Finds and reads the file ("VOKARI_RTC_DESKTOP_CONFIG", else beside the program), stores it
-// and the meeting-transport flag. True when either RTC mode is on; false without a file.
-Result<bool, std::string> load_rtc_installation();
+// and the meeting-transport flag. True when either RTC mode is on; false without a file. A
+// failure is logged as `rtc_desktop::reply_text` writes it.
+Result<bool, Error> load_rtc_installation();
 
 // The flag as the last successful load stored it.
 bool meeting_transport_flag();
 // An owner for a caller that uses RTC: the shared one in SDK-device mode (restarted when its
-// thread has ended), else a new owner of its own. "RTC_NOT_CONFIGURED" without an installation.
-Result<rtc_desktop::RtcOwner, std::string> rtc_owner_for_installation();
+// thread has ended), else a new owner of its own. RtcNotConfigured without an installation.
+Result<rtc_desktop::RtcOwner, Error> rtc_owner_for_installation();
 // The stored installation, if a load succeeded.
 std::optional<Installation> stored_installation();
 

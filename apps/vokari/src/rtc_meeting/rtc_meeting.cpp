@@ -74,7 +74,7 @@ Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountCl
     auto owner = installation.owner();
     if (!owner) {
         release();
-        return passed_error(owner.error());
+        return owner_error(owner.error());
     }
     auto voice = resolve_rtc_voice(provider, voices, auto_zh_en);
     if (!voice) {

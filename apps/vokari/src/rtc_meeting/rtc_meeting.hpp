@@ -21,7 +21,7 @@ using MeetingDirectionRequest = MeetingDirection;
 // What meetings take from the program's RTC installation.
 struct RtcInstallationAccess {
     // The owner a new meeting joins its slots on (the shared one in SDK-device mode).
-    std::function<Result<rtc_desktop::RtcOwner, std::string>()> owner;
+    std::function<Result<rtc_desktop::RtcOwner, Error>()> owner;
     std::optional<std::string> app_id;  // the installation's; a created run must name the same
 #ifdef VOKARI_TEST_SEAMS
     // The node the meetings run on instead of the one the service's node choice gives.

@@ -129,13 +129,13 @@ private:
                 }
                 if (!*block) break;
                 if (auto pushed = output.output->push_block(**block, *playback_permit); !pushed)
-                    co_return passed_error(pushed.error());
+                    co_return owner_error(pushed.error());
             }
             if (receive_failed) {
                 failed.push_back(direction);
                 continue;
             }
-            if (auto flushed = output.output->flush_pending(); !flushed) co_return passed_error(flushed.error());
+            if (auto flushed = output.output->flush_pending(); !flushed) co_return owner_error(flushed.error());
         }
         for (const auto direction : failed)
             if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
@@ -160,7 +160,7 @@ private:
     // A control event of an output in scope: a caption goes to the engine, waiting for room.
     Task<Step> deliver(DirectionOutput& output, const api::OutputControl& control) {
         auto taken = output.output->take_if_same_scope(control);
-        if (!taken) co_return passed_error(taken.error());
+        if (!taken) co_return owner_error(taken.error());
         if (!*taken) co_return std::nullopt;
         const auto& caption = **taken;
         providers::ProviderEvent::Transcript text{caption.text, caption.side == api::CaptionSide::Translation,
@@ -238,7 +238,7 @@ private:
             if (!steps_.available(direction)) co_return std::nullopt;
             auto* output = output_of(direction);
             if (!output) co_return meeting_error(MeetingCode::OutputScope);
-            if (auto in_scope = output->output->check_scope(span->span); !in_scope) co_return passed_error(in_scope.error());
+            if (auto in_scope = output->output->check_scope(span->span); !in_scope) co_return owner_error(in_scope.error());
             co_return std::nullopt;
         }
         if (std::holds_alternative<S::Stopped>(message.value)) co_return meeting_error(MeetingCode::ServerStopped);

@@ -5,13 +5,13 @@
 
 namespace vokari::venue {
 
-Result<VenueDevices, std::string> scan_sound_server() {
+Result<VenueDevices, Error> scan_sound_server() {
     VenueDevices out;
     auto inputs = devices::list_input_devices();
-    if (!inputs) return Err(inputs.error().message);
+    if (!inputs) return Err(std::move(inputs).error());
     out.inputs = std::move(inputs).value();
     auto outputs = devices::list_output_devices();
-    if (!outputs) return Err(outputs.error().message);
+    if (!outputs) return Err(std::move(outputs).error());
     out.outputs = std::move(outputs).value();
     out.default_input = devices::default_input_device_id();
     if (auto all = devices::list_endpoints(false)) {
@@ -22,7 +22,7 @@ Result<VenueDevices, std::string> scan_sound_server() {
     return out;
 }
 
-Result<std::unique_ptr<VenueCatalog>, std::string> VenueCatalog::spawn(Scan scan, std::function<void()> scanned) {
+Result<std::unique_ptr<VenueCatalog>, Error> VenueCatalog::spawn(Scan scan, std::function<void()> scanned) {
     std::unique_ptr<VenueCatalog> catalog(new VenueCatalog());
     catalog->shared_->scan = scan ? std::move(scan) : Scan(scan_sound_server);
     catalog->shared_->scanned = std::move(scanned);
@@ -30,7 +30,7 @@ Result<std::unique_ptr<VenueCatalog>, std::string> VenueCatalog::spawn(Scan scan
         catalog->thread_ = spawn_guarded("vokari-venue-catalog", [shared = catalog->shared_] { run(shared); },
                                          [](const std::string& text) { log::err("VOKARI_VENUE catalog failed: " + text); });
     } catch (const std::system_error& e) {
-        return Err(std::string("venue catalogue thread: ") + e.what());
+        return Err(ErrorCode::VenueThreadStart, std::string("venue catalogue thread: ") + e.what());
     }
     return catalog;
 }
@@ -85,7 +85,7 @@ void VenueCatalog::run(const std::shared_ptr<Shared>& shared) {
                 shared->devices.input_names = std::move(names);
                 shared->devices.scanned = true;
             } else {
-                log::err("VOKARI_VENUE devices: " + scanned.error());
+                log::err("VOKARI_VENUE devices: " + scanned.error().message);
             }
             ++shared->serial;
         }

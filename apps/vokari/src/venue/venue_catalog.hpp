@@ -14,14 +14,15 @@
 namespace vokari::venue {
 
 // The sound server's devices as the venue offers them (virtual devices left out).
-Result<VenueDevices, std::string> scan_sound_server();
+Result<VenueDevices, Error> scan_sound_server();
 
 class VenueCatalog {
 public:
-    using Scan = std::function<Result<VenueDevices, std::string>()>;
+    using Scan = std::function<Result<VenueDevices, Error>()>;
 
-    // Starts the thread and asks for a first scan; `scanned` is told after each one.
-    static Result<std::unique_ptr<VenueCatalog>, std::string> spawn(Scan scan, std::function<void()> scanned);
+    // Starts the thread and asks for a first scan; `scanned` is told after each one. VenueThreadStart
+    // when the thread does not start.
+    static Result<std::unique_ptr<VenueCatalog>, Error> spawn(Scan scan, std::function<void()> scanned);
     ~VenueCatalog();
 
     void request();

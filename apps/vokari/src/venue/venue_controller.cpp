@@ -69,10 +69,17 @@ VenueOutputSettings new_output(const VenueSettings& venue, const VenueDevices& d
     return out;
 }
 
+// A plan's failure as the run reports and records it: the product's words when there is no service
+// to plan the run on, else the words of what refused it (the voice's, the relay's).
+std::string plan_failure_text(const Error& error) {
+    if (error.code == ErrorCode::VenueServiceUnconfigured) return "Vokari 服务端尚未配置";
+    return error.message;
+}
+
 }  // namespace
 
-Result<std::shared_ptr<VenueController>, std::string> VenueController::create(VenueDeps deps) {
-    if (!deps.settings) return Err(std::string("venue controller needs the settings"));
+Result<std::shared_ptr<VenueController>, Error> VenueController::create(VenueDeps deps) {
+    if (!deps.settings) return Err(ErrorCode::VenueSettingsMissing, "venue controller needs the settings");
     std::shared_ptr<VenueController> controller(new VenueController(std::move(deps)));
     std::weak_ptr<VenueController> weak = controller;
     auto catalog = VenueCatalog::spawn(controller->deps_.scan, [weak] {
@@ -246,8 +253,7 @@ bool VenueController::check_devices() {
     return true;
 }
 
-Result<VenuePlan, std::string> VenueController::plan(const VenueSettings& venue, const VenueDevices& known,
-                                                     bool personal) {
+Result<VenuePlan, Error> VenueController::plan(const VenueSettings& venue, const VenueDevices& known, bool personal) {
     VenuePlan plan;
     plan.kind = venue_provider_kind(venue);
     plan.input = resolve_input_key(venue.input, known);
@@ -268,13 +274,13 @@ Result<VenuePlan, std::string> VenueController::plan(const VenueSettings& venue,
     // The meeting's saved Doubao voice is not the venue's.
     voices.selected_doubao_clone = venue.selected_doubao_clone;
     auto config = session_voice::resolve_session_voice(plan.kind, voices, plan.keys.qwen_workspace_id);
-    if (!config) return Err(std::move(config).error().message);
+    if (!config) return Err(ErrorCode::VenueVoiceUnavailable, std::move(config).error().message);
     plan.config = std::move(config).value();
     if (!personal) {
-        if (!deps_.account) return Err(std::string("Vokari 服务端尚未配置"));
+        if (!deps_.account) return Err(Error(ErrorCode::VenueServiceUnconfigured));
         const auto& defaults = engine::provider_defaults(plan.kind);
         auto url = deps_.account->provider_proxy_url(defaults.route_name);
-        if (!url) return Err(std::move(url).error());
+        if (!url) return Err(ErrorCode::VenueRelayUnavailable, std::move(url).error());
         plan.config.doubao_saved_voice.reset();
         plan.config.qwen_saved_voice.reset();
         plan.config.managed_route = providers::ManagedRoute{*url, deps_.account->valid_access_token().value_or(""),
@@ -343,8 +349,8 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         open_rows_.assign(outputs.size(), std::nullopt);
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
         if (!planned) {
-            state_.error_text = app::session_error_message(planned.error());
-            state_.failure = planned.error();
+            state_.error_text = app::session_error_message(plan_failure_text(planned.error()));
+            state_.failure = plan_failure_text(planned.error());
         }
     }
     if (!planned) {
@@ -410,12 +416,12 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         {
             std::lock_guard lock(mutex_);
             state_.state = VenueState::Failed;
-            state_.error_text = started.error();
-            state_.failure = started.error();
+            state_.error_text = started.error().message;
+            state_.failure = started.error().message;
         }
         close_archive();
         notify();
-        return StartRefusal{std::nullopt, started.error()};
+        return StartRefusal{std::nullopt, started.error().message};
     }
     {
         std::lock_guard lock(mutex_);
@@ -468,7 +474,7 @@ void VenueController::settle_missing_input() {
     }
 }
 
-Result<void, std::string> VenueController::finish_on_exit() {
+Result<void, Error> VenueController::finish_on_exit() {
     stop();
     std::unique_ptr<VenueSession> session;
     {
@@ -484,7 +490,7 @@ Result<void, std::string> VenueController::finish_on_exit() {
     }
     auto guard = archive::lock_history(*deps_.history);
     if (!record || guard->open_session_id != record) return {};
-    if (auto closed = guard->close_open_session(); !closed) return Err(closed.error().message);
+    if (auto closed = guard->close_open_session(); !closed) return Err(std::move(closed).error());
     return {};
 }
 

@@ -60,7 +60,7 @@ struct StartRefusal {
 
 class VenueController : public std::enable_shared_from_this<VenueController> {
 public:
-    static Result<std::shared_ptr<VenueController>, std::string> create(VenueDeps deps);
+    static Result<std::shared_ptr<VenueController>, Error> create(VenueDeps deps);
     ~VenueController();
 
     VenueSnapshot snapshot() const;
@@ -92,7 +92,7 @@ public:
     // the chosen microphone is missing: that is said until it is back or another is chosen.
     void acknowledge_failure(std::uint64_t run);
     // Stops the run, waits for its thread and closes the venue's archive session.
-    Result<void, std::string> finish_on_exit();
+    Result<void, Error> finish_on_exit();
 
     // Exchanges the venue's speech and target languages; false when nothing changed.
     bool swap_languages(bool english);
@@ -116,7 +116,7 @@ private:
     void on_output_live(std::uint64_t run, std::size_t output);
     void on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error);
     void on_start_failed(std::uint64_t run, const std::string& text, bool superseded);
-    Result<VenuePlan, std::string> plan(const VenueSettings& venue, const VenueDevices& devices, bool personal);
+    Result<VenuePlan, Error> plan(const VenueSettings& venue, const VenueDevices& devices, bool personal);
 
     VenueDeps deps_;
     std::unique_ptr<VenueCatalog> catalog_;

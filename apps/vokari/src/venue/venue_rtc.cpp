@@ -58,7 +58,7 @@ Result<engine::TransportPtr, rtc::MeetingError> VenueRtcRoute::meeting(const std
     return std::move(made).value();
 }
 
-Result<void, std::string> VenueRtcRoute::take_devices() const {
+Result<void, Error> VenueRtcRoute::take_devices() const {
     auto taken = parts_.owner.call(rtc_desktop::sdk_command::stop_sdk_audio());
     if (!taken) return Err(std::move(taken).error());
     return {};
@@ -66,7 +66,7 @@ Result<void, std::string> VenueRtcRoute::take_devices() const {
 
 bool VenueRtcRoute::restore_devices() const {
     auto restored = parts_.owner.call(rtc_desktop::sdk_command::restore_venue_hardware());
-    if (!restored) log::err("VOKARI_RTC_VENUE restore failed: " + restored.error());
+    if (!restored) log::err("VOKARI_RTC_VENUE restore failed: " + rtc_desktop::reply_text(restored.error()));
     log::err(std::string("VOKARI_RTC_VENUE hardware_restored=") + (restored ? "true" : "false"));
     return restored.has_value();
 }
@@ -92,25 +92,24 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
                                       std::shared_ptr<const rtc::RtcInstallationAccess> installation) {
     return [account = std::move(account), installation = std::move(installation)](
                engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, std::uint8_t node_preference,
-               std::optional<account::ClientEvents> start_attempt) -> Result<VenueServiceRoute, std::string> {
+               std::optional<account::ClientEvents> start_attempt) -> Result<VenueServiceRoute, Error> {
         auto client = account ? account() : std::nullopt;
         if (!client) return VenueServiceRoute{};
         const bool rtc_capable = account::rtc_capable_start(kind, installation != nullptr);
         auto hold = account::acquire_start_admission(*client, kind, "venue",
                                                      node_preference, rtc_capable);
-        if (!hold) return Err(account::coded_failure_text(hold.error()));
+        if (!hold) return Err(ErrorCode::RtcStartAdmissionRefused, account::coded_failure_text(hold.error()));
         auto shared = std::make_shared<account::AdmissionHold>(std::move(*hold));
         boost::asio::io_context io;
         auto probing = boost::asio::co_spawn(io, account::probe_service_nodes(*client, shared->admission()),
                                              boost::asio::use_future);
         io.run();
         auto node = probing.get();
-        if (!node) return Err(account::coded_failure_text(node.error()));
+        if (!node) return Err(ErrorCode::RtcStartAdmissionRefused, account::coded_failure_text(node.error()));
         if (rtc_capable && shared->admission()->use_rtc.load()) {
             auto owner = installation->owner
                              ? installation->owner()
-                             : Result<rtc_desktop::RtcOwner, std::string>(
-                                   Err(std::string(rtc::meeting_code_name(rtc::MeetingCode::NotConfigured))));
+                             : Result<rtc_desktop::RtcOwner, Error>(Err(Error(ErrorCode::RtcNotConfigured)));
             if (!owner) return Err(std::move(owner).error());
             VenueServiceRoute route;
             route.rtc = std::make_shared<VenueRtcRoute>(
@@ -126,7 +125,9 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
         auto preparing = boost::asio::co_spawn(
             io, account::prepare_relay_route(*client, shared->admission(), relay, no_events), boost::asio::use_future);
         io.run();
-        if (auto prepared = preparing.get(); !prepared) return Err(prepared.error().text());
+        if (auto prepared = preparing.get(); !prepared) {
+            return Err(ErrorCode::RtcStartAdmissionRefused, prepared.error().text());
+        }
         return VenueServiceRoute{nullptr, std::move(relay), std::move(shared)};
     };
 }

@@ -46,8 +46,8 @@ public:
     Result<engine::TransportPtr, account::rtc::MeetingError> meeting(const std::string& target_language,
                                                                      const std::string& source_language,
                                                                      std::shared_ptr<audio::PlaybackQueue> link);
-    // Takes the SDK's devices over for the run ("RTC_MEETING_OR_VENUE_ACTIVE" while a meeting holds them).
-    Result<void, std::string> take_devices() const;
+    // Takes the SDK's devices over for the run (RtcMeetingOrVenueActive while a meeting holds them).
+    Result<void, Error> take_devices() const;
     // Gives them back and writes the one "VOKARI_RTC_VENUE hardware_restored=" line; true when restored.
     bool restore_devices() const;
     // The run's owner as the device code's, in SDK-device mode; else none.
@@ -74,8 +74,9 @@ struct VenueServiceRoute {
 };
 
 // The node choice of a run, from the user's node preference; the meetings record their phases on
-// the run's start attempt.
-using VenueRouteChoice = std::function<Result<VenueServiceRoute, std::string>(
+// the run's start attempt. A refusal of the account's carries its coded text as the detail, the
+// owner's its code; `rtc_desktop::reply_text` writes either as the run reports it.
+using VenueRouteChoice = std::function<Result<VenueServiceRoute, Error>(
     engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, std::uint8_t node_preference,
     std::optional<account::ClientEvents> start_attempt)>;
 

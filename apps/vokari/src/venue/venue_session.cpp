@@ -280,7 +280,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
     if (plan.choose_route) {
         auto chosen = plan.choose_route();
         if (!chosen) {
-            report_start_failure(events, *shared, chosen.error());
+            report_start_failure(events, *shared, rtc_desktop::reply_text(chosen.error()));
             if (events.ended) events.ended();
             return;
         }
@@ -290,7 +290,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
     const std::shared_ptr<VenueRtcRoute> rtc = std::move(route.rtc);
     if (rtc) {
         if (auto taken = rtc->take_devices(); !taken) {
-            report_start_failure(events, *shared, taken.error());
+            report_start_failure(events, *shared, rtc_desktop::reply_text(taken.error()));
             if (events.ended) events.ended();
             return;
         }
@@ -302,7 +302,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
 
 }  // namespace
 
-Result<std::unique_ptr<VenueSession>, std::string> VenueSession::start(VenuePlan plan, VenueRunEvents events,
+Result<std::unique_ptr<VenueSession>, Error> VenueSession::start(VenuePlan plan, VenueRunEvents events,
                                                                        devices::VenueRunGuard guard) {
     std::unique_ptr<VenueSession> session(new VenueSession());
     session->shared_ = std::make_shared<Shared>();
@@ -319,7 +319,7 @@ Result<std::unique_ptr<VenueSession>, std::string> VenueSession::start(VenuePlan
                 if (events.ended) events.ended();
             });
     } catch (const std::system_error& e) {
-        return Err(std::string("venue session thread: ") + e.what());
+        return Err(ErrorCode::VenueThreadStart, std::string("venue session thread: ") + e.what());
     }
     return session;
 }

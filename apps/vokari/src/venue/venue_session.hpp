@@ -36,7 +36,7 @@ struct VenuePlan {
     ProviderFactory factory;  // empty: runtime::build_provider
     // On the product's service: the node choice, made on the run's thread. Over RTC every output
     // is a venue meeting; through the node's relay every output's session takes its relay record.
-    std::function<Result<VenueServiceRoute, std::string>()> choose_route;
+    std::function<Result<VenueServiceRoute, Error>()> choose_route;
 };
 
 // What a run reports, from its own thread.
@@ -54,7 +54,8 @@ struct VenueRunEvents {
 class VenueSession {
 public:
     // Starts the run's thread; the guard's stop flag and generation are the controller's.
-    static Result<std::unique_ptr<VenueSession>, std::string> start(VenuePlan plan, VenueRunEvents events,
+    // VenueThreadStart when the thread does not start.
+    static Result<std::unique_ptr<VenueSession>, Error> start(VenuePlan plan, VenueRunEvents events,
                                                                     devices::VenueRunGuard guard);
     ~VenueSession();
     VenueSession(const VenueSession&) = delete;

@@ -287,7 +287,7 @@ private:
     std::unique_ptr<ui::StateWatch> window_inputs_;
 };
 
-Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, venue::VenueDeps deps) {
+Result<VenueInstall, Error> install_venue(const ui::MainWindow& window, venue::VenueDeps deps) {
     auto changes = std::make_shared<VenueStatus::Changes>();
     auto status = std::make_shared<VenueStatus>(changes);
     deps.changed = [changes, weak = std::weak_ptr(status)] { VenueStatus::changed(changes, weak); };
@@ -329,8 +329,8 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
     };
     auto installed = install_venue(window, std::move(deps));
     if (!installed) {
-        log::err("VOKARI_VENUE " + installed.error());
-        window.set_venue_error_text(qs(installed.error()));
+        log::err("VOKARI_VENUE " + installed.error().message);
+        window.set_venue_error_text(qs(installed.error().message));
         return {};
     }
     VenueInstall install = std::move(installed).value();
@@ -359,7 +359,7 @@ void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::Ve
 void finish_venue_on_exit(const std::shared_ptr<venue::VenueController>& c) {
     if (!c) return;
     if (auto finished = c->finish_on_exit(); !finished) {
-        log::err("VOKARI_ARCHIVE venue finish on exit failed: " + finished.error());
+        log::err("VOKARI_ARCHIVE venue finish on exit failed: " + finished.error().message);
     }
 }
 

@@ -29,7 +29,7 @@ struct VenueInstall {
 
 // Creates the venue controller (its catalogue thread starts with it), writes the venue panel once
 // and keeps it current.
-Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, venue::VenueDeps deps);
+Result<VenueInstall, Error> install_venue(const ui::MainWindow& window, venue::VenueDeps deps);
 
 // Whether the window reads the run every 150 ms: only while one goes on.
 bool venue_status_polling(const VenueInstall& install);

@@ -86,11 +86,15 @@ public:
         bool rtc = false;
     };
 
-    // The RTC audio path: takes the account's "meeting" admission; fails with
-    // "RTC_START_ADMISSION_MISSING" (releasing it) when the command carries none.
-    static Result<TransportPtr, std::string> create(Parts parts);
-    // Without the RTC audio path: "托管翻译配置缺失" when no account service is configured.
-    static Result<TransportPtr, std::string> create_for_scope(Parts parts, std::string_view scope);
+    // The RTC audio path: takes the account's "meeting" admission (RtcStartAdmissionRefused with
+    // the account's text); fails with RtcStartAdmissionMissing (releasing it) when the command
+    // carries none.
+    static Result<TransportPtr, Error> create(Parts parts);
+    // Without the RTC audio path: ManagedServiceUnconfigured when no account service is configured.
+    static Result<TransportPtr, Error> create_for_scope(Parts parts, std::string_view scope);
+    // A create failure as the start reports it: "托管翻译配置缺失", the account's own text, or the
+    // code's name.
+    static std::string failure_text(const Error& error);
 
     ~ManagedMeetingTransport() override;
 

@@ -13,13 +13,24 @@ namespace vokari::rtc_desktop {
 
 static_assert(sizeof(VokariRtcBlock) == 1960, "the bridge's block is 1960 bytes, PCM from byte 40");
 
-// A fixed error kind and a 32-bit code; across threads written as "KIND:code".
+// The bridge's failure: its code and the 32-bit number the call answered; across threads an
+// Error with that number.
 struct RtcBridgeError {
-    const char* kind = "";
-    std::int32_t code = -1;
-    std::string text() const { return std::string(kind) + ":" + std::to_string(code); }
-    bool operator==(const RtcBridgeError& o) const { return std::string(kind) == o.kind && code == o.code; }
+    ErrorCode code = ErrorCode::None;
+    std::int32_t native = -1;
+    std::string text() const { return std::string(error_code_name(code)) + ":" + std::to_string(native); }
+    Error error() const { return Error(code, native, {}); }
+    bool operator==(const RtcBridgeError&) const = default;
 };
+
+// What an owner's failure travels as where only a text goes on: the words of a failure passed on
+// from another part, else the code's name, with ":" and the bridge's number when it gave one.
+inline std::string reply_text(const Error& error) {
+    if (!error.message.empty()) return error.message;
+    std::string out = error.kind;
+    if (error.number) out += ":" + std::to_string(*error.number);
+    return out;
+}
 
 template <class T>
 using BridgeResult = Result<T, RtcBridgeError>;
@@ -60,7 +71,7 @@ struct RtcDeviceInfo {
     bool operator==(const RtcDeviceInfo&) const = default;
 };
 
-// Absolute, canonical, UTF-16 without a NUL unit, then a terminating 0; else RTC_LIBRARY_PATH:-1.
+// Absolute, canonical, UTF-16 without a NUL unit, then a terminating 0; else RtcLibraryPath.
 BridgeResult<std::u16string> bridge_path_wide(const std::filesystem::path& path);
 
 // Checks both paths, loads the bridge, checks its interface version, resolves its entry points

@@ -37,9 +37,10 @@ constexpr std::size_t kSlotQueueBlocks = 100;
 constexpr std::size_t kPollsPerSource = 20;
 constexpr std::size_t kCommandCapacity = 32;
 
-// A command's answer: its value or an error text ("RTC_OWNER_CLOSED", "RTC_JOIN:-2", ...).
+// A command's answer: its value or its failure's code (RtcOwnerClosed; RtcJoin with the bridge's
+// number), which `reply_text` writes as "RTC_OWNER_CLOSED", "RTC_JOIN:-2" where a text goes on.
 template <class T>
-using Reply = Result<T, std::string>;
+using Reply = Result<T, Error>;
 
 // The owner thread's state; only that thread touches it.
 struct RtcBridgeState {
@@ -95,7 +96,7 @@ private:
 };
 
 // One queued command. Destroyed without running (the owner ended first), it answers
-// "RTC_OWNER_CLOSED".
+// RtcOwnerClosed.
 class OwnerCommand {
 public:
     virtual ~OwnerCommand() = default;
@@ -113,12 +114,12 @@ public:
     BodyCommand(CommandBody<T> body, std::function<void(Reply<T>)> reply)
         : body_(std::move(body)), reply_(std::move(reply)) {}
     ~BodyCommand() override {
-        if (reply_) reply_(Err(std::string("RTC_OWNER_CLOSED")));
+        if (reply_) reply_(Err(Error(ErrorCode::RtcOwnerClosed)));
     }
     void run(RtcBridgeState& state) override {
         auto reply = std::exchange(reply_, nullptr);
         if (state.failed) {
-            reply(Err(std::string("RTC_OWNER_FAILED")));
+            reply(Err(Error(ErrorCode::RtcOwnerFailed)));
             return;
         }
         reply(body_(state));
@@ -136,13 +137,13 @@ struct OwnerShared;
 class RtcOwner {
 public:
     // Builds the loader over the three values and spawns an owner from it.
-    static Result<RtcOwner, std::string> start(const std::filesystem::path& bridge, const std::filesystem::path& sdk,
+    static Result<RtcOwner, Error> start(const std::filesystem::path& bridge, const std::filesystem::path& sdk,
                                                const std::string& app_id);
     // Starts the thread and waits until it has loaded the bridge (or failed to).
-    static Result<RtcOwner, std::string> spawn(std::shared_ptr<const RtcBridgeLoader> loader);
+    static Result<RtcOwner, Error> spawn(std::shared_ptr<const RtcBridgeLoader> loader);
 
     // The same owner while its thread runs, else a new one spawned from the same loader.
-    Result<RtcOwner, std::string> shared_or_start() const;
+    Result<RtcOwner, Error> shared_or_start() const;
 
     bool ended() const;
     const std::shared_ptr<const RtcBridgeLoader>& loader() const;
@@ -184,7 +185,7 @@ public:
 
 private:
     // Waits while 32 commands are queued; a command the ended owner cannot take is dropped,
-    // which answers "RTC_OWNER_CLOSED".
+    // which answers RtcOwnerClosed.
     static void submit_to(const std::shared_ptr<detail::OwnerShared>& shared, std::unique_ptr<OwnerCommand> command);
 
     explicit RtcOwner(std::shared_ptr<detail::OwnerShared> shared) : shared_(std::move(shared)) {}

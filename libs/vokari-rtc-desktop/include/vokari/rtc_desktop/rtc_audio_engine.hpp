@@ -10,8 +10,8 @@
 
 namespace vokari::rtc_desktop {
 
-// "RTC audio already initialized" when an engine is registered (the given owner is dropped).
-Result<void, std::string> init_rtc_audio(RtcOwner owner);
+// RtcAudioAlreadyInitialized when an engine is registered (the given owner is dropped).
+Result<void, Error> init_rtc_audio(RtcOwner owner);
 
 // The registered owner, restarted first when its thread has ended; nothing when none is
 // registered. A failed restart writes "VOKARI_RTC_AUDIO idle_rebuild_failed=" and keeps the old

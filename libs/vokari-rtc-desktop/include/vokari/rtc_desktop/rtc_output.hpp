@@ -112,30 +112,30 @@ public:
     RtcOutput& operator=(const RtcOutput&) = delete;
 
     // A buffer of {1, 100, 100, 200} on both channels, bound to `lease`.
-    static Result<std::shared_ptr<RtcPlayback>, std::string> create_playback(audio::ClientLease lease);
+    static Result<std::shared_ptr<RtcPlayback>, Error> create_playback(audio::ClientLease lease);
     // Registers the playback as the 48 kHz output queue's renderer for its current generation.
-    static Result<std::unique_ptr<PlaybackHandle>, std::string> attach_renderer(
+    static Result<std::unique_ptr<PlaybackHandle>, Error> attach_renderer(
         const std::shared_ptr<RtcPlayback>& playback, const std::shared_ptr<audio::PlaybackQueue>& queue);
     // Writes into a buffer under the block's permit; the samples taken.
-    static Result<std::uint32_t, std::string> enqueue_playback(const RtcPlayback& playback,
+    static Result<std::uint32_t, Error> enqueue_playback(const RtcPlayback& playback,
                                                                const audio::LeaseTicket& permit,
                                                                const std::int16_t* samples, std::uint32_t count);
 
     // Queues one received block (dropping the oldest of 20).
-    Result<void, std::string> push_block(const VokariRtcBlock& block, const audio::LeaseTicket& permit);
+    Result<void, Error> push_block(const VokariRtcBlock& block, const audio::LeaseTicket& permit);
     // Writes pending blocks in order until the buffer is full.
-    Result<void, std::string> flush_pending();
+    Result<void, Error> flush_pending();
     OutputStatus playback_status() const;
 
     // A span belongs to this output when its delivery is of this run, generation and direction,
-    // with policy epoch 1, and its transport epoch is 1; else "RTC_OUTPUT_SCOPE".
-    Result<void, std::string> check_scope(const api::Span& span) const;
+    // with policy epoch 1, and its transport epoch is 1; else RtcOutputScope.
+    Result<void, Error> check_scope(const api::Span& span) const;
     // A begin is checked like a span (without the transport epoch); a caption is handed back;
     // the two ends give nothing.
-    Result<std::optional<ScopedCaption>, std::string> take_if_same_scope(const api::OutputControl& event) const;
+    Result<std::optional<ScopedCaption>, Error> take_if_same_scope(const api::OutputControl& event) const;
 
-    // Feeds the ear monitor from now on: "RTC_MONITOR_DIRECTION" for a listen output.
-    Result<void, std::string> attach_monitor(std::shared_ptr<audio::SpeakMonitor> monitor, audio::ClientLease lease);
+    // Feeds the ear monitor from now on: RtcMonitorDirection for a listen output.
+    Result<void, Error> attach_monitor(std::shared_ptr<audio::SpeakMonitor> monitor, audio::ClientLease lease);
     // Frames the monitor's buffers rendered, released attachments and the current one.
     std::uint64_t monitor_handed_frames() const;
     std::uint64_t monitor_nonzero_handed_frames() const;
@@ -154,7 +154,7 @@ private:
     };
 
     // Writes the block into the monitor's buffer while the monitor is live, attaching one first.
-    Result<void, std::string> feed_monitor(const VokariRtcBlock& block, const audio::LeaseTicket& permit);
+    Result<void, Error> feed_monitor(const VokariRtcBlock& block, const audio::LeaseTicket& permit);
     void detach_monitor_playback();
 
     std::string run_id_;
