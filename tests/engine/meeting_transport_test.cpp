@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 class FakeRelayAccount final : public LocalAccount {
 public:
     std::shared_ptr<test::FakeTransportState> state = std::make_shared<test::FakeTransportState>();
-    Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest) override {
+    Task<Result<std::unique_ptr<MeetingTransport>>> create_managed_transport(ManagedRequest) override {
         co_return std::unique_ptr<MeetingTransport>(std::make_unique<test::FakeTransport>(state));
     }
 };
@@ -46,7 +46,9 @@ TEST(ManagedMeetingTransport, ForwardsOnlyOnceInstalled) {
     EXPECT_EQ(account->state->stop_nows, 1);
     EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "翻译已停止");
     EXPECT_EQ(rt.run(transport->start_direction({}, {})).error().to_string(), "翻译会话已关闭或启动");
-    EXPECT_EQ(ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), "meeting").error(), "托管翻译配置缺失");
+    const auto unconfigured = ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), "meeting");
+    EXPECT_EQ(unconfigured.error().code, ErrorCode::ManagedRouteMissing);
+    EXPECT_EQ(unconfigured.error().message, "托管翻译配置缺失");
 }
 
 TEST(ManagedMeetingTransport, ReleasesItsAdmissionExactlyOnce) {
@@ -72,8 +74,8 @@ TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsRelease
     class CountingAccount final : public LocalAccount {
     public:
         std::shared_ptr<StartAdmission> last;
-        Result<std::shared_ptr<StartAdmission>, std::string> acquire_start_admission(ProviderKind k, std::string_view s,
-                                                                                    std::string_view n) override {
+        Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind k, std::string_view s,
+                                                                       std::string_view n) override {
             auto a = LocalAccount::acquire_start_admission(k, s, n);
             if (a) last = *a;
             return a;
@@ -82,7 +84,7 @@ TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsRelease
     auto account = std::make_shared<CountingAccount>();
     auto created = ManagedMeetingTransport::create(managed_parts(account));
     ASSERT_FALSE(created);
-    EXPECT_EQ(created.error(), "RTC_START_ADMISSION_MISSING");
+    EXPECT_EQ(created.error().message, "RTC_START_ADMISSION_MISSING");
     ASSERT_TRUE(account->last);
     EXPECT_EQ(account->last->active.load(), 0);
 }
@@ -109,7 +111,7 @@ TEST_F(BoundFixture, StartsTheInnerTransportOnceAdmitted) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->input_sample_rate, 16000u);
     EXPECT_EQ(provider->starts, 1);
-    account->refuse_starts("余额不足");
+    account->refuse_starts(Error(ErrorCode::InsufficientBalance, "余额不足"));
     auto refused = bound();
     EXPECT_EQ(rt.run(refused->start_direction({}, {})).error().to_string(), "余额不足");
 }
@@ -162,13 +164,15 @@ TEST(LocalAccount, RelayAddressesOnTheNode) {
         const char* route;
         std::optional<std::string> url;
         const char* error;
+        ErrorCode code = ErrorCode::None;
     };
     const Case cases[] = {
         {"https://node.example:8443", "qwen", "wss://node.example:8443/v1/proxy/qwen/realtime", ""},
         {"http://127.0.0.1:9000/", "doubao", "ws://127.0.0.1:9000/v1/proxy/doubao/realtime", ""},
-        {"https://node.example", "azure", std::nullopt, "PROVIDER_UNSUPPORTED: 不支持的供应商"},
-        {"ftp://node.example", "gemini", std::nullopt, "服务地址无效"},
-        {"https://", "openai", std::nullopt, "服务地址无效"},
+        {"https://node.example", "azure", std::nullopt, "PROVIDER_UNSUPPORTED: 不支持的供应商",
+         ErrorCode::ProviderUnsupported},
+        {"ftp://node.example", "gemini", std::nullopt, "服务地址无效", ErrorCode::ServiceAddressInvalid},
+        {"https://", "openai", std::nullopt, "服务地址无效", ErrorCode::ServiceAddressInvalid},
     };
     for (const auto& c : cases) {
         LocalAccount account(c.origin);
@@ -178,7 +182,8 @@ TEST(LocalAccount, RelayAddressesOnTheNode) {
             EXPECT_EQ(*url, *c.url);
         } else {
             ASSERT_FALSE(url) << c.origin;
-            EXPECT_EQ(url.error(), c.error);
+            EXPECT_EQ(url.error().message, c.error);
+            EXPECT_EQ(url.error().code, c.code) << c.origin;
         }
     }
 }

@@ -77,7 +77,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         const std::string token = in_.account->valid_access_token().value_or("");
         auto url = in_.account->provider_proxy_url(defaults.route_name);
         if (!url) {
-            start_failed(command, providers::ProviderError::text_error(url.error()), false);
+            start_failed(command, providers::ProviderError::text_error(url.error().message), false);
             return;
         }
         config.managed_route = providers::ManagedRoute{*url, token, std::nullopt, "meeting", d};
@@ -98,7 +98,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         if (!admission) {
             auto own = in_.account->new_start_admission("meeting", "personal");
             if (!own) {
-                start_failed(command, providers::ProviderError::text_error(own.error()), true);
+                start_failed(command, providers::ProviderError::text_error(own.error().message), true);
                 return;
             }
             admission = std::move(own).value();
@@ -115,7 +115,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         parts.monitor = in_.monitor;
         parts.speak_generation = current(kSpeak);
         parts.client_events = command.admission ? command.admission->client_events : nullptr;
-        Result<TransportPtr, std::string> managed = Err(std::string());
+        Result<TransportPtr> managed = Err(Error());
         if (in_.rtc_sdk_audio && (kind == ProviderKind::Doubao || kind == ProviderKind::Qwen)) {
             parts.plan = ManagedPlan{command.requested_directions, in_.queues,
                                      {direction_language_codes(kind, kSpeak, start.setting),
@@ -125,7 +125,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
             managed = ManagedMeetingTransport::create_for_scope(std::move(parts), "meeting");
         }
         if (!managed) {
-            start_failed(command, providers::ProviderError::text_error(managed.error()), true);
+            start_failed(command, providers::ProviderError::text_error(managed.error().message), true);
             return;
         }
         transport = std::move(managed).value();
@@ -134,7 +134,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     const std::shared_ptr<ClientEvents> events = admission ? admission->client_events : nullptr;
     auto identity = in_.account->signed_in_identity();
     if (!identity) {
-        start_failed(command, providers::ProviderError::text_error(identity.error()), true);
+        start_failed(command, providers::ProviderError::text_error(identity.error().message), true);
         return;
     }
     AccountBoundTransport::Parts bound;

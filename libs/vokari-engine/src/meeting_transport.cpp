@@ -6,6 +6,8 @@ namespace vokari::engine {
 namespace {
 
 ProviderError rejected(std::string text) { return ProviderError::message(std::move(text)); }
+// The account's failure goes on in the words it travels in.
+ProviderError rejected(Error error) { return rejected(std::move(error.message)); }
 
 }  // namespace
 
@@ -24,20 +26,20 @@ Task<ProviderResult<SessionAudioFormat>> ProviderTransport::start_direction(Prov
 
 // ---- managed ----------------------------------------------------------------------------------
 
-Result<TransportPtr, std::string> ManagedMeetingTransport::create(Parts parts) {
+Result<TransportPtr> ManagedMeetingTransport::create(Parts parts) {
     auto admission = parts.account->acquire_start_admission(parts.kind, "meeting", parts.node_preference);
     if (!admission) return Err(std::move(admission).error());
     if (!parts.command_admission) {
         (*admission)->active.fetch_sub(1);
-        return Err(std::string("RTC_START_ADMISSION_MISSING"));
+        return Err(Error(std::string("RTC_START_ADMISSION_MISSING"), "RTC_START_ADMISSION_MISSING"));
     }
     parts.account_admission = std::move(admission).value();
     parts.rtc = true;
     return TransportPtr(new ManagedMeetingTransport(std::move(parts)));
 }
 
-Result<TransportPtr, std::string> ManagedMeetingTransport::create_for_scope(Parts parts, std::string_view) {
-    if (!parts.account) return Err(std::string("托管翻译配置缺失"));
+Result<TransportPtr> ManagedMeetingTransport::create_for_scope(Parts parts, std::string_view) {
+    if (!parts.account) return Err(ErrorCode::ManagedRouteMissing, "托管翻译配置缺失");
     parts.rtc = false;
     return TransportPtr(new ManagedMeetingTransport(std::move(parts)));
 }
@@ -113,13 +115,14 @@ void ManagedMeetingTransport::stop_now() {
 
 Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::account_start_check(ProviderStartRequest request,
                                                                                     EventSender events) {
-    if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
+    if (auto current = parts_.account->ensure_identity_current(parts_.identity); !current) {
+        co_return Err(rejected(std::move(current).error()));
+    }
     if (stopped_) co_return Err(rejected("翻译已停止"));
     const Clock::time_point started = parts_.client_events ? parts_.client_events->start_instant() : Clock::now();
-    if (auto refusal = co_await parts_.account->admit_start(parts_.identity, parts_.personal, parts_.kind,
-                                                            parts_.key_present)) {
-        co_return Err(rejected(*refusal));
-    }
+    auto admitted = co_await parts_.account->admit_start(parts_.identity, parts_.personal, parts_.kind,
+                                                         parts_.key_present);
+    if (!admitted) co_return Err(rejected(std::move(admitted).error()));
     if (stopped_) co_return Err(rejected("翻译已停止"));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
     log::err("VOKARI_START phase=account elapsed_ms=" + std::to_string(elapsed));
@@ -134,7 +137,9 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
         return ProviderError::timeout(std::string(providers::kConnectionTimedOut)).coded(ErrorCode::ProviderConnectionTimeout);
     };
     if (Clock::now() >= deadline) co_return Err(timed_out());
-    if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
+    if (auto current = parts_.account->ensure_identity_current(parts_.identity); !current) {
+        co_return Err(rejected(std::move(current).error()));
+    }
 
     // The start step races a watch that checks the deadline and the account every poll period.
     auto watch = [](AccountBoundTransport* self, Clock::time_point until,
@@ -142,8 +147,8 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
         for (;;) {
             const auto now = Clock::now();
             if (now >= until) co_return Err(timeout);
-            if (auto changed = self->parts_.account->ensure_identity_current(self->parts_.identity)) {
-                co_return Err(rejected(*changed));
+            if (auto current = self->parts_.account->ensure_identity_current(self->parts_.identity); !current) {
+                co_return Err(rejected(std::move(current).error()));
             }
             const auto wake = std::min(until, now + self->parts_.poll_period);
             co_await sleep_until(wake);
@@ -159,7 +164,9 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
 
 Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::stop_direction(ProviderStartRequest request,
                                                                                EventSender events) {
-    if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
+    if (auto current = parts_.account->ensure_identity_current(parts_.identity); !current) {
+        co_return Err(rejected(std::move(current).error()));
+    }
     if (stopped_) co_return Err(rejected("翻译已停止"));
     co_return co_await parts_.inner->stop_direction(std::move(request), std::move(events));
 }

@@ -274,7 +274,7 @@ Result<VenuePlan, std::string> VenueController::plan(const VenueSettings& venue,
         if (!deps_.account) return Err(std::string("Vokari 服务端尚未配置"));
         const auto& defaults = engine::provider_defaults(plan.kind);
         auto url = deps_.account->provider_proxy_url(defaults.route_name);
-        if (!url) return Err(std::move(url).error());
+        if (!url) return Err(std::move(url).error().message);
         plan.config.doubao_saved_voice.reset();
         plan.config.qwen_saved_voice.reset();
         plan.config.managed_route = providers::ManagedRoute{*url, deps_.account->valid_access_token().value_or(""),

@@ -88,9 +88,10 @@ public:
 
     // The RTC audio path: takes the account's "meeting" admission; fails with
     // "RTC_START_ADMISSION_MISSING" (releasing it) when the command carries none.
-    static Result<TransportPtr, std::string> create(Parts parts);
-    // Without the RTC audio path: "托管翻译配置缺失" when no account service is configured.
-    static Result<TransportPtr, std::string> create_for_scope(Parts parts, std::string_view scope);
+    static Result<TransportPtr> create(Parts parts);
+    // Without the RTC audio path: "托管翻译配置缺失" (ManagedRouteMissing) when no account service is
+    // configured.
+    static Result<TransportPtr> create_for_scope(Parts parts, std::string_view scope);
 
     ~ManagedMeetingTransport() override;
 
