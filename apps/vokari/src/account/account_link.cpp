@@ -70,7 +70,9 @@ std::function<void(std::shared_ptr<engine::StartAdmission>, bool, api::ProviderK
         account.signed_in_identity = [link] { return link->signed_in_identity(); };
         // The engine chooses the node itself under the start's admission; nothing reads an
         // earlier choice yet, so the prefetch does not probe.
-        account.probe_nodes = [](handlers::NodeSelectionInput) { return refuse_node(Error(ErrorCode::None, "node prefetch unavailable")); };
+        account.probe_nodes = [](handlers::NodeSelectionInput) {
+            return refuse_node(Error(ErrorCode::None, "node prefetch unavailable"));
+        };
         account.ensure_identity_current = [link](const engine::AccountIdentity& identity) {
             return link->ensure_identity_current(identity);
         };
