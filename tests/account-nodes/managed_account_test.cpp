@@ -24,9 +24,9 @@ protected:
 TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdmission) {
     sg.set_service_nodes(node_list({{"cn-shanghai-1", official(kRegionCn)}}));
     testing::CapturedLines lines;
-    Result<engine::NodeChoice, std::string> node = Err(std::string());
+    Result<engine::NodeChoice> node = Err(Error());
     lines = testing::capture([&] { node = run(account.select_node(engine::ProviderKind::Doubao, "meeting", "auto")); });
-    ASSERT_TRUE(node) << node.error();
+    ASSERT_TRUE(node) << node.error().to_string();
     EXPECT_EQ(node->node_id, "cn-shanghai-1");
     EXPECT_EQ(node->origin, official(kRegionCn));
     EXPECT_FALSE(node->rtc);
@@ -42,13 +42,15 @@ TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdm
     request.config.managed_route = providers::ManagedRoute{};
     request.config.managed_route->mode = "meeting";
     auto transport = run(account.create_managed_transport(request));
-    ASSERT_TRUE(transport) << transport.error();
+    ASSERT_TRUE(transport) << transport.error().to_string();
     EXPECT_EQ(held->admission()->holders, 2u);
     (*transport)->stop_now();
     (*transport)->stop_now();
     EXPECT_EQ(held->admission()->holders, 1u);
     // Nothing chosen any more: a second transport has no node to go to.
-    EXPECT_FALSE(run(account.create_managed_transport(request)));
+    const auto again = run(account.create_managed_transport(request));
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().code, ErrorCode::SessionStopped);
 }
 
 TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
@@ -59,7 +61,8 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
     events->record("session_error", "runtime", "network", std::string_view("PROVIDER_CONNECTION_TIMEOUT"), engine::kListen);
     EXPECT_TRUE(events->events().has_recorded(ClientEventKind::StartFailed, 1));
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 1));
-    EXPECT_EQ(account.new_start_admission("meeting", "other").error(), "翻译模式无效");
+    EXPECT_EQ(account.new_start_admission("meeting", "other").error(),
+              Error(ErrorCode::TranslationModeInvalid, "翻译模式无效"));
     EXPECT_EQ(*account.provider_proxy_url("qwen"), "wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime");
 }
 

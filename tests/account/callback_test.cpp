@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "vokari/account/callback.hpp"
+#include "vokari/account/session.hpp"
 #include "vokari/core/utf8.hpp"
 
 namespace vokari::account {
@@ -123,21 +124,24 @@ TEST(CallbackWait, TimesOutWithTheModeText) {
     auto attempt_future = boost::asio::co_spawn(io, make_login_attempt(), boost::asio::use_future);
     io.run();
     auto attempt = attempt_future.get();
-    ASSERT_TRUE(attempt) << attempt.error();
+    ASSERT_TRUE(attempt) << attempt.error().to_string();
     EXPECT_EQ(attempt->state.size(), 43u);
     EXPECT_EQ(attempt->code_challenge.size(), 43u);
     EXPECT_EQ(attempt->loopback_uri, "http://127.0.0.1:" + std::to_string(attempt->port) + "/vokari/callback");
     io.restart();
     boost::asio::ip::tcp::socket idle(io);
     idle.connect({boost::asio::ip::address_v4::loopback(), attempt->port});
-    auto waited = [&]() -> boost::asio::awaitable<std::string> {
+    auto waited = [&]() -> boost::asio::awaitable<Error> {
         const std::chrono::milliseconds wait{300};
         auto r = co_await wait_for_login_callback(*attempt->listener, wait, attempt->port, attempt->state, true);
-        co_return r ? std::string("a callback") : r.error();
+        co_return r ? Error(ErrorCode::None, "a callback") : r.error();
     };
     auto wait = boost::asio::co_spawn(io, waited(), boost::asio::use_future);
     io.run();
-    EXPECT_EQ(wait.get(), "绑定超时，请返回 App 重试");
+    const Error timed_out = wait.get();
+    EXPECT_EQ(timed_out.message, "绑定超时，请返回 App 重试");
+    EXPECT_EQ(timed_out.code, ErrorCode::LoginCallbackTimeout);
+    EXPECT_EQ(AccountFailure(timed_out.code, timed_out.message).text(), "绑定超时，请返回 App 重试");
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TEST_F(SignedIn, LinkingStopsWhenTheAccountChanged) {
     const auto identity = signed_in_identity(client).value();
     ASSERT_TRUE(run(logout(client)));
     EXPECT_EQ(ensure_identity_current(client, identity).error().text(), kAccountSwitched);
+    EXPECT_EQ(ensure_identity_current(client, identity).error().code, ErrorCode::AccountSwitched);
     auto [s, c] = make_cancel_cell();
     EXPECT_EQ(run(bind_sms_send(client, "+8613800001234", c)).error().text(), kSignInFirst);
     EXPECT_TRUE(peer.requests_to("/v1/auth/bind/sms/send").empty());

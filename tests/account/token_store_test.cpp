@@ -218,6 +218,7 @@ TEST_F(SessionStore, PoisonedLockGivesTheStateText) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(signed_in_identity(client).error().text(), kStateUnavailable);
+    EXPECT_EQ(signed_in_identity(client).error().code, ErrorCode::AccountStateUnavailable);
     EXPECT_EQ(install_tokens(client, TokenResponse{"a", "r", 60}).error().text(), kStateUnavailable);
     EXPECT_FALSE(valid_access_token(client));
     EXPECT_EQ(testing::run(sign_in_tokens(client, TokenResponse{"a", "r", 60})).error().text(), kStateUnavailable);
@@ -277,6 +278,14 @@ TEST(AccountFailureText, Table) {
         {AccountFailure(ErrorCode::ServiceUnreachable), "Vokari 服务端不可达", "Vokari 服务端不可达"},
         {AccountFailure(ErrorCode::CredentialsKeyDamaged), damaged, damaged},
         {AccountFailure("服务地址无效"), "服务地址无效", "服务地址无效"},
+        // the account's own codes go on in their words alone
+        {AccountFailure(ErrorCode::ServiceAddressInvalid, "服务地址无效"), "服务地址无效", "服务地址无效"},
+        {AccountFailure(ErrorCode::AccountStateUnavailable), "账户状态不可用", "账户状态不可用"},
+        {AccountFailure(ErrorCode::AccountSwitched), "账号已切换，绑定已停止", "账号已切换，绑定已停止"},
+        {AccountFailure(ErrorCode::LoginCallbackTimeout, "登录超时，请返回 App 重新开始 Google 登录"),
+         "登录超时，请返回 App 重新开始 Google 登录", "登录超时，请返回 App 重新开始 Google 登录"},
+        {AccountFailure(ErrorCode::ServiceRequestFailed, "connection failed: Connection refused"),
+         "connection failed: Connection refused", "connection failed: Connection refused"},
         {AccountFailure(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端"),
          "翻译节点协议不兼容，请更新客户端", "SERVICE_UPDATE_REQUIRED: 翻译节点协议不兼容，请更新客户端"},
         {AccountFailure(ErrorCode::Unauthorized, "UNAUTHORIZED: token expired"), "UNAUTHORIZED: token expired",

@@ -260,6 +260,25 @@ TEST_F(AccountHandlerTest, AnUnsavedSignInIsSavedOnceTheFolderTakesItAndTheWarni
     EXPECT_EQ(**stored, *client->state().lock()->refresh_token);
 }
 
+// Once the sign-in is saved only the warning goes from the account notice: a notice said since
+// it stays.
+TEST_F(AccountHandlerTest, ASavedSignInLeavesTheNoticeSaidSinceItsWarning) {
+    std::filesystem::create_directories(home / "appdata");
+    { std::ofstream(home / "appdata" / "Vokari") << "x"; }
+    sign_in_by_sms();
+    ASSERT_TRUE(text(prop("account_notice")).starts_with("数据文件夹无法写入：")) << text(prop("account_notice"));
+    w().account_controller().show_notice(QStringLiteral("登录成功"));
+    controller::AccountTimers timers(controller::AccountTimers::Deps{w().as_weak(), link, ctx->settings,
+                                                                     ctx->personal_key_mode, {}, flows->follow});
+    std::filesystem::remove(home / "appdata" / "Vokari");
+    *clock_ahead = std::chrono::seconds(31);
+    timers.follow_unsaved_sign_in();
+    ASSERT_TRUE(pump_until([this] { return text(prop("session_error_text")).empty(); }))
+        << text(prop("session_error_text"));
+    EXPECT_FALSE(account::unsaved_sign_in_reason(*client));
+    EXPECT_EQ(text(prop("account_notice")), "登录成功");
+}
+
 // On a full disk the sign-in warning is said again at every sync; a newer notice stays on the line
 // (a language switch whose save failed, above the warning; a refused start in its place), and the
 // warning alone returns when it goes.

@@ -13,9 +13,9 @@ using namespace vokari;
 using handlers::NodeChoiceCache;
 using handlers::PrefetchAccount;
 
-std::optional<std::string> run(PrefetchAccount account, bool choose_node, api::ProviderKind provider = api::ProviderKind::Doubao) {
+Status run(PrefetchAccount account, bool choose_node, api::ProviderKind provider = api::ProviderKind::Doubao) {
     boost::asio::io_context io;
-    std::optional<std::optional<std::string>> out;
+    std::optional<Status> out;
     boost::asio::co_spawn(
         io,
         [&]() -> engine::Task<void> {
@@ -24,30 +24,30 @@ std::optional<std::string> run(PrefetchAccount account, bool choose_node, api::P
         boost::asio::detached);
     io.run();
     EXPECT_TRUE(out.has_value());
-    return out.value_or("not finished");
+    return out.value_or(Status(Err(ErrorCode::None, "not finished")));
 }
 
 struct Script {
-    std::optional<std::string> check_error;
-    Result<engine::NodeChoice, std::string> probe = engine::NodeChoice{"hk-1", "https://hk.example", false};
+    Status check_result;
+    Result<engine::NodeChoice> probe = engine::NodeChoice{"hk-1", "https://hk.example", false};
     std::function<void()> during_probe;
     int probes = 0;
     handlers::NodeSelectionInput seen;
     std::shared_ptr<NodeChoiceCache> cache = std::make_shared<NodeChoiceCache>();
     engine::AccountIdentity identity{"u1", 7};
-    std::optional<std::string> current_error;
+    Status current;
 
     PrefetchAccount account() {
         PrefetchAccount a;
-        a.check_account = [this]() -> engine::Task<std::optional<std::string>> { co_return check_error; };
-        a.signed_in_identity = [this]() -> Result<engine::AccountIdentity, std::string> { return identity; };
-        a.probe_nodes = [this](handlers::NodeSelectionInput in) -> engine::Task<Result<engine::NodeChoice, std::string>> {
+        a.check_account = [this]() -> engine::Task<Status> { co_return check_result; };
+        a.signed_in_identity = [this]() -> Result<engine::AccountIdentity> { return identity; };
+        a.probe_nodes = [this](handlers::NodeSelectionInput in) -> engine::Task<Result<engine::NodeChoice>> {
             ++probes;
             seen = in;
             if (during_probe) during_probe();
             co_return probe;
         };
-        a.ensure_identity_current = [this](const engine::AccountIdentity&) { return current_error; };
+        a.ensure_identity_current = [this](const engine::AccountIdentity&) { return current; };
         a.cache = cache;
         return a;
     }
@@ -56,16 +56,20 @@ struct Script {
 TEST(StartPrefetch, PersonalKeysOnlyCheckTheAccountAndLog) {
     Script s;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run(s.account(), false), std::nullopt);
+    EXPECT_TRUE(run(s.account(), false));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("VOKARI_START phase=prefetch elapsed_ms="), std::string::npos);
     EXPECT_EQ(s.probes, 0);
 }
 
 TEST(StartPrefetch, AFailedAccountCheckReturnsItsTextWithoutALine) {
     Script s;
-    s.check_error = "请先升级 Vokari 客户端";
+    const Error outdated(ErrorCode::ClientUpdateRequired, "请先升级 Vokari 客户端");
+    s.check_result = Err(outdated);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run(s.account(), true), s.check_error);
+    const auto refused = run(s.account(), true);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), outdated);
+    EXPECT_EQ(refused.error().message, "请先升级 Vokari 客户端");
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("phase=prefetch"), std::string::npos);
     EXPECT_EQ(s.probes, 0);
 }
@@ -73,7 +77,7 @@ TEST(StartPrefetch, AFailedAccountCheckReturnsItsTextWithoutALine) {
 TEST(StartPrefetch, ManagedStartCachesTheNodeForTheSameAccountOnly) {
     Script s;
     s.cache->reset_session("u1", 7);
-    EXPECT_EQ(run(s.account(), true, api::ProviderKind::Qwen), std::nullopt);
+    EXPECT_TRUE(run(s.account(), true, api::ProviderKind::Qwen));
     EXPECT_EQ(s.seen.scope, "meeting");
     EXPECT_TRUE(s.seen.rtc_capable);
     ASSERT_TRUE(s.cache->entry());
@@ -84,25 +88,25 @@ TEST(StartPrefetch, ManagedStartCachesTheNodeForTheSameAccountOnly) {
     Script out;
     out.cache->reset_session("u1", 7);
     out.during_probe = [&] { out.cache->reset_session("", 8); };
-    out.current_error = "账户状态不可用";
-    EXPECT_EQ(run(out.account(), true), std::nullopt);
+    out.current = Err(ErrorCode::AccountStateUnavailable, "账户状态不可用");
+    EXPECT_TRUE(run(out.account(), true));
     EXPECT_FALSE(out.cache->entry());
 
     // Another user signed in meanwhile, with the identity check still passing.
     Script other;
     other.cache->reset_session("u1", 7);
     other.during_probe = [&] { other.cache->reset_session("u2", 7); };
-    EXPECT_EQ(run(other.account(), true), std::nullopt);
+    EXPECT_TRUE(run(other.account(), true));
     EXPECT_FALSE(other.cache->entry());
 }
 
 TEST(StartPrefetch, AFailedProbeClearsThePreviousChoiceAndStillSucceeds) {
     Script s;
     s.cache->reset_session("u1", 7);
-    ASSERT_EQ(run(s.account(), true, api::ProviderKind::Gemini), std::nullopt);
+    ASSERT_TRUE(run(s.account(), true, api::ProviderKind::Gemini));
     EXPECT_FALSE(s.seen.rtc_capable) << "Gemini never rides the RTC meeting";
-    s.probe = Err(std::string("no node answered"));
-    EXPECT_EQ(run(s.account(), true), std::nullopt);
+    s.probe = Err(ErrorCode::ServiceUnreachable, "no node answered");
+    EXPECT_TRUE(run(s.account(), true));
     ASSERT_TRUE(s.cache->entry());
     EXPECT_FALSE(s.cache->entry()->node);
 }

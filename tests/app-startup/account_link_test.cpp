@@ -48,15 +48,16 @@ TEST(AccountLink, AdmissionScopesAndModesFollowTheirRules) {
         const char* mode;
         bool signed_in;
         const char* refusal;  // nullptr: admitted
+        ErrorCode code = ErrorCode::None;
     };
     const Case cases[] = {
-        {"meeting", "managed", true, "翻译模式无效"},
+        {"meeting", "managed", true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
         {"meeting", "personal", true, nullptr},
         {"venue", "managed", true, nullptr},
         {"venue", "personal", true, nullptr},
-        {"lobby", "personal", true, "翻译模式无效"},
-        {"venue", "Managed", true, "翻译模式无效"},
-        {"meeting", "personal", false, "请先登录 Vokari"},
+        {"lobby", "personal", true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
+        {"venue", "Managed", true, "翻译模式无效", ErrorCode::TranslationModeInvalid},
+        {"meeting", "personal", false, "请先登录 Vokari", ErrorCode::SignInRequired},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scope) + "/" + c.mode + (c.signed_in ? " signed in" : " signed out"));
@@ -67,9 +68,10 @@ TEST(AccountLink, AdmissionScopesAndModesFollowTheirRules) {
         auto made = link.new_start_admission(c.scope, c.mode);
         if (c.refusal) {
             ASSERT_FALSE(made);
-            EXPECT_EQ(made.error(), c.refusal);
+            EXPECT_EQ(made.error().message, c.refusal);
+            EXPECT_EQ(made.error().code, c.code);
         } else {
-            EXPECT_TRUE(made) << made.error();
+            EXPECT_TRUE(made) << made.error().to_string();
         }
     }
 }
@@ -82,7 +84,7 @@ TEST(AccountLink, AdmissionIdsAre43UrlSafeCharactersAndNeverRepeat) {
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
         auto made = link.new_start_admission("meeting", "personal");
-        ASSERT_TRUE(made) << made.error();
+        ASSERT_TRUE(made) << made.error().to_string();
         const std::string& id = (*made)->id;
         EXPECT_EQ(id.size(), 43u);
         EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
@@ -95,8 +97,8 @@ TEST(AccountLink, AdmissionIdsAre43UrlSafeCharactersAndNeverRepeat) {
 
 TEST(AccountLink, WithoutAClientTheAccountIsSignedOut) {
     controller::AccountLink link;
-    EXPECT_EQ(link.signed_in_identity().error(), "请先登录 Vokari");
-    EXPECT_EQ(link.ensure_identity_current({}), std::optional<std::string>("请先登录 Vokari"));
+    EXPECT_EQ(link.signed_in_identity().error(), Error(ErrorCode::SignInRequired, "请先登录 Vokari"));
+    EXPECT_EQ(link.ensure_identity_current({}).error(), Error(ErrorCode::SignInRequired, "请先登录 Vokari"));
     EXPECT_FALSE(link.valid_access_token());
     EXPECT_FALSE(link.snapshot());
     EXPECT_FALSE(link.settled());

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 class FakeRelayAccount final : public LocalAccount {
 public:
     std::shared_ptr<test::FakeTransportState> state = std::make_shared<test::FakeTransportState>();
-    Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest) override {
+    Task<Result<std::unique_ptr<MeetingTransport>>> create_managed_transport(ManagedRequest) override {
         co_return std::unique_ptr<MeetingTransport>(std::make_unique<test::FakeTransport>(state));
     }
 };
@@ -74,8 +74,8 @@ TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsRelease
     class CountingAccount final : public LocalAccount {
     public:
         std::shared_ptr<StartAdmission> last;
-        Result<std::shared_ptr<StartAdmission>, std::string> acquire_start_admission(ProviderKind k, std::string_view s,
-                                                                                    std::string_view n) override {
+        Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind k, std::string_view s,
+                                                                       std::string_view n) override {
             auto a = LocalAccount::acquire_start_admission(k, s, n);
             if (a) last = *a;
             return a;
@@ -112,7 +112,7 @@ TEST_F(BoundFixture, StartsTheInnerTransportOnceAdmitted) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->input_sample_rate, 16000u);
     EXPECT_EQ(provider->starts, 1);
-    account->refuse_starts("余额不足");
+    account->refuse_starts(Error(ErrorCode::InsufficientBalance, "余额不足"));
     auto refused = bound();
     EXPECT_EQ(rt.run(refused->start_direction({}, {})).error().to_string(), "余额不足");
 }
@@ -165,13 +165,15 @@ TEST(LocalAccount, RelayAddressesOnTheNode) {
         const char* route;
         std::optional<std::string> url;
         const char* error;
+        ErrorCode code = ErrorCode::None;
     };
     const Case cases[] = {
         {"https://node.example:8443", "qwen", "wss://node.example:8443/v1/proxy/qwen/realtime", ""},
         {"http://127.0.0.1:9000/", "doubao", "ws://127.0.0.1:9000/v1/proxy/doubao/realtime", ""},
-        {"https://node.example", "azure", std::nullopt, "PROVIDER_UNSUPPORTED: 不支持的供应商"},
-        {"ftp://node.example", "gemini", std::nullopt, "服务地址无效"},
-        {"https://", "openai", std::nullopt, "服务地址无效"},
+        {"https://node.example", "azure", std::nullopt, "PROVIDER_UNSUPPORTED: 不支持的供应商",
+         ErrorCode::ProviderUnsupported},
+        {"ftp://node.example", "gemini", std::nullopt, "服务地址无效", ErrorCode::ServiceAddressInvalid},
+        {"https://", "openai", std::nullopt, "服务地址无效", ErrorCode::ServiceAddressInvalid},
     };
     for (const auto& c : cases) {
         LocalAccount account(c.origin);
@@ -181,7 +183,8 @@ TEST(LocalAccount, RelayAddressesOnTheNode) {
             EXPECT_EQ(*url, *c.url);
         } else {
             ASSERT_FALSE(url) << c.origin;
-            EXPECT_EQ(url.error(), c.error);
+            EXPECT_EQ(url.error().message, c.error);
+            EXPECT_EQ(url.error().code, c.code) << c.origin;
         }
     }
 }

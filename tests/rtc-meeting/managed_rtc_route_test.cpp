@@ -56,12 +56,12 @@ TEST_F(ManagedRtcRouteTest, WithoutAnOwnerOrAnInstallationNoMeetingIsMade) {
     auto first = std::make_shared<engine::StartAdmission>();
     auto refused = account::testing::run(without_owner.create_managed_transport(request(engine::kSpeak, first)));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "RTC_NO_OWNER") << "the owner's text comes back unchanged";
+    EXPECT_EQ(refused.error().message, "RTC_NO_OWNER") << "the owner's text comes back unchanged";
 
     ManagedAccount no_rtc{client_};
     auto relay_only = account::testing::run(no_rtc.create_managed_transport(request(engine::kSpeak, first)));
     ASSERT_FALSE(relay_only);
-    EXPECT_EQ(relay_only.error(), "RTC_STATE");
+    EXPECT_EQ(relay_only.error().message, "RTC_STATE");
 }
 
 #ifdef VOKARI_RTC_MEDIA_TESTS
@@ -77,8 +77,8 @@ TEST_F(ManagedRtcRouteTest, OneMeetingPerStartAdmission) {
     auto first = std::make_shared<engine::StartAdmission>();
     auto speak = account::testing::run(account.create_managed_transport(request(engine::kSpeak, first)));
     auto listen = account::testing::run(account.create_managed_transport(request(engine::kListen, first)));
-    ASSERT_TRUE(speak) << speak.error();
-    ASSERT_TRUE(listen) << listen.error();
+    ASSERT_TRUE(speak) << speak.error().to_string();
+    ASSERT_TRUE(listen) << listen.error().to_string();
     ASSERT_NE(meeting_of(speak), nullptr);
     EXPECT_EQ(meeting_of(speak), meeting_of(listen));
     const auto& directions = meeting_of(speak)->directions;
@@ -88,7 +88,7 @@ TEST_F(ManagedRtcRouteTest, OneMeetingPerStartAdmission) {
 
     auto second = std::make_shared<engine::StartAdmission>();
     auto next = account::testing::run(account.create_managed_transport(request(engine::kSpeak, second)));
-    ASSERT_TRUE(next) << next.error();
+    ASSERT_TRUE(next) << next.error().to_string();
     EXPECT_NE(meeting_of(next), meeting_of(speak));
 
     // Another language on the same start asks for another meeting than the one in the slot.
@@ -96,7 +96,7 @@ TEST_F(ManagedRtcRouteTest, OneMeetingPerStartAdmission) {
     changed.plan->requests[1].target_language = "ja";
     auto refused = account::testing::run(account.create_managed_transport(changed));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "RTC_START_SCOPE_CHANGED");
+    EXPECT_EQ(refused.error().message, "RTC_START_SCOPE_CHANGED");
 }
 
 // Two directions on one meeting: a second start of a direction is refused at once, the first

@@ -132,7 +132,7 @@ asio::awaitable<void> connection_task(std::shared_ptr<WaitState> state, tcp::soc
 
 }  // namespace
 
-asio::awaitable<Result<LoginAttempt, std::string>> make_login_attempt() {
+asio::awaitable<Result<LoginAttempt>> make_login_attempt() {
     auto ex = co_await asio::this_coro::executor;
     auto listener = std::make_shared<tcp::acceptor>(ex);
     error_code ec;
@@ -140,15 +140,15 @@ asio::awaitable<Result<LoginAttempt, std::string>> make_login_attempt() {
     listener->open(tcp::v4(), ec);
     if (!ec) listener->bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0), ec);
     if (!ec) listener->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) co_return Err(socket_error_text(ec));
+    if (ec) co_return Err(ErrorCode::LoginListenFailed, ec.value(), socket_error_text(ec));
     const auto local = listener->local_endpoint(ec);
-    if (ec) co_return Err(socket_error_text(ec));
+    if (ec) co_return Err(ErrorCode::LoginListenFailed, ec.value(), socket_error_text(ec));
     LoginAttempt attempt;
     attempt.listener = std::move(listener);
     attempt.port = local.port();
     auto state = random_token();
     auto verifier = random_token();
-    if (!state || !verifier) co_return Err(std::string("no random source"));
+    if (!state || !verifier) co_return Err(ErrorCode::LoginListenFailed, "no random source");
     attempt.state = std::move(*state);
     attempt.code_verifier = std::move(*verifier);
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -159,7 +159,7 @@ asio::awaitable<Result<LoginAttempt, std::string>> make_login_attempt() {
     co_return attempt;
 }
 
-asio::awaitable<Result<CallbackConnection, std::string>> wait_for_login_callback(
+asio::awaitable<Result<CallbackConnection>> wait_for_login_callback(
     tcp::acceptor& listener, std::chrono::steady_clock::duration timeout, std::uint16_t port,
     std::string expected_state, bool binding) {
     auto ex = co_await asio::this_coro::executor;
@@ -177,7 +177,9 @@ asio::awaitable<Result<CallbackConnection, std::string>> wait_for_login_callback
         binding ? "绑定超时，请返回 App 重试" : "登录超时，请返回 App 重新开始 Google 登录";
     asio::steady_timer timer(ex, deadline);
     for (;;) {
-        if (std::chrono::steady_clock::now() >= deadline) co_return Err(std::string(timeout_text));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            co_return Err(ErrorCode::LoginCallbackTimeout, std::string(timeout_text));
+        }
         while (!state->finished.empty()) {
             auto done = std::move(state->finished.front());
             state->finished.pop_front();
@@ -192,7 +194,7 @@ asio::awaitable<Result<CallbackConnection, std::string>> wait_for_login_callback
         auto [aec, socket] = std::move(std::get<2>(raced));
         if (aec) {
             if (aec == asio::error::operation_aborted) continue;
-            co_return Err(std::string("无法接收本机登录回调"));
+            co_return Err(ErrorCode::LoginCallbackFailed, aec.value(), "无法接收本机登录回调");
         }
         if (!is_loopback_peer(socket)) {
             close_socket(socket);

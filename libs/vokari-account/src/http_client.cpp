@@ -146,7 +146,8 @@ struct HttpClient::Impl {
 #endif
     }
 
-    asio::awaitable<Result<tcp::socket, std::string>> open_route(const Url& url, const std::string& host) const {
+    // Fails as a failure reaching the server.
+    asio::awaitable<Result<tcp::socket, TransportFailure>> open_route(const Url& url, const std::string& host) const {
         const bool https = url.scheme == "https";
         const std::uint16_t port = url.port_or_default();
         std::string connect_host = host;
@@ -163,21 +164,21 @@ struct HttpClient::Impl {
         if (!is_loopback(connect_host)) {
             providers::ProxyMatcher matcher(providers::read_proxy_environment());
             if (auto proxy = matcher.proxy_for(https, host)) {
-                if (proxy->scheme != "http") co_return Err(std::string("only an HTTP CONNECT proxy can carry the request"));
+                if (proxy->scheme != "http") co_return Err(reaching("only an HTTP CONNECT proxy can carry the request"));
                 std::string authority = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
                                         std::to_string(port);
                 auto tunnel = co_await providers::ws_proxy::connect_via_http_proxy(*proxy, std::move(authority), 0);
-                if (!tunnel) co_return Err(tunnel.error().to_string());
+                if (!tunnel) co_return Err(reaching(tunnel.error().to_string()));
                 co_return std::move(*tunnel);
             }
         }
         auto ex = co_await asio::this_coro::executor;
         tcp::resolver resolver(ex);
         auto [rec, endpoints] = co_await resolver.async_resolve(connect_host, std::to_string(connect_port), use_tuple);
-        if (rec) co_return Err("could not resolve " + host + ": " + rec.message());
+        if (rec) co_return Err(reaching("could not resolve " + host + ": " + rec.message()));
         tcp::socket socket(ex);
         auto [cec, ep] = co_await asio::async_connect(socket, endpoints, use_tuple);
-        if (cec) co_return Err("connection failed: " + cec.message());
+        if (cec) co_return Err(reaching("connection failed: " + cec.message()));
         co_return std::move(socket);
     }
 
@@ -252,7 +253,7 @@ struct HttpClient::Impl {
         // Tokens never cross the network in clear text.
         if (url.scheme == "http" && !is_loopback(host)) co_return Err(reaching("plain http only on loopback"));
         auto socket = co_await open_route(url, host);
-        if (!socket) co_return Err(reaching(socket.error()));
+        if (!socket) co_return Err(std::move(socket).error());
         std::string host_header = url.host;
         if (url.port) host_header += ":" + std::to_string(*url.port);
         if (url.scheme == "http") {
@@ -291,9 +292,13 @@ asio::awaitable<Result<HttpResponse, TransportFailure>> HttpClient::exchange(Htt
     co_return std::move(std::get<0>(raced));
 }
 
-asio::awaitable<Result<HttpResponse, std::string>> HttpClient::send(HttpRequest request) const {
+asio::awaitable<Result<HttpResponse>> HttpClient::send(HttpRequest request) const {
     auto answer = co_await exchange(std::move(request));
-    if (!answer) co_return Err(std::move(answer.error().detail));
+    if (!answer) {
+        TransportFailure failure = std::move(answer).error();
+        const ErrorCode code = failure.kind.timeout ? ErrorCode::ServiceRequestTimeout : ErrorCode::ServiceRequestFailed;
+        co_return Err(code, std::move(failure.detail));
+    }
     co_return std::move(*answer);
 }
 

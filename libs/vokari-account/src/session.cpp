@@ -11,7 +11,9 @@ namespace vokari::account {
 
 TextResult<AccountClient> AccountClient::create(AccountClientOptions options) {
     auto base = parse_url(options.base_url);
-    if (!base || (base->scheme != "https" && base->scheme != "http")) return Fail("服务地址无效");
+    if (!base || (base->scheme != "https" && base->scheme != "http")) {
+        return Fail(ErrorCode::ServiceAddressInvalid, "服务地址无效");
+    }
     if (options.http.default_headers.empty()) options.http.default_headers = regional_client_headers();
     auto shared = std::make_shared<Shared>(std::move(options.http));
     shared->now = options.now ? std::move(options.now) : [] { return Clock::now(); };
@@ -61,7 +63,7 @@ void SessionLock::announce_change() {
 }
 
 TextResult<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard) {
-    if (guard.poisoned()) return Fail(kStateUnavailable);
+    if (guard.poisoned()) return Fail(ErrorCode::AccountStateUnavailable);
     return std::move(guard);
 }
 
@@ -88,7 +90,7 @@ TextStatus ensure_identity_current(const AccountClient& client, const AccountIde
     if (!guard) return Fail(guard.error());
     const AccountSession& s = **guard;
     if (!s.profile || s.generation != identity.generation || s.profile->user.id != identity.user_id) {
-        return Fail(kAccountSwitched);
+        return Fail(ErrorCode::AccountSwitched);
     }
     return {};
 }
@@ -110,6 +112,8 @@ std::string AccountFailure::text() const {
         case ErrorCode::SignInRequired: return std::string(kSignInFirst);
         case ErrorCode::ServiceUnreachable: return std::string(kUnreachable);
         case ErrorCode::CredentialsKeyDamaged: return std::string(kKeyFileDamaged);
+        case ErrorCode::AccountStateUnavailable: return std::string(kStateUnavailable);
+        case ErrorCode::AccountSwitched: return std::string(kAccountSwitched);
         default: return std::string(error_code_name(code));
     }
 }
@@ -138,10 +142,25 @@ std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome)
 
 namespace {
 
-// Codes only the account's own screens decide by: what travels on to a session keeps its words
-// as they were.
+// Codes only the account's own screens and the engine decide by: what travels on to a session
+// keeps its words as they were.
 bool decided_at_home(ErrorCode code) {
-    return code == ErrorCode::ServiceUnreachable || code == ErrorCode::CredentialsKeyDamaged;
+    switch (code) {
+        case ErrorCode::ServiceUnreachable:
+        case ErrorCode::CredentialsKeyDamaged:
+        case ErrorCode::AccountStateUnavailable:
+        case ErrorCode::AccountSwitched:
+        case ErrorCode::ServiceNotConfigured:
+        case ErrorCode::ServiceAddressInvalid:
+        case ErrorCode::TranslationModeInvalid:
+        case ErrorCode::ManagedRouteMissing:
+        case ErrorCode::LoginListenFailed:
+        case ErrorCode::LoginCallbackFailed:
+        case ErrorCode::LoginCallbackTimeout:
+        case ErrorCode::ServiceRequestFailed:
+        case ErrorCode::ServiceRequestTimeout: return true;
+        default: return false;
+    }
 }
 
 }  // namespace

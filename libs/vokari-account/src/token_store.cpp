@@ -140,7 +140,7 @@ TextStatus persist(const AccountClient& client, bool replay_remembered) {
         auto guard = lock_state(client);
         if (!guard) return Fail(guard.error());
         if (!(*guard)->token_store_dirty) return {};
-        if (!(*guard)->refresh_token) return Fail(kStateUnavailable);
+        if (!(*guard)->refresh_token) return Fail(ErrorCode::AccountStateUnavailable);
         copy = *(*guard)->refresh_token;
     }
     if (replay_remembered) {
@@ -168,7 +168,7 @@ TextStatus check_stored_refresh_token(const AccountClient& client, std::string_v
     if (!stored) {
         result = Fail(stored.error());
     } else if (!*stored || **stored != token) {
-        result = Fail(kStateUnavailable);
+        result = Fail(ErrorCode::AccountStateUnavailable);
     }
     return remember(client, std::move(result));
 }

@@ -83,7 +83,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         const std::string token = in_.account->valid_access_token().value_or("");
         auto url = in_.account->provider_proxy_url(defaults.route_name);
         if (!url) {
-            start_failed(command, passed_text(url.error()), false);
+            start_failed(command, passed_text(url.error().message), false);
             return;
         }
         config.managed_route = providers::ManagedRoute{*url, token, std::nullopt, "meeting", d};
@@ -104,7 +104,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         if (!admission) {
             auto own = in_.account->new_start_admission("meeting", "personal");
             if (!own) {
-                start_failed(command, passed_text(own.error()), true);
+                start_failed(command, passed_text(own.error().message), true);
                 return;
             }
             admission = std::move(own).value();
@@ -140,7 +140,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     const std::shared_ptr<ClientEvents> events = admission ? admission->client_events : nullptr;
     auto identity = in_.account->signed_in_identity();
     if (!identity) {
-        start_failed(command, passed_text(identity.error()), true);
+        start_failed(command, passed_text(identity.error().message), true);
         return;
     }
     AccountBoundTransport::Parts bound;

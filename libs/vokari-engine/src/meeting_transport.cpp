@@ -10,6 +10,8 @@ constexpr std::string_view kStoppedWords = "翻译已停止";
 // The account's refusals and the managed meeting's failures come as texts, a code's name before
 // their words where they have one: the code is read once, as they enter the engine.
 ProviderError rejected(std::string text) { return providers::passed_failure(ProviderError::message(std::move(text))); }
+// The account's failure goes on in the words it travels in.
+ProviderError rejected(Error error) { return rejected(std::move(error.message)); }
 
 // The engine's own word for a start or send after the stop.
 ProviderError after_stop() {
@@ -41,7 +43,7 @@ Task<ProviderResult<SessionAudioFormat>> ProviderTransport::start_direction(Prov
 
 Result<TransportPtr, Error> ManagedMeetingTransport::create(Parts parts) {
     auto admission = parts.account->acquire_start_admission(parts.kind, "meeting", parts.node_preference);
-    if (!admission) return Err(ErrorCode::RtcStartAdmissionRefused, std::move(admission).error());
+    if (!admission) return Err(ErrorCode::RtcStartAdmissionRefused, std::move(admission).error().message);
     if (!parts.command_admission) {
         (*admission)->active.fetch_sub(1);
         return Err(Error(ErrorCode::RtcStartAdmissionMissing));
@@ -134,13 +136,14 @@ void ManagedMeetingTransport::stop_now() {
 
 Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::account_start_check(ProviderStartRequest request,
                                                                                     EventSender events) {
-    if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
+    if (auto current = parts_.account->ensure_identity_current(parts_.identity); !current) {
+        co_return Err(rejected(std::move(current).error()));
+    }
     if (stopped_) co_return Err(after_stop());
     const Clock::time_point started = parts_.client_events ? parts_.client_events->start_instant() : Clock::now();
-    if (auto refusal = co_await parts_.account->admit_start(parts_.identity, parts_.personal, parts_.kind,
-                                                            parts_.key_present)) {
-        co_return Err(rejected(*refusal));
-    }
+    auto admitted = co_await parts_.account->admit_start(parts_.identity, parts_.personal, parts_.kind,
+                                                         parts_.key_present);
+    if (!admitted) co_return Err(rejected(std::move(admitted).error()));
     if (stopped_) co_return Err(after_stop());
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
     log::err("VOKARI_START phase=account elapsed_ms=" + std::to_string(elapsed));
@@ -155,7 +158,9 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
         return ProviderError::timeout(std::string(providers::kConnectionTimedOut)).coded(ErrorCode::ProviderConnectionTimeout);
     };
     if (Clock::now() >= deadline) co_return Err(timed_out());
-    if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
+    if (auto current = parts_.account->ensure_identity_current(parts_.identity); !current) {
+        co_return Err(rejected(std::move(current).error()));
+    }
 
     // The start step races a watch that checks the deadline and the account every poll period.
     auto watch = [](AccountBoundTransport* self, Clock::time_point until,
@@ -163,8 +168,8 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
         for (;;) {
             const auto now = Clock::now();
             if (now >= until) co_return Err(timeout);
-            if (auto changed = self->parts_.account->ensure_identity_current(self->parts_.identity)) {
-                co_return Err(rejected(*changed));
+            if (auto current = self->parts_.account->ensure_identity_current(self->parts_.identity); !current) {
+                co_return Err(rejected(std::move(current).error()));
             }
             const auto wake = std::min(until, now + self->parts_.poll_period);
             co_await sleep_until(wake);
@@ -180,7 +185,9 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
 
 Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::stop_direction(ProviderStartRequest request,
                                                                                EventSender events) {
-    if (auto changed = parts_.account->ensure_identity_current(parts_.identity)) co_return Err(rejected(*changed));
+    if (auto current = parts_.account->ensure_identity_current(parts_.identity); !current) {
+        co_return Err(rejected(std::move(current).error()));
+    }
     if (stopped_) co_return Err(after_stop());
     co_return co_await parts_.inner->stop_direction(std::move(request), std::move(events));
 }

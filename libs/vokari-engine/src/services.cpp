@@ -38,9 +38,9 @@ LocalAccount::LocalAccount(std::string relay_origin, std::string access_token)
       access_token_(std::move(access_token)),
       identity_(AccountIdentity{"local", 1}) {}
 
-Result<AccountIdentity, std::string> LocalAccount::signed_in_identity() {
+Result<AccountIdentity> LocalAccount::signed_in_identity() {
     std::lock_guard lock(mutex_);
-    if (!identity_) return Err(std::string("请先登录 Vokari"));
+    if (!identity_) return Err(ErrorCode::SignInRequired, "请先登录 Vokari");
     return *identity_;
 }
 
@@ -50,16 +50,17 @@ std::optional<std::string> LocalAccount::valid_access_token() {
     return access_token_;
 }
 
-std::optional<std::string> LocalAccount::ensure_identity_current(const AccountIdentity& identity) {
+Status LocalAccount::ensure_identity_current(const AccountIdentity& identity) {
     std::lock_guard lock(mutex_);
-    if (!identity_ || !(*identity_ == identity)) return std::string("账号已切换，绑定已停止");
-    return std::nullopt;
+    if (!identity_ || !(*identity_ == identity)) return Err(ErrorCode::AccountSwitched, "账号已切换，绑定已停止");
+    return {};
 }
 
-Result<std::string, std::string> LocalAccount::provider_proxy_url(std::string_view route) {
+Result<std::string> LocalAccount::provider_proxy_url(std::string_view route) {
     static constexpr std::array<std::string_view, 4> kRoutes{"doubao", "gemini", "openai", "qwen"};
     if (std::find(kRoutes.begin(), kRoutes.end(), route) == kRoutes.end()) {
-        return Err(std::string(error_code_name(ErrorCode::ProviderUnsupported)) + ": 不支持的供应商");
+        return Err(ErrorCode::ProviderUnsupported,
+                   std::string(error_code_name(ErrorCode::ProviderUnsupported)) + ": 不支持的供应商");
     }
     std::string origin;
     {
@@ -75,16 +76,17 @@ Result<std::string, std::string> LocalAccount::provider_proxy_url(std::string_vi
         scheme = "ws://";
         rest = origin.substr(7);
     } else {
-        return Err(std::string("服务地址无效"));
+        return Err(ErrorCode::ServiceAddressInvalid, "服务地址无效");
     }
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
-    if (rest.empty() || rest.find_first_of("/?# ") != std::string::npos) return Err(std::string("服务地址无效"));
+    if (rest.empty() || rest.find_first_of("/?# ") != std::string::npos) {
+        return Err(ErrorCode::ServiceAddressInvalid, "服务地址无效");
+    }
     return scheme + rest + "/v1/proxy/" + std::string(route) + "/realtime";
 }
 
-Result<std::shared_ptr<StartAdmission>, std::string> LocalAccount::new_start_admission(std::string_view,
-                                                                                      std::string_view mode) {
-    if (mode != "personal" && mode != "managed") return Err(std::string("翻译模式无效"));
+Result<std::shared_ptr<StartAdmission>> LocalAccount::new_start_admission(std::string_view, std::string_view mode) {
+    if (mode != "personal" && mode != "managed") return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
     auto admission = std::make_shared<StartAdmission>();
     admission->client_events = std::make_shared<RecordingClientEvents>();
     admission->started = Clock::now();
@@ -93,30 +95,30 @@ Result<std::shared_ptr<StartAdmission>, std::string> LocalAccount::new_start_adm
     return admission;
 }
 
-Result<std::shared_ptr<StartAdmission>, std::string> LocalAccount::acquire_start_admission(ProviderKind,
-                                                                                          std::string_view,
-                                                                                          std::string_view) {
+Result<std::shared_ptr<StartAdmission>> LocalAccount::acquire_start_admission(ProviderKind, std::string_view,
+                                                                              std::string_view) {
     return new_start_admission("meeting", "managed");
 }
 
-Task<std::optional<std::string>> LocalAccount::admit_start(AccountIdentity identity, bool, ProviderKind, bool) {
-    if (auto changed = ensure_identity_current(identity)) co_return changed;
+Task<Status> LocalAccount::admit_start(AccountIdentity identity, bool, ProviderKind, bool) {
+    auto current = ensure_identity_current(identity);
+    if (!current) co_return current;
     std::lock_guard lock(mutex_);
-    co_return refusal_;
+    if (refusal_) co_return Err(*refusal_);
+    co_return Status{};
 }
 
-Task<Result<NodeChoice, std::string>> LocalAccount::select_node(ProviderKind, std::string, std::string) {
+Task<Result<NodeChoice>> LocalAccount::select_node(ProviderKind, std::string, std::string) {
     std::lock_guard lock(mutex_);
     co_return NodeChoice{"local", relay_origin_, false};
 }
 
-Task<Result<std::unique_ptr<MeetingTransport>, std::string>> LocalAccount::create_managed_transport(
-    ManagedRequest request) {
-    if (request.node.rtc) co_return Err(std::string("RTC_STATE"));
+Task<Result<std::unique_ptr<MeetingTransport>>> LocalAccount::create_managed_transport(ManagedRequest request) {
+    if (request.node.rtc) co_return Err(Error(std::string("RTC_STATE"), "RTC_STATE"));
     // The relay address and bearer token were set by the direction start.
-    if (!request.config.managed_route) co_return Err(std::string("托管翻译配置缺失"));
+    if (!request.config.managed_route) co_return Err(ErrorCode::ManagedRouteMissing, "托管翻译配置缺失");
     auto provider = providers::runtime::build_provider(request.kind, request.keys, request.config);
-    if (!provider) co_return Err(provider.error().to_string());
+    if (!provider) co_return Err(Error(provider.error().code, provider.error().to_string()));
     co_return std::unique_ptr<MeetingTransport>(std::make_unique<ProviderTransport>(std::move(provider).value()));
 }
 
@@ -133,9 +135,9 @@ void LocalAccount::switch_session() {
     if (identity_) ++identity_->session_generation;
 }
 
-void LocalAccount::refuse_starts(std::optional<std::string> text) {
+void LocalAccount::refuse_starts(std::optional<Error> refusal) {
     std::lock_guard lock(mutex_);
-    refusal_ = std::move(text);
+    refusal_ = std::move(refusal);
 }
 
 Result<providers::ProviderSessionConfig, std::string> FixedSettings::resolve_session_voice(

@@ -100,7 +100,7 @@ protected:
     std::shared_ptr<DeviceWindowDeps> deps() {
         auto d = std::make_shared<DeviceWindowDeps>();
         d->settings = settings;
-        d->new_admission = [this](std::chrono::steady_clock::time_point) -> Result<std::shared_ptr<engine::StartAdmission>, std::string> {
+        d->new_admission = [this](std::chrono::steady_clock::time_point) -> Result<std::shared_ptr<engine::StartAdmission>> {
             ++admissions;
             return std::make_shared<engine::StartAdmission>();
         };

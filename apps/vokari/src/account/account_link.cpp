@@ -26,15 +26,18 @@ namespace {
 using account::kSignInFirst;
 constexpr std::string_view kNoService = "Vokari 服务不可用";
 
-engine::Task<std::optional<std::string>> refuse_start(std::string text) { co_return std::optional<std::string>(text); }
+Error no_sign_in() { return Error(ErrorCode::SignInRequired, std::string(kSignInFirst)); }
+Error no_service() { return Error(ErrorCode::ServiceNotConfigured, std::string(kNoService)); }
 
-engine::Task<Result<engine::NodeChoice, std::string>> refuse_node(std::string text) {
-    Result<engine::NodeChoice, std::string> refused = Err(std::move(text));
+engine::Task<Status> refuse_start(Error error) { co_return Err(std::move(error)); }
+
+engine::Task<Result<engine::NodeChoice>> refuse_node(Error error) {
+    Result<engine::NodeChoice> refused = Err(std::move(error));
     co_return refused;
 }
 
-engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> refuse_transport(std::string text) {
-    Result<std::unique_ptr<engine::MeetingTransport>, std::string> refused = Err(std::move(text));
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> refuse_transport(Error error) {
+    Result<std::unique_ptr<engine::MeetingTransport>> refused = Err(std::move(error));
     co_return refused;
 }
 
@@ -46,12 +49,12 @@ account::Task<account::TextResult<account::Profile>> sync_owned(account::Account
     co_return synced;
 }
 
-engine::Task<std::optional<std::string>> check_profile(account::AccountClient client, std::shared_ptr<void> work) {
+engine::Task<Status> check_profile(account::AccountClient client, std::shared_ptr<void> work) {
     (void)work;  // held by the frame until the request ends
     const std::optional<account::AccountIdentity> any_account;
     auto fetched = co_await account::fetch_profile(client, any_account, true);
-    if (!fetched) co_return std::optional<std::string>(fetched.error().text());
-    co_return std::nullopt;
+    if (!fetched) co_return Err(fetched.error().code, fetched.error().text());
+    co_return Status{};
 }
 
 }  // namespace
@@ -67,14 +70,15 @@ std::function<void(std::shared_ptr<engine::StartAdmission>, bool, api::ProviderK
         account.signed_in_identity = [link] { return link->signed_in_identity(); };
         // The engine chooses the node itself under the start's admission; nothing reads an
         // earlier choice yet, so the prefetch does not probe.
-        account.probe_nodes = [](handlers::NodeSelectionInput) { return refuse_node("node prefetch unavailable"); };
+        account.probe_nodes = [](handlers::NodeSelectionInput) {
+            return refuse_node(Error(ErrorCode::None, "node prefetch unavailable"));
+        };
         account.ensure_identity_current = [link](const engine::AccountIdentity& identity) {
             return link->ensure_identity_current(identity);
         };
         account.cache = cache;
-        (void)run_worker_job<std::optional<std::string>>(
-            handlers::start_prefetch(std::move(account), false, provider, rtc_sdk_audio),
-            [](std::string text) { return std::optional<std::string>(std::move(text)); });
+        (void)run_worker_job<Status>(handlers::start_prefetch(std::move(account), false, provider, rtc_sdk_audio),
+                                     [](std::string text) { return Status(Err(ErrorCode::None, std::move(text))); });
     };
 }
 
@@ -122,9 +126,9 @@ account::Profile profile_to_show(const AccountLink& link, const account::Profile
     return received;
 }
 
-Result<engine::AccountIdentity, std::string> AccountLink::signed_in_identity() {
+Result<engine::AccountIdentity> AccountLink::signed_in_identity() {
     if (auto m = managed()) return m->signed_in_identity();
-    return Err(std::string(kSignInFirst));
+    return Err(no_sign_in());
 }
 
 std::optional<std::string> AccountLink::valid_access_token() {
@@ -132,50 +136,49 @@ std::optional<std::string> AccountLink::valid_access_token() {
     return std::nullopt;
 }
 
-std::optional<std::string> AccountLink::ensure_identity_current(const engine::AccountIdentity& identity) {
+Status AccountLink::ensure_identity_current(const engine::AccountIdentity& identity) {
     if (auto m = managed()) return m->ensure_identity_current(identity);
-    return std::string(kSignInFirst);
+    return Err(no_sign_in());
 }
 
-Result<std::string, std::string> AccountLink::provider_proxy_url(std::string_view route) {
+Result<std::string> AccountLink::provider_proxy_url(std::string_view route) {
     if (auto m = managed()) return m->provider_proxy_url(route);
-    return Err(std::string(kNoService));
+    return Err(no_service());
 }
 
-Result<std::shared_ptr<engine::StartAdmission>, std::string> AccountLink::new_start_admission(std::string_view scope,
-                                                                                             std::string_view mode) {
+Result<std::shared_ptr<engine::StartAdmission>> AccountLink::new_start_admission(std::string_view scope,
+                                                                                std::string_view mode) {
     // A meeting runs on the user's own keys or on the node the engine chooses itself; only the
     // venue asks for a managed admission up front.
     const bool known_scope = scope == "venue" || scope == "meeting";
     const bool known_mode = mode == "personal" || (mode == "managed" && scope == "venue");
-    if (!known_scope || !known_mode) return Err(std::string("翻译模式无效"));
+    if (!known_scope || !known_mode) return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
     if (auto m = managed()) return m->new_start_admission(scope, mode);
-    return Err(std::string(kSignInFirst));
+    return Err(no_sign_in());
 }
 
-Result<std::shared_ptr<engine::StartAdmission>, std::string> AccountLink::acquire_start_admission(
+Result<std::shared_ptr<engine::StartAdmission>> AccountLink::acquire_start_admission(
     engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
     if (auto m = managed()) return m->acquire_start_admission(kind, scope, node_preference);
-    return Err(std::string(kSignInFirst));
+    return Err(no_sign_in());
 }
 
-engine::Task<std::optional<std::string>> AccountLink::admit_start(engine::AccountIdentity identity, bool personal,
-                                                                  engine::ProviderKind kind, bool key_present) {
+engine::Task<Status> AccountLink::admit_start(engine::AccountIdentity identity, bool personal,
+                                              engine::ProviderKind kind, bool key_present) {
     if (auto m = managed()) return m->admit_start(std::move(identity), personal, kind, key_present);
-    return refuse_start(std::string(kSignInFirst));
+    return refuse_start(no_sign_in());
 }
 
-engine::Task<Result<engine::NodeChoice, std::string>> AccountLink::select_node(engine::ProviderKind kind,
-                                                                               std::string scope,
-                                                                               std::string node_preference) {
+engine::Task<Result<engine::NodeChoice>> AccountLink::select_node(engine::ProviderKind kind, std::string scope,
+                                                                  std::string node_preference) {
     if (auto m = managed()) return m->select_node(kind, std::move(scope), std::move(node_preference));
-    return refuse_node(std::string(kSignInFirst));
+    return refuse_node(no_sign_in());
 }
 
-engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> AccountLink::create_managed_transport(
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> AccountLink::create_managed_transport(
     ManagedRequest request) {
     if (auto m = managed()) return m->create_managed_transport(std::move(request));
-    return refuse_transport(std::string(kNoService));
+    return refuse_transport(no_service());
 }
 
 void AccountLink::spawn_meeting_account_check(const engine::Executor& executor, bool personal,
@@ -198,8 +201,7 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
             w.account_controller().show_notice(*otherwise);
         } else {
             // The word that the sign-in was not saved no longer holds either.
-            const QString shown = w.get_account_notice();
-            if (shown.startsWith(kUnwritable) || shown == kKeyDamaged) w.account_controller().clear_notice();
+            w.account_controller().clear_condition_notice(notice_keys::kUnsavedSignIn);
         }
         // Saved at last: the error line no longer holds.
         ui::lift_notice(w, notice_keys::kUnsavedSignIn);
@@ -210,7 +212,7 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
                           ? kKeyDamaged
                           : kUnwritable + QString::fromStdString(fmt::format(
                                 "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", reason->text()));
-    w.account_controller().show_notice(text);
+    w.account_controller().show_condition_notice(notice_keys::kUnsavedSignIn, text);
     // Said again at every sync: it must not cover what the line said since.
     ui::hold_notice(w, notice_keys::kUnsavedSignIn, text, ui::NoticeNews::Restated);
 }

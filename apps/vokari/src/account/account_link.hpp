@@ -39,19 +39,20 @@ public:
     // client is attached.
     const std::shared_ptr<ChangeNews>& changes() const { return changes_; }
 
-    Result<engine::AccountIdentity, std::string> signed_in_identity() override;
+    Result<engine::AccountIdentity> signed_in_identity() override;
     std::optional<std::string> valid_access_token() override;
-    std::optional<std::string> ensure_identity_current(const engine::AccountIdentity& identity) override;
-    Result<std::string, std::string> provider_proxy_url(std::string_view route) override;
-    Result<std::shared_ptr<engine::StartAdmission>, std::string> new_start_admission(std::string_view scope,
-                                                                                    std::string_view mode) override;
-    Result<std::shared_ptr<engine::StartAdmission>, std::string> acquire_start_admission(
-        engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) override;
-    engine::Task<std::optional<std::string>> admit_start(engine::AccountIdentity identity, bool personal,
-                                                         engine::ProviderKind kind, bool key_present) override;
-    engine::Task<Result<engine::NodeChoice, std::string>> select_node(engine::ProviderKind kind, std::string scope,
-                                                                      std::string node_preference) override;
-    engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> create_managed_transport(
+    Status ensure_identity_current(const engine::AccountIdentity& identity) override;
+    Result<std::string> provider_proxy_url(std::string_view route) override;
+    Result<std::shared_ptr<engine::StartAdmission>> new_start_admission(std::string_view scope,
+                                                                       std::string_view mode) override;
+    Result<std::shared_ptr<engine::StartAdmission>> acquire_start_admission(engine::ProviderKind kind,
+                                                                           std::string_view scope,
+                                                                           std::string_view node_preference) override;
+    engine::Task<Status> admit_start(engine::AccountIdentity identity, bool personal, engine::ProviderKind kind,
+                                     bool key_present) override;
+    engine::Task<Result<engine::NodeChoice>> select_node(engine::ProviderKind kind, std::string scope,
+                                                         std::string node_preference) override;
+    engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> create_managed_transport(
         ManagedRequest request) override;
     void spawn_meeting_account_check(const engine::Executor& executor, bool personal, audio::GenerationCell counter,
                                      std::uint64_t generation, engine::StopSignal stop,

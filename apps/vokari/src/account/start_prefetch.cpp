@@ -25,12 +25,13 @@ std::optional<NodeChoiceCache::Entry> NodeChoiceCache::entry() const {
     return entry_;
 }
 
-engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account, bool choose_node, api::ProviderKind provider,
-                                                        bool rtc_sdk_audio) {
+engine::Task<Status> start_prefetch(PrefetchAccount account, bool choose_node, api::ProviderKind provider,
+                                    bool rtc_sdk_audio) {
     const auto t0 = std::chrono::steady_clock::now();
-    std::optional<std::string> refused;
-    if (account.check_account) refused = co_await account.check_account();
-    if (refused) co_return refused;
+    if (account.check_account) {
+        auto checked = co_await account.check_account();
+        if (!checked) co_return checked;
+    }
     if (choose_node && account.signed_in_identity && account.probe_nodes) {
         auto identity = account.signed_in_identity();
         if (identity) {
@@ -40,7 +41,7 @@ engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account,
             input.rtc_capable = account::rtc_capable_start(provider, rtc_sdk_audio);
             auto probed = co_await account.probe_nodes(std::move(input));
             // A sign-out or account switch during the probe must not leave its node behind.
-            const bool current = !account.ensure_identity_current || !account.ensure_identity_current(identity.value());
+            const bool current = !account.ensure_identity_current || account.ensure_identity_current(identity.value());
             if (current && account.cache) {
                 std::optional<engine::NodeChoice> node;
                 if (probed) node = std::move(probed).value();
@@ -51,7 +52,7 @@ engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account,
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     log::err("VOKARI_START phase=prefetch elapsed_ms=" + std::to_string(elapsed.count()));
-    co_return std::nullopt;
+    co_return Status{};
 }
 
 }  // namespace vokari::handlers

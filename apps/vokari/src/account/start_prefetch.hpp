@@ -46,18 +46,18 @@ struct NodeSelectionInput {
 
 // The account calls of the prefetch.
 struct PrefetchAccount {
-    // The profile fetch of a start; its failure text.
-    std::function<engine::Task<std::optional<std::string>>()> check_account;
-    std::function<Result<engine::AccountIdentity, std::string>()> signed_in_identity;
-    std::function<engine::Task<Result<engine::NodeChoice, std::string>>(NodeSelectionInput)> probe_nodes;
-    // Nothing while the identity is still the signed-in one.
-    std::function<std::optional<std::string>(const engine::AccountIdentity&)> ensure_identity_current;
+    // The profile fetch of a start.
+    std::function<engine::Task<Status>()> check_account;
+    std::function<Result<engine::AccountIdentity>()> signed_in_identity;
+    std::function<engine::Task<Result<engine::NodeChoice>>(NodeSelectionInput)> probe_nodes;
+    // Succeeds while the identity is still the signed-in one.
+    std::function<Status(const engine::AccountIdentity&)> ensure_identity_current;
     std::shared_ptr<NodeChoiceCache> cache;
 };
 
-// Nothing on success, or the account check's failure text; every later step is best effort.
+// Fails with the account check's failure only; every later step is best effort.
 // Logs "VOKARI_START phase=prefetch elapsed_ms=" once it succeeded.
-engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account, bool choose_node, api::ProviderKind provider,
+engine::Task<Status> start_prefetch(PrefetchAccount account, bool choose_node, api::ProviderKind provider,
                                                         bool rtc_sdk_audio);
 
 }  // namespace vokari::handlers

@@ -31,6 +31,21 @@ constexpr std::array<std::string_view, 12> kReasons{"timeout",  "network", "peer
 constexpr std::array<std::string_view, 7> kPhases{"admission", "node_selection", "creation", "control",
                                                   "media",     "runtime",        "stop"};
 
+// The account's failure as the engine takes it: its code, and the words it travels on in, bare
+// or led by the code's name.
+Error bare_failure(const AccountFailure& failure) { return Error(failure.code, failure.text()); }
+Error coded_failure(const AccountFailure& failure) { return Error(failure.code, coded_failure_text(failure)); }
+
+// A meeting's failure in the words it travels as; its name is its kind where it has one.
+Error meeting_failure(const rtc::MeetingError& failure) {
+    switch (failure.code) {
+        case rtc::MeetingCode::Passed: return Error(ErrorCode::None, failure.detail);
+        case rtc::MeetingCode::Control: return Error(failure.control, failure.text());
+        case rtc::MeetingCode::Stopped: return Error(ErrorCode::SessionStopped, failure.text());
+        default: return Error(failure.text(), failure.text());
+    }
+}
+
 // The venue records its events with neither meeting direction (2).
 std::uint8_t direction_code(engine::Direction d) { return d == engine::kSpeak ? 0 : d == engine::kListen ? 1 : 2; }
 
@@ -148,31 +163,31 @@ void EngineClientEvents::set_route(std::optional<std::string> target_node, std::
     }
 }
 
-Result<engine::AccountIdentity, std::string> ManagedAccount::signed_in_identity() {
+Result<engine::AccountIdentity> ManagedAccount::signed_in_identity() {
     auto identity = account::signed_in_identity(client_);
-    if (!identity) return Err(identity.error().text());
+    if (!identity) return Err(bare_failure(identity.error()));
     return engine::AccountIdentity{identity->user_id, identity->generation};
 }
 
 std::optional<std::string> ManagedAccount::valid_access_token() { return account::valid_access_token(client_); }
 
-std::optional<std::string> ManagedAccount::ensure_identity_current(const engine::AccountIdentity& identity) {
+Status ManagedAccount::ensure_identity_current(const engine::AccountIdentity& identity) {
     auto current = account::ensure_identity_current(client_, AccountIdentity{identity.user_id, identity.session_generation});
-    if (!current) return current.error().text();
-    return std::nullopt;
+    if (!current) return Err(bare_failure(current.error()));
+    return {};
 }
 
-Result<std::string, std::string> ManagedAccount::provider_proxy_url(std::string_view route) {
+Result<std::string> ManagedAccount::provider_proxy_url(std::string_view route) {
     auto url = account::provider_proxy_url(client_.base(), route);
-    if (!url) return Err(account::coded_failure_text(url.error()));
+    if (!url) return Err(coded_failure(url.error()));
     return std::move(*url);
 }
 
-Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::new_start_admission(std::string_view scope,
-                                                                                                std::string_view mode) {
-    if (mode != "personal" && mode != "managed") return Err(std::string("翻译模式无效"));
+Result<std::shared_ptr<engine::StartAdmission>> ManagedAccount::new_start_admission(std::string_view scope,
+                                                                                   std::string_view mode) {
+    if (mode != "personal" && mode != "managed") return Err(ErrorCode::TranslationModeInvalid, "翻译模式无效");
     auto identity = account::signed_in_identity(client_);
-    if (!identity) return Err(identity.error().text());
+    if (!identity) return Err(bare_failure(identity.error()));
     auto admission = std::make_shared<engine::StartAdmission>();
     admission->started = client_.now();
     admission->id = new_admission_id();
@@ -181,11 +196,11 @@ Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::new
     return admission;
 }
 
-Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::acquire_start_admission(
+Result<std::shared_ptr<engine::StartAdmission>> ManagedAccount::acquire_start_admission(
     engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
     auto hold = account::acquire_start_admission(client_, kind, scope,
                                                  node_preference_code(node_preference), true);
-    if (!hold) return Err(account::coded_failure_text(hold.error()));
+    if (!hold) return Err(coded_failure(hold.error()));
     // The engine's record carries the hold: the last reference to it gives the share back.
     struct Held {
         explicit Held(AdmissionHold h) : hold(std::move(h)) {}
@@ -198,8 +213,8 @@ Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::acq
     return std::shared_ptr<engine::StartAdmission>(held, &held->admission);
 }
 
-engine::Task<std::optional<std::string>> ManagedAccount::admit_start(engine::AccountIdentity identity, bool personal,
-                                                                     engine::ProviderKind kind, bool key_present) {
+engine::Task<Status> ManagedAccount::admit_start(engine::AccountIdentity identity, bool personal,
+                                                 engine::ProviderKind kind, bool key_present) {
     // Named locals: GCC 12 frees temporaries handed to a coroutine inside co_await twice.
     AccountIdentity account_identity{identity.user_id, identity.session_generation};
     std::shared_ptr<StartPrefetch> no_prefetch;
@@ -207,21 +222,20 @@ engine::Task<std::optional<std::string>> ManagedAccount::admit_start(engine::Acc
     const auto started = std::chrono::steady_clock::now();
     auto admitted = co_await account::admit_start(client_, account_identity, personal, kind,
                                                   key_present, no_prefetch, never_closed, started);
-    if (!admitted) co_return account::coded_failure_text(admitted.error());
-    co_return std::nullopt;
+    if (!admitted) co_return Err(coded_failure(admitted.error()));
+    co_return Status{};
 }
 
-engine::Task<Result<engine::NodeChoice, std::string>> ManagedAccount::select_node(engine::ProviderKind kind,
-                                                                                  std::string scope,
-                                                                                  std::string node_preference) {
+engine::Task<Result<engine::NodeChoice>> ManagedAccount::select_node(engine::ProviderKind kind, std::string scope,
+                                                                     std::string node_preference) {
     const bool rtc_capable = rtc_ != nullptr && rtc_capable_start(kind, true);
     auto hold = account::acquire_start_admission(client_, kind, scope,
                                                  node_preference_code(node_preference), rtc_capable);
-    if (!hold) co_return Err(account::coded_failure_text(hold.error()));
+    if (!hold) co_return Err(coded_failure(hold.error()));
     auto shared = std::make_shared<AdmissionHold>(std::move(*hold));
     auto admission = shared->admission();
     auto node = co_await probe_service_nodes(client_, admission);
-    if (!node) co_return Err(account::coded_failure_text(node.error()));
+    if (!node) co_return Err(coded_failure(node.error()));
     const bool rtc = shared->admission()->use_rtc.load();
     {
         std::lock_guard lock(mutex_);
@@ -242,9 +256,11 @@ std::shared_ptr<rtc::RtcStartState> ManagedAccount::rtc_start_state(const std::s
     return state;
 }
 
-engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> ManagedAccount::create_rtc_meeting(
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> ManagedAccount::create_rtc_meeting(
     ManagedRequest request, std::shared_ptr<AdmissionHold> hold) {
-    if (!rtc_ || !request.plan || !request.admission) co_return Err(rtc::MeetingError::of(rtc::MeetingCode::State).text());
+    if (!rtc_ || !request.plan || !request.admission) {
+        co_return Err(meeting_failure(rtc::MeetingError::of(rtc::MeetingCode::State)));
+    }
     const auto& plan = *request.plan;
     rtc::MeetingStart start{.account = client_,
                             .provider = request.kind,
@@ -263,11 +279,11 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
     }
     auto meeting = rtc::start_meeting(std::move(start), *rtc_);
     // The engine takes a failed start by the text it travels as.
-    if (!meeting) co_return Err(meeting.error().text());
+    if (!meeting) co_return Err(meeting_failure(meeting.error()));
     co_return std::move(*meeting);
 }
 
-engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> ManagedAccount::create_managed_transport(
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> ManagedAccount::create_managed_transport(
     ManagedRequest request) {
     std::shared_ptr<AdmissionHold> hold;
     {
@@ -280,14 +296,14 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
     // A meeting's second direction finds the node choice taken by the first: the meeting in
     // the start's slot is all it needs.
     if (request.node.rtc) co_return co_await create_rtc_meeting(std::move(request), std::move(hold));
-    if (!hold || hold->released()) co_return Err(std::string("翻译已停止"));
-    if (!request.config.managed_route) co_return Err(std::string("托管翻译配置缺失"));
+    if (!hold || hold->released()) co_return Err(ErrorCode::SessionStopped, "翻译已停止");
+    if (!request.config.managed_route) co_return Err(ErrorCode::ManagedRouteMissing, "托管翻译配置缺失");
     auto admission = hold->admission();
     const ClientEvents* no_events = nullptr;
     auto prepared = co_await prepare_relay_route(client_, admission, *request.config.managed_route, no_events);
-    if (!prepared) co_return Err(account::coded_failure_text(prepared.error()));
+    if (!prepared) co_return Err(coded_failure(prepared.error()));
     auto provider = providers::runtime::build_provider(request.kind, request.keys, request.config);
-    if (!provider) co_return Err(provider.error().to_string());
+    if (!provider) co_return Err(Error(provider.error().code, provider.error().to_string()));
     co_return std::unique_ptr<engine::MeetingTransport>(
         std::make_unique<RelayTransport>(std::move(provider).value(), std::move(hold), client_));
 }

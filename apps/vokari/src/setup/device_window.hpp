@@ -34,7 +34,7 @@ struct DeviceWindowDeps {
     engine::SessionCommands* commands = nullptr;  // where a click stores its start admission
     // The signed-in account's meeting start admission for a click at that instant; empty without
     // the account service.
-    std::function<Result<std::shared_ptr<engine::StartAdmission>, std::string>(std::chrono::steady_clock::time_point)>
+    std::function<Result<std::shared_ptr<engine::StartAdmission>>(std::chrono::steady_clock::time_point)>
         new_admission;
     // Fills the admission's prefetch; runs on a worker of its own, never joined.
     std::function<void(std::shared_ptr<engine::StartAdmission> admission, bool automatic_node, api::ProviderKind provider)>

@@ -280,7 +280,7 @@ Result<VenuePlan, Error> VenueController::plan(const VenueSettings& venue, const
         if (!deps_.account) return Err(Error(ErrorCode::VenueServiceUnconfigured));
         const auto& defaults = engine::provider_defaults(plan.kind);
         auto url = deps_.account->provider_proxy_url(defaults.route_name);
-        if (!url) return Err(ErrorCode::VenueRelayUnavailable, std::move(url).error());
+        if (!url) return Err(ErrorCode::VenueRelayUnavailable, std::move(url).error().message);
         plan.config.doubao_saved_voice.reset();
         plan.config.qwen_saved_voice.reset();
         plan.config.managed_route = providers::ManagedRoute{*url, deps_.account->valid_access_token().value_or(""),

@@ -50,13 +50,13 @@ void AccountController::sign_in_with_google() {
 
 void AccountController::send_sms_code() {
     if (!ready()) return;
-    account_->set_account_notice(QString());
+    clear_notice();
     emit sms_code_requested();
 }
 
 void AccountController::verify_sms_code() {
     if (!ready()) return;
-    account_->set_account_notice(QString());
+    clear_notice();
     emit sms_check_requested();
 }
 
@@ -133,10 +133,22 @@ void AccountController::open_usage_view() {
 }
 
 void AccountController::show_notice(const QString& text) {
-    if (ready()) account_->set_account_notice(text);
+    if (!ready()) return;
+    notice_condition_.clear();
+    account_->set_account_notice(text);
 }
 
 void AccountController::clear_notice() { show_notice(QString()); }
+
+void AccountController::show_condition_notice(std::string_view key, const QString& text) {
+    if (!ready()) return;
+    account_->set_account_notice(text);
+    notice_condition_ = key;
+}
+
+void AccountController::clear_condition_notice(std::string_view key) {
+    if (!notice_condition_.empty() && notice_condition_ == key) clear_notice();
+}
 
 void AccountController::show_phone_message(const QString& text) {
     if (ready()) account_->set_phone_login_message(text);

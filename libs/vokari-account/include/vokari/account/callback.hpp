@@ -31,15 +31,18 @@ struct LoginAttempt {
     std::string loopback_uri;
 };
 
-// Binds 127.0.0.1:0 on the current executor; failures are the system's text.
-boost::asio::awaitable<Result<LoginAttempt, std::string>> make_login_attempt();
+// Binds 127.0.0.1:0 on the current executor; fails with LoginListenFailed, the system's text and
+// its errno.
+boost::asio::awaitable<Result<LoginAttempt>> make_login_attempt();
 
 struct CallbackConnection {
     boost::asio::ip::tcp::socket socket;
     ParsedCallback callback;
 };
 
-boost::asio::awaitable<Result<CallbackConnection, std::string>> wait_for_login_callback(
+// Fails with LoginCallbackTimeout and the mode's text at the deadline ("登录超时，请返回 App 重新开始
+// Google 登录" / "绑定超时，请返回 App 重试"), LoginCallbackFailed when no connection can be taken.
+boost::asio::awaitable<Result<CallbackConnection>> wait_for_login_callback(
     boost::asio::ip::tcp::acceptor& listener, std::chrono::steady_clock::duration timeout, std::uint16_t port,
     std::string expected_state, bool binding);
 

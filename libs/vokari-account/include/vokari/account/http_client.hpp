@@ -77,8 +77,9 @@ struct TransportFailure {
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options);
-    // The answer, whatever its status, or a transport failure (its detail is for diagnostics only).
-    boost::asio::awaitable<Result<HttpResponse, std::string>> send(HttpRequest request) const;
+    // The answer, whatever its status, or a transport failure: ServiceRequestTimeout when it ran
+    // out of time, else ServiceRequestFailed (its message is for diagnostics only).
+    boost::asio::awaitable<Result<HttpResponse>> send(HttpRequest request) const;
     // The same, with what the failure arose from.
     boost::asio::awaitable<Result<HttpResponse, TransportFailure>> exchange(HttpRequest request) const;
     const HeaderList& default_headers() const;

@@ -50,6 +50,8 @@ inline Unexpected<AccountFailure> Fail(const std::string& text) { return {Accoun
 inline Unexpected<AccountFailure> Fail(std::string_view text) { return {AccountFailure(std::string(text))}; }
 inline Unexpected<AccountFailure> Fail(const char* text) { return {AccountFailure(std::string(text))}; }
 inline Unexpected<AccountFailure> Fail(ErrorCode code) { return {AccountFailure(code)}; }
+// A lower layer's failure: its code, and its message as the words.
+inline Unexpected<AccountFailure> Fail(const Error& error) { return {AccountFailure(error.code, error.message)}; }
 inline Unexpected<AccountFailure> Fail(ErrorCode code, std::string_view text) {
     return {AccountFailure(code, std::string(text))};
 }

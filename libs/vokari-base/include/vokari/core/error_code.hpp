@@ -156,6 +156,23 @@ enum class ErrorCode : std::uint8_t {
     // providers and engine
     // (end of providers and engine)
     // account and sign-in
+    // the account's state: held by a holder that failed, or signed in as another session since
+    AccountStateUnavailable,
+    AccountSwitched,
+    // the product's service: none in this run, an address that cannot be used; a start's mode or
+    // its managed route that cannot be used
+    ServiceNotConfigured,
+    ServiceAddressInvalid,
+    TranslationModeInvalid,
+    ManagedRouteMissing,
+    // the browser sign-in's return on this machine: no port to listen on, no connection taken,
+    // none in time
+    LoginListenFailed,
+    LoginCallbackFailed,
+    LoginCallbackTimeout,
+    // a request to the product's service that got no answer: no connection, a broken one, none in time
+    ServiceRequestFailed,
+    ServiceRequestTimeout,
     // (end of account and sign-in)
     // RTC desktop, managed meeting and venue
     // the RTC owner: a command its thread could not take or run, the thread itself, the
@@ -436,6 +453,17 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     // providers and engine
     // (end of providers and engine)
     // account and sign-in
+    {ErrorCode::AccountStateUnavailable, "ACCOUNT_STATE_UNAVAILABLE"},
+    {ErrorCode::AccountSwitched, "ACCOUNT_SWITCHED"},
+    {ErrorCode::ServiceNotConfigured, "SERVICE_NOT_CONFIGURED"},
+    {ErrorCode::ServiceAddressInvalid, "SERVICE_ADDRESS_INVALID"},
+    {ErrorCode::TranslationModeInvalid, "TRANSLATION_MODE_INVALID"},
+    {ErrorCode::ManagedRouteMissing, "MANAGED_ROUTE_MISSING"},
+    {ErrorCode::LoginListenFailed, "LOGIN_LISTEN_FAILED"},
+    {ErrorCode::LoginCallbackFailed, "LOGIN_CALLBACK_FAILED"},
+    {ErrorCode::LoginCallbackTimeout, "LOGIN_CALLBACK_TIMEOUT"},
+    {ErrorCode::ServiceRequestFailed, "SERVICE_REQUEST_FAILED"},
+    {ErrorCode::ServiceRequestTimeout, "SERVICE_REQUEST_TIMEOUT"},
     // (end of account and sign-in)
     // RTC desktop, managed meeting and venue
     {ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"},

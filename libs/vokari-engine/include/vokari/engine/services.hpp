@@ -101,28 +101,28 @@ struct ManagedPlan {
     std::array<providers::ProviderStartRequest, 2> requests;  // by direction
 };
 
-// The signed-in account and what hangs on it (account client, admissions, node choice).
+// The signed-in account and what hangs on it (account client, admissions, node choice). Its
+// failures carry the code a caller decides by and, as their message, the words they travel to the
+// window in.
 class AccountServices {
 public:
     virtual ~AccountServices() = default;
 
-    // The identity, or "请先登录 Vokari" / "账户状态不可用".
-    virtual Result<AccountIdentity, std::string> signed_in_identity() = 0;
+    // The identity, or "请先登录 Vokari" (SignInRequired) / "账户状态不可用" (AccountStateUnavailable).
+    virtual Result<AccountIdentity> signed_in_identity() = 0;
     virtual std::optional<std::string> valid_access_token() = 0;
-    // Nothing, or "账户状态不可用" / "账号已切换，绑定已停止".
-    virtual std::optional<std::string> ensure_identity_current(const AccountIdentity& identity) = 0;
+    // Fails with "账户状态不可用" / "账号已切换，绑定已停止" (AccountSwitched).
+    virtual Status ensure_identity_current(const AccountIdentity& identity) = 0;
     // The relay address "/v1/proxy/<route>/realtime" on the chosen node.
-    virtual Result<std::string, std::string> provider_proxy_url(std::string_view route) = 0;
-    // "翻译模式无效" for an unknown mode.
-    virtual Result<std::shared_ptr<StartAdmission>, std::string> new_start_admission(std::string_view scope,
-                                                                                    std::string_view mode) = 0;
-    virtual Result<std::shared_ptr<StartAdmission>, std::string> acquire_start_admission(
-        ProviderKind kind, std::string_view scope, std::string_view node_preference) = 0;
-    // The profile and admission decision of a bound start: nothing when admitted, else the text.
-    virtual Task<std::optional<std::string>> admit_start(AccountIdentity identity, bool personal, ProviderKind kind,
-                                                         bool key_present) = 0;
-    virtual Task<Result<NodeChoice, std::string>> select_node(ProviderKind kind, std::string scope,
-                                                              std::string node_preference) = 0;
+    virtual Result<std::string> provider_proxy_url(std::string_view route) = 0;
+    // "翻译模式无效" (TranslationModeInvalid) for an unknown mode.
+    virtual Result<std::shared_ptr<StartAdmission>> new_start_admission(std::string_view scope,
+                                                                       std::string_view mode) = 0;
+    virtual Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind kind, std::string_view scope,
+                                                                           std::string_view node_preference) = 0;
+    // The profile and admission decision of a bound start.
+    virtual Task<Status> admit_start(AccountIdentity identity, bool personal, ProviderKind kind, bool key_present) = 0;
+    virtual Task<Result<NodeChoice>> select_node(ProviderKind kind, std::string scope, std::string node_preference) = 0;
     // The managed relay transport (or the RTC meeting) for the chosen node.
     struct ManagedRequest {
         NodeChoice node;
@@ -137,7 +137,7 @@ public:
         std::shared_ptr<StartAdmission> admission;
         std::shared_ptr<audio::SpeakMonitor> monitor;
     };
-    virtual Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest request) = 0;
+    virtual Task<Result<std::unique_ptr<MeetingTransport>>> create_managed_transport(ManagedRequest request) = 0;
     // The periodic account check of a running meeting, until `stop` asks for a stop (or its
     // sender goes) or `counter` leaves `generation`. A revoked sign-in is handed to
     // `report_failure`, which shows it and stops the meeting.
@@ -151,20 +151,16 @@ class LocalAccount : public AccountServices {
 public:
     explicit LocalAccount(std::string relay_origin = {}, std::string access_token = "local-token");
 
-    Result<AccountIdentity, std::string> signed_in_identity() override;
+    Result<AccountIdentity> signed_in_identity() override;
     std::optional<std::string> valid_access_token() override;
-    std::optional<std::string> ensure_identity_current(const AccountIdentity& identity) override;
-    Result<std::string, std::string> provider_proxy_url(std::string_view route) override;
-    Result<std::shared_ptr<StartAdmission>, std::string> new_start_admission(std::string_view scope,
-                                                                            std::string_view mode) override;
-    Result<std::shared_ptr<StartAdmission>, std::string> acquire_start_admission(ProviderKind kind,
-                                                                                std::string_view scope,
-                                                                                std::string_view node_preference) override;
-    Task<std::optional<std::string>> admit_start(AccountIdentity identity, bool personal, ProviderKind kind,
-                                                 bool key_present) override;
-    Task<Result<NodeChoice, std::string>> select_node(ProviderKind kind, std::string scope,
-                                                      std::string node_preference) override;
-    Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest request) override;
+    Status ensure_identity_current(const AccountIdentity& identity) override;
+    Result<std::string> provider_proxy_url(std::string_view route) override;
+    Result<std::shared_ptr<StartAdmission>> new_start_admission(std::string_view scope, std::string_view mode) override;
+    Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind kind, std::string_view scope,
+                                                                   std::string_view node_preference) override;
+    Task<Status> admit_start(AccountIdentity identity, bool personal, ProviderKind kind, bool key_present) override;
+    Task<Result<NodeChoice>> select_node(ProviderKind kind, std::string scope, std::string node_preference) override;
+    Task<Result<std::unique_ptr<MeetingTransport>>> create_managed_transport(ManagedRequest request) override;
     void spawn_meeting_account_check(const Executor& executor, bool personal, audio::GenerationCell counter,
                                      std::uint64_t generation, StopSignal stop,
                                      std::function<void(std::string)> report_failure) override;
@@ -172,14 +168,14 @@ public:
     // Test controls: sign out, or switch to another session of the account.
     void sign_out();
     void switch_session();
-    void refuse_starts(std::optional<std::string> text);
+    void refuse_starts(std::optional<Error> refusal);
 
 private:
     mutable std::mutex mutex_;
     std::string relay_origin_;
     std::string access_token_;
     std::optional<AccountIdentity> identity_;
-    std::optional<std::string> refusal_;
+    std::optional<Error> refusal_;
     std::uint64_t next_admission_ = 1;
 };
 

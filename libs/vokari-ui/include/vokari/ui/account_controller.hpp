@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <string>
+#include <string_view>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
@@ -96,6 +98,10 @@ public:
     // reply, a refusal, what is under way), and the phone sign-in's line.
     void show_notice(const QString& text);
     void clear_notice();
+    // A notice that tells a lasting condition named `key`; clear_condition_notice(key) takes it
+    // away while it is still what the notice shows, leaving any notice said since.
+    void show_condition_notice(std::string_view key, const QString& text);
+    void clear_condition_notice(std::string_view key);
     void show_phone_message(const QString& text);
     void clear_phone_message();
 
@@ -129,6 +135,8 @@ private:
     QPointer<QObject> window_;
     QPointer<AccountState> account_;
     QPointer<GeneralState> general_;
+    // The condition the shown notice tells; empty for any other notice.
+    std::string notice_condition_;
 };
 
 }  // namespace vokari::ui
