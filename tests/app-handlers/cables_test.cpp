@@ -27,7 +27,7 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
     int applied = 0;
     int saved = 0;
     handlers::CableSteps steps;
-    steps.apply_routes = [&](Settings&, const cables::CableDetection&) -> Result<void, std::string> {
+    steps.apply_routes = [&](Settings&, const cables::CableDetection&) -> Status {
         ++applied;
         return {};
     };
@@ -52,8 +52,8 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(saved, 1);
 
-    steps.apply_routes = [](Settings&, const cables::CableDetection&) -> Result<void, std::string> {
-        return Err(std::string("route registry refused"));
+    steps.apply_routes = [](Settings&, const cables::CableDetection&) -> Status {
+        return Err(Error("ROUTES", "route registry refused"));
     };
     EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::optional<std::string>("route registry refused"));
     EXPECT_EQ(saved, 1);

@@ -57,8 +57,8 @@ TEST_F(DevicesStartup, TheVirtualMicrophonePlaysIntoTheSpeakCableOfTheRoutesInEf
         SCOPED_TRACE(c.name);
         (void)cables::publish_routes({});
         Settings settings;
-        const auto error = startup::apply_cable_routes(settings, c.detect);
-        EXPECT_EQ(error, c.error);
+        const auto applied = startup::apply_cable_routes(settings, c.detect);
+        EXPECT_EQ(applied ? std::nullopt : std::optional<std::string>(applied.error().message), c.error);
         const auto mic = startup::start_virtual_mic(audio::PlaybackQueue::create(48'000, 1000, 1000));
         ASSERT_TRUE(mic.follower);
         EXPECT_EQ(mic.opened, c.opened);
@@ -74,7 +74,7 @@ TEST_F(DevicesStartup, TheVirtualMicrophonePlaysIntoTheSpeakCableOfTheRoutesInEf
 
 TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksForIt) {
     Settings routed;
-    ASSERT_EQ(startup::apply_cable_routes(routed), std::nullopt);
+    ASSERT_TRUE(startup::apply_cable_routes(routed).has_value());
     const struct {
         const char* name;
         std::string saved;

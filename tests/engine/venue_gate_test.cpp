@@ -12,7 +12,8 @@ using namespace std::chrono_literals;
 const Clock::time_point T1 = Clock::time_point(10s);
 
 TEST(VenueInputGate, AdmitsOnlyBlocksCapturedSinceTheFirstOpenOutput) {
-    EXPECT_EQ(VenueInputGate::create(0).error(), "venue input gate requires an output");
+    EXPECT_EQ(VenueInputGate::create(0).error().code, ErrorCode::VenueNoOutputs);
+    EXPECT_EQ(VenueInputGate::create(0).error().message, "venue input gate requires an output");
     auto gate = *VenueInputGate::create(2);
     EXPECT_FALSE(gate->admits(T1));
     EXPECT_EQ(gate->open_output(0, T1), 1u);

@@ -70,9 +70,9 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     }
     const providers::ProviderKeys keys = in_.keys ? in_.keys->get() : providers::ProviderKeys{};
     auto resolved = in_.settings ? in_.settings->resolve_session_voice(kind, keys)
-                                 : Result<providers::ProviderSessionConfig, std::string>(providers::ProviderSessionConfig{});
+                                 : Result<providers::ProviderSessionConfig>(providers::ProviderSessionConfig{});
     if (!resolved) {
-        start_failed(command, passed_text(resolved.error()), true);
+        start_failed(command, passed_text(resolved.error().message), true);
         return;
     }
     providers::ProviderSessionConfig config = std::move(resolved).value();

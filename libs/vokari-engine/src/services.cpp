@@ -140,7 +140,7 @@ void LocalAccount::refuse_starts(std::optional<Error> refusal) {
     refusal_ = std::move(refusal);
 }
 
-Result<providers::ProviderSessionConfig, std::string> FixedSettings::resolve_session_voice(
+Result<providers::ProviderSessionConfig> FixedSettings::resolve_session_voice(
     ProviderKind kind, const providers::ProviderKeys&) {
     providers::ProviderSessionConfig config;
     if (kind == ProviderKind::Qwen) config.qwen_region = providers::QwenRegion::Beijing;

@@ -4,8 +4,8 @@
 
 namespace vokari::engine::venue {
 
-Result<std::shared_ptr<VenueInputGate>, std::string> VenueInputGate::create(std::size_t outputs) {
-    if (outputs == 0) return Err(std::string("venue input gate requires an output"));
+Result<std::shared_ptr<VenueInputGate>> VenueInputGate::create(std::size_t outputs) {
+    if (outputs == 0) return Err(ErrorCode::VenueNoOutputs, "venue input gate requires an output");
     return std::shared_ptr<VenueInputGate>(new VenueInputGate(outputs));
 }
 

@@ -30,7 +30,7 @@ CommandStatus refresh_cable_detection(Settings& settings, const CableSteps& step
     settings.windows_meeting_speaker_default_applied = true;
     if (steps.apply_routes) {
         if (auto applied = steps.apply_routes(settings, detection); !applied)
-            return Err(std::string("CABLE_ROUTES_NOT_APPLIED"), applied.error());
+            return Err(ErrorCode::CableRoutesNotApplied, applied.error().message);
     }
     if (steps.save) {
         if (auto saved = steps.save(settings); !saved) return saved;
@@ -47,7 +47,7 @@ CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
     cables::CableRoutes routes;
     CableSteps steps;
     steps.detect = [&detected] { return detected; };
-    steps.apply_routes = [&routes](Settings& s, const cables::CableDetection& d) -> Result<void, std::string> {
+    steps.apply_routes = [&routes](Settings& s, const cables::CableDetection& d) -> Status {
         audio_setup::update_audio_routes(s, d);
         routes = audio_setup::routes_to_publish(s, d);
         return {};

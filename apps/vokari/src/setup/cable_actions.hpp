@@ -16,7 +16,7 @@ inline Unexpected<Error> hifi_cable_not_ready() { return Err(std::string("HIFI_C
 
 struct CableSteps {
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
-    std::function<Result<void, std::string>(Settings&, const cables::CableDetection&)> apply_routes;
+    std::function<Status(Settings&, const cables::CableDetection&)> apply_routes;
     std::function<CommandStatus(const Settings&)> save;
 };
 

@@ -33,16 +33,15 @@ std::vector<devices::ListenSource> fallback_sources(bool listen_cable_ready) {
 
 }  // namespace
 
-std::optional<std::string> apply_cable_routes(Settings& settings,
-                                              const std::function<Result<cables::CableDetection, Error>()>& detect) {
+Status apply_cable_routes(Settings& settings, const std::function<Result<cables::CableDetection, Error>()>& detect) {
     auto detection = detect();
-    if (!detection) return detection.error().message;
+    if (!detection) return Err(std::move(detection).error());
     auto applied = audio_setup::apply_audio_routes(settings, *detection);
-    if (!applied) return applied.error().message;
-    return std::nullopt;
+    if (!applied) return Err(std::move(applied).error());
+    return {};
 }
 
-std::optional<std::string> apply_cable_routes(Settings& settings) {
+Status apply_cable_routes(Settings& settings) {
     return apply_cable_routes(settings, [] { return cables::detect_virtual_cables(); });
 }
 

@@ -26,11 +26,10 @@
 namespace vokari::controller::device_startup {
 
 // Detects the virtual cables and applies their routes (the settings may change and be saved);
-// the text of the step that failed. Runs before any device is opened, so the followers and
+// the failure of the step that failed. Runs before any device is opened, so the followers and
 // the device lists see the routes in effect.
-std::optional<std::string> apply_cable_routes(Settings& settings,
-                                              const std::function<Result<cables::CableDetection, Error>()>& detect);
-std::optional<std::string> apply_cable_routes(Settings& settings);
+Status apply_cable_routes(Settings& settings, const std::function<Result<cables::CableDetection, Error>()>& detect);
+Status apply_cable_routes(Settings& settings);
 
 // The settings file's full path in the settings' about row.
 void show_settings_path(const ui::MainWindow& window);

@@ -65,7 +65,9 @@ std::unique_ptr<Services> build_services(bool rtc_sdk_audio) {
     std::optional<std::string> settings_note;
     Settings settings = settings::load_settings(settings_note);
     Result<cables::CableDetection, Error> detection = cables::detect_virtual_cables();
-    auto cable_error = controller::device_startup::apply_cable_routes(settings, [&detection] { return detection; });
+    std::optional<std::string> cable_error;
+    if (auto applied = controller::device_startup::apply_cable_routes(settings, [&detection] { return detection; }); !applied)
+        cable_error = std::move(applied).error().message;
     auto creds = credentials::load_credentials();
     if (!creds) log::err("VOKARI_CREDENTIALS file unreadable: " + creds.error().to_string());
     auto s = std::make_unique<Services>(Services{.settings = std::move(settings),

@@ -194,7 +194,7 @@ void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared
     if (!streams) return fail_start(streams.error().coded_text());
 
     auto gate = engine::venue::VenueInputGate::create(plan.outputs.size());
-    if (!gate) return fail_start(gate.error());
+    if (!gate) return fail_start(gate.error().message);
 
     auto run_state = std::make_shared<Run>(Run{events, std::move(gate).value(), {}});
     Run& run = *run_state;

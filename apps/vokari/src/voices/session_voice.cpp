@@ -56,12 +56,10 @@ bool saved_voice_set_aside(api::ProviderKind kind, const Settings& s) {
     return false;
 }
 
-Result<providers::ProviderSessionConfig, std::string> AppEngineSettings::resolve_session_voice(
+Result<providers::ProviderSessionConfig> AppEngineSettings::resolve_session_voice(
     engine::ProviderKind kind, const providers::ProviderKeys& keys) {
     const Settings s = *settings_->lock();
-    auto resolved = session_voice::resolve_session_voice(kind, s, keys.qwen_workspace_id);
-    if (!resolved) return Err(std::move(resolved).error().message);
-    return std::move(resolved).value();
+    return session_voice::resolve_session_voice(kind, s, keys.qwen_workspace_id);
 }
 
 std::string AppEngineSettings::translation_node() {

@@ -23,7 +23,7 @@ class AppEngineSettings final : public engine::EngineSettings {
 public:
     explicit AppEngineSettings(SharedSettings settings) : settings_(std::move(settings)) {}
     // The engine takes the refusal as the text it shows.
-    Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
+    Result<providers::ProviderSessionConfig> resolve_session_voice(
         engine::ProviderKind kind, const providers::ProviderKeys& keys) override;
     std::string translation_node() override;
 

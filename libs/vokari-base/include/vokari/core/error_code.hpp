@@ -254,6 +254,8 @@ enum class ErrorCode : std::uint8_t {
     VenueServiceUnconfigured,
     VenueVoiceUnavailable,
     VenueRelayUnavailable,
+    // a venue run asked for with no output to serve
+    VenueNoOutputs,
     // (end of RTC desktop, managed meeting and venue)
     // settings, stored files and voices
     // a stored file's text: not TOML, or not UTF-8 (read, or given to the writer)
@@ -326,6 +328,8 @@ enum class ErrorCode : std::uint8_t {
     RouteProbeTimeout,
     // the worker behind a listen source or device catalog request that has ended
     AudioWorkerClosed,
+    // the detected cables' routes could not be taken into the settings
+    CableRoutesNotApplied,
     // (end of cables, devices and the platform)
 };
 
@@ -532,6 +536,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::VenueServiceUnconfigured, "VENUE_SERVICE_UNCONFIGURED"},
     {ErrorCode::VenueVoiceUnavailable, "VENUE_VOICE_UNAVAILABLE"},
     {ErrorCode::VenueRelayUnavailable, "VENUE_RELAY_UNAVAILABLE"},
+    {ErrorCode::VenueNoOutputs, "VENUE_NO_OUTPUTS"},
     // (end of RTC desktop, managed meeting and venue)
     // settings, stored files and voices
     {ErrorCode::StoredFileSyntax, "STORED_FILE_SYNTAX"},
@@ -581,6 +586,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::RouteProbeFailed, "ROUTE_PROBE_FAILED"},
     {ErrorCode::RouteProbeTimeout, "ROUTE_PROBE_TIMEOUT"},
     {ErrorCode::AudioWorkerClosed, "AUDIO_WORKER_CLOSED"},
+    {ErrorCode::CableRoutesNotApplied, "CABLE_ROUTES_NOT_APPLIED"},
     // (end of cables, devices and the platform)
 };
 

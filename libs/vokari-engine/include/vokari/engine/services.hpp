@@ -256,8 +256,9 @@ public:
 class EngineSettings {
 public:
     virtual ~EngineSettings() = default;
-    // The session's provider configuration, or the text to show.
-    virtual Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
+    // The session's provider configuration, or why the chosen voice cannot be used (its message is
+    // the text to show).
+    virtual Result<providers::ProviderSessionConfig> resolve_session_voice(
         ProviderKind kind, const providers::ProviderKeys& keys) = 0;
     // "auto", "shanghai" or "singapore".
     virtual std::string translation_node() = 0;
@@ -266,7 +267,7 @@ public:
 // Fixed settings: default voices, automatic node, and optional endpoint overrides per provider.
 class FixedSettings final : public EngineSettings {
 public:
-    Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
+    Result<providers::ProviderSessionConfig> resolve_session_voice(
         ProviderKind kind, const providers::ProviderKeys& keys) override;
     std::string translation_node() override { return node; }
 

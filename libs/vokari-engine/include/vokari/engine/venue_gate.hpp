@@ -18,7 +18,7 @@ namespace vokari::engine::venue {
 class VenueInputGate {
 public:
     // "venue input gate requires an output" for no outputs.
-    static Result<std::shared_ptr<VenueInputGate>, std::string> create(std::size_t outputs);
+    static Result<std::shared_ptr<VenueInputGate>> create(std::size_t outputs);
 
     // The number of active outputs afterwards. Indexes must be below the output count.
     std::size_t open_output(std::size_t index, Clock::time_point now);
