@@ -99,7 +99,7 @@ ModalPopup {
                     account: root.account
                     general: root.general
                     service: modelData
-                    onChosen: WindowActions.select_translation_service(root.w, service)
+                    onChosen: root.w.service_keys.select_translation_service(service)
                     width: root.panel_width - 14
                     onImplicitWidthChanged: root.measure()
                     Component.onCompleted: root.measure()
