@@ -120,7 +120,7 @@ Item {
             // Signed out, the function refuses even when called directly.
             win.write_for_test("signed_in", false)
             compare(findChild(page, "ServicePanel").active, false)
-            WindowActions.choose_service_mode(win, true)
+            win.service_keys.choose_service_mode(true)
             compare(modes, [false, false, false])
         }
 

@@ -32,7 +32,7 @@ struct Screens {
     AccountState& account = *states.account();
     GeneralState& general = *states.general();
     ServicePageState& service_page = *states.service_page();
-    ServiceKeysController keys{account, general, service_page};
+    ServiceKeysController keys{account, general, *states.session(), service_page};
 
     // The answers: the key save's outcome and message; the workspace's outcome, or none for one
     // that comes later.

@@ -4,6 +4,7 @@
 
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 
 #include <QSignalSpy>
@@ -19,7 +20,8 @@ struct SetupScreens {
     SetupState setup;
     DevicesState devices;
     GeneralState general;
-    WizardController wizard{setup, devices, general};
+    SessionState session;
+    WizardController wizard{setup, devices, general, session};
 };
 
 struct NextCase {

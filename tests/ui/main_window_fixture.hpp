@@ -5,7 +5,6 @@
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
-#include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_states.hpp"
 
 #include <QCoreApplication>

@@ -27,7 +27,7 @@ TEST_F(MainWindowTest, ServiceHighlightSkipsWhatCannotBeChosen) {
     for (const ServiceStep& s : steps) {
         screen_sets("service_selectable", s.selectable);
         screen_sets("service_picker_highlight", s.from);
-        WindowActions(win()).move_service_highlight(s.forward);
+        win().service_keys().move_service_highlight(s.forward);
         EXPECT_EQ(prop("service_picker_highlight").toInt(), s.to) << s.from << (s.forward ? " forward" : " backward");
     }
 }
@@ -39,10 +39,10 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
     screen_sets("language_picker_side", 0);
     screen_sets("source_selectable_rows", common);
     screen_sets("common_language_cursor", 9);
-    WindowActions(win()).move_language_highlight(1);
+    win().devices_controller().move_language_highlight(1);
     EXPECT_EQ(prop("common_language_cursor").toInt(), 0);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
-    WindowActions(win()).move_language_highlight(-1);
+    win().devices_controller().move_language_highlight(-1);
     EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 27);
 
@@ -52,15 +52,15 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
     win().set_venue_language_options(venue);
     screen_sets("language_picker_venue", true);
     screen_sets("language_picker_selected_row", 11);
-    WindowActions(win()).move_language_highlight(1);
+    win().devices_controller().move_language_highlight(1);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 12);
-    WindowActions(win()).move_language_highlight(1);
+    win().devices_controller().move_language_highlight(1);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
 
     // An empty list leaves everything as it was.
     screen_sets("language_picker_venue", false);
     screen_sets("source_selectable_rows", QVariantList{});
-    WindowActions(win()).move_language_highlight(1);
+    win().devices_controller().move_language_highlight(1);
     EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
 }
 
@@ -69,13 +69,13 @@ TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
     QObject::connect(&win().service_keys(), &ServiceKeysController::service_node_requested,
                      [&](int index) { chosen.push_back(index); });
     screen_sets("region_picker_open", true);
-    for (int bad : {3, -1}) WindowActions(win()).choose_service_node(bad);
+    for (int bad : {3, -1}) win().service_keys().choose_service_node(bad);
     win().set_session_active(true);
-    WindowActions(win()).choose_service_node(1);
+    win().service_keys().choose_service_node(1);
     EXPECT_TRUE(chosen.empty());
     EXPECT_TRUE(prop("region_picker_open").toBool());
     win().set_session_active(false);
-    WindowActions(win()).choose_service_node(1);
+    win().service_keys().choose_service_node(1);
     EXPECT_EQ(chosen, std::vector<int>{1});
     EXPECT_EQ(win().get_service_node_index(), ServiceNode::Shanghai);
     EXPECT_FALSE(prop("region_picker_open").toBool());

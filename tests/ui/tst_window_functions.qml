@@ -20,6 +20,7 @@ Item {
             readonly property AccountState account: states.account
             readonly property SessionState session: states.session
             readonly property SetupState setup: states.setup
+            readonly property ServicePageState service_page: states.service_page
             function write_for_test(name, value) {
                 return states.write_for_test(name, value)
             }
@@ -84,6 +85,8 @@ Item {
             // Its service and key controller, which hands the service's choice on.
             readonly property ServiceKeysController service_keys: ServiceKeysController {
                 window: win
+                devices_controller: win.devices_controller
+                account_controller: win.account_controller
                 onService_provider_requested: (index) => win.note("set_service_provider " + index)
             }
             // Its pickers' controller, which hands the venue's settings on.
@@ -299,7 +302,7 @@ Item {
 
         function test_select_translation_service(row) {
             const w = make(row.props)
-            WindowActions.select_translation_service(w, row.index)
+            w.service_keys.select_translation_service(row.index)
             compare(w.account.service_provider, row.provider)
             compare(w.calls, row.calls)
             compare(w.general.service_picker_open, !row.closed)

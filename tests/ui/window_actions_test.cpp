@@ -1,4 +1,4 @@
-// The window's shared actions on the typed state objects, without a window: their guards, and the
+// The screen groups' controllers on the typed state objects, without a window: their guards, and the
 // order in which they change states and fire callbacks (one log holds both).
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
@@ -8,9 +8,10 @@
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
-#include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 #include <QDate>
@@ -66,35 +67,16 @@ private:
     Log& log_;
 };
 
-// The window's side: derived values as set here, callbacks written into the same log.
+// The window's derived values a start reads, as set here.
 class RecordingPort final : public WindowActionPort {
 public:
-    explicit RecordingPort(Log& log) : log_(log) {}
-
     bool ready = true;
     bool routes = true;
-    bool key_missing = false;
-    QList<bool> selectable{true, false, false, true};
     // What the program's start does on hearing the session controller's start.
     std::function<void()> on_start_clicked;
 
     bool service_ready() const override { return ready; }
-    bool api_key_missing() const override { return key_missing; }
-    QList<bool> service_selectable_rows() const override { return selectable; }
     bool live_routes_ready() const override { return routes; }
-
-    void load_sign_in_options() override { log_.push_back("load_sign_in_options"); }
-    void set_service_mode(bool managed) override { log_.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys"); }
-    void set_service_provider(int provider) override { log_.push_back("set_service_provider " + std::to_string(provider)); }
-    void save_venue_setting(VenueField field, int value) override {
-        log_.push_back("save_venue_settings " + std::to_string(static_cast<int>(field)) + " " + std::to_string(value));
-    }
-    void refresh_audio_devices() override { log_.push_back("refresh_audio_devices"); }
-    void select_service_node(int index) override { log_.push_back("select_service_node " + std::to_string(index)); }
-    void focus_window_keys() override { log_.push_back("focus_window_keys"); }
-
-private:
-    Log& log_;
 };
 
 // A signed-in window at rest with two overlays open; the log starts once the case has set it up.
@@ -106,13 +88,15 @@ struct Window {
     SetupState setup;
     DevicesState devices;
     HistoryState history;
-    RecordingPort port{log};
+    ServicePageState service_page;
+    RecordingPort port;
     ChangeLog changes{log};
     // The pickers' and the sign-in's own controllers, which close what the others shut.
     DevicesController pickers{DevicesGroups{{&session, &account, &general, &setup, &devices}, &history}};
     AccountController sign_in{account, general};
     PeerControllers peers{&pickers, &sign_in};
-    WindowActions actions{WindowActionStates{&session, &account, &general, &setup, &devices}, port, peers};
+    ServiceKeysController keys{account, general, session, service_page};
+    WizardController wizard{setup, devices, general, session};
     SessionController controller{WindowActionStates{&session, &account, &general, &setup, &devices}, port, peers};
     NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices}, peers};
 
@@ -136,6 +120,24 @@ struct Window {
                                     {&NavigationController::sign_in_options_requested, "sign_in_options_requested"}}) {
             QObject::connect(&navigation, signal, &changes, [this, name = name] { log.push_back(name); });
         }
+        keys.set_devices_controller(&pickers);
+        keys.set_account_controller(&sign_in);
+        wizard.set_devices_controller(&pickers);
+        // What the controllers hand on to the program, in the same log.
+        QObject::connect(&sign_in, &AccountController::sign_in_options_requested, &changes,
+                         [this] { log.push_back("load_sign_in_options"); });
+        QObject::connect(&keys, &ServiceKeysController::service_mode_requested, &changes, [this](bool managed) {
+            log.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys");
+        });
+        QObject::connect(&keys, &ServiceKeysController::service_provider_requested, &changes,
+                         [this](int provider) { log.push_back("set_service_provider " + std::to_string(provider)); });
+        QObject::connect(&keys, &ServiceKeysController::service_node_requested, &changes,
+                         [this](int node) { log.push_back("select_service_node " + std::to_string(node)); });
+        QObject::connect(&pickers, &DevicesController::venue_setting_requested, &changes, [this](VenueField field, int value) {
+            log.push_back("save_venue_settings " + std::to_string(static_cast<int>(field)) + " " + std::to_string(value));
+        });
+        QObject::connect(&pickers, &DevicesController::device_refresh_requested, &changes,
+                         [this] { log.push_back("refresh_audio_devices"); });
         account.set_signed_in(true);
         account.set_login_method(SignInMethod::LinkPhone);
         account.set_workspace_id_text(QStringLiteral("ws-1"));
@@ -194,8 +196,21 @@ void run_cases_on(const std::vector<Case>& cases, const std::function<void(Windo
     }
 }
 
-void run_cases(const std::vector<Case>& cases, const std::function<void(WindowActions&)>& act) {
-    run_cases_on(cases, [&act](Window& w) { act(w.actions); });
+// The cases of the service and key controller, whose guards read the window's derived values:
+// these follow their inputs while the case arranges them, and then stay as they are, so the log
+// holds only what the action writes.
+void run_key_cases(const std::vector<Case>& cases, const std::function<void(ServiceKeysController&)>& act) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        {
+            Derived derived(w);
+            if (c.arrange) c.arrange(w);
+        }
+        w.log.clear();
+        act(w.keys);
+        EXPECT_EQ(w.log, c.expected);
+    }
 }
 
 TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
@@ -498,7 +513,7 @@ TEST(SessionController, TheProgramsStartStatesInOrder) {
     EXPECT_EQ(w.log, (Log{"session.audio_preparing=false", "session.start_pending=false"}));
 }
 
-TEST(WindowActions, CancelOfAnAudioPreparation) {
+TEST(SessionController, CancelOfAnAudioPreparation) {
     run_cases_on(
         {
             {"nothing running", nullptr, {}},
@@ -522,45 +537,38 @@ TEST(WindowActions, CancelOfAnAudioPreparation) {
         [](Window& w) { w.controller.cancel_audio_preparation(); });
 }
 
-TEST(WindowActions, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog) {
+// Signed in with the user's own keys and none stored, a key is missing.
+TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog) {
     const Log opened{"general.settings_page=ServicePage", "account.key_dialog_workspace_text=ws-1",
                      "account.low_balance=true", "general.settings_visible=true"};
-    run_cases(
+    const auto own_keys_and = [](std::function<void(Window&)> more) {
+        return [more](Window& w) {
+            w.account.set_managed_service(false);
+            if (more) more(w);
+        };
+    };
+    run_key_cases(
         {
-            {"a key missing", [](Window& w) { w.port.key_missing = true; }, opened},
-            {"no key missing", nullptr, {}},
-            {"a Google sign-in pending",
-             [](Window& w) {
-                 w.port.key_missing = true;
-                 w.account.set_google_sign_in_pending(true);
-             },
-             {}},
-            {"a meeting running",
-             [](Window& w) {
-                 w.port.key_missing = true;
-                 w.session.set_session_active(true);
-             },
-             {}},
-            {"the venue live",
-             [](Window& w) {
-                 w.port.key_missing = true;
-                 w.general.set_venue_live(true);
-             },
-             {}},
+            {"a key missing", own_keys_and(nullptr), opened},
+            {"the managed service", nullptr, {}},
+            {"a key stored", own_keys_and([](Window& w) { w.account.set_provider_flags({true, true, true, true}); }), {}},
+            {"a Google sign-in pending", own_keys_and([](Window& w) { w.account.set_google_sign_in_pending(true); }), {}},
+            {"a meeting running", own_keys_and([](Window& w) { w.session.set_session_active(true); }), {}},
+            {"the venue live", own_keys_and([](Window& w) { w.general.set_venue_live(true); }), {}},
         },
-        [](WindowActions& a) { a.configure_api_key(); });
+        [](ServiceKeysController& keys) { keys.configure_api_key(); });
 }
 
-TEST(WindowActions, ServiceModeSwitch) {
+TEST(ServiceKeysController, ServiceModeSwitch) {
     const Log switched{"general.service_picker_open=false", "set_service_mode managed"};
-    run_cases(
+    run_key_cases(
         {
             {"signed in and idle", nullptr, switched},
             {"signed out", [](Window& w) { w.account.set_signed_in(false); }, {}},
             {"a meeting running", [](Window& w) { w.session.set_session_active(true); }, {}},
             {"the venue live", [](Window& w) { w.general.set_venue_live(true); }, {}},
         },
-        [](WindowActions& a) { a.choose_service_mode(true); });
+        [](ServiceKeysController& keys) { keys.choose_service_mode(true); });
 }
 
 TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
@@ -589,16 +597,16 @@ TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
              {}},
         },
         [](Window& w) {
-            WizardController wizard(w.setup, w.devices, w.general);
+            WizardController wizard(w.setup, w.devices, w.general, w.session);
             wizard.set_devices_controller(&w.pickers);
             wizard.open_hifi_guide();
         });
 }
 
-TEST(WindowActions, ServiceChoice) {
+TEST(ServiceKeysController, ServiceChoice) {
     struct Row {
         const char* name;
-        int index;
+        double index;
         std::function<void(Window&)> arrange;
         Log expected;
     };
@@ -607,9 +615,11 @@ TEST(WindowActions, ServiceChoice) {
         {"service 0", 0, nullptr, joined({"account.service_provider=Doubao", "set_service_provider 0"}, closed)},
         {"service 3", 3, nullptr, joined({"account.service_provider=Qwen", "set_service_provider 3"}, closed)},
         {"not selectable", 1, nullptr, {}},
-        {"above the services", 4, [](Window& w) { w.port.selectable = {true, true, true, true, true}; }, {}},
+        {"above the services", 4, [](Window& w) { w.general.set_service_selectable({true, true, true, true, true}); }, {}},
         {"negative", -1, nullptr, {}},
-        {"no row for it", 3, [](Window& w) { w.port.selectable = {true}; }, {}},
+        {"not a whole number", 0.5, [](Window& w) { w.general.set_service_selectable({true, true, true, true}); }, {}},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), nullptr, {}},
+        {"no row for it", 3, [](Window& w) { w.general.set_service_selectable({true}); }, {}},
         {"a meeting running", 0, [](Window& w) { w.session.set_session_active(true); }, {}},
         {"the venue live", 0, [](Window& w) { w.general.set_venue_live(true); }, {}},
         {"signed out", 0, [](Window& w) { w.account.set_signed_in(false); }, {}},
@@ -617,15 +627,15 @@ TEST(WindowActions, ServiceChoice) {
          [](Window& w) { w.account.set_service_picker_for_venue(true); }, joined({"save_venue_settings 2 3"}, closed)},
     };
     for (const Row& row : rows) {
-        run_cases({{row.name, row.arrange, row.expected}},
-                  [&row](WindowActions& a) { a.select_translation_service(row.index); });
+        run_key_cases({{row.name, row.arrange, row.expected}},
+                      [&row](ServiceKeysController& keys) { keys.select_translation_service(row.index); });
     }
 }
 
-TEST(WindowActions, NodeChoiceOnlyForTheManagedServiceAtRest) {
+TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
     struct Row {
         const char* name;
-        int index;
+        double index;
         std::function<void(Window&)> arrange;
         Log expected;
     };
@@ -644,27 +654,30 @@ TEST(WindowActions, NodeChoiceOnlyForTheManagedServiceAtRest) {
         {"Singapore", 2, managed, {"account.service_node_index=Singapore", "general.region_picker_open=false", "select_service_node 2"}},
         {"below the rows", -1, managed, {}},
         {"above the rows", 3, managed, {}},
+        {"between the rows", 1.5, managed, {}},
+        {"not a number", std::numeric_limits<double>::infinity(), managed, {}},
         {"own keys", 1, managed_and([](Window& w) { w.account.set_managed_service(false); }), {}},
         {"a meeting running", 1, managed_and([](Window& w) { w.session.set_session_active(true); }), {}},
         {"the venue live", 1, managed_and([](Window& w) { w.general.set_venue_live(true); }), {}},
     };
     for (const Row& row : rows) {
-        run_cases({{row.name, row.arrange, row.expected}}, [&row](WindowActions& a) { a.choose_service_node(row.index); });
+        run_key_cases({{row.name, row.arrange, row.expected}},
+                      [&row](ServiceKeysController& keys) { keys.choose_service_node(row.index); });
     }
 }
 
-TEST(WindowActions, ServiceHighlightStepsOverWhatMayBeChosen) {
+TEST(ServiceKeysController, ServiceHighlightStepsOverWhatMayBeChosen) {
     // The usual rows: 0 and 3 may be chosen, 5 (the settings entry) always.
     const std::vector<Case> cases{
         {"forward from 0", [](Window& w) { w.account.set_service_picker_highlight(0); }, {"account.service_picker_highlight=5"}},
         {"forward from 5", [](Window& w) { w.account.set_service_picker_highlight(5); }, {"account.service_picker_highlight=3"}},
     };
-    run_cases(cases, [](WindowActions& a) { a.move_service_highlight(true); });
+    run_key_cases(cases, [](ServiceKeysController& keys) { keys.move_service_highlight(true); });
 }
 
-TEST(WindowActions, CableDetectionAsksForARefreshOnlyWhenNothingElseRuns) {
+TEST(WizardController, CableDetectionAsksForARefreshOnlyWhenNothingElseRuns) {
     const auto idle_text = [](Window& w) { w.devices.set_audio_refresh_text(QStringLiteral("2 devices found")); };
-    run_cases(
+    run_cases_on(
         {
             {"idle: the request, the old line cleared, then the refresh", idle_text,
              {"devices.audio_refresh_requested=true", "devices.audio_refresh_text=", "refresh_audio_devices"}},
@@ -681,7 +694,7 @@ TEST(WindowActions, CableDetectionAsksForARefreshOnlyWhenNothingElseRuns) {
              },
              {}},
         },
-        [](WindowActions& a) { a.start_cable_detection(); });
+        [](Window& w) { w.wizard.start_cable_detection(); });
 }
 
 // The tips read whether a session is busy and which captions show from the window's derived rules.
@@ -733,7 +746,7 @@ TEST(NavigationController, SetupTipsOpenOnlyAtAQuietMoment) {
     }
 }
 
-TEST(WindowActions, SessionPhaseShowsItsTextInTheWindowsLanguage) {
+TEST(SessionController, SessionPhaseShowsItsTextInTheWindowsLanguage) {
     Window w;
     w.general.set_english_ui(true);
     w.log.clear();
@@ -999,9 +1012,9 @@ TEST(NavigationController, AControllerFindsItsWindowsGroupsWhenTheyArrive) {
     EXPECT_EQ(w.log, (Log{"session.session_stopped_visible=false", "session.session_mode=Venue"}));
 }
 
-// Every action needs all five groups: on a window object that lacks any of them, none is touched,
+// Every action needs all its groups: on a window object that lacks any of them, none is touched,
 // the present ones included.
-TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
+TEST(Controllers, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
     const char* const groups[] = {"session", "account", "general", "setup", "devices"};
     for (int missing = 0; missing <= 5; ++missing) {  // 5: none of them
         Window w;
@@ -1011,7 +1024,12 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
             if (g != missing) stand_in.setProperty(groups[g], QVariant::fromValue(states[g]));
         }
         w.log.clear();
-        WindowActions actions(&stand_in);
+        ServiceKeysController keys;
+        keys.set_window(&stand_in);
+        WizardController wizard;
+        wizard.set_window(&stand_in);
+        DevicesController pickers;
+        pickers.set_window(&stand_in);
         SessionController(&stand_in).start_or_stop();
         NavigationController navigation;
         navigation.set_window(&stand_in);
@@ -1020,13 +1038,14 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
         navigation.toggle_service_picker();
         SessionController(&stand_in).request_start();
         SessionController(&stand_in).cancel_audio_preparation();
-        actions.select_translation_service(0);
-        actions.start_cable_detection();
+        keys.select_translation_service(0);
+        // The cable detection does without the account (group 1).
+        if (missing != 1) wizard.start_cable_detection();
         navigation.offer_setup_tips();
-        actions.choose_service_node(1);
-        actions.move_language_highlight(1);
-        actions.move_service_highlight(true);
-        actions.focus_window_keys();
+        keys.choose_service_node(1);
+        pickers.move_language_highlight(1);
+        keys.move_service_highlight(true);
+        navigation.focus_window_keys();
         EXPECT_EQ(w.log, Log{}) << "without " << (missing < 5 ? groups[missing] : "any group");
     }
 }

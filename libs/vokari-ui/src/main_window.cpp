@@ -14,7 +14,6 @@
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/theme.hpp"
-#include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "vokari/ui/window_states.hpp"
@@ -182,7 +181,7 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
     core->adopt_reactions(std::make_unique<WindowReactions>(main));
     // A dialog the first states opened keeps the keyboard.
-    WindowActions(main).focus_window_keys();
+    main.navigation().focus_window_keys();
     return main;
 }
 

@@ -11,6 +11,8 @@
 #include "window_action_port.hpp"
 #include "window_groups.hpp"
 
+#include <QQuickItem>
+
 #include <algorithm>
 
 namespace vokari::ui {
@@ -58,6 +60,19 @@ bool NavigationController::bound() {
     if (!states_.complete()) return false;
     follow_states();
     return true;
+}
+
+void NavigationController::focus_window_keys() {
+    if (!window_) return;
+    if (window_->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
+        QMetaObject::invokeMethod(window_, "take_window_keys");
+        return;
+    }
+    // A stand-in names its key scope as a property; the main window holds it as a named child.
+    const auto name = QStringLiteral("main_key_scope");
+    auto* keys = window_->property("main_key_scope").value<QQuickItem*>();
+    if (!keys) keys = window_->findChild<QQuickItem*>(name);
+    if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void NavigationController::set_tour_shown(bool shown) {

@@ -3,17 +3,52 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "window_action_port.hpp"
+#include "window_groups.hpp"
 
 #include <QDate>
 #include <QVariantList>
 
 namespace vokari::ui {
+
+namespace {
+
+// The window object's derived values, read where the window's interface keeps them.
+class WindowObjectPort final : public WindowActionPort {
+public:
+    explicit WindowObjectPort(QObject* window) : window_(window) {}
+
+    bool service_ready() const override {
+        auto* session = detail::window_group<SessionState>(window_, "session");
+        return session && session->service_ready();
+    }
+    bool live_routes_ready() const override {
+        auto* session = detail::window_group<SessionState>(window_, "session");
+        return session && session->live_routes_ready();
+    }
+
+private:
+    QObject* window_;
+};
+
+}  // namespace
+
+WindowActionStates detail::window_action_states(QObject* window) {
+    return {window_group<SessionState>(window, "session"), window_group<AccountState>(window, "account"),
+            window_group<GeneralState>(window, "general"), window_group<SetupState>(window, "setup"),
+            window_group<DevicesState>(window, "devices")};
+}
+
+std::unique_ptr<WindowActionPort> detail::window_action_port(QObject* window) {
+    return std::make_unique<WindowObjectPort>(window);
+}
+
 SessionController::SessionController() = default;
 
 SessionController::SessionController(const WindowActionStates& states, WindowActionPort& port,
@@ -165,22 +200,8 @@ void SessionController::show_session_phase(SessionPhase phase) {
     states_.session->set_session_status_text(session_phase_text(phase, states_.general->english_ui()));
 }
 
-void detail::request_start(const WindowActionStates& states, WindowActionPort& port, AccountController* account_controller) {
-    if (!states.complete()) return;
-    AccountState* account = states.account;
-    if (!account->signed_in()) {
-        if (account_controller) account_controller->open_sign_in_dialog(SignInMethod::AnyMethod);
-        port.load_sign_in_options();
-        return;
-    }
-    const bool venue = states.session->session_mode() == SessionMode::Venue;
-    account->set_key_dialog_venue(venue);
-    account->set_key_dialog_workspace_text(account->workspace_id_text());
-    account->set_low_balance(true);
-}
-
 void SessionController::request_start() {
-    if (bound()) detail::request_start(states_, *port_, peers_.account);
+    if (bound() && peers_.account) peers_.account->ask_for_key_or_sign_in(venue_mode());
 }
 
 void SessionController::cancel_audio_preparation() {

@@ -7,6 +7,7 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_controller.hpp"
@@ -63,7 +64,7 @@ public:
         with([name, scope](const MainWindow& w) {
             // The window's own keys go where the window says: to a modal dialog while one is up.
             if (scope == KeyScope::Window) {
-                WindowActions(w).focus_window_keys();
+                w.navigation().focus_window_keys();
                 return;
             }
             if (auto* item = w.window()->findChild<QQuickItem*>(QString::fromLatin1(name))) item->forceActiveFocus();

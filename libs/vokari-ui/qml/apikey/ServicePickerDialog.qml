@@ -98,7 +98,7 @@ ModalPopup {
                     required service
                     account: root.account
                     general: root.general
-                    onChosen: WindowActions.select_translation_service(root.w, service)
+                    onChosen: root.w.service_keys.select_translation_service(service)
                     width: root.panel_width - 14
                     onImplicitWidthChanged: root.measure()
                     Component.onCompleted: root.measure()

@@ -51,11 +51,11 @@ Rectangle {
     }
     function choose_service_mode(managed) {
         if (window)
-            WindowActions.choose_service_mode(window, managed)
+            window.service_keys.choose_service_mode(managed)
     }
     function configure_api_key() {
         if (window)
-            WindowActions.configure_api_key(window)
+            window.service_keys.configure_api_key()
     }
     // The pickers open beside these rows.
     function register_row(name, row) {

@@ -17,7 +17,7 @@ ColumnLayout {
     // in the refresh line; one at a time, never during a start.
     function start_cable_detection() {
         if (can_detect)
-            WindowActions.start_cable_detection(window)
+            window.wizard_controller.start_cable_detection()
     }
 
     objectName: "HifiCableSection"

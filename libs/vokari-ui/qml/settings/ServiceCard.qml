@@ -29,7 +29,7 @@ Item {
 
     function select() {
         if (window)
-            WindowActions.select_translation_service(window, service_index)
+            window.service_keys.select_translation_service(service_index)
     }
     function activate() {
         if (card_enabled)

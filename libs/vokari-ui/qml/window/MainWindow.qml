@@ -32,7 +32,7 @@ MainWindowInterface {
 
     // The window-wide key handler takes the keyboard back.
     function focus_window_keys() {
-        WindowActions.focus_window_keys(root)
+        root.navigation.focus_window_keys()
     }
 
     // Where the window's keys go back to: the highest modal dialog that is up, else the main key
@@ -85,7 +85,7 @@ MainWindowInterface {
     // ---- the window's own functions
 
     function start_cable_detection() {
-        WindowActions.start_cable_detection(root)
+        root.wizard_controller.start_cable_detection()
     }
 
     // Keyboard focus to the settings window's fixed element.

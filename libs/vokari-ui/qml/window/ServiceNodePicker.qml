@@ -29,12 +29,12 @@ ModalPopup {
 
     function focus_window_keys() {
         if (window)
-            WindowActions.focus_window_keys(window)
+            window.navigation.focus_window_keys()
     }
 
     function choose(row) {
         if (window)
-            WindowActions.choose_service_node(window, row)
+            window.service_keys.choose_service_node(row)
         focus_window_keys()
     }
 

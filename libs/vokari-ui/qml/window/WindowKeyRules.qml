@@ -27,14 +27,14 @@ QtObject {
         if (event.key === Qt.Key_Escape) {
             w.navigation.close(WindowEnums.ServicePicker)
         } else if (is_up(event) || is_down(event)) {
-            WindowActions.move_service_highlight(w, is_down(event))
+            w.service_keys.move_service_highlight(is_down(event))
         } else if (is_commit(event)) {
             const h = w.account.service_picker_highlight
             if (h === WindowEnums.Settings) {
                 w.navigation.open_settings(WindowEnums.ServicePage)
                 w.navigation.close(WindowEnums.ServicePicker)
             } else if (h !== WindowEnums.Unset) {
-                WindowActions.select_translation_service(w, h)
+                w.service_keys.select_translation_service(h)
                 w.navigation.close(WindowEnums.ServicePicker)
             }
         } else {
@@ -47,9 +47,9 @@ QtObject {
         if (event.key === Qt.Key_Escape)
             w.devices_controller.close_language_picker()
         else if (is_up(event) || is_down(event))
-            WindowActions.move_language_highlight(w, is_down(event) ? 1 : -1)
+            w.devices_controller.move_language_highlight(is_down(event) ? 1 : -1)
         else if (is_tab(event))
-            WindowActions.move_language_highlight(w, backward(event) ? -1 : 1)
+            w.devices_controller.move_language_highlight(backward(event) ? -1 : 1)
         else if (is_commit(event))
             w.devices_controller.choose_language(w.devices.language_picker_selected_row)
         else

@@ -110,6 +110,14 @@ void AccountController::open_sign_in_dialog(SignInMethod method) {
     show_dialog(true);
 }
 
+void AccountController::ask_for_key_or_sign_in(bool venue) {
+    if (!ready()) return;
+    if (!account_->signed_in()) return open_sign_in();
+    account_->set_key_dialog_venue(venue);
+    account_->set_key_dialog_workspace_text(account_->workspace_id_text());
+    account_->set_low_balance(true);
+}
+
 void AccountController::show_dialog(bool open) { account_->set_sign_in_dialog_open(open); }
 
 void AccountController::cancel_sign_in() {

@@ -1,17 +1,30 @@
 #include "vokari/ui/service_keys_controller.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/key_check.hpp"
 #include "vokari/ui/service_page_state.hpp"
+#include "vokari/ui/session_state.hpp"
 #include "vokari/ui/window_logic.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "service_row_model.hpp"
 #include "window_groups.hpp"
 
+#include <cmath>
+
 namespace vokari::ui {
 
 using detail::window_group;
+
+namespace {
+// A script's numbers may be anything: only a whole number from 0 to `last` is a row.
+bool whole_number_in(double value, int last) {
+    return std::isfinite(value) && std::floor(value) == value && value >= 0 && value <= last;
+}
+}  // namespace
 
 ServiceKeysController::ServiceKeysController(QObject* parent)
     : QObject(parent), node_rows_(new LabelListModel(this)), service_rows_(new ServiceRowModel(this)) {
@@ -19,26 +32,33 @@ ServiceKeysController::ServiceKeysController(QObject* parent)
     service_rows_->show(window_logic::service_row_order());
 }
 
-ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general,
+ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
                                              ServicePageState& service_page, QObject* parent)
     : QObject(parent), node_rows_(new LabelListModel(this)), service_rows_(new ServiceRowModel(this)) {
     service_rows_->show(window_logic::service_row_order());
-    attach(&account, &general, &service_page);
+    attach(&account, &general, &session, &service_page);
 }
 
 void ServiceKeysController::set_window(QObject* window) {
     if (window == window_) return;
     window_ = window;
     attach(window_group<AccountState>(window, "account"), window_group<GeneralState>(window, "general"),
-           window_group<ServicePageState>(window, "service_page"));
+           window_group<SessionState>(window, "session"), window_group<ServicePageState>(window, "service_page"));
     emit window_changed();
 }
 
-void ServiceKeysController::attach(AccountState* account, GeneralState* general, ServicePageState* service_page) {
+DevicesController* ServiceKeysController::devices_controller() const { return devices_controller_.data(); }
+void ServiceKeysController::set_devices_controller(DevicesController* controller) { devices_controller_ = controller; }
+AccountController* ServiceKeysController::account_controller() const { return account_controller_.data(); }
+void ServiceKeysController::set_account_controller(AccountController* controller) { account_controller_ = controller; }
+
+void ServiceKeysController::attach(AccountState* account, GeneralState* general, SessionState* session,
+                                   ServicePageState* service_page) {
     if (account_) disconnect(account_, nullptr, this, nullptr);
     if (general_) disconnect(general_, nullptr, this, nullptr);
     account_ = account;
     general_ = general;
+    session_ = session;
     service_page_ = service_page;
     set_awaiting(false);
     entry_pending_ = false;
@@ -89,9 +109,9 @@ const QString& ServiceKeysController::key_failed_message() {
 bool ServiceKeysController::ready() {
     if (!account_ && window_) {
         attach(window_group<AccountState>(window_, "account"), window_group<GeneralState>(window_, "general"),
-               window_group<ServicePageState>(window_, "service_page"));
+               window_group<SessionState>(window_, "session"), window_group<ServicePageState>(window_, "service_page"));
     }
-    return account_ && general_ && service_page_;
+    return account_ && general_ && session_ && service_page_;
 }
 
 bool ServiceKeysController::qwen() const { return general_->key_dialog_provider() == ServiceProvider::Qwen; }
@@ -241,8 +261,49 @@ void ServiceKeysController::open_service_settings() {
 
 void ServiceKeysController::request_service_mode(bool managed) { emit service_mode_requested(managed); }
 
-void ServiceKeysController::request_service_provider(int provider) { emit service_provider_requested(provider); }
+bool ServiceKeysController::at_rest() const { return !session_->session_active() && !general_->venue_live(); }
 
-void ServiceKeysController::request_service_node(int node) { emit service_node_requested(node); }
+void ServiceKeysController::choose_service_mode(bool managed) {
+    if (!ready() || !account_->signed_in() || !at_rest()) return;
+    general_->set_service_picker_open(false);
+    emit service_mode_requested(managed);
+}
+
+void ServiceKeysController::configure_api_key() {
+    if (!ready() || !account_->api_key_missing() || account_->google_sign_in_pending() || !at_rest()) return;
+    general_->set_settings_page(SettingsPage::ServicePage);
+    if (account_controller_)
+        account_controller_->ask_for_key_or_sign_in(session_->session_mode() == SessionMode::Venue);
+    general_->set_settings_visible(true);
+}
+
+void ServiceKeysController::select_translation_service(double index) {
+    if (!ready() || !whole_number_in(index, 3)) return;
+    const int service = static_cast<int>(index);
+    const QVariantList rows = account_->service_selectable_rows();
+    if (service >= rows.size() || !rows[service].toBool()) return;
+    if (!at_rest() || !account_->signed_in()) return;
+    if (account_->service_picker_for_venue()) {
+        if (devices_controller_) devices_controller_->request_venue_setting(VenueField::VenueServiceField, service);
+    } else {
+        account_->set_service_provider(static_cast<ServiceProvider>(service));
+        emit service_provider_requested(service);
+    }
+    general_->set_service_picker_open(false);
+}
+
+void ServiceKeysController::move_service_highlight(bool forward) {
+    if (!ready()) return;
+    account_->set_service_picker_highlight(
+        next_service_highlight(account_->service_picker_highlight(), forward, account_->service_selectable_rows()));
+}
+
+void ServiceKeysController::choose_service_node(double index) {
+    if (!ready() || !whole_number_in(index, 2) || !at_rest() || !account_->managed_service()) return;
+    const int node = static_cast<int>(index);
+    account_->set_service_node_index(static_cast<ServiceNode>(node));
+    general_->set_region_picker_open(false);
+    emit service_node_requested(node);
+}
 
 }  // namespace vokari::ui

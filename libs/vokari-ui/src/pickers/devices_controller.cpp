@@ -196,6 +196,24 @@ void DevicesController::open_language_picker_secondary(int slot) {
     sync_language_picker_selection();
 }
 
+void DevicesController::move_language_highlight(int delta) {
+    if (!bound()) return;
+    DevicesState* devices = groups_.devices;
+    if (devices->language_picker_slot_mode() || devices->language_picker_venue()) {
+        const auto n = devices->language_picker_slot_mode() ? devices->slot_language_rows().size()
+                                                            : devices->venue_picker_rows().size();
+        if (n < 1) return;
+        devices->set_language_picker_selected_row(wrap_row(double(n), delta, devices->language_picker_selected_row()));
+        return;
+    }
+    const QVariantList rows = devices->common_language_rows();
+    const auto n = rows.size();
+    if (n == 0) return;
+    const int cursor = wrap_row(double(n), delta, devices->common_language_cursor());
+    devices->set_common_language_cursor(cursor);
+    devices->set_language_picker_selected_row(cursor >= 0 && cursor < n ? rows[cursor].toInt() : 0);
+}
+
 void DevicesController::sync_language_picker_selection() {
     if (!bound()) return;
     DevicesState* devices = groups_.devices;

@@ -3,6 +3,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "window_groups.hpp"
 
@@ -26,8 +27,9 @@ SetupStep moved(SetupStep step, int delta) {
 
 WizardController::WizardController(QObject* parent) : QObject(parent) {}
 
-WizardController::WizardController(SetupState& setup, DevicesState& devices, GeneralState& general, QObject* parent)
-    : QObject(parent), setup_(&setup), devices_(&devices), general_(&general) {}
+WizardController::WizardController(SetupState& setup, DevicesState& devices, GeneralState& general,
+                                   SessionState& session, QObject* parent)
+    : QObject(parent), setup_(&setup), devices_(&devices), general_(&general), session_(&session) {}
 
 void WizardController::set_window(QObject* window) {
     if (window == window_) return;
@@ -39,12 +41,13 @@ void WizardController::set_window(QObject* window) {
 
 // The window's groups may be made after the window is handed in: looked up again until found.
 bool WizardController::ready() {
-    if (window_ && (!setup_ || !devices_ || !general_)) {
+    if (window_ && (!setup_ || !devices_ || !general_ || !session_)) {
         setup_ = window_group<SetupState>(window_, "setup");
         devices_ = window_group<DevicesState>(window_, "devices");
         general_ = window_group<GeneralState>(window_, "general");
+        session_ = window_group<SessionState>(window_, "session");
     }
-    return setup_ && devices_ && general_;
+    return setup_ && devices_ && general_ && session_;
 }
 
 void WizardController::next() {
@@ -125,5 +128,12 @@ void WizardController::open_sound_control_panel() { emit sound_control_panel_req
 void WizardController::open_asio_bridge_download() { emit asio_bridge_download_requested(); }
 
 void WizardController::recheck_virtual_cables() { emit cable_recheck_requested(); }
+
+void WizardController::start_cable_detection() {
+    if (!ready() || devices_->audio_refreshing() || session_->start_pending()) return;
+    devices_->set_audio_refresh_requested(true);
+    devices_->set_audio_refresh_text(QString());
+    if (devices_controller_) devices_controller_->refresh_devices();
+}
 
 }  // namespace vokari::ui

@@ -31,9 +31,11 @@ namespace {
 // A list that could not be read, in the window's words (Chinese; the run-time table gives the
 // English): a library's own text (cubeb's, the audio host's) stays only as the detail.
 Unexpected<Error> listing_failure(Error error, bool apps) {
-    const std::string& raw = error.message;
-    const bool library_text = std::ranges::all_of(raw, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (library_text) error.message = (apps ? "无法读取正在播放声音的应用（" : "无法读取音频设备列表（") + raw + "）";
+    // A lost sound server is told in the window's words already; any other failure is the
+    // library's own, shown inside the step's words.
+    if (error.code != ErrorCode::SoundServerUnreachable) {
+        error.message = (apps ? "无法读取正在播放声音的应用（" : "无法读取音频设备列表（") + error.message + "）";
+    }
     return Err(std::move(error));
 }
 

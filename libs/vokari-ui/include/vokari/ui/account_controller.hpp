@@ -74,6 +74,9 @@ public:
     // The dialog's open state has this one writer: the window's Escape, its reactions and a start
     // without a sign-in open it here too, for `method` (the form's methods as they are).
     void open_sign_in_dialog(SignInMethod method);
+    // A start or the missing-key notice that may not proceed yet: the sign-in dialog with its
+    // options loaded when signed out, else the key dialog (for the venue's service where `venue`).
+    void ask_for_key_or_sign_in(bool venue);
 
     // The account page's links to the service page, and to the usage page (synced when signed in).
     Q_INVOKABLE void show_service_page();

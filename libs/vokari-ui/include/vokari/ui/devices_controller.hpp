@@ -6,7 +6,7 @@
 //
 // States are written before the request that follows them is signalled, so a handler reads the
 // window as the controller left it. A refused action is silent and leaves everything as it was.
-#include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/window_state_groups.hpp"
 
 #include <QObject>
 #include <QString>
@@ -89,6 +89,9 @@ public:
     Q_INVOKABLE void open_language_picker_secondary(int slot);
     // Puts the highlight on the current choice of the mode that is opening; the list then shows it.
     Q_INVOKABLE void sync_language_picker_selection();
+    // Moves the language picker's highlight by `delta` rows, wrapping around; the lists' own views
+    // keep the highlighted row in sight.
+    Q_INVOKABLE void move_language_highlight(int delta);
     // Commits row `index` of the list the language picker shows; closes it unless refused.
     Q_INVOKABLE void choose_language(int index);
     Q_INVOKABLE void close_language_picker();

@@ -10,7 +10,7 @@
 // the program through MainWindow::navigation().
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
-#include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/window_state_groups.hpp"
 #include "vokari/ui/window_logic.hpp"
 
 #include <QObject>
@@ -60,6 +60,9 @@ public:
     // The window's groups are in place once its tree is complete: the key rules follow from then.
     void componentComplete() override { bound(); }
 
+    // The window-wide key handler takes the keyboard back; the main window hands it to its highest
+    // modal dialog instead while one is up.
+    Q_INVOKABLE void focus_window_keys();
     // Shows the settings window on `page`.
     Q_INVOKABLE void open_settings(vokari::ui::SettingsPage page);
     // The account page, with a fresh account sync when signed in.

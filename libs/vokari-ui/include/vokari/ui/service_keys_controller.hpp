@@ -11,18 +11,23 @@
 
 namespace vokari::ui {
 
+class AccountController;
 class AccountState;
+class DevicesController;
 class GeneralState;
 class LabelListModel;
 class ServiceRowModel;
 class ServicePageState;
+class SessionState;
 
 class ServiceKeysController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("label_list_model.hpp")
     Q_MOC_INCLUDE("service_row_model.hpp")
-    // The window whose account, general and service page groups it writes; the
+    Q_MOC_INCLUDE("vokari/ui/account_controller.hpp")
+    Q_MOC_INCLUDE("vokari/ui/devices_controller.hpp")
+    // The window whose account, general, session and service page groups it writes; the
     // application hears its requests through its signals (MainWindow::service_keys).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
@@ -32,11 +37,15 @@ class ServiceKeysController : public QObject {
     Q_PROPERTY(vokari::ui::LabelListModel* node_rows READ node_rows CONSTANT)
     // The services in the picker's and the service page's order: Qwen, Doubao, Gemini, OpenAI.
     Q_PROPERTY(vokari::ui::ServiceRowModel* service_rows READ service_rows CONSTANT)
+    // The pickers' controller, which saves the venue's service, and the sign-in's, which asks for
+    // a sign-in or a key; set once, by the window that holds them all.
+    Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
+    Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
 
 public:
     explicit ServiceKeysController(QObject* parent = nullptr);
     // Without a window: the requests are only signalled.
-    ServiceKeysController(AccountState& account, GeneralState& general, ServicePageState& service_page,
+    ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session, ServicePageState& service_page,
                           QObject* parent = nullptr);
 
     QObject* window() const { return window_; }
@@ -44,6 +53,10 @@ public:
     bool awaiting_workspace() const { return awaiting_workspace_; }
     LabelListModel* node_rows() const { return node_rows_; }
     ServiceRowModel* service_rows() const { return service_rows_; }
+    DevicesController* devices_controller() const;
+    void set_devices_controller(DevicesController* controller);
+    AccountController* account_controller() const;
+    void set_account_controller(AccountController* controller);
 
     // The key row's button: the dialog for the chosen service, with the stored workspace.
     Q_INVOKABLE void open_key_dialog();
@@ -85,9 +98,19 @@ public:
     // The account page's billing switch, handed on as chosen: the program refuses a change while
     // one may not be made.
     Q_INVOKABLE void request_service_mode(bool managed);
-    // What the window's shared actions chose, their states written: handed on to the program.
-    void request_service_provider(int provider);
-    void request_service_node(int node);
+    // The console's billing switch: the managed service (true) or the user's own keys, signed in
+    // and at rest only; the service picker closes first.
+    Q_INVOKABLE void choose_service_mode(bool managed);
+    // The missing-key notice: the settings window on its service page, the key dialog above it.
+    Q_INVOKABLE void configure_api_key();
+    // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
+    // A script's index may be any number: one that is not a whole number chooses nothing.
+    Q_INVOKABLE void select_translation_service(double index);
+    // Moves the service picker's highlight to the next or previous entry that may be chosen.
+    Q_INVOKABLE void move_service_highlight(bool forward);
+    // Commits node row `index` (0 automatic, 1 Shanghai, 2 Singapore) of the managed service; a
+    // number that is not a whole row number does nothing.
+    Q_INVOKABLE void choose_service_node(double index);
 
     // The message the dialog shows after a failed check or save (stored in Chinese, shown in the
     // interface language by the dialog).
@@ -117,7 +140,9 @@ signals:
 
 private:
     bool ready();
-    void attach(AccountState* account, GeneralState* general, ServicePageState* service_page);
+    // Nothing runs: no meeting, no live venue.
+    bool at_rest() const;
+    void attach(AccountState* account, GeneralState* general, SessionState* session, ServicePageState* service_page);
     void set_awaiting(bool awaiting);
     bool qwen() const;
     void fail(const QString& message);
@@ -129,7 +154,10 @@ private:
     QPointer<QObject> window_;
     QPointer<AccountState> account_;
     QPointer<GeneralState> general_;
+    QPointer<SessionState> session_;
     QPointer<ServicePageState> service_page_;
+    QPointer<DevicesController> devices_controller_;
+    QPointer<AccountController> account_controller_;
     LabelListModel* node_rows_;
     ServiceRowModel* service_rows_;
     bool awaiting_workspace_ = false;

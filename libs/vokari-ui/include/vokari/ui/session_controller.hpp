@@ -11,7 +11,7 @@
 // showed.
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
-#include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/window_state_groups.hpp"
 
 #include <QObject>
 #include <QPointer>

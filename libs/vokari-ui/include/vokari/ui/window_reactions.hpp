@@ -7,7 +7,7 @@
 // the event loop, reading the states as the turn left them; it runs only when the value differs
 // from the one it last ran for, so a value that flips and flips back within one turn runs nothing.
 // A reaction's own writes are followed the same way.
-#include "vokari/ui/window_actions.hpp"
+#include "vokari/ui/window_state_groups.hpp"
 
 #include <QObject>
 

@@ -13,6 +13,7 @@ namespace vokari::ui {
 
 class DevicesState;
 class GeneralState;
+class SessionState;
 class SetupState;
 
 class WizardController : public QObject {
@@ -27,7 +28,8 @@ class WizardController : public QObject {
 public:
     explicit WizardController(QObject* parent = nullptr);
     // Without a window: the requests are only signalled.
-    WizardController(SetupState& setup, DevicesState& devices, GeneralState& general, QObject* parent = nullptr);
+    WizardController(SetupState& setup, DevicesState& devices, GeneralState& general, SessionState& session,
+                     QObject* parent = nullptr);
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
@@ -68,6 +70,9 @@ public:
     Q_INVOKABLE void open_sound_control_panel();
     Q_INVOKABLE void open_asio_bridge_download();
     Q_INVOKABLE void recheck_virtual_cables();
+    // Asks the pickers' controller for a device refresh, and with it a cable detection, unless one
+    // runs or a start is being prepared.
+    Q_INVOKABLE void start_cable_detection();
 
 signals:
     void window_changed();
@@ -93,6 +98,7 @@ private:
     QPointer<SetupState> setup_;
     QPointer<DevicesState> devices_;
     QPointer<GeneralState> general_;
+    QPointer<SessionState> session_;
     QPointer<DevicesController> devices_controller_;
 };
 

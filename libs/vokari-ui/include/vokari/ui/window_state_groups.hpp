@@ -1,0 +1,45 @@
+#pragma once
+// The state groups and peer controllers that the window's session, navigation and pickers'
+// controllers work on together, and the window's derived values the session's start reads.
+#include "vokari/ui/window_types.hpp"
+
+namespace vokari::ui {
+
+class AccountController;
+class AccountState;
+class DevicesController;
+class DevicesState;
+class GeneralState;
+class SessionState;
+class SetupState;
+
+// The controllers that alone write what another group's action shuts: the pickers, the sign-in
+// dialog. The window holds one of each; those that act on a window get them where it is made.
+struct PeerControllers {
+    DevicesController* devices = nullptr;
+    AccountController* account = nullptr;
+};
+
+// The state groups the controllers read and write.
+struct WindowActionStates {
+    SessionState* session = nullptr;
+    AccountState* account = nullptr;
+    GeneralState* general = nullptr;
+    SetupState* setup = nullptr;
+    DevicesState* devices = nullptr;
+
+    // Every group is there: an action on fewer touches nothing.
+    bool complete() const { return session && account && general && setup && devices; }
+};
+
+// The window's derived values a start decides on.
+class WindowActionPort {
+public:
+    virtual ~WindowActionPort() = default;
+
+    virtual bool service_ready() const = 0;
+    // The audio routes of the current mode are in place.
+    virtual bool live_routes_ready() const = 0;
+};
+
+}  // namespace vokari::ui
