@@ -409,31 +409,29 @@ TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
         bool service;  // a service's refusal, else the flow's own line at `step`
         Step step;
         const char* message;
-        bool english;
-        const char* shown;
         bool failed;
+        bool english = false;
+        const char* shown = nullptr;  // none: the message as it is
     } cases[] = {
-        {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", false, "验证码错误，还可尝试 4 次", true},
-        {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", true,
-         "Incorrect verification code. 4 attempts remaining", true},
+        {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", true, false, "验证码错误，还可尝试 4 次"},
+        {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", true, true,
+         "Incorrect verification code. 4 attempts remaining"},
         // nothing but the code: the code is all there is to show
-        {true, Step::Refused, "RATE_LIMITED: ", false, "RATE_LIMITED: ", true},
+        {true, Step::Refused, "RATE_LIMITED: ", true},
         // a text of our own, with no code, and a colon that is not after a code
-        {true, Step::Refused, "Vokari 服务: 不可用", false, "Vokari 服务: 不可用", true},
-        {false, Step::Refused, "请输入有效的手机号", false, "请输入有效的手机号", true},
-        {false, Step::Refused, "发送验证码超时，请检查网络后重试", false, "发送验证码超时，请检查网络后重试", true},
+        {true, Step::Refused, "Vokari 服务: 不可用", true},
+        {false, Step::Refused, "请输入有效的手机号", true},
+        {false, Step::Refused, "发送验证码超时，请检查网络后重试", true},
         // the flow's own words keep a code-like start: only a service's refusal loses it
-        {false, Step::Refused, "INVALID_CODE: 验证码错误", false, "INVALID_CODE: 验证码错误", true},
-        {false, Step::SendingCode, "正在发送验证码…", false, "正在发送验证码…", false},
-        {false, Step::CodeSent, "验证码已发送至 +86*******1234，5 分钟内有效", false,
-         "验证码已发送至 +86*******1234，5 分钟内有效", false},
-        {false, Step::CodeSent, "发送状态未知；若已收到验证码可直接输入，否则 60 秒后重试", false,
-         "发送状态未知；若已收到验证码可直接输入，否则 60 秒后重试", false},
-        {false, Step::Verifying, "正在验证…", false, "正在验证…", false},
-        {false, Step::Binding, "正在绑定…", false, "正在绑定…", false},
-        {false, Step::Cancelled, "登录已取消", false, "登录已取消", false},
+        {false, Step::Refused, "INVALID_CODE: 验证码错误", true},
+        {false, Step::SendingCode, "正在发送验证码…", false},
+        {false, Step::CodeSent, "验证码已发送至 +86*******1234，5 分钟内有效", false},
+        {false, Step::CodeSent, "发送状态未知；若已收到验证码可直接输入，否则 60 秒后重试", false},
+        {false, Step::Verifying, "正在验证…", false},
+        {false, Step::Binding, "正在绑定…", false},
+        {false, Step::Cancelled, "登录已取消", false},
         // the words decide nothing: a refusal in a progress line's words is still red
-        {false, Step::Refused, "正在验证…", false, "正在验证…", true},
+        {false, Step::Refused, "正在验证…", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -446,7 +444,7 @@ TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
             account.show_phone_message(c.step, QString::fromUtf8(c.message));
         states.link(&texts);
         texts.set_to_english(c.english);
-        EXPECT_EQ(states.read("phone_login_message_display").toString(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(states.read("phone_login_message_display").toString(), QString::fromUtf8(c.shown ? c.shown : c.message));
         EXPECT_EQ(states.read("phone_login_failed").toBool(), c.failed);
         // the decisions still read the whole message
         EXPECT_EQ(states.read("phone_login_message").toString(), QString::fromUtf8(c.message));
