@@ -88,7 +88,7 @@ void read_folder(const std::shared_ptr<ArchiveKeeper::State>& state) {
             log::err("VOKARI_ARCHIVE available again");
             auto guard = archive::lock_history(*state->deps.history);
             guard->adopt_loaded(std::move(loaded.value().sessions));
-            w->history_controller().clear_status_starting(QStringLiteral("会话记录不可用："));
+            w->history_controller().clear_status_of(ui::HistoryController::StatusKind::RecordsUnavailable);
             lift(*w, notice_keys::kSessionRecordsOff, state->off_said);
             actions::refresh_archive_list(*w, *guard);
         });

@@ -141,6 +141,8 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
             break;
         }
     }
+    // The record's direction is the stored file's own field (older files wrote it out in English
+    // words): read here, where it comes in.
     w.history_controller().show_session(qs(id), qs(archive::session_title(*session, english)), qs(time_line),
                                         session->direction == "en-zh" || session->direction.starts_with("English"));
 }

@@ -60,7 +60,8 @@ void enable_runtime_text(const ui::MainWindow& window) {
 
 void show_history_unavailable(const ui::MainWindow& window, const std::string& reason) {
     log::err("VOKARI_ARCHIVE unavailable: " + reason);
-    window.history_controller().show_status(QString::fromStdString("会话记录不可用：" + reason));
+    window.history_controller().show_status(QString::fromStdString("会话记录不可用：" + reason),
+                                             ui::HistoryController::StatusKind::RecordsUnavailable);
 }
 
 // Starts `read` on a worker once the window has drawn its first frame: on a machine with few
