@@ -23,7 +23,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-namespace vokari::controller::page_cases {
+namespace vokari::wiring::page_cases {
 
 using VoicePages = VoicePagesFixture;
 
@@ -1202,4 +1202,4 @@ TEST_F(VoicePages, PostpaidVoiceTrainedUnderACustomNameAsksBeforeItsFirstUse) {
     EXPECT_TRUE(settings->lock()->selected_doubao_clone.empty());
 }
 
-}  // namespace vokari::controller::page_cases
+}  // namespace vokari::wiring::page_cases

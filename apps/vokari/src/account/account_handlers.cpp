@@ -15,7 +15,7 @@
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
@@ -62,26 +62,26 @@ std::function<R(std::string)> failed_with() {
 template <class R>
 void start_account_worker(const ui::MainWindow& w, AccountFlows& flows, Task<R> job,
                           std::function<void(const ui::MainWindow&, R)> update) {
-    controller::start_worker<R>(w.as_weak(), holding<R>(flows.link->begin_work(), std::move(job)), failed_with<R>(),
+    wiring::start_worker<R>(w.as_weak(), holding<R>(flows.link->begin_work(), std::move(job)), failed_with<R>(),
                                 std::move(update));
 }
 
 // A sign-in that finished after it was cancelled or overtaken must not stay signed in.
 void revoke_sign_in(AccountFlows& flows, AccountClient client) {
-    controller::start_plain_worker(
+    wiring::start_plain_worker(
         [job = std::make_shared<Task<TextStatus>>(holding<TextStatus>(flows.link->begin_work(), logout_job(client)))] {
-            (void)controller::run_worker_job<TextStatus>(std::move(*job), failed_with<TextStatus>());
+            (void)wiring::run_worker_job<TextStatus>(std::move(*job), failed_with<TextStatus>());
         });
 }
 
 void apply_profile(const ui::MainWindow& w, AccountFlows& flows, const Profile& received) {
-    if (flows.apply_status) flows.apply_status(w, controller::profile_to_show(*flows.link, received));
+    if (flows.apply_status) flows.apply_status(w, wiring::profile_to_show(*flows.link, received));
 }
 
 // After a sync: the notice `otherwise` (none: the notice stays), or that the sign-in is not saved yet.
 void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::optional<QString>& otherwise) {
     if (auto client = flows.link->client()) {
-        controller::show_account_saved_state(w, *client, otherwise);
+        wiring::show_account_saved_state(w, *client, otherwise);
     } else if (otherwise) {
         w.account_controller().show_notice(*otherwise);
     }
@@ -106,7 +106,7 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         return false;
     }
     w.account_controller().close_sign_in_dialog();
-    controller::show_account_saved_state(w, client, QString::fromUtf8(kSignedIn));
+    wiring::show_account_saved_state(w, client, QString::fromUtf8(kSignedIn));
     apply_profile(w, *flows, *outcome);
     return true;
 }
@@ -696,4 +696,4 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
          with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

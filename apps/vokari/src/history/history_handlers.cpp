@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
@@ -214,7 +214,7 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
     // A note on the view (a cut record, a failed read) belongs to the record it was said of.
     w.history_controller().clear_status();
     // The rows are built on a worker: the window goes on while a long record is read.
-    controller::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
+    wiring::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
         std::optional<DetailRows> detail;
         // A record whose captions stay in its file is read from it without the lock, and not kept.
         std::optional<archive::Session> stored;
@@ -342,7 +342,7 @@ void open_exported_folder(const ui::MainWindow& w,
     const std::filesystem::path file = w.history_controller().exported_file().toStdString();
     if (file.empty()) return;
     const bool english = w.get_english_ui();
-    controller::start_plain_worker([open_folder, folder = file.parent_path(), english, weak = w.as_weak()] {
+    wiring::start_plain_worker([open_folder, folder = file.parent_path(), english, weak = w.as_weak()] {
         if (open_folder(folder)) return;
         (void)ui::post_to_ui([weak, text = qs((english ? "The folder could not be opened: " : "无法打开文件夹：") +
                                               folder.string())] {
@@ -414,4 +414,4 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     if (ctx->history) search_sessions(window, *ctx, window.history_controller().search_text().toStdString());
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

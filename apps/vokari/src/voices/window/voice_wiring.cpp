@@ -15,7 +15,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/enrollment/doubao_enrollment.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -308,4 +308,4 @@ std::unique_ptr<VoiceWiring> wire_voices(const ui::MainWindow& window, VoiceWiri
     return std::make_unique<VoiceWiring>(window, std::move(deps));
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring
