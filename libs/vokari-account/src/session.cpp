@@ -158,7 +158,8 @@ bool decided_at_home(ErrorCode code) {
         case ErrorCode::LoginCallbackFailed:
         case ErrorCode::LoginCallbackTimeout:
         case ErrorCode::ServiceRequestFailed:
-        case ErrorCode::ServiceRequestTimeout: return true;
+        case ErrorCode::ServiceRequestTimeout:
+        case ErrorCode::PhoneTaken: return true;
         default: return false;
     }
 }
