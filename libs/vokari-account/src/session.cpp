@@ -159,7 +159,9 @@ bool decided_at_home(ErrorCode code) {
         case ErrorCode::LoginCallbackTimeout:
         case ErrorCode::ServiceRequestFailed:
         case ErrorCode::ServiceRequestTimeout:
-        case ErrorCode::PhoneTaken: return true;
+        case ErrorCode::PhoneTaken:
+        case ErrorCode::NodeDiscoveryTimeout:
+        case ErrorCode::NodeDiscoveryUnreachable: return true;
         default: return false;
     }
 }
