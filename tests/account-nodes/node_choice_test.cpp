@@ -187,6 +187,13 @@ TEST_F(NodeChoice, DiscoveryRefusals) {
         ASSERT_FALSE(chosen) << c.name;
         EXPECT_EQ(chosen.error().text(), c.text) << c.name;
     }
+    // No answer at all: its own code, in words that stay as they were on the way to the session.
+    sg.set_listening(false);
+    TextResult<ServiceNode> unreachable = Fail("");
+    capture([&] { unreachable = run(probe_service_nodes(client, request())); });
+    ASSERT_FALSE(unreachable);
+    EXPECT_EQ(unreachable.error().code, ErrorCode::NodeDiscoveryUnreachable);
+    EXPECT_EQ(coded_failure_text(unreachable.error()), kDiscoveryUnreachable);
 }
 
 }  // namespace

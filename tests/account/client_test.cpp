@@ -312,7 +312,10 @@ TEST_F(AccountFlows, ErrorAnswers) {
     EXPECT_EQ(run(fetch_capabilities(client)).error().text(), kInvalidData);
     auto [s, c] = make_cancel_cell();
     peer.script("/v1/auth/sms/verify", {409, {}, R"({"code":"IDENTITY_CONFLICT","message":"taken"})"});
-    EXPECT_EQ(run(sms_verify(client, "c", "000123", c)).error().text(), "IDENTITY_CONFLICT: taken");
+    const auto conflict = run(sms_verify(client, "c", "000123", c));
+    EXPECT_EQ(conflict.error().text(), "IDENTITY_CONFLICT: taken");
+    // only a number to link is taken; a sign-in's conflict is the service's own refusal
+    EXPECT_NE(conflict.error().code, ErrorCode::PhoneTaken);
 }
 
 // A service that is down (nothing listens on its port) or failing (HTTP 500 with an error page)

@@ -91,8 +91,9 @@ TEST_F(SignedIn, PhoneLinking) {
 
     peer.script("/v1/auth/bind/sms/send", {409, {}, R"({"code":"IDENTITY_CONFLICT","message":"taken"})"});
     auto [s3, c3] = make_cancel_cell();
-    EXPECT_EQ(run(bind_sms_send(client, "+8613800001234", c3)).error().text(),
-              "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。");
+    const auto taken = run(bind_sms_send(client, "+8613800001234", c3));
+    EXPECT_EQ(taken.error().text(), "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。");
+    EXPECT_EQ(taken.error().code, ErrorCode::PhoneTaken);
     peer.script("/v1/auth/bind/sms/verify", {200, {}, R"({"bound":false})"});
     auto [s4, c4] = make_cancel_cell();
     EXPECT_EQ(run(bind_sms_verify(client, "c", "123456", c4)).error().text(), "绑定未确认，请重试");

@@ -30,7 +30,7 @@ protected:
         a.microphones = {DeviceChoice::off(), DeviceChoice::device("mic-1", "USB Mic"),
                          DeviceChoice::missing_by_label("Old Mic")};
         a.speak_input_index = 0;
-        a.outputs = {{"default", "系统默认 · Speakers"}, {"uid:hp", "Headphones"}};
+        a.outputs = {OutputOption::system_default("Speakers"), OutputOption::device("uid:hp", "Headphones")};
         a.voice_output_index = 0;
         a.listen_sources = {ListenSource::off(), ListenSource::meeting_bus(), ListenSource::system(),
                             ListenSource::process(7, "zoom.exe", "Zoom", 42), ListenSource::app("Teams")};

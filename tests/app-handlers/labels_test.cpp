@@ -86,18 +86,40 @@ TEST(Labels, ListenSourceReadiness) {
     }
 }
 
+// A row's label is made from its kind: the program's own words in the window's language, a
+// device's name as it is.
 TEST(Labels, DeviceLabelsTranslateOnlyTheApplicationsOwnTexts) {
-    const std::pair<const char*, const char*> english[] = {
-        {"", ""},
-        {"关闭", "Off"},
-        {"设备未连接 · Old Mic", "Device disconnected · Old Mic"},
-        {"系统默认 · Realtek Speakers", "System default · Realtek Speakers"},
-        {"系统默认（未找到扬声器）", "System default (no speaker found)"},
-        {"Realtek 扬声器", "Realtek 扬声器"},
+    using devices::DeviceChoice;
+    using devices::OutputOption;
+    const struct {
+        std::string zh, en;
+        std::optional<DeviceChoice> microphone;
+        std::optional<OutputOption> output;
+    } cases[] = {
+        {"", "", std::nullopt, OutputOption::device("uid:x", "")},
+        {"关闭", "Off", DeviceChoice::off(), std::nullopt},
+        {"设备未连接 · Old Mic", "Device disconnected · Old Mic", DeviceChoice::missing_by_label("Old Mic"),
+         OutputOption::missing("uid:old", "Old Mic")},
+        {"设备未连接 · mic-9", "Device disconnected · mic-9", DeviceChoice::missing_by_id("mic-9"), std::nullopt},
+        {"系统默认 · Realtek Speakers", "System default · Realtek Speakers", std::nullopt,
+         OutputOption::system_default("Realtek Speakers")},
+        {"系统默认（未找到扬声器）", "System default (no speaker found)", std::nullopt, OutputOption::system_default("")},
+        {"Realtek 扬声器", "Realtek 扬声器", DeviceChoice::device("r", "Realtek 扬声器"),
+         OutputOption::device("uid:r", "Realtek 扬声器")},
+        // a device named like the program's words is still only a name
+        {"设备未连接 · X", "设备未连接 · X", DeviceChoice::device("d", "设备未连接 · X"),
+         OutputOption::device("uid:d", "设备未连接 · X")},
     };
-    for (const auto& [zh, en] : english) {
-        EXPECT_EQ(actions::translate_device_label(zh, true), en);
-        EXPECT_EQ(actions::translate_device_label(zh, false), zh);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zh);
+        if (c.microphone) {
+            EXPECT_EQ(devices::device_choice_label(*c.microphone, true), c.en);
+            EXPECT_EQ(devices::device_choice_label(*c.microphone, false), c.zh);
+        }
+        if (c.output) {
+            EXPECT_EQ(devices::output_option_label(*c.output, true), c.en);
+            EXPECT_EQ(devices::output_option_label(*c.output, false), c.zh);
+        }
     }
 }
 
@@ -199,7 +221,7 @@ TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
     actions::AudioSelection a;
     a.microphones = {DeviceChoice::off(), DeviceChoice::missing_by_label("Old Mic"), DeviceChoice::device("x", "USB Mic")};
     a.listen_sources = {ListenSource::meeting_bus()};
-    a.outputs = {{"default", "系统默认（未找到扬声器）"}};
+    a.outputs = {devices::OutputOption::system_default("")};
     a.speak_input_index = 2;
     w().set_english_ui(true);
     actions::refresh_device_pickers(w(), a);

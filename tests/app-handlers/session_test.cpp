@@ -283,7 +283,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         *ctx->audio = both_routes_ready();
-        ctx->audio->outputs.push_back({"uid:hp", "设备未连接 · Headphones"});
+        ctx->audio->outputs.push_back(devices::OutputOption::missing("uid:hp", "Headphones"));
         ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
         w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
@@ -346,14 +346,14 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
     } cases[] = {
         {"output",
          [&] {
-             ctx->audio->outputs.push_back({"uid:hp", "设备未连接 · Headset B"});
+             ctx->audio->outputs.push_back(devices::OutputOption::missing("uid:hp", "Headset B"));
              ctx->audio->voice_output_index = static_cast<int>(ctx->audio->outputs.size()) - 1;
              ctx->audio->voice_output_ready = false;
              ctx->audio->voice_output_fault = "selected physical output unavailable: hp";
          },
          "译语输出不可用：设备未连接 · Headset B", "Translated-audio output unavailable: Device disconnected · Headset B",
          [&] {
-             ctx->audio->outputs.insert(ctx->audio->outputs.begin(), {"default", "系统默认"});
+             ctx->audio->outputs.insert(ctx->audio->outputs.begin(), devices::OutputOption::system_default("Speakers"));
              ++ctx->audio->voice_output_index;
              actions::select_voice_output_device(w(), *ctx, 0);
          }},

@@ -57,12 +57,20 @@ TEST(DeviceChoices, SavedMicrophoneKeys) {
 
 TEST(DeviceChoices, OutputOptions) {
     const auto devices = entries({{"spk-1", "Speakers"}, {"hp", "Headphones"}});
+    const auto labels = [](const std::vector<OutputOption>& options, bool english) {
+        std::vector<std::string> out;
+        for (const auto& o : options) out.push_back(output_option_label(o, english));
+        return out;
+    };
     auto options = output_device_options(devices, "hp");
-    EXPECT_EQ(options, (std::vector<OutputOption>{
-                           {"default", "系统默认 · Headphones"}, {"uid:spk-1", "Speakers"}, {"uid:hp", "Headphones"}}));
-    EXPECT_EQ(output_device_options({}, std::nullopt),
-              (std::vector<OutputOption>{{"default", "系统默认（未找到扬声器）"}}));
-    EXPECT_EQ(output_device_options(devices, "gone")[0].label, "系统默认（未找到扬声器）");
+    EXPECT_EQ(options, (std::vector<OutputOption>{OutputOption::system_default("Headphones"),
+                                                  OutputOption::device("uid:spk-1", "Speakers"),
+                                                  OutputOption::device("uid:hp", "Headphones")}));
+    EXPECT_EQ(labels(options, false), (std::vector<std::string>{"系统默认 · Headphones", "Speakers", "Headphones"}));
+    EXPECT_EQ(labels(options, true), (std::vector<std::string>{"System default · Headphones", "Speakers", "Headphones"}));
+    EXPECT_EQ(output_device_options({}, std::nullopt), (std::vector<OutputOption>{OutputOption::system_default("")}));
+    EXPECT_EQ(labels(output_device_options({}, std::nullopt), false), (std::vector<std::string>{"系统默认（未找到扬声器）"}));
+    EXPECT_EQ(output_option_label(output_device_options(devices, "gone")[0]), "系统默认（未找到扬声器）");
 
     EXPECT_EQ(find_or_add_output_option(options, "default"), 0u);
     EXPECT_EQ(find_or_add_output_option(options, "uid:hp"), 2u);
@@ -70,7 +78,9 @@ TEST(DeviceChoices, OutputOptions) {
     EXPECT_EQ(find_or_add_output_option(options, "hp"), 0u);
     EXPECT_EQ(options.size(), 3u);
     EXPECT_EQ(find_or_add_output_option(options, "uid:xyz"), 3u);
-    EXPECT_EQ(options.back(), (OutputOption{"uid:xyz", "设备未连接 · xyz"}));
+    EXPECT_EQ(options.back(), OutputOption::missing("uid:xyz", "xyz"));
+    EXPECT_EQ(output_option_label(options.back()), "设备未连接 · xyz");
+    EXPECT_EQ(output_option_label(options.back(), true), "Device disconnected · xyz");
 }
 
 TEST(DeviceChoices, ListenSources) {

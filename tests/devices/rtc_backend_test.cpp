@@ -2,6 +2,7 @@
 
 #include "devices/audio_devices.hpp"
 #include "devices/cable_lookup.hpp"
+#include "devices/texts.hpp"
 #include "pulse_admin.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/core/log.hpp"
@@ -15,18 +16,18 @@ public:
     Result<AudioStream, Error> open_sdk_playout_for(audio::DeviceSelection selection, std::shared_ptr<audio::PlaybackQueue>,
                                                     std::shared_ptr<audio::SpeakMonitor>) override {
         playouts.push_back(selection.text);
-        return Err("RTC", "RTC_OWNER_FAILED");
+        return Err(rtc_owner_failure(ErrorCode::RtcOwnerFailed));
     }
     Result<AudioStream, Error> open_sdk_microphone(audio::DeviceSelection, MicrophoneCaptureConsumer) override {
-        return Err("RTC", "RTC_OWNER_CLOSED");
+        return Err(rtc_owner_failure(ErrorCode::RtcOwnerClosed));
     }
     Result<AudioStream, Error> open_sdk_playout_default(audio::DeviceSelection, std::shared_ptr<audio::PlaybackQueue>) override {
-        return Err("RTC", "RTC_OWNER_FAILED");
+        return Err(rtc_owner_failure(ErrorCode::RtcOwnerFailed));
     }
     Result<AudioStream, Error> open_sdk_recording(audio::DeviceSelection, async::Sender<audio::CaptureBlock>) override {
-        return Err("RTC", "RTC_OWNER_FAILED");
+        return Err(rtc_owner_failure(ErrorCode::RtcOwnerFailed));
     }
-    Result<std::shared_ptr<RtcAudioOwner>, Error> shared_or_start() override { return Err("RTC", "RTC_OWNER_FAILED"); }
+    Result<std::shared_ptr<RtcAudioOwner>, Error> shared_or_start() override { return Err(rtc_owner_failure(ErrorCode::RtcOwnerFailed)); }
     std::vector<std::string> playouts;
 };
 

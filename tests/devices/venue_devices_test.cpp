@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "devices/texts.hpp"
 #include "devices/venue_devices.hpp"
 #include "pulse_admin.hpp"
 #include "vokari/audio/playback.hpp"
@@ -67,10 +68,17 @@ TEST(VenueDeviceFailures, AreToldByTheCodeTheyCarry) {
          ErrorCode::VenueMicrophoneUnavailable, "VENUE_MICROPHONE_UNAVAILABLE: 所选会场麦克风不可用，请重新选择"},
         {Error("VENUE_SPEAKERS_SHARED", "each venue output requires a different physical speaker"), Told::AsDevice,
          ErrorCode::VenueSpeakersShared, "VENUE_SPEAKERS_SHARED: each venue output requires a different physical speaker"},
-        {Error("RTC", "RTC_OWNER_CLOSED"), Told::BySdkCode, ErrorCode::None, "RTC_OWNER_CLOSED"},
-        {Error("RTC", "RTC_DEVICE_MISSING_OR_AMBIGUOUS"), Told::BySdkCode, ErrorCode::None,
+        {rtc_owner_failure(ErrorCode::RtcOwnerClosed), Told::BySdkCode, ErrorCode::None, "RTC_OWNER_CLOSED"},
+        {rtc_owner_failure(ErrorCode::RtcDeviceMissingOrAmbiguous), Told::BySdkCode, ErrorCode::None,
          "RTC_DEVICE_MISSING_OR_AMBIGUOUS"},
-        {Error("RTC", "RTC_IO:-3"), Told::AsDevice, ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: RTC_IO:-3"},
+        // a code with the SDK's number, or with another part's words, is a device failure
+        {rtc_owner_failure(Error(ErrorCode::RtcIo, -3, ""), "RTC_IO:-3"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
+         "AUDIO_DEVICE_FAILED: RTC_IO:-3"},
+        {rtc_owner_failure(Error(ErrorCode::RtcRendererAttach, "queue closed"), "queue closed"), Told::AsDevice,
+         ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: queue closed"},
+        // the words of a code decide nothing without the code
+        {Error("RTC", "RTC_OWNER_CLOSED"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
+         "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
         {Error("AUDIO_STREAM", "cubeb stream could not be opened"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
          "AUDIO_DEVICE_FAILED: cubeb stream could not be opened"},
         {Error("DEVICES", "RTC_OWNER_CLOSED"), Told::AsDevice, ErrorCode::AudioDeviceFailed,

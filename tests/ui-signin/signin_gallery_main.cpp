@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
                  show_panel(2);
                  set(root, "sms_cooldown", 45);
                  const QString taken = QStringLiteral("此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。");
-                 set_phone_line(root, vokari::ui::PhoneLoginStep::Refused, taken, taken);
+                 set_phone_line(root, vokari::ui::PhoneLoginStep::PhoneTaken, taken, taken);
              }},
             // The service's code stays in front of its message, in either language.
             {QStringLiteral("panel-wrong-code"), [=] {

@@ -366,10 +366,14 @@ Item {
                   set: { phone_login_words: "请输入有效的手机号", phone_login_step: WindowEnums.Refused,
                          phone_login_message: "请输入有效的手机号" },
                   phone: "请输入有效的手机号" },
-                { tag: "conflict is red", mode: 2, set: { phone_login_message: conflict }, phone: conflict, red: true },
+                { tag: "conflict is red", mode: 2,
+                  set: { phone_login_step: WindowEnums.PhoneTaken, phone_login_message: conflict }, phone: conflict, red: true },
                 { tag: "conflict plus a character is grey", mode: 2,
                   set: { phone_login_words: conflict + "!", phone_login_message: conflict + "!" },
                   phone: conflict + "!" },
+                // the step decides, not the words: the conflict's words as another line's are grey
+                { tag: "conflict words without their step are grey", mode: 2,
+                  set: { phone_login_words: conflict, phone_login_message: conflict }, phone: conflict },
             ]
         }
         function test_notices(data) {
@@ -388,6 +392,7 @@ Item {
         function test_conflict_notice_in_english() {
             win.write_for_test("login_method", 2)
             win.write_for_test("english_ui", true)
+            win.write_for_test("phone_login_step", WindowEnums.PhoneTaken)
             win.write_for_test("phone_login_message", "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。")
             const notice = content("PhoneSignInNotice")
             compare(notice.text, "This phone number belongs to another account. Please link an unregistered phone number.")

@@ -420,6 +420,8 @@ TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
         {true, Step::Refused, "RATE_LIMITED: ", true},
         // a text of our own, with no code, and a colon that is not after a code
         {true, Step::Refused, "Vokari 服务: 不可用", true},
+        // a number to link that another account holds: a refusal of its own step
+        {true, Step::PhoneTaken, "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。", true},
         {false, Step::Refused, "请输入有效的手机号", true},
         {false, Step::Refused, "发送验证码超时，请检查网络后重试", true},
         // the flow's own words keep a code-like start: only a service's refusal loses it
@@ -439,13 +441,14 @@ TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
         AccountController account(static_cast<AccountState&>(states.holder("phone_login_message")),
                                   static_cast<GeneralState&>(states.holder("english_ui")));
         if (c.service)
-            account.show_phone_refusal(QString::fromUtf8(c.message));
+            account.show_phone_refusal(QString::fromUtf8(c.message), c.step);
         else
             account.show_phone_message(c.step, QString::fromUtf8(c.message));
         states.link(&texts);
         texts.set_to_english(c.english);
         EXPECT_EQ(states.read("phone_login_message_display").toString(), QString::fromUtf8(c.shown ? c.shown : c.message));
         EXPECT_EQ(states.read("phone_login_failed").toBool(), c.failed);
+        EXPECT_EQ(states.read("phone_login_step").toInt(), static_cast<int>(c.step));
         // the decisions still read the whole message
         EXPECT_EQ(states.read("phone_login_message").toString(), QString::fromUtf8(c.message));
         // a cleared line is no refusal, whichever it was

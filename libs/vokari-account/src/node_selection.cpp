@@ -277,7 +277,8 @@ Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, 
         const bool timeout = answer.error().kind.timeout;
         log_line(stderr, fmt::format("VOKARI_NODE_DISCOVERY outcome={} elapsed_ms={}\n",
                                      timeout ? "timeout" : "network_error", elapsed_ms(started)));
-        co_return Fail(timeout ? kDiscoveryTimedOut : kDiscoveryUnreachable);
+        if (timeout) co_return Fail(ErrorCode::NodeDiscoveryTimeout, kDiscoveryTimedOut);
+        co_return Fail(ErrorCode::NodeDiscoveryUnreachable, kDiscoveryUnreachable);
     }
     const HttpResponse& response = *answer;
     if (response.status == 401 || response.status == 403) co_return Fail("登录或节点使用授权已失效，请刷新账户后重试");

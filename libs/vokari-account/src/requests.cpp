@@ -193,10 +193,15 @@ Task<TextResult<HttpResponse>> send_once(const AccountClient& client, HttpReques
     co_return std::move(*answer);
 }
 
+namespace {
+// The service's conflict on a link's number: the number belongs to another account.
+bool phone_taken(std::string_view path, const ServerError& error) {
+    return (path == "/v1/auth/bind/sms/send" || path == "/v1/auth/bind/sms/verify") && error.code == "IDENTITY_CONFLICT";
+}
+}  // namespace
+
 std::string api_error_text(std::string_view path, const ServerError& error) {
-    if ((path == "/v1/auth/bind/sms/send" || path == "/v1/auth/bind/sms/verify") && error.code == "IDENTITY_CONFLICT") {
-        return "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。";
-    }
+    if (phone_taken(path, error)) return "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。";
     return error.code + ": " + error.message;
 }
 
@@ -205,8 +210,10 @@ std::string status_text(unsigned status) { return std::to_string(status) + " " +
 AccountFailure error_answer_text(const HttpResponse& response) {
     if (response.body_complete) {
         if (auto error = ServerError::deserialize(response.body)) {
-            return AccountFailure(find_error_code(error->code).value_or(ErrorCode::None),
-                                  api_error_text(response.path, *error));
+            const ErrorCode code = phone_taken(response.path, *error)
+                                       ? ErrorCode::PhoneTaken
+                                       : find_error_code(error->code).value_or(ErrorCode::None);
+            return AccountFailure(code, api_error_text(response.path, *error));
         }
     }
     return AccountFailure("服务请求失败：" + status_text(response.status));

@@ -158,7 +158,10 @@ bool decided_at_home(ErrorCode code) {
         case ErrorCode::LoginCallbackFailed:
         case ErrorCode::LoginCallbackTimeout:
         case ErrorCode::ServiceRequestFailed:
-        case ErrorCode::ServiceRequestTimeout: return true;
+        case ErrorCode::ServiceRequestTimeout:
+        case ErrorCode::PhoneTaken:
+        case ErrorCode::NodeDiscoveryTimeout:
+        case ErrorCode::NodeDiscoveryUnreachable: return true;
         default: return false;
     }
 }

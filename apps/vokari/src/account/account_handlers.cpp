@@ -120,10 +120,17 @@ QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
     return qs(fmt::format("验证码已发送至 {}，{} 分钟内有效", sent.phone_masked, minutes));
 }
 
+// A refusal of the phone form, by its code: a number to link that another account holds has a
+// line of its own.
+void show_phone_refusal(const ui::MainWindow& w, const account::AccountFailure& failure) {
+    w.account_controller().show_phone_refusal(
+        qs(failure.text()), failure.code == ErrorCode::PhoneTaken ? ui::PhoneLoginStep::PhoneTaken : ui::PhoneLoginStep::Refused);
+}
+
 void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const TextResult<account::SmsSendResponse>& sent,
                     bool binding) {
     if (!sent) {
-        w.account_controller().show_phone_refusal(qs(sent.error().text()));
+        show_phone_refusal(w, sent.error());
         return;
     }
     challenge.set(sent->challenge_id);
@@ -442,7 +449,7 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
                 return;
             }
             if (!outcome) {
-                sw.account_controller().show_phone_refusal(qs(outcome.error().text()));
+                show_phone_refusal(sw, outcome.error());
                 return;
             }
             flows->bind_challenge.set(std::nullopt);

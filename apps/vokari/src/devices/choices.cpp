@@ -5,8 +5,10 @@
 namespace vokari::devices {
 
 namespace {
-constexpr const char* kMissingDevice = "设备未连接 · ";
+std::string missing_device(std::string_view name, bool english) {
+    return (english ? "Device disconnected · " : "设备未连接 · ") + std::string(name);
 }
+}  // namespace
 
 std::string device_choice_key(const DeviceChoice& choice) {
     switch (choice.kind) {
@@ -21,18 +23,14 @@ std::string device_choice_key(const DeviceChoice& choice) {
     return "off";
 }
 
-std::string device_choice_label(const DeviceChoice& choice) {
+std::string device_choice_label(const DeviceChoice& choice, bool english) {
     switch (choice.kind) {
-        case DeviceChoice::Kind::Off:
-            return "关闭";
-        case DeviceChoice::Kind::MissingByLabel:
-            return kMissingDevice + choice.label;
-        case DeviceChoice::Kind::Device:
-            return choice.name;
-        case DeviceChoice::Kind::MissingById:
-            return kMissingDevice + (choice.label.empty() ? choice.id : choice.label);
+        case DeviceChoice::Kind::Off: break;
+        case DeviceChoice::Kind::MissingByLabel: return missing_device(choice.label, english);
+        case DeviceChoice::Kind::Device: return choice.name;
+        case DeviceChoice::Kind::MissingById: return missing_device(choice.label.empty() ? choice.id : choice.label, english);
     }
-    return "关闭";
+    return english ? "Off" : "关闭";
 }
 
 std::vector<DeviceChoice> device_choices_from(const std::vector<DeviceEntry>& devices) {
@@ -102,24 +100,35 @@ std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> cho
     return "uid:" + chosen.id;
 }
 
+std::string output_option_label(const OutputOption& option, bool english) {
+    switch (option.kind) {
+        case OutputOption::Kind::Default:
+            if (option.name.empty()) return english ? "System default (no speaker found)" : "系统默认（未找到扬声器）";
+            return (english ? "System default · " : "系统默认 · ") + option.name;
+        case OutputOption::Kind::Device: return option.name;
+        case OutputOption::Kind::Missing: return missing_device(option.name, english);
+    }
+    return option.name;
+}
+
 std::vector<OutputOption> output_device_options(const std::vector<DeviceEntry>& devices,
                                                 const std::optional<std::string>& default_id) {
-    std::string label = "系统默认（未找到扬声器）";
+    std::string name;
     if (default_id) {
         for (const auto& d : devices) {
             if (d.id == *default_id) {
-                label = "系统默认 · " + d.name;
+                name = d.name;
                 break;
             }
         }
     }
-    std::vector<OutputOption> out{{"default", std::move(label)}};
+    std::vector<OutputOption> out{OutputOption::system_default(std::move(name))};
     append_device_options(out, devices);
     return out;
 }
 
 void append_device_options(std::vector<OutputOption>& options, const std::vector<DeviceEntry>& devices) {
-    for (const auto& d : devices) options.push_back({"uid:" + d.id, d.name});
+    for (const auto& d : devices) options.push_back(OutputOption::device("uid:" + d.id, d.name));
 }
 
 std::size_t find_or_add_output_option(std::vector<OutputOption>& options, const std::string& key) {
@@ -128,7 +137,7 @@ std::size_t find_or_add_output_option(std::vector<OutputOption>& options, const 
         if (options[i].id == key) return i;
     }
     if (key.size() > 4 && key.starts_with("uid:")) {
-        options.push_back({key, kMissingDevice + key.substr(4)});
+        options.push_back(OutputOption::missing(key, key.substr(4)));
         return options.size() - 1;
     }
     return 0;

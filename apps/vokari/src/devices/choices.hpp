@@ -2,6 +2,7 @@
 // The three audio pickers: microphone, listen output and listen source. A saved key whose
 // device or application is gone gets an entry of its own and stays selected.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ struct DeviceChoice {
 };
 
 std::string device_choice_key(const DeviceChoice& choice);
-std::string device_choice_label(const DeviceChoice& choice);
+// The row's label by its kind, as output_option_label words it ("关闭", "设备未连接 · USB Mic").
+std::string device_choice_label(const DeviceChoice& choice, bool english = false);
 
 // Off, then one entry per filtered capture device.
 Result<std::vector<DeviceChoice>, Error> input_device_choices();
@@ -44,10 +46,22 @@ std::size_t resolve_saved_device_choice(std::vector<DeviceChoice>& choices, cons
 std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> choices, const std::string& key);
 
 struct OutputOption {
+    // The system's default output, a listed device, or a saved device that is not listed.
+    enum class Kind : std::uint8_t { Default, Device, Missing };
     std::string id;  // the key
-    std::string label;
+    Kind kind = Kind::Device;
+    // Default: the device the system plays on now, empty when none is listed; Device: its name;
+    // Missing: the name it had when it was last seen, else its id.
+    std::string name;
     bool operator==(const OutputOption&) const = default;
+
+    static OutputOption system_default(std::string name) { return {"default", Kind::Default, std::move(name)}; }
+    static OutputOption device(std::string id, std::string name) { return {std::move(id), Kind::Device, std::move(name)}; }
+    static OutputOption missing(std::string id, std::string name) { return {std::move(id), Kind::Missing, std::move(name)}; }
 };
+// The row's label by its kind: the device's name as it is, the program's own words in Chinese or,
+// for the window in English, in English ("系统默认 · Speakers", "System default · Speakers").
+std::string output_option_label(const OutputOption& option, bool english = false);
 
 std::vector<OutputOption> output_device_options(const std::vector<DeviceEntry>& devices,
                                                 const std::optional<std::string>& default_id);

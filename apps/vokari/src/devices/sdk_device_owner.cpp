@@ -51,7 +51,7 @@ Result<AudioStream, Error> SdkDeviceOwner::open_playout(audio::DeviceSelection s
     auto status = std::make_shared<audio::StreamStatus>();
     auto opened = owner_.call(
         rtc_desktop::sdk_command::open_playout(key_of(selection), std::move(queue), venue, std::move(monitor), status));
-    if (!opened) return Err(kRtcError, rtc_desktop::reply_text(opened.error()));
+    if (!opened) return Err(rtc_owner_failure(opened.error(), rtc_desktop::reply_text(opened.error())));
     return stream_of(rtc_desktop::sdk_device_stream(owner_, rtc_desktop::kPlayout, std::move(opened).value(), venue),
                      audio::DeviceDirection::Output, nullptr, std::move(status));
 }
@@ -67,7 +67,7 @@ Result<AudioStream, Error> SdkDeviceOwner::open_recording(audio::DeviceSelection
     auto status = std::make_shared<audio::StreamStatus>();
     auto opened =
         owner_.call(rtc_desktop::sdk_command::open_recording(key_of(selection), std::move(writer), venue, status));
-    if (!opened) return Err(kRtcError, rtc_desktop::reply_text(opened.error()));
+    if (!opened) return Err(rtc_owner_failure(opened.error(), rtc_desktop::reply_text(opened.error())));
     return stream_of(rtc_desktop::sdk_device_stream(owner_, rtc_desktop::kRecording, std::move(opened).value(), venue),
                      audio::DeviceDirection::Input, std::move(worker), std::move(status));
 }
@@ -101,8 +101,8 @@ Result<AudioStream, Error> SdkDeviceOwner::open_sdk_recording(audio::DeviceSelec
 Result<std::shared_ptr<RtcAudioOwner>, Error> SdkDeviceOwner::shared_or_start() {
     if (!owner_.ended()) return std::shared_ptr<RtcAudioOwner>(shared_from_this());
     auto renewed = renew_ ? renew_() : owner_.shared_or_start();
-    if (!renewed) return Err(kRtcError, rtc_desktop::reply_text(renewed.error()));
-    if (renewed->ended()) return Err(kRtcError, std::string("RTC_OWNER_CLOSED"));
+    if (!renewed) return Err(rtc_owner_failure(renewed.error(), rtc_desktop::reply_text(renewed.error())));
+    if (renewed->ended()) return Err(rtc_owner_failure(ErrorCode::RtcOwnerClosed));
     return std::shared_ptr<RtcAudioOwner>(std::make_shared<SdkDeviceOwner>(std::move(renewed).value(), renew_));
 }
 

@@ -14,11 +14,9 @@ namespace {
 std::string code_kind(ErrorCode code) { return std::string(error_code_name(code)); }
 
 // The SDK's owner answers with its own codes ("RTC_OWNER_CLOSED") or with a code and a number
-// ("RTC_IO:-3"); only a bare code is one the run tells as it is.
-bool is_sdk_code(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
+// ("RTC_IO:-3"); only a code without a number is one the run tells as it is.
+bool told_by_sdk_code(const Error& error) {
+    return error.kind == kRtcError && error.code != ErrorCode::None && !error.number;
 }
 
 Result<std::vector<AudioStream>, Error> open_speakers_on(const audio::AudioController& controller,
@@ -94,7 +92,7 @@ Result<VenueStreams, VenueDeviceFailure> open_devices(VenueDeviceRequest request
     Result<AudioStream, Error> capture = Err(kDevicesError, "");
     if (request.rtc_mode) {
         auto got = request.rtc_owner ? request.rtc_owner() : Result<std::shared_ptr<RtcAudioOwner>, Error>(
-                                                                 Err(kRtcError, "RTC_OWNER_CLOSED"));
+                                                                 Err(rtc_owner_failure(ErrorCode::RtcOwnerClosed)));
         if (!got) return failed(got.error());
         owner = std::move(got).value();
         capture = owner->open_sdk_recording(selection, request.destination);
@@ -111,8 +109,9 @@ Result<VenueStreams, VenueDeviceFailure> open_devices(VenueDeviceRequest request
 }  // namespace venue_session
 
 VenueDeviceFailure VenueDeviceFailure::of(const Error& error) {
-    if (error.kind == kRtcError && is_sdk_code(error.message)) return {Told::BySdkCode, ErrorCode::None, error.message};
-    const ErrorCode found = error.code;
+    if (told_by_sdk_code(error)) return {Told::BySdkCode, ErrorCode::None, error.message};
+    // The owner's code with the SDK's number is no finding of the check's: a device failure.
+    const ErrorCode found = error.kind == kRtcError ? ErrorCode::None : error.code;
     return {Told::AsDevice, found == ErrorCode::None ? ErrorCode::AudioDeviceFailed : found, error.message};
 }
 

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "vokari/account/node_selection.hpp"
 #include "vokari/providers/redact.hpp"
 
 namespace vokari::app {
@@ -183,15 +182,15 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
         case K::Message: break;
     }
     // The code it was raised with, or read where its text entered (providers::passed_failure);
-    // the stops' and the account's words that have no code of their own are known by their spelling.
+    // the stops' words that have no code of their own are known by their spelling.
     const std::string_view name = error.text;
     const ErrorCode code = error.code != C::None ? error.code : code_named(name);
     if (code == C::StartCancelled || code == C::SessionStopped) return std::nullopt;
     if (const FailureRow* row = failure_row(code); reported_by_code(row)) {
         return SessionErrorReport{std::string(error_code_name(code)), row->reason};
     }
-    if (name == account::kDiscoveryTimedOut) return SessionErrorReport{std::nullopt, Reason::Timeout};
-    if (name == account::kDiscoveryUnreachable) return SessionErrorReport{std::nullopt, Reason::Network};
+    if (code == C::NodeDiscoveryTimeout) return SessionErrorReport{std::nullopt, Reason::Timeout};
+    if (code == C::NodeDiscoveryUnreachable) return SessionErrorReport{std::nullopt, Reason::Network};
     return SessionErrorReport{std::nullopt, Reason::Protocol};
 }
 

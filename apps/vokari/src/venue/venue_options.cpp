@@ -8,7 +8,6 @@
 #include "settings/settings.hpp"
 #include "settings/voice_options.hpp"
 #include "voices/voice_library.hpp"
-#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::venue {
 
@@ -58,8 +57,7 @@ std::optional<VenueOption> unlisted_input(const std::string& key, const VenueDev
     std::string name(by_id ? key.substr(4) : named_input(key));
     if (const auto seen = by_id ? devices.input_names.find(name) : devices.input_names.end(); seen != devices.input_names.end())
         name = seen->second;
-    std::string label = "设备未连接 · " + name;
-    return VenueOption{key, english ? runtime_text::translate_runtime_text(label, true) : std::move(label)};
+    return VenueOption{key, devices::device_choice_label(devices::DeviceChoice::missing_by_label(std::move(name)), english)};
 }
 
 }  // namespace
@@ -86,8 +84,7 @@ std::vector<VenueOption> field_options(VenueField field, const VenueSettings& ve
         case VenueField::Output:
             // The system default's row names the device in the interface language.
             for (auto& o : devices::output_device_options(devices.outputs, devices.default_output)) {
-                std::string label = english && o.id == "default" ? runtime_text::translate_runtime_text(o.label, true)
-                                                                 : std::move(o.label);
+                std::string label = devices::output_option_label(o, english);
                 out.push_back({std::move(o.id), std::move(label)});
             }
             return out;

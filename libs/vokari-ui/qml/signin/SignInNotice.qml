@@ -10,8 +10,7 @@ Text {
     required property MainWindowInterface window
     property bool phone: false
 
-    readonly property string conflict_text: "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"
-    readonly property bool conflict: phone && window !== null && window.account.phone_login_message === conflict_text
+    readonly property bool conflict: phone && window !== null && window.account.phone_login_step === WindowEnums.PhoneTaken
 
     function google_text() {
         if (window.account.account_notice !== "")
@@ -24,7 +23,7 @@ Text {
     }
     function phone_text() {
         if (conflict)
-            return UiText.pick(conflict_text, "This phone number belongs to another account. Please link an unregistered phone number.")
+            return UiText.pick("此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。", "This phone number belongs to another account. Please link an unregistered phone number.")
         if (window.account.phone_login_message !== "")
             return window.general.phone_login_message_display
         if (window.account.sms_sign_in_available && window.account.login_method === WindowEnums.LinkPhone)

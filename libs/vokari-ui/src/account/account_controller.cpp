@@ -164,13 +164,13 @@ void AccountController::show_phone_message(PhoneLoginStep step, const QString& t
     show_phone_line(step, text, text);
 }
 
-void AccountController::show_phone_refusal(const QString& text) {
+void AccountController::show_phone_refusal(const QString& text, PhoneLoginStep step) {
     // The service's words enter the window here, once: the code before its message is for the
     // log and the decisions that read the whole line, the form shows the message.
     static const QRegularExpression kServiceCode(QStringLiteral("^[A-Z][A-Z0-9_]*: (?=.)"));
     QString words = text;
     words.remove(kServiceCode);
-    show_phone_line(PhoneLoginStep::Refused, text, words);
+    show_phone_line(step, text, words);
 }
 
 void AccountController::clear_phone_message() { show_phone_line(PhoneLoginStep::NoLine, QString(), QString()); }

@@ -44,7 +44,9 @@ QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode
 
 bool sign_in_required(bool startup_state_loaded, bool signed_in) { return startup_state_loaded && !signed_in; }
 
-bool phone_login_failed(PhoneLoginStep step) { return step == PhoneLoginStep::Refused; }
+bool phone_login_failed(PhoneLoginStep step) {
+    return step == PhoneLoginStep::Refused || step == PhoneLoginStep::PhoneTaken;
+}
 
 QString phone_login_message_display(const RuntimeTextBridge* texts, const QString& words) {
     return translated(texts, words);

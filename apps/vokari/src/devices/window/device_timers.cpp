@@ -356,8 +356,10 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
     const bool output_missing = output >= listed_outputs;
     // A saved output that went away is named as it was while it was there, not by its id.
-    if (outputs.size() > listed_outputs && sel.device_names.contains(outputs[output].id.substr(4))) {
-        outputs[output].label = actions::endpoint_label(outputs[output].id.substr(4), {}, false, sel.device_names);
+    if (outputs.size() > listed_outputs) {
+        if (const auto seen = sel.device_names.find(outputs[output].id.substr(4)); seen != sel.device_names.end()) {
+            outputs[output].name = seen->second;
+        }
     }
 
     // A microphone choice that changed goes to the follower: the device during a session, else a

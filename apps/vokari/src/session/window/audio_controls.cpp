@@ -10,16 +10,11 @@
 
 #include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
-#include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::actions {
-
-namespace {
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-}  // namespace
 
 std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::Direction direction) {
     return commands.stop(direction);
@@ -82,16 +77,6 @@ bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
     return follower_ready && follower_key == "uid:" + choice.id;
 }
 
-std::string translate_device_label(std::string_view label, bool english) {
-    if (label.empty()) return {};
-    if (label == "关闭") return english ? "Off" : "关闭";
-    if (label == "系统默认" || label == "系统默认（未找到扬声器）" || starts_with(label, "系统默认 · ") ||
-        starts_with(label, "设备未连接 · ")) {
-        return english ? runtime_text::translate_runtime_text(label, true) : std::string(label);
-    }
-    return std::string(label);
-}
-
 std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english, const DeviceNames& known) {
     if (id.empty()) return english ? "Not configured" : "未配置";
     for (const auto& [endpoint_id, name] : endpoints) {
@@ -134,14 +119,14 @@ void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& 
     const bool english = window.get_english_ui();
     QStringList microphones;
     for (const auto& m : audio.microphones) {
-        microphones << qs(translate_device_label(devices::device_choice_label(m), english));
+        microphones << qs(devices::device_choice_label(m, english));
     }
     QStringList sources;
     for (const auto& s : audio.listen_sources) {
         sources << qs(listen_source_option_label(s, english, audio.meeting_bus_available));
     }
     QStringList outputs;
-    for (const auto& o : audio.outputs) outputs << qs(translate_device_label(o.label, english));
+    for (const auto& o : audio.outputs) outputs << qs(devices::output_option_label(o, english));
     window.set_speak_input_devices(microphones);
     window.set_listen_sources(sources);
     window.set_voice_output_devices(outputs);

@@ -42,8 +42,6 @@ bool listen_choice_ready(const ListenSource& choice, bool session_active, bool m
 bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
                              const std::optional<std::string>& follower_key, bool follower_ready);
 
-// Device names pass unchanged; the application's own labels are translated.
-std::string translate_device_label(std::string_view label, bool english);
 
 // The display name of an endpoint, "未配置" for no id, or the disconnected label with the name
 // the device had when it was last seen (no name: the label alone; never the id).

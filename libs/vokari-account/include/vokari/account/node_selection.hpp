@@ -11,7 +11,7 @@
 
 namespace vokari::account {
 
-// The failures of a discovery that got no answer; the session's error mapping tells them apart.
+// The words of a discovery that got no answer (NodeDiscoveryTimeout, NodeDiscoveryUnreachable).
 inline constexpr const char* kDiscoveryTimedOut = "翻译链路配置请求超时，请稍后重试";
 inline constexpr const char* kDiscoveryUnreachable = "翻译链路配置连接失败，请稍后重试";
 

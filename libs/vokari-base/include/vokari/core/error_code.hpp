@@ -173,6 +173,11 @@ enum class ErrorCode : std::uint8_t {
     // a request to the product's service that got no answer: no connection, a broken one, none in time
     ServiceRequestFailed,
     ServiceRequestTimeout,
+    // a phone number to link that already belongs to another account
+    PhoneTaken,
+    // the service-node list that got no answer: none in time, no connection
+    NodeDiscoveryTimeout,
+    NodeDiscoveryUnreachable,
     // (end of account and sign-in)
     // RTC desktop, managed meeting and venue
     // the RTC owner: a command its thread could not take or run, the thread itself, the
@@ -468,6 +473,9 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::LoginCallbackTimeout, "LOGIN_CALLBACK_TIMEOUT"},
     {ErrorCode::ServiceRequestFailed, "SERVICE_REQUEST_FAILED"},
     {ErrorCode::ServiceRequestTimeout, "SERVICE_REQUEST_TIMEOUT"},
+    {ErrorCode::PhoneTaken, "PHONE_TAKEN"},
+    {ErrorCode::NodeDiscoveryTimeout, "NODE_DISCOVERY_TIMEOUT"},
+    {ErrorCode::NodeDiscoveryUnreachable, "NODE_DISCOVERY_UNREACHABLE"},
     // (end of account and sign-in)
     // RTC desktop, managed meeting and venue
     {ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"},

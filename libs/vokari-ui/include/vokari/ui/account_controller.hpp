@@ -108,8 +108,9 @@ public:
     // The phone line at `step`, in the flow's own words.
     void show_phone_message(PhoneLoginStep step, const QString& text);
     // The phone line refused by the service: `text` is its "CODE: message" (or the program's own
-    // sentence for a failure without one); the form shows the message.
-    void show_phone_refusal(const QString& text);
+    // sentence for a failure without one); the form shows the message. `step` is PhoneTaken
+    // when the service said the number to link belongs to another account.
+    void show_phone_refusal(const QString& text, PhoneLoginStep step = PhoneLoginStep::Refused);
     void clear_phone_message();
 
 signals:
