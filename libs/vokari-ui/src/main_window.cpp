@@ -14,6 +14,7 @@
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/theme.hpp"
+#include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_reactions.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "vokari/ui/window_states.hpp"
@@ -39,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -317,7 +319,16 @@ SettingsController& MainWindow::settings_controller() const {
 }
 
 void MainWindow::settle_reactions() const {
-    if (WindowReactions* reactions = core_->reactions()) reactions->settle();
+    std::vector<DeferredReactions*> queues;
+    if (WindowReactions* reactions = core_->reactions()) queues.push_back(&reactions->queue());
+    // One queue's reactions may write what another follows: each settles again while any waits.
+    constexpr int max_rounds = 64;
+    const auto waiting = [&queues] {
+        return std::any_of(queues.begin(), queues.end(), [](const DeferredReactions* q) { return q->waiting() > 0; });
+    };
+    for (int round = 0; round < max_rounds && waiting(); ++round) {
+        for (DeferredReactions* queue : queues) queue->settle();
+    }
 }
 
 QObject* MainWindow::state_holder(std::string_view name) const {

@@ -20,15 +20,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <exception>
 
 namespace vokari::ui {
 
 namespace {
-
-// A reaction that keeps re-arming reactions would never settle; past this many passes the rest is
-// left to the turns of the loop, which keep running.
-constexpr int max_passes = 64;
 
 QVariantList eight_false() {
     QVariantList flags;
@@ -134,55 +129,6 @@ WindowReactions::WindowReactions(const MainWindow& window)
 
 WindowReactions::~WindowReactions() = default;
 
-template <class Holder, class T>
-void WindowReactions::react(Holder* holder, void (Holder::*changed)(), T (Holder::*read)() const,
-                            std::function<void(T now)> reaction) {
-    const std::size_t index = reactions_.size();
-    reactions_.push_back({[holder, read, kept = (holder->*read)(), reaction = std::move(reaction)]() mutable {
-        const T now = (holder->*read)();
-        if (now == kept) return;
-        kept = now;
-        reaction(now);
-    }});
-    connect(holder, changed, this, [this, index] { mark(index); });
-}
-
-void WindowReactions::mark(std::size_t index) {
-    Reaction& reaction = reactions_[index];
-    if (reaction.waiting) return;
-    reaction.waiting = true;
-    // Queued on this object: reactions that are gone run nothing.
-    QMetaObject::invokeMethod(this, [this, index] { run(index); }, Qt::QueuedConnection);
-}
-
-void WindowReactions::run(std::size_t index) {
-    Reaction& reaction = reactions_[index];
-    // Already run by a settle.
-    if (!reaction.waiting) return;
-    reaction.waiting = false;
-    try {
-        reaction.run_if_changed();
-    } catch (const std::exception& e) {
-        qWarning("A reaction of the window failed: %s", e.what());
-    } catch (...) {
-        qWarning("A reaction of the window failed");
-    }
-}
-
-void WindowReactions::settle() {
-    if (settling_) return;
-    settling_ = true;
-    for (int pass = 0; pass < max_passes && waiting() > 0; ++pass) {
-        for (std::size_t i = 0; i < reactions_.size(); ++i) run(i);
-    }
-    settling_ = false;
-    if (waiting() > 0) qWarning("The window's reactions did not settle within %d passes", max_passes);
-}
-
-int WindowReactions::waiting() const {
-    return int(std::count_if(reactions_.begin(), reactions_.end(), [](const Reaction& r) { return r.waiting; }));
-}
-
 void WindowReactions::install() {
     SessionState* session = states_.session;
     AccountState* account = states_.account;
@@ -195,13 +141,13 @@ void WindowReactions::install() {
     AccountController* sign_in = peers_.account;
     const auto close_pickers = [pickers](std::initializer_list<Picker> shut) { pickers->close_pickers(shut); };
 
-    react<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in, [=](bool now) {
+    queue_.follow<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in, [=](bool now) {
         session->set_start_blocked(false);
         if (now) return;
         general->set_region_picker_open(false);
         port->cancel_audio_preparation();
     });
-    react<GeneralState, bool>(general, &GeneralState::device_picker_open_changed, &GeneralState::device_picker_open,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::device_picker_open_changed, &GeneralState::device_picker_open,
                               [=](bool now) {
                                   if (now) {
                                       devices->set_device_picker_highlight(devices->device_picker_selected_row());
@@ -212,29 +158,29 @@ void WindowReactions::install() {
                                   if (devices->device_picker_has_role() && devices->device_picker_role() != 0) return;
                                   port->focus(Scope::Window);
                               });
-    react<GeneralState, bool>(general, &GeneralState::contact_page_visible_changed, &GeneralState::contact_page_visible,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::contact_page_visible_changed, &GeneralState::contact_page_visible,
                               [=](bool now) {
                                   if (now) port->reload_support_qr();
                               });
-    react<DevicesState, bool>(devices, &DevicesState::language_routes_open_changed, &DevicesState::language_routes_open,
+    queue_.follow<DevicesState, bool>(devices, &DevicesState::language_routes_open_changed, &DevicesState::language_routes_open,
                               [=](bool) {
                                   devices->set_route_menu_open_flags(eight_false());
                                   if (devices->language_picker_slot_mode()) close_pickers({Picker::Language});
                               });
-    react<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance, [=](bool now) {
+    queue_.follow<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance, [=](bool now) {
         if (!now) return;
         account->set_api_key_extra_input(QString());
         account->set_api_key_input(QString());
         account->set_key_dialog_workspace_text(account->workspace_id_text());
     });
-    react<GeneralState, bool>(general, &GeneralState::language_picker_open_changed, &GeneralState::language_picker_open,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::language_picker_open_changed, &GeneralState::language_picker_open,
                               [=](bool now) {
                                   if (now)
                                       port->sync_language_picker_selection();
                                   else
                                       port->focus(Scope::Window);
                               });
-    react<GeneralState, bool>(general, &GeneralState::sign_in_required_changed, &GeneralState::sign_in_required,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::sign_in_required_changed, &GeneralState::sign_in_required,
                               [=](bool now) {
                                   if (now) {
                                       general->set_settings_visible(false);
@@ -253,25 +199,25 @@ void WindowReactions::install() {
                                       setup->set_hifi_guide_focus_token(saturating_increment(setup->hifi_guide_focus_token()));
                                   }
                               });
-    react<AccountState, bool>(account, &AccountState::managed_service_changed, &AccountState::managed_service,
+    queue_.follow<AccountState, bool>(account, &AccountState::managed_service_changed, &AccountState::managed_service,
                               [=](bool) { session->set_start_blocked(false); });
-    react<GeneralState, bool>(general, &GeneralState::meeting_app_setup_available_changed,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::meeting_app_setup_available_changed,
                               &GeneralState::meeting_app_setup_available, [=](bool now) {
                                   if (now) return;
                                   general->set_meeting_app_example_open(false);
                                   setup->set_setup_popover_open(false);
                               });
-    react<GeneralState, bool>(general, &GeneralState::meeting_app_example_open_changed,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::meeting_app_example_open_changed,
                               &GeneralState::meeting_app_example_open, [=](bool now) {
                                   if (now && !general->meeting_app_setup_available()) general->set_meeting_app_example_open(false);
                                   if (!general->meeting_app_example_open()) port->focus(Scope::Window);
                               });
-    react<AccountState, ServiceProvider>(account, &AccountState::service_provider_changed, &AccountState::service_provider,
+    queue_.follow<AccountState, ServiceProvider>(account, &AccountState::service_provider_changed, &AccountState::service_provider,
                                          [=](ServiceProvider) {
                                              close_pickers({Picker::VoiceList});
                                              general->set_voice_settings_error(QString());
                                          });
-    react<GeneralState, bool>(general, &GeneralState::service_picker_open_changed, &GeneralState::service_picker_open,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::service_picker_open_changed, &GeneralState::service_picker_open,
                               [=](bool now) {
                                   if (now) {
                                       const ServiceProvider shown = account->service_picker_for_venue()
@@ -283,13 +229,13 @@ void WindowReactions::install() {
                                       port->focus(Scope::Window);
                                   }
                               });
-    react<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active, [=](bool) {
+    queue_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active, [=](bool) {
         // Each step reads the flag afresh: a step may have changed it.
         if (session->session_active()) general->set_region_picker_open(false);
         if (session->session_active() && devices->language_picker_slot_mode()) close_pickers({Picker::Language});
         if (!session->session_active()) port->finish_archive_session();
     });
-    react<GeneralState, bool>(general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible,
                               [=](bool now) {
                                   devices->set_monitor_volume_dragging(false);
                                   devices->set_route_menu_open_flags(eight_false());
@@ -307,22 +253,22 @@ void WindowReactions::install() {
                                       general->set_pending_page_index(-1);
                                   }
                               });
-    react<GeneralState, SettingsPage>(general, &GeneralState::settings_page_changed, &GeneralState::settings_page,
+    queue_.follow<GeneralState, SettingsPage>(general, &GeneralState::settings_page_changed, &GeneralState::settings_page,
                                       [=](SettingsPage) {
                                           general->set_settings_active_row(-1);
                                           general->set_pending_page_index(-1);
                                           close_pickers({Picker::VoiceList});
                                           devices->set_list_overlay_kind(VoiceContext::InSettings);
                                       });
-    react<DevicesState, bool>(devices, &DevicesState::monitor_volume_dragging_changed,
+    queue_.follow<DevicesState, bool>(devices, &DevicesState::monitor_volume_dragging_changed,
                               &DevicesState::monitor_volume_dragging, [=](bool now) {
                                   if (!now) port->set_monitor_volume(devices->monitor_volume());
                               });
-    react<GeneralState, bool>(general, &GeneralState::ear_monitor_panel_open_changed, &GeneralState::ear_monitor_panel_open,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::ear_monitor_panel_open_changed, &GeneralState::ear_monitor_panel_open,
                               [=](bool now) {
                                   if (!now) port->set_monitor_volume(devices->monitor_volume());
                               });
-    react<SessionState, SessionMode>(session, &SessionState::session_mode_changed, &SessionState::session_mode,
+    queue_.follow<SessionState, SessionMode>(session, &SessionState::session_mode_changed, &SessionState::session_mode,
                                      [=](SessionMode mode) {
                                          general->set_service_picker_open(false);
                                          close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
@@ -332,17 +278,17 @@ void WindowReactions::install() {
                                          if (mode != SessionMode::Archive) port->session_mode_changed(static_cast<int>(mode));
                                          if (mode == SessionMode::Venue && account->signed_in()) port->refresh_account_profile();
                                      });
-    react<GeneralState, bool>(general, &GeneralState::voice_training_open_changed, &GeneralState::voice_training_open,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::voice_training_open_changed, &GeneralState::voice_training_open,
                               [=](bool now) {
                                   if (now) port->create_voice();
                               });
-    react<GeneralState, bool>(general, &GeneralState::voice_library_open_changed, &GeneralState::voice_library_open,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::voice_library_open_changed, &GeneralState::voice_library_open,
                               [=](bool now) {
                                   if (now) return;
                                   general->set_reference_reading_active(false);
                                   port->request_voice_query();
                               });
-    react<GeneralState, bool>(general, &GeneralState::list_overlay_open_changed, &GeneralState::list_overlay_open,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::list_overlay_open_changed, &GeneralState::list_overlay_open,
                               [=](bool now) {
                                   if (now) {
                                       const int rows = int(devices->list_overlay_rows().size());
@@ -360,7 +306,7 @@ void WindowReactions::install() {
                                       port->focus(Scope::Window);
                                   }
                               });
-    react<GeneralState, bool>(general, &GeneralState::reference_reading_active_changed,
+    queue_.follow<GeneralState, bool>(general, &GeneralState::reference_reading_active_changed,
                               &GeneralState::reference_reading_active, [=](bool now) {
                                   if (now) {
                                       port->start_reference_reading();

@@ -2,18 +2,13 @@
 // The window's own reactions to changes of its states: closing what a change leaves without a
 // purpose, seeding a picker's highlight as it opens, handing the keyboard back, and telling the
 // application through the window's controllers.
-//
-// Each reaction follows one state's change signal and runs after the write, on the next turn of
-// the event loop, reading the states as the turn left them; it runs only when the value differs
-// from the one it last ran for, so a value that flips and flips back within one turn runs nothing.
-// A reaction's own writes are followed the same way.
+// They run as deferred reactions do: on the next turn, once per distinct value.
+#include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace vokari::ui {
 
@@ -51,30 +46,18 @@ public:
     explicit WindowReactions(const MainWindow& window);
     ~WindowReactions() override;
 
-    // Runs now, in the order they were made, the reactions that wait for the next turn, and then
-    // those that their writes make wait, until none waits. Nothing when called from a reaction.
-    void settle();
-
-    // How many reactions wait for the next turn.
-    int waiting() const;
+    // The reactions, waiting or not.
+    DeferredReactions& queue() { return queue_; }
+    void settle() { queue_.settle(); }
+    int waiting() const { return queue_.waiting(); }
 
 private:
-    struct Reaction {
-        std::function<void()> run_if_changed;
-        bool waiting = false;
-    };
-
-    template <class Holder, class T>
-    void react(Holder* holder, void (Holder::*changed)(), T (Holder::*read)() const, std::function<void(T now)> reaction);
     void install();
-    void mark(std::size_t index);
-    void run(std::size_t index);
 
     WindowActionStates states_;
     std::unique_ptr<WindowReactionPort> port_;
     PeerControllers peers_;
-    std::vector<Reaction> reactions_;
-    bool settling_ = false;
+    DeferredReactions queue_;
 };
 
 }  // namespace vokari::ui
