@@ -30,17 +30,12 @@ public:
     explicit RecordingPort(Calls& calls) : calls_(calls) {}
 
     void focus(KeyScope scope) override {
-        calls_.push_back(scope == KeyScope::DevicePicker    ? "focus device picker"
-                         : scope == KeyScope::ServicePicker ? "focus service picker"
-                         : scope == KeyScope::ListOverlay   ? "focus list overlay"
-                                                            : "focus window");
+        calls_.push_back(scope == KeyScope::ServicePicker ? "focus service picker" : "focus window");
     }
-    void sync_language_picker_selection() override { calls_.push_back("sync_language_picker_selection"); }
     void cancel_audio_preparation() override { calls_.push_back("cancel_audio_preparation"); }
     void reload_support_qr() override { calls_.push_back("reload_support_qr"); }
     void load_sign_in_options() override { calls_.push_back("load_sign_in_options"); }
     void finish_archive_session() override { calls_.push_back("finish_archive_session"); }
-    void set_monitor_volume(int volume) override { calls_.push_back("set_monitor_volume " + std::to_string(volume)); }
     void session_mode_changed(int mode) override { calls_.push_back("session_mode_changed " + std::to_string(mode)); }
     void refresh_account_profile() override { calls_.push_back("refresh_account_profile"); }
     void create_voice() override { calls_.push_back("create_voice"); }
@@ -81,7 +76,23 @@ struct Groups {
         reactions = std::make_unique<WindowReactions>(WindowActionStates{&session, &account, &general, &setup, &devices},
                                                       std::make_unique<RecordingPort>(calls),
                                                       PeerControllers{&pickers, &sign_in});
+        // The pickers' own reactions tell through their controller's signals.
+        QObject::connect(&pickers, &DevicesController::device_keys_wanted, [this] { calls.push_back("focus device picker"); });
+        QObject::connect(&pickers, &DevicesController::list_keys_wanted, [this] { calls.push_back("focus list overlay"); });
+        QObject::connect(&pickers, &DevicesController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        QObject::connect(&pickers, &DevicesController::monitor_volume_requested,
+                         [this](int volume) { calls.push_back("set_monitor_volume " + std::to_string(volume)); });
+        pickers.start_reacting();
     }
+
+    // As the window settles: each queue again while any waits.
+    void settle() {
+        for (int round = 0; round < 64 && waiting() > 0; ++round) {
+            reactions->settle();
+            pickers.reactions().settle();
+        }
+    }
+    int waiting() { return reactions->waiting() + pickers.reactions().waiting(); }
 };
 
 struct Case {
@@ -132,23 +143,6 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
              EXPECT_TRUE(g.general.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
          }},
-        {"the device picker opens on its current row",
-         [](Groups& g) {
-             // The current row of the list it opens on, the listen sources.
-             g.follow_inputs();
-             g.devices.set_listen_source_index(3);
-         },
-         [](Groups& g) { g.general.set_device_picker_open(true); },
-         {"focus device picker"},
-         [](Groups& g) { EXPECT_EQ(g.devices.device_picker_highlight(), 3); }},
-        {"a device picker closed over the settings leaves the keyboard there",
-         [](Groups& g) {
-             g.general.set_settings_visible(true);
-             g.general.set_device_picker_open(true);
-         },
-         [](Groups& g) { g.general.set_device_picker_open(false); },
-         {},
-         nullptr},
         {"the archive closes the pickers and tells nobody",
          [](Groups& g) {
              g.account.set_signed_in(true);
@@ -169,35 +163,6 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
          {"focus window", "session_mode_changed 2", "refresh_account_profile"},
          nullptr},
-        {"the list overlay's highlight stays inside its rows",
-         [](Groups& g) {
-             // Qwen's two voices, the one in use past their end.
-             g.follow_inputs();
-             g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
-             g.general.set_qwen_voice_options({QStringLiteral("a"), QStringLiteral("b")});
-             g.general.set_qwen_voice_index(5);
-         },
-         [](Groups& g) { g.general.set_list_overlay_open(true); },
-         {"focus list overlay"},
-         [](Groups& g) { EXPECT_EQ(g.devices.list_overlay_highlight(), 1); }},
-        {"a list overlay of a hosted panel gives the keyboard back to the panel",
-         [](Groups& g) {
-             g.devices.set_list_overlay_kind(VoiceContext::HostedPanel);
-             g.general.set_voice_panel_focus_token(4);
-             g.general.set_list_overlay_open(true);
-         },
-         [](Groups& g) { g.general.set_list_overlay_open(false); },
-         {},
-         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), 5); }},
-        {"the panel's focus token saturates",
-         [](Groups& g) {
-             g.devices.set_list_overlay_kind(VoiceContext::VenueVoices);
-             g.general.set_voice_panel_focus_token(std::numeric_limits<int>::max());
-             g.general.set_list_overlay_open(true);
-         },
-         [](Groups& g) { g.general.set_list_overlay_open(false); },
-         {},
-         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), std::numeric_limits<int>::max()); }},
         {"closing the settings closes the voice library, whose closing ends a reading",
          [](Groups& g) {
              g.general.set_settings_visible(true);
@@ -236,15 +201,6 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          close_notice,
          {},
          [](Groups& g) { expect_session(g, SessionPhase::Stopped, "已停止", "保存失败"); }},
-        {"the monitor volume is sent once the drag ends, as it stands then",
-         [](Groups& g) { g.devices.set_monitor_volume_dragging(true); },
-         [](Groups& g) {
-             g.devices.set_monitor_volume(40);
-             g.devices.set_monitor_volume_dragging(false);
-             g.devices.set_monitor_volume(55);
-         },
-         {"set_monitor_volume 55"},
-         nullptr},
         {"a low balance starts the key dialog empty on the current workspace",
          [](Groups& g) {
              g.account.set_api_key_input(QStringLiteral("sk-typed"));
@@ -264,9 +220,9 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
         g.start_reacting();
         c.change(g);
         EXPECT_TRUE(g.calls.empty()) << "a reaction ran inside the write";
-        g.reactions->settle();
+        g.settle();
         EXPECT_EQ(g.calls, c.calls);
-        EXPECT_EQ(g.reactions->waiting(), 0);
+        EXPECT_EQ(g.waiting(), 0);
         if (c.check) c.check(g);
     }
 }

@@ -182,6 +182,7 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
     core->adopt_reactions(std::make_unique<WindowReactions>(main));
+    main.devices_controller().start_reacting();
     // A dialog the first states opened keeps the keyboard.
     main.navigation().focus_window_keys();
     return main;
@@ -321,6 +322,7 @@ SettingsController& MainWindow::settings_controller() const {
 void MainWindow::settle_reactions() const {
     std::vector<DeferredReactions*> queues;
     if (WindowReactions* reactions = core_->reactions()) queues.push_back(&reactions->queue());
+    queues.push_back(&devices_controller().reactions());
     // One queue's reactions may write what another follows: each settles again while any waits.
     constexpr int max_rounds = 64;
     const auto waiting = [&queues] {

@@ -25,11 +25,6 @@ namespace vokari::ui {
 
 namespace {
 
-QVariantList eight_false() {
-    QVariantList flags;
-    for (int i = 0; i < 8; ++i) flags.append(false);
-    return flags;
-}
 
 template <class State>
 State* state_group(QObject* window, const char* group) {
@@ -52,21 +47,16 @@ public:
     explicit MainWindowReactionPort(MainWindowWeak window) : window_(std::move(window)) {}
 
     void focus(KeyScope scope) override {
-        const char* name = scope == KeyScope::DevicePicker    ? "device_picker_keys"
-                           : scope == KeyScope::ServicePicker ? "service_picker_keys"
-                           : scope == KeyScope::ListOverlay   ? "list_overlay_keys"
-                                                              : "main_key_scope";
-        with([name, scope](const MainWindow& w) {
+        with([scope](const MainWindow& w) {
             // The window's own keys go where the window says: to a modal dialog while one is up.
             if (scope == KeyScope::Window) {
                 w.navigation().focus_window_keys();
                 return;
             }
-            if (auto* item = w.window()->findChild<QQuickItem*>(QString::fromLatin1(name))) item->forceActiveFocus();
+            if (auto* item = w.window()->findChild<QQuickItem*>(QStringLiteral("service_picker_keys"))) {
+                item->forceActiveFocus();
+            }
         });
-    }
-    void sync_language_picker_selection() override {
-        with([](const MainWindow& w) { QMetaObject::invokeMethod(w.window(), "sync_language_picker_selection"); });
     }
     void cancel_audio_preparation() override {
         with([](const MainWindow& w) { w.session_controller().cancel_audio_preparation(); });
@@ -79,9 +69,6 @@ public:
     }
     void finish_archive_session() override {
         with([](const MainWindow& w) { w.history_controller().finish_open_session(); });
-    }
-    void set_monitor_volume(int volume) override {
-        with([volume](const MainWindow& w) { w.devices_controller().keep_monitor_volume(volume); });
     }
     void session_mode_changed(int mode) override {
         with([mode](const MainWindow& w) { w.session_controller().tell_mode_entered(static_cast<SessionMode>(mode)); });
@@ -147,25 +134,9 @@ void WindowReactions::install() {
         general->set_region_picker_open(false);
         port->cancel_audio_preparation();
     });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::device_picker_open_changed, &GeneralState::device_picker_open,
-                              [=](bool now) {
-                                  if (now) {
-                                      devices->set_device_picker_highlight(devices->device_picker_selected_row());
-                                      port->focus(Scope::DevicePicker);
-                                      return;
-                                  }
-                                  if (general->settings_visible()) return;
-                                  if (devices->device_picker_has_role() && devices->device_picker_role() != 0) return;
-                                  port->focus(Scope::Window);
-                              });
     queue_.follow<GeneralState, bool>(general, &GeneralState::contact_page_visible_changed, &GeneralState::contact_page_visible,
                               [=](bool now) {
                                   if (now) port->reload_support_qr();
-                              });
-    queue_.follow<DevicesState, bool>(devices, &DevicesState::language_routes_open_changed, &DevicesState::language_routes_open,
-                              [=](bool) {
-                                  devices->set_route_menu_open_flags(eight_false());
-                                  if (devices->language_picker_slot_mode()) close_pickers({Picker::Language});
                               });
     queue_.follow<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance, [=](bool now) {
         if (!now) return;
@@ -173,13 +144,6 @@ void WindowReactions::install() {
         account->set_api_key_input(QString());
         account->set_key_dialog_workspace_text(account->workspace_id_text());
     });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::language_picker_open_changed, &GeneralState::language_picker_open,
-                              [=](bool now) {
-                                  if (now)
-                                      port->sync_language_picker_selection();
-                                  else
-                                      port->focus(Scope::Window);
-                              });
     queue_.follow<GeneralState, bool>(general, &GeneralState::sign_in_required_changed, &GeneralState::sign_in_required,
                               [=](bool now) {
                                   if (now) {
@@ -238,7 +202,7 @@ void WindowReactions::install() {
     queue_.follow<GeneralState, bool>(general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible,
                               [=](bool now) {
                                   devices->set_monitor_volume_dragging(false);
-                                  devices->set_route_menu_open_flags(eight_false());
+                                  pickers->close_route_menus();
                                   general->set_ear_monitor_panel_open(false);
                                   if (now) {
                                       if (!account->low_balance()) account->set_key_dialog_venue(false);
@@ -260,14 +224,6 @@ void WindowReactions::install() {
                                           close_pickers({Picker::VoiceList});
                                           devices->set_list_overlay_kind(VoiceContext::InSettings);
                                       });
-    queue_.follow<DevicesState, bool>(devices, &DevicesState::monitor_volume_dragging_changed,
-                              &DevicesState::monitor_volume_dragging, [=](bool now) {
-                                  if (!now) port->set_monitor_volume(devices->monitor_volume());
-                              });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::ear_monitor_panel_open_changed, &GeneralState::ear_monitor_panel_open,
-                              [=](bool now) {
-                                  if (!now) port->set_monitor_volume(devices->monitor_volume());
-                              });
     queue_.follow<SessionState, SessionMode>(session, &SessionState::session_mode_changed, &SessionState::session_mode,
                                      [=](SessionMode mode) {
                                          general->set_service_picker_open(false);
@@ -287,24 +243,6 @@ void WindowReactions::install() {
                                   if (now) return;
                                   general->set_reference_reading_active(false);
                                   port->request_voice_query();
-                              });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::list_overlay_open_changed, &GeneralState::list_overlay_open,
-                              [=](bool now) {
-                                  if (now) {
-                                      const int rows = int(devices->list_overlay_rows().size());
-                                      const int current = devices->list_overlay_selected();
-                                      devices->set_list_overlay_highlight(std::max(0, std::min(current, rows - 1)));
-                                      port->focus(Scope::ListOverlay);
-                                      return;
-                                  }
-                                  if (general->settings_visible()) return;
-                                  if (static_cast<int>(devices->list_overlay_kind()) >=
-                                      static_cast<int>(VoiceContext::HostedPanel)) {
-                                      general->set_voice_panel_focus_token(
-                                          saturating_increment(general->voice_panel_focus_token()));
-                                  } else {
-                                      port->focus(Scope::Window);
-                                  }
                               });
     queue_.follow<GeneralState, bool>(general, &GeneralState::reference_reading_active_changed,
                               &GeneralState::reference_reading_active, [=](bool now) {

@@ -2,7 +2,8 @@
 // The window's own reactions to changes of its states: closing what a change leaves without a
 // purpose, seeding a picker's highlight as it opens, handing the keyboard back, and telling the
 // application through the window's controllers.
-// They run as deferred reactions do: on the next turn, once per distinct value.
+// They run as deferred reactions do: on the next turn, once per distinct value. The pickers'
+// own reactions are their controller's.
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
@@ -20,15 +21,13 @@ class WindowReactionPort {
 public:
     virtual ~WindowReactionPort() = default;
 
-    enum class KeyScope { Window, DevicePicker, ServicePicker, ListOverlay };
+    enum class KeyScope { Window, ServicePicker };
     virtual void focus(KeyScope scope) = 0;
-    virtual void sync_language_picker_selection() = 0;
 
     virtual void cancel_audio_preparation() = 0;
     virtual void reload_support_qr() = 0;
     virtual void load_sign_in_options() = 0;
     virtual void finish_archive_session() = 0;
-    virtual void set_monitor_volume(int volume) = 0;
     virtual void session_mode_changed(int mode) = 0;
     virtual void refresh_account_profile() = 0;
     virtual void create_voice() = 0;
