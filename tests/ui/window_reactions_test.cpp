@@ -7,8 +7,12 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/voices_controller.hpp"
+#include "vokari/ui/voices_state.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 #include "vokari/ui/window_reactions.hpp"
 
 #include <QCoreApplication>
@@ -35,16 +39,16 @@ public:
     void cancel_audio_preparation() override { calls_.push_back("cancel_audio_preparation"); }
     void reload_support_qr() override { calls_.push_back("reload_support_qr"); }
     void load_sign_in_options() override { calls_.push_back("load_sign_in_options"); }
-    void finish_archive_session() override { calls_.push_back("finish_archive_session"); }
-    void session_mode_changed(int mode) override { calls_.push_back("session_mode_changed " + std::to_string(mode)); }
-    void refresh_account_profile() override { calls_.push_back("refresh_account_profile"); }
-    void create_voice() override { calls_.push_back("create_voice"); }
-    void request_voice_query() override { calls_.push_back("request_voice_query"); }
-    void start_reference_reading() override { calls_.push_back("start_reference_reading"); }
-    void clear_reference_audio() override { calls_.push_back("clear_reference_audio"); }
 
 private:
     Calls& calls_;
+};
+
+// Every start may go ahead.
+class ReadyPort final : public WindowActionPort {
+public:
+    bool service_ready() const override { return true; }
+    bool live_routes_ready() const override { return true; }
 };
 
 // The state groups; the reactions are made after a case has arranged its start.
@@ -59,6 +63,12 @@ struct Groups {
     // The pickers' and the sign-in's own controllers, which the reactions close them through.
     DevicesController pickers{DevicesGroups{{&session, &account, &general, &setup, &devices}, &history}};
     AccountController sign_in{account, general};
+    WizardController wizard{setup, devices, general, session};
+    VoicesState voice_forms;
+    VoicesController voices{voice_forms};
+    ReadyPort ready;
+    SessionController sessions{WindowActionStates{&session, &account, &general, &setup, &devices}, ready,
+                               PeerControllers{&pickers, &sign_in}};
     std::unique_ptr<WindowReactions> reactions;
     std::unique_ptr<DerivedStates> derived;
 
@@ -83,6 +93,23 @@ struct Groups {
         QObject::connect(&pickers, &DevicesController::monitor_volume_requested,
                          [this](int volume) { calls.push_back("set_monitor_volume " + std::to_string(volume)); });
         pickers.start_reacting();
+        QObject::connect(&sessions, &SessionController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        QObject::connect(&sessions, &SessionController::session_ended, [this] { calls.push_back("finish_archive_session"); });
+        QObject::connect(&sessions, &SessionController::session_mode_entered, [this](SessionMode mode) {
+            calls.push_back("session_mode_changed " + std::to_string(static_cast<int>(mode)));
+        });
+        QObject::connect(&sign_in, &AccountController::profile_refresh_requested,
+                         [this] { calls.push_back("refresh_account_profile"); });
+        sessions.start_reacting();
+        QObject::connect(&voices, &VoicesController::training_form_requested, [this] { calls.push_back("create_voice"); });
+        QObject::connect(&voices, &VoicesController::library_closed, [this] { calls.push_back("request_voice_query"); });
+        QObject::connect(&voices, &VoicesController::reference_reading_requested,
+                         [this] { calls.push_back("start_reference_reading"); });
+        QObject::connect(&voices, &VoicesController::reference_clear_requested,
+                         [this] { calls.push_back("clear_reference_audio"); });
+        voices.start_reacting(general);
+        QObject::connect(&wizard, &WizardController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        wizard.start_reacting();
     }
 
     // As the window settles: each queue again while any waits.
@@ -90,9 +117,15 @@ struct Groups {
         for (int round = 0; round < 64 && waiting() > 0; ++round) {
             reactions->settle();
             pickers.reactions().settle();
+            sessions.reactions().settle();
+            voices.reactions().settle();
+            wizard.reactions().settle();
         }
     }
-    int waiting() { return reactions->waiting() + pickers.reactions().waiting(); }
+    int waiting() {
+        return reactions->waiting() + pickers.reactions().waiting() + sessions.reactions().waiting() +
+               voices.reactions().waiting() + wizard.reactions().waiting();
+    }
 };
 
 struct Case {
@@ -201,6 +234,26 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          close_notice,
          {},
          [](Groups& g) { expect_session(g, SessionPhase::Stopped, "已停止", "保存失败"); }},
+        {"the meeting app's setup withdrawn closes its example and popover, and the keyboard goes back",
+         [](Groups& g) {
+             // Offered on Windows, in a meeting.
+             g.follow_inputs();
+             g.general.set_windows_platform(true);
+             g.general.set_meeting_app_example_open(true);
+             g.setup.set_setup_popover_open(true);
+         },
+         [](Groups& g) { g.general.set_windows_platform(false); },
+         {"focus window"},
+         [](Groups& g) {
+             EXPECT_FALSE(g.general.meeting_app_example_open());
+             EXPECT_FALSE(g.setup.setup_popover_open());
+         }},
+        {"the meeting app's example does not open while its setup is not offered",
+         nullptr,
+         [](Groups& g) { g.general.set_meeting_app_example_open(true); },
+         // The opening that is undone, and then the closing it makes, each hand the keyboard back.
+         {"focus window", "focus window"},
+         [](Groups& g) { EXPECT_FALSE(g.general.meeting_app_example_open()); }},
         {"a low balance starts the key dialog empty on the current workspace",
          [](Groups& g) {
              g.account.set_api_key_input(QStringLiteral("sk-typed"));
@@ -234,12 +287,12 @@ TEST(WindowReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
     g.session.set_session_active(false);
     g.general.set_voice_training_open(true);
     g.general.set_voice_training_open(false);
-    g.reactions->settle();
+    g.settle();
     EXPECT_EQ(g.calls, Calls{});
     // The next real change runs, once.
     g.general.set_voice_training_open(true);
-    g.reactions->settle();
-    g.reactions->settle();
+    g.settle();
+    g.settle();
     EXPECT_EQ(g.calls, Calls{"create_voice"});
 }
 
@@ -258,9 +311,15 @@ TEST(WindowReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(g.calls, Calls{"create_voice"});
     // Reactions that are gone leave their posted turns empty.
-    g.general.set_reference_reading_active(true);
-    g.reactions.reset();
+    auto gone = std::make_unique<DeferredReactions>();
+    int ran = 0;
+    gone->follow<GeneralState, bool>(&g.general, &GeneralState::region_picker_open_changed,
+                                     &GeneralState::region_picker_open, [&ran](bool) { ++ran; });
+    g.general.set_region_picker_open(true);
+    EXPECT_EQ(gone->waiting(), 1);
+    gone.reset();
     QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ran, 0);
     EXPECT_EQ(g.calls, Calls{"create_voice"});
 }
 

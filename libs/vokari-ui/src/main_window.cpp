@@ -153,6 +153,35 @@ Status register_typeface() {
 
 }  // namespace
 
+namespace {
+
+// The controllers' reactions reach the window through a weak handle: the controllers live inside
+// the window and must not keep it alive.
+template <class Controller>
+void hand_keys_back(const MainWindow& main, Controller& controller) {
+    QObject::connect(&controller, &Controller::window_keys_wanted, &controller, [weak = main.as_weak()] {
+        if (auto w = weak.upgrade()) w->navigation().focus_window_keys();
+    });
+}
+
+void start_controller_reactions(const MainWindow& main, InterfaceWindow& window) {
+    DevicesController& pickers = main.devices_controller();
+    hand_keys_back(main, pickers);
+    pickers.start_reacting();
+    SessionController& session = main.session_controller();
+    hand_keys_back(main, session);
+    QObject::connect(&session, &SessionController::session_ended, &session, [weak = main.as_weak()] {
+        if (auto w = weak.upgrade()) w->history_controller().finish_open_session();
+    });
+    session.start_reacting();
+    main.voices_controller().start_reacting(*window.states().general());
+    WizardController& wizard = main.wizard_controller();
+    hand_keys_back(main, wizard);
+    wizard.start_reacting();
+}
+
+}  // namespace
+
 Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&)>& first_states) {
     if (Status s = ensure_application(); !s) return Unexpected<Error>{s.error()};
     if (Status s = register_typeface(); !s) return Unexpected<Error>{s.error()};
@@ -182,7 +211,7 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
     core->adopt_reactions(std::make_unique<WindowReactions>(main));
-    main.devices_controller().start_reacting();
+    start_controller_reactions(main, *window);
     // A dialog the first states opened keeps the keyboard.
     main.navigation().focus_window_keys();
     return main;
@@ -323,6 +352,9 @@ void MainWindow::settle_reactions() const {
     std::vector<DeferredReactions*> queues;
     if (WindowReactions* reactions = core_->reactions()) queues.push_back(&reactions->queue());
     queues.push_back(&devices_controller().reactions());
+    queues.push_back(&session_controller().reactions());
+    queues.push_back(&voices_controller().reactions());
+    queues.push_back(&wizard_controller().reactions());
     // One queue's reactions may write what another follows: each settles again while any waits.
     constexpr int max_rounds = 64;
     const auto waiting = [&queues] {

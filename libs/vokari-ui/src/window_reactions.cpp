@@ -5,7 +5,6 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
-#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -66,27 +65,6 @@ public:
     }
     void load_sign_in_options() override {
         with([](const MainWindow& w) { w.account_controller().load_sign_in_options(); });
-    }
-    void finish_archive_session() override {
-        with([](const MainWindow& w) { w.history_controller().finish_open_session(); });
-    }
-    void session_mode_changed(int mode) override {
-        with([mode](const MainWindow& w) { w.session_controller().tell_mode_entered(static_cast<SessionMode>(mode)); });
-    }
-    void refresh_account_profile() override {
-        with([](const MainWindow& w) { w.account_controller().refresh_profile(); });
-    }
-    void create_voice() override {
-        with([](const MainWindow& w) { w.voices_controller().open_training_form(); });
-    }
-    void request_voice_query() override {
-        with([](const MainWindow& w) { w.voices_controller().tell_library_closed(); });
-    }
-    void start_reference_reading() override {
-        with([](const MainWindow& w) { w.voices_controller().start_reference_reading(); });
-    }
-    void clear_reference_audio() override {
-        with([](const MainWindow& w) { w.voices_controller().clear_reference_audio(); });
     }
 
 private:
@@ -165,17 +143,6 @@ void WindowReactions::install() {
                               });
     queue_.follow<AccountState, bool>(account, &AccountState::managed_service_changed, &AccountState::managed_service,
                               [=](bool) { session->set_start_blocked(false); });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::meeting_app_setup_available_changed,
-                              &GeneralState::meeting_app_setup_available, [=](bool now) {
-                                  if (now) return;
-                                  general->set_meeting_app_example_open(false);
-                                  setup->set_setup_popover_open(false);
-                              });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::meeting_app_example_open_changed,
-                              &GeneralState::meeting_app_example_open, [=](bool now) {
-                                  if (now && !general->meeting_app_setup_available()) general->set_meeting_app_example_open(false);
-                                  if (!general->meeting_app_example_open()) port->focus(Scope::Window);
-                              });
     queue_.follow<AccountState, ServiceProvider>(account, &AccountState::service_provider_changed, &AccountState::service_provider,
                                          [=](ServiceProvider) {
                                              close_pickers({Picker::VoiceList});
@@ -193,12 +160,6 @@ void WindowReactions::install() {
                                       port->focus(Scope::Window);
                                   }
                               });
-    queue_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active, [=](bool) {
-        // Each step reads the flag afresh: a step may have changed it.
-        if (session->session_active()) general->set_region_picker_open(false);
-        if (session->session_active() && devices->language_picker_slot_mode()) close_pickers({Picker::Language});
-        if (!session->session_active()) port->finish_archive_session();
-    });
     queue_.follow<GeneralState, bool>(general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible,
                               [=](bool now) {
                                   devices->set_monitor_volume_dragging(false);
@@ -224,35 +185,6 @@ void WindowReactions::install() {
                                           close_pickers({Picker::VoiceList});
                                           devices->set_list_overlay_kind(VoiceContext::InSettings);
                                       });
-    queue_.follow<SessionState, SessionMode>(session, &SessionState::session_mode_changed, &SessionState::session_mode,
-                                     [=](SessionMode mode) {
-                                         general->set_service_picker_open(false);
-                                         close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
-                                         session->set_start_blocked(false);
-                                         account->set_key_dialog_venue(false);
-                                         port->focus(Scope::Window);
-                                         if (mode != SessionMode::Archive) port->session_mode_changed(static_cast<int>(mode));
-                                         if (mode == SessionMode::Venue && account->signed_in()) port->refresh_account_profile();
-                                     });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::voice_training_open_changed, &GeneralState::voice_training_open,
-                              [=](bool now) {
-                                  if (now) port->create_voice();
-                              });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::voice_library_open_changed, &GeneralState::voice_library_open,
-                              [=](bool now) {
-                                  if (now) return;
-                                  general->set_reference_reading_active(false);
-                                  port->request_voice_query();
-                              });
-    queue_.follow<GeneralState, bool>(general, &GeneralState::reference_reading_active_changed,
-                              &GeneralState::reference_reading_active, [=](bool now) {
-                                  if (now) {
-                                      port->start_reference_reading();
-                                      return;
-                                  }
-                                  general->set_voice_training_open(false);
-                                  port->clear_reference_audio();
-                              });
 }
 
 }  // namespace vokari::ui

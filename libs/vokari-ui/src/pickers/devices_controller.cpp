@@ -4,7 +4,6 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
-#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/picker_math.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_logic.hpp"
@@ -126,10 +125,6 @@ void DevicesController::set_window(QObject* window) {
     connect(this, &DevicesController::device_keys_wanted, window,
             [window] { focus_keys(window, "device_picker_keys"); });
     connect(this, &DevicesController::list_keys_wanted, window, [window] { focus_keys(window, "list_overlay_keys"); });
-    // The window's own keys go where the window says: to a modal dialog while one is up.
-    connect(this, &DevicesController::window_keys_wanted, window, [window] {
-        if (auto* navigation = window->property("navigation").value<NavigationController*>()) navigation->focus_window_keys();
-    });
     emit window_changed();
 }
 

@@ -3,7 +3,8 @@
 // purpose, seeding a picker's highlight as it opens, handing the keyboard back, and telling the
 // application through the window's controllers.
 // They run as deferred reactions do: on the next turn, once per distinct value. The pickers'
-// own reactions are their controller's.
+// the session's, the voice pages' and the meeting app setup's own reactions are their
+// controllers'.
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
@@ -27,13 +28,6 @@ public:
     virtual void cancel_audio_preparation() = 0;
     virtual void reload_support_qr() = 0;
     virtual void load_sign_in_options() = 0;
-    virtual void finish_archive_session() = 0;
-    virtual void session_mode_changed(int mode) = 0;
-    virtual void refresh_account_profile() = 0;
-    virtual void create_voice() = 0;
-    virtual void request_voice_query() = 0;
-    virtual void start_reference_reading() = 0;
-    virtual void clear_reference_audio() = 0;
 };
 
 class WindowReactions : public QObject {
