@@ -15,7 +15,6 @@
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
-#include "vokari/ui/window_reactions.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "vokari/ui/window_states.hpp"
 #include "live/caption_list_model.hpp"
@@ -164,7 +163,18 @@ void hand_keys_back(const MainWindow& main, Controller& controller) {
     });
 }
 
+// The controllers' reactions, from the states as the first states and the tree left them.
 void start_controller_reactions(const MainWindow& main, InterfaceWindow& window) {
+    AccountController& account = main.account_controller();
+    hand_keys_back(main, account);
+    QObject::connect(&account, &AccountController::service_picker_keys_wanted, &account, [weak = main.as_weak()] {
+        if (auto w = weak.upgrade()) {
+            if (auto* keys = w->window()->findChild<QQuickItem*>(QStringLiteral("service_picker_keys"))) {
+                keys->forceActiveFocus();
+            }
+        }
+    });
+    account.start_reacting();
     DevicesController& pickers = main.devices_controller();
     hand_keys_back(main, pickers);
     pickers.start_reacting();
@@ -178,6 +188,12 @@ void start_controller_reactions(const MainWindow& main, InterfaceWindow& window)
     WizardController& wizard = main.wizard_controller();
     hand_keys_back(main, wizard);
     wizard.start_reacting();
+    NavigationController& navigation = main.navigation();
+    hand_keys_back(main, navigation);
+    QObject::connect(&navigation, &NavigationController::support_qr_wanted, &navigation, [weak = main.as_weak()] {
+        if (auto w = weak.upgrade()) w->settings_controller().refresh_support_qr();
+    });
+    navigation.start_reacting();
 }
 
 }  // namespace
@@ -210,7 +226,6 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     component.completeCreate();
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
-    core->adopt_reactions(std::make_unique<WindowReactions>(main));
     start_controller_reactions(main, *window);
     // A dialog the first states opened keeps the keyboard.
     main.navigation().focus_window_keys();
@@ -349,12 +364,9 @@ SettingsController& MainWindow::settings_controller() const {
 }
 
 void MainWindow::settle_reactions() const {
-    std::vector<DeferredReactions*> queues;
-    if (WindowReactions* reactions = core_->reactions()) queues.push_back(&reactions->queue());
-    queues.push_back(&devices_controller().reactions());
-    queues.push_back(&session_controller().reactions());
-    queues.push_back(&voices_controller().reactions());
-    queues.push_back(&wizard_controller().reactions());
+    const std::vector<DeferredReactions*> queues{&account_controller().reactions(), &devices_controller().reactions(),
+                                                 &session_controller().reactions(), &voices_controller().reactions(),
+                                                 &wizard_controller().reactions(), &navigation().reactions()};
     // One queue's reactions may write what another follows: each settles again while any waits.
     constexpr int max_rounds = 64;
     const auto waiting = [&queues] {

@@ -200,6 +200,16 @@ void SessionController::start_reacting() {
     const auto close_pickers = [this](std::initializer_list<Picker> shut) {
         if (peers_.devices) peers_.devices->close_pickers(shut);
     };
+    reactions_.follow<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in,
+                                          [=, this](bool now) {
+                                              session->set_start_blocked(false);
+                                              if (now) return;
+                                              general->set_region_picker_open(false);
+                                              cancel_audio_preparation();
+                                          });
+    reactions_.follow<AccountState, bool>(account, &AccountState::managed_service_changed,
+                                          &AccountState::managed_service,
+                                          [session](bool) { session->set_start_blocked(false); });
     reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
                                           [=, this](bool) {
                                               // Each step reads the flag afresh: a step may have changed it.

@@ -172,6 +172,11 @@ void DevicesController::start_reacting() {
                                               close_route_menus();
                                               if (devices->language_picker_slot_mode()) close_pickers({Picker::Language});
                                           });
+    reactions_.follow<AccountState, ServiceProvider>(groups_.account, &AccountState::service_provider_changed,
+                                                     &AccountState::service_provider, [=, this](ServiceProvider) {
+                                                         close_pickers({Picker::VoiceList});
+                                                         general->set_voice_settings_error(QString());
+                                                     });
     reactions_.follow<GeneralState, bool>(general, &GeneralState::language_picker_open_changed,
                                           &GeneralState::language_picker_open, [this](bool now) {
                                               if (now)

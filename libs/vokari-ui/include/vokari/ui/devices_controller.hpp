@@ -140,7 +140,8 @@ public:
 
     // From here on the controller follows its pickers' states with its reactions: a picker that
     // opens seeds its highlight and takes the keyboard, one that closes hands it back, a routes
-    // panel that changes closes its menus, and the monitor volume is kept once the drag or the
+    // panel that changes closes its menus, a change of service shuts the voice list and its
+    // error, and the monitor volume is kept once the drag or the
     // panel ends. The states' values now are the ones they start from. Once.
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }

@@ -138,10 +138,11 @@ public:
     // The window's reaction to a change of mode tells the program through session_mode_entered.
     void tell_mode_entered(SessionMode mode);
 
-    // From here on the controller follows the session's states with its reactions: a session that
-    // starts closes the node picker and a slot's language picker, one that ends is told, and a
-    // change of mode closes the pickers and dialogs it leaves behind, hands the keyboard back and
-    // tells the program. The states' values now are the ones they start from. Once.
+    // From here on the controller follows the session's states with its reactions: a sign-in, a
+    // sign-out or a change of managed service lifts the start block (a sign-out also closes the
+    // node picker and cancels a preparation), a session that starts closes the node picker and a
+    // slot's language picker, one that ends is told, and a change of mode closes the pickers and
+    // dialogs it leaves behind, hands the keyboard back and tells the program. The states' values now are the ones they start from. Once.
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 

@@ -1,5 +1,5 @@
-// The window's change reactions on the typed state objects, without a window: when they run, and
-// what each change closes, seeds, focuses and tells.
+// The controllers' reactions to the window's typed state objects, without a window: when they run,
+// and what each change closes, seeds, focuses and tells.
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/derived_states.hpp"
@@ -7,13 +7,14 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/wizard_controller.hpp"
-#include "vokari/ui/window_reactions.hpp"
+#include "vokari/ui/deferred_reactions.hpp"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -28,21 +29,6 @@ namespace vokari::ui {
 namespace reactions_test {
 
 using Calls = std::vector<std::string>;
-
-class RecordingPort final : public WindowReactionPort {
-public:
-    explicit RecordingPort(Calls& calls) : calls_(calls) {}
-
-    void focus(KeyScope scope) override {
-        calls_.push_back(scope == KeyScope::ServicePicker ? "focus service picker" : "focus window");
-    }
-    void cancel_audio_preparation() override { calls_.push_back("cancel_audio_preparation"); }
-    void reload_support_qr() override { calls_.push_back("reload_support_qr"); }
-    void load_sign_in_options() override { calls_.push_back("load_sign_in_options"); }
-
-private:
-    Calls& calls_;
-};
 
 // Every start may go ahead.
 class ReadyPort final : public WindowActionPort {
@@ -60,16 +46,20 @@ struct Groups {
     SetupState setup;
     DevicesState devices;
     HistoryState history;
-    // The pickers' and the sign-in's own controllers, which the reactions close them through.
+    // The controllers whose reactions follow the groups.
     DevicesController pickers{DevicesGroups{{&session, &account, &general, &setup, &devices}, &history}};
     AccountController sign_in{account, general};
     WizardController wizard{setup, devices, general, session};
+    NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices},
+                                    PeerControllers{&pickers, &sign_in}};
     VoicesState voice_forms;
     VoicesController voices{voice_forms};
     ReadyPort ready;
     SessionController sessions{WindowActionStates{&session, &account, &general, &setup, &devices}, ready,
                                PeerControllers{&pickers, &sign_in}};
-    std::unique_ptr<WindowReactions> reactions;
+    // Every controller's queue, as the window settles them.
+    std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),
+                                           &voices.reactions(), &wizard.reactions(), &navigation.reactions()};
     std::unique_ptr<DerivedStates> derived;
 
     // The derived states follow their inputs from here on, as on the window.
@@ -83,9 +73,12 @@ struct Groups {
     }
 
     void start_reacting() {
-        reactions = std::make_unique<WindowReactions>(WindowActionStates{&session, &account, &general, &setup, &devices},
-                                                      std::make_unique<RecordingPort>(calls),
-                                                      PeerControllers{&pickers, &sign_in});
+        QObject::connect(&sign_in, &AccountController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        QObject::connect(&sign_in, &AccountController::service_picker_keys_wanted,
+                         [this] { calls.push_back("focus service picker"); });
+        QObject::connect(&sign_in, &AccountController::sign_in_options_requested,
+                         [this] { calls.push_back("load_sign_in_options"); });
+        sign_in.start_reacting();
         // The pickers' own reactions tell through their controller's signals.
         QObject::connect(&pickers, &DevicesController::device_keys_wanted, [this] { calls.push_back("focus device picker"); });
         QObject::connect(&pickers, &DevicesController::list_keys_wanted, [this] { calls.push_back("focus list overlay"); });
@@ -110,21 +103,22 @@ struct Groups {
         voices.start_reacting(general);
         QObject::connect(&wizard, &WizardController::window_keys_wanted, [this] { calls.push_back("focus window"); });
         wizard.start_reacting();
+        QObject::connect(&navigation, &NavigationController::support_qr_wanted,
+                         [this] { calls.push_back("reload_support_qr"); });
+        QObject::connect(&navigation, &NavigationController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        navigation.start_reacting();
     }
 
     // As the window settles: each queue again while any waits.
     void settle() {
         for (int round = 0; round < 64 && waiting() > 0; ++round) {
-            reactions->settle();
-            pickers.reactions().settle();
-            sessions.reactions().settle();
-            voices.reactions().settle();
-            wizard.reactions().settle();
+            for (DeferredReactions* queue : queues) queue->settle();
         }
     }
-    int waiting() {
-        return reactions->waiting() + pickers.reactions().waiting() + sessions.reactions().waiting() +
-               voices.reactions().waiting() + wizard.reactions().waiting();
+    int waiting() const {
+        int n = 0;
+        for (const DeferredReactions* queue : queues) n += queue->waiting();
+        return n;
     }
 };
 
@@ -151,19 +145,24 @@ void expect_session(Groups& g, SessionPhase phase, const char* status, const cha
     EXPECT_EQ(g.session.session_error_text(), QString::fromUtf8(error));
 }
 
-TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
+TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
     const std::vector<Case> cases{
         {"signing out closes the region picker and cancels a preparation",
          [](Groups& g) {
              g.account.set_signed_in(true);
              g.general.set_region_picker_open(true);
              g.session.set_start_blocked(true);
+             g.session.set_audio_preparing(true);
+             g.session.set_start_pending(true);
          },
          [](Groups& g) { g.account.set_signed_in(false); },
-         {"cancel_audio_preparation"},
+         {},
          [](Groups& g) {
              EXPECT_FALSE(g.general.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
+             // The preparation is cancelled.
+             EXPECT_FALSE(g.session.audio_preparing());
+             EXPECT_FALSE(g.session.start_pending());
          }},
         {"signing in only lifts the start block",
          [](Groups& g) {
@@ -254,6 +253,28 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          // The opening that is undone, and then the closing it makes, each hand the keyboard back.
          {"focus window", "focus window"},
          [](Groups& g) { EXPECT_FALSE(g.general.meeting_app_example_open()); }},
+        {"the contact page reloads its QR code as it shows",
+         [](Groups& g) {
+             g.follow_inputs();
+             g.general.set_settings_page(SettingsPage::ContactPage);
+         },
+         [](Groups& g) { g.general.set_settings_visible(true); },
+         {"reload_support_qr"},
+         nullptr},
+        {"a change of settings page shuts the voice list and forgets the active row",
+         [](Groups& g) {
+             g.general.set_settings_visible(true);
+             g.general.set_list_overlay_open(true);
+             g.general.set_settings_active_row(3);
+             g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+         },
+         [](Groups& g) { g.general.set_settings_page(SettingsPage::AccountPage); },
+         {},
+         [](Groups& g) {
+             EXPECT_FALSE(g.general.list_overlay_open());
+             EXPECT_EQ(g.general.settings_active_row(), -1);
+             EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettings);
+         }},
         {"a low balance starts the key dialog empty on the current workspace",
          [](Groups& g) {
              g.account.set_api_key_input(QStringLiteral("sk-typed"));
@@ -280,7 +301,7 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
     }
 }
 
-TEST(WindowReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
+TEST(ControllerReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
     Groups g;
     g.start_reacting();
     g.session.set_session_active(true);
@@ -296,7 +317,7 @@ TEST(WindowReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
     EXPECT_EQ(g.calls, Calls{"create_voice"});
 }
 
-TEST(WindowReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
+TEST(ControllerReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "reactions";
