@@ -62,7 +62,7 @@ TEST(ReserveShortfall, FollowsServiceWindowPriceAndFunds) {
         {"Gemini has no managed price", G, 60000, 1000, 10'000, 10'000, 0, 0, unknown},
         {"OpenAI has no managed price", O, 60000, 1000, 10'000, 10'000, 0, 0, unknown},
         {"no funds for Qwen", Q, 60000, 1000, 0, 0, 0, 0, true},
-        {"code 7 is Doubao", handlers::provider_of(7), 60000, 1000, 1000, 1000, 0, 0, false},
+        {"code 7 is Doubao", actions::provider_of(7), 60000, 1000, 1000, 1000, 0, 0, false},
         {"no price for the service", D, 60000, 0, 10'000, 10'000, 0, 0, unknown},
     };
     for (const auto& c : cases) {
@@ -74,7 +74,7 @@ TEST(ReserveShortfall, FollowsServiceWindowPriceAndFunds) {
         p.wallet.available_micro = c.available;
         p.wallet.reserved_micro = c.reserved;
         p.session_reserved_micro = c.session_reserved;
-        EXPECT_EQ(controller::funds_short_of_reserve(p, c.provider), c.short_of_reserve);
+        EXPECT_EQ(wiring::funds_short_of_reserve(p, c.provider), c.short_of_reserve);
     }
 }
 
@@ -92,7 +92,7 @@ protected:
     void apply(const std::optional<account::Profile>& p, bool personal = false,
                api::ProviderKind provider = api::ProviderKind::Doubao,
                std::array<bool, 4> keys = {}) {
-        controller::apply_account_status(w(), p, personal, provider, keys);
+        wiring::apply_account_status(w(), p, personal, provider, keys);
     }
     bool flag(const char* name) const { return w().state_holder(name)->property(name).toBool(); }
 };
@@ -209,7 +209,7 @@ TEST_F(AccountStatusTest, PersonalKeyReadyFollowsModeAndTheSelectedServicesKey) 
         {"personal, Qwen key present", true, api::ProviderKind::Qwen, {false, false, false, true}, true},
         {"personal, only another service's key", true, api::ProviderKind::Qwen, {true, false, false, false}, false},
         {"Gemini with its key: ready, yet not open", true, api::ProviderKind::Gemini, {false, true, false, false}, true},
-        {"code 7 takes the Doubao key", true, handlers::provider_of(7), {true, false, false, false}, true},
+        {"code 7 takes the Doubao key", true, actions::provider_of(7), {true, false, false, false}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,13 +288,13 @@ TEST_F(AccountStatusTest, ARequiredUpdateEndsWhatRunsThroughItsStopSteps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int meeting_stops = 0, venue_stops = 0;
-        const controller::SessionStops stops{[&] { ++meeting_stops; }, [&] { ++venue_stops; }};
+        const wiring::SessionStops stops{[&] { ++meeting_stops; }, [&] { ++venue_stops; }};
         w().set_update_version(QString());
         w().set_session_active(c.meeting);
         w().set_venue_live(c.venue);
         account::Profile p = funded_profile();
         p.client_update = account::Notice{"n", {"9.9.0", 1}, "Update", "m", official_page("/d"), c.required};
-        controller::apply_account_status(w(), p, false, api::ProviderKind::Doubao, {}, stops);
+        wiring::apply_account_status(w(), p, false, api::ProviderKind::Doubao, {}, stops);
         EXPECT_EQ(meeting_stops, c.required && c.meeting ? 1 : 0);
         EXPECT_EQ(venue_stops, c.required && c.venue ? 1 : 0);
         EXPECT_EQ(w().get_session_active(), c.meeting && !c.required);
@@ -322,7 +322,7 @@ TEST(RechargeLinks, CacheIsPerUserUntilExpiry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        controller::RechargeLinkCache cache;
+        wiring::RechargeLinkCache cache;
         cache.store({"https://x/account/recharge", "u1", c.expires});
         EXPECT_EQ(cache.usable(c.user, c.now).has_value(), c.usable);
         EXPECT_EQ(cache.drop_expired(c.now), c.expires > 0 && c.now >= c.expires);
@@ -350,7 +350,7 @@ TEST(RechargeLinks, OnlyHttpsPagesOnTheProductsHostsOpen) {
         {"https://127.0.0.1:8443/" + std::string(2048, 'a'), false},
         {"-https://127.0.0.1:8443/", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(controller::openable_service_page(c.url, service), c.open) << c.url;
+    for (const auto& c : cases) EXPECT_EQ(wiring::openable_service_page(c.url, service), c.open) << c.url;
 }
 
 class AccountPagesTest : public AccountClientTest {
@@ -361,7 +361,7 @@ protected:
 
         // Start-up's own wiring, with a recording browser.
         area.wire(w(), *ctx, *flows);
-        pages = std::make_shared<controller::AccountPages>();
+        pages = std::make_shared<wiring::AccountPages>();
         pages->link = link;
         pages->generation = flows->generation;
         pages->follow = flows->follow;
@@ -389,10 +389,10 @@ protected:
     }
 
     void sign_in() {
-        handlers::send_sms_code(w(), flows);
+        actions::send_sms_code(w(), flows);
         ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
         w().write_for_test("sms_code", QStringLiteral("123456"));
-        handlers::verify_sms_code(w(), flows);
+        actions::verify_sms_code(w(), flows);
         ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
         ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
         w().set_account_notice(QString());
@@ -404,8 +404,8 @@ protected:
     std::string shown(const char* name) const { return text(prop(name)); }
     std::string recharge_page() const { return peer.base_url() + "/account/recharge?intent=rci_abcdefghijklmnop"; }
 
-    controller::AccountArea area{link};
-    std::shared_ptr<controller::AccountPages> pages;
+    wiring::AccountArea area{link};
+    std::shared_ptr<wiring::AccountPages> pages;
     std::vector<std::string> opened;
     std::optional<std::string> browser_error;
     std::int64_t now_ms = 1'000'000;
@@ -416,9 +416,9 @@ protected:
 TEST_F(AccountPagesTest, ASecondRechargeClickWhileTheLinkIsRequestedStartsNothing) {
     sign_in();
     peer.set_delay("/v1/auth/recharge-intent", std::chrono::milliseconds(200));
-    controller::open_recharge(w(), pages);
+    wiring::open_recharge(w(), pages);
     EXPECT_TRUE(w().get_recharge_link_pending());
-    controller::open_recharge(w(), pages);
+    wiring::open_recharge(w(), pages);
     ASSERT_TRUE(wait_opened(1)) << text(prop("account_notice"));
     ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
     settle();
@@ -427,13 +427,13 @@ TEST_F(AccountPagesTest, ASecondRechargeClickWhileTheLinkIsRequestedStartsNothin
     EXPECT_FALSE(w().get_recharge_link_pending());
 
     // Once the answer came, the next click goes ahead.
-    controller::open_recharge(w(), pages);
+    wiring::open_recharge(w(), pages);
     ASSERT_TRUE(wait_opened(2)) << text(prop("account_notice"));
 }
 
 TEST_F(AccountPagesTest, RechargeIssuesOneLinkAndReusesIt) {
     sign_in();
-    controller::open_recharge(w(), pages);
+    wiring::open_recharge(w(), pages);
     EXPECT_EQ(refreshes, 1);
     ASSERT_TRUE(pages->follow->pending);
     EXPECT_EQ(pages->follow->pending->user_id, "u-1001");
@@ -441,13 +441,13 @@ TEST_F(AccountPagesTest, RechargeIssuesOneLinkAndReusesIt) {
     EXPECT_EQ(opened[0], recharge_page());
     EXPECT_TRUE(text(prop("recharge_link")).empty());
 
-    controller::open_recharge(w(), pages);
+    wiring::open_recharge(w(), pages);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], recharge_page());
     EXPECT_EQ(peer.requests_to("/v1/auth/recharge-intent").size(), 1u);
 
     // Sign-out forgets the link: the next recharge asks the service again.
-    handlers::sign_out(w(), flows, nullptr);
+    actions::sign_out(w(), flows, nullptr);
     ASSERT_TRUE(pump_until([this] { return shown("account_notice") == "已退出登录"; }));
     EXPECT_FALSE(area.recharge_link()->usable("u-1001", now_ms));
     EXPECT_FALSE(w().get_signed_in());
@@ -456,7 +456,7 @@ TEST_F(AccountPagesTest, RechargeIssuesOneLinkAndReusesIt) {
 TEST_F(AccountPagesTest, ExpiredLinkIsNeverOpened) {
     sign_in();
     peer.set_recharge_expiry(now_ms);  // expires the moment it arrives
-    controller::open_recharge(w(), pages);
+    wiring::open_recharge(w(), pages);
     ASSERT_TRUE(pump_until([this] { return !shown("account_notice").empty(); }));
     EXPECT_EQ(text(prop("account_notice")), "充值链接已过期，请重试");
     EXPECT_TRUE(opened.empty());
@@ -467,21 +467,21 @@ TEST_F(AccountPagesTest, BrowserFailureShowsTheLinkForCopyingUntilItExpires) {
     sign_in();
     peer.set_recharge_expiry(now_ms + 60'000);
     browser_error = "无法打开系统浏览器";
-    controller::open_recharge(w(), pages);
+    wiring::open_recharge(w(), pages);
     ASSERT_TRUE(pump_until([this] { return !shown("recharge_link").empty(); }));
     EXPECT_EQ(text(prop("recharge_link")), recharge_page());
     // The browser's reason is the notice at the page's foot, and a background refresh of the
     // account leaves it there.
     EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接或重试打开");
-    handlers::refresh_account_profile(w(), flows);
+    actions::refresh_account_profile(w(), flows);
     ASSERT_TRUE(pump_until([this] { return !flows->profile_refresh_busy.load(); }));
     settle();
     EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接或重试打开");
 
-    controller::reopen_browser(w(), pages);
+    wiring::reopen_browser(w(), pages);
     EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接后手动打开");
     browser_error.reset();
-    controller::reopen_browser(w(), pages);
+    wiring::reopen_browser(w(), pages);
     EXPECT_EQ(text(prop("account_notice")), "已重新打开浏览器");
     EXPECT_TRUE(text(prop("recharge_link")).empty());
     EXPECT_EQ(opened.size(), 3u);
@@ -489,7 +489,7 @@ TEST_F(AccountPagesTest, BrowserFailureShowsTheLinkForCopyingUntilItExpires) {
 
     // The account timer takes the shown link away once it has expired.
     w().set_recharge_link(QString::fromStdString(recharge_page()));
-    controller::AccountTimers timers(controller::AccountTimers::Deps{
+    wiring::AccountTimers timers(wiring::AccountTimers::Deps{
         w().as_weak(), link, ctx->settings, ctx->personal_key_mode, area.writer(), flows->follow,
         [] { return std::chrono::steady_clock::now(); }, area.recharge_link(), [this] { return now_ms; }});
     timers.poll_account_binding();
@@ -503,7 +503,7 @@ TEST_F(AccountPagesTest, BrowserFailureShowsTheLinkForCopyingUntilItExpires) {
 TEST_F(AccountPagesTest, ReopenWithNothingCachedAsksForANewLink) {
     sign_in();
     w().set_recharge_link(QStringLiteral("stale"));
-    controller::reopen_browser(w(), pages);
+    wiring::reopen_browser(w(), pages);
     EXPECT_TRUE(text(prop("recharge_link")).empty());
     ASSERT_TRUE(wait_opened(1)) << text(prop("account_notice"));
     EXPECT_EQ(opened[0], recharge_page());
@@ -511,7 +511,7 @@ TEST_F(AccountPagesTest, ReopenWithNothingCachedAsksForANewLink) {
 
 TEST_F(AccountPagesTest, RechargePageIsOpenedAtItsOwnPathWithTheQueryKept) {
     sign_in();
-    controller::open_recharge_page(w(), pages, {peer.base_url() + "/elsewhere?intent=rci_x#top", "u-1001", 0});
+    wiring::open_recharge_page(w(), pages, {peer.base_url() + "/elsewhere?intent=rci_x#top", "u-1001", 0});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], peer.base_url() + "/account/recharge?intent=rci_x");
 
@@ -528,43 +528,43 @@ TEST_F(AccountPagesTest, RechargePageIsOpenedAtItsOwnPathWithTheQueryKept) {
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         w().set_account_notice(QString());
-        controller::open_recharge_page(w(), pages, {c.url, "u-1001", 0});
+        wiring::open_recharge_page(w(), pages, {c.url, "u-1001", 0});
         EXPECT_EQ(text(prop("account_notice")), "充值网页地址无效");
     }
     EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(AccountPagesTest, WithoutTheServiceNothingOpens) {
-    auto offline = std::make_shared<controller::AccountPages>(*pages);
-    offline->link = std::make_shared<controller::AccountLink>();
-    controller::open_recharge(w(), offline);
+    auto offline = std::make_shared<wiring::AccountPages>(*pages);
+    offline->link = std::make_shared<wiring::AccountLink>();
+    wiring::open_recharge(w(), offline);
     EXPECT_EQ(text(prop("account_notice")), "Vokari 服务不可用");
     w().set_account_notice(QString());
-    controller::reopen_browser(w(), offline);
+    wiring::reopen_browser(w(), offline);
     EXPECT_EQ(text(prop("account_notice")), "Vokari 服务不可用");
     EXPECT_TRUE(opened.empty());
 
     // The usage page falls back to the official web site.
-    controller::open_usage_page(w(), offline);
+    wiring::open_usage_page(w(), offline);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], official_page("/account/usage"));
 }
 
 TEST_F(AccountPagesTest, UsagePageIsTheServicesOwn) {
-    controller::open_usage_page(w(), pages);
+    wiring::open_usage_page(w(), pages);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], peer.base_url() + "/account/usage");
     EXPECT_TRUE(text(prop("account_notice")).empty());
     browser_error = "无法打开系统浏览器";
-    controller::open_usage_page(w(), pages);
+    wiring::open_usage_page(w(), pages);
     // Not opened: the address is there to copy, and "Open again" hands it back.
     const std::string usage = peer.base_url() + "/account/usage";
     EXPECT_EQ(text(prop("usage_page_link")), usage);
     EXPECT_TRUE(text(prop("account_notice")).empty());
-    controller::reopen_page_link(w(), pages, usage);
+    wiring::reopen_page_link(w(), pages, usage);
     EXPECT_EQ(text(prop("usage_page_link")), usage);
     browser_error.reset();
-    controller::reopen_page_link(w(), pages, usage);
+    wiring::reopen_page_link(w(), pages, usage);
     EXPECT_TRUE(text(prop("usage_page_link")).empty());
     EXPECT_EQ(opened.size(), 4u);
 }
@@ -591,7 +591,7 @@ TEST_F(AccountPagesTest, OnlyTheProgramsOwnPagesOpenAgain) {
         opened.clear();
         browser_error = "无法打开系统浏览器";
         w().set_google_page_link(QString::fromStdString(c.link));
-        controller::reopen_page_link(w(), pages, c.link);
+        wiring::reopen_page_link(w(), pages, c.link);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
         // Refused, or still not opened: a refused address is never left to copy.
         EXPECT_EQ(text(prop("google_page_link")), c.opens ? c.link : "");
@@ -603,10 +603,10 @@ TEST_F(AccountPagesTest, AServiceWithoutHttpsSendsTheUsagePageToTheOfficialSite)
     options.base_url = "http://127.0.0.1:" + std::to_string(peer.port());
     auto made = account::AccountClient::create(std::move(options));
     ASSERT_TRUE(made) << made.error();
-    auto plain = std::make_shared<controller::AccountPages>(*pages);
-    plain->link = std::make_shared<controller::AccountLink>();
+    auto plain = std::make_shared<wiring::AccountPages>(*pages);
+    plain->link = std::make_shared<wiring::AccountLink>();
     plain->link->attach(std::move(made).value());
-    controller::open_usage_page(w(), plain);
+    wiring::open_usage_page(w(), plain);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], official_page("/account/usage"));
 }
@@ -637,7 +637,7 @@ TEST_F(AccountPagesTest, DownloadOpensOnlyOfficialAddresses) {
         w().set_update_required(c.required);
         w().set_update_page_url(QString::fromStdString(c.url));
         w().set_update_error_text(QStringLiteral("before"));
-        controller::download_update(w(), pages);
+        wiring::download_update(w(), pages);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
         EXPECT_EQ(text(prop("update_error_text")), c.error);
         EXPECT_EQ(w().state_holder("update_available")->property("update_available").toBool(), c.available_after);
@@ -657,14 +657,14 @@ TEST_F(AccountPagesTest, SignInOptionsAnnounceOnlyARequiredUpdate) {
     w().set_update_available(false);
     w().set_update_version(QString());
     peer.set_client_update(notice(false));
-    handlers::load_sign_in_options(w(), flows);
+    actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(peer.wait_requests("/v1/client-update", 1));
     ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
     settle();
     EXPECT_FALSE(w().state_holder("update_available")->property("update_available").toBool());
 
     peer.set_client_update(notice(true));
-    handlers::load_sign_in_options(w(), flows);
+    actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(pump_until([] { return w().state_holder("update_available")->property("update_available").toBool(); }));
     EXPECT_TRUE(w().get_update_required());
     EXPECT_EQ(text(prop("update_version")), "before-login:99.0.0");

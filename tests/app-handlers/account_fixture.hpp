@@ -39,8 +39,8 @@ protected:
     std::filesystem::path home;
     peers::AccountPeer peer;
     std::optional<account::AccountClient> client;
-    std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
-    std::shared_ptr<handlers::AccountFlows> flows = std::make_shared<handlers::AccountFlows>();
+    std::shared_ptr<wiring::AccountLink> link = std::make_shared<wiring::AccountLink>();
+    std::shared_ptr<actions::AccountFlows> flows = std::make_shared<actions::AccountFlows>();
 };
 
 }  // namespace handler_test

@@ -54,10 +54,10 @@ protected:
         return pump_until([] { return !w().get_phone_login_busy() && !w().get_google_sign_in_pending(); });
     }
     void sign_in_by_sms() {
-        handlers::send_sms_code(w(), flows);
+        actions::send_sms_code(w(), flows);
         ASSERT_TRUE(wait_idle());
         type_code("123456");
-        handlers::verify_sms_code(w(), flows);
+        actions::verify_sms_code(w(), flows);
         ASSERT_TRUE(wait_idle());
         ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
     }
@@ -107,26 +107,26 @@ TEST(PhoneForm, NumbersAreComposedAndCheckedByteWise) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.country) + " | " + c.number);
-        const auto phone = handlers::compose_phone_number(c.country, c.number);
+        const auto phone = actions::compose_phone_number(c.country, c.number);
         EXPECT_EQ(phone, c.composed);
-        EXPECT_EQ(handlers::valid_phone_number(phone), c.valid);
+        EXPECT_EQ(actions::valid_phone_number(phone), c.valid);
     }
 }
 
 TEST(PhoneForm, CodesAreSixAsciiDigits) {
-    EXPECT_EQ(handlers::valid_sms_code("  123456 "), "123456");
+    EXPECT_EQ(actions::valid_sms_code("  123456 "), "123456");
     for (const char* bad : {"12345", "1234567", "12345a", "１２３４５６", ""}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(handlers::valid_sms_code(bad));
+        EXPECT_FALSE(actions::valid_sms_code(bad));
     }
 }
 
 TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
     w().set_sms_sign_in_available(false);
-    handlers::load_sign_in_options(w(), flows);
+    actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
 
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     EXPECT_TRUE(w().get_phone_login_busy());
     EXPECT_EQ(text(prop("phone_login_message")), "正在发送验证码…");
     ASSERT_TRUE(wait_idle());
@@ -138,16 +138,16 @@ TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
 
     // A wrong code leaves the window signed out with the service's text.
     type_code("654321");
-    handlers::verify_sms_code(w(), flows);
+    actions::verify_sms_code(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "正在验证…");
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("phone_login_message")), "INVALID_CODE: 验证码错误，还可尝试 4 次");
     EXPECT_FALSE(w().get_signed_in());
 
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     type_code(" 123456 ");
-    handlers::verify_sms_code(w(), flows);
+    actions::verify_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_TRUE(w().get_signed_in());
     EXPECT_EQ(text(prop("account_notice")), "登录成功");
@@ -160,12 +160,12 @@ TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
 
     // The challenge was spent: verifying again asks for a new code.
     type_code("123456");
-    handlers::verify_sms_code(w(), flows);
+    actions::verify_sms_code(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "请先获取验证码");
 }
 
 TEST_F(AccountHandlerTest, WrongCodesCountDownAndTheRightCodeStillSignsInWithoutANewCode) {
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     // Each wrong code says how many tries the same code request has left; the right one then works.
     const struct {
@@ -179,30 +179,30 @@ TEST_F(AccountHandlerTest, WrongCodesCountDownAndTheRightCodeStillSignsInWithout
     for (const auto& t : tries) {
         SCOPED_TRACE(t.code);
         type_code(t.code);
-        handlers::verify_sms_code(w(), flows);
+        actions::verify_sms_code(w(), flows);
         ASSERT_TRUE(wait_idle());
         EXPECT_EQ(text(prop("phone_login_message")), t.message);
         EXPECT_FALSE(w().get_signed_in());
     }
     type_code("123456");
-    handlers::verify_sms_code(w(), flows);
+    actions::verify_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
     EXPECT_EQ(peer.requests_to("/v1/auth/sms/send").size(), 1u);
 }
 
 TEST_F(AccountHandlerTest, TooManyWrongCodesAskForANewCodeAndTheNewCodeSignsIn) {
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     for (int i = 0; i < 5; ++i) {
         type_code("999999");
-        handlers::verify_sms_code(w(), flows);
+        actions::verify_sms_code(w(), flows);
         ASSERT_TRUE(wait_idle());
     }
     EXPECT_EQ(text(prop("phone_login_message")), "INVALID_CODE: 验证码错误次数过多，请重新获取");
     // The spent request takes no more codes, not even the right one.
     type_code("123456");
-    handlers::verify_sms_code(w(), flows);
+    actions::verify_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("phone_login_message")), "INVALID_CODE: 验证码无效或已过期");
     EXPECT_FALSE(w().get_signed_in());
@@ -223,7 +223,7 @@ TEST_F(AccountHandlerTest, AnUnwritableDataFolderKeepsTheSignInAndSaysSo) {
 
     // The folder can be made again, and no refresh comes before the program ends: the exit saves it.
     std::filesystem::remove(home / "appdata" / "Vokari");
-    controller::save_unsaved_sign_in(*link);
+    wiring::save_unsaved_sign_in(*link);
     EXPECT_FALSE(account::unsaved_sign_in_reason(*client));
     const auto stored = account::load_token_store(client->base());
     ASSERT_TRUE(stored && *stored) << "nothing saved at exit";
@@ -238,7 +238,7 @@ TEST_F(AccountHandlerTest, AnUnsavedSignInIsSavedOnceTheFolderTakesItAndTheWarni
     sign_in_by_sms();
     const std::string warning = text(prop("session_error_text"));
     ASSERT_TRUE(warning.starts_with("数据文件夹无法写入：")) << warning;
-    controller::AccountTimers timers(controller::AccountTimers::Deps{w().as_weak(), link, ctx->settings,
+    wiring::AccountTimers timers(wiring::AccountTimers::Deps{w().as_weak(), link, ctx->settings,
                                                                      ctx->personal_key_mode, {}, flows->follow});
     std::filesystem::remove(home / "appdata" / "Vokari");
 
@@ -268,7 +268,7 @@ TEST_F(AccountHandlerTest, ASavedSignInLeavesTheNoticeSaidSinceItsWarning) {
     sign_in_by_sms();
     ASSERT_TRUE(text(prop("account_notice")).starts_with("数据文件夹无法写入：")) << text(prop("account_notice"));
     w().account_controller().show_notice(QStringLiteral("登录成功"));
-    controller::AccountTimers timers(controller::AccountTimers::Deps{w().as_weak(), link, ctx->settings,
+    wiring::AccountTimers timers(wiring::AccountTimers::Deps{w().as_weak(), link, ctx->settings,
                                                                      ctx->personal_key_mode, {}, flows->follow});
     std::filesystem::remove(home / "appdata" / "Vokari");
     *clock_ahead = std::chrono::seconds(31);
@@ -291,7 +291,7 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
     sign_in_by_sms();
     const std::string warning = text(prop("session_error_text"));
     ASSERT_TRUE(warning.starts_with("数据文件夹无法写入：")) << warning;
-    handlers::register_preference_handlers(w(), preference_ports());
+    actions::register_preference_handlers(w(), preference_ports());
 
     workers.save_error = "No space left on device (os error 28)";
     const std::string save_failed = "保存设置失败：No space left on device (os error 28)";
@@ -300,7 +300,7 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
     emit w().account_controller().ui_language_requested(true);
     ASSERT_TRUE(pump_until([&] { return text(prop("session_error_text")) == both; }))
         << text(prop("session_error_text"));
-    handlers::sync_account(w(), flows);
+    actions::sync_account(w(), flows);
     ASSERT_TRUE(synced());
     QCoreApplication::processEvents();
     EXPECT_EQ(text(prop("session_error_text")), both) << "the sync's warning is older news";
@@ -311,7 +311,7 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == warning; })) << text(prop("session_error_text"));
 
     w().set_session_error_text(QStringLiteral("无法开始：设置无法保存"));
-    handlers::sync_account(w(), flows);
+    actions::sync_account(w(), flows);
     ASSERT_TRUE(synced());
     QCoreApplication::processEvents();
     EXPECT_EQ(text(prop("session_error_text")), "无法开始：设置无法保存");
@@ -320,8 +320,8 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
 
     // Saved at last: the next sync takes the warning off, and nothing brings it back.
     std::filesystem::remove(home / "appdata" / "Vokari");
-    controller::save_unsaved_sign_in(*link);
-    handlers::sync_account(w(), flows);
+    wiring::save_unsaved_sign_in(*link);
+    actions::sync_account(w(), flows);
     ASSERT_TRUE(synced());
     EXPECT_EQ(text(prop("session_error_text")), "");
     EXPECT_TRUE(ui::held_notices(w()).empty());
@@ -333,7 +333,7 @@ TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInT
     flows->options_retry = 100ms;  // the notice stays that long between asks
     w().set_sms_sign_in_available(false);
     w().set_google_sign_in_available(false);
-    handlers::load_sign_in_options(w(), flows);
+    actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(pump_until([this] {
         return text(prop("account_notice")) == "无法获取登录方式：服务请求失败：500 Internal Server Error，正在重试…";
     }));
@@ -365,7 +365,7 @@ TEST_F(AccountHandlerTest, SignInOptionsTheServiceAnsweredBadlyNameItsFailureNot
         flows->options_known = false;
         // Twice, and the resend of an unanswered request as well.
         for (int i = 0; i < 4; ++i) peer.script("/v1/auth/capabilities", c.answer);
-        handlers::load_sign_in_options(w(), flows);
+        actions::load_sign_in_options(w(), flows);
         ASSERT_TRUE(pump_until([&] { return text(prop("account_notice")) == c.notice; })) << text(prop("account_notice"));
         EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true), c.english);
         ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
@@ -378,9 +378,9 @@ TEST_F(AccountHandlerTest, AGooglePressWhileTheOptionsAreRetriedKeepsItsResultOn
     for (int i = 0; i < 6; ++i) peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{200, {}, "garbage"});
     peer.script("/v1/auth/google/start", peers::ScriptedAnswer{200, {}, "garbage"});
     w().set_sms_sign_in_available(false);
-    handlers::load_sign_in_options(w(), flows);
+    actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(pump_until([this] { return peer.requests_to("/v1/auth/capabilities").size() >= 1; }));
-    handlers::sign_in_with_google(w(), flows);
+    actions::sign_in_with_google(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("account_notice")), "服务返回的数据无效");
     // Later retries, and the options' arrival, leave the press's result where it is.
@@ -396,7 +396,7 @@ TEST_F(AccountHandlerTest, SignInOptionsThatGetNoAnswerAreSaidAndAskedAgainAndSm
     flows->options_retry = 100ms;
     w().set_sms_sign_in_available(false);
     w().set_google_sign_in_available(false);
-    handlers::load_sign_in_options(w(), flows);
+    actions::load_sign_in_options(w(), flows);
     ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")) == "暂时无法获取登录方式，正在重试…"; }));
     EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true),
               "Could not get the sign-in options right now. Retrying…");
@@ -416,7 +416,7 @@ TEST_F(AccountHandlerTest, SignInOptionsThatGetNoAnswerAreSaidAndAskedAgainAndSm
 TEST_F(AccountHandlerTest, SendingACodeThatGetsNoAnswerTimesOutWithAWord) {
     peer.script("/v1/auth/sms/send", peers::ScriptedAnswer{200, {}, "{}", 2s});
     flows->code_send_limit = 50ms;
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "正在发送验证码…");
     // The time-out runs on this thread: it cannot give the request up before the service has
     // it (and its slow answer), or the next send would get that answer.
@@ -430,7 +430,7 @@ TEST_F(AccountHandlerTest, SendingACodeThatGetsNoAnswerTimesOutWithAWord) {
 
     // The button is back, and the next send works.
     flows->code_send_limit = 20s;
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("phone_login_message")), "验证码已发送至 +86*******1234，5 分钟内有效");
 }
@@ -460,14 +460,14 @@ TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongSaysWhyAndKeepsTheCardAwayUnt
         auto made = next_start_client();
         ASSERT_TRUE(made) << made.error();
         c.hold_up();
-        auto fresh = std::make_shared<controller::AccountLink>();
-        controller::AccountStartup startup;
+        auto fresh = std::make_shared<wiring::AccountLink>();
+        wiring::AccountStartup startup;
         startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
         startup.restore_limit = 50ms;
         startup.restore_retry = 10ms;
         w().set_account_notice(QString());
         w().set_restoring_sign_in(true);
-        controller::start_account_bootstrap(w().as_weak(), fresh, startup);
+        wiring::start_account_bootstrap(w().as_weak(), fresh, startup);
         bool card_offered = false;
         ASSERT_TRUE(pump_until([&] {
             if (prop("restoring_sign_in") != "true") card_offered = true;
@@ -512,13 +512,13 @@ TEST_F(AccountHandlerTest, ARestoreTheServiceCannotConfirmYetKeepsTheCardHiddenU
         options.http.exchange_deadline = 20s;
         auto made = account::AccountClient::create(std::move(options));
         ASSERT_TRUE(made) << made.error();
-        auto fresh = std::make_shared<controller::AccountLink>();
-        controller::AccountStartup startup;
+        auto fresh = std::make_shared<wiring::AccountLink>();
+        wiring::AccountStartup startup;
         startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
         startup.restore_retry = 10ms;
         w().set_account_notice(QString());
         w().set_restoring_sign_in(true);
-        controller::start_account_bootstrap(w().as_weak(), fresh, startup);
+        wiring::start_account_bootstrap(w().as_weak(), fresh, startup);
         bool card_shown_early = false;
         ASSERT_TRUE(pump_until([&] {
             const bool restoring = prop("restoring_sign_in") == "true";
@@ -541,23 +541,23 @@ TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
     auto made = next_start_client();
     ASSERT_TRUE(made) << made.error();
     peer.set_failure_status(500);
-    controller::AccountStartup startup;
+    wiring::AccountStartup startup;
     startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
     startup.restore_retry = 10ms;
     w().set_account_notice(QString());
     w().set_restoring_sign_in(true);
-    controller::start_account_bootstrap(w().as_weak(), link, startup);
+    wiring::start_account_bootstrap(w().as_weak(), link, startup);
     const auto refreshes = [this] { return peer.requests_to("/v1/auth/refresh").size(); };
     ASSERT_TRUE(pump_until([&] { return refreshes() >= 2; }));
 
     int follows = 0;
     {
-        controller::AccountTimers::Deps deps{w().as_weak(), link, ctx->settings, ctx->personal_key_mode, {}, flows->follow};
+        wiring::AccountTimers::Deps deps{w().as_weak(), link, ctx->settings, ctx->personal_key_mode, {}, flows->follow};
         deps.refresh_profile = [&](const ui::MainWindow& sw) {
             ++follows;
-            handlers::refresh_account_profile(sw, flows);
+            actions::refresh_account_profile(sw, flows);
         };
-        controller::AccountTimers timers(std::move(deps));
+        wiring::AccountTimers timers(std::move(deps));
         timers.poll_account_binding();
         ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
         // A few more failed rounds of the restore, for any other answer to land meanwhile.
@@ -596,9 +596,9 @@ TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {
         w().write_for_test("phone_number", QString::fromUtf8(c.number));
         type_code(c.code);
         if (c.send) {
-            handlers::send_sms_code(w(), flows);
+            actions::send_sms_code(w(), flows);
         } else {
-            handlers::verify_sms_code(w(), flows);
+            actions::verify_sms_code(w(), flows);
         }
         EXPECT_FALSE(w().get_phone_login_busy());
         EXPECT_EQ(text(prop("phone_login_message")), c.message ? c.message : "before");
@@ -607,12 +607,12 @@ TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {
 }
 
 TEST_F(AccountHandlerTest, WrongCodeShapeIsRefusedBeforeTheService) {
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     for (const char* bad : {"12345", "1234567", "12345a", "１２３４５６"}) {
         SCOPED_TRACE(bad);
         type_code(bad);
-        handlers::verify_sms_code(w(), flows);
+        actions::verify_sms_code(w(), flows);
         EXPECT_EQ(text(prop("phone_login_message")), "请输入 6 位数字验证码");
         EXPECT_FALSE(w().get_phone_login_busy());
     }
@@ -620,13 +620,13 @@ TEST_F(AccountHandlerTest, WrongCodeShapeIsRefusedBeforeTheService) {
 }
 
 TEST_F(AccountHandlerTest, CancelledVerificationShowsCancelAndStaysSignedOut) {
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     peer.set_delay("/v1/auth/sms/verify", 1500ms);
     type_code("123456");
-    handlers::verify_sms_code(w(), flows);
+    actions::verify_sms_code(w(), flows);
     ASSERT_TRUE(w().get_phone_login_busy());
-    handlers::cancel_sign_in(*flows);
+    actions::cancel_sign_in(*flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("phone_login_message")), "登录已取消");
     EXPECT_FALSE(w().get_signed_in());
@@ -638,18 +638,18 @@ TEST_F(AccountHandlerTest, CancelledVerificationShowsCancelAndStaysSignedOut) {
 }
 
 TEST_F(AccountHandlerTest, CancelWhileIdleIsClearedByTheNextStart) {
-    handlers::cancel_sign_in(*flows);
+    actions::cancel_sign_in(*flows);
     EXPECT_TRUE(flows->sms_sign_in_cancelled.load());
     sign_in_by_sms();
     EXPECT_EQ(text(prop("account_notice")), "登录成功");
 }
 
 TEST_F(AccountHandlerTest, GoogleSignInCompletesThroughTheLoopbackCallbackOnce) {
-    handlers::sign_in_with_google(w(), flows);
+    actions::sign_in_with_google(w(), flows);
     EXPECT_TRUE(w().get_google_sign_in_pending());
     EXPECT_EQ(text(prop("account_notice")), "正在等待系统浏览器授权…");
     // A second click while the browser is open starts nothing.
-    handlers::sign_in_with_google(w(), flows);
+    actions::sign_in_with_google(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_TRUE(w().get_signed_in());
     EXPECT_EQ(text(prop("account_notice")), "登录成功");
@@ -662,7 +662,7 @@ TEST_F(AccountHandlerTest, GoogleSignInCompletesThroughTheLoopbackCallbackOnce) 
 // sign-in still ends once the page is opened by hand; a cancel takes the page away.
 TEST_F(AccountHandlerTest, GoogleSignInWithoutABrowserShowsItsPageAndStillSignsIn) {
     without_a_browser();
-    handlers::sign_in_with_google(w(), flows);
+    actions::sign_in_with_google(w(), flows);
     ASSERT_TRUE(page_shown());
     EXPECT_TRUE(w().get_google_sign_in_pending());
     EXPECT_EQ(text(prop("account_notice")), "正在等待系统浏览器授权…");
@@ -679,9 +679,9 @@ TEST_F(AccountHandlerTest, CancelledGoogleSignInClearsPendingAndStaysSignedOut) 
         opened.push_back(url);
         return {};
     };
-    handlers::sign_in_with_google(w(), flows);
+    actions::sign_in_with_google(w(), flows);
     ASSERT_TRUE(w().get_google_sign_in_pending());
-    handlers::cancel_sign_in(*flows);
+    actions::cancel_sign_in(*flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("account_notice")), "登录已取消");
     EXPECT_FALSE(w().get_signed_in());
@@ -700,9 +700,9 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
 
     // A sync started before the sign-out must not bring the account back.
     peer.set_delay("/v1/me", 800ms);
-    handlers::sync_account(w(), flows);
+    actions::sync_account(w(), flows);
     EXPECT_EQ(text(prop("account_notice")), "正在同步账户与账单…");
-    handlers::sign_out(w(), flows, ctx.get());
+    actions::sign_out(w(), flows, ctx.get());
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(prop("login_method").toInt(), 0);
     EXPECT_FALSE(w().get_sign_in_dialog_open());
@@ -726,15 +726,15 @@ TEST_F(AccountHandlerTest, ASyncRunsOneAtATimeAndTheWindowSeesItRun) {
     sign_in_by_sms();
     const auto before = peer.requests_to("/v1/me").size();
     peer.set_delay("/v1/me", 300ms);
-    handlers::sync_account(w(), flows);
+    actions::sync_account(w(), flows);
     EXPECT_TRUE((prop("account_syncing") == QStringLiteral("true")));
     // A second click while the first runs starts nothing.
-    handlers::sync_account(w(), flows);
+    actions::sync_account(w(), flows);
     ASSERT_TRUE(pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }));
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 1);
     // Once it has ended, the next click syncs again.
-    handlers::sync_account(w(), flows);
+    actions::sync_account(w(), flows);
     ASSERT_TRUE(pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }));
     EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 2);
 }
@@ -749,7 +749,7 @@ TEST_F(AccountHandlerTest, AnUnconfirmedSignOutSaysWhyOnTheAccountPage) {
     peer.script("/v1/auth/logout", reset);
     w().set_settings_visible(false);
     w().set_account_notice(QString());
-    handlers::sign_out(w(), flows, ctx.get());
+    actions::sign_out(w(), flows, ctx.get());
     ASSERT_TRUE(pump_until([this] { return !text(prop("account_notice")).empty() && !link->busy(); }));
     EXPECT_EQ(text(prop("account_notice")), "服务端撤销尚未确认，请联网后重试退出登录");
     EXPECT_TRUE(w().get_settings_visible());
@@ -758,12 +758,12 @@ TEST_F(AccountHandlerTest, AnUnconfirmedSignOutSaysWhyOnTheAccountPage) {
 }
 
 TEST_F(AccountHandlerTest, SignInOvertakenBySignOutIsGivenBack) {
-    handlers::send_sms_code(w(), flows);
+    actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     peer.set_delay("/v1/auth/sms/verify", 500ms);
     type_code("123456");
-    handlers::verify_sms_code(w(), flows);
-    handlers::sign_out(w(), flows, ctx.get());
+    actions::verify_sms_code(w(), flows);
+    actions::sign_out(w(), flows, ctx.get());
     // Until the verification's answer is in and every worker (a revocation too) has ended.
     ASSERT_TRUE(pump_until([&] {
         return peer.requests_to("/v1/auth/sms/verify").size() == 1 && !link->busy() && !client->session_snapshot();
@@ -775,15 +775,15 @@ TEST_F(AccountHandlerTest, SignInOvertakenBySignOutIsGivenBack) {
 }
 
 TEST_F(AccountHandlerTest, SignOutWithoutAClientOnlyResetsTheWindow) {
-    auto offline = std::make_shared<handlers::AccountFlows>();
-    offline->link = std::make_shared<controller::AccountLink>();
+    auto offline = std::make_shared<actions::AccountFlows>();
+    offline->link = std::make_shared<wiring::AccountLink>();
     // A live venue ends with the account, through the venue's own stop step.
     int venue_stops = 0;
     offline->stop_venue = [&] { ++venue_stops; };
     w().set_venue_live(true);
     w().set_phone_login_busy(true);
     w().set_google_bind_pending(true);
-    handlers::sign_out(w(), offline, nullptr);
+    actions::sign_out(w(), offline, nullptr);
     EXPECT_FALSE(w().get_phone_login_busy());
     EXPECT_FALSE(w().get_google_bind_pending());
     EXPECT_EQ(venue_stops, 1);
@@ -803,8 +803,8 @@ TEST_F(AccountHandlerTest, LinkingNeedsASignedInIdleWindow) {
         w().set_signed_in(c.signed_in);
         w().set_phone_login_busy(c.phone_busy);
         w().set_settings_visible(false);
-        handlers::bind_google(w(), flows);
-        handlers::open_phone_bind(w(), flows);
+        actions::bind_google(w(), flows);
+        actions::open_phone_bind(w(), flows);
         EXPECT_FALSE(w().get_google_bind_pending());
         EXPECT_FALSE(w().get_settings_visible());
         EXPECT_EQ(prop("login_method").toInt(), 0);
@@ -816,18 +816,18 @@ TEST_F(AccountHandlerTest, LinkingNeedsASignedInIdleWindow) {
 TEST_F(AccountHandlerTest, CancelledLinkIgnoresItsLateSuccess) {
     sign_in_by_sms();
     w().set_account_notice(QString());
-    handlers::open_phone_bind(w(), flows);
+    actions::open_phone_bind(w(), flows);
     EXPECT_EQ(prop("login_method").toInt(), 2);
     EXPECT_TRUE(w().get_settings_visible());
-    handlers::send_bind_sms_code(w(), flows);
+    actions::send_bind_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("phone_login_message")), "绑定验证码已发送至 +86*******1234，5 分钟内有效");
 
     peer.set_delay("/v1/auth/bind/sms/verify", 800ms);
     type_code("123456");
-    handlers::confirm_phone_bind(w(), flows);
+    actions::confirm_phone_bind(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "正在绑定…");
-    handlers::cancel_google_bind(w(), *flows);
+    actions::cancel_google_bind(w(), *flows);
     EXPECT_FALSE(w().get_phone_login_busy());
     EXPECT_EQ(text(prop("account_notice")), "绑定已取消");
     const auto deadline = std::chrono::steady_clock::now() + 1500ms;
@@ -837,20 +837,20 @@ TEST_F(AccountHandlerTest, CancelledLinkIgnoresItsLateSuccess) {
 
     // Cancelling with nothing running says nothing.
     w().set_account_notice(QString());
-    handlers::cancel_google_bind(w(), *flows);
+    actions::cancel_google_bind(w(), *flows);
     EXPECT_TRUE(text(prop("account_notice")).empty());
 }
 
 TEST_F(AccountHandlerTest, GoogleLinkOpensTheAccountPageAndEndsLinked) {
     sign_in_by_sms();
     w().set_settings_visible(false);
-    handlers::bind_google(w(), flows);
+    actions::bind_google(w(), flows);
     EXPECT_TRUE(w().get_google_bind_pending());
     EXPECT_TRUE(w().get_settings_visible());
     EXPECT_EQ(prop("settings_page").toInt(), 3);
     EXPECT_EQ(prop("login_method").toInt(), 1);
     // A phone link cannot start over a running Google link.
-    handlers::open_phone_bind(w(), flows);
+    actions::open_phone_bind(w(), flows);
     EXPECT_EQ(prop("login_method").toInt(), 1);
     ASSERT_TRUE(pump_until([] { return !w().get_google_bind_pending(); }));
     EXPECT_EQ(text(prop("account_notice")), "已绑定 Google 账号");
@@ -864,7 +864,7 @@ TEST_F(AccountHandlerTest, GoogleLinkOpensTheAccountPageAndEndsLinked) {
 TEST_F(AccountHandlerTest, GoogleLinkWithoutABrowserShowsItsPageAndStillLinks) {
     sign_in_by_sms();
     without_a_browser();
-    handlers::bind_google(w(), flows);
+    actions::bind_google(w(), flows);
     ASSERT_TRUE(page_shown());
     EXPECT_TRUE(w().get_google_bind_pending());
     EXPECT_EQ(text(prop("account_notice")), "正在等待系统浏览器授权…");
@@ -875,20 +875,20 @@ TEST_F(AccountHandlerTest, GoogleLinkWithoutABrowserShowsItsPageAndStillLinks) {
     EXPECT_TRUE(text(prop("google_page_link")).empty());
 
     // Cancelled while its page waits to be copied: the page goes with it.
-    handlers::bind_google(w(), flows);
+    actions::bind_google(w(), flows);
     ASSERT_TRUE(pump_until([this] { return !text(prop("google_page_link")).empty(); }));
-    handlers::cancel_google_bind(w(), *flows);
+    actions::cancel_google_bind(w(), *flows);
     EXPECT_TRUE(text(prop("google_page_link")).empty());
 }
 
 TEST_F(AccountHandlerTest, PhoneLinkConfirmsWithoutTheSignInConsent) {
     sign_in_by_sms();
-    handlers::open_phone_bind(w(), flows);
-    handlers::send_bind_sms_code(w(), flows);
+    actions::open_phone_bind(w(), flows);
+    actions::send_bind_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     w().set_sms_sign_in_available(false);
     type_code("123456");
-    handlers::confirm_phone_bind(w(), flows);
+    actions::confirm_phone_bind(w(), flows);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("account_notice")), "已绑定手机号");
     EXPECT_EQ(prop("login_method").toInt(), 0);
@@ -899,11 +899,11 @@ TEST_F(AccountHandlerTest, ProfileRefreshRunsOneAtATime) {
     sign_in_by_sms();
     const auto before = peer.requests_to("/v1/me").size();
     peer.set_delay("/v1/me", 300ms);
-    handlers::refresh_account_profile(w(), flows);
-    handlers::refresh_account_profile(w(), flows);
+    actions::refresh_account_profile(w(), flows);
+    actions::refresh_account_profile(w(), flows);
     ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
     EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 1);
-    handlers::refresh_account_profile(w(), flows);
+    actions::refresh_account_profile(w(), flows);
     ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
     EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 2);
     EXPECT_TRUE(w().get_signed_in());
@@ -911,7 +911,7 @@ TEST_F(AccountHandlerTest, ProfileRefreshRunsOneAtATime) {
     // A failed refresh says why in the account notice.
     w().set_account_notice(QString());
     peer.script("/v1/me", {500, {}, R"({"code":"INTERNAL","message":"down"})"});
-    handlers::refresh_account_profile(w(), flows);
+    actions::refresh_account_profile(w(), flows);
     ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
     EXPECT_EQ(text(prop("account_notice")), "INTERNAL: down");
 }
@@ -935,7 +935,7 @@ TEST_F(AccountHandlerTest, AFailedRefreshLeavesAStoredOwnKeyReady) {
         w().set_low_balance(true);
         w().set_account_notice(QString());
         c.fail();
-        handlers::refresh_account_profile(w(), flows);
+        actions::refresh_account_profile(w(), flows);
         ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
         EXPECT_FALSE(text(prop("account_notice")).empty()) << "the failed check is not said";
         EXPECT_EQ(prop("low_balance"), "false");
@@ -953,11 +953,11 @@ TEST_F(AccountHandlerTest, ARefusedSignInReadsAsExpiredNotAsTheServiceCode) {
     const std::pair<const char*, std::function<void()>> requests[] = {
         {"background refresh",
          [&] {
-             handlers::refresh_account_profile(w(), flows);
+             actions::refresh_account_profile(w(), flows);
              ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
          }},
         {"sync", [&] {
-             handlers::sync_account(w(), flows);
+             actions::sync_account(w(), flows);
              ASSERT_TRUE(pump_until([&] { return !flows->sync_busy.load(); }));
          }}};
     for (const auto& [name, run] : requests) {
@@ -975,7 +975,7 @@ TEST_F(AccountHandlerTest, ARefusedSignInReadsAsExpiredNotAsTheServiceCode) {
 TEST_F(AccountHandlerTest, ABackgroundRefreshClearsOnlyItsOwnNotice) {
     sign_in_by_sms();
     auto refresh = [&] {
-        handlers::refresh_account_profile(w(), flows);
+        actions::refresh_account_profile(w(), flows);
         return pump_until([&] { return !flows->profile_refresh_busy.load(); });
     };
     const QString recharge_failure = QStringLiteral("无法打开系统浏览器；可复制链接或重试打开");
@@ -1013,7 +1013,7 @@ TEST_F(AccountHandlerTest, ASyncClearsItsProgressAndTheNoticeItCoveredButNotANew
         SCOPED_TRACE(c.before.toStdString() + " / " + c.meanwhile.toStdString());
         w().set_account_notice(c.before);
         peer.set_delay("/v1/me", 200ms);
-        handlers::sync_account(w(), flows);
+        actions::sync_account(w(), flows);
         EXPECT_EQ(text(prop("account_notice")), "正在同步账户与账单…");
         if (!c.meanwhile.isEmpty()) w().set_account_notice(c.meanwhile);
         ASSERT_TRUE(pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }));

@@ -96,7 +96,7 @@ protected:
             return folder_opens.load();
         };
         ports.success_shown_for = success_shown_for;
-        handlers::register_history_handlers(w(), std::move(ports));
+        actions::register_history_handlers(w(), std::move(ports));
         settle();
     }
 

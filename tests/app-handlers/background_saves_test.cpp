@@ -12,9 +12,9 @@ protected:
     void SetUp() override {
         HandlerTest::SetUp();
         ctx->settings_writer = std::make_shared<settings::SettingsWriter>(recorded_save());
-        handlers::register_device_handlers(w(), ctx);
-        handlers::register_preference_handlers(w(), preference_ports());
-        handlers::register_service_handlers(w(), service_ports());
+        actions::register_device_handlers(w(), ctx);
+        actions::register_preference_handlers(w(), preference_ports());
+        actions::register_service_handlers(w(), service_ports());
     }
     void TearDown() override {
         // No report of this test may reach the next one's window.
@@ -116,7 +116,7 @@ TEST_F(BackgroundSaves, AFailedSaveOfASettingThatStaysForTheRunIsSaid) {
 // Space is back: the first write that lands takes the landing's word and the line's away, whether
 // the user's next change made it or another flow (the writer's own retry, a cable test).
 TEST_F(BackgroundSaves, AFailedSaveIsSaidUntilAWriteLands) {
-    handlers::end_save_failure_when_saves_land(*ctx->settings_writer, w().as_weak());
+    actions::end_save_failure_when_saves_land(*ctx->settings_writer, w().as_weak());
     const std::pair<const char*, std::function<void()>> landings[] = {
         {"the next change", [this] { emit w().account_controller().ui_language_requested(false); }},
         {"another write", [this] { ctx->settings_writer->submit(*ctx->settings->lock()); }},
@@ -187,9 +187,9 @@ TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
 }
 
 TEST_F(BackgroundSaves, AHeldWorkspaceWriteLeavesTheUiThreadFreeAndItsOutcomeArrivesLater) {
-    key_store = std::make_shared<handlers::KeyStore>();
+    key_store = std::make_shared<actions::KeyStore>();
     key_store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
-    handlers::register_service_handlers(w(), service_ports());
+    actions::register_service_handlers(w(), service_ports());
     hold_writes();
     w().set_workspace_id_text(QString());
     emit w().service_keys().workspace_save_requested(QStringLiteral("ws-held"));

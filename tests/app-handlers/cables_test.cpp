@@ -26,26 +26,26 @@ cables::CableDetection detection(cables::CableState::Kind hifi) {
 TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
     int applied = 0;
     int saved = 0;
-    handlers::CableSteps steps;
+    actions::CableSteps steps;
     steps.apply_routes = [&](Settings&, const cables::CableDetection&) -> Status {
         ++applied;
         return {};
     };
-    steps.save = [&](const Settings&) -> handlers::CommandStatus {
+    steps.save = [&](const Settings&) -> actions::CommandStatus {
         ++saved;
         return {};
     };
 
     Settings s;
     steps.detect = [] { return Result<cables::CableDetection, Error>(Err(Error("DEVICES", "device tree unavailable"))); };
-    EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::optional<std::string>("device tree unavailable"));
+    EXPECT_EQ(failure_text(actions::refresh_cable_detection(s, steps)), std::optional<std::string>("device tree unavailable"));
     steps.detect = [] { return Result<cables::CableDetection, Error>(detection(cables::CableState::Kind::NotReady)); };
-    EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::optional<std::string>(handlers::kHifiCableNotReady));
+    EXPECT_EQ(failure_text(actions::refresh_cable_detection(s, steps)), std::optional<std::string>(actions::kHifiCableNotReady));
     EXPECT_EQ(s.windows_audio.listen_render_id, "");
     EXPECT_EQ(applied + saved, 0);
 
     steps.detect = [] { return Result<cables::CableDetection, Error>(detection(cables::CableState::Kind::Ready)); };
-    EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::nullopt);
+    EXPECT_EQ(failure_text(actions::refresh_cable_detection(s, steps)), std::nullopt);
     EXPECT_EQ(s.windows_audio.listen_render_id, "hifi-render");
     EXPECT_EQ(s.windows_audio.listen_capture_id, "hifi-capture");
     EXPECT_TRUE(s.windows_hifi_default_applied && s.windows_meeting_speaker_default_applied);
@@ -55,7 +55,7 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
     steps.apply_routes = [](Settings&, const cables::CableDetection&) -> Status {
         return Err(Error("ROUTES", "route registry refused"));
     };
-    EXPECT_EQ(failure_text(handlers::refresh_cable_detection(s, steps)), std::optional<std::string>("route registry refused"));
+    EXPECT_EQ(failure_text(actions::refresh_cable_detection(s, steps)), std::optional<std::string>("route registry refused"));
     EXPECT_EQ(saved, 1);
 }
 
@@ -74,8 +74,8 @@ TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
         bool open = false;
         bool entered = false;
         std::vector<Settings> written;
-        handlers::HandlerContext ctx;
-        ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> handlers::CommandStatus {
+        actions::HandlerContext ctx;
+        ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> actions::CommandStatus {
             std::unique_lock lock(m);
             entered = true;
             changed.notify_all();
@@ -84,7 +84,7 @@ TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
             if (c.write_failure) return settings::settings_not_written(*c.write_failure);
             return {};
         });
-        handlers::SystemCableRedetection redetection(ctx, [] {
+        actions::SystemCableRedetection redetection(ctx, [] {
             auto d = detection(cables::CableState::Kind::Ready);
             d.routes.speak_render_id = "vb-render";
             d.routes.speak_capture_id = "vb-capture";

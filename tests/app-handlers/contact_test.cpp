@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override {
         HandlerTest::SetUp();
-        handlers::ContactDeps deps;
+        actions::ContactDeps deps;
         deps.service_base = [] { return std::optional<std::string>(); };
         deps.open_link = [this](const std::string& address, std::function<void(bool)> done) {
             opened.push_back(address);
@@ -43,7 +43,7 @@ protected:
             if (asked == host) return "127.0.0.1:" + std::to_string(port);
             return std::nullopt;
         };
-        handlers::register_contact_handlers(w(), std::move(deps));
+        actions::register_contact_handlers(w(), std::move(deps));
     }
 
     bool flag(const char* name) const { return w().state_holder(name)->property(name).toBool(); }
@@ -96,23 +96,23 @@ TEST_F(ContactHandlers, ShowsTheDownloadedCodeOrTheFailure) {
 }
 
 TEST_F(ContactHandlers, TheBrowserOutcomeSetsTheNote) {
-    EXPECT_EQ(prop("community_invite_link"), QString::fromLatin1(handlers::kCommunityInviteLink));
+    EXPECT_EQ(prop("community_invite_link"), QString::fromLatin1(actions::kCommunityInviteLink));
     browser_starts = false;
     w().settings_controller().open_community_link();
     EXPECT_TRUE(flag("community_link_failed"));
     browser_starts = true;
     w().settings_controller().open_community_link();
     EXPECT_FALSE(flag("community_link_failed"));
-    EXPECT_EQ(opened, (std::vector<std::string>{handlers::kCommunityInviteLink, handlers::kCommunityInviteLink}));
+    EXPECT_EQ(opened, (std::vector<std::string>{actions::kCommunityInviteLink, actions::kCommunityInviteLink}));
 }
 
 TEST(CommunityLink, OnlyHttpsOnTheCommunityHosts) {
-    EXPECT_TRUE(handlers::is_community_link(handlers::kCommunityInviteLink));
-    EXPECT_TRUE(handlers::is_community_link("https://discord.com/invite/vokari"));
+    EXPECT_TRUE(actions::is_community_link(actions::kCommunityInviteLink));
+    EXPECT_TRUE(actions::is_community_link("https://discord.com/invite/vokari"));
     for (const char* refused : {"http://discord.gg/vokari", "https://discord.gg.example.com/x",
                                 "https://user@discord.gg/x", " https://discord.gg/vokari", "file:///etc/passwd",
                                 "https://example.com/?discord.gg", "--help", ""}) {
-        EXPECT_FALSE(handlers::is_community_link(refused)) << refused;
+        EXPECT_FALSE(actions::is_community_link(refused)) << refused;
     }
 }
 

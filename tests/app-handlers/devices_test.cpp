@@ -18,9 +18,9 @@
 namespace {
 
 using namespace handler_test;
-using handlers::DeviceChoice;
-using handlers::ListenSource;
-using handlers::OutputOption;
+using actions::DeviceChoice;
+using actions::ListenSource;
+using actions::OutputOption;
 
 class Devices : public HandlerTest {
 protected:
@@ -37,7 +37,7 @@ protected:
         a.listen_source_index = 0;
         a.virtual_mic_ready = true;
         a.voice_output_ready = true;
-        handlers::register_device_handlers(w(), ctx);
+        actions::register_device_handlers(w(), ctx);
     }
 };
 
@@ -231,7 +231,7 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
 TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
     w().write_for_test("hifi_cable_ready", true);
-    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings& settings) -> handlers::CommandStatus {
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings& settings) -> actions::CommandStatus {
         settings->lock()->windows_audio.listen_render_id = "hifi-render";
         return {};
     });
@@ -245,7 +245,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     EXPECT_TRUE(ctx->audio->listen_source_ready);
 
     ctx->cable_redetection = std::make_shared<RedetectionOf>(
-        [](const SharedSettings&) -> handlers::CommandStatus { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string("not ready")); });
+        [](const SharedSettings&) -> actions::CommandStatus { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string("not ready")); });
     emit w().devices_controller().meeting_bus_source_requested();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "not ready");
@@ -265,7 +265,7 @@ TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
     std::atomic<int> detections{0};
     std::atomic<bool> on_ui_thread{false};
     const auto ui_thread = std::this_thread::get_id();
-    ctx->cable_redetection = std::make_shared<RedetectionOf>([&](const SharedSettings&) -> handlers::CommandStatus {
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([&](const SharedSettings&) -> actions::CommandStatus {
         ++detections;
         on_ui_thread = std::this_thread::get_id() == ui_thread;
         std::unique_lock lock(gate_mutex);
@@ -334,7 +334,7 @@ TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {
 }
 
 TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     const struct {
         const char* name;
         bool english;
@@ -362,7 +362,7 @@ TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
 // On Linux the settings pages are pavucontrol's: a missing program is named with what to install,
 // any other failure with its reason, and neither names Windows.
 TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     using F = ui::PlatformFacts;
     const auto failed = [] { return Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "spawn failed")); };
     const struct {
@@ -393,7 +393,7 @@ TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
 // goes after 2 s), and still goes away by itself. A timer fires no earlier than it was set for,
 // so a slow machine cannot fail the first check.
 TEST_F(Devices, TheSoundSettingsFailureStaysLongEnoughToRead) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     using F = ui::PlatformFacts;
     w().set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules,
                              F::SoundSettings::Pavucontrol, false});
@@ -411,7 +411,7 @@ TEST_F(Devices, TheSoundSettingsFailureStaysLongEnoughToRead) {
 // The guide's sound settings button that did not open says so in the interface language and in
 // the platform's own terms: pavucontrol on the sound server, Windows' Sound settings on Windows.
 TEST_F(Devices, TheSoundSettingsButtonsFailureReadsInTheInterfaceLanguage) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     using F = ui::PlatformFacts;
     const F server{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true};
     const F missing{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, false};
@@ -485,8 +485,8 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         w().set_session_error_text(QStringLiteral("earlier error"));
         w().set_session_status_text(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
         w().set_toast_text(QString());
-        handlers::AudioSelection audio;
-        handlers::finish_driver_install(w(), c.outcome, &audio, refresh);
+        actions::AudioSelection audio;
+        actions::finish_driver_install(w(), c.outcome, &audio, refresh);
         EXPECT_FALSE(w().get_cable_installing());
         EXPECT_EQ(w().get_virtual_cable_missing(), c.missing);
         EXPECT_EQ(text(prop("session_error_text")), c.error);
@@ -500,9 +500,9 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
     for (const bool english : {false, true}) {
         w().set_english_ui(english);
         w().set_platform_facts(server);
-        handlers::AudioSelection audio;
+        actions::AudioSelection audio;
         testing::internal::CaptureStderr();
-        handlers::finish_driver_install(w(), Err(Failure{Failure::Kind::Failed, 1}), &audio);
+        actions::finish_driver_install(w(), Err(Failure{Failure::Kind::Failed, 1}), &audio);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(english ? "VOKARI_DRIVERS install unavailable: The virtual devices could not be added"
                                    : "VOKARI_DRIVERS install unavailable: 虚拟设备未能加入声音服务（1）"),
@@ -541,13 +541,13 @@ namespace {
 using namespace handler_test;
 
 TEST(ListenSourceRequests, SentUnderGrowingGenerations) {
-    auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
+    auto [sender, receiver] = make_channel<actions::ListenSourceRequest>();
     SourceControlSender control{sender};
-    EXPECT_EQ(control.request(handlers::ListenSource::system()).value(), 1u);
-    EXPECT_EQ(control.request(handlers::ListenSource::off()).value(), 2u);
+    EXPECT_EQ(control.request(actions::ListenSource::system()).value(), 1u);
+    EXPECT_EQ(control.request(actions::ListenSource::off()).value(), 2u);
     EXPECT_EQ(receiver.size(), 2u);
     receiver.close();
-    const auto closed = control.request(handlers::ListenSource::off());
+    const auto closed = control.request(actions::ListenSource::off());
     ASSERT_FALSE(closed);
     EXPECT_EQ(closed.error().code, ErrorCode::AudioWorkerClosed);
     EXPECT_EQ(closed.error().message, "source control worker closed");
@@ -555,10 +555,10 @@ TEST(ListenSourceRequests, SentUnderGrowingGenerations) {
 }
 
 TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {
-    handlers::HandlerContext ctx;
+    actions::HandlerContext ctx;
     ctx.speak_restart = {true, 1};
     ctx.listen_restart = {true, 1};
-    handlers::release_audio_inputs(ctx, ui::MainWindowWeak{});
+    actions::release_audio_inputs(ctx, ui::MainWindowWeak{});
     EXPECT_FALSE(ctx.speak_restart.pending || ctx.listen_restart.pending);
 }
 
@@ -567,7 +567,7 @@ TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {
 // The way out of a required update: quitting closes the window, which ends the program the
 // ordinary way.
 TEST_F(Devices, QuitFromTheUpdateDialogClosesTheWindow) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     w().window()->show();
     ASSERT_TRUE(w().window()->isVisible());
     w().set_update_required(true);

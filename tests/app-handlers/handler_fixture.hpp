@@ -45,9 +45,9 @@ using namespace vokari;
 // What the stand-in workers were asked, and what they answer.
 struct Workers {
     std::vector<std::optional<std::string>> microphone;
-    handlers::CommandStatus microphone_error;
+    actions::CommandStatus microphone_error;
     std::vector<std::string> outputs;
-    handlers::CommandStatus output_error;
+    actions::CommandStatus output_error;
     std::vector<std::uint32_t> volumes;
     std::vector<Settings> saves;
     // The text of the settings write's failure, or none: it is written.
@@ -57,21 +57,21 @@ struct Workers {
 
 // The handlers' ports over `Workers`: what they were asked is recorded there, and each answer
 // can be changed mid-test.
-class StandIns final : public handlers::AudioWorkers, public handlers::AccountGate, public handlers::WebPages {
+class StandIns final : public actions::AudioWorkers, public actions::AccountGate, public actions::WebPages {
 public:
     explicit StandIns(Workers& workers) : workers_(workers) {}
 
     bool microphone_attached() const override { return microphone_follower; }
-    handlers::CommandStatus follow_microphone(std::optional<std::string> key) override {
+    actions::CommandStatus follow_microphone(std::optional<std::string> key) override {
         workers_.microphone.push_back(key);
         return workers_.microphone_error;
     }
-    handlers::CommandStatus follow_listen_output(std::string id) override {
+    actions::CommandStatus follow_listen_output(std::string id) override {
         workers_.outputs.push_back(id);
         return workers_.output_error;
     }
     void set_listen_volume(std::uint32_t v) override { workers_.volumes.push_back(v); }
-    handlers::Endpoints capture_endpoints() const override { return {}; }
+    actions::Endpoints capture_endpoints() const override { return {}; }
     Result<void, Error> open_privacy_settings() override {
         return privacy_settings ? privacy_settings()
                                 : Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "not available"));
@@ -81,11 +81,11 @@ public:
                               : Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "not available"));
     }
 
-    std::optional<handlers::AccountSnapshot> snapshot() const override { return signed_in; }
+    std::optional<actions::AccountSnapshot> snapshot() const override { return signed_in; }
     void status_changed(const ui::MainWindow&) const override { ++status_refreshes; }
 
     std::optional<std::string> service_base() const override { return base; }
-    handlers::CommandStatus open(const std::string& url) const override {
+    actions::CommandStatus open(const std::string& url) const override {
         if (!browser_error) return browser_error;
         workers_.opened.push_back(url);
         return {};
@@ -94,10 +94,10 @@ public:
     bool microphone_follower = true;
     std::function<Result<void, Error>()> privacy_settings;
     std::function<Result<void, Error>()> sound_settings;
-    std::optional<handlers::AccountSnapshot> signed_in;
+    std::optional<actions::AccountSnapshot> signed_in;
     mutable int status_refreshes = 0;
     std::optional<std::string> base;
-    handlers::CommandStatus browser_error;
+    actions::CommandStatus browser_error;
 
 private:
     Workers& workers_;
@@ -105,30 +105,30 @@ private:
 
 // The "vokari-source-control" worker's end over a channel: each request raises the selection
 // generation and goes out under it.
-class SourceControlSender final : public handlers::ListenSourceRequests {
+class SourceControlSender final : public actions::ListenSourceRequests {
 public:
-    explicit SourceControlSender(Sender<handlers::ListenSourceRequest> requests) : requests_(std::move(requests)) {}
-    Result<std::uint64_t, Error> request(handlers::ListenSource source) override {
+    explicit SourceControlSender(Sender<actions::ListenSourceRequest> requests) : requests_(std::move(requests)) {}
+    Result<std::uint64_t, Error> request(actions::ListenSource source) override {
         const std::uint64_t generation = ++selection_generation_;
-        if (!requests_.send(handlers::ListenSourceRequest{std::move(source), generation})) {
-            return Err(ErrorCode::AudioWorkerClosed, std::string(handlers::kSourceWorkerClosed));
+        if (!requests_.send(actions::ListenSourceRequest{std::move(source), generation})) {
+            return Err(ErrorCode::AudioWorkerClosed, std::string(actions::kSourceWorkerClosed));
         }
         return generation;
     }
     std::uint64_t selection_generation() const { return selection_generation_; }
 
 private:
-    Sender<handlers::ListenSourceRequest> requests_;
+    Sender<actions::ListenSourceRequest> requests_;
     std::uint64_t selection_generation_ = 0;
 };
 
 // The "vokari-audio-catalog" worker's end over a channel; a request carries only its serial.
-class AudioCatalogSender final : public handlers::AudioCatalogRequests {
+class AudioCatalogSender final : public actions::AudioCatalogRequests {
 public:
     explicit AudioCatalogSender(Sender<std::uint64_t> requests) : requests_(std::move(requests)) {}
     Result<std::uint64_t, Error> request() override {
         const std::uint64_t serial = ++serial_;
-        if (!requests_.send(serial)) return Err(ErrorCode::AudioWorkerClosed, std::string(handlers::kAudioCatalogClosed));
+        if (!requests_.send(serial)) return Err(ErrorCode::AudioWorkerClosed, std::string(actions::kAudioCatalogClosed));
         return serial;
     }
 
@@ -148,27 +148,27 @@ public:
 private:
     std::function<Outcome(const Record&)> save_;
 };
-using SettingsFileOf = FileOf<handlers::SettingsFile, Settings>;
+using SettingsFileOf = FileOf<actions::SettingsFile, Settings>;
 // What a command's failure says, or nothing once it succeeded.
-inline std::optional<std::string> failure_text(const handlers::CommandStatus& status) {
+inline std::optional<std::string> failure_text(const actions::CommandStatus& status) {
     if (status) return std::nullopt;
     return status.error().message;
 }
-using CredentialsFileOf = FileOf<handlers::CredentialsFile, Credentials>;
+using CredentialsFileOf = FileOf<actions::CredentialsFile, Credentials>;
 
 // A cable re-detection whose outcome a test decides.
-class RedetectionOf final : public handlers::CableRedetection {
+class RedetectionOf final : public actions::CableRedetection {
 public:
-    explicit RedetectionOf(std::function<handlers::CommandStatus(const SharedSettings&)> redetect)
+    explicit RedetectionOf(std::function<actions::CommandStatus(const SharedSettings&)> redetect)
         : redetect_(std::move(redetect)) {}
-    handlers::CommandStatus redetect(const SharedSettings& settings) override { return redetect_(settings); }
+    actions::CommandStatus redetect(const SharedSettings& settings) override { return redetect_(settings); }
 
 private:
-    std::function<handlers::CommandStatus(const SharedSettings&)> redetect_;
+    std::function<actions::CommandStatus(const SharedSettings&)> redetect_;
 };
 
 // The languages' check before a start, with its answer.
-struct LanguageCheck final : handlers::MeetingLanguageCheck {
+struct LanguageCheck final : actions::MeetingLanguageCheck {
     bool usable = true;
     bool usable_for_start() override { return usable; }
 };
@@ -177,8 +177,8 @@ inline std::string text(const QString& s) { return s.toStdString(); }
 
 // A signed-in account with per-minute prices for Doubao and Qwen (0.1 per minute, a 60 s
 // reserve window) and `balance` to spend.
-inline handlers::AccountSnapshot funded_account(std::int64_t balance = 10'000'000) {
-    handlers::AccountSnapshot a;
+inline actions::AccountSnapshot funded_account(std::int64_t balance = 10'000'000) {
+    actions::AccountSnapshot a;
     a.user_id = "u1";
     a.profile.user.id = "u1";
     a.profile.billing_unit = "per_minute";
@@ -225,7 +225,7 @@ protected:
         w().history_controller().clear_status();
         w().session_controller().forget_shown_failure();
         w().set_meeting_bus_selected(false);
-        ctx = std::make_shared<handlers::HandlerContext>();
+        ctx = std::make_shared<actions::HandlerContext>();
         ctx->commands = &session.commands;
         ctx->settings = make_shared_settings(personal_key_settings());
         stand_ins = std::make_shared<StandIns>(workers);
@@ -238,9 +238,9 @@ protected:
         downloads_dir.clear();
         ctx->meeting_languages = languages;
         ctx->settings_file = std::make_shared<SettingsFileOf>([this](const Settings& s) { return record_save(s); });
-        auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
+        auto [sender, receiver] = make_channel<actions::ListenSourceRequest>();
         ctx->source_control = std::make_shared<SourceControlSender>(std::move(sender));
-        source_requests = std::make_unique<Receiver<handlers::ListenSourceRequest>>(std::move(receiver));
+        source_requests = std::make_unique<Receiver<actions::ListenSourceRequest>>(std::move(receiver));
         timers_before = w().window()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
     }
     // The window outlives each test; a timer a test's registration hung on it would otherwise fire
@@ -254,19 +254,19 @@ protected:
 
     static const ui::MainWindow& w() { return *window_; }
     // What the context's settings file does: records the save and answers the set error.
-    handlers::CommandStatus record_save(const Settings& s) {
+    actions::CommandStatus record_save(const Settings& s) {
         workers.saves.push_back(s);
         if (workers.save_error) return settings::settings_not_written(*workers.save_error);
         return {};
     }
-    std::function<handlers::CommandStatus(const Settings&)> recorded_save() {
+    std::function<actions::CommandStatus(const Settings&)> recorded_save() {
         return [this](const Settings& s) { return record_save(s); };
     }
     // The other handler groups' parts, as start-up hands them over.
-    handlers::HistoryPorts history_ports() const { return {ctx, downloads_dir}; }
-    handlers::MiscPorts misc_ports() const { return {ctx->settings, stand_ins, ctx->audio_workers}; }
-    handlers::PreferencePorts preference_ports() const { return {ctx, key_store}; }
-    handlers::ServicePorts service_ports() const { return {ctx, key_store}; }
+    actions::HistoryPorts history_ports() const { return {ctx, downloads_dir}; }
+    actions::MiscPorts misc_ports() const { return {ctx->settings, stand_ins, ctx->audio_workers}; }
+    actions::PreferencePorts preference_ports() const { return {ctx, key_store}; }
+    actions::ServicePorts service_ports() const { return {ctx, key_store}; }
     QString prop(const char* name) const {
         const QVariant value = w().state_holder(name)->property(name);
         // A coded state reads as its number, as the tests write them.
@@ -279,8 +279,8 @@ protected:
         while (auto c = engine_commands.try_receive()) out.push_back(std::move(*c));
         return out;
     }
-    std::vector<handlers::ListenSourceRequest> requests() {
-        std::vector<handlers::ListenSourceRequest> out;
+    std::vector<actions::ListenSourceRequest> requests() {
+        std::vector<actions::ListenSourceRequest> out;
         for (auto r = source_requests->try_recv(); r; r = source_requests->try_recv()) out.push_back(std::move(r).value());
         return out;
     }
@@ -290,10 +290,10 @@ protected:
 
     engine::SessionAssembly session{engine::SessionOptions{}};
     engine::Receiver<engine::DirectionCommand> engine_commands = session.commands.take_commands();
-    std::shared_ptr<handlers::HandlerContext> ctx;
-    std::shared_ptr<handlers::KeyStore> key_store;  // none: the key handlers ignore their calls
+    std::shared_ptr<actions::HandlerContext> ctx;
+    std::shared_ptr<actions::KeyStore> key_store;  // none: the key handlers ignore their calls
     std::filesystem::path downloads_dir;
-    std::unique_ptr<Receiver<handlers::ListenSourceRequest>> source_requests;
+    std::unique_ptr<Receiver<actions::ListenSourceRequest>> source_requests;
     Workers workers;
     std::shared_ptr<StandIns> stand_ins;
     std::shared_ptr<LanguageCheck> languages;
@@ -312,7 +312,7 @@ inline std::filesystem::path temp_folder(const std::string& name) {
 // UI thread.
 class HeldWrites {
 public:
-    std::shared_ptr<settings::SettingsWriter> writer(std::function<handlers::CommandStatus(const Settings&)> save) {
+    std::shared_ptr<settings::SettingsWriter> writer(std::function<actions::CommandStatus(const Settings&)> save) {
         return std::make_shared<settings::SettingsWriter>([this, save = std::move(save)](const Settings& s) {
             {
                 std::unique_lock lock(mutex_);

@@ -43,7 +43,7 @@ protected:
         w().history_controller().set_search_text(QString());
         w().history_controller().close_session();
         w().history_controller().show_sessions({});
-        handlers::register_history_handlers(w(), history_ports());
+        actions::register_history_handlers(w(), history_ports());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
@@ -100,7 +100,7 @@ TEST_F(History, AnotherWindowsRegistrationLeavesThisWindowsActions) {
     auto created = ui::MainWindow::create();
     ASSERT_TRUE(created) << created.error().message;
     const ui::MainWindow other = std::move(created).value();
-    handlers::register_history_handlers(other, history_ports());
+    actions::register_history_handlers(other, history_ports());
     w().history_controller().open_session(QString::fromStdString(ids[0]));
     EXPECT_EQ(text(w().history_controller().open_session_id()), ids[0]);
     EXPECT_TRUE(text(other.history_controller().open_session_id()).empty());
@@ -307,7 +307,7 @@ TEST_F(History, ARunningSessionsRowsFollowTheClockAloneAndStopWithIt) {
         now->unix_seconds += 70;
         {
             auto guard = archive::lock_history(*ctx->history);
-            handlers::refresh_archive_list(w(), *guard);
+            actions::refresh_archive_list(w(), *guard);
         }
         EXPECT_TRUE(minutes->isActive()) << "a running session's minutes are followed";
         EXPECT_NE(detail_of(history.shown_sessions()).find(c.one), std::string::npos) << detail_of(history.shown_sessions());
@@ -317,7 +317,7 @@ TEST_F(History, ARunningSessionsRowsFollowTheClockAloneAndStopWithIt) {
         now->unix_seconds += 120;
         {
             auto guard = archive::lock_history(*ctx->history);
-            handlers::show_running_minutes(w(), *guard);
+            actions::show_running_minutes(w(), *guard);
         }
         EXPECT_NE(detail_of(history.shown_sessions()).find(c.three), std::string::npos) << detail_of(history.shown_sessions());
         EXPECT_NE(detail_of(history.shown_recent_sessions()).find(c.three), std::string::npos);
@@ -353,7 +353,7 @@ TEST_F(History, UsageRecordsReachTheWindowTextByText) {
     bill.tokens = archive::TokenUsage{};
     bill.tokens->total_tokens = 1834;
     session.bills.push_back(bill);
-    handlers::refresh_archive_list(w(), *guard, "");
+    actions::refresh_archive_list(w(), *guard, "");
     const auto expected = archive::usage_rows(guard->sessions, false);
     ASSERT_EQ(expected.size(), 1u);
     const auto& shown = w().history_controller().shown_usage();
@@ -402,7 +402,7 @@ TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
     auto loaded = archive::ArchiveHistory::load(folder);
     ASSERT_TRUE(loaded);
     auto history = archive::make_shared_history(std::move(loaded).value());
-    controller::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
+    wiring::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
     std::string id;
     {
         auto h = archive::lock_history(*history);
@@ -444,7 +444,7 @@ TEST_F(ArchiveKeeperTest, AHistoryWhoseFolderCouldNotBeMadeKeepsItsRecordsAndRea
     archive::ArchiveHistory waiting;
     waiting.folder = folder;
     auto history = archive::make_shared_history(std::move(waiting));
-    controller::ArchiveKeeper keeper({w().as_weak(), history, folder, "Not a directory (os error 20)", std::chrono::hours(1)});
+    wiring::ArchiveKeeper keeper({w().as_weak(), history, folder, "Not a directory (os error 20)", std::chrono::hours(1)});
     std::string id;
     {
         auto h = archive::lock_history(*history);

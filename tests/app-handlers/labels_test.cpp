@@ -12,8 +12,8 @@
 namespace {
 
 using namespace handler_test;
-using handlers::DeviceChoice;
-using handlers::ListenSource;
+using actions::DeviceChoice;
+using actions::ListenSource;
 
 TEST(Labels, ListenSourceOptionsInBothLanguages) {
     struct Case {
@@ -31,8 +31,8 @@ TEST(Labels, ListenSourceOptionsInBothLanguages) {
         {ListenSource::process(1, "zoom.exe", "Zoom", 42), false, "Zoom (42)", "Zoom (42)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(handlers::listen_source_option_label(c.source, false, c.hifi_ready), c.zh);
-        EXPECT_EQ(handlers::listen_source_option_label(c.source, true, c.hifi_ready), c.en);
+        EXPECT_EQ(actions::listen_source_option_label(c.source, false, c.hifi_ready), c.zh);
+        EXPECT_EQ(actions::listen_source_option_label(c.source, true, c.hifi_ready), c.en);
     }
 }
 
@@ -54,7 +54,7 @@ TEST(Labels, MicrophoneReadiness) {
         {mic, true, "uid:abc", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(handlers::microphone_choice_ready(c.choice, c.active, c.held, c.follower_ready), c.ready)
+        EXPECT_EQ(actions::microphone_choice_ready(c.choice, c.active, c.held, c.follower_ready), c.ready)
             << devices::device_choice_label(c.choice) << " active=" << c.active;
     }
 }
@@ -81,7 +81,7 @@ TEST(Labels, ListenSourceReadiness) {
         {"bus in a session, capture broke", bus, true, true, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(handlers::listen_choice_ready(c.choice, c.active, c.bus_available, c.worker_ready), c.ready)
+        EXPECT_EQ(actions::listen_choice_ready(c.choice, c.active, c.bus_available, c.worker_ready), c.ready)
             << c.what;
     }
 }
@@ -96,29 +96,29 @@ TEST(Labels, DeviceLabelsTranslateOnlyTheApplicationsOwnTexts) {
         {"Realtek 扬声器", "Realtek 扬声器"},
     };
     for (const auto& [zh, en] : english) {
-        EXPECT_EQ(handlers::translate_device_label(zh, true), en);
-        EXPECT_EQ(handlers::translate_device_label(zh, false), zh);
+        EXPECT_EQ(actions::translate_device_label(zh, true), en);
+        EXPECT_EQ(actions::translate_device_label(zh, false), zh);
     }
 }
 
 TEST(Labels, EndpointLabels) {
-    const handlers::Endpoints endpoints{{"e1", "CABLE Output"}};
-    EXPECT_EQ(handlers::endpoint_label("", endpoints, false), "未配置");
-    EXPECT_EQ(handlers::endpoint_label("", endpoints, true), "Not configured");
-    EXPECT_EQ(handlers::endpoint_label("e1", endpoints, false), "CABLE Output");
+    const actions::Endpoints endpoints{{"e1", "CABLE Output"}};
+    EXPECT_EQ(actions::endpoint_label("", endpoints, false), "未配置");
+    EXPECT_EQ(actions::endpoint_label("", endpoints, true), "Not configured");
+    EXPECT_EQ(actions::endpoint_label("e1", endpoints, false), "CABLE Output");
     // A device that went away is named as it was seen, never by its id.
-    const handlers::DeviceNames seen{{"e2", "CABLE Input (VB-Audio Virtual Cable)"}};
-    EXPECT_EQ(handlers::endpoint_label("e2", endpoints, false, seen), "设备未连接 · CABLE Input (VB-Audio Virtual Cable)");
-    EXPECT_EQ(handlers::endpoint_label("e2", endpoints, true, seen), "Device disconnected · CABLE Input (VB-Audio Virtual Cable)");
-    EXPECT_EQ(handlers::endpoint_label("e3", endpoints, false, seen), "设备未连接");
-    EXPECT_EQ(handlers::endpoint_label("e3", endpoints, true, seen), "Device disconnected");
+    const actions::DeviceNames seen{{"e2", "CABLE Input (VB-Audio Virtual Cable)"}};
+    EXPECT_EQ(actions::endpoint_label("e2", endpoints, false, seen), "设备未连接 · CABLE Input (VB-Audio Virtual Cable)");
+    EXPECT_EQ(actions::endpoint_label("e2", endpoints, true, seen), "Device disconnected · CABLE Input (VB-Audio Virtual Cable)");
+    EXPECT_EQ(actions::endpoint_label("e3", endpoints, false, seen), "设备未连接");
+    EXPECT_EQ(actions::endpoint_label("e3", endpoints, true, seen), "Device disconnected");
 }
 
 // A follower's fault reaches the window by its kind, whatever its words: a missing device by the
 // name it had, in the window's words; a reconnect in the window's words; a library's text inside a
 // line of the window's.
 TEST(Labels, DeviceFaultLines) {
-    const handlers::DeviceNames seen{{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
+    const actions::DeviceNames seen{{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
                                      {"headset_b", "Headset B"}};
     using Fault = audio::DeviceFault;
     const Fault failed;
@@ -145,7 +145,7 @@ TEST(Labels, DeviceFaultLines) {
         {"声音服务中还没有虚拟线缆", failed, "声音服务中还没有虚拟线缆"},
         {"", failed, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(handlers::device_fault_line(c.fault, c.kind, seen), c.line) << c.fault;
+    for (const auto& c : cases) EXPECT_EQ(actions::device_fault_line(c.fault, c.kind, seen), c.line) << c.fault;
     // The audio and device code give a missing device its kind from the code it carries.
     Error gone(ErrorCode::DeviceMissing, "selected physical output unavailable: headset_b");
     EXPECT_EQ(Fault::of(gone), failed) << "no id, no device to name";
@@ -165,12 +165,12 @@ TEST_F(WindowLabels, MeetingAppHintsFollowTheMeetingBusChoice) {
     WindowsAudioRoutes routes;
     routes.speak_capture_id = "gone";
     routes.listen_render_id = "hifi";
-    const handlers::Endpoints endpoints{{"hifi", "Hi-Fi Cable Input"}};
-    handlers::apply_listen_output_label(w(), routes, false, endpoints, {{"gone", "CABLE Output (VB-Audio Virtual Cable)"}});
+    const actions::Endpoints endpoints{{"hifi", "Hi-Fi Cable Input"}};
+    actions::apply_listen_output_label(w(), routes, false, endpoints, {{"gone", "CABLE Output (VB-Audio Virtual Cable)"}});
     EXPECT_EQ(text(prop("speak_input_label")), "设备未连接 · CABLE Output (VB-Audio Virtual Cable)");
     EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
     w().set_meeting_bus_selected(true);
-    handlers::apply_listen_output_label(w(), routes, true, endpoints);
+    actions::apply_listen_output_label(w(), routes, true, endpoints);
     EXPECT_EQ(text(prop("listen_source_label")), "Hi-Fi Cable Input");
 }
 
@@ -182,27 +182,27 @@ TEST_F(WindowLabels, IdleStatusDoesNotOverwriteAResultOrARunningSession) {
     for (const auto& [phase, status] : kept) {
         w().set_session_phase(phase);
         w().set_session_status_text(QString::fromUtf8(status));
-        handlers::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
+        actions::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
         EXPECT_EQ(text(w().get_session_status_text()), status);
         EXPECT_EQ(w().get_session_phase(), phase);
     }
     vokari::ui::show_session_notice(w(), QStringLiteral("准备就绪"));
     EXPECT_EQ(w().get_session_phase(), Phase::Idle);
-    handlers::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
+    actions::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
     EXPECT_EQ(text(w().get_session_status_text()), "正在刷新音频设备");
     w().set_session_active(true);
-    handlers::set_idle_status_text(w(), QStringLiteral("x"));
+    actions::set_idle_status_text(w(), QStringLiteral("x"));
     EXPECT_EQ(text(w().get_session_status_text()), "正在刷新音频设备");
 }
 
 TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
-    handlers::AudioSelection a;
+    actions::AudioSelection a;
     a.microphones = {DeviceChoice::off(), DeviceChoice::missing_by_label("Old Mic"), DeviceChoice::device("x", "USB Mic")};
     a.listen_sources = {ListenSource::meeting_bus()};
     a.outputs = {{"default", "系统默认（未找到扬声器）"}};
     a.speak_input_index = 2;
     w().set_english_ui(true);
-    handlers::refresh_device_pickers(w(), a);
+    actions::refresh_device_pickers(w(), a);
     EXPECT_EQ(w().state_holder("speak_input_devices")->property("speak_input_devices").toStringList(),
               (QStringList{"Off", "Device disconnected · Old Mic", "USB Mic"}));
     EXPECT_EQ(w().state_holder("listen_sources")->property("listen_sources").toStringList(),
@@ -211,7 +211,7 @@ TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
 }
 
 TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     w().set_english_ui(true);
     w().settings_controller().copy_text(QStringLiteral("VokariVirtualMic"));
     const QString shown = prop("toast_text");
@@ -225,7 +225,7 @@ TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
 }
 
 TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     stand_ins->base = "https://vokari.example";
     w().set_english_ui(false);
     for (int service : {0, 1, 2, 3}) emit w().service_keys().key_guide_requested(service);
@@ -279,7 +279,7 @@ TEST(UiFont, FaceNamesFromTheSystem) {
         {std::u16string(1, char16_t(0xD800)) + u"x", "Segoe UI"},
         {u" Padded ", " Padded "},
     };
-    for (const auto& c : cases) EXPECT_EQ(vokari::handlers::face_name_or_default(c.units), c.face);
+    for (const auto& c : cases) EXPECT_EQ(vokari::actions::face_name_or_default(c.units), c.face);
 }
 
 }  // namespace

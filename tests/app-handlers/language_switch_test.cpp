@@ -26,7 +26,7 @@ cables::CableDetection cables_in(Kind vb, Kind hifi) {
 }
 
 TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     const struct {
         const char* kind;
         const char* state;
@@ -46,16 +46,16 @@ TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
          "The sound settings program pavucontrol is not installed. Install it first (for example: sudo apt install "
          "pavucontrol)."},
         {"badge", "virtual_driver_status_text",
-         [&] { controller::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::RestartRequired, Kind::Ready)); },
+         [&] { wiring::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::RestartRequired, Kind::Ready)); },
          "待重启", "Restart required"},
         {"detail", "virtual_driver_detail_text",
-         [&] { controller::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::NotReady, Kind::Ready)); },
+         [&] { wiring::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::NotReady, Kind::Ready)); },
          "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。",
          "Registered, endpoints not ready. Detect again or restart Windows; system capture remains available."},
         {"line built of another", "audio_refresh_text",
          [&] {
-             controller::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::Ready, Kind::Ready));
-             controller::device_window::show_detection_complete(w());
+             wiring::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::Ready, Kind::Ready));
+             wiring::device_window::show_detection_complete(w());
          },
          "检测完成 · 已安装 · 端点就绪", "Detection complete · Installed · endpoints ready"},
         {"status line", "session_status_text",

@@ -122,8 +122,8 @@ std::vector<SavingControl> saving_controls(const ui::MainWindow& w) {
 // Each settings save that fails is the one lasting condition: it waits behind a newer text,
 // comes back when the line clears, and ends with the next save that lands.
 TEST_F(LineNotices, EveryFailedSettingsSaveLastsUntilASaveLands) {
-    handlers::register_device_handlers(w(), ctx);
-    handlers::register_service_handlers(w(), service_ports());
+    actions::register_device_handlers(w(), ctx);
+    actions::register_service_handlers(w(), service_ports());
     for (const auto& c : saving_controls(w())) {
         SCOPED_TRACE(c.what);
         ui::forget_notices(w());
@@ -150,15 +150,15 @@ TEST_F(LineNotices, EveryFailedSettingsSaveLastsUntilASaveLands) {
 TEST_F(LineNotices, ASaveLandingThroughAnotherFlowEndsAControlsFailedSaveLine) {
     auto writer = std::make_shared<settings::SettingsWriter>([this](const Settings& s) { return record_save(s); });
     ctx->settings_writer = writer;
-    handlers::end_save_failure_when_saves_land(*writer, w().as_weak());
-    handlers::register_device_handlers(w(), ctx);
-    handlers::register_service_handlers(w(), service_ports());
+    actions::end_save_failure_when_saves_land(*writer, w().as_weak());
+    actions::register_device_handlers(w(), ctx);
+    actions::register_service_handlers(w(), service_ports());
     const struct {
         const char* what;
         std::function<void()> land;
     } flows[] = {
         // The Hi-Fi set-up's and the cable redetection's hand-over.
-        {"a queued save", [this] { handlers::submit_settings_save(*ctx, *ctx->settings->lock(), nullptr); }},
+        {"a queued save", [this] { actions::submit_settings_save(*ctx, *ctx->settings->lock(), nullptr); }},
         // The cable installer's wait for its routes.
         {"a save waited for", [&] { EXPECT_TRUE(writer->save_and_wait(*ctx->settings->lock())); }},
     };
@@ -171,7 +171,7 @@ TEST_F(LineNotices, ASaveLandingThroughAnotherFlowEndsAControlsFailedSaveLine) {
             control.save();
             ASSERT_TRUE(pump_until([&] { return line() == control.line; })) << line();
             // A failing write of another flow keeps it.
-            handlers::submit_settings_save(*ctx, *ctx->settings->lock(), nullptr);
+            actions::submit_settings_save(*ctx, *ctx->settings->lock(), nullptr);
             writer->flush();
             EXPECT_EQ(line(), control.line);
             workers.save_error.reset();
@@ -189,7 +189,7 @@ TEST_F(LineNotices, ASaveLandingThroughAnotherFlowEndsAControlsFailedSaveLine) {
 // language switch that could not be saved on a full disk, the sign-in and the session records
 // that cannot be kept are still said, below the failed save.
 TEST_F(LineNotices, ALanguageSwitchKeepsEveryConditionOnTheLine) {
-    handlers::register_preference_handlers(w(), preference_ports());
+    actions::register_preference_handlers(w(), preference_ports());
     const char* sign_in =
         "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限";
     hold("sign-in", sign_in, NoticeNews::Restated);

@@ -188,7 +188,7 @@ TEST_F(PlatformTexts, AStartUpCableFailureNamesWhatHoldsTheCables) {
         SCOPED_TRACE(says);
         w().set_platform_facts(facts);
         w().set_english_ui(english);
-        controller::device_startup::show_first_device_state(w(), Settings{}, handlers::AudioSelection{},
+        wiring::device_startup::show_first_device_state(w(), Settings{}, actions::AudioSelection{},
                                                             std::string("no device tree"));
         EXPECT_EQ(w().get_session_error_text(), QString::fromUtf8(says));
         // The other language at a switch.

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         HandlerTest::SetUp();
         writer = gate.writer(recorded_save());
-        save = controller::device_window::posted_save(writer);
+        save = wiring::device_window::posted_save(writer);
         w().set_voice_settings_error(QString());
     }
     void TearDown() override {
@@ -67,7 +67,7 @@ TEST_F(PostedSaves, AVoiceChoiceStandsWhileItsWriteIsHeldAndItsOutcomeArrivesLat
             s->selected_doubao_clone.clear();
         }
         workers.save_error = c.write_error ? std::optional<std::string>(c.write_error) : std::nullopt;
-        controller::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_pre")}, save);
+        wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_pre")}, save);
         EXPECT_TRUE(gate.held()) << "the handler returned with its write still held";
         EXPECT_TRUE(next_event_runs());
         EXPECT_EQ(live().selected_doubao_clone, "S_pre") << "a start reads the choice at once";
@@ -85,10 +85,10 @@ TEST_F(PostedSaves, AVoiceChoiceStandsWhileItsWriteIsHeldAndItsOutcomeArrivesLat
 }
 
 TEST_F(PostedSaves, AFailedQwenVoiceWritePutsTheOldVoiceBackIntoTheSettingsAndThePicker) {
-    controller::refresh_voice_picker(w(), live());
+    wiring::refresh_voice_picker(w(), live());
     const QString before = prop("qwen_voice_index");
     workers.save_error = "disk full";
-    EXPECT_TRUE(controller::change_voice(w(), ctx->settings, 2, save)) << "the new voice applies from the next start";
+    EXPECT_TRUE(wiring::change_voice(w(), ctx->settings, 2, save)) << "the new voice applies from the next start";
     EXPECT_TRUE(next_event_runs());
     EXPECT_EQ(live().qwen_voice, "Cindy");
     EXPECT_NE(prop("qwen_voice_index"), before);
@@ -102,15 +102,15 @@ TEST_F(PostedSaves, AFailedQwenVoiceWritePutsTheOldVoiceBackIntoTheSettingsAndTh
 
 TEST_F(PostedSaves, ALaterChoiceStaysWhenAnEarlierWriteFails) {
     writer->stop();
-    writer = gate.writer([this](const Settings& s) -> handlers::CommandStatus {
+    writer = gate.writer([this](const Settings& s) -> actions::CommandStatus {
         if (s.selected_doubao_clone == "S_one") return settings::settings_not_written("disk full");
         return record_save(s);
     });
-    save = controller::device_window::posted_save(writer);
+    save = wiring::device_window::posted_save(writer);
     ctx->settings->lock()->doubao_clones = {prepaid_voice("S_one"), prepaid_voice("S_two")};
-    controller::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_one")}, save);
+    wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_one")}, save);
     gate.wait_for_arrivals(1);
-    controller::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_two")}, save);
+    wiring::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_two")}, save);
     gate.release();
     writer->flush();
     EXPECT_TRUE(pump_until([&] { return !prop("voice_settings_error").isEmpty(); }));
@@ -150,7 +150,7 @@ TEST_F(PostedSaves, TheEarMonitorGoesOnAtOnceAndAFailedWriteNeverLeavesItLouder)
     }
     auto monitor = audio::SpeakMonitor::create(std::make_shared<std::atomic<std::uint64_t>>(0), false, 0);
     auto monitor_on = [&] { return (monitor->state() & 1) != 0; };
-    controller::apply_speak_monitor_settings(w(), ctx->settings, monitor, save);
+    wiring::apply_speak_monitor_settings(w(), ctx->settings, monitor, save);
     w().set_monitor_error_text(QString());
     workers.save_error = "disk full";
     w().set_monitor_volume(40);
@@ -172,7 +172,7 @@ TEST_F(PostedSaves, TheEarMonitorGoesOnAtOnceAndAFailedWriteNeverLeavesItLouder)
 }
 
 TEST_F(PostedSaves, FinishedSetupTipsStayFinishedAndAFailedWriteSaysWhyLater) {
-    controller::ConfigurationCoach coach(w(), ctx->settings, save);
+    wiring::ConfigurationCoach coach(w(), ctx->settings, save);
     w().write_for_test("onboarding_save_error", QString());
     workers.save_error = "disk full";
     emit w().navigation().setup_tips_finished();
@@ -186,8 +186,8 @@ TEST_F(PostedSaves, FinishedSetupTipsStayFinishedAndAFailedWriteSaysWhyLater) {
 
 class PostedLanguageSaves : public PostedSaves {
 protected:
-    std::shared_ptr<controller::MeetingLanguages> languages() {
-        return std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+    std::shared_ptr<wiring::MeetingLanguages> languages() {
+        return std::make_shared<wiring::MeetingLanguages>(wiring::MeetingLanguages::Deps{
             w().as_weak(), ctx->settings, direction, save, [this] { ++direction_changes; }, nullptr});
     }
     std::shared_ptr<engine::Shared<api::LanguageDirection>> direction =
@@ -213,7 +213,7 @@ TEST_F(PostedLanguageSaves, AStartReadsTheCorrectedLanguagesWhileTheirWriteIsHel
 // The text lasts until a later write lands (the writer's own retry, or any other save), and
 // nothing brings it back.
 TEST_F(PostedLanguageSaves, AFailedRouteLanguageWriteShowsItsTextUntilALaterWriteLandsAndPutsTheOldLanguagesBack) {
-    handlers::end_save_failure_when_saves_land(*writer, w().as_weak());
+    actions::end_save_failure_when_saves_land(*writer, w().as_weak());
     ctx->settings->lock()->provider = api::ProviderKind::Qwen;
     const auto before = meeting_languages::resolved_qwen_languages(live());
     auto m = languages();

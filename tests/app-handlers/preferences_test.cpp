@@ -15,9 +15,9 @@ class Preferences : public HandlerTest {
 protected:
     void SetUp() override {
         HandlerTest::SetUp();
-        store = std::make_shared<handlers::KeyStore>();
+        store = std::make_shared<actions::KeyStore>();
         store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
-        store->file = std::make_shared<CredentialsFileOf>([this](const Credentials& c) -> handlers::CommandStatus {
+        store->file = std::make_shared<CredentialsFileOf>([this](const Credentials& c) -> actions::CommandStatus {
             saved.push_back(c);
             if (save_error) return Err(std::string("CREDENTIALS_WRITE"), *save_error);
             return {};
@@ -29,15 +29,15 @@ protected:
         w().set_personal_key_ready(false);
         w().set_key_save_state(ui::KeySaveState::KeyNotSaved);
         w().set_key_message_text(QString());
-        handlers::register_preference_handlers(w(), preference_ports());
+        actions::register_preference_handlers(w(), preference_ports());
     }
-    std::shared_ptr<handlers::KeyStore> store;
+    std::shared_ptr<actions::KeyStore> store;
     std::vector<Credentials> saved;
     std::optional<std::string> save_error;
 };
 
 TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
-    handlers::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("  sk-qwen \t"));
+    actions::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("  sk-qwen \t"));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].qwen, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-qwen"));
@@ -49,13 +49,13 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     EXPECT_EQ(stand_ins->status_refreshes, 1);
 
     // Another service: its flag changes, the selected service's status does not.
-    handlers::save_api_key(w(), *ctx, key_store.get(), 1, QStringLiteral("g-1"));
+    actions::save_api_key(w(), *ctx, key_store.get(), 1, QStringLiteral("g-1"));
     EXPECT_EQ(saved.back().gemini, std::optional<std::string>("g-1"));
     EXPECT_EQ(saved.back().qwen, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
 
     // Only blanks: the key is gone.
-    handlers::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("   "));
+    actions::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("   "));
     EXPECT_EQ(saved.back().qwen, std::nullopt);
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::nullopt);
     EXPECT_EQ(text(prop("key_status_text")), "未配置密钥");
@@ -64,14 +64,14 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
 
 TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWritten) {
     save_error = "disk full";
-    handlers::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("sk-1"));
+    actions::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("sk-1"));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeyForThisRunOnly);
     EXPECT_EQ(text(prop("key_status_text")), "仅本次运行可用 · 保存失败");
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-1"));
 
     store->readable = false;
     saved.clear();
-    handlers::save_api_key(w(), *ctx, key_store.get(), 0, QStringLiteral("d-1"));
+    actions::save_api_key(w(), *ctx, key_store.get(), 0, QStringLiteral("d-1"));
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySaveFailed);
     EXPECT_EQ(text(prop("session_error_text")), "凭据文件读取失败，未写入新密钥");
@@ -79,8 +79,8 @@ TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWr
 
     // A service past the last one is ignored outright.
     w().set_key_save_state(ui::KeySaveState::KeySavedToFile);
-    handlers::save_api_key(w(), *ctx, key_store.get(), 4, QStringLiteral("x"));
-    handlers::save_api_key(w(), *ctx, key_store.get(), -1, QStringLiteral("x"));
+    actions::save_api_key(w(), *ctx, key_store.get(), 4, QStringLiteral("x"));
+    actions::save_api_key(w(), *ctx, key_store.get(), -1, QStringLiteral("x"));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
 }
 
@@ -158,8 +158,8 @@ TEST_F(Preferences, ASwitchWritesTheCableAndAccountTextsAgain) {
     detection.hifi = cables::CableState::of(cables::CableState::Kind::NotInstalled);
     ctx->audio->shown_cables = detection;
     ctx->audio->refresh_completed_shown = true;
-    controller::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
-    controller::device_window::show_detection_complete(w());
+    wiring::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
+    wiring::device_window::show_detection_complete(w());
     const int account_texts = stand_ins->status_refreshes;
     for (const bool english : {true, false, true}) {
         SCOPED_TRACE(english ? "to English" : "to Chinese");
@@ -191,8 +191,8 @@ TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
     ctx->audio->shown_cables = detection;
     ctx->audio->refresh_completed_shown = true;
     w().set_english_ui(false);
-    controller::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
-    controller::device_window::show_detection_complete(w());
+    wiring::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
+    wiring::device_window::show_detection_complete(w());
     ASSERT_EQ(text(prop("audio_refresh_text")), "检测完成 · 已安装 · 端点就绪");
     // The check passed: the settings hold the verified cables, the detail says so.
     {
@@ -214,7 +214,7 @@ TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
     w().set_english_ui(false);
     ui::say(w(), ui::SaidLine::HifiCableDetail,
             ui::SaidText("已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed"));
-    controller::device_window::show_detection_complete(w());
+    wiring::device_window::show_detection_complete(w());
     EXPECT_EQ(text(prop("audio_refresh_text")), "检测完成 · 已安装 · 线路信号与隔离检测通过");
 }
 
@@ -226,15 +226,15 @@ TEST_F(Preferences, ASwitchLeavesAClearedDetectionLineCleared) {
     ctx->audio->shown_cables = detection;
     ctx->audio->refresh_completed_shown = true;
     w().set_english_ui(true);
-    controller::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
-    controller::device_window::show_detection_complete(w());
+    wiring::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
+    wiring::device_window::show_detection_complete(w());
     ASSERT_EQ(text(prop("audio_refresh_text")), "Detection complete · Installed · endpoints ready");
     {
         auto s = ctx->settings->lock();
         s->windows_audio = audio_setup::to_settings_routes(detection.routes);
         s->windows_cables_verified = cables::cable_fingerprint(detection);
     }
-    controller::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
+    wiring::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
     ASSERT_EQ(text(prop("hifi_cable_detail_text")), "Installed · cable signal and isolation check passed");
     ASSERT_EQ(text(prop("audio_refresh_text")), "") << "the scan after the test takes the line away";
     for (const bool english : {false, true, false}) {

@@ -10,8 +10,8 @@
 namespace {
 
 using namespace vokari;
-using handlers::NodeChoiceCache;
-using handlers::PrefetchAccount;
+using actions::NodeChoiceCache;
+using actions::PrefetchAccount;
 
 Status run(PrefetchAccount account, bool choose_node, api::ProviderKind provider = api::ProviderKind::Doubao) {
     boost::asio::io_context io;
@@ -19,7 +19,7 @@ Status run(PrefetchAccount account, bool choose_node, api::ProviderKind provider
     boost::asio::co_spawn(
         io,
         [&]() -> engine::Task<void> {
-            out = co_await handlers::start_prefetch(std::move(account), choose_node, provider, true);
+            out = co_await actions::start_prefetch(std::move(account), choose_node, provider, true);
         },
         boost::asio::detached);
     io.run();
@@ -32,7 +32,7 @@ struct Script {
     Result<engine::NodeChoice> probe = engine::NodeChoice{"hk-1", "https://hk.example", false};
     std::function<void()> during_probe;
     int probes = 0;
-    handlers::NodeSelectionInput seen;
+    actions::NodeSelectionInput seen;
     std::shared_ptr<NodeChoiceCache> cache = std::make_shared<NodeChoiceCache>();
     engine::AccountIdentity identity{"u1", 7};
     Status current;
@@ -41,7 +41,7 @@ struct Script {
         PrefetchAccount a;
         a.check_account = [this]() -> engine::Task<Status> { co_return check_result; };
         a.signed_in_identity = [this]() -> Result<engine::AccountIdentity> { return identity; };
-        a.probe_nodes = [this](handlers::NodeSelectionInput in) -> engine::Task<Result<engine::NodeChoice>> {
+        a.probe_nodes = [this](actions::NodeSelectionInput in) -> engine::Task<Result<engine::NodeChoice>> {
             ++probes;
             seen = in;
             if (during_probe) during_probe();

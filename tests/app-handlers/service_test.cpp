@@ -36,7 +36,7 @@ protected:
         w().set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
         w().set_workspace_id_text(QString());
         w().set_key_guide_error_text(QString());
-        handlers::register_service_handlers(w(), service_ports());
+        actions::register_service_handlers(w(), service_ports());
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
         w().set_session_error_text(QString());
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
         stand_ins->signed_in =
-            c.signed_in ? std::optional<handlers::AccountSnapshot>(funded_account()) : std::nullopt;
+            c.signed_in ? std::optional<actions::AccountSnapshot>(funded_account()) : std::nullopt;
         ctx->speak_restart = {true, 1};
         workers.saves.clear();
         drain();
@@ -83,7 +83,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
         emit w().service_keys().service_provider_requested(c.chosen);
 
         EXPECT_EQ(static_cast<int>(w().get_service_provider()), c.want_service);
-        EXPECT_EQ(ctx->selected_provider->get(), handlers::provider_of(c.want_service));
+        EXPECT_EQ(ctx->selected_provider->get(), actions::provider_of(c.want_service));
         EXPECT_EQ(provider_text(ctx->settings->lock()->provider), c.want_setting);
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
         const auto commands = drain();
@@ -200,9 +200,9 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
 }
 
 TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
-    key_store = std::make_shared<handlers::KeyStore>();
+    key_store = std::make_shared<actions::KeyStore>();
     key_store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
-    handlers::register_service_handlers(w(), service_ports());
+    actions::register_service_handlers(w(), service_ports());
     struct Case {
         const char* typed;
         std::optional<std::string> save_error;
@@ -270,7 +270,7 @@ TEST_F(ServiceChoice, AWorkspaceTypedAndClosedWithTheMouseAtOnceIsStored) {
 }
 
 TEST_F(ServiceChoice, TheKeyGuideOpensOnTheServiceOfThisRun) {
-    handlers::register_misc_handlers(w(), misc_ports());
+    actions::register_misc_handlers(w(), misc_ports());
     stand_ins->base = "https://api.vokari.cn/";
     emit w().service_keys().key_guide_requested(3);
     EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/api-keys?lang=zh#qwen"}));
@@ -311,7 +311,7 @@ TEST(WebPages, OnlyServicePagesOverHttpsOrOfThisRunsServiceAreOpened) {
         {"https://dev.example/guides/byok", std::string("https://dev.example/"), true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(controller::may_open_web_address(c.address, c.base), c.allowed) << c.address;
+        EXPECT_EQ(wiring::may_open_web_address(c.address, c.base), c.allowed) << c.address;
     }
 }
 
@@ -339,7 +339,7 @@ protected:
         ctx->provider_keys->set({true, false, false, true});
         ctx->audio->virtual_mic_ready = true;
         ctx->audio->speak_input_ready = true;
-        ctx->audio->microphones = {handlers::DeviceChoice::device("mic-1", "USB Mic")};
+        ctx->audio->microphones = {actions::DeviceChoice::device("mic-1", "USB Mic")};
         ctx->audio->speak_input_index = 0;
         engine_thread = std::thread([inputs = engine_session.take_inputs()]() mutable {
             engine::engine_runtime_thread(std::move(inputs));
@@ -356,9 +356,9 @@ protected:
         ASSERT_TRUE(admission);
         engine_session.commands.set_admission(*admission);
         w().set_session_active(true);
-        handlers::start_translation(w(), *ctx);
+        actions::start_translation(w(), *ctx);
         ctx->audio->speak_input_ready = true;
-        handlers::consume_restarts(w().as_weak(), *ctx);
+        actions::consume_restarts(w().as_weak(), *ctx);
     }
 
     peers::DoubaoPeer doubao;
@@ -375,14 +375,14 @@ TEST_F(ServiceChangeAgainstPeers, TheNewServiceIsTheOneContacted) {
     ASSERT_TRUE(qwen.wait_connection(20s)) << "the chosen Qwen service is contacted";
     EXPECT_EQ(doubao.server().connection_count(), 0u);
 
-    handlers::stop_translation(w().as_weak(), *ctx);
+    actions::stop_translation(w().as_weak(), *ctx);
     w().set_session_active(false);
     w().set_service_provider(ui::ServiceProvider::Doubao);
     emit w().service_keys().service_provider_requested(0);
     start();
     ASSERT_TRUE(doubao.wait_connection(20s)) << "after the change, Doubao is contacted";
     EXPECT_EQ(qwen.server().connection_count(), 1u);
-    handlers::stop_translation(w().as_weak(), *ctx);
+    actions::stop_translation(w().as_weak(), *ctx);
 }
 
 }  // namespace

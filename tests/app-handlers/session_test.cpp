@@ -11,9 +11,9 @@
 namespace {
 
 using namespace handler_test;
-using handlers::AudioSelection;
-using handlers::DeviceChoice;
-using handlers::ListenSource;
+using actions::AudioSelection;
+using actions::DeviceChoice;
+using actions::ListenSource;
 
 AudioSelection both_routes_ready() {
     AudioSelection a;
@@ -35,7 +35,7 @@ protected:
         ctx->history = archive::make_shared_history(std::move(loaded).value());
         ctx->provider_keys->set({true, true, true, true});
         *ctx->audio = both_routes_ready();
-        handlers::register_session_handlers(w(), ctx);
+        actions::register_session_handlers(w(), ctx);
     }
     void TearDown() override {
         HandlerTest::TearDown();
@@ -63,14 +63,14 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
         w().set_session_mode(ui::SessionMode::Archive);
         w().history_controller().set_search_text(QString::fromUtf8(c.search));
         w().set_session_active(true);
-        handlers::start_translation(w(), *ctx);
+        actions::start_translation(w(), *ctx);
         ASSERT_TRUE(open_session());
         EXPECT_EQ(listed(), 0u) << "no caption yet";
         {
             auto guard = archive::lock_history(*ctx->history);
             ASSERT_TRUE(guard->sync_captions({{"你好", "Hello", true}}));
         }
-        controller::WindowEngineUi(w().as_weak()).session_listed(ctx->history);
+        wiring::WindowEngineUi(w().as_weak()).session_listed(ctx->history);
         ASSERT_TRUE(pump_until([&] { return recent() == 1; }));
         EXPECT_EQ(listed(), static_cast<std::size_t>(c.listed));
         emit w().session_controller().stop_requested();
@@ -86,7 +86,7 @@ TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
 TEST_F(StartStop, StartArmsBothDirectionsAndTheirReadinessStartsThem) {
     ctx->language_direction->set(api::LanguageDirection::en_zh());
     w().set_session_active(true);  // as the start button leaves it
-    handlers::start_translation(w(), *ctx);
+    actions::start_translation(w(), *ctx);
 
     const auto stops = drain();
     ASSERT_EQ(stops.size(), 2u);
@@ -110,11 +110,11 @@ TEST_F(StartStop, StartArmsBothDirectionsAndTheirReadinessStartsThem) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].source, ListenSource::system());
     // The inputs must report ready again before anything starts.
-    handlers::consume_restarts(w().as_weak(), *ctx);
+    actions::consume_restarts(w().as_weak(), *ctx);
     EXPECT_TRUE(drain().empty());
 
     ctx->audio->speak_input_ready = true;
-    handlers::consume_restarts(w().as_weak(), *ctx);
+    actions::consume_restarts(w().as_weak(), *ctx);
     auto starts = drain();
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].direction, engine::kSpeak);
@@ -129,11 +129,11 @@ TEST_F(StartStop, StartArmsBothDirectionsAndTheirReadinessStartsThem) {
 // A deferred start the engine can no longer take ends the session and says why, once.
 TEST_F(StartStop, ADeferredStartToAGoneEngineEndsTheSessionWithItsLine) {
     w().set_session_active(true);
-    handlers::start_translation(w(), *ctx);
+    actions::start_translation(w(), *ctx);
     ASSERT_TRUE(ctx->speak_restart.pending);
     ctx->audio->speak_input_ready = true;
     engine_commands.close_and_discard();
-    handlers::consume_restarts(w().as_weak(), *ctx);
+    actions::consume_restarts(w().as_weak(), *ctx);
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(text(prop("session_error_text")), "音频会话控制线程已关闭");
@@ -158,7 +158,7 @@ TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
         c.arrange();
         w().set_session_active(true);
         const auto before = generation(engine::kSpeak);
-        handlers::start_translation(w(), *ctx);
+        actions::start_translation(w(), *ctx);
         EXPECT_FALSE(w().get_session_active());
         EXPECT_EQ(text(prop("session_error_text")), c.error ? c.error : "");
         EXPECT_TRUE(drain().empty());
@@ -175,7 +175,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
     update_required.profile.client_update->required = true;
     struct Case {
         const char* name;
-        std::optional<handlers::AccountSnapshot> account;
+        std::optional<actions::AccountSnapshot> account;
         AccessMode mode;
         api::ProviderKind provider;
         bool key;
@@ -205,7 +205,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         keys[static_cast<std::size_t>(c.provider)] = c.key;
         ctx->provider_keys->set(keys);
         w().set_session_active(true);
-        handlers::start_translation(w(), *ctx);
+        actions::start_translation(w(), *ctx);
         if (c.error) {
             EXPECT_EQ(text(prop("session_error_text")), c.error);
             EXPECT_EQ(text(prop("session_status_text")), "准备就绪");
@@ -230,7 +230,7 @@ TEST_F(StartStop, NeitherDirectionEnabledStoresThePairAndCommandsNothing) {
     ctx->audio->virtual_mic_ready = false;
     ctx->audio->voice_output_ready = false;
     w().set_session_elapsed_text(QStringLiteral("03:10"));
-    handlers::start_translation(w(), *ctx);
+    actions::start_translation(w(), *ctx);
     EXPECT_TRUE(drain().empty());
     EXPECT_FALSE(open_session());
     EXPECT_EQ(text(prop("session_elapsed_text")), "00:00");
@@ -244,7 +244,7 @@ TEST_F(StartStop, NeitherDirectionEnabledStoresThePairAndCommandsNothing) {
 TEST_F(StartStop, OnlyListenLeavesTheSpeakSideUntouched) {
     ctx->audio->virtual_mic_ready = false;
     ctx->speak_restart = {false, 77};
-    handlers::start_translation(w(), *ctx);
+    actions::start_translation(w(), *ctx);
     const auto stops = drain();
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].direction, engine::kListen);
@@ -256,7 +256,7 @@ TEST_F(StartStop, OnlyListenLeavesTheSpeakSideUntouched) {
 TEST_F(StartStop, AMissingMicrophoneWorkerStopsTheSessionAfterArmingTheSpeakSide) {
     stand_ins->microphone_follower = false;
     w().set_session_active(true);
-    handlers::start_translation(w(), *ctx);
+    actions::start_translation(w(), *ctx);
     const auto commands = drain();
     // The speak stop of the start, then the stop handler's two stops; listen was never armed.
     ASSERT_EQ(commands.size(), 3u);
@@ -294,12 +294,12 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
         if (c.seen_before_the_click) gone();
         workers.outputs.clear();
         w().set_session_active(true);
-        handlers::start_translation(w(), *ctx);
+        actions::start_translation(w(), *ctx);
         if (!c.seen_before_the_click) {
             EXPECT_EQ(workers.outputs, (std::vector<std::string>{"uid:hp"})) << "the follower is asked to look again";
             EXPECT_TRUE(ctx->listen_restart.pending);
             gone();
-            handlers::consume_restarts(w().as_weak(), *ctx);
+            actions::consume_restarts(w().as_weak(), *ctx);
         }
         drain();
         EXPECT_FALSE(w().get_session_active());
@@ -313,7 +313,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
                   "Translated-audio output unavailable: Device disconnected · Headphones");
         // Nothing waits: later readiness news starts no direction.
         ctx->audio->speak_input_ready = true;
-        handlers::consume_restarts(w().as_weak(), *ctx);
+        actions::consume_restarts(w().as_weak(), *ctx);
         for (const auto& command : drain()) EXPECT_FALSE(command.start) << "a direction started after the failure";
         auto guard = archive::lock_history(*ctx->history);
         // The failed start keeps a closed, listed record that says why, as a refused key's does.
@@ -326,7 +326,7 @@ TEST_F(StartStop, AChosenOutputThatIsGoneFailsTheStartAsADeviceFailure) {
                          {true, " · Did not start: Translated-audio output unavailable: Device disconnected · Headphones"}};
         for (const auto& l : languages) {
             w().set_english_ui(l.english);
-            handlers::show_archive_session(w(), *guard, guard->sessions.front().id);
+            actions::show_archive_session(w(), *guard, guard->sessions.front().id);
             EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(l.why)) << text(w().history_controller().open_time_text());
         }
         w().set_english_ui(false);
@@ -355,7 +355,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
          [&] {
              ctx->audio->outputs.insert(ctx->audio->outputs.begin(), {"default", "系统默认"});
              ++ctx->audio->voice_output_index;
-             handlers::select_voice_output_device(w(), *ctx, 0);
+             actions::select_voice_output_device(w(), *ctx, 0);
          }},
         {"microphone",
          [&] {
@@ -366,7 +366,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
              ctx->settings->lock()->mic_source = "device:Old Mic";
          },
          "所选麦克风不可用：设备未连接 · Old Mic", "Selected microphone unavailable: Device disconnected · Old Mic",
-         [&] { handlers::select_speak_input(w(), *ctx, 2); }},
+         [&] { actions::select_speak_input(w(), *ctx, 2); }},
     };
     const auto line = [&] {
         QCoreApplication::sendPostedEvents();
@@ -379,7 +379,7 @@ TEST_F(StartStop, AMissingDevicesLineOutlastsTheStoppedNoticeUntilAnotherIsChose
         c.lose();
         w().session_controller().forget_shown_failure();
         w().set_session_active(true);
-        handlers::start_translation(w(), *ctx);
+        actions::start_translation(w(), *ctx);
         drain();
         ASSERT_FALSE(w().get_session_active());
         ASSERT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
@@ -438,7 +438,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         w().session_controller().forget_shown_failure();
         w().set_session_stopped_visible(false);
         w().set_session_active(true);
-        handlers::start_translation(w(), *ctx);
+        actions::start_translation(w(), *ctx);
         drain();
         EXPECT_EQ(w().get_session_active(), c.active_after);
         EXPECT_EQ(text(prop("session_error_text")), c.line);
@@ -455,7 +455,7 @@ TEST_F(StartStop, AMicrophoneThatIsGoneIsToldAtTheStart) {
         const auto listed = guard->list_rows("", false);
         ASSERT_EQ(listed.size(), c.active_after ? 0u : 1u);
         if (!c.active_after) {
-            handlers::show_archive_session(w(), *guard, listed.front().id);
+            actions::show_archive_session(w(), *guard, listed.front().id);
             EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(std::string(" · 未能开始：") + c.line))
                 << text(w().history_controller().open_time_text());
         }
@@ -470,7 +470,7 @@ TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
     ctx->settings->lock()->access_mode = AccessMode::Managed;
     ctx->language_direction->set(*api::LanguageDirection::from_split("zh", "en", "ja", "zh"));
     w().set_english_ui(true);
-    handlers::start_translation(w(), *ctx);
+    actions::start_translation(w(), *ctx);
     const auto open = open_session();
     ASSERT_TRUE(open);
     EXPECT_EQ(open->provider, "qwen3.8-livetranslate-flash-realtime · Vokari 服务");
@@ -481,7 +481,7 @@ TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
 
 TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) {
     w().set_session_active(true);
-    handlers::start_translation(w(), *ctx);
+    actions::start_translation(w(), *ctx);
     const auto armed = drain();
     ASSERT_TRUE(open_session());
     workers.microphone.clear();
@@ -503,7 +503,7 @@ TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) 
     EXPECT_FALSE(open_session());
     // An armed restart overtaken by the stop never starts.
     ctx->speak_restart = {true, armed[0].generation};
-    handlers::consume_restarts(w().as_weak(), *ctx);
+    actions::consume_restarts(w().as_weak(), *ctx);
     EXPECT_TRUE(drain().empty());
     EXPECT_FALSE(ctx->speak_restart.pending);
 }
@@ -523,7 +523,7 @@ TEST_F(StartStop, StopLeavesAVenueRecordOpenAndStillStopsWhenIdle) {
 TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
     ctx->speak_restart = {true, 3};
     ctx->listen_restart = {true, 4};
-    handlers::stop_direction(w().as_weak(), *ctx, false);
+    actions::stop_direction(w().as_weak(), *ctx, false);
     EXPECT_TRUE(ctx->speak_restart.pending);
     EXPECT_FALSE(ctx->listen_restart.pending);
     EXPECT_TRUE(workers.microphone.empty());
@@ -531,20 +531,20 @@ TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
     EXPECT_TRUE(drain().empty()) << "the engine already ended that direction";
 
     w().set_mic_level(0.5);
-    handlers::stop_direction(w().as_weak(), *ctx, true);
+    actions::stop_direction(w().as_weak(), *ctx, true);
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_EQ(workers.microphone.size(), 1u);
     EXPECT_EQ(w().state_holder("mic_level")->property("mic_level").toDouble(), 0.0);
 }
 
 TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
-    handlers::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv", app::describe_session_error("我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv"));
+    actions::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv", app::describe_session_error("我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv"));
     EXPECT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
     EXPECT_EQ(text(prop("session_stopped_text")), "我听：登录或使用授权已失效，请重新登录后重试");
     w().set_session_stopped_visible(false);
-    handlers::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我听：RTC_JOIN_TIMEOUT: x"));
+    actions::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我听：RTC_JOIN_TIMEOUT: x"));
     EXPECT_FALSE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
-    handlers::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我说：RTC_JOIN_TIMEOUT: x"));
+    actions::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我说：RTC_JOIN_TIMEOUT: x"));
     EXPECT_EQ(text(prop("session_stopped_text")), "我说：网络不佳或连接暂时异常，请重试");
 }
 
@@ -606,7 +606,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
         w().set_english_ui(false);
         w().set_managed_service(c.route == ManagedNeverLive || c.route == ManagedAfterLive);
         w().set_session_started(c.route == ManagedAfterLive || c.route == OwnKeyAfterLive);
-        handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message, app::describe_session_error(c.message));
+        actions::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message, app::describe_session_error(c.message));
         EXPECT_EQ(text(prop("session_stopped_advice")), c.kind);
         ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));
         EXPECT_EQ(dialog_message(), QString::fromUtf8(c.zh));
@@ -623,7 +623,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
 // A session ended at its duration limit says so in one wording wherever the window says it: every
 // text that names the limit holds the failure's own sentence, none another phrasing of it.
 TEST_F(StartStop, TheDurationLimitIsSaidInOneWording) {
-    handlers::show_session_error(w(), "meeting:9:0", "我听：SESSION_LIMIT", app::describe_session_error("我听：SESSION_LIMIT"));
+    actions::show_session_error(w(), "meeting:9:0", "我听：SESSION_LIMIT", app::describe_session_error("我听：SESSION_LIMIT"));
     const auto texts_naming_the_limit = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList found;
@@ -652,12 +652,12 @@ TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
     const auto folder = temp_folder("swap");
     ctx->history = archive::make_shared_history(archive::ArchiveHistory::load(folder).value());
     ctx->provider_keys->set({true, true, true, true});
-    ctx->audio->microphones = {handlers::DeviceChoice::device("m", "Mic")};
+    ctx->audio->microphones = {actions::DeviceChoice::device("m", "Mic")};
     ctx->audio->virtual_mic_ready = ctx->audio->speak_input_ready = true;
-    handlers::register_session_handlers(w(), ctx);
-    handlers::register_device_handlers(w(), ctx);
+    actions::register_session_handlers(w(), ctx);
+    actions::register_device_handlers(w(), ctx);
     w().set_session_active(true);
-    handlers::start_translation(w(), *ctx);
+    actions::start_translation(w(), *ctx);
     ASSERT_TRUE(archive::lock_history(*ctx->history)->open_session());
     ASSERT_TRUE(ctx->speak_restart.pending);
 
@@ -686,7 +686,7 @@ TEST(MissingDeviceFailure, ItsTextComesFromItsCodeAndReadsBackTheSame) {
          "译语输出不可用：USB Headset", "Translated-audio output unavailable: USB Headset"},
     };
     for (const auto& c : cases) {
-        const handlers::MissingDevice missing{c.code, c.label};
+        const actions::MissingDevice missing{c.code, c.label};
         EXPECT_EQ(missing.coded_text(), c.coded);
         const vokari::app::SessionErrorText described = missing.described();
         EXPECT_EQ(described.text, c.zh);

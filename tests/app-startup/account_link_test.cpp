@@ -61,7 +61,7 @@ TEST(AccountLink, AdmissionScopesAndModesFollowTheirRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scope) + "/" + c.mode + (c.signed_in ? " signed in" : " signed out"));
-        controller::AccountLink link;
+        wiring::AccountLink link;
         const auto client = offline_client();
         if (c.signed_in) sign_in(client, "u1");
         link.attach(client);
@@ -77,7 +77,7 @@ TEST(AccountLink, AdmissionScopesAndModesFollowTheirRules) {
 }
 
 TEST(AccountLink, AdmissionIdsAre43UrlSafeCharactersAndNeverRepeat) {
-    controller::AccountLink link;
+    wiring::AccountLink link;
     const auto client = offline_client();
     sign_in(client, "u1");
     link.attach(client);
@@ -96,7 +96,7 @@ TEST(AccountLink, AdmissionIdsAre43UrlSafeCharactersAndNeverRepeat) {
 }
 
 TEST(AccountLink, WithoutAClientTheAccountIsSignedOut) {
-    controller::AccountLink link;
+    wiring::AccountLink link;
     EXPECT_EQ(link.signed_in_identity().error(), Error(ErrorCode::SignInRequired, "请先登录 Vokari"));
     EXPECT_EQ(link.ensure_identity_current({}).error(), Error(ErrorCode::SignInRequired, "请先登录 Vokari"));
     EXPECT_FALSE(link.valid_access_token());
@@ -105,7 +105,7 @@ TEST(AccountLink, WithoutAClientTheAccountIsSignedOut) {
 }
 
 TEST(AccountLink, TheSnapshotIsTheStoredProfileUntilSignOut) {
-    controller::AccountLink link;
+    wiring::AccountLink link;
     const auto client = offline_client();
     link.attach(client);
     EXPECT_FALSE(link.snapshot());
@@ -129,11 +129,11 @@ protected:
 };
 
 TEST_F(AccountStart, NoClientNamesTheServiceAddress) {
-    auto link = std::make_shared<controller::AccountLink>();
-    controller::AccountStartup startup;
+    auto link = std::make_shared<wiring::AccountLink>();
+    wiring::AccountStartup startup;
     startup.create = [] { return account::TextResult<account::AccountClient>(account::Fail("服务地址无效")); };
     bool attached = false;
-    controller::start_account_bootstrap(w().as_weak(), link, startup, [&](const ui::MainWindow&) { attached = true; });
+    wiring::start_account_bootstrap(w().as_weak(), link, startup, [&](const ui::MainWindow&) { attached = true; });
     ASSERT_TRUE(pump_until([&] { return attached; }));
     EXPECT_TRUE(link->settled());
     EXPECT_FALSE(link->client());
@@ -142,10 +142,10 @@ TEST_F(AccountStart, NoClientNamesTheServiceAddress) {
 }
 
 TEST_F(AccountStart, ASignedOutClientEndsTheRestoreWithoutAWord) {
-    auto link = std::make_shared<controller::AccountLink>();
-    controller::AccountStartup startup;
+    auto link = std::make_shared<wiring::AccountLink>();
+    wiring::AccountStartup startup;
     startup.create = [] { return account::TextResult<account::AccountClient>(offline_client()); };
-    controller::start_account_bootstrap(w().as_weak(), link, startup);
+    wiring::start_account_bootstrap(w().as_weak(), link, startup);
     ASSERT_TRUE(pump_until([&] { return !prop("restoring_sign_in").toBool(); }));
     EXPECT_TRUE(link->settled());
     EXPECT_TRUE(link->client());
@@ -156,11 +156,11 @@ TEST_F(AccountStart, ASignedOutClientEndsTheRestoreWithoutAWord) {
 }
 
 TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {
-    controller::AccountLink link;
+    wiring::AccountLink link;
     const auto client = offline_client();
     link.attach(client);
     std::vector<std::string> shown;
-    controller::AccountStartup startup;
+    wiring::AccountStartup startup;
     startup.show_profile = [&](const ui::MainWindow&, const account::Profile& p) { shown.push_back(p.user.display_name); };
     account::Profile received;
     received.user.id = "u1";
@@ -169,19 +169,19 @@ TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {
     // A sign-out moved the view on: only the restore ends.
     startup.view_generation->store(1);
     w().set_account_notice(QStringLiteral("before"));
-    controller::startup_account_update(w(), link, startup, 0, received);
+    wiring::startup_account_update(w(), link, startup, 0, received);
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(prop("restoring_sign_in").toBool());
     EXPECT_EQ(text("account_notice").toStdString(), "before");
 
     // The live session of the same user wins over the received copy.
     sign_in(client, "u1");
-    controller::startup_account_update(w(), link, startup, 1, received);
+    wiring::startup_account_update(w(), link, startup, 1, received);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Lin");
     EXPECT_EQ(text("account_notice").toStdString(), "");
     received.user.id = "u2";
-    controller::startup_account_update(w(), link, startup, 1, received);
+    wiring::startup_account_update(w(), link, startup, 1, received);
     EXPECT_EQ(shown.back(), "received");
 
     // A stored sign-in the service refused is shown as the lost sign-in, never as its code.
@@ -200,7 +200,7 @@ TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {
                                 {ErrorCode::SessionRevoked, "SESSION_REVOKED: revoked", "登录已失效，请重新登录"}};
     for (const auto& [code, error, notice] : failures) {
         w().set_account_notice(QString());
-        controller::startup_account_update(w(), link, startup, 1,
+        wiring::startup_account_update(w(), link, startup, 1,
                                            account::TextResult<account::Profile>(account::Fail(code, error)));
         EXPECT_EQ(text("account_notice").toStdString(), notice) << error;
     }
@@ -252,8 +252,8 @@ TEST(AccountLink, TheFollowAndIdentityReadersFollowTheSessionFlags) {
             *s = account::AccountSession::initial();
             c.arrange(*s);
         }
-        EXPECT_EQ(controller::wants_account_follow(client), c.follow);
-        const auto id = controller::current_user_id(client);
+        EXPECT_EQ(wiring::wants_account_follow(client), c.follow);
+        const auto id = wiring::current_user_id(client);
         EXPECT_EQ(id.has_value(), c.identity);
         if (id) {
             EXPECT_EQ(*id, (std::pair<std::uint64_t, std::string>{4, "u1"}));
@@ -272,18 +272,18 @@ protected:
         sign_in(client, "u1");
         client.state().lock()->token_store_unloaded = false;
     }
-    std::unique_ptr<controller::AccountTimers> timers() {
-        return std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
+    std::unique_ptr<wiring::AccountTimers> timers() {
+        return std::make_unique<wiring::AccountTimers>(wiring::AccountTimers::Deps{
             w().as_weak(), link, settings, personal,
             [this](const ui::MainWindow&, const std::optional<account::Profile>&) { applied.push_back(personal->get()); },
             std::make_shared<account::AccountSyncState>(), [this] { return now; },
-            std::make_shared<controller::RechargeLinkCache>(), nullptr, settings_changes,
+            std::make_shared<wiring::RechargeLinkCache>(), nullptr, settings_changes,
             [this](const ui::MainWindow&) { ++refreshes; }});
     }
     account::AccountClient client = offline_client();
-    std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
+    std::shared_ptr<wiring::AccountLink> link = std::make_shared<wiring::AccountLink>();
     SharedSettings settings = make_shared_settings(Settings{});
-    std::shared_ptr<controller::ChangeNews> settings_changes = controller::tell_settings_changes(*settings);
+    std::shared_ptr<wiring::ChangeNews> settings_changes = wiring::tell_settings_changes(*settings);
     std::shared_ptr<engine::Shared<bool>> personal = std::make_shared<engine::Shared<bool>>(false);
     std::vector<bool> applied;
     int refreshes = 0;
@@ -360,7 +360,7 @@ TEST_F(AccountTimersTest, AnAccessModeChangeAloneIsFollowedOnceFromAnyThread) {
 class AccountChanges : public test::WindowSuite {};
 
 TEST_F(AccountChanges, ABurstIsToldOnceAndAFollowerGoneHearsNothing) {
-    auto changes = std::make_shared<controller::ChangeNews>();
+    auto changes = std::make_shared<wiring::ChangeNews>();
     int first = 0;
     int second = 0;
     auto follow_first = changes->follow([&first] { ++first; });

@@ -20,8 +20,8 @@ struct FakeDevices {
     std::optional<Error> cables_fail;
     bool no_default_output = false;
 
-    controller::CatalogSources sources() {
-        controller::CatalogSources s;
+    wiring::CatalogSources sources() {
+        wiring::CatalogSources s;
         s.cables = [this]() -> Result<cables::CableDetection, Error> {
             if (builds.fetch_add(1) == 0 && hold_first.valid()) hold_first.wait();
             if (cables_fail) return Err(*cables_fail);
@@ -44,7 +44,7 @@ struct FakeDevices {
     }
 };
 
-std::optional<controller::CatalogDelivery> wait_result(controller::AudioCatalog& c) {
+std::optional<wiring::CatalogDelivery> wait_result(wiring::AudioCatalog& c) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto r = c.take_result()) return r;
@@ -57,7 +57,7 @@ TEST(AudioCatalog, ARequestRaisedDuringABuildDropsThatBuild) {
     FakeDevices fake;
     std::promise<void> release;
     fake.hold_first = release.get_future().share();
-    auto catalog = controller::AudioCatalog::spawn(fake.sources());
+    auto catalog = wiring::AudioCatalog::spawn(fake.sources());
     ASSERT_TRUE(catalog);
     auto& c = **catalog;
     EXPECT_EQ(c.request(), 1u);
@@ -76,7 +76,7 @@ TEST(AudioCatalog, ARequestRaisedDuringABuildDropsThatBuild) {
 TEST(AudioCatalog, AFailedProcessListIsTheWholeResult) {
     FakeDevices fake;
     fake.processes_fail = true;
-    const auto r = controller::build_audio_catalog(fake.sources());
+    const auto r = wiring::build_audio_catalog(fake.sources());
     ASSERT_FALSE(r);
     // In the window's words, the host's own text only as the detail.
     EXPECT_EQ(r.error().message, "无法读取正在播放声音的应用（audio host exited with status 3）");
@@ -97,7 +97,7 @@ TEST(AudioCatalog, AFailedCableScanKeepsItsCode) {
         SCOPED_TRACE(c.failure.to_string());
         FakeDevices fake;
         fake.cables_fail = c.failure;
-        const auto r = controller::build_audio_catalog(fake.sources());
+        const auto r = wiring::build_audio_catalog(fake.sources());
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().code, c.code);
         EXPECT_EQ(r.error().message, c.message);
@@ -107,7 +107,7 @@ TEST(AudioCatalog, AFailedCableScanKeepsItsCode) {
 TEST(AudioCatalog, AMissingDefaultOutputStillGivesACatalog) {
     FakeDevices fake;
     fake.no_default_output = true;
-    const auto r = controller::build_audio_catalog(fake.sources());
+    const auto r = wiring::build_audio_catalog(fake.sources());
     ASSERT_TRUE(r);
     ASSERT_FALSE(r->default_output);
     EXPECT_EQ(r->default_output.error().message, "no default output");

@@ -39,7 +39,7 @@ TEST(SessionClock, FormatsMinutesWithoutWrapping) {
     };
     for (const auto& c : {Case{0s, "00:00"}, Case{59s, "00:59"}, Case{61s, "01:01"}, Case{75min + 3s, "75:03"},
                           Case{100min, "100:00"}}) {
-        EXPECT_EQ(controller::session_clock_text(c.elapsed), c.text);
+        EXPECT_EQ(wiring::session_clock_text(c.elapsed), c.text);
     }
 }
 
@@ -53,7 +53,7 @@ TEST(SessionBeat, TheNextBeatIsTheNextWholeMultipleOfThePeriod) {
                           Case{0ns, 250ms, 250ms}, Case{10ms, 250ms, 240ms}, Case{999999us, 250ms, 1ms},
                           Case{1000001us, 250ms, 250ms}}) {
         const std::chrono::steady_clock::time_point now(std::chrono::duration_cast<std::chrono::steady_clock::duration>(c.now));
-        EXPECT_EQ(controller::time_to_beat(now, c.period), c.wait) << c.now.count() << " ns, period " << c.period.count();
+        EXPECT_EQ(wiring::time_to_beat(now, c.period), c.wait) << c.now.count() << " ns, period " << c.period.count();
     }
 }
 
@@ -74,7 +74,7 @@ protected:
 std::unique_ptr<ui::MainWindow> ControllerTest::window_;
 
 TEST_F(ControllerTest, TheSessionClockTicksOnlyWhileTheSessionRuns) {
-    auto clock = std::make_unique<controller::SessionClockTimer>(w());
+    auto clock = std::make_unique<wiring::SessionClockTimer>(w());
     const auto settle = [] { w().settle_reactions(); };
     EXPECT_FALSE(clock->ticking());
     w().set_session_active(true);
@@ -105,7 +105,7 @@ TEST_F(ControllerTest, TheClocksSecondsTurnOnTheHalfSecondBeats) {
     const auto beat = [](std::chrono::steady_clock::time_point t) {
         return std::chrono::steady_clock::time_point(t.time_since_epoch() / 500ms * 500ms);
     };
-    auto clock = std::make_unique<controller::SessionClockTimer>(w());
+    auto clock = std::make_unique<wiring::SessionClockTimer>(w());
     for (int attempt = 0; attempt < 5; ++attempt) {
         w().set_session_active(true);
         w().settle_reactions();
@@ -140,12 +140,12 @@ TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
         }
         return done();
     };
-    controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
+    wiring::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
     EXPECT_EQ(w().history_controller().status_text(), QStringLiteral("已导出"));
     EXPECT_TRUE(wait_posts([] { return w().history_controller().status_text().isEmpty(); }));
 
     bool fired = false;
-    controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
+    wiring::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
     w().history_controller().show_status(QStringLiteral("已删除"));
     QTimer::singleShot(40ms, [&fired] { fired = true; });
     EXPECT_TRUE(wait_posts([&] { return fired; }));
@@ -155,7 +155,7 @@ TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
 
 TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
     auto counter = audio::make_generation_cell(4);
-    controller::WindowEngineUi ui_side(w().as_weak());
+    wiring::WindowEngineUi ui_side(w().as_weak());
     w().set_session_active(true);
 
     ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 3});  // stale
@@ -191,7 +191,7 @@ TEST_F(ControllerTest, AFailedAccessCheckStopsTheMeetingThroughItsStopStep) {
     auto counter = audio::make_generation_cell(2);
     for (const bool with_stop : {true, false}) {
         SCOPED_TRACE(with_stop);
-        controller::WindowEngineUi ui_side(w().as_weak());
+        wiring::WindowEngineUi ui_side(w().as_weak());
         int stops = 0;
         if (with_stop) ui_side.set_meeting_stop([&stops] { ++stops; });
         w().set_session_active(true);
@@ -207,7 +207,7 @@ TEST_F(ControllerTest, AFailedAccessCheckStopsTheMeetingThroughItsStopStep) {
 
 TEST_F(ControllerTest, AnUpdateForAWindowThatIsGoneDoesNothing) {
     auto counter = audio::make_generation_cell(1);
-    controller::WindowEngineUi ui_side{ui::MainWindowWeak()};
+    wiring::WindowEngineUi ui_side{ui::MainWindowWeak()};
     ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 1});
     w().set_session_active(true);
     run_posts(w());

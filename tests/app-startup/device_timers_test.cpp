@@ -43,7 +43,7 @@ protected:
 
     // Runs the catalog timer until the window shows what `done` waits for.
     template <class F>
-    bool poll_until(controller::DeviceTimers& t, F done) {
+    bool poll_until(wiring::DeviceTimers& t, F done) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             t.poll_audio_catalog();
@@ -53,8 +53,8 @@ protected:
         return false;
     }
 
-    controller::DeviceTimers::Deps deps() {
-        controller::DeviceTimers::Deps d{w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source,
+    wiring::DeviceTimers::Deps deps() {
+        wiring::DeviceTimers::Deps d{w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source,
                                          {nullptr, nullptr}, nullptr, nullptr};
         d.start_translation = [this] { ++starts; };
         d.stop_translation = [this] { ++stops; };
@@ -64,8 +64,8 @@ protected:
 
     // The meeting bus as the listen source, whose capture reports what `report` tells it.
     bool start_reported_meeting_bus() {
-        auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [this](auto) {
-            controller::SourceCapture capture;
+        auto started = wiring::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [this](auto) {
+            wiring::SourceCapture capture;
             capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
             capture.status = [reported = reported, status = status] {
                 std::lock_guard lock(*reported);
@@ -89,16 +89,16 @@ protected:
 
     std::shared_ptr<std::mutex> reported = std::make_shared<std::mutex>();
     std::shared_ptr<std::optional<engine::CaptureStatus>> status = std::make_shared<std::optional<engine::CaptureStatus>>();
-    std::shared_ptr<handlers::AudioSelection> selection = std::make_shared<handlers::AudioSelection>();
-    std::shared_ptr<controller::AudioCatalog> catalog;
-    std::shared_ptr<controller::ListenSourceControl> source;
-    std::shared_ptr<controller::StartAttempt> attempt = std::make_shared<controller::StartAttempt>();
+    std::shared_ptr<actions::AudioSelection> selection = std::make_shared<actions::AudioSelection>();
+    std::shared_ptr<wiring::AudioCatalog> catalog;
+    std::shared_ptr<wiring::ListenSourceControl> source;
+    std::shared_ptr<wiring::StartAttempt> attempt = std::make_shared<wiring::StartAttempt>();
     int starts = 0;
     int stops = 0;
 };
 
-controller::CatalogSources fake_devices(bool processes_fail) {
-    controller::CatalogSources s;
+wiring::CatalogSources fake_devices(bool processes_fail) {
+    wiring::CatalogSources s;
     s.cables = [] { return Result<cables::CableDetection, Error>(cables::CableDetection{}); };
     s.microphones = [] {
         return Result<std::vector<devices::DeviceChoice>, Error>(
@@ -128,9 +128,9 @@ TEST_F(DeviceTimersTest, AFailedCatalogKeepsTheListsAndSaysWhy) {
         SCOPED_TRACE(c.line);
         w().set_english_ui(c.english);
         w().set_session_error_text(QString());
-        catalog = *controller::AudioCatalog::spawn(fake_devices(true));
+        catalog = *wiring::AudioCatalog::spawn(fake_devices(true));
         selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("old", "Old mic")};
-        controller::DeviceTimers timers(deps());
+        wiring::DeviceTimers timers(deps());
         catalog->request();
         testing::internal::CaptureStderr();
         ASSERT_TRUE(poll_until(timers, [] { return !text("session_error_text").isEmpty(); }));
@@ -154,7 +154,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
         if (*failing) return Err(Error(ErrorCode::SoundServerUnreachable, "无法连接声音服务（PulseAudio），请确认它正在运行"));
         return cables::CableDetection{};
     };
-    catalog = *controller::AudioCatalog::spawn(sources);
+    catalog = *wiring::AudioCatalog::spawn(sources);
     // The meeting's microphone as the last scan that worked found it.
     Settings routed;
     routed.windows_audio.speak_capture_id = "cable-out";
@@ -172,7 +172,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     selection->meeting_bus_available = true;
     w().set_speak_input_ready(true);
     w().set_voice_output_ready(true);
-    controller::DeviceTimers timers(with_routes);
+    wiring::DeviceTimers timers(with_routes);
     w().set_speak_input_label(QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"));
     w().set_audio_refresh_requested(true);
     w().set_audio_refreshing(true);
@@ -234,8 +234,8 @@ TEST_F(DeviceTimersTest, AScanThatWorksClearsOnlyTheFailedScansLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
-        controller::DeviceTimers timers(deps());
+        catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
+        wiring::DeviceTimers timers(deps());
         w().session_controller().show_failure(c.before, c.shown_for);
         const auto serial = catalog->request();
         ASSERT_TRUE(poll_until(timers, [&] { return catalog->serial() == serial && !w().get_audio_refreshing() &&
@@ -253,7 +253,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
             devices::ListenSource::off(), devices::ListenSource::system(),
             devices::ListenSource::process(7, "/usr/bin/zoom", "Zoom", 42)});
     };
-    catalog = *controller::AudioCatalog::spawn(sources);
+    catalog = *wiring::AudioCatalog::spawn(sources);
     // The follower's opener only records: the catalog decides what it is asked for.
     auto [tx, rx] = async::make_channel<audio::CaptureBlock>(4);
     auto follower = devices::MicrophoneFollower::spawn(
@@ -263,7 +263,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
     ASSERT_TRUE(follower);
     auto d = deps();
     d.microphone = *follower;
-    controller::DeviceTimers timers(d);
+    wiring::DeviceTimers timers(d);
 
     struct Case {
         const char* name;
@@ -274,7 +274,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
     for (const auto& c : {Case{"idle: the microphone is released", false, std::nullopt, "音频设备已刷新"},
                           Case{"running: the new microphone is opened", true, "uid:mic-1", "正在连接所选麦克风"}}) {
         SCOPED_TRACE(c.name);
-        *selection = handlers::AudioSelection{};
+        *selection = actions::AudioSelection{};
         (void)(*follower)->send_command(std::string("uid:earlier"));
         w().set_session_active(c.active);
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
@@ -302,11 +302,11 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
         return Result<std::vector<devices::DeviceChoice>, Error>(std::vector{devices::DeviceChoice::off()});
     };
     sources.default_capture = [] { return std::optional<std::string>(); };
-    catalog = *controller::AudioCatalog::spawn(sources);
+    catalog = *wiring::AudioCatalog::spawn(sources);
     auto settings = make_shared_settings(Settings{});
     auto d = deps();
     d.settings = settings;
-    controller::DeviceTimers timers(d);
+    wiring::DeviceTimers timers(d);
     // A hand-chosen microphone stays chosen as a disconnected entry with the same key: it is
     // lost all the same.
     const struct {
@@ -324,7 +324,7 @@ TEST_F(DeviceTimersTest, AMicrophoneLostDuringASessionIsTold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings->lock()->mic_source = c.mic_source;
-        *selection = handlers::AudioSelection{};
+        *selection = actions::AudioSelection{};
         selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("mic-1", "Desk mic")};
         selection->speak_input_index = 1;
         selection->listen_source_ready = selection->voice_output_ready = c.listen_running;
@@ -367,12 +367,12 @@ TEST_F(DeviceTimersTest, AChosenMicrophoneThatWentAwayIsListedByTheNameItHad) {
         return Result<std::vector<devices::DeviceChoice>, Error>(std::move(list));
     };
     sources.default_capture = [] { return std::optional<std::string>(); };
-    catalog = *controller::AudioCatalog::spawn(sources);
+    catalog = *wiring::AudioCatalog::spawn(sources);
     auto settings = make_shared_settings(Settings{});
     settings->lock()->mic_source = "uid:mic-1";
     auto d = deps();
     d.settings = settings;
-    controller::DeviceTimers timers(d);
+    wiring::DeviceTimers timers(d);
     const auto scan = [&](bool english) {
         w().set_english_ui(english);
         w().set_speak_input_devices({});
@@ -418,13 +418,13 @@ TEST_F(DeviceTimersTest, AGoneDevicesMarkChangesWithItsLabel) {
         if (*present) list.push_back(devices::DeviceEntry{"hp", "Headset B", "hp", 48000});
         return Result<std::vector<devices::DeviceEntry>, Error>(std::move(list));
     };
-    catalog = *controller::AudioCatalog::spawn(sources);
+    catalog = *wiring::AudioCatalog::spawn(sources);
     auto settings = make_shared_settings(Settings{});
     settings->lock()->mic_source = "uid:mic-1";
     settings->lock()->listen_output = "uid:hp";
     auto d = deps();
     d.settings = settings;
-    controller::DeviceTimers timers(d);
+    wiring::DeviceTimers timers(d);
     const auto shown = [](const char* list, const char* index) {
         const QStringList rows = w().state_holder(list)->property(list).toStringList();
         const int i = w().state_holder(index)->property(index).toInt();
@@ -482,11 +482,11 @@ TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
             }
             return Result<cables::CableDetection, Error>(detection);
         };
-        catalog = *controller::AudioCatalog::spawn(sources);
-        *selection = handlers::AudioSelection{};
+        catalog = *wiring::AudioCatalog::spawn(sources);
+        *selection = actions::AudioSelection{};
         auto d = deps();
         d.save = [](const Settings&, audio_setup::SaveOutcome then) { then({}); };
-        controller::DeviceTimers timers(d);
+        wiring::DeviceTimers timers(d);
         for (int scan = 1; scan <= 2; ++scan) {
             SCOPED_TRACE(scan);
             w().set_listen_sources({});
@@ -522,7 +522,7 @@ TEST_F(DeviceTimersTest, DeviceNewsScansAndADetectionsLineGoesOnceTheHifiCableIs
             detection.hifi = cables::CableState::of(found->load());
             return Result<cables::CableDetection, Error>(detection);
         };
-        catalog = *controller::AudioCatalog::spawn(sources);
+        catalog = *wiring::AudioCatalog::spawn(sources);
         auto d = deps();
         d.save = [](const Settings&, audio_setup::SaveOutcome then) { then({}); };
         std::function<void()> news;
@@ -530,7 +530,7 @@ TEST_F(DeviceTimersTest, DeviceNewsScansAndADetectionsLineGoesOnceTheHifiCableIs
             news = std::move(told);
             return std::shared_ptr<void>();
         };
-        controller::DeviceTimers timers(d);
+        wiring::DeviceTimers timers(d);
         ASSERT_TRUE(news);
 
         // "Detect again" on the audio page, with the cable gone.
@@ -556,12 +556,12 @@ TEST_F(DeviceTimersTest, DeviceNewsScansAndADetectionsLineGoesOnceTheHifiCableIs
 TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     // One audio record: a handler acting right after a catalog, before any other timer ran, picks
     // from the new lists, and the device timers judge the routes by that pick.
-    catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+    catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
     auto settings = make_shared_settings(Settings{});
     auto d = deps();
     d.settings = settings;
-    controller::DeviceTimers timers(d);
-    handlers::HandlerContext ctx;
+    wiring::DeviceTimers timers(d);
+    actions::HandlerContext ctx;
     ctx.settings = settings;
     ctx.audio = selection;
     ctx.settings_file = nullptr;
@@ -571,7 +571,7 @@ TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
     ASSERT_EQ(selection->speak_input_index, 1) << "the default capture device";
 
-    handlers::select_speak_input(w(), ctx, 0);
+    actions::select_speak_input(w(), ctx, 0);
     EXPECT_EQ(selection->speak_input_index, 0);
     EXPECT_EQ(settings->lock()->mic_source, devices::device_choice_key(devices::DeviceChoice::off()));
     EXPECT_EQ(rows("speak_input_devices").value(selection->speak_input_index),
@@ -589,7 +589,7 @@ TEST_F(DeviceTimersTest, TheRoutesOfAChangedDetectionArePublishedOnlyOnceTheirWr
         found.routes.speak_capture_id = "vb-in";
         return Result<cables::CableDetection, Error>(found);
     };
-    catalog = *controller::AudioCatalog::spawn(sources);
+    catalog = *wiring::AudioCatalog::spawn(sources);
     // The writer's stand-in keeps each hand-over; the test ends the writes.
     std::vector<Settings> handed;
     std::vector<audio_setup::SaveOutcome> outcomes;
@@ -598,7 +598,7 @@ TEST_F(DeviceTimersTest, TheRoutesOfAChangedDetectionArePublishedOnlyOnceTheirWr
         handed.push_back(s);
         outcomes.push_back(std::move(then));
     };
-    controller::DeviceTimers timers(d);
+    wiring::DeviceTimers timers(d);
     ASSERT_TRUE(cables::publish_routes({}).has_value());
 
     struct Case {
@@ -626,8 +626,8 @@ TEST_F(DeviceTimersTest, TheRoutesOfAChangedDetectionArePublishedOnlyOnceTheirWr
 }
 
 TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChanged) {
-    catalog = *controller::AudioCatalog::spawn(fake_devices(false));
-    controller::DeviceTimers timers(deps());
+    catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
+    wiring::DeviceTimers timers(deps());
     struct Case {
         QString route;
         int starts;
@@ -674,8 +674,8 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
     };
     for (const auto& c : {Case{devices::ListenSource::system(), 1}, Case{devices::ListenSource::meeting_bus(), 0}}) {
         stops = 0;
-        auto started = controller::ListenSourceControl::start(c.chosen, [](auto) {
-            controller::SourceCapture capture;
+        auto started = wiring::ListenSourceControl::start(c.chosen, [](auto) {
+            wiring::SourceCapture capture;
             capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> {
                 return Err(Error("capture", "device busy"));
             };
@@ -686,7 +686,7 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
         selection->listen_sources = {devices::ListenSource::off(), c.chosen};
         selection->listen_source_index = 1;
         w().set_session_active(true);
-        controller::DeviceTimers timers(deps());
+        wiring::DeviceTimers timers(deps());
         timers.poll_audio_followers();
         EXPECT_EQ(stops, c.stops);
         EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：音频设备出错（device busy）"));
@@ -706,7 +706,7 @@ TEST_F(DeviceTimersTest, AnArmedDirectionStartsOnItsSourcesNewsOnce) {
     selection->voice_output_ready = true;
     engine::SessionAssembly session{engine::SessionOptions{}};
     auto commands = session.commands.take_commands();
-    handlers::HandlerContext ctx;
+    actions::HandlerContext ctx;
     ctx.commands = &session.commands;
     ctx.audio = selection;
     ctx.settings_file = nullptr;
@@ -714,9 +714,9 @@ TEST_F(DeviceTimersTest, AnArmedDirectionStartsOnItsSourcesNewsOnce) {
     ctx.listen_restart = {true, session.commands.stop(engine::kListen)};
     (void)commands.try_receive();
     auto d = deps();
-    d.routes_taken_in = [&ctx] { handlers::consume_restarts(w().as_weak(), ctx); };
+    d.routes_taken_in = [&ctx] { actions::consume_restarts(w().as_weak(), ctx); };
     w().set_session_active(true);
-    controller::DeviceTimers timers(d);
+    wiring::DeviceTimers timers(d);
     const auto starts_sent = [&] {
         QCoreApplication::processEvents();
         int sent = 0;
@@ -758,8 +758,8 @@ TEST_F(DeviceTimersTest, AListenSourceFailureIsToldByItsCode) {
          QStringLiteral("对方音频来源不可用：音频设备出错（Windows virtual audio requires two separate cables）")},
     };
     for (const auto& c : cases) {
-        auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [&](auto) {
-            controller::SourceCapture capture;
+        auto started = wiring::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [&](auto) {
+            wiring::SourceCapture capture;
             capture.apply = [error = c.error](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> {
                 return Err(error);
             };
@@ -770,7 +770,7 @@ TEST_F(DeviceTimersTest, AListenSourceFailureIsToldByItsCode) {
         selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
         selection->listen_source_index = 1;
         w().set_session_active(true);
-        controller::DeviceTimers timers(deps());
+        wiring::DeviceTimers timers(deps());
         timers.poll_audio_followers();
         EXPECT_EQ(text("session_error_text"), c.line) << c.error.kind;
         source.reset();
@@ -785,7 +785,7 @@ TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
     selection->listen_source_index = 1;
     w().set_session_active(true);
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
-    controller::DeviceTimers timers(deps());
+    wiring::DeviceTimers timers(deps());
     timers.poll_audio_followers();
     EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
     ASSERT_TRUE(report(std::string("stream lost"), false));
@@ -810,7 +810,7 @@ TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLang
     selection->device_names = {{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"}};
     w().set_session_active(true);
     w().set_toast_text(QString());
-    controller::DeviceTimers timers(deps());
+    wiring::DeviceTimers timers(deps());
     timers.poll_audio_followers();
     const Error missing =
         Error(ErrorCode::DeviceMissing, "configured Output endpoint hifi_cable_input is unavailable").about("hifi_cable_input");
@@ -839,12 +839,12 @@ TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLang
 TEST_F(DeviceTimersTest, AListenSourceDeviceThatGoesOrComesBackIsScannedFor) {
     for (const bool active : {false, true}) {
         SCOPED_TRACE(active ? "in a session" : "at rest");
-        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+        catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
         ASSERT_TRUE(start_reported_meeting_bus());
         selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
         selection->listen_source_index = 1;
         w().set_session_active(active);
-        controller::DeviceTimers timers(deps());
+        wiring::DeviceTimers timers(deps());
         timers.poll_audio_followers();
         const auto at_start = catalog->serial();
         ASSERT_TRUE(report(std::string("DEVICE_MISSING: hifi_cable_input"), false,
@@ -867,7 +867,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     audio::VirtualMicStatus status;
     auto d = deps();
     d.virtual_mic = [&status] { return status; };
-    controller::DeviceTimers timers(d);
+    wiring::DeviceTimers timers(d);
     status = {std::string("device gone"), 0, 1, 0, false};
     timers.poll_audio_followers();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：音频设备出错（device gone）"));
@@ -911,14 +911,14 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecove
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+        catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
         selection->device_names = {{"vb_cable_input", "CABLE Input (VB-Audio Virtual Cable)"}};
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
         w().set_session_error_text(QString());
         audio::VirtualMicStatus status;
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
-        controller::DeviceTimers timers(d);
+        wiring::DeviceTimers timers(d);
         const auto scans = catalog->serial();
         for (const auto& next : c.statuses) {
             status = next;
@@ -953,7 +953,7 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneGoneWithItsCableSaysTheCableIsNotInst
                                        audio::DeviceFault::missing("vb_cable_input")};
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
-        controller::DeviceTimers timers(d);
+        wiring::DeviceTimers timers(d);
         timers.poll_audio_followers();
         if (!c.scan_first) {
             EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：设备未连接 · CABLE Input (VB-Audio Virtual Cable)"));
@@ -988,12 +988,12 @@ TEST_F(DeviceTimersTest, AnUnconfiguredSpeakCableIsToldInTheWindowsLanguageAndFo
     };
     const auto facts = w().platform_facts();
     for (const auto& c : cases) {
-        w().set_platform_facts(controller::platform_facts(c.desktop, false));
+        w().set_platform_facts(wiring::platform_facts(c.desktop, false));
         audio::VirtualMicStatus status{std::string(cables::kSpeakCableUnconfigured), 0, 1, 0, false,
                                        audio::DeviceFault{audio::DeviceFault::Kind::Unconfigured, "speak"}};
         auto d = deps();
         d.virtual_mic = [&status] { return status; };
-        controller::DeviceTimers timers(d);
+        wiring::DeviceTimers timers(d);
         timers.poll_audio_followers();
         const QString line = text("session_error_text");
         EXPECT_EQ(line, QString::fromUtf8(c.chinese));
@@ -1007,7 +1007,7 @@ TEST_F(DeviceTimersTest, AFailedInstallsLineGoesOnceTheCableIsThere) {
     audio::VirtualMicStatus status{std::string("no cable"), 0, 1, 0, false};
     auto d = deps();
     d.virtual_mic = [&status] { return status; };
-    controller::DeviceTimers timers(d);
+    wiring::DeviceTimers timers(d);
     selection->cable_install_failed = true;
     w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
     timers.poll_audio_followers();
@@ -1029,12 +1029,12 @@ TEST_F(DeviceTimersTest, AFailedInstallsLineGoesOnceTheCableIsThere) {
 // while a session plays, the cooldown counts while it runs, the install watch asks for catalogs
 // while a cable is missing under automatic set-up and nothing is being installed.
 TEST_F(DeviceTimersTest, AtRestNoTimerRunsAndEachRunsOnlyWhileItsStateLasts) {
-    catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+    catalog = *wiring::AudioCatalog::spawn(fake_devices(false));
     selection->virtual_mic_ready = true;
     w().set_virtual_cable_missing(false);
     w().set_cable_installing(false);
     w().set_sms_cooldown(0);
-    controller::DeviceTimers timers(deps());
+    wiring::DeviceTimers timers(deps());
     const auto settled = [] { QCoreApplication::processEvents(); };
     using Running = std::vector<std::string>;
     const auto running_after_turn = [&] {
@@ -1081,7 +1081,7 @@ TEST_F(DeviceTimersTest, TheQueueLinesAreWrittenAgainInTheNewLanguage) {
     selection->virtual_mic_ready = true;
     selection->voice_output_ready = false;
     w().set_english_ui(false);
-    controller::DeviceTimers timers(deps());
+    wiring::DeviceTimers timers(deps());
     const auto lines = [] {
         QCoreApplication::processEvents();
         const auto line = [](const char* name) { return w().state_holder(name)->property(name).toString().toStdString(); };
@@ -1101,7 +1101,7 @@ TEST_F(DeviceTimersTest, TheQueueLinesAreWrittenAgainInTheNewLanguage) {
 }
 
 TEST_F(DeviceTimersTest, TheSmsCooldownStopsAtZero) {
-    controller::DeviceTimers timers(deps());
+    wiring::DeviceTimers timers(deps());
     w().set_sms_cooldown(1);
     timers.tick_sms_cooldown();
     timers.tick_sms_cooldown();

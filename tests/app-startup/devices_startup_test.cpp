@@ -14,7 +14,7 @@
 namespace {
 
 using namespace vokari;
-namespace startup = controller::device_startup;
+namespace startup = wiring::device_startup;
 namespace fs = std::filesystem;
 
 // The settings saves of these steps land in a data folder of the test's own.
@@ -97,7 +97,7 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
             return Result<std::vector<devices::ListenSource>, Error>(Err(Error("host", "audio host missing")));
         };
         in.listen_capture = [](audio::GenerationCell) {
-            controller::SourceCapture capture;
+            wiring::SourceCapture capture;
             capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
             return capture;
         };
@@ -121,7 +121,7 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
         if (!c.active) continue;
         // A start sends the chosen device's key; its audio reaches the engine's channel.
         const auto send = startup::microphone_command(out.microphone);
-        EXPECT_TRUE(send(handlers::microphone_request_key(sel.chosen_microphone())));
+        EXPECT_TRUE(send(actions::microphone_request_key(sel.chosen_microphone())));
         EXPECT_TRUE(test::eventually([&] { return out.microphone->status().ready; }))
             << out.microphone->status().error.value_or("");
         EXPECT_TRUE(test::eventually([&rx = rx] { return rx.try_receive().has_value(); }));

@@ -45,13 +45,13 @@ const std::map<std::string, std::string> kMayStayUnheard = {
 };
 
 // The service's site, asked for once by each contact page handler at its first QR reload.
-class CountingPages final : public handlers::WebPages {
+class CountingPages final : public actions::WebPages {
 public:
     std::optional<std::string> service_base() const override {
         ++asked;
         return std::nullopt;
     }
-    handlers::CommandStatus open(const std::string&) const override {
+    actions::CommandStatus open(const std::string&) const override {
         return Err(std::string("BROWSER_UNAVAILABLE"), std::string("none"));
     }
     mutable int asked = 0;
@@ -62,32 +62,32 @@ public:
 struct StartupParts {
     engine::SessionAssembly session{engine::SessionOptions{}};
     SharedSettings settings = make_shared_settings(Settings{});
-    controller::SettingsSaver save = [](const Settings&) { return Result<void, app_paths::IoError>(); };
+    wiring::SettingsSaver save = [](const Settings&) { return Result<void, app_paths::IoError>(); };
     std::shared_ptr<engine::Shared<api::LanguageDirection>> direction =
         std::make_shared<engine::Shared<api::LanguageDirection>>(api::LanguageDirection::zh_en());
 
-    std::unique_ptr<controller::VoiceWiring> voices;
+    std::unique_ptr<wiring::VoiceWiring> voices;
 
-    controller::AppHandles handles(const ui::MainWindow& window) {
-        controller::AppHandles h;
+    wiring::AppHandles handles(const ui::MainWindow& window) {
+        wiring::AppHandles h;
         h.settings = settings;
         h.save = save;
         h.commands = &session.commands;
         h.language_direction = direction;
-        h.session = std::make_shared<controller::SessionControl>(
-            controller::SessionControl{&session.commands, settings, direction});
-        h.meeting_languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
-            window.as_weak(), settings, direction, save, nullptr, controller::apply_meeting_language_pickers});
-        h.context = handlers::context_from(*h.session, {});
-        h.account = std::make_shared<handlers::AccountFlows>();
-        h.account_area = std::make_shared<controller::AccountArea>(nullptr);
-        auto devices = std::make_shared<controller::device_window::DeviceWindowDeps>();
+        h.session = std::make_shared<wiring::SessionControl>(
+            wiring::SessionControl{&session.commands, settings, direction});
+        h.meeting_languages = std::make_shared<wiring::MeetingLanguages>(wiring::MeetingLanguages::Deps{
+            window.as_weak(), settings, direction, save, nullptr, wiring::apply_meeting_language_pickers});
+        h.context = actions::context_from(*h.session, {});
+        h.account = std::make_shared<actions::AccountFlows>();
+        h.account_area = std::make_shared<wiring::AccountArea>(nullptr);
+        auto devices = std::make_shared<wiring::device_window::DeviceWindowDeps>();
         devices->settings = settings;
         devices->commands = &session.commands;
         devices->detect = [] { return Result<cables::CableDetection, Error>(Err("test", "no cable scan here")); };
         h.device_window = devices;
         h.monitor = session.monitor;
-        voices = controller::wire_voices(window, {settings, std::make_shared<engine::Shared<providers::ProviderKeys>>(), nullptr});
+        voices = wiring::wire_voices(window, {settings, std::make_shared<engine::Shared<providers::ProviderKeys>>(), nullptr});
         h.voices = voices.get();
         return h;
     }
@@ -139,7 +139,7 @@ struct SignalPeek : QObject {
 TEST(HandlerRegistry, EveryRequestOfTheWindowsControllersIsHeard) {
     const auto window = registry_window();
     StartupParts parts;
-    const auto kept = controller::register_handlers(window, parts.handles(window));
+    const auto kept = wiring::register_handlers(window, parts.handles(window));
     std::size_t requests = 0;
     for (const auto& name : kControllers) {
         QObject* controller = controller_of(window, name);
@@ -165,8 +165,8 @@ TEST(HandlerRegistry, ASecondRegistrationReplacesTheFirst) {
     auto pages = std::make_shared<CountingPages>();
     auto handles = parts.handles(window);
     handles.web_pages = pages;
-    const auto first = controller::register_handlers(window, handles);
-    const auto second = controller::register_handlers(window, handles);
+    const auto first = wiring::register_handlers(window, handles);
+    const auto second = wiring::register_handlers(window, handles);
     window.settings_controller().reload_support_qr();
     EXPECT_EQ(pages->asked, 1);
     EXPECT_TRUE(window.state_holder("support_qr_loading")->property("support_qr_loading").toBool());
@@ -369,7 +369,7 @@ namespace {
 TEST(HandlerRegistry, LeavingForTheVenueStopsARunningMeeting) {
     const auto window = registry_window();
     StartupParts parts;
-    const auto kept = controller::register_handlers(window, parts.handles(window));
+    const auto kept = wiring::register_handlers(window, parts.handles(window));
     for (const auto& [mode, still_running] : std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}}) {
         window.set_session_active(true);
         emit window.session_controller().session_mode_entered(static_cast<ui::SessionMode>(mode));

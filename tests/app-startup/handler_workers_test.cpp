@@ -28,8 +28,8 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     // The worker answers only once the test lets it, so "not ready yet" is seen whatever the speed.
     std::promise<void> answer;
     std::shared_future<void> may_answer = answer.get_future().share();
-    auto control = controller::ListenSourceControl::start(ListenSource::off(), [&](auto) {
-        controller::SourceCapture c;
+    auto control = wiring::ListenSourceControl::start(ListenSource::off(), [&](auto) {
+        wiring::SourceCapture c;
         c.apply = [&, may_answer](std::uint64_t generation, const ListenSource& source) -> Result<bool, Error> {
             if (source.kind == ListenSource::Kind::System) may_answer.wait();
             std::lock_guard lock(mutex);
@@ -46,10 +46,10 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
         } catch (const std::future_error&) {
         }
     });
-    handlers::HandlerContext ctx;
-    controller::HandlerWorkers workers;
+    actions::HandlerContext ctx;
+    wiring::HandlerWorkers workers;
     workers.source = *control;
-    controller::attach_handler_workers(ctx, workers);
+    wiring::attach_handler_workers(ctx, workers);
     ASSERT_TRUE(ctx.source_control);
 
     auto sent = ctx.source_control->request(ListenSource::system());
@@ -57,11 +57,11 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     EXPECT_EQ(*sent, 1u) << "the worker's own generation";
     // Published as not ready before the worker has answered.
     ctx.audio->listen_source_ready = true;
-    controller::poll_handler_followers(*ctx.audio, workers, "default");
+    wiring::poll_handler_followers(*ctx.audio, workers, "default");
     EXPECT_FALSE(ctx.audio->listen_source_ready);
     release.reset();
     ASSERT_TRUE(eventually([&] {
-        controller::poll_handler_followers(*ctx.audio, workers, "default");
+        wiring::poll_handler_followers(*ctx.audio, workers, "default");
         return ctx.audio->listen_source_ready;
     }));
     {
@@ -77,13 +77,13 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     sent = ctx.source_control->request(ListenSource::off());
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().code, ErrorCode::AudioWorkerClosed);
-    EXPECT_EQ(sent.error().message, handlers::kSourceWorkerClosed);
+    EXPECT_EQ(sent.error().message, actions::kSourceWorkerClosed);
 }
 
 TEST(HandlerWorkers, ThePollJudgesTheChosenRowsAndLeavesTheListsAndChoicesAlone) {
     // At rest no worker captures: the chosen source alone decides, the meeting bus only while its
     // cable is there; without a microphone follower the start-up value holds.
-    controller::HandlerWorkers workers;
+    wiring::HandlerWorkers workers;
     workers.microphone_open = true;
     const struct {
         const char* name;
@@ -98,8 +98,8 @@ TEST(HandlerWorkers, ThePollJudgesTheChosenRowsAndLeavesTheListsAndChoicesAlone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto started = controller::ListenSourceControl::start(ListenSource::off(), [](auto) {
-            controller::SourceCapture capture;
+        auto started = wiring::ListenSourceControl::start(ListenSource::off(), [](auto) {
+            wiring::SourceCapture capture;
             capture.apply = [](std::uint64_t, const ListenSource& s) -> Result<bool, Error> {
                 return s.kind != ListenSource::Kind::Off;
             };
@@ -107,7 +107,7 @@ TEST(HandlerWorkers, ThePollJudgesTheChosenRowsAndLeavesTheListsAndChoicesAlone)
         });
         ASSERT_TRUE(started) << started.error().message;
         workers.source = *started;
-        handlers::AudioSelection audio;
+        actions::AudioSelection audio;
         audio.microphones = {DeviceChoice::off(), DeviceChoice::device("m1", "Mic 1")};
         audio.speak_input_index = 1;
         audio.listen_sources = {ListenSource::off(), c.chosen};
@@ -115,7 +115,7 @@ TEST(HandlerWorkers, ThePollJudgesTheChosenRowsAndLeavesTheListsAndChoicesAlone)
         audio.meeting_bus_available = c.meeting_bus_available;
         const auto before = audio;
 
-        controller::poll_handler_followers(audio, workers, "default");
+        wiring::poll_handler_followers(audio, workers, "default");
         EXPECT_EQ(audio.listen_source_ready, c.ready);
         EXPECT_TRUE(audio.speak_input_ready);
         EXPECT_EQ(audio.microphones, before.microphones);
@@ -139,13 +139,13 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
         });
     ASSERT_TRUE(follower) << follower.error().message;
     bool active = false;
-    handlers::HandlerContext ctx;
+    actions::HandlerContext ctx;
     ctx.audio->microphones = {DeviceChoice::off(), DeviceChoice::device("desk", "Desk mic"),
                              DeviceChoice::device("usb", "USB mic"), DeviceChoice::missing_by_id("old")};
-    controller::HandlerWorkers workers;
+    wiring::HandlerWorkers workers;
     workers.microphone = *follower;
     workers.session_active = [&active] { return active; };
-    controller::attach_handler_workers(ctx, workers);
+    wiring::attach_handler_workers(ctx, workers);
     ASSERT_TRUE(ctx.audio_workers->microphone_attached());
 
     const struct {
@@ -171,18 +171,18 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
             const auto status = (*follower)->status();
             return status.selection == c.sent && (!c.sent || status.ready || status.error);
         }));
-        controller::poll_handler_followers(*ctx.audio, workers, "default");
+        wiring::poll_handler_followers(*ctx.audio, workers, "default");
         EXPECT_EQ(ctx.audio->speak_input_ready, c.ready);
     }
 }
 
 TEST(HandlerWorkers, WorkersThatCouldNotStartAnswerForThemselves) {
-    handlers::HandlerContext ctx;
-    controller::attach_handler_workers(ctx, controller::HandlerWorkers{});
+    actions::HandlerContext ctx;
+    wiring::attach_handler_workers(ctx, wiring::HandlerWorkers{});
     auto& workers = *ctx.audio_workers;
     const auto no_output = workers.follow_listen_output("default");
     ASSERT_FALSE(no_output);
-    EXPECT_EQ(no_output.error().message, handlers::kNoListenOutputWorker);
+    EXPECT_EQ(no_output.error().message, actions::kNoListenOutputWorker);
     // Without a follower a microphone request has nothing to change.
     EXPECT_TRUE(workers.microphone_attached());
     EXPECT_TRUE(workers.follow_microphone("uid:m1"));

@@ -18,13 +18,13 @@ TEST(HifiShortcut, TheProgramsRedetectionSetsTheCableToStereo48k) {
     ASSERT_TRUE((*policy)->set_format("hifi_cable_input", platform::WaveFormat::pcm(2, 44100, 16),
                                       platform::WaveFormat::pcm(2, 44100, 16))
                     .has_value());
-    handlers::HandlerContext ctx;
+    actions::HandlerContext ctx;
     std::vector<Settings> written;
-    ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> handlers::CommandStatus {
+    ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> actions::CommandStatus {
         written.push_back(s);
         return {};
     });
-    handlers::SystemCableRedetection redetection(ctx);
+    actions::SystemCableRedetection redetection(ctx);
     auto settings = make_shared_settings(Settings{});
     const auto redetected = redetection.redetect(settings);
     EXPECT_TRUE(redetected) << redetected.error().message;

@@ -24,8 +24,8 @@ struct Recorder {
     // The thread asks whether the capture ended once per pass.
     std::shared_ptr<std::atomic<std::uint64_t>> passes = std::make_shared<std::atomic<std::uint64_t>>(0);
 
-    controller::SourceCapture capture() {
-        controller::SourceCapture c;
+    wiring::SourceCapture capture() {
+        wiring::SourceCapture c;
         c.apply = [this](std::uint64_t generation, const ListenSource& source) -> Result<bool, Error> {
             if (generation == 1 && hold_first_request.valid()) {
                 holding = true;
@@ -51,7 +51,7 @@ struct Recorder {
 TEST(ListenSourceControl, TheSavedSourceIsAppliedBeforeStartReturns) {
     Recorder r;
     testing::internal::CaptureStderr();
-    auto control = controller::ListenSourceControl::start(ListenSource::system(), [&](auto) { return r.capture(); });
+    auto control = wiring::ListenSourceControl::start(ListenSource::system(), [&](auto) { return r.capture(); });
     ASSERT_TRUE(control) << control.error().message;
     const auto s = (*control)->snapshot();
     EXPECT_TRUE(s.ready);
@@ -66,7 +66,7 @@ TEST(ListenSourceControl, OnlyTheNewestOfQueuedRequestsIsApplied) {
     Recorder r;
     std::promise<void> release;
     r.hold_first_request = release.get_future().share();
-    auto control = controller::ListenSourceControl::start(ListenSource::off(), [&](auto) { return r.capture(); });
+    auto control = wiring::ListenSourceControl::start(ListenSource::off(), [&](auto) { return r.capture(); });
     ASSERT_TRUE(control);
     auto& c = **control;
     c.request(ListenSource::system());  // generation 1, held inside its apply
@@ -83,7 +83,7 @@ TEST(ListenSourceControl, OnlyTheNewestOfQueuedRequestsIsApplied) {
 
 TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
     Recorder r;
-    auto control = controller::ListenSourceControl::start(ListenSource::system(), [&](auto) { return r.capture(); });
+    auto control = wiring::ListenSourceControl::start(ListenSource::system(), [&](auto) { return r.capture(); });
     ASSERT_TRUE(control);
     auto& c = **control;
     c.request(ListenSource::app("Zoom"));
@@ -96,7 +96,7 @@ TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
     const auto before = c.snapshot().revision;
     r.ended->store(true);
     ASSERT_TRUE(eventually([&] { return c.snapshot().interrupted; }));
-    EXPECT_EQ(*c.snapshot().error, controller::kCaptureInterrupted);
+    EXPECT_EQ(*c.snapshot().error, wiring::kCaptureInterrupted);
     EXPECT_EQ(c.snapshot().revision, before + 1);
     // Unchanged afterwards: no further revision through two more passes (the one running now
     // may have looked before the end, the next one has not).

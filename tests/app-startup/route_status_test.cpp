@@ -23,7 +23,7 @@ namespace {
 using namespace vokari;
 using namespace std::chrono_literals;
 
-class FakeAccount final : public controller::RouteAccount {
+class FakeAccount final : public wiring::RouteAccount {
 public:
     std::optional<Identity> current_user_id() override {
         std::lock_guard lock(mutex);
@@ -60,7 +60,7 @@ public:
     std::optional<std::chrono::steady_clock::duration> remaining;
     std::vector<std::pair<api::ProviderKind, std::string>> probes;
     bool hang = false;
-    std::shared_ptr<controller::ChangeNews> changes = std::make_shared<controller::ChangeNews>();
+    std::shared_ptr<wiring::ChangeNews> changes = std::make_shared<wiring::ChangeNews>();
 };
 
 class RouteStatusTest : public test::WindowSuite {
@@ -76,7 +76,7 @@ protected:
     void TearDown() override { w().set_signed_in(false); }
 
     // Runs posted updates until the probe has come back.
-    static bool settle(controller::RouteStatus& r) {
+    static bool settle(wiring::RouteStatus& r) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (r.probe_running() && std::chrono::steady_clock::now() < deadline) {
             QCoreApplication::sendPostedEvents();
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(RouteStatusTest, SignedOutShowsNoNodeAndMeasuresNothing) {
     account->identity.reset();
-    controller::RouteStatus route(w().as_weak(), account);
+    wiring::RouteStatus route(w().as_weak(), account);
     route.tick(std::chrono::steady_clock::now());
     EXPECT_EQ(prop("region_choice").toInt(), 0);
     EXPECT_FALSE(route.probe_running());
@@ -100,7 +100,7 @@ TEST_F(RouteStatusTest, SignedOutShowsNoNodeAndMeasuresNothing) {
 }
 
 TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
-    controller::RouteStatus route(w().as_weak(), account);
+    wiring::RouteStatus route(w().as_weak(), account);
     const auto t0 = std::chrono::steady_clock::now();
     route.tick(t0);
     EXPECT_EQ(prop("region_choice").toInt(), 2);
@@ -133,7 +133,7 @@ TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
 
 TEST_F(RouteStatusTest, ANodeChosenOnAnotherThreadReachesTheLabelWithTheNextPostedEvents) {
     w().set_session_active(true);
-    controller::RouteStatus route(w().as_weak(), account);
+    wiring::RouteStatus route(w().as_weak(), account);
     route.tick(std::chrono::steady_clock::now());
     EXPECT_EQ(prop("region_choice").toInt(), 2);
     std::thread account_thread([this] {
@@ -151,7 +151,7 @@ TEST_F(RouteStatusTest, ANodeChosenOnAnotherThreadReachesTheLabelWithTheNextPost
 }
 
 TEST_F(RouteStatusTest, TheTimerWaitsOnlyForWhatFallsDue) {
-    controller::RouteStatus route(w().as_weak(), account);
+    wiring::RouteStatus route(w().as_weak(), account);
     // A running session with a choice that never lapses: nothing falls due.
     w().set_session_active(true);
     route.tick(std::chrono::steady_clock::now());
@@ -178,7 +178,7 @@ TEST_F(RouteStatusTest, TheTimerWaitsOnlyForWhatFallsDue) {
 
 TEST_F(RouteStatusTest, AMeasurementPastItsLimitEndsWithTheTimeoutText) {
     account->hang = true;
-    controller::RouteStatus route(w().as_weak(), account, 50ms);
+    wiring::RouteStatus route(w().as_weak(), account, 50ms);
     route.tick(std::chrono::steady_clock::now());
     EXPECT_TRUE(route.probe_running());
     ASSERT_TRUE(settle(route));
@@ -191,13 +191,13 @@ TEST_F(RouteStatusTest, AMeasurementPastItsLimitFailsByItsCode) {
     account->hang = true;
     boost::asio::io_context io;
     std::optional<Result<void, Error>> outcome;
-    boost::asio::co_spawn(io, controller::probe_route(account, api::ProviderKind::Qwen, "meeting", 0ms),
+    boost::asio::co_spawn(io, wiring::probe_route(account, api::ProviderKind::Qwen, "meeting", 0ms),
                           [&](std::exception_ptr, Result<void, Error> r) { outcome = std::move(r); });
     io.run();
     ASSERT_TRUE(outcome);
     ASSERT_FALSE(*outcome);
     EXPECT_EQ(outcome->error().code, ErrorCode::RouteProbeTimeout);
-    EXPECT_EQ(outcome->error().message, controller::kRouteProbeTimeout);
+    EXPECT_EQ(outcome->error().message, wiring::kRouteProbeTimeout);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ protected:
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                    ("vokari-session-results-" + std::to_string(std::random_device{}()));
     archive::SharedHistory history;
-    controller::WindowEngineUi ui_side{w().as_weak()};
+    wiring::WindowEngineUi ui_side{w().as_weak()};
 };
 
 // 250 turns that each fill a row make 250 rows; the window keeps the last 200 with their times,

@@ -28,18 +28,18 @@ protected:
 
 // The device code's own sources against the test server; the audio host's process list is not
 // what these rows show, so it is left empty.
-controller::CatalogSources server_devices() {
-    auto s = controller::CatalogSources::devices({}, 0);
+wiring::CatalogSources server_devices() {
+    auto s = wiring::CatalogSources::devices({}, 0);
     s.processes = [] { return Result<std::vector<devices::ListenSource>, Error>(std::vector{devices::ListenSource::system()}); };
     return s;
 }
 
 TEST_F(SettingsAudioRows, TheChoiceRowsShowTheServersDevicesTheCatalogChose) {
     if (!std::getenv("VOKARI_TEST_AUDIO")) GTEST_SKIP() << "needs the test sound server";
-    auto catalog = controller::AudioCatalog::spawn(server_devices());
+    auto catalog = wiring::AudioCatalog::spawn(server_devices());
     ASSERT_TRUE(catalog) << catalog.error().message;
-    auto selection = std::make_shared<handlers::AudioSelection>();
-    controller::DeviceTimers timers({w().as_weak(), make_shared_settings(Settings{}), selection, *catalog, nullptr, nullptr,
+    auto selection = std::make_shared<actions::AudioSelection>();
+    wiring::DeviceTimers timers({w().as_weak(), make_shared_settings(Settings{}), selection, *catalog, nullptr, nullptr,
                                      {nullptr, nullptr}, nullptr, nullptr});
     w().set_speak_input_devices({});
     (*catalog)->request();

@@ -32,7 +32,7 @@ using api::ProviderKind;
 struct Writer {
     bool fail = false;
     std::vector<Settings> saved;
-    controller::SettingsSaver saver() {
+    wiring::SettingsSaver saver() {
         return [this](const Settings& s) -> Result<void, app_paths::IoError> {
             if (fail) return Err(app_paths::IoError::os(13));
             saved.push_back(s);
@@ -62,14 +62,14 @@ struct Applied {
 
 class MeetingLanguagesOnWindow : public SettingsControls {
 protected:
-    std::shared_ptr<controller::MeetingLanguages> make(Settings s) {
+    std::shared_ptr<wiring::MeetingLanguages> make(Settings s) {
         settings = make_shared_settings(std::move(s));
-        return std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+        return std::make_shared<wiring::MeetingLanguages>(wiring::MeetingLanguages::Deps{
             w().as_weak(), settings, active, writer.saver(), [this] { ++direction_changes; },
             [this](const ui::MainWindow&, ProviderKind k, bool f, const LanguageDirection& d) {
                 applied.push_back({k, f, d});
             },
-            controller::tell_settings_changes(*settings)});
+            wiring::tell_settings_changes(*settings)});
     }
     SharedSettings settings;
     std::shared_ptr<engine::Shared<LanguageDirection>> active = std::make_shared<engine::Shared<LanguageDirection>>();
@@ -107,7 +107,7 @@ TEST_F(MeetingLanguagesOnWindow, TheyFollowAnyWriterOfTheSettingsAndTheInterface
     Settings s;
     s.direction = "zh-en";
     auto m = make(s);
-    const auto follow = controller::wire_meeting_languages(w(), m);
+    const auto follow = wiring::wire_meeting_languages(w(), m);
     ASSERT_EQ(applied.size(), 1u);
     // A burst of writes on another thread, none through the pickers: one rebuild, on the
     // posted events alone.
@@ -196,10 +196,10 @@ TEST_F(MeetingLanguagesOnWindow, TheHeadersSwapExchangesACataloguePair) {
     Settings s;
     s.direction = "zh-en";
     settings = make_shared_settings(s);
-    auto m = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+    auto m = std::make_shared<wiring::MeetingLanguages>(wiring::MeetingLanguages::Deps{
         w().as_weak(), settings, active, writer.saver(), [this] { ++direction_changes; },
-        controller::apply_meeting_language_pickers, controller::tell_settings_changes(*settings)});
-    const auto follow = controller::wire_meeting_languages(w(), m);
+        wiring::apply_meeting_language_pickers, wiring::tell_settings_changes(*settings)});
+    const auto follow = wiring::wire_meeting_languages(w(), m);
     ASSERT_TRUE(prop("language_catalogue_mode").toBool());
     // The workspace's header, as a user sees it.
     w().window()->show();
@@ -241,23 +241,23 @@ TEST_F(MeetingLanguagesOnWindow, TheHeadersSwapExchangesACataloguePair) {
 
 TEST_F(SettingsControls, ChangingTheQwenVoice) {
     const SharedSettings stored = make_shared_settings(Settings{});  // Tina, real-time cloning
-    controller::refresh_voice_picker(w(), *stored->lock());
-    EXPECT_FALSE(controller::change_voice(w(), stored, 6, writer.saver()));  // already chosen
-    EXPECT_FALSE(controller::change_voice(w(), stored, 7, writer.saver()));  // saved voices are chosen elsewhere
+    wiring::refresh_voice_picker(w(), *stored->lock());
+    EXPECT_FALSE(wiring::change_voice(w(), stored, 6, writer.saver()));  // already chosen
+    EXPECT_FALSE(wiring::change_voice(w(), stored, 7, writer.saver()));  // saved voices are chosen elsewhere
     EXPECT_TRUE(writer.saved.empty());
 
-    EXPECT_TRUE(controller::change_voice(w(), stored, 2, writer.saver()));
+    EXPECT_TRUE(wiring::change_voice(w(), stored, 2, writer.saver()));
     EXPECT_EQ(stored->lock()->qwen_voice, "Cindy");
     EXPECT_FALSE(stored->lock()->qwen_realtime_clone);
     EXPECT_FALSE(w().state_holder("qwen_realtime_clone_selected")->property("qwen_realtime_clone_selected").toBool());
 
     writer.fail = true;
-    EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
+    EXPECT_FALSE(wiring::change_voice(w(), stored, 5, writer.saver()));
     EXPECT_EQ(stored->lock()->qwen_voice, "Cindy");
     writer.fail = false;
 
     w().set_session_active(true);
-    EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
+    EXPECT_FALSE(wiring::change_voice(w(), stored, 5, writer.saver()));
     EXPECT_EQ(stored->lock()->qwen_voice, "Cindy");
     EXPECT_EQ(writer.saved.size(), 1u);
 }
@@ -288,7 +288,7 @@ TEST_F(PostpaidApproval, TheYesIsSavedWithTheChoiceBeforeASessionMayUseTheVoice)
     EXPECT_EQ(voices::doubao_clone_for_use(*settings->lock(), "S_paid").error().code, ErrorCode::SavedVoiceNeedsApproval);
     EXPECT_EQ(voices::voice_choice_text(Err(voices::doubao_clone_for_use(*settings->lock(), "S_paid").error())), voices::kConfirmPostpaid);
     QObject::connect(&w().voices_controller(), &ui::VoicesController::postpaid_voice_confirm_requested, w().window(),
-                     [&] { controller::confirm_postpaid_voice(w(), settings, writer.saver()); });
+                     [&] { wiring::confirm_postpaid_voice(w(), settings, writer.saver()); });
     w().voices_controller().confirm_postpaid_voice();
 
     ASSERT_EQ(writer.saved.size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(PostpaidApproval, AYesThatCannotBeRecordedChangesNothing) {
         writer.fail = c.save_fails;
         w().set_postpaid_voice_id(QString::fromUtf8(c.voice_id));
         w().set_postpaid_voice_confirm_visible(true);
-        controller::confirm_postpaid_voice(w(), settings, writer.saver());
+        wiring::confirm_postpaid_voice(w(), settings, writer.saver());
         EXPECT_TRUE(writer.saved.empty());
         EXPECT_EQ(*settings->lock(), before);
         EXPECT_EQ(error(), QString::fromUtf8(c.error));
@@ -333,7 +333,7 @@ TEST_F(PostpaidApproval, AYesThatCannotBeRecordedChangesNothing) {
 // postpaid one can be chosen there, and once chosen it is the list's current row.
 TEST_F(PostpaidApproval, TheDoubaoVoiceListOffersTheSavedVoices) {
     const auto strings = [](const char* name) { return w().state_holder(name)->property(name).toStringList(); };
-    controller::refresh_voice_picker(w(), *settings->lock());
+    wiring::refresh_voice_picker(w(), *settings->lock());
     const QStringList labels = strings("doubao_voice_options");
     const QStringList ids = strings("doubao_voice_ids");
     ASSERT_EQ(labels.size(), 4);
@@ -344,9 +344,9 @@ TEST_F(PostpaidApproval, TheDoubaoVoiceListOffersTheSavedVoices) {
 
     // Its row goes to the voice settings' save, which asks before the first use.
     w().set_postpaid_voice_confirm_visible(false);
-    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, ids[3]}, writer.saver());
+    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, ids[3]}, writer.saver());
     EXPECT_TRUE(dialog_open());
-    controller::confirm_postpaid_voice(w(), settings, writer.saver());
+    wiring::confirm_postpaid_voice(w(), settings, writer.saver());
     EXPECT_EQ(w().state_holder("doubao_voice_index")->property("doubao_voice_index").toInt(), 3);
     EXPECT_FALSE(w().state_holder("doubao_realtime_clone_selected")->property("doubao_realtime_clone_selected").toBool());
 }
@@ -356,33 +356,33 @@ TEST_F(PostpaidApproval, TheDoubaoVoiceListOffersTheSavedVoices) {
 TEST_F(PostpaidApproval, TheVoiceListAsksBeforeAPostpaidVoiceAndTheYesChoosesIt) {
     w().set_postpaid_voice_confirm_visible(false);
     w().set_postpaid_voice_id(QString());
-    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
+    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
     EXPECT_TRUE(writer.saved.empty()) << "nothing is chosen before the fee is approved";
     EXPECT_TRUE(dialog_open());
     EXPECT_EQ(w().get_postpaid_voice_id(), QStringLiteral("S_paid"));
     EXPECT_EQ(w().state_holder("postpaid_voice_text")->property("postpaid_voice_text").toString(), QStringLiteral("主持人"));
 
-    controller::confirm_postpaid_voice(w(), settings, writer.saver());
+    wiring::confirm_postpaid_voice(w(), settings, writer.saver());
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_EQ(writer.saved[0].selected_doubao_clone, "S_paid");
     EXPECT_TRUE(writer.saved[0].doubao_clones[0].usage_approved);
     EXPECT_FALSE(dialog_open());
 
     // Approved now: a second choice from the list needs no confirmation.
-    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
+    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
     EXPECT_FALSE(dialog_open());
     EXPECT_EQ(error(), QString());
 
-    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_gone")}, writer.saver());
+    wiring::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_gone")}, writer.saver());
     EXPECT_EQ(error(), QStringLiteral("已保存的音色不可用，请重新选择"));
     EXPECT_FALSE(dialog_open());
 
     w().set_session_active(true);
-    controller::choose_doubao_voice_option(w(), settings, 1, writer.saver());
+    wiring::choose_doubao_voice_option(w(), settings, 1, writer.saver());
     EXPECT_EQ(error(), QStringLiteral("翻译中不能更改音色，请先停止翻译"));
     w().set_session_active(false);
     const auto saves = writer.saved.size();
-    controller::choose_doubao_voice_option(w(), settings, 1, writer.saver());
+    wiring::choose_doubao_voice_option(w(), settings, 1, writer.saver());
     ASSERT_EQ(writer.saved.size(), saves + 1);
     EXPECT_EQ(writer.saved.back().doubao_voice, "zh_female_vv_uranus_bigtts");
     EXPECT_TRUE(writer.saved.back().selected_doubao_clone.empty()) << "a system voice leaves the saved voice";
@@ -401,7 +401,7 @@ protected:
         s.speak_monitor_volume = 15;
         settings = make_shared_settings(s);
         monitor = audio::SpeakMonitor::create(std::make_shared<std::atomic<std::uint64_t>>(0), false, 0);
-        controller::apply_speak_monitor_settings(w(), settings, monitor, writer.saver());
+        wiring::apply_speak_monitor_settings(w(), settings, monitor, writer.saver());
     }
     bool monitor_on() const { return (monitor->state() & 1) != 0; }
     SharedSettings settings;
@@ -507,7 +507,7 @@ protected:
 
 TEST_F(Coach, OffersOnceAtAQuietMoment) {
     auto settings = make_shared_settings(Settings{});
-    controller::ConfigurationCoach coach(w(), settings, writer.saver());
+    wiring::ConfigurationCoach coach(w(), settings, writer.saver());
     w().set_session_active(true);
     coach.tick();
     EXPECT_FALSE(w().get_setup_tips_open());
@@ -525,7 +525,7 @@ TEST_F(Coach, OffersOnceAtAQuietMoment) {
 TEST_F(Coach, AChangeThatMakesItAQuietMomentBringsTheOffer) {
     auto settings = make_shared_settings(Settings{});
     w().set_session_active(true);
-    controller::ConfigurationCoach coach(w(), settings, writer.saver());
+    wiring::ConfigurationCoach coach(w(), settings, writer.saver());
     QCoreApplication::processEvents();
     EXPECT_FALSE(w().get_setup_tips_open()) << "not while a session runs";
     w().set_session_active(false);
@@ -551,7 +551,7 @@ TEST_F(Coach, NeverOffersWhenNotReadyForIt) {
         SetUp();
         Settings s;
         s.configuration_coach_complete = std::string(c.what) == "finished before";
-        controller::ConfigurationCoach coach(w(), make_shared_settings(s), writer.saver());
+        wiring::ConfigurationCoach coach(w(), make_shared_settings(s), writer.saver());
         c.set();
         coach.tick();
         EXPECT_FALSE(w().get_setup_tips_open()) << c.what;
@@ -561,13 +561,13 @@ TEST_F(Coach, NeverOffersWhenNotReadyForIt) {
 
 TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     auto settings = make_shared_settings(Settings{});
-    controller::ConfigurationCoach coach(w(), settings, writer.saver());
+    wiring::ConfigurationCoach coach(w(), settings, writer.saver());
     emit w().navigation().setup_tips_finished();
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_TRUE(writer.saved[0].configuration_coach_complete);
 
     auto other = make_shared_settings(Settings{});
-    controller::ConfigurationCoach failing(w(), other, writer.saver());
+    wiring::ConfigurationCoach failing(w(), other, writer.saver());
     writer.fail = true;
     testing::internal::CaptureStderr();
     emit w().navigation().setup_tips_finished();

@@ -42,7 +42,7 @@ TEST(DirectionStatusText, LinesByStateGenerationAndLanguage) {
          false},
     };
     for (const auto& c : cases) {
-        const auto s = controller::direction_status_text(c.records, {1, 1}, c.english, now);
+        const auto s = wiring::direction_status_text(c.records, {1, 1}, c.english, now);
         EXPECT_EQ(s.text, c.text) << c.what;
         EXPECT_EQ(s.warning, c.warning) << c.what;
     }
@@ -66,14 +66,14 @@ TEST(AccountIdentityText, PartsInOrder) {
         u.login_methods = c.methods;
         u.email = c.email;
         u.phone_masked = c.phone;
-        EXPECT_EQ(controller::account_identity_text(u), c.text);
+        EXPECT_EQ(wiring::account_identity_text(u), c.text);
     }
 }
 
 TEST(MicrophoneFollowKey, OnlyChoicesThatNameADevice) {
-    EXPECT_EQ(controller::microphone_follow_key(devices::DeviceChoice::device("id-1", "Mic")), "uid:id-1");
-    EXPECT_FALSE(controller::microphone_follow_key(devices::DeviceChoice::off()));
-    EXPECT_FALSE(controller::microphone_follow_key(devices::DeviceChoice::missing_by_label("USB Mic")));
+    EXPECT_EQ(wiring::microphone_follow_key(devices::DeviceChoice::device("id-1", "Mic")), "uid:id-1");
+    EXPECT_FALSE(wiring::microphone_follow_key(devices::DeviceChoice::off()));
+    EXPECT_FALSE(wiring::microphone_follow_key(devices::DeviceChoice::missing_by_label("USB Mic")));
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ boost::asio::awaitable<std::string> throws() {
 
 TEST(UiWorker, AJobRunsOnItsOwnRuntimeAndAThrowIsItsFailure) {
     const auto failed = [](std::string text) { return "failed: " + text; };
-    EXPECT_EQ(controller::run_worker_job<std::string>(waits_then_answers(), failed), "answered on worker");
-    EXPECT_EQ(controller::run_worker_job<std::string>(throws(), failed), "failed: job broke");
+    EXPECT_EQ(wiring::run_worker_job<std::string>(waits_then_answers(), failed), "answered on worker");
+    EXPECT_EQ(wiring::run_worker_job<std::string>(throws(), failed), "failed: job broke");
 }
 
 TEST(UiWorker, TheOutcomeIsPostedToTheUiThread) {
@@ -41,7 +41,7 @@ TEST(UiWorker, TheOutcomeIsPostedToTheUiThread) {
     const auto ui_thread = std::this_thread::get_id();
     std::optional<std::string> seen;
     bool on_ui_thread = false;
-    controller::start_worker<std::string>(
+    wiring::start_worker<std::string>(
         w->as_weak(), waits_then_answers(), [](std::string t) { return t; },
         [&](const ui::MainWindow&, std::string outcome) {
             seen = std::move(outcome);
@@ -66,7 +66,7 @@ TEST(DeviceListSwitch, OnlyTheExactArgumentCounts) {
     for (const auto& c : {Case{{"vokari", "--list-audio-devices"}, true},
                           Case{{"vokari", "--hifi-setup", "--list-audio-devices"}, true},
                           Case{{"vokari", "--list-audio-devices-now"}, false}, Case{{"vokari"}, false}}) {
-        EXPECT_EQ(controller::wants_device_list(static_cast<int>(c.args.size()), c.args.data()), c.wanted);
+        EXPECT_EQ(wiring::wants_device_list(static_cast<int>(c.args.size()), c.args.data()), c.wanted);
     }
 }
 

@@ -19,11 +19,11 @@ class WindowTextsTest : public test::WindowSuite {};
 TEST_F(WindowTextsTest, TheFixedTextsAndTheOfferedServicesReachTheWindow) {
     startup::UiTexts texts;
     texts.selectable = {false, true, true, false};
-    controller::apply_ui_texts(w(), texts);
+    wiring::apply_ui_texts(w(), texts);
     EXPECT_EQ(prop("service_selectable").toList(), (QVariantList{false, true, true, false}));
     EXPECT_EQ(prop("service_selectable_rows").toList(), (QVariantList{false, true, true, false}))
         << "the service picker reads the same list";
-    controller::apply_ui_texts(w(), startup::UiTexts{});
+    wiring::apply_ui_texts(w(), startup::UiTexts{});
     EXPECT_EQ(prop("service_selectable").toList(), (QVariantList{true, false, false, true}));
 }
 
@@ -35,11 +35,11 @@ TEST_F(WindowTextsTest, ThePlatformFlagsFollowTheDesktop) {
         bool on_linux;
     };
     for (const auto& c : {Case{platform::Desktop::Windows, true, false}, Case{platform::Desktop::Linux, true, true}}) {
-        controller::apply_platform(w(), c.desktop);
+        wiring::apply_platform(w(), c.desktop);
         EXPECT_EQ(prop("windows_platform").toBool(), c.windows);
         EXPECT_EQ(prop("linux_platform").toBool(), c.on_linux);
     }
-    controller::apply_platform(w());
+    wiring::apply_platform(w());
     EXPECT_EQ(prop("linux_platform").toBool(), platform::current_desktop() == platform::Desktop::Linux);
 }
 
@@ -47,16 +47,16 @@ TEST_F(WindowTextsTest, ThePlatformFlagsFollowTheDesktop) {
 // facts do not.
 TEST_F(WindowTextsTest, ThePlatformFactsAreEachPlatformsOwn) {
     using F = ui::PlatformFacts;
-    EXPECT_EQ(controller::platform_facts(platform::Desktop::Windows, false), F{});
-    const F linux_facts = controller::platform_facts(platform::Desktop::Linux, false);
+    EXPECT_EQ(wiring::platform_facts(platform::Desktop::Windows, false), F{});
+    const F linux_facts = wiring::platform_facts(platform::Desktop::Linux, false);
     EXPECT_EQ(linux_facts.key_protection, F::KeyProtection::UserKeyFile);
     EXPECT_EQ(linux_facts.cable_installer, F::CableInstaller::SoundServerModules);
     EXPECT_EQ(linux_facts.sound_settings, F::SoundSettings::Pavucontrol);
     EXPECT_FALSE(linux_facts.sound_settings_installed);
-    controller::apply_platform(w(), platform::Desktop::Linux);
+    wiring::apply_platform(w(), platform::Desktop::Linux);
     EXPECT_EQ(w().platform_facts().key_protection, F::KeyProtection::UserKeyFile);
     EXPECT_EQ(w().platform_facts().sound_settings_installed, platform::sound_settings_installed());
-    controller::apply_platform(w(), platform::Desktop::Windows);
+    wiring::apply_platform(w(), platform::Desktop::Windows);
     EXPECT_EQ(w().platform_facts(), F{});
 }
 

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gallery.hpp"
+#include "vokari/ui/account_controller.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -20,7 +21,7 @@ void idle(const MainWindow& w) {
     w.set_google_sign_in_pending(false);
     w.set_phone_login_busy(false);
     w.set_sms_cooldown(0);
-    w.set_phone_login_message({});
+    w.account_controller().clear_phone_message();
     w.set_account_notice({});
     w.set_sms_code({});
     w.set_settings_file_notice({});
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
                  w.window()->resize(1280, 900);
                  idle(w);
                  w.set_google_sign_in_pending(true);
-                 w.set_phone_login_message(QStringLiteral("正在等待系统浏览器授权…"));
+                 w.account_controller().show_phone_message(vokari::ui::PhoneLoginStep::Verifying,
+                                                           QStringLiteral("正在等待系统浏览器授权…"));
              }},
             {QStringLiteral("countdown"), [&w] {
                  w.window()->resize(1280, 900);
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
                  w.write_for_test("phone_number", QStringLiteral("13800138000"));
                  w.set_sms_code(QStringLiteral("123456"));
                  w.set_phone_login_busy(true);
-                 w.set_phone_login_message(QStringLiteral("正在验证…"));
+                 w.account_controller().show_phone_message(vokari::ui::PhoneLoginStep::Verifying, QStringLiteral("正在验证…"));
              }},
             // The settings file of an earlier run was set aside, at the smallest window.
             {QStringLiteral("settings-reset"), [&w] {

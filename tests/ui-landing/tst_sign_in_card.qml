@@ -160,15 +160,22 @@ Item {
             compare(item("code_field").width, card().card_width - data.width - 8)
         }
 
+        // The phone line as the account controller writes it: the step, the whole line, the words shown.
+        function phone_line(step, message, words) {
+            win.write_for_test("phone_login_words", words === undefined ? message : words)
+            win.write_for_test("phone_login_step", step)
+            win.write_for_test("phone_login_message", message)
+        }
+
         function test_message_line_prefers_the_phone_message_and_takes_no_room_when_empty() {
             const c = card()
             const empty_height = c.card_content_height
             win.write_for_test("account_notice", "notice")
             verify(c.card_content_height > empty_height)
             compare(item("sign_in_message").text, "notice")
-            win.write_for_test("phone_login_message", "phone message")
+            phone_line(WindowEnums.Verifying, "phone message")
             compare(item("sign_in_message").text, "phone message")
-            win.write_for_test("phone_login_message", "")
+            phone_line(WindowEnums.NoLine, "")
             win.write_for_test("account_notice", "")
             compare(c.card_content_height, empty_height)
             compare(item("sign_in_message").visible, false)
@@ -318,14 +325,18 @@ Item {
         // its translation (none is installed here).
         function test_message_line_colour_data() {
             return [
-                { tag: "wrong code zh", english: false, message: "INVALID_CODE: 验证码错误，还可尝试 4 次",
-                  shown: "验证码错误，还可尝试 4 次", red: true },
-                { tag: "wrong code en", english: true, message: "INVALID_CODE: 验证码错误，还可尝试 4 次", red: true },
-                { tag: "no code asked for en", english: true, message: "请先获取验证码", red: true },
-                { tag: "bad number zh", english: false, message: "请输入有效的手机号", shown: "请输入有效的手机号", red: true },
-                { tag: "verifying zh", english: false, message: "正在验证…", shown: "正在验证…", red: false },
-                { tag: "code sent en", english: true, message: "验证码已发送至 +86*******1234，5 分钟内有效", red: false },
-                { tag: "cancelled zh", english: false, message: "登录已取消", shown: "登录已取消", red: false },
+                { tag: "wrong code zh", english: false, step: WindowEnums.Refused, message: "INVALID_CODE: 验证码错误，还可尝试 4 次",
+                  words: "验证码错误，还可尝试 4 次", shown: "验证码错误，还可尝试 4 次", red: true },
+                { tag: "wrong code en", english: true, step: WindowEnums.Refused, message: "INVALID_CODE: 验证码错误，还可尝试 4 次",
+                  words: "验证码错误，还可尝试 4 次", red: true },
+                { tag: "no code asked for en", english: true, step: WindowEnums.Refused, message: "请先获取验证码", red: true },
+                { tag: "bad number zh", english: false, step: WindowEnums.Refused, message: "请输入有效的手机号",
+                  shown: "请输入有效的手机号", red: true },
+                { tag: "verifying zh", english: false, step: WindowEnums.Verifying, message: "正在验证…", shown: "正在验证…", red: false },
+                { tag: "code sent en", english: true, step: WindowEnums.CodeSent, message: "验证码已发送至 +86*******1234，5 分钟内有效",
+                  red: false },
+                { tag: "cancelled zh", english: false, step: WindowEnums.Cancelled, message: "登录已取消", shown: "登录已取消",
+                  red: false },
                 { tag: "signed out en", english: true, notice: "已退出登录", red: false },
             ]
         }
@@ -334,13 +345,13 @@ Item {
             if (data.notice !== undefined)
                 win.write_for_test("account_notice", data.notice)
             else
-                win.write_for_test("phone_login_message", data.message)
+                phone_line(data.step, data.message, data.words)
             const line = item("sign_in_message")
             if (data.shown !== undefined)
                 compare(line.text, data.shown)
             verify(line.visible)
             compare(line.color, data.red ? Theme.danger_text : Theme.landing_text_secondary)
-            win.write_for_test("phone_login_message", "")
+            phone_line(WindowEnums.NoLine, "")
             win.write_for_test("account_notice", "")
         }
 

@@ -11,6 +11,7 @@
 
 #include "gallery.hpp"
 #include "vokari/ui/window_states.hpp"
+#include "vokari/ui/window_types.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -29,13 +30,21 @@ void set(QQuickWindow* root, const char* name, const QVariant& value) {
         window->write_for_test(QString::fromLatin1(name), value);
 }
 
+// The phone line as the account controller writes it: its step, the whole line, the words shown.
+void set_phone_line(QQuickWindow* root, vokari::ui::PhoneLoginStep step, const QString& message,
+                    const QString& words) {
+    set(root, "phone_login_words", words);
+    set(root, "phone_login_step", QVariant::fromValue(static_cast<int>(step)));
+    set(root, "phone_login_message", message);
+}
+
 void quiet(QQuickWindow* root) {
     set(root, "low_balance", false);
     set(root, "service_picker_open", false);
     set(root, "api_key_dialog_message", QString());
     set(root, "login_method", 0);
     set(root, "sms_cooldown", 0);
-    set(root, "phone_login_message", QString());
+    set_phone_line(root, vokari::ui::PhoneLoginStep::NoLine, QString(), QString());
     set(root, "account_notice", QString());
     set(root, "google_bind_pending", false);
     set(root, "google_page_link", QString());
@@ -78,12 +87,14 @@ int main(int argc, char** argv) {
             {QStringLiteral("panel-phone"), [=] {
                  show_panel(2);
                  set(root, "sms_cooldown", 45);
-                 set(root, "phone_login_message", QStringLiteral("此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"));
+                 const QString taken = QStringLiteral("此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。");
+                 set_phone_line(root, vokari::ui::PhoneLoginStep::Refused, taken, taken);
              }},
             // The service's code stays in front of its message, in either language.
             {QStringLiteral("panel-wrong-code"), [=] {
                  show_panel(2);
-                 set(root, "phone_login_message", QStringLiteral("INVALID_CODE: 验证码错误，还可尝试 4 次"));
+                 set_phone_line(root, vokari::ui::PhoneLoginStep::Refused, QStringLiteral("INVALID_CODE: 验证码错误，还可尝试 4 次"),
+                                QStringLiteral("验证码错误，还可尝试 4 次"));
              }},
             {QStringLiteral("key-doubao-empty"), [=] {
                  hide_panel();

@@ -362,10 +362,13 @@ Item {
                 { tag: "account notice wins", mode: 1, set: { account_notice: "正在等待系统浏览器授权…" },
                   google: "正在等待系统浏览器授权…" },
                 { tag: "phone link", mode: 2, set: { sms_sign_in_available: true }, phone: "将向该手机号发送绑定验证码" },
-                { tag: "message wins over unavailable", mode: 0, set: { phone_login_message: "请输入有效的手机号" },
+                { tag: "message wins over unavailable", mode: 0,
+                  set: { phone_login_words: "请输入有效的手机号", phone_login_step: WindowEnums.Refused,
+                         phone_login_message: "请输入有效的手机号" },
                   phone: "请输入有效的手机号" },
                 { tag: "conflict is red", mode: 2, set: { phone_login_message: conflict }, phone: conflict, red: true },
-                { tag: "conflict plus a character is grey", mode: 2, set: { phone_login_message: conflict + "!" },
+                { tag: "conflict plus a character is grey", mode: 2,
+                  set: { phone_login_words: conflict + "!", phone_login_message: conflict + "!" },
                   phone: conflict + "!" },
             ]
         }

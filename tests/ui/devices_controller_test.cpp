@@ -842,6 +842,40 @@ TEST(WavFileBrowserTest, ListingAgainTellsOnlyTheEntriesThatChanged) {
     fs::remove_all(home);
 }
 
+// Taking an entry: a folder is shown in its place, a file is the answer and the listing stays, a
+// row past the list changes nothing.
+TEST(WavFileBrowserTest, TakingAnEntryShowsAFolderOrAnswersItsFile) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("vokari-wav-take-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "takes");
+    std::ofstream(home / "a.wav") << "RIFF";
+    const QString top = QString::fromStdString(fs::canonical(home).string());
+    const struct {
+        const char* name;
+        int row;
+        QString answer;
+        QString folder;
+    } cases[] = {
+        {"a file", 2, top + QStringLiteral("/a.wav"), top},
+        {"a folder", 1, QString(), top + QStringLiteral("/takes")},
+        {"the folder above", 0, QString(), QString::fromStdString(fs::canonical(home).parent_path().string())},
+        {"past the list", 3, QString(), top},
+        {"before the list", -1, QString(), top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavFileBrowser browser;
+        ASSERT_TRUE(browser.open(top));
+        ASSERT_EQ(browser.entries()->count(), 3);
+        QSignalSpy listed(&browser, &WavFileBrowser::listing_changed);
+        EXPECT_EQ(browser.open_entry(c.row), c.answer);
+        EXPECT_EQ(browser.folder(), c.folder);
+        EXPECT_EQ(listed.count(), c.folder == top ? 0 : 1);
+    }
+    fs::remove_all(home);
+}
+
 // A catalogue language as the window's devices state holds it: its names made from its code.
 QVariantMap catalogue_row(const QString& code, int source, int target) {
     return {{"code", code}, {"native_name", code + " own"}, {"chinese_name", code + " zh"}, {"english_name", code + " en"},
@@ -1488,6 +1522,50 @@ TEST(VoicesControllerTest, TheLibraryFollowsItsVoicesById) {
         EXPECT_EQ(told.removed_rows(), step.removed);
         EXPECT_EQ(told.changed_rows(), step.changed);
         EXPECT_EQ(told.resets(), 0);
+    }
+}
+
+// Tab on the library reads the rest from the voices group: the service, the rows, the query's
+// slot, key and run. The move as (kind, value): 0 close button, 1 reference button, 2 zone, 3 row.
+TEST(VoicesControllerTest, LibraryTabReadsTheVoicesGroup) {
+    const struct {
+        const char* name;
+        bool doubao, key_ready, query_running;
+        const char* slot;
+        int rows;
+        int zone;
+        bool shift;
+        int selected_row;
+        bool confirmation, session_active;
+        QPoint move;
+    } cases[] = {
+        {"Qwen: the close button to the first voice", false, true, false, "", 2, 0, false, 0, false, false, {3, 0}},
+        {"the last voice to the reference button", false, true, false, "", 2, 3, false, 1, false, false, {1, 0}},
+        {"in a session the reference button is passed", false, true, false, "", 2, 3, false, 1, false, true, {0, 0}},
+        {"Doubao: a typed slot with the key opens the query button", true, true, false, "S_1", 2, 2, false, 0, false,
+         false, {2, 3}},
+        {"no slot typed: on to the first voice", true, true, false, "", 2, 2, false, 0, false, false, {3, 0}},
+        {"a running query: past the button and the reference to close", true, true, true, "S_1", 0, 2, false, 0, false,
+         false, {0, 0}},
+        {"back from the first voice to the query button", true, true, false, "S_1", 2, 4, true, 0, false, false, {2, 3}},
+        {"the confirmation: its confirm button while the voice can be used", true, true, false, "", 2, 99, false, 0,
+         true, false, {2, 100}},
+        {"the confirmation: a running query keeps its first button", true, true, true, "", 2, 99, false, 0, true, false,
+         {2, 99}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowStates states;
+        VoicesState& voices = *states.voices();
+        voices.set_voice_pages_doubao(c.doubao);
+        voices.set_voice_library_key_ready(c.key_ready);
+        voices.set_voice_query_running(c.query_running);
+        voices.set_voice_query_slot_text(QString::fromUtf8(c.slot));
+        QVariantList rows;
+        for (int r = 0; r < c.rows; ++r) rows.append(saved_voice(QStringLiteral("v%1").arg(r), QStringLiteral("Host"), r == 0));
+        voices.set_voice_library_rows(rows);
+        VoicesController controller(voices);
+        EXPECT_EQ(controller.library_tab(c.zone, c.shift, c.selected_row, c.confirmation, c.session_active), c.move);
     }
 }
 

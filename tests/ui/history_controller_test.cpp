@@ -223,24 +223,34 @@ TEST(HistoryControllerTest, TheOpenRecordsCaptionsChangeInPlace) {
     }
 }
 
-// A line that names a cause goes with the cause; any other line stays.
+// A line that names a cause goes with the cause; any other line stays, whatever its words.
 TEST(HistoryControllerTest, TheStatusLineGoesOnlyWithItsOwnCause) {
+    using Kind = HistoryController::StatusKind;
     const struct {
         const char* name;
         QString shown;
+        Kind kind;
         QString after;
     } cases[] = {
-        {"its cause gone", QStringLiteral("会话记录不可用：磁盘已满"), QString()},
-        {"another action's result", QStringLiteral("已删除这条记录"), QStringLiteral("已删除这条记录")},
-        {"nothing shown", QString(), QString()},
+        {"its cause gone", QStringLiteral("会话记录不可用：磁盘已满"), Kind::RecordsUnavailable, QString()},
+        {"another action's result", QStringLiteral("已删除这条记录"), Kind::Other, QStringLiteral("已删除这条记录")},
+        {"another line in the same words", QStringLiteral("会话记录不可用：磁盘已满"), Kind::Other,
+         QStringLiteral("会话记录不可用：磁盘已满")},
+        {"nothing shown", QString(), Kind::Other, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HistoryController controller;
-        controller.show_status(c.shown);
-        controller.clear_status_starting(QStringLiteral("会话记录不可用："));
+        controller.show_status(c.shown, c.kind);
+        controller.clear_status_of(Kind::RecordsUnavailable);
         EXPECT_EQ(controller.status_text(), c.after);
     }
+    // a later line of another kind is not taken by the earlier cause
+    HistoryController controller;
+    controller.show_status(QStringLiteral("会话记录不可用：磁盘已满"), Kind::RecordsUnavailable);
+    controller.show_status(QStringLiteral("已删除这条记录"));
+    controller.clear_status_of(Kind::RecordsUnavailable);
+    EXPECT_EQ(controller.status_text(), QStringLiteral("已删除这条记录"));
 }
 
 // The session lists are the controller's models: the application's next rows change them in place,

@@ -1,6 +1,7 @@
 // The typed state objects without a window: each group's object holds exactly the group's states of
 // the interface table, starts where the table says, and tells a change once and an equal write never.
 // The derived states follow their inputs through DerivedStates, as the window links it.
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/contact_state.hpp"
@@ -393,6 +394,8 @@ TEST(DerivedStates, TheTranslatedTextsFollowTheBridge) {
     EXPECT_EQ(unbridged.read("account_notice_display").toString(), QStringLiteral("余额不足"));
 }
 
+// The phone line is red by the step the flow wrote, never by its words; a service's refusal
+// shows its message without the code in front.
 TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
     RuntimeTextBridge texts;
     texts.set_translate_text([](const QString& text, bool english) {
@@ -401,27 +404,55 @@ TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
                    : text;
     });
     texts.set_enabled(true);
+    using Step = PhoneLoginStep;
     const struct {
+        bool service;  // a service's refusal, else the flow's own line at `step`
+        Step step;
         const char* message;
-        bool english;
-        const char* shown;
+        bool failed;
+        bool english = false;
+        const char* shown = nullptr;  // none: the message as it is
     } cases[] = {
-        {"INVALID_CODE: 验证码错误，还可尝试 4 次", false, "验证码错误，还可尝试 4 次"},
-        {"INVALID_CODE: 验证码错误，还可尝试 4 次", true, "Incorrect verification code. 4 attempts remaining"},
+        {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", true, false, "验证码错误，还可尝试 4 次"},
+        {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", true, true,
+         "Incorrect verification code. 4 attempts remaining"},
         // nothing but the code: the code is all there is to show
-        {"RATE_LIMITED: ", false, "RATE_LIMITED: "},
+        {true, Step::Refused, "RATE_LIMITED: ", true},
         // a text of our own, with no code, and a colon that is not after a code
-        {"请输入有效的手机号", false, "请输入有效的手机号"},
-        {"Vokari 服务: 不可用", false, "Vokari 服务: 不可用"},
+        {true, Step::Refused, "Vokari 服务: 不可用", true},
+        {false, Step::Refused, "请输入有效的手机号", true},
+        {false, Step::Refused, "发送验证码超时，请检查网络后重试", true},
+        // the flow's own words keep a code-like start: only a service's refusal loses it
+        {false, Step::Refused, "INVALID_CODE: 验证码错误", true},
+        {false, Step::SendingCode, "正在发送验证码…", false},
+        {false, Step::CodeSent, "验证码已发送至 +86*******1234，5 分钟内有效", false},
+        {false, Step::CodeSent, "发送状态未知；若已收到验证码可直接输入，否则 60 秒后重试", false},
+        {false, Step::Verifying, "正在验证…", false},
+        {false, Step::Binding, "正在绑定…", false},
+        {false, Step::Cancelled, "登录已取消", false},
+        // the words decide nothing: a refusal in a progress line's words is still red
+        {false, Step::Refused, "正在验证…", true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         LinkedStates states;
-        states.write("phone_login_message", QString::fromUtf8(c.message));
+        AccountController account(static_cast<AccountState&>(states.holder("phone_login_message")),
+                                  static_cast<GeneralState&>(states.holder("english_ui")));
+        if (c.service)
+            account.show_phone_refusal(QString::fromUtf8(c.message));
+        else
+            account.show_phone_message(c.step, QString::fromUtf8(c.message));
         states.link(&texts);
         texts.set_to_english(c.english);
-        EXPECT_EQ(states.read("phone_login_message_display").toString(), QString::fromUtf8(c.shown)) << c.message;
+        EXPECT_EQ(states.read("phone_login_message_display").toString(), QString::fromUtf8(c.shown ? c.shown : c.message));
+        EXPECT_EQ(states.read("phone_login_failed").toBool(), c.failed);
         // the decisions still read the whole message
         EXPECT_EQ(states.read("phone_login_message").toString(), QString::fromUtf8(c.message));
+        // a cleared line is no refusal, whichever it was
+        account.clear_phone_message();
+        EXPECT_EQ(states.read("phone_login_message_display").toString(), QString());
+        EXPECT_FALSE(states.read("phone_login_failed").toBool());
+        EXPECT_EQ(states.read("phone_login_step").toInt(), static_cast<int>(Step::NoLine));
     }
 }
 

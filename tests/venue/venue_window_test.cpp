@@ -19,7 +19,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 namespace venue_window_cases {
 
 QVariant shown(const ui::MainWindow& w, const char* property) { return w.state_holder(property)->property(property); }
@@ -518,4 +518,4 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
 }
 
 }  // namespace venue_window_cases
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -250,6 +250,33 @@ TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
               "Check the voice ID, API key and workspace in translation settings.");
 }
 
+// The page's own refusals read as their code; a result that fits no receipt reads as invalid metadata.
+TEST(VoiceQueryMessages, ARefusalOfThePageReadsAsItsCode) {
+    struct Case {
+        ErrorCode code;
+        std::string zh, en;
+    };
+    const std::vector<Case> cases = {
+        {ErrorCode::VoiceChangeDuringSession, std::string(kStopTranslationFirst), "Stop translation before changing voices."},
+        {ErrorCode::SavedVoiceMissing, std::string(kUnavailableVoice), "The saved voice is unavailable. Select another voice."},
+        {ErrorCode::SavedVoiceOutOfScope, std::string(kScopeMismatch),
+         "The voice model, region or workspace does not match your translation settings."},
+        {ErrorCode::SavedVoiceNotReady, std::string(kVoiceNotReady), "The voice is not ready. Check its creation status."},
+        {ErrorCode::SavedVoiceNeedsApproval, std::string(kConfirmPostpaid),
+         "Confirm the first-use cost for this postpaid voice."},
+        {ErrorCode::SettingsWrite, std::string(kVoiceSaveFailed), "Could not save voice settings. Try again."},
+        {ErrorCode::ReceiptProviderMismatch, "返回的音色元数据无效，请重新查询状态。",
+         "The returned voice metadata is invalid. Check its status again."},
+        {ErrorCode::ReceiptSlotMismatch, "返回的音色元数据无效，请重新查询状态。",
+         "The returned voice metadata is invalid. Check its status again."},
+    };
+    for (const auto& k : cases) {
+        const VoiceQueryMessage message{VoiceQueryMessage::Fixed{k.code}};
+        EXPECT_EQ(query_message_text(message, false), k.zh) << error_code_name(k.code);
+        EXPECT_EQ(query_message_text(message, true), k.en) << error_code_name(k.code);
+    }
+}
+
 }  // namespace choice_cases
 }  // namespace vokari::voices
 

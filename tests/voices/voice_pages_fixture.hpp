@@ -28,7 +28,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace vokari::controller::page_cases {
+namespace vokari::wiring::page_cases {
 
 inline bool wait_for(const std::function<bool()>& done, int seconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -118,7 +118,7 @@ struct VoicePagesFixture : ::testing::Test {
         };
         refresh_voice_picker(*window, *settings->lock());
         wiring = wire_voices(*window, std::move(deps));
-        handlers::register_voice_handlers(*window, wiring.get());
+        actions::register_voice_handlers(*window, wiring.get());
     }
     void set_keys(const char* doubao_key, const char* dashscope_key) {
         providers::ProviderKeys k;
@@ -164,4 +164,4 @@ struct VoicePagesFixture : ::testing::Test {
     std::unique_ptr<VoiceWiring> wiring;
 };
 
-}  // namespace vokari::controller::page_cases
+}  // namespace vokari::wiring::page_cases

@@ -23,7 +23,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-namespace vokari::controller::page_cases {
+namespace vokari::wiring::page_cases {
 
 using VoicePages = VoicePagesFixture;
 
@@ -721,7 +721,8 @@ TEST_F(VoicePages, FileListListsItsFolderAgainEachTimeItOpens) {
     open();
     EXPECT_TRUE(shown({"..", "takes", "added.wav"})) << ::testing::PrintToString(names());
     // Into the sub-folder, closed there; the next opening lists it as it is now.
-    const QVariantMap takes{{"name", "takes"}, {"path", QString::fromStdString(sub.string())}, {"folder", true}};
+    const auto listed = names();
+    const int takes = static_cast<int>(std::find(listed.begin(), listed.end(), "takes") - listed.begin());
     QMetaObject::invokeMethod(picker, "open_entry", Q_ARG(QVariant, takes));
     EXPECT_TRUE(shown({"..", "inside.wav"})) << ::testing::PrintToString(names());
     cancel();
@@ -1201,4 +1202,4 @@ TEST_F(VoicePages, PostpaidVoiceTrainedUnderACustomNameAsksBeforeItsFirstUse) {
     EXPECT_TRUE(settings->lock()->selected_doubao_clone.empty());
 }
 
-}  // namespace vokari::controller::page_cases
+}  // namespace vokari::wiring::page_cases

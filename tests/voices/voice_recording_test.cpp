@@ -7,7 +7,7 @@
 
 #include <QProcess>
 
-namespace vokari::controller::page_cases {
+namespace vokari::wiring::page_cases {
 
 struct RecordedVoice : VoicePagesFixture {
     void SetUp() override {
@@ -86,4 +86,4 @@ TEST_F(RecordedVoice, RecordedToneTrainsADoubaoSlot) {
     EXPECT_EQ(s->doubao_clones[0].name, "Recorded host");
 }
 
-}  // namespace vokari::controller::page_cases
+}  // namespace vokari::wiring::page_cases

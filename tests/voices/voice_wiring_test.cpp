@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 namespace wiring_cases {
 
 int index_of(const ui::MainWindow& w, const char* property) {
@@ -57,4 +57,4 @@ TEST(VoiceWiring, StartUpShowsTheSelectedSavedVoices) {
 }
 
 }  // namespace wiring_cases
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     steps.mark("rtc");
-    if (controller::wants_device_list(argc, argv)) {
+    if (wiring::wants_device_list(argc, argv)) {
         startup::list_audio_devices();
         return 0;
     }
@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
     if (!created) fatal("window: " + created.error().message);
     const ui::MainWindow window = std::move(created).value();
     steps.mark("window");
-    services->audio_preflight = controller::journey_audio_preflight();
+    services->audio_preflight = wiring::journey_audio_preflight();
     const auto bound = startup::bind_window(window, *services);
     steps.mark("bind");
 
-    auto runtime = controller::EngineRuntime::start(*services->session, startup::meeting_transport_flag() ? 2 : 1);
+    auto runtime = wiring::EngineRuntime::start(*services->session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);
     steps.mark("engine");
 
@@ -116,13 +116,13 @@ int main(int argc, char** argv) {
 
     // Run.
     ui::show_session_phase(window, ui::SessionPhase::Idle);
-    if (controller::wants_hifi_setup(argc, argv)) window.wizard_controller().open_hifi_guide();
+    if (wiring::wants_hifi_setup(argc, argv)) window.wizard_controller().open_hifi_guide();
     log::out("VOKARI_WINDOW title=Vokari");
     log::out("VOKARI_ENGINE loop=running");
     std::fflush(stdout);
     std::cout.flush();
     window.account_controller().load_sign_in_options();
-    controller::start_journey_agent(window);
+    wiring::start_journey_agent(window);
     // The status and error lines on standard error as they are set, in the interface language as
     // the window shows them: a start's stages pass too fast to read on screen.
     const auto shown = [&window](const QString& text) {

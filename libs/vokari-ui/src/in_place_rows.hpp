@@ -232,7 +232,7 @@ public:
     int count() const { return static_cast<int>(rows_.size()); }
 
     // The row's fields as the window's list holds them; empty past the rows.
-    Q_INVOKABLE QVariantMap get(int row) const;
+    QVariantMap get(int row) const;
 
 signals:
     void roles_changed();

@@ -28,7 +28,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
-namespace vokari::controller::device_window {
+namespace vokari::wiring::device_window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -767,4 +767,4 @@ TEST_F(CableWindow, RegisteredHandlersAnswerTheWindowsCallbacks) {
 }
 
 }  // namespace
-}  // namespace vokari::controller::device_window
+}  // namespace vokari::wiring::device_window

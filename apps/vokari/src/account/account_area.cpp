@@ -5,14 +5,14 @@
 #include "shell/handler_context.hpp"
 #include "vokari/ui/account_controller.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 AccountArea::AccountArea(std::shared_ptr<AccountLink> link)
     : link_(std::move(link)), writer_(account_status_writer(state_, stops_)) {
     pages_->stops = stops_;
 }
 
-void AccountArea::wire(const ui::MainWindow& window, handlers::HandlerContext& ctx, handlers::AccountFlows& flows) {
+void AccountArea::wire(const ui::MainWindow& window, actions::HandlerContext& ctx, actions::AccountFlows& flows) {
     *state_ = AccountAreaState{ctx.personal_key_mode, ctx.selected_provider, ctx.provider_keys};
     ctx.account = linked_account(link_, writer_);
     flows.apply_status = writer_;
@@ -39,4 +39,4 @@ void AccountArea::client_attached(const ui::MainWindow& window) {
     window.account_controller().load_sign_in_options();
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

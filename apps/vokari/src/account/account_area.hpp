@@ -8,12 +8,12 @@
 #include "account/account_status.hpp"
 #include "account/account_pages.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 struct AccountFlows;
 struct HandlerContext;
-}  // namespace vokari::handlers
+}  // namespace vokari::actions
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class AccountLink;
 
@@ -30,7 +30,7 @@ public:
 
     // Binds the writer to the handlers' service choice, gives the account handlers the writer,
     // the client-update check and the recharge link's clearing, and writes the area once.
-    void wire(const ui::MainWindow& window, handlers::HandlerContext& ctx, handlers::AccountFlows& flows);
+    void wire(const ui::MainWindow& window, actions::HandlerContext& ctx, actions::AccountFlows& flows);
     // The stop steps a required update runs, once start-up has the meeting's and the venue's.
     void stop_sessions_with(SessionStops stops) { *stops_ = std::move(stops); }
     // The account's profile refresh step that a recharge runs, once the account handlers exist.
@@ -50,4 +50,4 @@ private:
     std::shared_ptr<AccountPages> pages_ = std::make_shared<AccountPages>();
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -15,7 +15,7 @@
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
@@ -62,26 +62,26 @@ std::function<R(std::string)> failed_with() {
 template <class R>
 void start_account_worker(const ui::MainWindow& w, AccountFlows& flows, Task<R> job,
                           std::function<void(const ui::MainWindow&, R)> update) {
-    controller::start_worker<R>(w.as_weak(), holding<R>(flows.link->begin_work(), std::move(job)), failed_with<R>(),
+    wiring::start_worker<R>(w.as_weak(), holding<R>(flows.link->begin_work(), std::move(job)), failed_with<R>(),
                                 std::move(update));
 }
 
 // A sign-in that finished after it was cancelled or overtaken must not stay signed in.
 void revoke_sign_in(AccountFlows& flows, AccountClient client) {
-    controller::start_plain_worker(
+    wiring::start_plain_worker(
         [job = std::make_shared<Task<TextStatus>>(holding<TextStatus>(flows.link->begin_work(), logout_job(client)))] {
-            (void)controller::run_worker_job<TextStatus>(std::move(*job), failed_with<TextStatus>());
+            (void)wiring::run_worker_job<TextStatus>(std::move(*job), failed_with<TextStatus>());
         });
 }
 
 void apply_profile(const ui::MainWindow& w, AccountFlows& flows, const Profile& received) {
-    if (flows.apply_status) flows.apply_status(w, controller::profile_to_show(*flows.link, received));
+    if (flows.apply_status) flows.apply_status(w, wiring::profile_to_show(*flows.link, received));
 }
 
 // After a sync: the notice `otherwise` (none: the notice stays), or that the sign-in is not saved yet.
 void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::optional<QString>& otherwise) {
     if (auto client = flows.link->client()) {
-        controller::show_account_saved_state(w, *client, otherwise);
+        wiring::show_account_saved_state(w, *client, otherwise);
     } else if (otherwise) {
         w.account_controller().show_notice(*otherwise);
     }
@@ -90,7 +90,7 @@ void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::o
 // The shared contract of a sign-in result. Returns true when the sign-in took effect.
 bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, FlowSlot& slot,
                    std::atomic<bool>& cancelled, std::uint64_t generation, const AccountClient& client,
-                   const TextResult<Profile>& outcome, const std::function<void(QString)>& show) {
+                   const TextResult<Profile>& outcome, const std::function<void(QString, bool refused)>& show) {
     (void)slot.take();
     if (flows->generation->load() != generation) {
         if (outcome) revoke_sign_in(*flows, client);
@@ -98,15 +98,15 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     }
     if (cancelled.exchange(false)) {
         if (outcome) revoke_sign_in(*flows, client);
-        show(QString::fromUtf8(kSignInCancelled));
+        show(QString::fromUtf8(kSignInCancelled), false);
         return false;
     }
     if (!outcome) {
-        show(qs(outcome.error().text()));
+        show(qs(outcome.error().text()), true);
         return false;
     }
     w.account_controller().close_sign_in_dialog();
-    controller::show_account_saved_state(w, client, QString::fromUtf8(kSignedIn));
+    wiring::show_account_saved_state(w, client, QString::fromUtf8(kSignedIn));
     apply_profile(w, *flows, *outcome);
     return true;
 }
@@ -123,19 +123,19 @@ QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
 void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const TextResult<account::SmsSendResponse>& sent,
                     bool binding) {
     if (!sent) {
-        w.account_controller().show_phone_message(qs(sent.error().text()));
+        w.account_controller().show_phone_refusal(qs(sent.error().text()));
         return;
     }
     challenge.set(sent->challenge_id);
     w.set_sms_cooldown(static_cast<int>(sent->resend_wait_seconds()));
-    w.account_controller().show_phone_message(code_sent_text(*sent, binding));
+    w.account_controller().show_phone_message(ui::PhoneLoginStep::CodeSent, code_sent_text(*sent, binding));
 }
 
 // The phone form's number, checked; none after showing why.
 std::optional<std::string> phone_from_form(const ui::MainWindow& w) {
     auto phone = compose_phone_number(str(w.get_phone_country_code()), str(w.get_phone_number()));
     if (!valid_phone_number(phone)) {
-        w.account_controller().show_phone_message(QString::fromUtf8(kInvalidPhone));
+        w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kInvalidPhone));
         return std::nullopt;
     }
     return phone;
@@ -145,12 +145,12 @@ std::optional<std::string> phone_from_form(const ui::MainWindow& w) {
 std::optional<std::pair<std::string, std::string>> challenge_and_code(const ui::MainWindow& w, ChallengeSlot& slot) {
     auto challenge = slot.get();
     if (!challenge) {
-        w.account_controller().show_phone_message(QString::fromUtf8(kCodeFirst));
+        w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kCodeFirst));
         return std::nullopt;
     }
     auto code = valid_sms_code(str(w.get_sms_code()));
     if (!code) {
-        w.account_controller().show_phone_message(QString::fromUtf8(kInvalidCode));
+        w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kInvalidCode));
         return std::nullopt;
     }
     return std::pair{std::move(*challenge), std::move(*code)};
@@ -276,7 +276,7 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
             sw.set_google_sign_in_pending(false);
             sw.set_google_page_link(QString());
             apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
-                          [&sw](QString text) { sw.account_controller().show_notice(text); });
+                          [&sw](QString text, bool) { sw.account_controller().show_notice(text); });
         });
 }
 
@@ -318,14 +318,14 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
-        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto phone = phone_from_form(w);
     if (!phone) return;
     auto cancel = flows->sms_sign_in.begin();
     w.set_phone_login_busy(true);
-    w.account_controller().show_phone_message(QString::fromUtf8(kSendingCode));
+    w.account_controller().show_phone_message(ui::PhoneLoginStep::SendingCode, QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
     const auto attempt = ++flows->code_send_attempt;
     start_account_worker<TextResult<account::SmsSendResponse>>(
@@ -345,7 +345,7 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         ++flows->code_send_attempt;
         (void)flows->sms_sign_in.take();  // cancels the request
         sw->set_phone_login_busy(false);
-        sw->account_controller().show_phone_message(QString::fromUtf8(kCodeSendTimedOut));
+        sw->account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kCodeSendTimedOut));
     });
 }
 
@@ -353,7 +353,7 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
     if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
-        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto input = challenge_and_code(w, flows->sms_challenge);
@@ -361,7 +361,7 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
     flows->sms_sign_in_cancelled.store(false);
     auto cancel = flows->sms_sign_in.begin();
     w.set_phone_login_busy(true);
-    w.account_controller().show_phone_message(QStringLiteral("正在验证…"));
+    w.account_controller().show_phone_message(ui::PhoneLoginStep::Verifying, QStringLiteral("正在验证…"));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows, account::sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
@@ -369,7 +369,12 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
             sw.set_phone_login_busy(false);
             const bool signed_in =
                 apply_sign_in(sw, flows, flows->sms_sign_in, flows->sms_sign_in_cancelled, generation, client, outcome,
-                              [&sw](QString text) { sw.account_controller().show_phone_message(text); });
+                              [&sw](QString text, bool refused) {
+                                  if (refused)
+                                      sw.account_controller().show_phone_refusal(text);
+                                  else
+                                      sw.account_controller().show_phone_message(ui::PhoneLoginStep::Cancelled, text);
+                              });
             if (!signed_in) return;
             flows->sms_challenge.set(std::nullopt);
             sw.account_controller().clear_phone_message();
@@ -393,7 +398,7 @@ void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     if (w.get_phone_login_busy() || w.get_google_bind_pending() || !w.get_sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
-        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto phone = phone_from_form(w);
@@ -401,7 +406,7 @@ void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     const auto attempt = ++flows->bind_attempt;
     auto cancel = flows->phone_bind.begin();
     w.set_phone_login_busy(true);
-    w.account_controller().show_phone_message(QString::fromUtf8(kSendingCode));
+    w.account_controller().show_phone_message(ui::PhoneLoginStep::SendingCode, QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<account::SmsSendResponse>>(
         w, *flows, account::bind_sms_send(*client, std::move(*phone), std::move(cancel)),
@@ -418,7 +423,7 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     if (w.get_phone_login_busy() || w.get_google_bind_pending()) return;
     auto client = flows->link->client();
     if (!client) {
-        w.account_controller().show_phone_message(QString::fromUtf8(kServiceUnavailable));
+        w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kServiceUnavailable));
         return;
     }
     auto input = challenge_and_code(w, flows->bind_challenge);
@@ -426,7 +431,7 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     const auto attempt = ++flows->bind_attempt;
     auto cancel = flows->phone_bind.begin();
     w.set_phone_login_busy(true);
-    w.account_controller().show_phone_message(QStringLiteral("正在绑定…"));
+    w.account_controller().show_phone_message(ui::PhoneLoginStep::Binding, QStringLiteral("正在绑定…"));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows,
@@ -437,7 +442,7 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
                 return;
             }
             if (!outcome) {
-                sw.account_controller().show_phone_message(qs(outcome.error().text()));
+                sw.account_controller().show_phone_refusal(qs(outcome.error().text()));
                 return;
             }
             flows->bind_challenge.set(std::nullopt);
@@ -696,4 +701,4 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
          with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -20,7 +20,7 @@
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // At most one flow of a kind: the cancel sender of the one running now. Dropping it cancels
 // that flow's request.
@@ -47,7 +47,7 @@ private:
 
 // What every account handler, worker and result shares for the whole run.
 struct AccountFlows {
-    std::shared_ptr<controller::AccountLink> link;
+    std::shared_ptr<wiring::AccountLink> link;
     // Raised by sign-out: every result of the old account still in flight is dropped.
     std::shared_ptr<std::atomic<std::uint64_t>> generation = std::make_shared<std::atomic<std::uint64_t>>(0);
     std::atomic<std::uint64_t> bind_attempt{0};
@@ -120,4 +120,4 @@ void refresh_account_profile(const ui::MainWindow& window, const std::shared_ptr
 void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<AccountFlows> flows,
                                std::shared_ptr<HandlerContext> ctx);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QTimer>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -61,23 +61,23 @@ engine::Task<Status> check_profile(account::AccountClient client, std::shared_pt
 
 std::function<void(std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind)> account_prefetch(
     std::shared_ptr<AccountLink> link, bool rtc_sdk_audio) {
-    auto cache = std::make_shared<handlers::NodeChoiceCache>();
+    auto cache = std::make_shared<actions::NodeChoiceCache>();
     return [link, cache, rtc_sdk_audio](std::shared_ptr<engine::StartAdmission>, bool, api::ProviderKind provider) {
         auto client = link->client();
         if (!client) return;
-        handlers::PrefetchAccount account;
+        actions::PrefetchAccount account;
         account.check_account = [client = *client, link] { return check_profile(client, link->begin_work()); };
         account.signed_in_identity = [link] { return link->signed_in_identity(); };
         // The engine chooses the node itself under the start's admission; nothing reads an
         // earlier choice yet, so the prefetch does not probe.
-        account.probe_nodes = [](handlers::NodeSelectionInput) {
+        account.probe_nodes = [](actions::NodeSelectionInput) {
             return refuse_node(Error(ErrorCode::None, "node prefetch unavailable"));
         };
         account.ensure_identity_current = [link](const engine::AccountIdentity& identity) {
             return link->ensure_identity_current(identity);
         };
         account.cache = cache;
-        (void)run_worker_job<Status>(handlers::start_prefetch(std::move(account), false, provider, rtc_sdk_audio),
+        (void)run_worker_job<Status>(actions::start_prefetch(std::move(account), false, provider, rtc_sdk_audio),
                                      [](std::string text) { return Status(Err(ErrorCode::None, std::move(text))); });
     };
 }
@@ -109,15 +109,15 @@ std::optional<account::AccountClient> AccountLink::client() const {
     return std::nullopt;
 }
 
-std::optional<handlers::AccountSnapshot> AccountLink::snapshot() const {
+std::optional<actions::AccountSnapshot> AccountLink::snapshot() const {
     if (auto m = managed()) return account_snapshot(m->client());
     return std::nullopt;
 }
 
-std::optional<handlers::AccountSnapshot> account_snapshot(const account::AccountClient& client) {
+std::optional<actions::AccountSnapshot> account_snapshot(const account::AccountClient& client) {
     auto guard = client.state().lock();
     if (guard.poisoned() || guard->logged_out || !guard->profile) return std::nullopt;
-    return handlers::AccountSnapshot{guard->profile->user.id, *guard->profile};
+    return actions::AccountSnapshot{guard->profile->user.id, *guard->profile};
 }
 
 account::Profile profile_to_show(const AccountLink& link, const account::Profile& received) {
@@ -355,4 +355,4 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
     }
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -15,7 +15,7 @@
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class AccountLink final : public engine::AccountServices {
 public:
@@ -34,7 +34,7 @@ public:
     bool busy() const { return work_->load() != 0; }
 
     // The signed-in account's profile, copied under one lock; none while signed out.
-    std::optional<handlers::AccountSnapshot> snapshot() const;
+    std::optional<actions::AccountSnapshot> snapshot() const;
     // Told when the attached client's signed-in user, profile or node choice changed, and when a
     // client is attached.
     const std::shared_ptr<ChangeNews>& changes() const { return changes_; }
@@ -69,7 +69,7 @@ private:
     std::shared_ptr<ChangeNews> changes_ = std::make_shared<ChangeNews>();
 };
 
-std::optional<handlers::AccountSnapshot> account_snapshot(const account::AccountClient& client);
+std::optional<actions::AccountSnapshot> account_snapshot(const account::AccountClient& client);
 
 // The profile to show for one just received: the live snapshot of the same user holds the stored
 // profile with the session's own fields, so it wins; otherwise the received one.
@@ -117,4 +117,4 @@ void save_unsaved_sign_in(const AccountLink& link);
 void startup_account_update(const ui::MainWindow& window, const AccountLink& link, const AccountStartup& startup,
                             std::uint64_t generation, const account::TextResult<account::Profile>& outcome);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

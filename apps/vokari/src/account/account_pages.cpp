@@ -17,7 +17,7 @@
 
 #include <QString>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -321,4 +321,4 @@ void register_account_page_handlers(const ui::MainWindow& window, std::shared_pt
     QObject::connect(account, &ui::AccountController::update_download_requested, receiver, with(download_update));
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -20,7 +20,7 @@
 #include "account/account_status.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 inline constexpr const char* kRechargeLinkExpired = "充值链接已过期，请重试";
 inline constexpr const char* kRechargePageInvalid = "充值网页地址无效";
@@ -91,4 +91,4 @@ void check_client_update(const ui::MainWindow& window, const AccountPages& pages
 
 void register_account_page_handlers(const ui::MainWindow& window, std::shared_ptr<AccountPages> pages);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QString>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -25,10 +25,10 @@ public:
     bool get_listen_source_ready() const override { return w_.get_listen_source_ready(); }
     bool get_speak_input_ready() const override { return w_.get_speak_input_ready(); }
     api::ProviderKind get_service_provider() const override {
-        return handlers::provider_of(static_cast<int>(w_.get_service_provider()));
+        return actions::provider_of(static_cast<int>(w_.get_service_provider()));
     }
     api::ProviderKind get_venue_service_provider() const override {
-        return handlers::provider_of(static_cast<int>(w_.get_venue_service_provider()));
+        return actions::provider_of(static_cast<int>(w_.get_venue_service_provider()));
     }
     bool get_venue_mode() const override { return w_.get_session_mode() == ui::SessionMode::Venue; }
     void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }
@@ -184,12 +184,12 @@ AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState
 
 namespace {
 
-class LinkedAccount final : public handlers::AccountGate {
+class LinkedAccount final : public actions::AccountGate {
 public:
     LinkedAccount(std::shared_ptr<AccountLink> link, AccountStatusWriter writer)
         : link_(std::move(link)), writer_(std::move(writer)) {}
 
-    std::optional<handlers::AccountSnapshot> snapshot() const override {
+    std::optional<actions::AccountSnapshot> snapshot() const override {
         return link_ ? link_->snapshot() : std::nullopt;
     }
     void status_changed(const ui::MainWindow& w) const override {
@@ -204,9 +204,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const handlers::AccountGate> linked_account(std::shared_ptr<AccountLink> link,
+std::shared_ptr<const actions::AccountGate> linked_account(std::shared_ptr<AccountLink> link,
                                                             AccountStatusWriter writer) {
     return std::make_shared<LinkedAccount>(std::move(link), std::move(writer));
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

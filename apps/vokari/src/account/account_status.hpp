@@ -16,7 +16,7 @@
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class AccountLink;
 
@@ -67,7 +67,7 @@ AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState
 
 // The handlers' account: the link's signed-in snapshot, and the area re-applied as it stands now
 // (none when signed out) after a handler changed the service choice.
-std::shared_ptr<const handlers::AccountGate> linked_account(std::shared_ptr<AccountLink> link,
+std::shared_ptr<const actions::AccountGate> linked_account(std::shared_ptr<AccountLink> link,
                                                             AccountStatusWriter writer);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

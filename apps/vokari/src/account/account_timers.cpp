@@ -11,7 +11,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -162,4 +162,4 @@ void AccountTimers::poll_account_binding() {
     if (deps_->refresh_profile) deps_->refresh_profile(*w);
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

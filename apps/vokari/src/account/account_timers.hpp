@@ -23,7 +23,7 @@ namespace vokari::ui {
 class StateWatch;
 }
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 // Under one lock: the generation and user id of the signed-in user; none when the lock is
 // poisoned, a sign-out has begun, or nobody is signed in.
@@ -81,4 +81,4 @@ private:
     std::shared_ptr<void> settings_follow_;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

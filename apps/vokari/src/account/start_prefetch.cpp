@@ -3,7 +3,7 @@
 
 #include "vokari/core/log.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 void NodeChoiceCache::reset_session(std::string user_id, std::uint64_t generation, bool closing) {
     std::lock_guard lock(mutex_);
@@ -55,4 +55,4 @@ engine::Task<Status> start_prefetch(PrefetchAccount account, bool choose_node, a
     co_return Status{};
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

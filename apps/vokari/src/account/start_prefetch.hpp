@@ -12,7 +12,7 @@
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/services.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // The node choice kept in the account session, under the session's lock.
 class NodeChoiceCache {
@@ -60,4 +60,4 @@ struct PrefetchAccount {
 engine::Task<Status> start_prefetch(PrefetchAccount account, bool choose_node, api::ProviderKind provider,
                                                         bool rtc_sdk_audio);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -17,7 +17,7 @@
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -88,9 +88,9 @@ void read_folder(const std::shared_ptr<ArchiveKeeper::State>& state) {
             log::err("VOKARI_ARCHIVE available again");
             auto guard = archive::lock_history(*state->deps.history);
             guard->adopt_loaded(std::move(loaded.value().sessions));
-            w->history_controller().clear_status_starting(QStringLiteral("会话记录不可用："));
+            w->history_controller().clear_status_of(ui::HistoryController::StatusKind::RecordsUnavailable);
             lift(*w, notice_keys::kSessionRecordsOff, state->off_said);
-            handlers::refresh_archive_list(*w, *guard);
+            actions::refresh_archive_list(*w, *guard);
         });
     });
 }
@@ -135,7 +135,7 @@ void ArchiveKeeper::look() {
     }
     log::err("VOKARI_ARCHIVE saved again: " + id);
     lift(*w, notice_keys::kSessionRecord, state_->unsaved_said);
-    handlers::refresh_archive_list(*w, history);
+    actions::refresh_archive_list(*w, history);
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

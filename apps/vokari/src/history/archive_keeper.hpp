@@ -13,7 +13,7 @@
 
 class QTimer;
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class ArchiveKeeper {
 public:
@@ -42,4 +42,4 @@ private:
     std::unique_ptr<QTimer> timer_;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
@@ -141,6 +141,8 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
             break;
         }
     }
+    // The record's direction is the stored file's own field (older files wrote it out in English
+    // words): read here, where it comes in.
     w.history_controller().show_session(qs(id), qs(archive::session_title(*session, english)), qs(time_line),
                                         session->direction == "en-zh" || session->direction.starts_with("English"));
 }
@@ -214,7 +216,7 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
     // A note on the view (a cut record, a failed read) belongs to the record it was said of.
     w.history_controller().clear_status();
     // The rows are built on a worker: the window goes on while a long record is read.
-    controller::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
+    wiring::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
         std::optional<DetailRows> detail;
         // A record whose captions stay in its file is read from it without the lock, and not kept.
         std::optional<archive::Session> stored;
@@ -342,7 +344,7 @@ void open_exported_folder(const ui::MainWindow& w,
     const std::filesystem::path file = w.history_controller().exported_file().toStdString();
     if (file.empty()) return;
     const bool english = w.get_english_ui();
-    controller::start_plain_worker([open_folder, folder = file.parent_path(), english, weak = w.as_weak()] {
+    wiring::start_plain_worker([open_folder, folder = file.parent_path(), english, weak = w.as_weak()] {
         if (open_folder(folder)) return;
         (void)ui::post_to_ui([weak, text = qs((english ? "The folder could not be opened: " : "无法打开文件夹：") +
                                               folder.string())] {
@@ -414,4 +416,4 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     if (ctx->history) search_sessions(window, *ctx, window.history_controller().search_text().toStdString());
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

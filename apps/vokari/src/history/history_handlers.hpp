@@ -10,7 +10,7 @@
 #include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // The session history: the meeting's record of it (finishing a session also releases the
 // meeting's inputs) and the folder exports go to.
@@ -43,4 +43,4 @@ void export_archive_session(const ui::MainWindow& window, HandlerContext& ctx, c
                             std::string_view id);
 void finish_archive_session(const ui::MainWindow& window, HandlerContext& ctx);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -14,7 +14,7 @@
 #include "shell/ui_worker.hpp"
 #include "vokari/ui/state_watch.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -28,7 +28,7 @@ Scope scope_of(const ui::MainWindow& w) {
     Scope s;
     s.venue = w.get_session_mode() == ui::SessionMode::Venue;
     const ui::ServiceProvider chosen = s.venue ? w.get_venue_service_provider() : w.get_service_provider();
-    s.provider = handlers::provider_of(static_cast<int>(chosen));
+    s.provider = actions::provider_of(static_cast<int>(chosen));
     s.mode = s.venue ? "venue" : "meeting";
     return s;
 }
@@ -142,4 +142,4 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
         });
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -22,7 +22,7 @@ namespace vokari::ui {
 class StateWatch;
 }
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 // What the route label needs of the account service.
 class RouteAccount {
@@ -90,4 +90,4 @@ private:
     std::shared_ptr<void> account_follow_;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

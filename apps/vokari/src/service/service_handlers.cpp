@@ -17,7 +17,7 @@
 
 #include <utility>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
@@ -211,4 +211,4 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
                      });
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -8,7 +8,7 @@
 #include "shell/service_choice.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // A service change ends the running meeting; the workspace id also goes to the sessions' keys.
 struct ServicePorts {
@@ -30,4 +30,4 @@ void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int 
 void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
                        const QString& text);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -20,7 +20,7 @@ public:
     std::optional<Identity> current_user_id() override {
         auto client = link_->client();
         if (!client) return std::nullopt;
-        auto id = controller::current_user_id(*client);
+        auto id = wiring::current_user_id(*client);
         if (!id) return std::nullopt;
         return Identity{id->first, std::move(id->second)};
     }
@@ -62,7 +62,7 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
     auto ctx = deps.handlers;
     {
         auto s = ctx->settings->lock();
-        const auto service = handlers::service_of(s->provider);
+        const auto service = actions::service_of(s->provider);
         ctx->selected_provider->set(s->provider);
         ctx->personal_key_mode->set(s->access_mode == AccessMode::PersonalKey);
         // The header names the service the next start uses, whichever of the four it is.
@@ -84,8 +84,8 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
             c->speak_restart.pending = false;
             c->listen_restart.pending = false;
             if (!c->commands) return;
-            handlers::stop_meeting_direction(*c->commands, engine::kSpeak);
-            handlers::stop_meeting_direction(*c->commands, engine::kListen);
+            actions::stop_meeting_direction(*c->commands, engine::kSpeak);
+            actions::stop_meeting_direction(*c->commands, engine::kListen);
         });
     }
 
@@ -101,4 +101,4 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
     return wiring;
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

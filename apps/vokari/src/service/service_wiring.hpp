@@ -11,10 +11,10 @@
 #include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 struct ServiceWiringDeps {
-    std::shared_ptr<handlers::HandlerContext> handlers;
+    std::shared_ptr<actions::HandlerContext> handlers;
     std::shared_ptr<AccountLink> account;
     std::shared_ptr<MeetingLanguages> meeting_languages;  // may be empty
     // The RTC installation plays through the SDK's own devices.
@@ -25,7 +25,7 @@ struct ServiceWiringDeps {
 struct ServiceWiring {
     std::unique_ptr<RouteStatus> route_status;
     // The guides' opener, checked against the service of this run.
-    std::shared_ptr<const handlers::WebPages> web_pages;
+    std::shared_ptr<const actions::WebPages> web_pages;
 };
 
 // The route label's view of the account link; signed out while no client is attached.
@@ -36,4 +36,4 @@ std::shared_ptr<RouteAccount> route_account(std::shared_ptr<AccountLink> link, b
 // event loop.
 ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWiringDeps& deps);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

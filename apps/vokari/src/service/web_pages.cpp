@@ -4,7 +4,7 @@
 #include "account/account_link.hpp"
 #include "shell/app_helpers.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 bool may_open_web_address(std::string_view address, const std::optional<std::string>& service_base) {
     // The parser accepts surrounding blanks; the opener must get exactly what was checked.
@@ -20,7 +20,7 @@ bool may_open_web_address(std::string_view address, const std::optional<std::str
 
 namespace {
 
-class AccountWebPages final : public handlers::WebPages {
+class AccountWebPages final : public actions::WebPages {
 public:
     AccountWebPages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, PageNotOpened on_failure)
         : window_(std::move(window)), link_(std::move(link)), on_failure_(std::move(on_failure)) {}
@@ -31,7 +31,7 @@ public:
         return std::nullopt;
     }
 
-    handlers::CommandStatus open(const std::string& address) const override {
+    actions::CommandStatus open(const std::string& address) const override {
         if (!may_open_web_address(address, service_base()))
             return Err(std::string("SERVICE_PAGE_INVALID"), std::string(kInvalidServicePage));
         open_in_browser(window_, address, [on_failure = on_failure_, address](const ui::MainWindow& w, const std::string& error) {
@@ -48,9 +48,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const handlers::WebPages> account_web_pages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
+std::shared_ptr<const actions::WebPages> account_web_pages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
                                                             PageNotOpened on_failure) {
     return std::make_shared<AccountWebPages>(std::move(window), std::move(link), std::move(on_failure));
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -11,7 +11,7 @@
 #include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 inline constexpr const char* kInvalidServicePage = "服务网页地址无效";
 
@@ -27,7 +27,7 @@ using PageNotOpened = std::function<void(const ui::MainWindow&, const std::strin
 // The handlers' web pages on the account client's service: a refused address gives
 // kInvalidServicePage at once; an allowed one is opened on a worker, and a browser that cannot be
 // started reaches `on_failure` on the UI thread.
-std::shared_ptr<const handlers::WebPages> account_web_pages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
+std::shared_ptr<const actions::WebPages> account_web_pages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
                                                             PageNotOpened on_failure);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

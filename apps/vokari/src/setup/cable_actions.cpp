@@ -17,7 +17,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 CommandStatus refresh_cable_detection(Settings& settings, const CableSteps& steps) {
     auto detected = steps.detect();
@@ -109,4 +109,4 @@ void finish_driver_install(const ui::MainWindow& w,
     if (refresh_devices) refresh_devices(w);
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

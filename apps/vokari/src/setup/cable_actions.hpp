@@ -9,7 +9,7 @@
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 inline constexpr std::string_view kHifiCableNotReady = "Hi-Fi Cable is not ready. Detect again and follow the setup guide.";
 inline Unexpected<Error> hifi_cable_not_ready() { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string(kHifiCableNotReady)); }
@@ -51,4 +51,4 @@ void finish_driver_install(const ui::MainWindow& window,
                            AudioSelection* audio = nullptr,
                            const std::function<void(const ui::MainWindow&)>& refresh_devices = {});
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

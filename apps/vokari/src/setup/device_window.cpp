@@ -29,7 +29,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
-namespace vokari::controller::device_window {
+namespace vokari::wiring::device_window {
 namespace {
 
 using Kind = cables::CableState::Kind;
@@ -438,4 +438,4 @@ void register_device_window_handlers(const ui::MainWindow& window, std::shared_p
                      [weak, deps] { run_cable_check(weak, deps); });
 }
 
-}  // namespace vokari::controller::device_window
+}  // namespace vokari::wiring::device_window

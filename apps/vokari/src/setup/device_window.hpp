@@ -22,7 +22,7 @@ class SessionCommands;
 struct StartAdmission;
 }  // namespace vokari::engine
 
-namespace vokari::controller::device_window {
+namespace vokari::wiring::device_window {
 
 using DetectionResult = Result<cables::CableDetection, Error>;
 // The program's device refresh: the lists scanned again once the audio routes changed (an empty
@@ -112,4 +112,4 @@ void sync_venue_session_active(const ui::MainWindowWeak& window, const std::func
 // failed detection leaves the status at its start values).
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps);
 
-}  // namespace vokari::controller::device_window
+}  // namespace vokari::wiring::device_window

@@ -27,7 +27,7 @@
 
 #include <chrono>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
@@ -174,7 +174,7 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     });
     // The cable maker's page of its ASIO bridge: a fixed address, opened off the UI thread.
     QObject::connect(setup, &ui::WizardController::asio_bridge_download_requested, receiver, [weak] {
-        controller::start_plain_worker([weak] {
+        wiring::start_plain_worker([weak] {
             const bool opened = static_cast<bool>(platform::open_in_browser("https://vb-audio.com/Cable/"));
             (void)ui::post_to_ui([weak, opened] {
                 if (auto w = weak.upgrade(); w && !opened) w->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
@@ -183,4 +183,4 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     });
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

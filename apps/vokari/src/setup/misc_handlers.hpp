@@ -7,7 +7,7 @@
 #include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // The clipboard, the guides, the driver install and the privacy settings.
 struct MiscPorts {
@@ -30,4 +30,4 @@ void open_microphone_privacy_settings(const ui::MainWindow& window, AudioWorkers
 
 void open_api_key_guide(const ui::MainWindow& window, const WebPages& pages, int service);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

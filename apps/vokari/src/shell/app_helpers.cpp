@@ -5,7 +5,7 @@
 #include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 void open_in_browser(ui::MainWindowWeak window, std::string url,
                      std::function<void(const ui::MainWindow&, const std::string&)> on_failure) {
@@ -24,4 +24,4 @@ bool has_switch(int argc, const char* const* argv, std::string_view name) {
     return false;
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

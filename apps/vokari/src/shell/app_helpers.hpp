@@ -7,7 +7,7 @@
 
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 inline constexpr const char* kBrowserFailed = "无法打开系统浏览器";
 
@@ -25,4 +25,4 @@ inline bool wants_device_list(int argc, const char* const* argv) {
 // "--hifi-setup": open the Hi-Fi Cable guide once the window is up.
 inline bool wants_hifi_setup(int argc, const char* const* argv) { return has_switch(argc, argv, "--hifi-setup"); }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

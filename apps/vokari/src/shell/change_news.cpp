@@ -2,7 +2,7 @@
 
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 std::shared_ptr<void> ChangeNews::follow(std::function<void()> changed) {
     auto follower = std::make_shared<std::function<void()>>(std::move(changed));
@@ -44,4 +44,4 @@ std::shared_ptr<ChangeNews> tell_settings_changes(SettingsLock& settings) {
     return news;
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

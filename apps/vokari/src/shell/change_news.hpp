@@ -10,7 +10,7 @@
 
 #include "settings/settings.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class ChangeNews : public std::enable_shared_from_this<ChangeNews> {
 public:
@@ -31,4 +31,4 @@ private:
 // the release of each guard that changed the record. The lock has one listener: call once.
 std::shared_ptr<ChangeNews> tell_settings_changes(SettingsLock& settings);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -32,7 +32,7 @@ namespace vokari::ui {
 class MainWindow;
 }
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 using devices::DeviceChoice;
 using devices::ListenSource;
@@ -154,4 +154,4 @@ struct HandlerContext {
     app::SessionClock clock;
 };
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -20,7 +20,7 @@ namespace vokari::ui {
 class MainWindow;
 }
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // A worker command's outcome: a failure carries its kind and, as its message, what the window says.
 using CommandStatus = Result<void, Error>;
@@ -172,4 +172,4 @@ public:
     virtual CommandStatus redetect(const SharedSettings& settings) = 0;
 };
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

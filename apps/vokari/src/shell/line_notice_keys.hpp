@@ -2,7 +2,7 @@
 // The lasting conditions the session line tells (see vokari/ui/line_notices.hpp).
 #include <string_view>
 
-namespace vokari::controller::notice_keys {
+namespace vokari::wiring::notice_keys {
 
 inline constexpr std::string_view kUnsavedSignIn = "unsaved-sign-in";
 inline constexpr std::string_view kSettingsSave = "settings-save";
@@ -16,4 +16,4 @@ inline constexpr std::string_view kSessionRecord = "session-record";
 inline constexpr std::string_view kMissingMicrophone = "missing-microphone";
 inline constexpr std::string_view kMissingOutput = "missing-output";
 
-}  // namespace vokari::controller::notice_keys
+}  // namespace vokari::wiring::notice_keys

@@ -4,7 +4,7 @@
 #include "vokari/api/languages.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // The service of provider order; Doubao for anything else.
 inline api::ProviderKind provider_of(int provider) {
@@ -27,4 +27,4 @@ inline ui::ServiceProvider service_of(api::ProviderKind provider) {
     return ui::ServiceProvider::Doubao;
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window) {
     ctx.speak_restart.pending = false;
@@ -30,4 +30,4 @@ void close_meeting_archive(archive::ArchiveHistory& history, const std::function
     if (auto closed = history.close_open_session(); !closed) on_error(closed.error().message);
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

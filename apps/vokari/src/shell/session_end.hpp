@@ -8,7 +8,7 @@
 #include "vokari/archive/history.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // Disarms both restarts, releases the microphone and the listen source, and resets the
 // microphone texts of a window that still exists.
@@ -17,4 +17,4 @@ void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window)
 // Closes the open archive session unless it belongs to a venue (history locked by the caller).
 void close_meeting_archive(archive::ArchiveHistory& history, const std::function<void(const std::string&)>& on_error);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 DirectionStatusText direction_status_text(const std::array<engine::DirectionStatusRecord, 2>& records,
                                           const std::array<std::uint64_t, 2>& generations, bool english,
@@ -72,4 +72,4 @@ std::optional<std::string> microphone_follow_key(const devices::DeviceChoice& ch
     return "uid:" + choice.id;
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -9,7 +9,7 @@
 #include "devices/choices.hpp"
 #include "vokari/engine/services.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 struct DirectionStatusText {
     std::string text;
@@ -28,4 +28,4 @@ std::string account_identity_text(const account::User& user);
 // "uid:" + the chosen device's id; nothing for the default and off choices.
 std::optional<std::string> microphone_follow_key(const devices::DeviceChoice& choice);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 std::string session_clock_text(std::chrono::steady_clock::duration elapsed) {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
@@ -91,4 +91,4 @@ void show_archive_status(const ui::MainWindow& window, const QString& text, std:
     window.history_controller().show_status_for(text, lifetime);
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -14,7 +14,7 @@ namespace vokari::ui {
 class StateWatch;
 }
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 // "MM:SS" of a running session; minutes do not wrap at the hour.
 std::string session_clock_text(std::chrono::steady_clock::duration elapsed);
@@ -57,4 +57,4 @@ private:
 void show_archive_status(const ui::MainWindow& window, const QString& text,
                          std::chrono::milliseconds lifetime = std::chrono::milliseconds(1800));
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

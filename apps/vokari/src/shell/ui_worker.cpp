@@ -3,7 +3,7 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 void start_plain_worker(std::function<void()> call) {
     try {
@@ -15,4 +15,4 @@ void start_plain_worker(std::function<void()> call) {
     }
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -13,7 +13,7 @@
 
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 // Runs a plain blocking call on its own thread (the sound panel wait, the cable configuration).
 void start_plain_worker(std::function<void()> call);
@@ -65,4 +65,4 @@ void start_worker(ui::MainWindowWeak window, boost::asio::awaitable<R> job, std:
     start_plain_worker(std::move(body));
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -15,7 +15,7 @@
 
 #include <QString>
 
-namespace vokari::controller::device_startup {
+namespace vokari::wiring::device_startup {
 
 namespace {
 
@@ -76,8 +76,8 @@ VirtualMicStart start_virtual_mic(std::shared_ptr<audio::PlaybackQueue> queue, a
 
 DeviceStartup start_devices(DeviceStartupInputs in) {
     DeviceStartup out;
-    out.selection = std::make_shared<handlers::AudioSelection>();
-    handlers::AudioSelection& sel = *out.selection;
+    out.selection = std::make_shared<actions::AudioSelection>();
+    actions::AudioSelection& sel = *out.selection;
     const Settings& s = in.settings;
 
     // The saved microphone is a key ("uid:..." or "device:..."), resolved against the devices
@@ -100,9 +100,9 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
     sel.voice_output_index = static_cast<int>(devices::find_or_add_output_option(sel.outputs, s.listen_output));
     // The devices' names as they are now, for a device that goes away before the first scan.
     if (auto all = cables::list_all_endpoints()) {
-        handlers::Endpoints named;
+        actions::Endpoints named;
         for (const auto& e : *all) named.emplace_back(e.id, e.name);
-        handlers::remember_device_names(sel.device_names, named);
+        actions::remember_device_names(sel.device_names, named);
     }
     sel.meeting_bus_available = listen_cable_ready;
     sel.virtual_mic_ready = in.virtual_mic_opened;
@@ -143,16 +143,16 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
     return out;
 }
 
-void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const handlers::AudioSelection& sel,
+void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const actions::AudioSelection& sel,
                              const std::optional<std::string>& cable_error) {
     w.set_meeting_bus_selected(settings.listen_source == ListenChoice::meeting_bus());
-    handlers::Endpoints endpoints;
+    actions::Endpoints endpoints;
     if (auto listed = devices::list_capture_endpoints()) {
         for (const auto& e : *listed) endpoints.emplace_back(e.id, e.name);
     }
-    handlers::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints,
+    actions::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints,
                                         sel.device_names);
-    handlers::refresh_device_pickers(w, sel);
+    actions::refresh_device_pickers(w, sel);
     w.set_virtual_cable_missing(!sel.virtual_mic_ready);
     w.set_routes_ready(sel.routes_ready());
     if (!sel.routes_ready()) w.session_controller().show_failure(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
@@ -168,4 +168,4 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     }
 }
 
-}  // namespace vokari::controller::device_startup
+}  // namespace vokari::wiring::device_startup

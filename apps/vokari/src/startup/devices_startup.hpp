@@ -23,7 +23,7 @@
 #include "devices/window/device_timers.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller::device_startup {
+namespace vokari::wiring::device_startup {
 
 // Detects the virtual cables and applies their routes (the settings may change and be saved);
 // the failure of the step that failed. Runs before any device is opened, so the followers and
@@ -64,7 +64,7 @@ struct DeviceStartupInputs {
 
 struct DeviceStartup {
     // The one audio selection record the device timers and the handlers share.
-    std::shared_ptr<handlers::AudioSelection> selection;
+    std::shared_ptr<actions::AudioSelection> selection;
     std::shared_ptr<devices::MicrophoneFollower> microphone;  // empty when it could not start
     std::shared_ptr<ListenSourceControl> listen_source;       // empty when it could not start
 };
@@ -79,6 +79,6 @@ DeviceStartup start_devices(DeviceStartupInputs inputs);
 // route readiness and its session error text (the cable failure's text replaces the
 // missing-route one).
 void show_first_device_state(const ui::MainWindow& window, const Settings& settings,
-                             const handlers::AudioSelection& selection, const std::optional<std::string>& cable_error);
+                             const actions::AudioSelection& selection, const std::optional<std::string>& cable_error);
 
-}  // namespace vokari::controller::device_startup
+}  // namespace vokari::wiring::device_startup

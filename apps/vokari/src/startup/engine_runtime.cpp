@@ -3,7 +3,7 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 Result<std::unique_ptr<EngineRuntime>> EngineRuntime::start(engine::SessionAssembly& session, unsigned workers) {
     std::unique_ptr<EngineRuntime> runtime(new EngineRuntime());
@@ -42,4 +42,4 @@ bool EngineRuntime::stop_and_wait(std::chrono::steady_clock::duration bound) {
     }
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -9,7 +9,7 @@
 #include "vokari/engine/engine_loop.hpp"
 #include "vokari/engine/session_builder.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class EngineRuntime {
 public:
@@ -27,4 +27,4 @@ private:
     std::future<void> done_;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

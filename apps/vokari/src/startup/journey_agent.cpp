@@ -55,7 +55,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/ui/state_watch.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -447,11 +447,11 @@ void start_journey_agent(const ui::MainWindow& window) {
     agent->setParent(window.window());
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring
 
 #else
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 void start_journey_agent(const ui::MainWindow&) {}
 
@@ -459,6 +459,6 @@ std::function<Result<cables::CableDetection, Error>(const WindowsAudioRoutes&)> 
     return {};
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring
 
 #endif

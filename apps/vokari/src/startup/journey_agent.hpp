@@ -8,7 +8,7 @@
 #include "cables/preflight.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 // Listens on the socket named by "VOKARI_JOURNEY_SOCKET" when the build has the agent and the
 // variable is set; otherwise does nothing. Call on the UI thread before the event loop runs.
@@ -18,4 +18,4 @@ void start_journey_agent(const ui::MainWindow& window);
 // until the agent lets it go); empty without the agent, which leaves the release build's.
 std::function<Result<cables::CableDetection, Error>(const WindowsAudioRoutes&)> journey_audio_preflight();
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -17,7 +17,7 @@
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/voices_controller.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 RegisteredHandlers::RegisteredHandlers() = default;
 RegisteredHandlers::RegisteredHandlers(RegisteredHandlers&&) noexcept = default;
@@ -29,22 +29,22 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
 
     // Meeting start and stop, devices, history, preferences and the clipboard.
     const auto& meeting = handles.context;
-    handlers::register_session_handlers(window, meeting);
-    handlers::register_device_handlers(window, meeting);
-    handlers::register_history_handlers(window, {meeting, handles.downloads_dir});
-    handlers::register_misc_handlers(window, {handles.settings, handles.web_pages, meeting->audio_workers, meeting->audio,
+    actions::register_session_handlers(window, meeting);
+    actions::register_device_handlers(window, meeting);
+    actions::register_history_handlers(window, {meeting, handles.downloads_dir});
+    actions::register_misc_handlers(window, {handles.settings, handles.web_pages, meeting->audio_workers, meeting->audio,
                                              meeting->settings_writer, [meeting](const ui::MainWindow& w) {
-                                                 handlers::refresh_audio_devices(w, *meeting);
+                                                 actions::refresh_audio_devices(w, *meeting);
                                              }});
-    handlers::register_preference_handlers(window, {meeting, handles.key_store});
-    handlers::register_account_handlers(window, handles.account, meeting);
+    actions::register_preference_handlers(window, {meeting, handles.key_store});
+    actions::register_account_handlers(window, handles.account, meeting);
     // The service, its mode and node, the workspace id and the guides.
-    handlers::register_service_handlers(window, {meeting, handles.key_store});
+    actions::register_service_handlers(window, {meeting, handles.key_store});
     // The contact page: the community link and the WeChat group's QR code, from the site of
     // the service this run talks to.
-    handlers::ContactDeps contact;
+    actions::ContactDeps contact;
     contact.service_base = [pages = handles.web_pages] { return pages->service_base(); };
-    handlers::register_contact_handlers(window, std::move(contact));
+    actions::register_contact_handlers(window, std::move(contact));
     // The account's web pages and the client-update download.
     if (handles.account_area) handles.account_area->register_page_handlers(window);
     // The start click's audio preflight, the cable check and the Hi-Fi recommendation.
@@ -69,7 +69,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
         ui::show_session_notice(*w, QStringLiteral("音色已更改，请重新开始翻译"));
     });
     // The voice library, the reference audio and the training page.
-    handlers::register_voice_handlers(window, handles.voices);
+    actions::register_voice_handlers(window, handles.voices);
     // The postpaid voice's fee, once accepted, comes from the window's voices controller.
     QObject::connect(&window.voices_controller(), &ui::VoicesController::postpaid_voice_confirm_requested, voice_choices,
                      [weak = window.as_weak(), handles] {
@@ -98,11 +98,11 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
                          if (!w) return;
                          if (mode == ui::SessionMode::Venue && w->get_session_active()) {
                              w->session_controller().mark_stopped();
-                             handlers::stop_translation(weak, *meeting);
+                             actions::stop_translation(weak, *meeting);
                          }
                          venue_mode_changed(*w, venue, static_cast<int>(mode));
                      });
     return kept;
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -27,7 +27,7 @@
 
 class QTimer;
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class AccountArea;
 
@@ -49,11 +49,11 @@ struct AppHandles {
 
     // The handler groups' own records: the meeting's context, the user's own keys, the
     // service's web pages and the folder history exports go to.
-    std::shared_ptr<handlers::HandlerContext> context;
-    std::shared_ptr<handlers::KeyStore> key_store;
-    std::shared_ptr<const handlers::WebPages> web_pages = std::make_shared<handlers::NoWebPages>();
+    std::shared_ptr<actions::HandlerContext> context;
+    std::shared_ptr<actions::KeyStore> key_store;
+    std::shared_ptr<const actions::WebPages> web_pages = std::make_shared<actions::NoWebPages>();
     std::filesystem::path downloads_dir;
-    std::shared_ptr<handlers::AccountFlows> account;
+    std::shared_ptr<actions::AccountFlows> account;
     std::shared_ptr<AccountArea> account_area;
     std::shared_ptr<const device_window::DeviceWindowDeps> device_window;
     std::shared_ptr<audio::SpeakMonitor> monitor;
@@ -80,4 +80,4 @@ struct RegisteredHandlers {
 // must be set.
 RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHandles& handles);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

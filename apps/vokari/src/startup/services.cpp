@@ -66,7 +66,7 @@ std::unique_ptr<Services> build_services(bool rtc_sdk_audio) {
     Settings settings = settings::load_settings(settings_note);
     Result<cables::CableDetection, Error> detection = cables::detect_virtual_cables();
     std::optional<std::string> cable_error;
-    if (auto applied = controller::device_startup::apply_cable_routes(settings, [&detection] { return detection; }); !applied)
+    if (auto applied = wiring::device_startup::apply_cable_routes(settings, [&detection] { return detection; }); !applied)
         cable_error = std::move(applied).error().message;
     auto creds = credentials::load_credentials();
     if (!creds) log::err("VOKARI_CREDENTIALS file unreadable: " + creds.error().to_string());
@@ -100,7 +100,7 @@ std::unique_ptr<Services> build_services(bool rtc_sdk_audio) {
     }
 
     // The virtual microphone follows the speak cable of the routes in effect.
-    s->virtual_mic = controller::device_startup::start_virtual_mic(s->virtual_mic_queue);
+    s->virtual_mic = wiring::device_startup::start_virtual_mic(s->virtual_mic_queue);
 
     // The listen output follows the saved choice before the window opens.
     devices::set_output_lines_english(s->settings.ui_language == "en");

@@ -39,7 +39,7 @@ struct Services {
     std::shared_ptr<audio::PlaybackQueue> virtual_mic_queue;
     std::shared_ptr<audio::PlaybackQueue> listen_queue;
     std::unique_ptr<engine::SessionAssembly> session;
-    controller::device_startup::VirtualMicStart virtual_mic;
+    wiring::device_startup::VirtualMicStart virtual_mic;
     std::shared_ptr<devices::ListenOutputControl> listen_output;  // empty when it could not start
     devices::OutputStatus output_status;
     // The listen output plays the saved choice.

@@ -36,15 +36,15 @@ void finish_archive_on_exit(const archive::SharedHistory& history, std::chrono::
 
 }  // namespace
 
-bool shut_down(const ui::MainWindow& window, BoundWindow& bound, controller::EngineRuntime& runtime) {
+bool shut_down(const ui::MainWindow& window, BoundWindow& bound, wiring::EngineRuntime& runtime) {
     const auto shutdown_began = std::chrono::steady_clock::now();
     if (bound.devices.microphone) (void)bound.devices.microphone->send_command(std::nullopt);
     if (bound.devices.listen_source) bound.devices.listen_source->stop();
     window.session_controller().show_microphone_level(0);
     const bool engine_finished = runtime.stop_and_wait(kShutdownBound);
     if (!engine_finished) log::err("VOKARI_ARCHIVE shutdown usage confirmation timed out");
-    controller::finish_venue_on_exit(bound.venue.controller);
-    controller::save_unsaved_sign_in(*bound.account_link);
+    wiring::finish_venue_on_exit(bound.venue.controller);
+    wiring::save_unsaved_sign_in(*bound.account_link);
     // A save still waiting reaches the file before the program ends.
     if (bound.settings_writer) bound.settings_writer->stop();
     const auto archive_deadline = std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s);

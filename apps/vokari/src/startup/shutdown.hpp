@@ -8,6 +8,6 @@ namespace vokari::startup {
 
 // Shuts down in that order. False when something may still run and the process must end
 // without tearing down what it uses.
-bool shut_down(const ui::MainWindow& window, BoundWindow& bound, controller::EngineRuntime& runtime);
+bool shut_down(const ui::MainWindow& window, BoundWindow& bound, wiring::EngineRuntime& runtime);
 
 }  // namespace vokari::startup

@@ -3,9 +3,9 @@
 #include "setup/cable_actions.hpp"
 #include "devices/window/handler_workers.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
-std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& control, const StartupRoutes& routes) {
+std::shared_ptr<HandlerContext> context_from(const wiring::SessionControl& control, const StartupRoutes& routes) {
     auto ctx = std::make_shared<HandlerContext>();
     ctx->commands = control.commands;
     ctx->settings = control.settings;
@@ -16,7 +16,7 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
         auto s = control.settings->lock();
         ctx->selected_provider->set(s->provider);
     }
-    ctx->audio_workers = controller::program_audio_workers({});
+    ctx->audio_workers = wiring::program_audio_workers({});
     if (routes.audio) ctx->audio = routes.audio;
     ctx->settings_writer = routes.settings_writer ? routes.settings_writer
                                                   : std::make_shared<settings::SettingsWriter>(
@@ -25,4 +25,4 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
     return ctx;
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

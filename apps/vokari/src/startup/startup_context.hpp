@@ -7,7 +7,7 @@
 #include "shell/handler_context.hpp"
 #include "session/window/session_control.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 struct StartupRoutes {
     archive::SharedHistory history;
@@ -18,6 +18,6 @@ struct StartupRoutes {
     std::shared_ptr<settings::SettingsWriter> settings_writer;
 };
 
-std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& control, const StartupRoutes& routes);
+std::shared_ptr<HandlerContext> context_from(const wiring::SessionControl& control, const StartupRoutes& routes);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

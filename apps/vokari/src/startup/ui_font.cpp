@@ -7,7 +7,7 @@
 #include <QFontDatabase>
 #include <QString>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 std::string face_name_or_default(std::u16string_view units) {
     units = units.substr(0, std::min<std::size_t>(units.size(), 32));
@@ -38,4 +38,4 @@ void apply_ui_font(const ui::MainWindow& window) {
     window.set_ui_font_family(QString::fromStdString(system_ui_font()));
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -5,7 +5,7 @@
 
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 inline constexpr std::string_view kFallbackUiFont = "Segoe UI";
 
@@ -20,4 +20,4 @@ std::string system_ui_font();
 // Writes the system font into `ui_font_family`.
 void apply_ui_font(const ui::MainWindow& window);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

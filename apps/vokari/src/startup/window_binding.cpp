@@ -60,7 +60,8 @@ void enable_runtime_text(const ui::MainWindow& window) {
 
 void show_history_unavailable(const ui::MainWindow& window, const std::string& reason) {
     log::err("VOKARI_ARCHIVE unavailable: " + reason);
-    window.history_controller().show_status(QString::fromStdString("会话记录不可用：" + reason));
+    window.history_controller().show_status(QString::fromStdString("会话记录不可用：" + reason),
+                                             ui::HistoryController::StatusKind::RecordsUnavailable);
 }
 
 // Starts `read` on a worker once the window has drawn its first frame: on a machine with few
@@ -71,7 +72,7 @@ void read_after_first_frame(const ui::MainWindow& window, std::function<void()> 
     auto pending = std::make_shared<std::function<void()>>(std::move(read));
     auto start = [pending] {
         if (!*pending) return;
-        controller::start_plain_worker(std::exchange(*pending, {}));
+        wiring::start_plain_worker(std::exchange(*pending, {}));
     };
     QQuickWindow* drawn = window.window();
     QObject::connect(drawn, &QQuickWindow::frameSwapped, drawn, start,
@@ -120,7 +121,7 @@ archive::SharedHistory open_history(const ui::MainWindow& window, std::string& u
             auto w = weak.upgrade();
             if (!w) return;
             auto guard = archive::lock_history(*history);
-            handlers::refresh_archive_list(*w, *guard);
+            actions::refresh_archive_list(*w, *guard);
             w->history_controller().set_loading(false);
             constexpr auto limit_mb = archive::kMaxSessionFileBytes >> 20;
             if (oversized == 1) {
@@ -165,25 +166,25 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const auto release = api::client_version();
     window.set_app_version(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
     enable_runtime_text(window);
-    bound->session_clock = std::make_unique<controller::SessionClockTimer>(window);
-    controller::apply_platform(window);
-    controller::apply_ui_texts(window, services.ui_texts);
+    bound->session_clock = std::make_unique<wiring::SessionClockTimer>(window);
+    wiring::apply_platform(window);
+    wiring::apply_ui_texts(window, services.ui_texts);
     window.set_virtual_cable_missing(!virtual_mic_opened);
-    controller::device_startup::show_settings_path(window);
+    wiring::device_startup::show_settings_path(window);
 
     // Session history.
     std::string history_unopened;
     bound->history = open_history(window, history_unopened);
     // A running session's captions reach its file within 2 s, so that a crash keeps them.
     bound->caption_writer = archive::CaptionWriter::start(bound->history);
-    bound->archive_keeper = std::make_unique<controller::ArchiveKeeper>(controller::ArchiveKeeper::Deps{
+    bound->archive_keeper = std::make_unique<wiring::ArchiveKeeper>(wiring::ArchiveKeeper::Deps{
         window.as_weak(), bound->history, app_paths::data_dir() / "sessions", history_unopened});
 
     // The one shared settings record; every control below saves through it.
     bound->settings = make_shared_settings(settings);
     const SharedSettings& shared_settings = bound->settings;
     // Whoever shows what the record holds follows its changes, whichever writer made them.
-    const auto settings_changes = controller::tell_settings_changes(*shared_settings);
+    const auto settings_changes = wiring::tell_settings_changes(*shared_settings);
     // The one writer of the settings file: every save below takes its turn there, so no older
     // snapshot is written after a newer one.
     bound->settings_writer = std::make_shared<settings::SettingsWriter>([](const Settings& s) -> settings::SettingsWriter::Outcome {
@@ -200,9 +201,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         return **guard;
     });
     // A failed save said on the line lasts until any save lands, through whichever flow.
-    handlers::end_save_failure_when_saves_land(*bound->settings_writer, window.as_weak());
+    actions::end_save_failure_when_saves_land(*bound->settings_writer, window.as_weak());
     // Each control hands its snapshot over and hears the outcome later, on the UI thread.
-    const audio_setup::QueuedSettingsSave posted_save = controller::device_window::posted_save(bound->settings_writer);
+    const audio_setup::QueuedSettingsSave posted_save = wiring::device_window::posted_save(bound->settings_writer);
 
     // Saved choices.
     const auto direction = api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en());
@@ -212,21 +213,21 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
 
     // The device choices, the microphone follower and the listen source's first request.
-    bound->control = std::make_shared<controller::SessionControl>();
+    bound->control = std::make_shared<wiring::SessionControl>();
     const auto& control = bound->control;
-    bound->devices = controller::device_startup::start_devices(
+    bound->devices = wiring::device_startup::start_devices(
         {.settings = settings,
          .audio_host = audio_host,
          .own_pid = own_pid,
          .microphone_channel = session.microphone,
          .capture_sender = session.capture_sender,
-         .listen_link = std::make_shared<controller::WindowListenLink>(window.as_weak(), control),
+         .listen_link = std::make_shared<wiring::WindowListenLink>(window.as_weak(), control),
          .virtual_mic_opened = virtual_mic_opened,
          .voice_output_ready = services.voice_output_ready,
          .list_processes = nullptr,
          .listen_capture = nullptr});
     const auto& audio = bound->devices.selection;
-    controller::device_startup::show_first_device_state(window, settings, *audio, services.cable_error);
+    wiring::device_startup::show_first_device_state(window, settings, *audio, services.cable_error);
 
     // Provider keys: the environment first, then the credentials file.
     const auto keys = services.provider_keys();
@@ -240,35 +241,35 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     window.set_personal_key_ready(key_present);
     window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     // The account client comes up on its own thread: its region probe must not hold the window.
-    bound->account_link = std::make_shared<controller::AccountLink>(rtc_meeting_access(rtc_sdk_audio));
+    bound->account_link = std::make_shared<wiring::AccountLink>(rtc_meeting_access(rtc_sdk_audio));
     const auto& account_link = bound->account_link;
     // The one writer of the account area; bound to the service choice once the handlers exist.
-    bound->account_area = std::make_shared<controller::AccountArea>(account_link);
+    bound->account_area = std::make_shared<wiring::AccountArea>(account_link);
     const auto& account_area = bound->account_area;
     // Nothing stored, nothing to restore: the sign-in card shows at once.
     if (account::stored_sign_in_found()) window.set_restoring_sign_in(true);
     // Sign-out raises it, so start-up's sync and every account action drop what they started before.
     const auto account_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
-    controller::start_account_bootstrap(
+    wiring::start_account_bootstrap(
         window.as_weak(), account_link,
-        controller::AccountStartup{[] { return account::create_account_client(); },
+        wiring::AccountStartup{[] { return account::create_account_client(); },
                                    [account_area](const ui::MainWindow& w, const account::Profile& p) { account_area->write(w, p); },
                                    account_generation},
-        controller::AccountArea::client_attached);
+        wiring::AccountArea::client_attached);
     if (services.settings_note) {
         const QString note = QString::fromStdString(*services.settings_note);
         // Said before the sign-in and the setup too: the user redoes there what was reset.
         window.set_settings_file_notice(note);
-        ui::hold_notice(window, controller::notice_keys::kSettingsFile, note, ui::NoticeNews::News);
+        ui::hold_notice(window, wiring::notice_keys::kSettingsFile, note, ui::NoticeNews::News);
     }
     if (!services.credentials_readable()) {
-        ui::hold_notice(window, controller::notice_keys::kCredentialsFile,
+        ui::hold_notice(window, wiring::notice_keys::kCredentialsFile,
                         QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"), ui::NoticeNews::News);
     }
 
     // The engine's inputs and the window's start and stop.
     auto& inputs = session.inputs();
-    const auto engine_ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    const auto engine_ui = std::make_shared<wiring::WindowEngineUi>(window.as_weak());
     inputs.ui = engine_ui;
     inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
     inputs.account = account_link;
@@ -283,22 +284,22 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     control->listen_route = audio->listen_source_ready && services.voice_output_ready;
 
     // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
-    bound->meeting_languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+    bound->meeting_languages = std::make_shared<wiring::MeetingLanguages>(wiring::MeetingLanguages::Deps{
         window.as_weak(), shared_settings, inputs.language_direction, posted_save,
         [commands = &session.commands] {
             // A running meeting picks up the new languages only through a fresh start.
             commands->stop(engine::kSpeak);
             commands->stop(engine::kListen);
         },
-        controller::apply_meeting_language_pickers, settings_changes});
+        wiring::apply_meeting_language_pickers, settings_changes});
     const auto& meeting_languages = bound->meeting_languages;
     // Device scans run on their own thread; the timers bring their results to the window.
-    if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(audio_host, own_pid))) {
+    if (auto spawned = wiring::AudioCatalog::spawn(wiring::CatalogSources::devices(audio_host, own_pid))) {
         bound->audio_catalog = std::move(spawned).value();
     } else {
         log::err("VOKARI_CATALOG " + spawned.error().message);
     }
-    controller::AppHandles app_handles{.settings = shared_settings,
+    wiring::AppHandles app_handles{.settings = shared_settings,
                                        .save = posted_save,
                                        .commands = &session.commands,
                                        .language_direction = inputs.language_direction,
@@ -309,22 +310,22 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                                        .audio_catalog = bound->audio_catalog,
                                        .session = control,
                                        .meeting_languages = meeting_languages};
-    controller::refresh_voice_picker(window, *shared_settings->lock());
+    wiring::refresh_voice_picker(window, *shared_settings->lock());
     app_handles.monitor = session.monitor;
 
     // The device workers, as the device timers and the handlers both command them.
-    const controller::HandlerWorkers workers{
+    const wiring::HandlerWorkers workers{
         bound->devices.listen_source, bound->audio_catalog, services.listen_output, services.listen_queue,
-        controller::device_startup::virtual_mic_status(services.virtual_mic.follower), audio->speak_input_ready,
+        wiring::device_startup::virtual_mic_status(services.virtual_mic.follower), audio->speak_input_ready,
         bound->devices.microphone, [weak = window.as_weak()] {
             auto w = weak.upgrade();
             return w && w->get_session_active();
         }};
     // The account handlers' records, and their profile refresh that the account timer and a
     // recharge run themselves.
-    auto account_flows = std::make_shared<handlers::AccountFlows>();
-    const auto refresh_profile = [account_flows](const ui::MainWindow& w) { handlers::refresh_account_profile(w, account_flows); };
-    bound->account_timers = std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
+    auto account_flows = std::make_shared<actions::AccountFlows>();
+    const auto refresh_profile = [account_flows](const ui::MainWindow& w) { actions::refresh_account_profile(w, account_flows); };
+    bound->account_timers = std::make_unique<wiring::AccountTimers>(wiring::AccountTimers::Deps{
         window.as_weak(), account_link, shared_settings, inputs.personal_mode,
         account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
         account_area->recharge_link(), nullptr, settings_changes, refresh_profile});
@@ -334,30 +335,30 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     std::function<void()> start_meeting;
     std::function<void()> stop_meeting;
     std::function<void()> send_ready_starts;
-    const auto start_attempt = std::make_shared<controller::StartAttempt>();
+    const auto start_attempt = std::make_shared<wiring::StartAttempt>();
     {
-        auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio, bound->settings_writer});
+        auto handler_context = actions::context_from(*control, {bound->history, keys_present, audio, bound->settings_writer});
         handler_context->personal_key_mode = inputs.personal_mode;
-        auto key_store = std::make_shared<handlers::KeyStore>();
+        auto key_store = std::make_shared<actions::KeyStore>();
         key_store->credentials = services.credentials ? *services.credentials : Credentials{};
         key_store->readable = services.credentials_readable();
         key_store->session_keys = inputs.keys;
         app_handles.key_store = key_store;
         app_handles.downloads_dir = app_paths::downloads_dir();
-        controller::attach_handler_workers(*handler_context, workers);
+        wiring::attach_handler_workers(*handler_context, workers);
         handler_context->meeting_languages = meeting_languages;
         app_handles.context = handler_context;
         start_meeting = [weak = window.as_weak(), ctx = handler_context] {
-            if (auto w = weak.upgrade()) handlers::start_translation(*w, *ctx);
+            if (auto w = weak.upgrade()) actions::start_translation(*w, *ctx);
         };
-        send_ready_starts = [weak = window.as_weak(), ctx = handler_context] { handlers::consume_restarts(weak, *ctx); };
-        stop_meeting = [weak = window.as_weak(), ctx = handler_context] { handlers::stop_translation(weak, *ctx); };
+        send_ready_starts = [weak = window.as_weak(), ctx = handler_context] { actions::consume_restarts(weak, *ctx); };
+        stop_meeting = [weak = window.as_weak(), ctx = handler_context] { actions::stop_translation(weak, *ctx); };
         engine_ui->set_meeting_stop(stop_meeting);
         engine_ui->set_direction_stop([weak = window.as_weak(), ctx = handler_context](bool speak) {
-            handlers::stop_direction(weak, *ctx, speak);
+            actions::stop_direction(weak, *ctx, speak);
         });
-        bound->service_wiring = controller::wire_service_choice(
-            window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
+        bound->service_wiring = wiring::wire_service_choice(
+            window, wiring::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         app_handles.web_pages = bound->service_wiring.web_pages;
         account_flows->link = account_link;
         account_flows->generation = account_generation;
@@ -369,31 +370,31 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         app_handles.account_area = account_area;
     }
     {
-        controller::device_window::DeviceWindowDeps device_deps;
+        wiring::device_window::DeviceWindowDeps device_deps;
         device_deps.settings = shared_settings;
         device_deps.commands = &session.commands;
         device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
             return account_link->new_start_admission("meeting", "personal");
         };
-        device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
+        device_deps.start_prefetch = wiring::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
         device_deps.start_translation = start_meeting;
         device_deps.refresh_devices = [ctx = app_handles.context](const ui::MainWindow& w) {
-            handlers::refresh_audio_devices(w, *ctx);
+            actions::refresh_audio_devices(w, *ctx);
         };
         device_deps.short_of_reserve = [account_link](const ui::MainWindow& w) {
             const auto snapshot = account_link->snapshot();
-            return snapshot && controller::short_of_reserve(w, snapshot->profile);
+            return snapshot && wiring::short_of_reserve(w, snapshot->profile);
         };
         device_deps.attempt = start_attempt;
         if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
         // Registration shows the cables' state: the detection start-up made a moment ago, not a
         // second round of questions to the sound server before the first frame.
         if (services.cable_detection) device_deps.detect = [first = *services.cable_detection] { return first; };
-        app_handles.device_window = std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps));
+        app_handles.device_window = std::make_shared<wiring::device_window::DeviceWindowDeps>(std::move(device_deps));
     }
     // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
-    bound->voice_wiring = controller::wire_voices(
+    bound->voice_wiring = wiring::wire_voices(
         window, {shared_settings, inputs.keys, [shared_settings]() -> std::optional<std::string> {
                      // The reference recording uses the meeting's microphone choice.
                      auto source = shared_settings->lock()->mic_source;
@@ -409,21 +410,21 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const auto watch_sound_server = [](std::function<void()> told) -> std::shared_ptr<void> {
         return platform::SoundServerWatch::start(std::move(told));
     };
-    bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
+    bound->device_timers = std::make_unique<wiring::DeviceTimers>(wiring::DeviceTimers::Deps{
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
         std::move(on_virtual_mic_change), settings_changes, watch_sound_server, start_meeting, start_attempt,
         send_ready_starts, stop_meeting});
     // Venue interpretation: its controller with its threads and status timer.
-    bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
+    bound->venue = wiring::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms, watch_sound_server});
     app_handles.venue = bound->venue.controller;
     // What ends without the user's press (a sign-out, a required update) runs the stop steps.
-    const auto stop_venue = controller::venue_stop_step(window.as_weak(), bound->venue.controller);
+    const auto stop_venue = wiring::venue_stop_step(window.as_weak(), bound->venue.controller);
     app_handles.account->stop_venue = stop_venue;
     account_area->stop_sessions_with({stop_meeting, stop_venue});
-    bound->registered_handlers = controller::register_handlers(window, app_handles);
-    handlers::apply_ui_font(window);
+    bound->registered_handlers = wiring::register_handlers(window, app_handles);
+    actions::apply_ui_font(window);
     return bound;
 }
 

@@ -32,26 +32,26 @@ namespace vokari::startup {
 // What the bound window drives; it lives as long as the window runs, and its parts end in the
 // reverse of the order they were built.
 struct BoundWindow {
-    std::unique_ptr<controller::SessionClockTimer> session_clock;
+    std::unique_ptr<wiring::SessionClockTimer> session_clock;
     // Never empty: a folder that cannot be made yet keeps the records in memory until it can.
     archive::SharedHistory history;
     std::unique_ptr<archive::CaptionWriter> caption_writer;  // empty with no history or no thread
-    std::unique_ptr<controller::ArchiveKeeper> archive_keeper;
+    std::unique_ptr<wiring::ArchiveKeeper> archive_keeper;
     SharedSettings settings;
     // The handlers' settings saves; flushed at shutdown.
     std::shared_ptr<settings::SettingsWriter> settings_writer;
-    std::shared_ptr<controller::SessionControl> control;
-    controller::device_startup::DeviceStartup devices;
-    std::shared_ptr<controller::AccountLink> account_link;
-    std::shared_ptr<controller::AccountArea> account_area;
-    std::shared_ptr<controller::MeetingLanguages> meeting_languages;
-    std::shared_ptr<controller::AudioCatalog> audio_catalog;  // empty when it could not start
-    std::unique_ptr<controller::VoiceWiring> voice_wiring;
-    std::unique_ptr<controller::AccountTimers> account_timers;
-    std::unique_ptr<controller::DeviceTimers> device_timers;
-    controller::ServiceWiring service_wiring;
-    controller::VenueInstall venue;
-    controller::RegisteredHandlers registered_handlers;
+    std::shared_ptr<wiring::SessionControl> control;
+    wiring::device_startup::DeviceStartup devices;
+    std::shared_ptr<wiring::AccountLink> account_link;
+    std::shared_ptr<wiring::AccountArea> account_area;
+    std::shared_ptr<wiring::MeetingLanguages> meeting_languages;
+    std::shared_ptr<wiring::AudioCatalog> audio_catalog;  // empty when it could not start
+    std::unique_ptr<wiring::VoiceWiring> voice_wiring;
+    std::unique_ptr<wiring::AccountTimers> account_timers;
+    std::unique_ptr<wiring::DeviceTimers> device_timers;
+    wiring::ServiceWiring service_wiring;
+    wiring::VenueInstall venue;
+    wiring::RegisteredHandlers registered_handlers;
 };
 
 // The states that choose the window's first layer (theme, language, the wizard, the sign-in

@@ -9,7 +9,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -17,7 +17,7 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 // Refreshes the session lists; a history poisoned by a failed holder is taken over.
 void refresh_history_list(const ui::MainWindow& w, const archive::SharedHistory& history) {
     auto guard = archive::lock_history(*history);
-    handlers::refresh_archive_list(w, *guard);
+    actions::refresh_archive_list(w, *guard);
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::Shared
                         [key, text = update.text, described, history](const ui::MainWindow& w) {
                             w.session_controller().mark_stopped();
                             ui::show_session_phase(w, ui::SessionPhase::Failed);
-                            handlers::show_session_error(w, key, text, described);
+                            actions::show_session_error(w, key, text, described);
                             w.session_controller().show_failure(q(described.text));
                             if (history) refresh_history_list(w, history);
                         });
@@ -140,4 +140,4 @@ void WindowEngineUi::access_check_failure(engine::Direction, engine::GenerationS
     });
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

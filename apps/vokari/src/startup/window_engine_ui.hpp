@@ -7,7 +7,7 @@
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 // Posts `work` to run on the UI thread when every stamp is still current and the window lives.
 // A post made before the event loop runs is kept; after it ended, it is dropped.
@@ -42,4 +42,4 @@ private:
     std::shared_ptr<std::function<void(bool)>> direction_stop_ = std::make_shared<std::function<void(bool)>>();
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

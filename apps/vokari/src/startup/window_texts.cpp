@@ -4,7 +4,7 @@
 
 #include "vokari/platform/launch.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 ui::PlatformFacts platform_facts(platform::Desktop desktop, bool sound_settings_installed) {
     using F = ui::PlatformFacts;
@@ -25,4 +25,4 @@ void apply_ui_texts(const ui::MainWindow& window, const startup::UiTexts& texts)
     window.set_service_selectable({texts.selectable[0], texts.selectable[1], texts.selectable[2], texts.selectable[3]});
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -5,7 +5,7 @@
 #include "vokari/platform/desktop.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 // What the platform's own facilities are; where the settings panel's program is missing, texts
 // say what to install.
@@ -19,4 +19,4 @@ void apply_platform(const ui::MainWindow& window, platform::Desktop desktop = pl
 // service_selectable first, then the texts in their table order.
 void apply_ui_texts(const ui::MainWindow& window, const startup::UiTexts& texts);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

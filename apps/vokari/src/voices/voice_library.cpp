@@ -10,23 +10,6 @@ namespace vokari::voices {
 
 namespace {
 
-struct FixedText {
-    std::string_view chinese;
-    std::string_view english;
-};
-constexpr FixedText kFixedTexts[] = {
-    {"返回的音色元数据无效", "The returned voice metadata is invalid. Check its status again."},
-    {"音色设置保存失败，请重试", "Could not save voice settings. Try again."},
-    {"无法启动音色查询，请重试", "Could not start the voice query. Try again."},
-    {"音色尚未就绪，请查询创建状态", "The voice is not ready. Check its creation status."},
-    {"已保存的音色不可用，请重新选择", "The saved voice is unavailable. Select another voice."},
-    {"请确认后付费音色的首次使用费用", "Confirm the first-use cost for this postpaid voice."},
-    {"翻译中不能更改音色，请先停止翻译", "Stop translation before changing voices."},
-    {"请先在翻译设置中配置这个服务的 API key。", "Configure this service's API key in translation settings first."},
-    {"音色的模型、地域或业务空间与当前配置不一致",
-     "The voice model, region or workspace does not match your translation settings."},
-};
-
 bool non_blank(const std::optional<std::string>& key) { return key && !utf8::trim_white_space(*key).empty(); }
 
 bool slot_has_open_receipt(const Settings& s, const DoubaoVoiceSlot& slot) {
@@ -99,17 +82,29 @@ std::string query_message_text(const VoiceQueryMessage& message, bool english) {
                       : "音色服务返回的元数据无效，请重新查询状态。";
         }
         std::string operator()(const M::Fixed& f) const {
-            if (!en) return f.chinese;
-            for (const auto& t : kFixedTexts)
-                if (t.chinese == f.chinese) return std::string(t.english);
-            return "The returned voice metadata is invalid. Check its status again.";
+            const auto text = [this](std::string_view chinese, std::string_view english) {
+                return std::string(en ? english : chinese);
+            };
+            switch (f.code) {
+                case ErrorCode::VoiceChangeDuringSession:
+                    return text(kStopTranslationFirst, "Stop translation before changing voices.");
+                case ErrorCode::SavedVoiceMissing:
+                    return text(kUnavailableVoice, "The saved voice is unavailable. Select another voice.");
+                case ErrorCode::SavedVoiceOutOfScope:
+                    return text(kScopeMismatch,
+                                "The voice model, region or workspace does not match your translation settings.");
+                case ErrorCode::SavedVoiceNotReady:
+                    return text(kVoiceNotReady, "The voice is not ready. Check its creation status.");
+                case ErrorCode::SavedVoiceNeedsApproval:
+                    return text(kConfirmPostpaid, "Confirm the first-use cost for this postpaid voice.");
+                case ErrorCode::SettingsWrite: return text(kVoiceSaveFailed, "Could not save voice settings. Try again.");
+                default:
+                    // A result that fits none of the receipts.
+                    return text("返回的音色元数据无效，请重新查询状态。",
+                                "The returned voice metadata is invalid. Check its status again.");
+            }
         }
     };
-    if (const auto* f = std::get_if<M::Fixed>(&message.value); f && !english) {
-        for (const auto& t : kFixedTexts)
-            if (t.chinese == f->chinese) return f->chinese;
-        return "返回的音色元数据无效，请重新查询状态。";
-    }
     return std::visit(Visit{english}, message.value);
 }
 
@@ -244,7 +239,7 @@ std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& se
     return DoubaoOptionOutcome{"", true};
 }
 
-std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
+std::variant<int, Error> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
                                                   const SaveSettings& save, SaveFailed failed) {
     auto live = settings->lock();
     Settings copy = *live;
@@ -255,7 +250,7 @@ std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings
         for (auto& r : copy.voice_creations) {
             const auto* d = std::get_if<CreationTarget::Doubao>(&r.target.value);
             if (!d || !(d->slot == status.slot)) continue;
-            if (auto ok = accept_doubao_status(r, status); !ok) return ok.error().message;
+            if (auto ok = accept_doubao_status(r, status); !ok) return std::move(ok).error();
             r.account_changed = false;
             name = r.name;
         }
@@ -281,7 +276,7 @@ std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings
             copy.doubao_clones.push_back(SavedDoubaoVoice{name.empty() ? clone->speaker_id : name, *clone, false});
         }
         if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
-            return std::string(kVoiceSaveFailed);
+            return Error(ErrorCode::SettingsWrite, "the queried voice was not saved");
         }
         return 1;
     }
@@ -289,7 +284,7 @@ std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings
     std::erase_if(copy.doubao_clones, [&](const SavedDoubaoVoice& v) { return v.voice.slot == status.slot; });
     if (copy.doubao_clones.size() != before || !copy.voice_creations.empty()) {
         if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
-            return std::string(kVoiceSaveFailed);
+            return Error(ErrorCode::SettingsWrite, "the queried voice was not saved");
         }
     }
     return code;
@@ -315,8 +310,8 @@ void VoiceLibraryController::build(VoiceLibraryPage& page) {
 
 void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::string& voice_id, bool confirmed) {
     if (!page.open || page.query_running) return;
-    auto fixed = [&](std::string_view text) { set_message(page, VoiceQueryMessage{VoiceQueryMessage::Fixed{std::string(text)}}); };
-    if (page.session_active) return fixed(kStopTranslationFirst);
+    auto fixed = [&](ErrorCode code) { set_message(page, VoiceQueryMessage{VoiceQueryMessage::Fixed{code}}); };
+    if (page.session_active) return fixed(ErrorCode::VoiceChangeDuringSession);
     if (page.provider_doubao) {
         const auto chosen =
             choose_saved_doubao_voice(deps_.settings, voice_id, confirmed, false, deps_.save, failed_on(page));
@@ -329,7 +324,7 @@ void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::
             page.postpaid_voice_text = it != live->doubao_clones.end() ? it->name : std::string();
             page.postpaid_confirm_visible = true;
         }
-        if (!chosen) return fixed(voice_choice_text(chosen));
+        if (!chosen) return fixed(chosen.error().code);
         page.postpaid_confirm_visible = false;
         build(page);
         set_message(page, {});
@@ -342,14 +337,14 @@ void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::
         Settings copy = *live;
         auto it = std::find_if(copy.qwen_clones.begin(), copy.qwen_clones.end(),
                                [&](const SavedQwenVoice& v) { return v.voice.voice_id == voice_id; });
-        if (it == copy.qwen_clones.end()) return fixed(kUnavailableVoice);
+        if (it == copy.qwen_clones.end()) return fixed(ErrorCode::SavedVoiceMissing);
         if (!providers::voice_enrollment::qwen::check_cloned_voice(it->voice, current_qwen_scope(copy, keys))) {
-            return fixed(kScopeMismatch);
+            return fixed(ErrorCode::SavedVoiceOutOfScope);
         }
         copy.selected_qwen_clone = voice_id;
         copy.qwen_realtime_clone = false;
         if (!commit_voice_change(deps_.settings, std::move(live), std::move(copy), deps_.save, failed_on(page))) {
-            return fixed(kVoiceSaveFailed);
+            return fixed(ErrorCode::SettingsWrite);
         }
     }
     build(page);
@@ -362,7 +357,7 @@ SaveFailed VoiceLibraryController::failed_on(VoiceLibraryPage& page) {
         if (alive.expired()) return;
         // The old choice is back: the rows and labels show it with the reason.
         build(*page);
-        set_message(*page, VoiceQueryMessage{VoiceQueryMessage::Fixed{std::string(kVoiceSaveFailed)}});
+        set_message(*page, VoiceQueryMessage{VoiceQueryMessage::Fixed{ErrorCode::SettingsWrite}});
         page->query_state = 0;
     };
 }

@@ -50,8 +50,10 @@ struct VoiceQueryMessage {
         std::optional<std::string> code;
     };
     struct InvalidMetadata {};
+    // A refusal of the page's own (a voice choice, a save, a query's result that fits no
+    // receipt), worded by its code.
     struct Fixed {
-        std::string chinese;
+        ErrorCode code = ErrorCode::None;
     };
     std::variant<None, WorkerFailure, MissingKey, Network, Http, InvalidMetadata, Fixed> value;
 };
@@ -120,8 +122,9 @@ struct DoubaoOptionOutcome {
 std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
                                                         const SaveSettings& save, SaveFailed failed = {});
 
-// Slot status -> settings (receipts of that slot, the saved voice); the status code, or a Fixed text.
-std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
+// Slot status -> settings (receipts of that slot, the saved voice); the status code, or the
+// refusal (a receipt's mismatch, SettingsWrite).
+std::variant<int, Error> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
                                                   const SaveSettings& save, SaveFailed failed = {});
 
 class VoiceLibraryController {

@@ -20,26 +20,18 @@ Rectangle {
         : RuntimeTextBridge.translate(window.setup.settings_save_notice, RuntimeTextBridge.revision)
     readonly property bool engaged: window ? window.general.session_busy : false
     readonly property bool connecting: window ? window.session.live_connecting : false
-    readonly property var session_state: ({
-        engaged: engaged,
-        connecting: connecting,
-        failed: window ? window.general.current_connection_failed : false,
-        start_ready: window ? window.session.live_routes_ready : false,
-        key_ready: window ? window.session.service_ready : false,
-        venue: venue,
-        signed_in: window ? window.account.signed_in : false,
-        managed: window ? window.account.managed_service : false,
-        venue_key_ready: window ? window.general.venue_key_ready : false,
-        venue_own_key_start_ready: window ? window.general.venue_own_key_start_ready : false
-    })
-
     // ---- the session button
-    readonly property string session_text: ConsoleLogic.session_text(session_state, UiText.english)
-    readonly property string session_icon: ConsoleLogic.session_icon(session_state)
-    readonly property string session_variant: ConsoleLogic.session_variant(session_state)
-    readonly property bool session_enabled: ConsoleLogic.session_enabled(session_state)
-    readonly property bool session_busy: ConsoleLogic.session_busy(session_state)
-    readonly property real session_opacity: ConsoleLogic.session_opacity(session_state)
+    readonly property sessionButton session_shown: ConsoleLogic.session_button(engaged, connecting,
+        window ? window.general.current_connection_failed : false, window ? window.session.live_routes_ready : false,
+        window ? window.session.service_ready : false, venue, window ? window.account.signed_in : false,
+        window ? window.account.managed_service : false, window ? window.general.venue_key_ready : false,
+        window ? window.general.venue_own_key_start_ready : false, UiText.english)
+    readonly property string session_text: session_shown.text
+    readonly property string session_icon: session_shown.icon
+    readonly property string session_variant: session_shown.variant
+    readonly property bool session_enabled: session_shown.enabled
+    readonly property bool session_busy: session_shown.busy
+    readonly property real session_opacity: session_shown.opacity
     readonly property bool session_label_visible: session_icon === ""
     readonly property string session_accessible_label: session_text
     readonly property color session_text_color: {

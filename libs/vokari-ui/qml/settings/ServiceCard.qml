@@ -12,7 +12,7 @@ Item {
     required property int position
 
     readonly property bool english: UiText.english
-    readonly property var state_of: ServicePageLogic.card_state(service_index,
+    readonly property serviceCardState state_of: ServicePageLogic.card_state(service_index,
         window ? window.account.service_selectable_rows : [], window ? window.account.provider_flags : [],
         window ? window.account.service_provider : -1, window ? window.session.session_active : false,
         window ? window.general.venue_live : false, window ? window.account.signed_in : false, english)

@@ -22,11 +22,10 @@ Rectangle {
         browser.reload()
         list.forceActiveFocus(Qt.OtherFocusReason)
     }
-    function open_entry(entry) {
-        if (entry.folder)
-            browser.open(entry.path)
-        else
-            picker.chosen(entry.path)
+    function open_entry(row) {
+        const file = browser.open_entry(row)
+        if (file !== "")
+            picker.chosen(file)
     }
     Keys.onEscapePressed: (event) => {
         event.accepted = true
@@ -82,7 +81,7 @@ Rectangle {
             Keys.onPressed: (event) => {
                 if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                     if (currentIndex >= 0 && currentIndex < count)
-                        picker.open_entry(browser.entries.get(currentIndex))
+                        picker.open_entry(currentIndex)
                 } else if (event.key === Qt.Key_Down) {
                     currentIndex = Math.min(count - 1, currentIndex + 1)
                 } else if (event.key === Qt.Key_Up) {
@@ -137,7 +136,7 @@ Rectangle {
                     hoverEnabled: true
                     onClicked: {
                         list.currentIndex = entry.index
-                        picker.open_entry(browser.entries.get(entry.index))
+                        picker.open_entry(entry.index)
                     }
                 }
             }

@@ -5,7 +5,7 @@ import Vokari.Ui
 
 // The voice library: the saved voices of one service (Doubao or Qwen) over a dimmed window, with
 // Doubao's slot query, the state notes, the in-page postpaid confirmation, and the start of a new
-// voice. Tab moves by numbered zones (VoiceLibraryFocus), not by the toolkit's focus chain. Its
+// voice. Tab moves by numbered zones (VoicesController.library_tab), not by the toolkit's focus chain. Its
 // popup stands below the creation page's; it opens on its close button, and Escape runs the
 // window's order.
 ModalPopup {
@@ -74,12 +74,8 @@ ModalPopup {
         selection_serial = bump(selection_serial)
     }
     function handle_tab(shift) {
-        const move = VoiceLibraryFocus.tab({
-            zone: focus_zone, shift: shift, doubao: doubao_selected, rows: row_count, selected_row: selected_row,
-            confirmation_shown: pending_postpaid_voice_id !== "", query_busy: query_busy,
-            session_active: session_active, service_key_ready: service_key_ready,
-            query_button_enabled: query_button_enabled, reference_enabled: reference_enabled
-        })
+        const move = voices_controller.library_tab(focus_zone, shift, selected_row, pending_postpaid_voice_id !== "",
+                                                   session_active)
         // x: 0 close button, 1 reference button, 2 a zone by request, 3 a row; y: the zone or row.
         if (move.x === 0)
             focus_close()

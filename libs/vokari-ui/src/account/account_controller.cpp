@@ -4,6 +4,8 @@
 #include "vokari/ui/general_state.hpp"
 #include "window_groups.hpp"
 
+#include <QRegularExpression>
+
 namespace vokari::ui {
 
 using detail::window_group;
@@ -44,7 +46,7 @@ void AccountController::edit_sms_code(const QString& text) {
 
 void AccountController::sign_in_with_google() {
     if (!ready()) return;
-    account_->set_phone_login_message(QString());
+    clear_phone_message();
     emit google_sign_in_requested();
 }
 
@@ -158,11 +160,28 @@ void AccountController::clear_condition_notice(std::string_view key) {
     if (!notice_condition_.empty() && notice_condition_ == key) clear_notice();
 }
 
-void AccountController::show_phone_message(const QString& text) {
-    if (ready()) account_->set_phone_login_message(text);
+void AccountController::show_phone_message(PhoneLoginStep step, const QString& text) {
+    show_phone_line(step, text, text);
 }
 
-void AccountController::clear_phone_message() { show_phone_message(QString()); }
+void AccountController::show_phone_refusal(const QString& text) {
+    // The service's words enter the window here, once: the code before its message is for the
+    // log and the decisions that read the whole line, the form shows the message.
+    static const QRegularExpression kServiceCode(QStringLiteral("^[A-Z][A-Z0-9_]*: (?=.)"));
+    QString words = text;
+    words.remove(kServiceCode);
+    show_phone_line(PhoneLoginStep::Refused, text, words);
+}
+
+void AccountController::clear_phone_message() { show_phone_line(PhoneLoginStep::NoLine, QString(), QString()); }
+
+void AccountController::show_phone_line(PhoneLoginStep step, const QString& text, const QString& words) {
+    if (!ready()) return;
+    // The words and the step first: the line's readers find them in place when it changes.
+    account_->set_phone_login_words(words);
+    account_->set_phone_login_step(text.isEmpty() ? PhoneLoginStep::NoLine : step);
+    account_->set_phone_login_message(text);
+}
 
 void AccountController::bind_google() { emit google_bind_requested(); }
 

@@ -90,7 +90,8 @@ const std::vector<ArchiveCaptionRow>& HistoryController::shown_captions() const 
 
 void HistoryController::clear_captions() { show_captions({}); }
 
-void HistoryController::show_status(const QString& text) {
+void HistoryController::show_status(const QString& text, StatusKind kind) {
+    status_kind_ = kind;
     if (text == status_text_) return;
     status_text_ = text;
     emit status_text_changed();
@@ -105,8 +106,8 @@ void HistoryController::show_status_for(const QString& text, std::chrono::millis
     });
 }
 
-void HistoryController::clear_status_starting(const QString& prefix) {
-    if (status_text_.startsWith(prefix)) clear_status();
+void HistoryController::clear_status_of(StatusKind kind) {
+    if (status_kind_ == kind) clear_status();
 }
 
 void HistoryController::search(const QString& text) {

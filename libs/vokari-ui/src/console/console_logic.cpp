@@ -267,23 +267,6 @@ QString rate_text(const QString& price, bool english) {
 
 namespace vokari::ui {
 
-namespace {
-console_logic::SessionState session_state(const QVariantMap& m) {
-    console_logic::SessionState s;
-    s.engaged = m.value(QStringLiteral("engaged")).toBool();
-    s.connecting = m.value(QStringLiteral("connecting")).toBool();
-    s.failed = m.value(QStringLiteral("failed")).toBool();
-    s.start_ready = m.value(QStringLiteral("start_ready")).toBool();
-    s.key_ready = m.value(QStringLiteral("key_ready")).toBool();
-    s.venue = m.value(QStringLiteral("venue")).toBool();
-    s.signed_in = m.value(QStringLiteral("signed_in")).toBool();
-    s.managed = m.value(QStringLiteral("managed")).toBool();
-    s.venue_key_ready = m.value(QStringLiteral("venue_key_ready")).toBool();
-    s.venue_own_key_start_ready = m.value(QStringLiteral("venue_own_key_start_ready")).toBool();
-    return s;
-}
-}  // namespace
-
 QVariantList ConsoleLogic::lay_out_row(double width, double padding_left, double padding_right, double spacing,
                                        const QVariantList& cells) const {
     std::vector<console_logic::Cell> list;
@@ -306,23 +289,13 @@ QVariantList ConsoleLogic::lay_out_row(double width, double padding_left, double
     return out;
 }
 
-QString ConsoleLogic::session_text(const QVariantMap& state, bool english) const {
-    return console_logic::session_text(session_state(state), english);
-}
-QString ConsoleLogic::session_icon(const QVariantMap& state) const {
-    return console_logic::session_icon(session_state(state));
-}
-QString ConsoleLogic::session_variant(const QVariantMap& state) const {
-    return console_logic::session_variant(session_state(state));
-}
-bool ConsoleLogic::session_enabled(const QVariantMap& state) const {
-    return console_logic::session_enabled(session_state(state));
-}
-bool ConsoleLogic::session_busy(const QVariantMap& state) const {
-    return console_logic::session_busy(session_state(state));
-}
-double ConsoleLogic::session_opacity(const QVariantMap& state) const {
-    return console_logic::session_opacity(session_state(state));
+SessionButton ConsoleLogic::session_button(bool engaged, bool connecting, bool failed, bool start_ready,
+                                           bool key_ready, bool venue, bool signed_in, bool managed,
+                                           bool venue_key_ready, bool venue_own_key_start_ready, bool english) const {
+    const console_logic::SessionState s{engaged,   connecting, failed,  start_ready,     key_ready,
+                                        venue,     signed_in,  managed, venue_key_ready, venue_own_key_start_ready};
+    return {console_logic::session_text(s, english), console_logic::session_icon(s), console_logic::session_variant(s),
+            console_logic::session_enabled(s),        console_logic::session_busy(s), console_logic::session_opacity(s)};
 }
 
 QVariant ConsoleLogic::parse_number(const QString& text) const {

@@ -110,18 +110,3 @@ QString voice_value_text(int index, const QVariant& options, bool english) {
 }
 
 }  // namespace vokari::ui::service_page
-
-namespace vokari::ui {
-
-QVariantMap ServicePageLogic::card_state(int service, const QVariant& available_rows, const QVariant& key_rows,
-                                         int chosen_service, bool session_active, bool venue_live, bool signed_in,
-                                         bool english) const {
-    const auto s = service_page::card_state(service, available_rows, key_rows, chosen_service, session_active,
-                                            venue_live, signed_in, english);
-    return {{QStringLiteral("enabled"), s.enabled},
-            {QStringLiteral("selected"), s.selected},
-            {QStringLiteral("badge_green"), s.badge_green},
-            {QStringLiteral("badge_text"), s.badge_text}};
-}
-
-}  // namespace vokari::ui

@@ -72,21 +72,4 @@ double voice_library_row_scroll(int row, double viewport_y, double visible_heigh
     return viewport_y;
 }
 
-QPoint VoiceLibraryFocus::tab(const QVariantMap& m) const {
-    VoiceLibraryTabState s;
-    s.zone = m.value("zone").toInt();
-    s.shift = m.value("shift").toBool();
-    s.doubao = m.value("doubao").toBool();
-    s.rows = m.value("rows").toInt();
-    s.selected_row = m.value("selected_row").toInt();
-    s.confirmation_shown = m.value("confirmation_shown").toBool();
-    s.query_busy = m.value("query_busy").toBool();
-    s.session_active = m.value("session_active").toBool();
-    s.service_key_ready = m.value("service_key_ready").toBool();
-    s.query_button_enabled = m.value("query_button_enabled").toBool();
-    s.reference_enabled = m.value("reference_enabled").toBool();
-    const auto move = voice_library_tab(s);
-    return {static_cast<int>(move.kind), move.value};
-}
-
 }  // namespace vokari::ui

@@ -1,6 +1,7 @@
 #include "vokari/ui/voices_controller.hpp"
 
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/voice_library_focus.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "voice_library_model.hpp"
 #include "window_groups.hpp"
@@ -40,6 +41,26 @@ void VoicesController::follow_library() {
     library_rows_->show_state(voices->voice_library_rows());
     library_followed_ = connect(voices, &VoicesState::voice_library_rows_changed, library_rows_,
                                 [this, voices] { library_rows_->show_state(voices->voice_library_rows()); });
+}
+
+QPoint VoicesController::library_tab(int zone, bool shift, int selected_row, bool confirmation_shown,
+                                     bool session_active) {
+    VoiceLibraryTabState s;
+    s.zone = zone;
+    s.shift = shift;
+    s.rows = library_rows_->count();
+    s.selected_row = selected_row;
+    s.confirmation_shown = confirmation_shown;
+    s.session_active = session_active;
+    if (ready()) {
+        s.doubao = voices_->voice_pages_doubao();
+        s.query_busy = voices_->voice_query_running();
+        s.service_key_ready = voices_->voice_library_key_ready();
+        s.query_button_enabled = s.service_key_ready && !s.query_busy && !voices_->voice_query_slot_text().isEmpty();
+    }
+    s.reference_enabled = !s.query_busy && !session_active;
+    const auto move = voice_library_tab(s);
+    return {static_cast<int>(move.kind), move.value};
 }
 
 void VoicesController::edit_display_name(const QString& text) {

@@ -40,4 +40,12 @@ void WavFileBrowser::reload() {
     if (!open(folder_)) open(QDir::homePath());
 }
 
+QString WavFileBrowser::open_entry(int row) {
+    const QVariantMap entry = entries_->get(row);
+    const QString path = entry.value(QStringLiteral("path")).toString();
+    if (!entry.value(QStringLiteral("folder")).toBool()) return path;
+    open(path);
+    return {};
+}
+
 }  // namespace vokari::ui

@@ -2,7 +2,6 @@
 
 #include "vokari/ui/runtime_text_bridge.hpp"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -45,23 +44,10 @@ QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode
 
 bool sign_in_required(bool startup_state_loaded, bool signed_in) { return startup_state_loaded && !signed_in; }
 
-bool phone_login_failed(const QString& message) {
-    // The phone flows' own progress and outcome lines; every other text there is a refusal or an error.
-    static const QStringList kNotFailures{QStringLiteral("正在发送验证码…"), QStringLiteral("正在验证…"),
-                                          QStringLiteral("正在绑定…"), QStringLiteral("登录已取消"),
-                                          QStringLiteral("登录成功")};
-    static const QStringList kNotFailurePrefixes{QStringLiteral("验证码已发送至 "), QStringLiteral("绑定验证码已发送至 "),
-                                                 QStringLiteral("发送状态未知；")};
-    if (message.isEmpty() || kNotFailures.contains(message)) return false;
-    return std::none_of(kNotFailurePrefixes.begin(), kNotFailurePrefixes.end(),
-                        [&message](const QString& prefix) { return message.startsWith(prefix); });
-}
+bool phone_login_failed(PhoneLoginStep step) { return step == PhoneLoginStep::Refused; }
 
-QString phone_login_message_display(const RuntimeTextBridge* texts, const QString& message) {
-    static const QRegularExpression kCodePrefix(QStringLiteral("^[A-Z][A-Z0-9_]*: (?=.)"));
-    QString text = message;
-    text.remove(kCodePrefix);
-    return translated(texts, text);
+QString phone_login_message_display(const RuntimeTextBridge* texts, const QString& words) {
+    return translated(texts, words);
 }
 
 bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,

@@ -7,7 +7,7 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 CatalogSources CatalogSources::devices(std::filesystem::path audio_host, std::uint32_t own_pid) {
     CatalogSources s;
@@ -131,4 +131,4 @@ void AudioCatalog::run(const std::shared_ptr<Shared>& shared, const CatalogSourc
     }
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -19,7 +19,7 @@
 #include "vokari/cables/detection.hpp"
 #include "vokari/core/result.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 struct AudioCatalogData {
     cables::CableDetection cables;
@@ -84,4 +84,4 @@ private:
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

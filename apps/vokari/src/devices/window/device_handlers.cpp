@@ -21,7 +21,7 @@
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index) {
     auto& audio = *ctx.audio;
@@ -43,7 +43,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
     const CommandStatus followed = attached ? ctx.audio_workers->follow_microphone(active ? microphone_request_key(choice) : std::nullopt)
                                             : CommandStatus(no_microphone_worker());
     audio.speak_input_index = index;
-    ui::lift_notice(w, controller::notice_keys::kMissingMicrophone);
+    ui::lift_notice(w, wiring::notice_keys::kMissingMicrophone);
     audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && attached && !audio.sound_server_lost;
     {
         auto s = ctx.settings->lock();
@@ -69,7 +69,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     const CommandStatus followed = ctx.audio_workers->follow_listen_output(choice.id);
     audio.voice_output_index = index;
     audio.voice_output_ready = false;
-    ui::lift_notice(w, controller::notice_keys::kMissingOutput);
+    ui::lift_notice(w, wiring::notice_keys::kMissingOutput);
     auto s = ctx.settings->lock();
     s->listen_output = choice.id;
     save_or_report(ctx, *s, w.as_weak());
@@ -282,4 +282,4 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
                      with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -7,7 +7,7 @@
 #include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // Microphone, output, volume, direction, listen source, refresh and cable actions.
 void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
@@ -22,4 +22,4 @@ void use_meeting_bus_source(const ui::MainWindow& window, const std::shared_ptr<
 void use_system_audio_source(const ui::MainWindow& window, HandlerContext& ctx);
 void refresh_audio_devices(const ui::MainWindow& window, HandlerContext& ctx);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

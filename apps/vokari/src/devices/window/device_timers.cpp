@@ -27,7 +27,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -53,8 +53,8 @@ bool describes(const devices::ListenSource& a, const devices::ListenSource& b) {
 
 // The endpoints the detection listed, by id and name, for the meeting-app hints: no second
 // listing on the UI thread.
-handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
-    handlers::Endpoints named;
+actions::Endpoints endpoint_names(const cables::CableDetection& detection) {
+    actions::Endpoints named;
     for (const auto& e : detection.endpoints) named.emplace_back(e.id, e.name);
     return named;
 }
@@ -65,15 +65,15 @@ handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
 // the same, not that a device of it was disconnected.
 constexpr const char* kCableNotInstalled = "内置音频组件尚未安装";
 
-bool speak_cable_not_installed(const handlers::AudioSelection& sel) {
+bool speak_cable_not_installed(const actions::AudioSelection& sel) {
     return sel.shown_cables && sel.shown_cables->vbcable.kind == cables::CableState::Kind::NotInstalled;
 }
 
 std::string virtual_mic_fault(const ui::MainWindow& w, const audio::VirtualMicStatus& status,
-                              const handlers::AudioSelection& sel) {
+                              const actions::AudioSelection& sel) {
     if (speak_cable_not_installed(sel)) return kCableNotInstalled;
     if (status.device_fault.kind != audio::DeviceFault::Kind::Unconfigured)
-        return handlers::device_fault_line(*status.error, status.device_fault, sel.device_names);
+        return actions::device_fault_line(*status.error, status.device_fault, sel.device_names);
     return w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules
                ? "声音服务器中还没有我说方向的虚拟线缆"
                : "未配置 Windows 我说方向的虚拟线缆";
@@ -259,12 +259,12 @@ void DeviceTimers::poll_audio_catalog() {
             // The meeting's devices live on that server: the meeting rows name them as not
             // connected, as the cards say not ready (and as a language switch would name them).
             const auto routes = [&] { return audio_setup::lock_settings(d_.settings)->windows_audio; }();
-            handlers::apply_listen_output_label(*w, routes, w->get_english_ui(), {}, d_.selection->device_names);
+            actions::apply_listen_output_label(*w, routes, w->get_english_ui(), {}, d_.selection->device_names);
             // Nor can the microphone, the speakers and the meeting bus be reached: their rows
             // read not ready too, in the lists as they were.
             d_.selection->sound_server_lost = true;
             d_.selection->meeting_bus_available = false;
-            handlers::refresh_device_pickers(*w, *d_.selection);
+            actions::refresh_device_pickers(*w, *d_.selection);
             poll_audio_followers();
         }
         w->session_controller().show_failure(q("刷新音频来源失败，保留原选择：" + error), ui::FailureCause::AudioScan);
@@ -308,7 +308,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                 publish(audio_setup::save_settings_file({}, *s));
             }
         }
-        handlers::remember_device_names(d_.selection->device_names, endpoint_names(catalog.cables));
+        actions::remember_device_names(d_.selection->device_names, endpoint_names(catalog.cables));
         device_window::show_driver_status(w, *s, catalog.cables);
         d_.selection->shown_cables = catalog.cables;
         if (w.get_audio_refresh_requested()) {
@@ -357,7 +357,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     const bool output_missing = output >= listed_outputs;
     // A saved output that went away is named as it was while it was there, not by its id.
     if (outputs.size() > listed_outputs && sel.device_names.contains(outputs[output].id.substr(4))) {
-        outputs[output].label = handlers::endpoint_label(outputs[output].id.substr(4), {}, false, sel.device_names);
+        outputs[output].label = actions::endpoint_label(outputs[output].id.substr(4), {}, false, sel.device_names);
     }
 
     // A microphone choice that changed goes to the follower: the device during a session, else a
@@ -375,7 +375,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         sel.lost_microphone = microphone_gone ? old_choice.name : std::string();
     }
     if (microphone_changed && d_.microphone) {
-        auto sent = d_.microphone->send_command(active ? handlers::microphone_request_key(new_choice) : std::nullopt);
+        auto sent = d_.microphone->send_command(active ? actions::microphone_request_key(new_choice) : std::nullopt);
         if (!sent) log::err("VOKARI_MIC " + sent.error().message);
         sel.speak_input_ready = !active && new_choice.kind == devices::DeviceChoice::Kind::Device;
     }
@@ -412,14 +412,14 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         sel.speak_input_ready = !active && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device;
         poll_audio_followers();
     }
-    handlers::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
-    handlers::refresh_device_pickers(w, sel);
-    handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables),
+    actions::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
+    actions::refresh_device_pickers(w, sel);
+    actions::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables),
                                         sel.device_names);
     show_cable_presence(w);
     w.set_routes_ready(sel.routes_ready());
     if (microphone_lost) {
-        const handlers::MissingDevice missing{
+        const actions::MissingDevice missing{
             ErrorCode::MicrophoneUnavailable, devices::device_choice_label(devices::DeviceChoice::missing_by_label(old_choice.name))};
         if (sel.listen_enabled()) {
             // The other side goes on being translated; the microphone's return resumes the speak
@@ -429,7 +429,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                            kRecoveryToast);
             w.session_controller().show_failure(q(missing.described().text));
         } else {
-            handlers::fail_on_missing_device(w, d_.stop_translation,
+            actions::fail_on_missing_device(w, d_.stop_translation,
                                              "microphone:" + old_microphone + ":" + std::to_string(serial), missing);
         }
     } else if (active) {
@@ -470,7 +470,7 @@ void DeviceTimers::poll_audio_followers() {
     auto& sel = *d_.selection;
     const bool active = w->get_session_active();
     const auto fault_line = [&sel](const std::string& fault, const audio::DeviceFault& kind) {
-        return handlers::device_fault_line(fault, kind, sel.device_names);
+        return actions::device_fault_line(fault, kind, sel.device_names);
     };
     if (d_.output) {
         const auto status = d_.output->status();
@@ -539,7 +539,7 @@ void DeviceTimers::poll_audio_followers() {
         const auto status = d_.microphone->status();
         if (status.revision != microphone_revision_) {
             microphone_revision_ = status.revision;
-            const bool chosen_one = status.selection == handlers::microphone_request_key(sel.chosen_microphone());
+            const bool chosen_one = status.selection == actions::microphone_request_key(sel.chosen_microphone());
             if (active && status.error && chosen_one) {
                 w->session_controller().show_failure(q("所选麦克风不可用，正在重试：" + fault_line(*status.error, status.device_fault)),
                                                      ui::FailureCause::Microphone);
@@ -582,4 +582,4 @@ void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {
     }
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

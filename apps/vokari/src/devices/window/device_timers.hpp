@@ -30,7 +30,7 @@
 
 class QTimer;
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class DeviceTimers {
 public:
@@ -38,7 +38,7 @@ public:
         ui::MainWindowWeak window;
         SharedSettings settings;
         // The one audio selection record, shared with the handlers; UI thread only.
-        std::shared_ptr<handlers::AudioSelection> selection;
+        std::shared_ptr<actions::AudioSelection> selection;
         std::shared_ptr<AudioCatalog> catalog;                   // may be empty
         std::shared_ptr<devices::ListenOutputControl> output;    // may be empty
         std::shared_ptr<ListenSourceControl> source;             // may be empty
@@ -111,4 +111,4 @@ private:
     std::shared_ptr<void> device_watch_;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

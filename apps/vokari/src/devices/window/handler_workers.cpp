@@ -4,16 +4,16 @@
 #include "session/window/audio_controls.hpp"
 #include "devices/audio_devices.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
-void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorkers& workers,
+void poll_handler_followers(actions::AudioSelection& audio, const HandlerWorkers& workers,
                             const std::string& listen_output) {
     if (workers.virtual_mic) audio.virtual_mic_ready = workers.virtual_mic().ready;
     if (workers.microphone) {
         const auto status = workers.microphone->status();
         const auto choice = audio.chosen_microphone();
         const bool active = workers.session_active && workers.session_active();
-        audio.speak_input_ready = handlers::microphone_choice_ready(choice, active, status.selection, status.ready);
+        audio.speak_input_ready = actions::microphone_choice_ready(choice, active, status.selection, status.ready);
     } else {
         audio.speak_input_ready = workers.microphone_open;
     }
@@ -25,7 +25,7 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
         const auto choice = audio.chosen_listen_source();
         const bool active = workers.session_active && workers.session_active();
         audio.listen_source_ready =
-            handlers::listen_choice_ready(choice, active, audio.meeting_bus_available, worker_ready);
+            actions::listen_choice_ready(choice, active, audio.meeting_bus_available, worker_ready);
     }
     if (workers.output) {
         const auto status = workers.output->status();
@@ -42,12 +42,12 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
 namespace {
 
 // The worker raises and publishes its own generation.
-class WorkerListenSource final : public handlers::ListenSourceRequests {
+class WorkerListenSource final : public actions::ListenSourceRequests {
 public:
     explicit WorkerListenSource(const std::shared_ptr<ListenSourceControl>& control) : control_(control) {}
     Result<std::uint64_t, Error> request(devices::ListenSource source) override {
         auto control = control_.lock();
-        if (!control) return Err(ErrorCode::AudioWorkerClosed, std::string(handlers::kSourceWorkerClosed));
+        if (!control) return Err(ErrorCode::AudioWorkerClosed, std::string(actions::kSourceWorkerClosed));
         control->request(std::move(source));
         return control->selection()->load();
     }
@@ -56,12 +56,12 @@ private:
     std::weak_ptr<ListenSourceControl> control_;
 };
 
-class WorkerAudioCatalog final : public handlers::AudioCatalogRequests {
+class WorkerAudioCatalog final : public actions::AudioCatalogRequests {
 public:
     explicit WorkerAudioCatalog(const std::shared_ptr<AudioCatalog>& catalog) : catalog_(catalog) {}
     Result<std::uint64_t, Error> request() override {
         auto catalog = catalog_.lock();
-        if (!catalog) return Err(ErrorCode::AudioWorkerClosed, std::string(handlers::kAudioCatalogClosed));
+        if (!catalog) return Err(ErrorCode::AudioWorkerClosed, std::string(actions::kAudioCatalogClosed));
         return catalog->request();
     }
 
@@ -71,7 +71,7 @@ private:
 
 }  // namespace
 
-void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers& workers) {
+void attach_handler_workers(actions::HandlerContext& ctx, const HandlerWorkers& workers) {
     if (workers.source) ctx.source_control = std::make_shared<WorkerListenSource>(workers.source);
     if (workers.catalog) ctx.audio_catalog = std::make_shared<WorkerAudioCatalog>(workers.catalog);
     ctx.audio_workers = program_audio_workers(workers);
@@ -79,7 +79,7 @@ void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers&
 
 namespace {
 
-class ProgramAudioWorkers final : public handlers::AudioWorkers {
+class ProgramAudioWorkers final : public actions::AudioWorkers {
 public:
     explicit ProgramAudioWorkers(const HandlerWorkers& workers) : listen_queue_(workers.listen_queue) {
         if (workers.output) output_ = workers.output;
@@ -88,11 +88,11 @@ public:
 
     // Until a follower is attached, a microphone request has nothing to change.
     bool microphone_attached() const override { return true; }
-    handlers::CommandStatus follow_microphone(std::optional<std::string> device_key) override {
-        return microphone_ ? microphone_(std::move(device_key)) : handlers::CommandStatus{};
+    actions::CommandStatus follow_microphone(std::optional<std::string> device_key) override {
+        return microphone_ ? microphone_(std::move(device_key)) : actions::CommandStatus{};
     }
-    handlers::CommandStatus follow_listen_output(std::string preference) override {
-        if (!output_.has_value()) return handlers::no_listen_output_worker();
+    actions::CommandStatus follow_listen_output(std::string preference) override {
+        if (!output_.has_value()) return actions::no_listen_output_worker();
         auto output = output_->lock();
         if (!output) return Err(std::string("LISTEN_OUTPUT_WORKER_CLOSED"), std::string("listen output worker closed"));
         auto set = output->set_preference(std::move(preference));
@@ -102,8 +102,8 @@ public:
     void set_listen_volume(std::uint32_t percent) override {
         if (listen_queue_) listen_queue_->set_volume_percent(percent);
     }
-    handlers::Endpoints capture_endpoints() const override {
-        handlers::Endpoints named;
+    actions::Endpoints capture_endpoints() const override {
+        actions::Endpoints named;
         if (auto endpoints = devices::list_capture_endpoints()) {
             for (const auto& e : *endpoints) named.emplace_back(e.id, e.name);
         }
@@ -116,23 +116,23 @@ private:
     // None: start-up had no listen-output worker; an expired one has closed since.
     std::optional<std::weak_ptr<devices::ListenOutputControl>> output_;
     std::shared_ptr<audio::PlaybackQueue> listen_queue_;
-    std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_;
+    std::function<actions::CommandStatus(std::optional<std::string>)> microphone_;
 };
 
 }  // namespace
 
-std::shared_ptr<handlers::AudioWorkers> program_audio_workers(const HandlerWorkers& workers) {
+std::shared_ptr<actions::AudioWorkers> program_audio_workers(const HandlerWorkers& workers) {
     return std::make_shared<ProgramAudioWorkers>(workers);
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring
 
-namespace vokari::controller::device_startup {
+namespace vokari::wiring::device_startup {
 
-std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_command(
+std::function<actions::CommandStatus(std::optional<std::string>)> microphone_command(
     std::shared_ptr<devices::MicrophoneFollower> follower) {
     if (!follower) return nullptr;
-    return [weak = std::weak_ptr(follower)](std::optional<std::string> key) -> handlers::CommandStatus {
+    return [weak = std::weak_ptr(follower)](std::optional<std::string> key) -> actions::CommandStatus {
         auto f = weak.lock();
         if (!f) return Err(std::string("MICROPHONE_MONITOR_CLOSED"), std::string("microphone monitor closed"));
         auto sent = f->send_command(std::move(key));
@@ -141,4 +141,4 @@ std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_co
     };
 }
 
-}  // namespace vokari::controller::device_startup
+}  // namespace vokari::wiring::device_startup

@@ -14,7 +14,7 @@
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/virtual_mic.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 struct HandlerWorkers {
     std::shared_ptr<ListenSourceControl> source;           // may be empty
@@ -29,23 +29,23 @@ struct HandlerWorkers {
     std::function<bool()> session_active;
 };
 
-void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers& workers);
+void attach_handler_workers(actions::HandlerContext& ctx, const HandlerWorkers& workers);
 
 // The handlers' audio workers over the program's followers; an absent worker reports itself.
-std::shared_ptr<handlers::AudioWorkers> program_audio_workers(const HandlerWorkers& workers);
+std::shared_ptr<actions::AudioWorkers> program_audio_workers(const HandlerWorkers& workers);
 
 // One reading of the followers' readiness into the audio record, judged against its chosen rows.
 // `listen_output` is the chosen listen-output preference.
-void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorkers& workers,
+void poll_handler_followers(actions::AudioSelection& audio, const HandlerWorkers& workers,
                             const std::string& listen_output);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring
 
-namespace vokari::controller::device_startup {
+namespace vokari::wiring::device_startup {
 
 // The handlers' end of the microphone follower: a device key ("uid:..." or "device:...") or
 // none to release; its failure's text.
-std::function<handlers::CommandStatus(std::optional<std::string>)> microphone_command(
+std::function<actions::CommandStatus(std::optional<std::string>)> microphone_command(
     std::shared_ptr<devices::MicrophoneFollower> follower);
 
-}  // namespace vokari::controller::device_startup
+}  // namespace vokari::wiring::device_startup

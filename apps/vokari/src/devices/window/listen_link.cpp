@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 void WindowListenLink::renew_listen_if_current(const audio::GenerationCell& selection,
                                                std::uint64_t capture_generation) {
@@ -30,4 +30,4 @@ void WindowListenLink::set_listen_source_ready(bool ready) {
     if (auto w = window_.upgrade()) w->set_listen_source_ready(ready);
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -7,7 +7,7 @@
 #include "devices/host_capture.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class WindowListenLink final : public devices::ListenSessionLink {
 public:
@@ -24,4 +24,4 @@ private:
     std::shared_ptr<SessionControl> control_;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

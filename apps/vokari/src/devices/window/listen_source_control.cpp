@@ -6,7 +6,7 @@
 #include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -147,4 +147,4 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
     capture.owner.reset();
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -21,7 +21,7 @@
 #include "vokari/core/result.hpp"
 #include "vokari/engine/capture_sender.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 struct SourceStatus {
     devices::ListenSource source;
@@ -105,4 +105,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

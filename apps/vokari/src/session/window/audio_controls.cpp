@@ -15,7 +15,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -252,12 +252,12 @@ SaveReport report_save_failure(std::string what) {
 }
 
 void hold_save_failure(const ui::MainWindow& w, const QString& text) {
-    ui::hold_notice(w, controller::notice_keys::kSettingsSave, text, ui::NoticeNews::News);
+    ui::hold_notice(w, wiring::notice_keys::kSettingsSave, text, ui::NoticeNews::News);
     w.set_settings_save_notice(text);
 }
 
 void lift_save_failure(const ui::MainWindow& w) {
-    ui::lift_notice(w, controller::notice_keys::kSettingsSave);
+    ui::lift_notice(w, wiring::notice_keys::kSettingsSave);
     w.set_settings_save_notice(QString());
 }
 
@@ -295,4 +295,4 @@ void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui:
     });
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

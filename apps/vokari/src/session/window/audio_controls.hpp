@@ -18,7 +18,7 @@
 #include "vokari/core/result.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 
 // Advances the direction's generation and sends its stop; an undelivered stop is dropped.
@@ -108,4 +108,4 @@ void show_setup_save_failure(const ui::MainWindow& w, const CommandStatus& saved
 void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window);
 
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -13,7 +13,7 @@
 #include "vokari/account/admission.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // The meeting's stop, heard on the window's session controller.
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
@@ -64,4 +64,4 @@ std::string archive_languages_label(api::ProviderKind provider, const api::Langu
 account::Admission start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal,
                                    api::ProviderKind provider, bool has_key);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

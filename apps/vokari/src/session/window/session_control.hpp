@@ -7,7 +7,7 @@
 #include "settings/settings.hpp"
 #include "vokari/engine/commands.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 struct SessionControl {
     engine::SessionCommands* commands = nullptr;  // lives as long as the window's handlers
@@ -17,4 +17,4 @@ struct SessionControl {
     bool listen_route = false;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -23,7 +23,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
@@ -321,8 +321,8 @@ void fail_on_missing_device(const ui::MainWindow& w, const std::function<void()>
     show_session_error(w, key, missing.coded_text(), described);
     // The failure is read and over, the missing device is not: its line outlasts the notice.
     const std::string_view notice = missing.code == ErrorCode::VoiceOutputUnavailable
-                                        ? controller::notice_keys::kMissingOutput
-                                        : controller::notice_keys::kMissingMicrophone;
+                                        ? wiring::notice_keys::kMissingOutput
+                                        : wiring::notice_keys::kMissingMicrophone;
     ui::hold_notice(w, notice, qs(described.text), ui::NoticeNews::News);
 }
 
@@ -353,4 +353,4 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
                      ui::handler_receiver(window, "session_handlers"), [weak, ctx] { stop_translation(weak, *ctx); });
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

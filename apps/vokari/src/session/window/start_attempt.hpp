@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 struct StartAttempt {
     int provider = 0;
@@ -19,4 +19,4 @@ struct StartAttempt {
     bool waits_for_devices = false;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

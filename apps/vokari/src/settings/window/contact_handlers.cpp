@@ -13,14 +13,14 @@
 #include <QBuffer>
 #include <QImage>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kCommunityHosts = {"discord.gg", "discord.com"};
 
 void open_on_worker(const std::string& address, std::function<void(bool opened)> done) {
-    controller::start_plain_worker([address, done = std::move(done)] {
+    wiring::start_plain_worker([address, done = std::move(done)] {
         const bool opened = static_cast<bool>(platform::open_in_browser(address));
         (void)ui::post_to_ui([done, opened] { done(opened); });
     });
@@ -121,4 +121,4 @@ void register_contact_handlers(const ui::MainWindow& window, ContactDeps deps) {
     });
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -9,7 +9,7 @@
 #include "vokari/account/http_client.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 inline constexpr const char* kCommunityInviteLink = "https://discord.gg/vokari";
 
@@ -29,4 +29,4 @@ struct ContactDeps {
 // Sets the invitation link and hears the settings controller's community link and QR code reload.
 void register_contact_handlers(const ui::MainWindow& window, ContactDeps deps = {});
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

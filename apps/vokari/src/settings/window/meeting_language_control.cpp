@@ -14,7 +14,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace ml = meeting_languages;
 using api::LanguageDirection;
@@ -211,4 +211,4 @@ std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::
     return follow;
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

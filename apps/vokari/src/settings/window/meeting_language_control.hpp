@@ -12,14 +12,14 @@
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 using SettingsSaver = std::function<Result<void, app_paths::IoError>(const Settings&)>;
 // Builds the window's pickers for a service kind, its fixed-voice flag and a direction.
 using LanguagePickerApplier =
     std::function<void(const ui::MainWindow&, api::ProviderKind, bool fixed_voice, const api::LanguageDirection&)>;
 
-class MeetingLanguages final : public handlers::MeetingLanguageCheck {
+class MeetingLanguages final : public actions::MeetingLanguageCheck {
 public:
     struct Deps {
         ui::MainWindowWeak window;
@@ -71,4 +71,4 @@ void apply_meeting_language_pickers(const ui::MainWindow& window, api::ProviderK
 [[nodiscard]] std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window,
                                                            std::shared_ptr<MeetingLanguages> languages);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -23,7 +23,7 @@
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 namespace {
 
@@ -105,16 +105,16 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     refresh_device_pickers(w, *ctx.audio);
     apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints(),
                               ctx.audio->device_names);
-    controller::refresh_voice_picker(w, *s);
+    wiring::refresh_voice_picker(w, *s);
     if (ctx.audio->shown_cables) {
         // Only a detection line that shows now is written again: one that a later scan or line
         // test took away stays away.
         const bool line_shown =
-            ui::said_by(w, ui::SaidLine::AudioRefresh) == controller::device_window::kDetectionLineOrigin;
-        controller::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
+            ui::said_by(w, ui::SaidLine::AudioRefresh) == wiring::device_window::kDetectionLineOrigin;
+        wiring::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
         // A line still said follows the switch by itself, the same line in the new language.
-        if (line_shown && ui::said_by(w, ui::SaidLine::AudioRefresh) != controller::device_window::kDetectionLineOrigin) {
-            controller::device_window::show_detection_complete(w);
+        if (line_shown && ui::said_by(w, ui::SaidLine::AudioRefresh) != wiring::device_window::kDetectionLineOrigin) {
+            wiring::device_window::show_detection_complete(w);
         }
     }
     ctx.account->status_changed(w);
@@ -143,7 +143,7 @@ void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
         // The settings are redone: the reset of the old file was told and is no longer news.
         if (saved) {
             win.set_settings_file_notice(QString());
-            ui::retire_notice(win, controller::notice_keys::kSettingsFile);
+            ui::retire_notice(win, wiring::notice_keys::kSettingsFile);
         }
     });
 }
@@ -169,4 +169,4 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
     });
 }
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

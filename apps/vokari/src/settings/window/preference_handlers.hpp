@@ -6,7 +6,7 @@
 #include "shell/handler_context.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // The key screens and the saved preferences, which also rewrite the meeting's pickers and lists.
 struct PreferencePorts {
@@ -29,4 +29,4 @@ void save_appearance(const ui::MainWindow& window, HandlerContext& ctx, bool dar
 // at every start without a word.
 void finish_onboarding(const ui::MainWindow& window, HandlerContext& ctx);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

@@ -15,7 +15,7 @@
 #include "voices/voice_library.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -277,7 +277,7 @@ ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSetti
                 std::fflush(stderr);
             }
             // Otherwise the tips would come back at every start without a word.
-            if (auto w = weak.upgrade()) handlers::show_setup_save_failure(*w, saved);
+            if (auto w = weak.upgrade()) actions::show_setup_save_failure(*w, saved);
         });
     });
     // What coach_may_offer and the window's own offer read.
@@ -307,4 +307,4 @@ void ConfigurationCoach::tick() {
     if (w->get_setup_tips_open()) done_ = true;
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

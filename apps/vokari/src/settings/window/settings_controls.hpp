@@ -16,7 +16,7 @@ namespace vokari::ui {
 class StateWatch;
 }
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 // Writes both voice pickers from the settings in the window's interface language.
 void refresh_voice_picker(const ui::MainWindow& window, const Settings& s);
@@ -69,4 +69,4 @@ private:
     std::unique_ptr<ui::StateWatch> conditions_;
 };
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -21,7 +21,7 @@
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -135,7 +135,7 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
         return venue::option_row(list, venue::current_code(f, v));
     };
 
-    w.set_venue_service_provider(handlers::service_of(v.provider));
+    w.set_venue_service_provider(actions::service_of(v.provider));
     const auto inputs = options(VenueField::Input);
     const int input_row = row(VenueField::Input, inputs);
     w.set_venue_speak_input_devices(labels(inputs));
@@ -247,7 +247,7 @@ public:
             w->set_venue_session_active(false);
             if (history_) {
                 auto guard = archive::lock_history(*history_);
-                handlers::refresh_archive_list(*w, *guard);
+                actions::refresh_archive_list(*w, *guard);
             }
         }
         was_live_ = live;
@@ -267,8 +267,8 @@ private:
         const std::string key = fmt::format("venue:{}", s.run);
         if (!w.session_controller().failure_shown(qs(key))) {
             const std::string& failure = s.failure.empty() ? s.error_text : s.failure;
-            handlers::show_session_error(w, key, failure, app::describe_session_error(failure),
-                                         handlers::FailedSession::Venue);
+            actions::show_session_error(w, key, failure, app::describe_session_error(failure),
+                                         actions::FailedSession::Venue);
             return;
         }
         if (w.get_session_stopped_visible()) return;
@@ -437,4 +437,4 @@ std::function<void()> venue_stop_step(const ui::MainWindowWeak& window, std::sha
     };
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

@@ -9,7 +9,7 @@
 #include "venue/venue_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 class VenueStatus;
 
@@ -68,4 +68,4 @@ void write_venue_window(const ui::MainWindow& window, const venue::VenueControll
 // Stops the venue and closes its record at exit; errors are logged.
 void finish_venue_on_exit(const std::shared_ptr<venue::VenueController>& controller);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

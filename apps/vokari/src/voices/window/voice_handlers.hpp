@@ -6,9 +6,9 @@
 #include "voices/window/voice_wiring.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::handlers {
+namespace vokari::actions {
 
 // `voices` lives as long as the window; without it the voice controls say so instead.
-void register_voice_handlers(const ui::MainWindow& window, controller::VoiceWiring* voices);
+void register_voice_handlers(const ui::MainWindow& window, wiring::VoiceWiring* voices);
 
-}  // namespace vokari::handlers
+}  // namespace vokari::actions

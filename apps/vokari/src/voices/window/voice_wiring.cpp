@@ -15,7 +15,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/enrollment/doubao_enrollment.hpp"
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 namespace {
 
@@ -268,14 +268,16 @@ void VoiceWiring::take_query_result() {
     const auto applied = voices::apply_doubao_query(deps_.settings, result->value(), deps_.save, [this, alive = std::weak_ptr(alive_)] {
         if (alive.expired()) return;
         // The status could not be written: the saved voices are as before the query.
-        library_->set_message(library_page_, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{
-                                                 std::string(voices::kVoiceSaveFailed)}});
+        library_->set_message(library_page_,
+                              voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{ErrorCode::SettingsWrite}});
         creation_page_.status = std::string(voices::kVoiceSaveFailed);
         library_->build(library_page_);
     });
-    if (const auto* text = std::get_if<std::string>(&applied)) {
-        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{*text}});
-        creation_page_.status = *text;
+    if (const auto* refused = std::get_if<Error>(&applied)) {
+        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{refused->code}});
+        // The training page names a receipt's mismatch by its detail.
+        creation_page_.status =
+            refused->code == ErrorCode::SettingsWrite ? std::string(voices::kVoiceSaveFailed) : refused->message;
         return;
     }
     // The library's line is the query's own code (1: the slot's voice is saved and usable); the
@@ -308,4 +310,4 @@ std::unique_ptr<VoiceWiring> wire_voices(const ui::MainWindow& window, VoiceWiri
     return std::make_unique<VoiceWiring>(window, std::move(deps));
 }
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

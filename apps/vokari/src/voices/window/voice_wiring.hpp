@@ -19,7 +19,7 @@
 // Qt last: its "emit" keyword would break the engine's headers.
 #include <QTimer>
 
-namespace vokari::controller {
+namespace vokari::wiring {
 
 struct VoiceWiringDeps {
     SharedSettings settings;
@@ -88,4 +88,4 @@ private:
 // Shows the saved voices and starts the voice timer. UI thread, before the event loop.
 std::unique_ptr<VoiceWiring> wire_voices(const ui::MainWindow& window, VoiceWiringDeps deps);
 
-}  // namespace vokari::controller
+}  // namespace vokari::wiring

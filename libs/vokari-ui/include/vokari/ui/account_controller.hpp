@@ -107,7 +107,11 @@ public:
     // away while it is still what the notice shows, leaving any notice said since.
     void show_condition_notice(std::string_view key, const QString& text);
     void clear_condition_notice(std::string_view key);
-    void show_phone_message(const QString& text);
+    // The phone line at `step`, in the flow's own words.
+    void show_phone_message(PhoneLoginStep step, const QString& text);
+    // The phone line refused by the service: `text` is its "CODE: message" (or the program's own
+    // sentence for a failure without one); the form shows the message.
+    void show_phone_refusal(const QString& text);
     void clear_phone_message();
 
     // From here on the controller follows the account's states with its reactions: a low balance
@@ -145,6 +149,7 @@ signals:
 
 private:
     void show_dialog(bool open);
+    void show_phone_line(PhoneLoginStep step, const QString& text, const QString& words);
     bool ready();
 
     QPointer<QObject> window_;

@@ -97,6 +97,26 @@ QString rate_text(const QString& price, bool english);
 
 namespace vokari::ui {
 
+// What the session button shows and allows, as one value.
+struct SessionButton {
+    Q_GADGET
+    QML_VALUE_TYPE(sessionButton)
+    Q_PROPERTY(QString text MEMBER text FINAL)
+    Q_PROPERTY(QString icon MEMBER icon FINAL)
+    Q_PROPERTY(QString variant MEMBER variant FINAL)
+    Q_PROPERTY(bool enabled MEMBER enabled FINAL)
+    Q_PROPERTY(bool busy MEMBER busy FINAL)
+    Q_PROPERTY(double opacity MEMBER opacity FINAL)
+
+public:
+    QString text;
+    QString icon;
+    QString variant;
+    bool enabled = false;
+    bool busy = false;
+    double opacity = 1.0;
+};
+
 class ConsoleLogic : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -110,14 +130,11 @@ public:
     Q_INVOKABLE QVariantList lay_out_row(double width, double padding_left, double padding_right, double spacing,
                                          const QVariantList& cells) const;
 
-    // state: { engaged, connecting, failed, start_ready, key_ready, venue, signed_in, managed,
-    //          venue_key_ready, venue_own_key_start_ready }
-    Q_INVOKABLE QString session_text(const QVariantMap& state, bool english) const;
-    Q_INVOKABLE QString session_icon(const QVariantMap& state) const;
-    Q_INVOKABLE QString session_variant(const QVariantMap& state) const;
-    Q_INVOKABLE bool session_enabled(const QVariantMap& state) const;
-    Q_INVOKABLE bool session_busy(const QVariantMap& state) const;
-    Q_INVOKABLE double session_opacity(const QVariantMap& state) const;
+    // The session button in one phase: the bar reads its fields.
+    Q_INVOKABLE vokari::ui::SessionButton session_button(bool engaged, bool connecting, bool failed, bool start_ready,
+                                                         bool key_ready, bool venue, bool signed_in, bool managed,
+                                                         bool venue_key_ready, bool venue_own_key_start_ready,
+                                                         bool english) const;
 
     Q_INVOKABLE QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
                                        const QString& venue_status, const QString& error_raw,

@@ -53,10 +53,9 @@ QString toast_display_text(const RuntimeTextBridge* texts, const QString& toast,
 QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode mode, const QString& error);
 bool sign_in_required(bool startup_state_loaded, bool signed_in);
 // The phone form's line tells of a refusal or an error, not of progress or an outcome.
-bool phone_login_failed(const QString& message);
-// The phone form's line in the interface language, without the service's error code in front
-// (the code stays in the message for the decisions that read it).
-QString phone_login_message_display(const RuntimeTextBridge* texts, const QString& message);
+bool phone_login_failed(PhoneLoginStep step);
+// The phone form's words in the interface language.
+QString phone_login_message_display(const RuntimeTextBridge* texts, const QString& words);
 
 using window_logic::headphones_route_active;
 using window_logic::hifi_cable_offer_visible;

@@ -100,12 +100,14 @@ public:
     void show_captions(std::vector<ArchiveCaptionRow> rows);
     const std::vector<ArchiveCaptionRow>& shown_captions() const;
     void clear_captions();
-    void show_status(const QString& text);
+    // What the status line tells of: a line that names a cause goes when its cause does.
+    enum class StatusKind { Other, RecordsUnavailable };
+    void show_status(const QString& text, StatusKind kind = StatusKind::Other);
     void clear_status();
     // Shows `text` for `shown_for`, then clears it unless another line took its place.
     void show_status_for(const QString& text, std::chrono::milliseconds shown_for);
-    // A line that begins with `prefix` names a cause that is gone: it goes, any other stays.
-    void clear_status_starting(const QString& prefix);
+    // The cause of a `kind` line is gone: that line goes, any other stays.
+    void clear_status_of(StatusKind kind);
 
     // Filters the session lists by `text` as typed; the lists are rebuilt even when the text is
     // unchanged, as a keystroke that changes nothing still asks for them.
@@ -147,6 +149,7 @@ private:
     QString open_time_text_;
     bool open_pair_en_zh_ = false;
     QString status_text_;
+    StatusKind status_kind_ = StatusKind::Other;
 };
 
 }  // namespace vokari::ui

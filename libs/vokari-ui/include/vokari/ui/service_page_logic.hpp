@@ -11,8 +11,16 @@
 
 namespace vokari::ui::service_page {
 
-// One card's state, from the window's lists and flags.
+// One card's state, from the window's lists and flags. The card reads it as a value.
 struct CardState {
+    Q_GADGET
+    QML_VALUE_TYPE(serviceCardState)
+    Q_PROPERTY(bool enabled MEMBER enabled FINAL)
+    Q_PROPERTY(bool selected MEMBER selected FINAL)
+    Q_PROPERTY(bool badge_green MEMBER badge_green FINAL)
+    Q_PROPERTY(QString badge_text MEMBER badge_text FINAL)
+
+public:
     bool enabled = false;
     bool selected = false;
     bool badge_green = false;
@@ -51,10 +59,13 @@ class ServicePageLogic : public QObject {
 
 public:
     using QObject::QObject;
-    // {enabled, selected, badge_green, badge_text}
-    Q_INVOKABLE QVariantMap card_state(int service, const QVariant& available_rows, const QVariant& key_rows,
-                                       int chosen_service, bool session_active, bool venue_live, bool signed_in,
-                                       bool english) const;
+    Q_INVOKABLE vokari::ui::service_page::CardState card_state(int service, const QVariant& available_rows,
+                                                               const QVariant& key_rows, int chosen_service,
+                                                               bool session_active, bool venue_live, bool signed_in,
+                                                               bool english) const {
+        return service_page::card_state(service, available_rows, key_rows, chosen_service, session_active, venue_live,
+                                        signed_in, english);
+    }
     Q_INVOKABLE QString short_name(int service, bool english) const { return service_page::short_name(service, english); }
     Q_INVOKABLE QString full_name(int service, bool english) const { return service_page::full_name(service, english); }
     Q_INVOKABLE QString settings_heading(int service, bool english) const {

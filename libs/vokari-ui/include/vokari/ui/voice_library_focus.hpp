@@ -2,10 +2,9 @@
 // The voice library's own Tab order. Its keyboard stops are numbered zones: 0 the close button,
 // 1 to 3 the Doubao query panel (switch, text field, query button), the list (3 for Qwen, 4 for
 // Doubao), 5 the reference-audio button, 99 and 100 the postpaid confirmation's two buttons.
-// The page records the zone that took the focus; a Tab press asks here where the focus goes.
+// The page records the zone that took the focus; a Tab press asks the voices controller where
+// the focus goes, by these rules.
 #include <QObject>
-#include <QPoint>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
@@ -46,9 +45,6 @@ class VoiceLibraryFocus : public QObject {
 public:
     explicit VoiceLibraryFocus(QObject* parent = nullptr) : QObject(parent) {}
 
-    // The page's state as a map of the VoiceLibraryTabState fields; the move as (kind, value),
-    // kind numbered as VoiceLibraryFocusMove::Kind: 0 close button, 1 reference button, 2 zone, 3 row.
-    Q_INVOKABLE QPoint tab(const QVariantMap& state) const;
     Q_INVOKABLE double row_scroll(int row, double viewport_y, double visible_height) const {
         return voice_library_row_scroll(row, viewport_y, visible_height);
     }

@@ -6,6 +6,7 @@
 #include "vokari/ui/deferred_reactions.hpp"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -46,6 +47,12 @@ public:
     Q_INVOKABLE void choose_english_audio(bool english);
     // The consent to spend a training attempt on an unused voice, given or taken back.
     Q_INVOKABLE void toggle_retrain_confirmed();
+
+    // Where a Tab press on the library sends the focus from `zone`, the library's own rows, query
+    // panel and reference button as the voices group has them. The move as (kind, value), kind
+    // numbered as VoiceLibraryFocusMove::Kind: 0 close button, 1 reference button, 2 zone, 3 row.
+    Q_INVOKABLE QPoint library_tab(int zone, bool shift, int selected_row, bool confirmation_shown,
+                                   bool session_active);
 
     // The voice pages' own buttons and the window's reactions, handed on to the program as they
     // come: the library (a saved voice put in use, its rebuild, a slot's query, its closing), the

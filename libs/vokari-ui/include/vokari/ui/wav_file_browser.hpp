@@ -29,6 +29,9 @@ public:
     // Lists the shown folder again, as it is now (the home folder when it is gone): the dialog
     // shows what is on disk each time it opens, not what was there the first time.
     Q_INVOKABLE void reload();
+    // The entry at `row` taken: a folder is shown (an empty answer), a file's path is the answer;
+    // a row past the list does nothing.
+    Q_INVOKABLE QString open_entry(int row);
 
 signals:
     // A folder was listed (another one, or the same one again).
