@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -1114,6 +1115,115 @@ TEST(DevicesControllerTest, TheEarMonitorsButton) {
         EXPECT_FALSE(g.general.ear_monitor_panel_open());
         // The second press only shuts the panel.
         EXPECT_EQ(g.general.service_picker_open(), venue);
+    }
+}
+
+// The pickers' reactions to their states, on the next turn: what an opening seeds, where the
+// keyboard goes, what a closing hands back, and the monitor volume kept as it stands at the end.
+TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
+    struct Case {
+        const char* name;
+        std::function<void(Groups&)> arrange;
+        std::function<void(Groups&)> change;
+        std::vector<QString> heard;
+        std::function<void(Groups&)> check;
+    };
+    const std::vector<Case> cases{
+        {"the device picker opens on its current row",
+         // The current row of the list it opens on, the listen sources.
+         [](Groups& g) { g.devices.set_listen_source_index(3); },
+         [](Groups& g) { g.general.set_device_picker_open(true); },
+         {"device keys"},
+         [](Groups& g) { EXPECT_EQ(g.devices.device_picker_highlight(), 3); }},
+        {"a device picker closed over the settings leaves the keyboard there",
+         [](Groups& g) {
+             g.general.set_settings_visible(true);
+             g.general.set_device_picker_open(true);
+         },
+         [](Groups& g) { g.general.set_device_picker_open(false); },
+         {},
+         nullptr},
+        {"a device picker closed elsewhere gives the keyboard back to the window",
+         [](Groups& g) { g.general.set_device_picker_open(true); },
+         [](Groups& g) { g.general.set_device_picker_open(false); },
+         {"window keys"},
+         nullptr},
+        {"the list overlay's highlight stays inside its rows",
+         [](Groups& g) {
+             // Qwen's two voices, the one in use past their end.
+             g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+             g.general.set_qwen_voice_options({QStringLiteral("a"), QStringLiteral("b")});
+             g.general.set_qwen_voice_index(5);
+         },
+         [](Groups& g) { g.general.set_list_overlay_open(true); },
+         {"list keys"},
+         [](Groups& g) { EXPECT_EQ(g.devices.list_overlay_highlight(), 1); }},
+        {"a list overlay of a hosted panel gives the keyboard back to the panel",
+         [](Groups& g) {
+             g.devices.set_list_overlay_kind(VoiceContext::HostedPanel);
+             g.general.set_voice_panel_focus_token(4);
+             g.general.set_list_overlay_open(true);
+         },
+         [](Groups& g) { g.general.set_list_overlay_open(false); },
+         {},
+         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), 5); }},
+        {"the panel's focus token saturates",
+         [](Groups& g) {
+             g.devices.set_list_overlay_kind(VoiceContext::VenueVoices);
+             g.general.set_voice_panel_focus_token(std::numeric_limits<int>::max());
+             g.general.set_list_overlay_open(true);
+         },
+         [](Groups& g) { g.general.set_list_overlay_open(false); },
+         {},
+         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), std::numeric_limits<int>::max()); }},
+        {"the monitor volume is sent once the drag ends, as it stands then",
+         [](Groups& g) { g.devices.set_monitor_volume_dragging(true); },
+         [](Groups& g) {
+             g.devices.set_monitor_volume(40);
+             g.devices.set_monitor_volume_dragging(false);
+             g.devices.set_monitor_volume(55);
+         },
+         {"monitor_volume 55"},
+         nullptr},
+        {"the ear monitor's panel closing keeps the volume",
+         [](Groups& g) {
+             g.general.set_ear_monitor_panel_open(true);
+             g.devices.set_monitor_volume(30);
+         },
+         [](Groups& g) { g.general.set_ear_monitor_panel_open(false); },
+         {"monitor_volume 30"},
+         nullptr},
+        {"the routes panel shuts its menus and a slot's language picker",
+         [](Groups& g) {
+             g.devices.set_route_menu_open_flags({true, false, true, false, false, false, false, false});
+             g.devices.set_language_picker_slot_mode(true);
+             g.general.set_language_picker_open(true);
+         },
+         [](Groups& g) { g.devices.set_language_routes_open(true); },
+         // The closed language picker hands the keyboard back too.
+         {"window keys"},
+         [](Groups& g) {
+             EXPECT_EQ(g.devices.route_menu_open_flags(),
+                       QVariantList({false, false, false, false, false, false, false, false}));
+             EXPECT_FALSE(g.general.language_picker_open());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        DevicesController controller(g.pointers());
+        if (c.arrange) c.arrange(g);
+        Requests requests(controller, g);
+        QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] { requests.heard.push_back("device keys"); });
+        QObject::connect(&controller, &DevicesController::list_keys_wanted, [&] { requests.heard.push_back("list keys"); });
+        QObject::connect(&controller, &DevicesController::window_keys_wanted, [&] { requests.heard.push_back("window keys"); });
+        controller.start_reacting();
+        c.change(g);
+        EXPECT_TRUE(requests.heard.empty()) << "a reaction ran inside the write";
+        controller.reactions().settle();
+        EXPECT_EQ(requests.heard, c.heard);
+        EXPECT_EQ(controller.reactions().waiting(), 0);
+        if (c.check) c.check(g);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/theme.hpp"
-#include "vokari/ui/window_reactions.hpp"
+#include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "vokari/ui/window_states.hpp"
 #include "live/caption_list_model.hpp"
@@ -39,6 +39,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -151,6 +152,52 @@ Status register_typeface() {
 
 }  // namespace
 
+namespace {
+
+// The controllers' reactions reach the window through a weak handle: the controllers live inside
+// the window and must not keep it alive.
+template <class Controller>
+void hand_keys_back(const MainWindow& main, Controller& controller) {
+    QObject::connect(&controller, &Controller::window_keys_wanted, &controller, [weak = main.as_weak()] {
+        if (auto w = weak.upgrade()) w->navigation().focus_window_keys();
+    });
+}
+
+// The controllers' reactions, from the states as the first states and the tree left them.
+void start_controller_reactions(const MainWindow& main, InterfaceWindow& window) {
+    AccountController& account = main.account_controller();
+    hand_keys_back(main, account);
+    QObject::connect(&account, &AccountController::service_picker_keys_wanted, &account, [weak = main.as_weak()] {
+        if (auto w = weak.upgrade()) {
+            if (auto* keys = w->window()->findChild<QQuickItem*>(QStringLiteral("service_picker_keys"))) {
+                keys->forceActiveFocus();
+            }
+        }
+    });
+    account.start_reacting();
+    DevicesController& pickers = main.devices_controller();
+    hand_keys_back(main, pickers);
+    pickers.start_reacting();
+    SessionController& session = main.session_controller();
+    hand_keys_back(main, session);
+    QObject::connect(&session, &SessionController::session_ended, &session, [weak = main.as_weak()] {
+        if (auto w = weak.upgrade()) w->history_controller().finish_open_session();
+    });
+    session.start_reacting();
+    main.voices_controller().start_reacting(*window.states().general());
+    WizardController& wizard = main.wizard_controller();
+    hand_keys_back(main, wizard);
+    wizard.start_reacting();
+    NavigationController& navigation = main.navigation();
+    hand_keys_back(main, navigation);
+    QObject::connect(&navigation, &NavigationController::support_qr_wanted, &navigation, [weak = main.as_weak()] {
+        if (auto w = weak.upgrade()) w->settings_controller().refresh_support_qr();
+    });
+    navigation.start_reacting();
+}
+
+}  // namespace
+
 Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&)>& first_states) {
     if (Status s = ensure_application(); !s) return Unexpected<Error>{s.error()};
     if (Status s = register_typeface(); !s) return Unexpected<Error>{s.error()};
@@ -179,7 +226,7 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     component.completeCreate();
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
-    core->adopt_reactions(std::make_unique<WindowReactions>(main));
+    start_controller_reactions(main, *window);
     // A dialog the first states opened keeps the keyboard.
     main.navigation().focus_window_keys();
     return main;
@@ -317,7 +364,17 @@ SettingsController& MainWindow::settings_controller() const {
 }
 
 void MainWindow::settle_reactions() const {
-    if (WindowReactions* reactions = core_->reactions()) reactions->settle();
+    const std::vector<DeferredReactions*> queues{&account_controller().reactions(), &devices_controller().reactions(),
+                                                 &session_controller().reactions(), &voices_controller().reactions(),
+                                                 &wizard_controller().reactions(), &navigation().reactions()};
+    // One queue's reactions may write what another follows: each settles again while any waits.
+    constexpr int max_rounds = 64;
+    const auto waiting = [&queues] {
+        return std::any_of(queues.begin(), queues.end(), [](const DeferredReactions* q) { return q->waiting() > 0; });
+    };
+    for (int round = 0; round < max_rounds && waiting(); ++round) {
+        for (DeferredReactions* queue : queues) queue->settle();
+    }
 }
 
 QObject* MainWindow::state_holder(std::string_view name) const {

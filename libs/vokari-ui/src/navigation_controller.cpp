@@ -8,6 +8,7 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_logic.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "window_action_port.hpp"
 #include "window_groups.hpp"
 
@@ -60,6 +61,68 @@ bool NavigationController::bound() {
     if (!states_.complete()) return false;
     follow_states();
     return true;
+}
+
+void NavigationController::start_reacting() {
+    if (reacting_ || !bound()) return;
+    reacting_ = true;
+    AccountState* account = states_.account;
+    GeneralState* general = states_.general;
+    DevicesState* devices = states_.devices;
+    const auto pickers = [this](const auto& shut) {
+        if (peers_.devices) shut(*peers_.devices);
+    };
+    SetupState* setup = states_.setup;
+    reactions_.follow<GeneralState, bool>(
+        general, &GeneralState::sign_in_required_changed, &GeneralState::sign_in_required, [=, this](bool now) {
+            if (now) {
+                general->set_settings_visible(false);
+                if (peers_.account) peers_.account->close_sign_in_dialog();
+                general->set_service_picker_open(false);
+                pickers([](DevicesController& c) { c.close_pickers({Picker::Language, Picker::Device, Picker::VoiceList}); });
+                account->set_low_balance(false);
+                general->set_meeting_app_example_open(false);
+                setup->set_setup_popover_open(false);
+                account->set_api_key_input(QString());
+                if (peers_.account) peers_.account->load_sign_in_options();
+            } else if (!setup->hifi_guide_open()) {
+                emit window_keys_wanted();
+            }
+            if (setup->hifi_guide_open()) {
+                setup->set_hifi_guide_focus_token(saturating_increment(setup->hifi_guide_focus_token()));
+            }
+        });
+    reactions_.follow<GeneralState, bool>(general, &GeneralState::contact_page_visible_changed,
+                                          &GeneralState::contact_page_visible, [this](bool now) {
+                                              if (now) emit support_qr_wanted();
+                                          });
+    reactions_.follow<GeneralState, bool>(
+        general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible, [=](bool now) {
+            devices->set_monitor_volume_dragging(false);
+            pickers([](DevicesController& c) { c.close_route_menus(); });
+            general->set_ear_monitor_panel_open(false);
+            if (now) {
+                if (!account->low_balance()) account->set_key_dialog_venue(false);
+                devices->set_device_picker_venue(false);
+                account->set_service_picker_for_venue(false);
+                pickers([](DevicesController& c) { c.close_pickers({Picker::Language}); });
+            } else {
+                general->set_settings_active_row(-1);
+                pickers([](DevicesController& c) { c.close_pickers({Picker::VoiceList}); });
+                devices->set_list_overlay_tab_count(0);
+                general->set_voice_library_open(false);
+                general->set_pending_page_index(-1);
+            }
+        });
+    reactions_.follow<GeneralState, SettingsPage>(general, &GeneralState::settings_page_changed,
+                                                  &GeneralState::settings_page, [=](SettingsPage) {
+                                                      general->set_settings_active_row(-1);
+                                                      general->set_pending_page_index(-1);
+                                                      pickers([](DevicesController& c) {
+                                                          c.close_pickers({Picker::VoiceList});
+                                                      });
+                                                      devices->set_list_overlay_kind(VoiceContext::InSettings);
+                                                  });
 }
 
 void NavigationController::focus_window_keys() {

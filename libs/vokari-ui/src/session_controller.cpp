@@ -190,6 +190,47 @@ void SessionController::reconnect() {
 
 void SessionController::tell_mode_entered(SessionMode mode) { emit session_mode_entered(mode); }
 
+void SessionController::start_reacting() {
+    if (reacting_ || !bound()) return;
+    reacting_ = true;
+    SessionState* session = states_.session;
+    AccountState* account = states_.account;
+    GeneralState* general = states_.general;
+    DevicesState* devices = states_.devices;
+    const auto close_pickers = [this](std::initializer_list<Picker> shut) {
+        if (peers_.devices) peers_.devices->close_pickers(shut);
+    };
+    reactions_.follow<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in,
+                                          [=, this](bool now) {
+                                              session->set_start_blocked(false);
+                                              if (now) return;
+                                              general->set_region_picker_open(false);
+                                              cancel_audio_preparation();
+                                          });
+    reactions_.follow<AccountState, bool>(account, &AccountState::managed_service_changed,
+                                          &AccountState::managed_service,
+                                          [session](bool) { session->set_start_blocked(false); });
+    reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
+                                          [=, this](bool) {
+                                              // Each step reads the flag afresh: a step may have changed it.
+                                              if (session->session_active()) general->set_region_picker_open(false);
+                                              if (session->session_active() && devices->language_picker_slot_mode()) {
+                                                  close_pickers({Picker::Language});
+                                              }
+                                              if (!session->session_active()) emit session_ended();
+                                          });
+    reactions_.follow<SessionState, SessionMode>(
+        session, &SessionState::session_mode_changed, &SessionState::session_mode, [=, this](SessionMode mode) {
+            general->set_service_picker_open(false);
+            close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
+            session->set_start_blocked(false);
+            account->set_key_dialog_venue(false);
+            emit window_keys_wanted();
+            if (mode != SessionMode::Archive) tell_mode_entered(mode);
+            if (mode == SessionMode::Venue && account->signed_in() && peers_.account) peers_.account->refresh_profile();
+        });
+}
+
 void SessionController::choose_mode(SessionMode mode) {
     if (bound()) states_.session->set_session_mode(mode);
 }

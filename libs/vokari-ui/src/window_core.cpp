@@ -1,6 +1,5 @@
 #include "window_core.hpp"
 
-#include "vokari/ui/window_reactions.hpp"
 #include "vokari/ui/window_states.hpp"
 
 #include <QQmlEngine>
@@ -54,13 +53,8 @@ WindowCore::WindowCore(std::unique_ptr<QQmlEngine> engine, InterfaceWindow* wind
     : engine_(std::move(engine)), window_(window), states_(&window->states()) {}
 
 WindowCore::~WindowCore() {
-    reactions_.reset();
     delete window_;
     engine_.reset();
-}
-
-void WindowCore::adopt_reactions(std::unique_ptr<WindowReactions> reactions) {
-    reactions_ = std::move(reactions);
 }
 
 }  // namespace vokari::ui::detail

@@ -1,6 +1,6 @@
 #pragma once
-// The state behind the MainWindow handles: the QML engine, the window's root object and the
-// change reactions. UI thread only.
+// The state behind the MainWindow handles: the QML engine and the window's root object. UI thread
+// only.
 #include "vokari/ui/window_types.hpp"
 
 #include <QJSValue>
@@ -18,7 +18,6 @@ class QQuickWindow;
 namespace vokari::ui {
 
 class InterfaceWindow;
-class WindowReactions;
 class WindowStates;
 
 namespace detail {
@@ -113,15 +112,11 @@ public:
     QQuickWindow* window() const { return window_; }
     // The window's state objects, which the facade reads and writes through their typed members.
     WindowStates& states() const { return *states_; }
-    // The window's change reactions, made once its tree is complete; they end before the window.
-    void adopt_reactions(std::unique_ptr<WindowReactions> reactions);
-    WindowReactions* reactions() const { return reactions_.get(); }
 
 private:
     std::unique_ptr<QQmlEngine> engine_;
     QQuickWindow* window_;
     WindowStates* states_;
-    std::unique_ptr<WindowReactions> reactions_;
 };
 
 }  // namespace detail

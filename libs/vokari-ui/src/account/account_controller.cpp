@@ -205,4 +205,30 @@ void AccountController::download_update() { emit update_download_requested(); }
 
 void AccountController::refresh_profile() { emit profile_refresh_requested(); }
 
+void AccountController::start_reacting() {
+    if (reacting_ || !ready()) return;
+    reacting_ = true;
+    AccountState* account = account_;
+    GeneralState* general = general_;
+    reactions_.follow<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance,
+                                          [account](bool now) {
+                                              if (!now) return;
+                                              account->set_api_key_extra_input(QString());
+                                              account->set_api_key_input(QString());
+                                              account->set_key_dialog_workspace_text(account->workspace_id_text());
+                                          });
+    reactions_.follow<GeneralState, bool>(general, &GeneralState::service_picker_open_changed,
+                                          &GeneralState::service_picker_open, [this, account, general](bool now) {
+                                              if (now) {
+                                                  const ServiceProvider shown = account->service_picker_for_venue()
+                                                                                    ? general->venue_service_provider()
+                                                                                    : account->service_provider();
+                                                  account->set_service_picker_highlight(static_cast<int>(shown));
+                                                  emit service_picker_keys_wanted();
+                                              } else if (!general->settings_visible()) {
+                                                  emit window_keys_wanted();
+                                              }
+                                          });
+}
+
 }  // namespace vokari::ui

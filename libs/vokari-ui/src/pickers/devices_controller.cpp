@@ -124,6 +124,7 @@ void DevicesController::set_window(QObject* window) {
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,
             [window] { focus_keys(window, "device_picker_keys"); });
+    connect(this, &DevicesController::list_keys_wanted, window, [window] { focus_keys(window, "list_overlay_keys"); });
     emit window_changed();
 }
 
@@ -141,6 +142,72 @@ void DevicesController::show_picker(GeneralState& general, Picker picker, bool o
 void DevicesController::close_pickers(std::initializer_list<Picker> pickers) {
     if (!bound()) return;
     for (const Picker picker : pickers) show_picker(*groups_.general, picker, false);
+}
+
+void DevicesController::close_route_menus() {
+    if (!bound()) return;
+    QVariantList shut;
+    for (int i = 0; i < 8; ++i) shut.append(false);
+    groups_.devices->set_route_menu_open_flags(shut);
+}
+
+void DevicesController::start_reacting() {
+    if (reacting_ || !bound()) return;
+    reacting_ = true;
+    GeneralState* general = groups_.general;
+    DevicesState* devices = groups_.devices;
+    reactions_.follow<GeneralState, bool>(
+        general, &GeneralState::device_picker_open_changed, &GeneralState::device_picker_open, [=, this](bool now) {
+            if (now) {
+                devices->set_device_picker_highlight(devices->device_picker_selected_row());
+                emit device_keys_wanted();
+                return;
+            }
+            if (general->settings_visible()) return;
+            if (devices->device_picker_has_role() && devices->device_picker_role() != 0) return;
+            emit window_keys_wanted();
+        });
+    reactions_.follow<DevicesState, bool>(devices, &DevicesState::language_routes_open_changed,
+                                          &DevicesState::language_routes_open, [=, this](bool) {
+                                              close_route_menus();
+                                              if (devices->language_picker_slot_mode()) close_pickers({Picker::Language});
+                                          });
+    reactions_.follow<AccountState, ServiceProvider>(groups_.account, &AccountState::service_provider_changed,
+                                                     &AccountState::service_provider, [=, this](ServiceProvider) {
+                                                         close_pickers({Picker::VoiceList});
+                                                         general->set_voice_settings_error(QString());
+                                                     });
+    reactions_.follow<GeneralState, bool>(general, &GeneralState::language_picker_open_changed,
+                                          &GeneralState::language_picker_open, [this](bool now) {
+                                              if (now)
+                                                  sync_language_picker_selection();
+                                              else
+                                                  emit window_keys_wanted();
+                                          });
+    reactions_.follow<DevicesState, bool>(devices, &DevicesState::monitor_volume_dragging_changed,
+                                          &DevicesState::monitor_volume_dragging, [=, this](bool now) {
+                                              if (!now) keep_monitor_volume(devices->monitor_volume());
+                                          });
+    reactions_.follow<GeneralState, bool>(general, &GeneralState::ear_monitor_panel_open_changed,
+                                          &GeneralState::ear_monitor_panel_open, [=, this](bool now) {
+                                              if (!now) keep_monitor_volume(devices->monitor_volume());
+                                          });
+    reactions_.follow<GeneralState, bool>(
+        general, &GeneralState::list_overlay_open_changed, &GeneralState::list_overlay_open, [=, this](bool now) {
+            if (now) {
+                const int rows = int(devices->list_overlay_rows().size());
+                const int current = devices->list_overlay_selected();
+                devices->set_list_overlay_highlight(std::max(0, std::min(current, rows - 1)));
+                emit list_keys_wanted();
+                return;
+            }
+            if (general->settings_visible()) return;
+            if (static_cast<int>(devices->list_overlay_kind()) >= static_cast<int>(VoiceContext::HostedPanel)) {
+                general->set_voice_panel_focus_token(saturating_increment(general->voice_panel_focus_token()));
+            } else {
+                emit window_keys_wanted();
+            }
+        });
 }
 
 bool DevicesController::bound() {

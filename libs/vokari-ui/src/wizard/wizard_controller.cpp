@@ -50,6 +50,26 @@ bool WizardController::ready() {
     return setup_ && devices_ && general_ && session_;
 }
 
+void WizardController::start_reacting() {
+    if (reacting_ || !ready()) return;
+    reacting_ = true;
+    GeneralState* general = general_;
+    SetupState* setup = setup_;
+    reactions_.follow<GeneralState, bool>(general, &GeneralState::meeting_app_setup_available_changed,
+                                          &GeneralState::meeting_app_setup_available, [general, setup](bool now) {
+                                              if (now) return;
+                                              general->set_meeting_app_example_open(false);
+                                              setup->set_setup_popover_open(false);
+                                          });
+    reactions_.follow<GeneralState, bool>(general, &GeneralState::meeting_app_example_open_changed,
+                                          &GeneralState::meeting_app_example_open, [this, general](bool now) {
+                                              if (now && !general->meeting_app_setup_available()) {
+                                                  general->set_meeting_app_example_open(false);
+                                              }
+                                              if (!general->meeting_app_example_open()) emit window_keys_wanted();
+                                          });
+}
+
 void WizardController::next() {
     if (!ready()) return;
     const SetupStep step = setup_->onboarding_step();

@@ -5,6 +5,8 @@
 // states it depends on are written.
 #include "vokari/ui/window_types.hpp"
 
+#include "vokari/ui/deferred_reactions.hpp"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -113,6 +115,13 @@ public:
     void show_phone_refusal(const QString& text, PhoneLoginStep step = PhoneLoginStep::Refused);
     void clear_phone_message();
 
+    // From here on the controller follows the account's states with its reactions: a low balance
+    // starts the key dialog empty on the current workspace, and the service picker that opens
+    // highlights the service in use and takes the keyboard, one that closes hands it back. The
+    // states' values now are the ones they start from. Once.
+    void start_reacting();
+    DeferredReactions& reactions() { return reactions_; }
+
 signals:
     void window_changed();
     // Each request's handler in the application reads the account group as the controller left it.
@@ -124,6 +133,9 @@ signals:
     void google_bind_cancel_requested();
     void account_sync_requested();
     void profile_refresh_requested();
+    // The keyboard to the service picker's key scope, and back to the window's own keys.
+    void service_picker_keys_wanted();
+    void window_keys_wanted();
     void ui_language_requested(bool english);
     void google_bind_requested();
     void phone_bind_requested();
@@ -144,6 +156,8 @@ private:
     QPointer<QObject> window_;
     QPointer<AccountState> account_;
     QPointer<GeneralState> general_;
+    DeferredReactions reactions_;
+    bool reacting_ = false;
     // The condition the shown notice tells; empty for any other notice.
     std::string notice_condition_;
 };

@@ -6,6 +6,7 @@
 //
 // States are written before the request that follows them is signalled, so a handler reads the
 // window as the controller left it. A refused action is silent and leaves everything as it was.
+#include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
 #include <QObject>
@@ -137,9 +138,19 @@ public:
     // The speaker volume slider's value in percent, shown and handed on as a whole number.
     Q_INVOKABLE void set_speaker_volume(double slider_value);
 
+    // From here on the controller follows its pickers' states with its reactions: a picker that
+    // opens seeds its highlight and takes the keyboard, one that closes hands it back, a routes
+    // panel that changes closes its menus, a change of service shuts the voice list and its
+    // error, and the monitor volume is kept once the drag or the
+    // panel ends. The states' values now are the ones they start from. Once.
+    void start_reacting();
+    DeferredReactions& reactions() { return reactions_; }
+
     // The pickers closed where something else decides that they go: the window's Escape, its
     // reactions to a sign-out, a mode or a page, a start. Their openings are the actions above.
     void close_pickers(std::initializer_list<Picker> pickers);
+    // Every route's language menu shut.
+    void close_route_menus();
     // The settings pages' own language and source fields, handed on as chosen (the program
     // checks them): a route slot's language, a catalogue side's row, the pair of the plain list
     // (0 Chinese to English, 1 English to Chinese), the Hi-Fi Cable as the listen source.
@@ -203,6 +214,9 @@ signals:
     // The keyboard to the open picker's key scope.
     void language_keys_wanted();
     void device_keys_wanted();
+    void list_keys_wanted();
+    // The keyboard back to the window's own keys.
+    void window_keys_wanted();
 
 private:
     // The one place a picker's open state changes.
@@ -214,6 +228,8 @@ private:
 
     DevicesGroups groups_;
     QObject* window_ = nullptr;
+    DeferredReactions reactions_;
+    bool reacting_ = false;
     VenueOutputModel* venue_outputs_;
     LabelListModel* venue_target_languages_;
     LabelListModel* device_rows_;

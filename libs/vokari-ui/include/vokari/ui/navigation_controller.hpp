@@ -9,6 +9,7 @@
 // The window holds one, `navigation`, bound to it; the screens reach it through their window and
 // the program through MainWindow::navigation().
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 #include "vokari/ui/window_logic.hpp"
@@ -98,6 +99,14 @@ public:
     // being prepared, no venue live, no first-run wizard and no live captions on the screen.
     Q_INVOKABLE void offer_setup_tips();
 
+    // From here on the controller follows the settings window's states with its reactions: its
+    // opening and closing, and a change of page, shut what they leave without a purpose, and the
+    // contact page asks for its QR code as it shows; a sign-in that becomes required shuts the
+    // settings, dialogs and pickers it covers and asks for the sign-in's options. The states' values now are the ones they
+    // start from. Once.
+    void start_reacting();
+    DeferredReactions& reactions() { return reactions_; }
+
 signals:
     void window_changed();
     void tour_shown_changed();
@@ -108,6 +117,10 @@ signals:
     void setup_tips_finished();
     void account_sync_requested();
     void sign_in_options_requested();
+    // The contact page is shown: its support QR code is loaded again.
+    void support_qr_wanted();
+    // The keyboard back to the window's own keys.
+    void window_keys_wanted();
 
 private:
     bool bound();
@@ -122,6 +135,8 @@ private:
     bool tour_shown_ = false;
     bool escape_enabled_ = false;
     bool start_key_enabled_ = false;
+    DeferredReactions reactions_;
+    bool reacting_ = false;
 };
 
 }  // namespace vokari::ui

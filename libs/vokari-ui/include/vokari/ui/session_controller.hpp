@@ -10,6 +10,7 @@
 // window as the controller left it; a start the handler refuses at once puts back what the screen
 // showed.
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
@@ -137,6 +138,14 @@ public:
     // The window's reaction to a change of mode tells the program through session_mode_entered.
     void tell_mode_entered(SessionMode mode);
 
+    // From here on the controller follows the session's states with its reactions: a sign-in, a
+    // sign-out or a change of managed service lifts the start block (a sign-out also closes the
+    // node picker and cancels a preparation), a session that starts closes the node picker and a
+    // slot's language picker, one that ends is told, and a change of mode closes the pickers and
+    // dialogs it leaves behind, hands the keyboard back and tells the program. The states' values now are the ones they start from. Once.
+    void start_reacting();
+    DeferredReactions& reactions() { return reactions_; }
+
 signals:
     void window_changed();
     // The meeting's start, its states written first (active, connecting): the program's start
@@ -152,6 +161,10 @@ signals:
     // The workspace went to the meeting or the venue (the history is no session's mode): the
     // program ends what the mode left.
     void session_mode_entered(vokari::ui::SessionMode mode);
+    // A session that was active is no longer: the history finishes its open record.
+    void session_ended();
+    // The keyboard back to the window's own keys.
+    void window_keys_wanted();
 
 private:
     bool bound();
@@ -175,6 +188,8 @@ private:
     // The cause of the line on screen, while it is the one show_failure wrote.
     FailureCause failure_cause_ = FailureCause::Other;
     bool writing_failure_ = false;
+    DeferredReactions reactions_;
+    bool reacting_ = false;
 };
 
 }  // namespace vokari::ui

@@ -3,6 +3,8 @@
 // query, and the switches beside them (prepaid slot or postpaid name, the reference audio's
 // language, the retraining consent). The pages call it and write no voice state themselves; the
 // application reads the form when it is asked to train or query.
+#include "vokari/ui/deferred_reactions.hpp"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -11,6 +13,7 @@
 
 namespace vokari::ui {
 
+class GeneralState;
 class VoiceLibraryModel;
 class VoicesState;
 
@@ -71,6 +74,13 @@ public:
     Q_INVOKABLE void query_training_status();
     Q_INVOKABLE void confirm_postpaid_voice();
 
+    // From here on the controller follows the voice pages' open states in `general` with its
+    // reactions: the training form that opens is asked for, the library that closes ends a
+    // reading and is told, a reading that starts is asked for and one that ends closes the form
+    // and drops its audio. The states' values now are the ones they start from. Once.
+    void start_reacting(GeneralState& general);
+    DeferredReactions& reactions() { return reactions_; }
+
 signals:
     void window_changed();
     void saved_voice_use_requested(const QString& id, bool confirmed);
@@ -97,6 +107,8 @@ private:
     VoicesState* voices_ = nullptr;
     VoiceLibraryModel* library_rows_;
     QMetaObject::Connection library_followed_;
+    DeferredReactions reactions_;
+    bool reacting_ = false;
 };
 
 }  // namespace vokari::ui

@@ -3,6 +3,8 @@
 // Hi-Fi cable guide's steps, the cable install offer and the client update notice. The screens
 // call it and write no setup state themselves; each request signal fires after the states it
 // depends on are written.
+#include "vokari/ui/deferred_reactions.hpp"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -74,6 +76,13 @@ public:
     // runs or a start is being prepared.
     Q_INVOKABLE void start_cable_detection();
 
+    // From here on the controller follows the meeting app's setup states with its reactions: the
+    // example and the setup popover close once the setup is no longer offered, and the example
+    // that closes hands the keyboard back. The states' values now are the ones they start from.
+    // Once.
+    void start_reacting();
+    DeferredReactions& reactions() { return reactions_; }
+
 signals:
     void window_changed();
     // The wizard is done: "onboarding_complete" is stored and saved.
@@ -90,6 +99,8 @@ signals:
     void asio_bridge_download_requested();
     // The virtual cables are checked again.
     void cable_recheck_requested();
+    // The keyboard back to the window's own keys.
+    void window_keys_wanted();
 
 private:
     bool ready();
@@ -100,6 +111,8 @@ private:
     QPointer<GeneralState> general_;
     QPointer<SessionState> session_;
     QPointer<DevicesController> devices_controller_;
+    DeferredReactions reactions_;
+    bool reacting_ = false;
 };
 
 }  // namespace vokari::ui

@@ -1,5 +1,5 @@
-// The window's change reactions on the typed state objects, without a window: when they run, and
-// what each change closes, seeds, focuses and tells.
+// The controllers' reactions to the window's typed state objects, without a window: when they run,
+// and what each change closes, seeds, focuses and tells.
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/derived_states.hpp"
@@ -7,9 +7,14 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
-#include "vokari/ui/window_reactions.hpp"
+#include "vokari/ui/voices_controller.hpp"
+#include "vokari/ui/voices_state.hpp"
+#include "vokari/ui/wizard_controller.hpp"
+#include "vokari/ui/deferred_reactions.hpp"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -25,31 +30,11 @@ namespace reactions_test {
 
 using Calls = std::vector<std::string>;
 
-class RecordingPort final : public WindowReactionPort {
+// Every start may go ahead.
+class ReadyPort final : public WindowActionPort {
 public:
-    explicit RecordingPort(Calls& calls) : calls_(calls) {}
-
-    void focus(KeyScope scope) override {
-        calls_.push_back(scope == KeyScope::DevicePicker    ? "focus device picker"
-                         : scope == KeyScope::ServicePicker ? "focus service picker"
-                         : scope == KeyScope::ListOverlay   ? "focus list overlay"
-                                                            : "focus window");
-    }
-    void sync_language_picker_selection() override { calls_.push_back("sync_language_picker_selection"); }
-    void cancel_audio_preparation() override { calls_.push_back("cancel_audio_preparation"); }
-    void reload_support_qr() override { calls_.push_back("reload_support_qr"); }
-    void load_sign_in_options() override { calls_.push_back("load_sign_in_options"); }
-    void finish_archive_session() override { calls_.push_back("finish_archive_session"); }
-    void set_monitor_volume(int volume) override { calls_.push_back("set_monitor_volume " + std::to_string(volume)); }
-    void session_mode_changed(int mode) override { calls_.push_back("session_mode_changed " + std::to_string(mode)); }
-    void refresh_account_profile() override { calls_.push_back("refresh_account_profile"); }
-    void create_voice() override { calls_.push_back("create_voice"); }
-    void request_voice_query() override { calls_.push_back("request_voice_query"); }
-    void start_reference_reading() override { calls_.push_back("start_reference_reading"); }
-    void clear_reference_audio() override { calls_.push_back("clear_reference_audio"); }
-
-private:
-    Calls& calls_;
+    bool service_ready() const override { return true; }
+    bool live_routes_ready() const override { return true; }
 };
 
 // The state groups; the reactions are made after a case has arranged its start.
@@ -61,10 +46,20 @@ struct Groups {
     SetupState setup;
     DevicesState devices;
     HistoryState history;
-    // The pickers' and the sign-in's own controllers, which the reactions close them through.
+    // The controllers whose reactions follow the groups.
     DevicesController pickers{DevicesGroups{{&session, &account, &general, &setup, &devices}, &history}};
     AccountController sign_in{account, general};
-    std::unique_ptr<WindowReactions> reactions;
+    WizardController wizard{setup, devices, general, session};
+    NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices},
+                                    PeerControllers{&pickers, &sign_in}};
+    VoicesState voice_forms;
+    VoicesController voices{voice_forms};
+    ReadyPort ready;
+    SessionController sessions{WindowActionStates{&session, &account, &general, &setup, &devices}, ready,
+                               PeerControllers{&pickers, &sign_in}};
+    // Every controller's queue, as the window settles them.
+    std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),
+                                           &voices.reactions(), &wizard.reactions(), &navigation.reactions()};
     std::unique_ptr<DerivedStates> derived;
 
     // The derived states follow their inputs from here on, as on the window.
@@ -78,9 +73,52 @@ struct Groups {
     }
 
     void start_reacting() {
-        reactions = std::make_unique<WindowReactions>(WindowActionStates{&session, &account, &general, &setup, &devices},
-                                                      std::make_unique<RecordingPort>(calls),
-                                                      PeerControllers{&pickers, &sign_in});
+        QObject::connect(&sign_in, &AccountController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        QObject::connect(&sign_in, &AccountController::service_picker_keys_wanted,
+                         [this] { calls.push_back("focus service picker"); });
+        QObject::connect(&sign_in, &AccountController::sign_in_options_requested,
+                         [this] { calls.push_back("load_sign_in_options"); });
+        sign_in.start_reacting();
+        // The pickers' own reactions tell through their controller's signals.
+        QObject::connect(&pickers, &DevicesController::device_keys_wanted, [this] { calls.push_back("focus device picker"); });
+        QObject::connect(&pickers, &DevicesController::list_keys_wanted, [this] { calls.push_back("focus list overlay"); });
+        QObject::connect(&pickers, &DevicesController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        QObject::connect(&pickers, &DevicesController::monitor_volume_requested,
+                         [this](int volume) { calls.push_back("set_monitor_volume " + std::to_string(volume)); });
+        pickers.start_reacting();
+        QObject::connect(&sessions, &SessionController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        QObject::connect(&sessions, &SessionController::session_ended, [this] { calls.push_back("finish_archive_session"); });
+        QObject::connect(&sessions, &SessionController::session_mode_entered, [this](SessionMode mode) {
+            calls.push_back("session_mode_changed " + std::to_string(static_cast<int>(mode)));
+        });
+        QObject::connect(&sign_in, &AccountController::profile_refresh_requested,
+                         [this] { calls.push_back("refresh_account_profile"); });
+        sessions.start_reacting();
+        QObject::connect(&voices, &VoicesController::training_form_requested, [this] { calls.push_back("create_voice"); });
+        QObject::connect(&voices, &VoicesController::library_closed, [this] { calls.push_back("request_voice_query"); });
+        QObject::connect(&voices, &VoicesController::reference_reading_requested,
+                         [this] { calls.push_back("start_reference_reading"); });
+        QObject::connect(&voices, &VoicesController::reference_clear_requested,
+                         [this] { calls.push_back("clear_reference_audio"); });
+        voices.start_reacting(general);
+        QObject::connect(&wizard, &WizardController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        wizard.start_reacting();
+        QObject::connect(&navigation, &NavigationController::support_qr_wanted,
+                         [this] { calls.push_back("reload_support_qr"); });
+        QObject::connect(&navigation, &NavigationController::window_keys_wanted, [this] { calls.push_back("focus window"); });
+        navigation.start_reacting();
+    }
+
+    // As the window settles: each queue again while any waits.
+    void settle() {
+        for (int round = 0; round < 64 && waiting() > 0; ++round) {
+            for (DeferredReactions* queue : queues) queue->settle();
+        }
+    }
+    int waiting() const {
+        int n = 0;
+        for (const DeferredReactions* queue : queues) n += queue->waiting();
+        return n;
     }
 };
 
@@ -107,19 +145,24 @@ void expect_session(Groups& g, SessionPhase phase, const char* status, const cha
     EXPECT_EQ(g.session.session_error_text(), QString::fromUtf8(error));
 }
 
-TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
+TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
     const std::vector<Case> cases{
         {"signing out closes the region picker and cancels a preparation",
          [](Groups& g) {
              g.account.set_signed_in(true);
              g.general.set_region_picker_open(true);
              g.session.set_start_blocked(true);
+             g.session.set_audio_preparing(true);
+             g.session.set_start_pending(true);
          },
          [](Groups& g) { g.account.set_signed_in(false); },
-         {"cancel_audio_preparation"},
+         {},
          [](Groups& g) {
              EXPECT_FALSE(g.general.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
+             // The preparation is cancelled.
+             EXPECT_FALSE(g.session.audio_preparing());
+             EXPECT_FALSE(g.session.start_pending());
          }},
         {"signing in only lifts the start block",
          [](Groups& g) {
@@ -132,23 +175,6 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
              EXPECT_TRUE(g.general.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
          }},
-        {"the device picker opens on its current row",
-         [](Groups& g) {
-             // The current row of the list it opens on, the listen sources.
-             g.follow_inputs();
-             g.devices.set_listen_source_index(3);
-         },
-         [](Groups& g) { g.general.set_device_picker_open(true); },
-         {"focus device picker"},
-         [](Groups& g) { EXPECT_EQ(g.devices.device_picker_highlight(), 3); }},
-        {"a device picker closed over the settings leaves the keyboard there",
-         [](Groups& g) {
-             g.general.set_settings_visible(true);
-             g.general.set_device_picker_open(true);
-         },
-         [](Groups& g) { g.general.set_device_picker_open(false); },
-         {},
-         nullptr},
         {"the archive closes the pickers and tells nobody",
          [](Groups& g) {
              g.account.set_signed_in(true);
@@ -169,35 +195,6 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
          {"focus window", "session_mode_changed 2", "refresh_account_profile"},
          nullptr},
-        {"the list overlay's highlight stays inside its rows",
-         [](Groups& g) {
-             // Qwen's two voices, the one in use past their end.
-             g.follow_inputs();
-             g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
-             g.general.set_qwen_voice_options({QStringLiteral("a"), QStringLiteral("b")});
-             g.general.set_qwen_voice_index(5);
-         },
-         [](Groups& g) { g.general.set_list_overlay_open(true); },
-         {"focus list overlay"},
-         [](Groups& g) { EXPECT_EQ(g.devices.list_overlay_highlight(), 1); }},
-        {"a list overlay of a hosted panel gives the keyboard back to the panel",
-         [](Groups& g) {
-             g.devices.set_list_overlay_kind(VoiceContext::HostedPanel);
-             g.general.set_voice_panel_focus_token(4);
-             g.general.set_list_overlay_open(true);
-         },
-         [](Groups& g) { g.general.set_list_overlay_open(false); },
-         {},
-         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), 5); }},
-        {"the panel's focus token saturates",
-         [](Groups& g) {
-             g.devices.set_list_overlay_kind(VoiceContext::VenueVoices);
-             g.general.set_voice_panel_focus_token(std::numeric_limits<int>::max());
-             g.general.set_list_overlay_open(true);
-         },
-         [](Groups& g) { g.general.set_list_overlay_open(false); },
-         {},
-         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), std::numeric_limits<int>::max()); }},
         {"closing the settings closes the voice library, whose closing ends a reading",
          [](Groups& g) {
              g.general.set_settings_visible(true);
@@ -236,15 +233,48 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          close_notice,
          {},
          [](Groups& g) { expect_session(g, SessionPhase::Stopped, "已停止", "保存失败"); }},
-        {"the monitor volume is sent once the drag ends, as it stands then",
-         [](Groups& g) { g.devices.set_monitor_volume_dragging(true); },
+        {"the meeting app's setup withdrawn closes its example and popover, and the keyboard goes back",
          [](Groups& g) {
-             g.devices.set_monitor_volume(40);
-             g.devices.set_monitor_volume_dragging(false);
-             g.devices.set_monitor_volume(55);
+             // Offered on Windows, in a meeting.
+             g.follow_inputs();
+             g.general.set_windows_platform(true);
+             g.general.set_meeting_app_example_open(true);
+             g.setup.set_setup_popover_open(true);
          },
-         {"set_monitor_volume 55"},
+         [](Groups& g) { g.general.set_windows_platform(false); },
+         {"focus window"},
+         [](Groups& g) {
+             EXPECT_FALSE(g.general.meeting_app_example_open());
+             EXPECT_FALSE(g.setup.setup_popover_open());
+         }},
+        {"the meeting app's example does not open while its setup is not offered",
+         nullptr,
+         [](Groups& g) { g.general.set_meeting_app_example_open(true); },
+         // The opening that is undone, and then the closing it makes, each hand the keyboard back.
+         {"focus window", "focus window"},
+         [](Groups& g) { EXPECT_FALSE(g.general.meeting_app_example_open()); }},
+        {"the contact page reloads its QR code as it shows",
+         [](Groups& g) {
+             g.follow_inputs();
+             g.general.set_settings_page(SettingsPage::ContactPage);
+         },
+         [](Groups& g) { g.general.set_settings_visible(true); },
+         {"reload_support_qr"},
          nullptr},
+        {"a change of settings page shuts the voice list and forgets the active row",
+         [](Groups& g) {
+             g.general.set_settings_visible(true);
+             g.general.set_list_overlay_open(true);
+             g.general.set_settings_active_row(3);
+             g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+         },
+         [](Groups& g) { g.general.set_settings_page(SettingsPage::AccountPage); },
+         {},
+         [](Groups& g) {
+             EXPECT_FALSE(g.general.list_overlay_open());
+             EXPECT_EQ(g.general.settings_active_row(), -1);
+             EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettings);
+         }},
         {"a low balance starts the key dialog empty on the current workspace",
          [](Groups& g) {
              g.account.set_api_key_input(QStringLiteral("sk-typed"));
@@ -264,30 +294,30 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
         g.start_reacting();
         c.change(g);
         EXPECT_TRUE(g.calls.empty()) << "a reaction ran inside the write";
-        g.reactions->settle();
+        g.settle();
         EXPECT_EQ(g.calls, c.calls);
-        EXPECT_EQ(g.reactions->waiting(), 0);
+        EXPECT_EQ(g.waiting(), 0);
         if (c.check) c.check(g);
     }
 }
 
-TEST(WindowReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
+TEST(ControllerReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
     Groups g;
     g.start_reacting();
     g.session.set_session_active(true);
     g.session.set_session_active(false);
     g.general.set_voice_training_open(true);
     g.general.set_voice_training_open(false);
-    g.reactions->settle();
+    g.settle();
     EXPECT_EQ(g.calls, Calls{});
     // The next real change runs, once.
     g.general.set_voice_training_open(true);
-    g.reactions->settle();
-    g.reactions->settle();
+    g.settle();
+    g.settle();
     EXPECT_EQ(g.calls, Calls{"create_voice"});
 }
 
-TEST(WindowReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
+TEST(ControllerReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "reactions";
@@ -302,9 +332,15 @@ TEST(WindowReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(g.calls, Calls{"create_voice"});
     // Reactions that are gone leave their posted turns empty.
-    g.general.set_reference_reading_active(true);
-    g.reactions.reset();
+    auto gone = std::make_unique<DeferredReactions>();
+    int ran = 0;
+    gone->follow<GeneralState, bool>(&g.general, &GeneralState::region_picker_open_changed,
+                                     &GeneralState::region_picker_open, [&ran](bool) { ++ran; });
+    g.general.set_region_picker_open(true);
+    EXPECT_EQ(gone->waiting(), 1);
+    gone.reset();
     QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ran, 0);
     EXPECT_EQ(g.calls, Calls{"create_voice"});
 }
 
