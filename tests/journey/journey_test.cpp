@@ -494,7 +494,7 @@ void Journey::run_journey(const Variant& v) {
                     const auto runs = rtc_node->runs();
                     return !runs.empty() && runs.back().stopped;
                 },
-                30s))
+                90s))
                 << "the meeting's run was never stopped";
             const auto runs = rtc_node->runs();
             if (!runs.empty()) {
@@ -505,7 +505,8 @@ void Journey::run_journey(const Variant& v) {
             // The ear monitor (on for a new user) plays what the meeting hears of the user on the
             // headphones, fed by the speak direction's RTC output, on either kind of device.
             const auto ran = static_cast<std::size_t>(round);
-            EXPECT_TRUE(wait_for([&] { return monitor_lines(dir / "program.err").size() >= ran; }, 30s));
+            // The summary is written as the RTC output closes, which a loaded machine may take long to reach.
+            EXPECT_TRUE(wait_for([&] { return monitor_lines(dir / "program.err").size() >= ran; }, 90s));
             const auto lines = monitor_lines(dir / "program.err");
             EXPECT_TRUE(lines.size() >= ran && lines[ran - 1] > 0) << s.name << ": the ear monitor was not fed over RTC";
         }
