@@ -808,6 +808,37 @@ Item {
             compare(page().open_language_field, -1)
         }
 
+        // Escape closes the open language panel alone, however it was opened and whatever it lists;
+        // the settings window stays, and the next Escape closes it.
+        function test_escape_closes_only_the_open_language_panel_data() {
+            return [
+                { tag: "speak, pair, pointer", field: "SpeakLanguageField", side: 0, rows: 0, keys: false },
+                { tag: "listen, pair, pointer", field: "ListenLanguageField", side: 1, rows: 0, keys: false },
+                { tag: "speak, catalogue, Return", field: "SpeakLanguageField", side: 0, rows: 12, keys: true },
+                { tag: "listen, catalogue, pointer", field: "ListenLanguageField", side: 1, rows: 3, keys: false },
+            ]
+        }
+        function test_escape_closes_only_the_open_language_panel(data) {
+            if (data.rows > 0)
+                use_catalogue(catalogue(data.rows, -1), 0, 1)
+            const field = find(data.field)
+            if (data.keys) {
+                show(box_of(data.field))
+                field.focus_box()
+                keyClick(Qt.Key_Return)
+            } else {
+                open_field(data.field)
+            }
+            compare(page().open_language_field, data.side)
+            keyClick(Qt.Key_Escape)
+            compare(page().open_language_field, -1)
+            verify(!findChild(field, "dropdown_slot").active)
+            verify(win.general.settings_visible, "the settings window stays up")
+            verify(find("ServiceSettingsPage"))
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !win.general.settings_visible)
+        }
+
         function test_qwen_routes_replace_the_sentence() {
             const selections = spy("meeting_language_requested", win.devices_controller)
             win.write_for_test("slot_input_language_rows", ["中文", "English", "日本語"])

@@ -37,6 +37,17 @@ SettingsPageFrame {
 
     onQwen_routesChanged: open_language_field = -1
 
+    // Escape closes an open language panel and leaves the settings window up; the voice list,
+    // drawn over the page, goes first while it is open.
+    readonly property bool escape_held: open_language_field >= 0 && !(window && window.general.list_overlay_open)
+    Shortcut {
+        objectName: "language_panel_escape"
+        context: Qt.WindowShortcut
+        enabled: root.escape_held
+        sequences: ["Escape"]
+        onActivated: root.open_language_field = -1
+    }
+
     // Side 0 is the user's language, side 1 the others'. Without a catalogue a row is the pair:
     // the user's row 0 is Chinese, the others' row 0 means the user speaks English. The window
     // stores the direction and reports it; the page never shows a pair as chosen on its own.
