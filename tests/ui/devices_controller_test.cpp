@@ -20,6 +20,7 @@
 #include "in_place_rows.hpp"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -874,6 +875,58 @@ TEST(WavFileBrowserTest, TakingAnEntryShowsAFolderOrAnswersItsFile) {
         EXPECT_EQ(listed.count(), c.folder == top ? 0 : 1);
     }
     fs::remove_all(home);
+}
+
+// A dialog made later starts in the folder of the file last taken, as long as that folder is still
+// there; entering a folder or leaving without a file moves nothing; home is the last resort.
+TEST(WavFileBrowserTest, ALaterDialogStartsWhereTheLastFileWasTaken) {
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path() / ("vokari-wav-start-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    for (const char* folder : {"first", "second", "second/inner"}) fs::create_directories(top / folder);
+    std::ofstream(top / "first" / "a.wav") << "RIFF";
+    std::ofstream(top / "second" / "b.wav") << "RIFF";
+    const auto at = [&](const char* folder) { return QString::fromStdString(fs::canonical(top / folder).string()); };
+    const QString first = at("first"), second = at("second");
+    const QString home = QDir(QDir::homePath()).canonicalPath();
+    // Takes the row named `name` in a dialog showing `folder`.
+    const auto take = [](const QString& folder, const QString& name) {
+        WavFileBrowser browser;
+        EXPECT_TRUE(browser.open(folder));
+        for (int r = 0; r < browser.entries()->count(); ++r) {
+            if (browser.entries()->get(r).value("name").toString() == name) return browser.open_entry(r);
+        }
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return QString();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        QString starts_at;
+    } steps[] = {
+        {"a file taken", [&] { EXPECT_EQ(take(first, "a.wav"), first + "/a.wav"); }, first},
+        {"a folder entered elsewhere", [&] { EXPECT_EQ(take(second, "inner"), QString()); }, first},
+        {"a dialog left without a file", [&] { WavFileBrowser browser; browser.open(second); }, first},
+        {"a file taken in another folder", [&] { EXPECT_EQ(take(second, "b.wav"), second + "/b.wav"); }, second},
+        {"that folder gone", [&] { fs::remove_all(top / "second"); }, home},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        const WavFileBrowser later;
+        EXPECT_EQ(later.folder(), s.starts_at);
+    }
+    // A dialog whose own folder went away lists the last file's folder again, while it is there.
+    EXPECT_EQ(take(first, "a.wav"), first + "/a.wav");
+    WavFileBrowser browser;
+    fs::create_directories(top / "second" / "inner");
+    ASSERT_TRUE(browser.open(at("second/inner")));
+    fs::remove_all(top / "second");
+    browser.reload();
+    EXPECT_EQ(browser.folder(), first);
+    fs::remove_all(top);
+    browser.reload();
+    EXPECT_EQ(browser.folder(), home);
 }
 
 // A catalogue language as the window's devices state holds it: its names made from its code.
