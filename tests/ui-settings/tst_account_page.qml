@@ -696,6 +696,41 @@ Item {
             compare(repeater.itemAt(0).total_text, "3 Token")
         }
 
+        // A card keeps its details open only while its list stands: the list made anew, on the tab
+        // shown again or the settings window opened again, shows every card collapsed.
+        function test_an_open_card_closes_with_its_list_data() {
+            return [
+                { tag: "the account tab and back", away: () => win.write_for_test("settings_page", WindowEnums.AccountPage) },
+                { tag: "another page and back", away: () => win.write_for_test("settings_page", WindowEnums.ServicePage) },
+                { tag: "the settings window closed and opened", away: () => win.write_for_test("settings_visible", false),
+                  back: () => win.write_for_test("settings_visible", true) },
+            ]
+        }
+        function test_an_open_card_closes_with_its_list(data) {
+            win.write_for_test("settings_page", WindowEnums.ApiUsagePage)
+            history_seam.show_usage(win.history_controller, [scene.record(1), scene.record(2)])
+            let rows = record_rows(find("UsageRecordList"))
+            findChild(rows[1], "details_button").activate()
+            verify(rows[1].expanded)
+            data.away()
+            tryVerify(() => find("UsageRecordList") === null)
+            if (data.back)
+                data.back()
+            win.write_for_test("settings_page", WindowEnums.ApiUsagePage)
+            tryVerify(() => find("UsageRecordList") !== null)
+            rows = record_rows(find("UsageRecordList"))
+            compare(rows.length, 2)
+            for (const row of rows) {
+                compare(row.expanded, false)
+                compare(row.height, 88)
+                compare(findChild(row, "details_button").text, "Token 明细")
+            }
+            // One click opens it again.
+            mouseClick(findChild(rows[1], "details_button"))
+            verify(rows[1].expanded)
+            compare(findChild(rows[1], "details_button").text, "收起明细")
+        }
+
         function test_usage_view_texts_follow_the_language() {
             win.write_for_test("settings_page", 4)
             compare(findChild(find("UsageHeading"), "title").text, "自带 API · Token 用量")
