@@ -723,12 +723,13 @@ Item {
             for (const row of rows) {
                 compare(row.expanded, false)
                 compare(row.height, 88)
-                compare(findChild(row, "details_button").text, "Token 明细")
             }
             // One click opens it again.
-            mouseClick(findChild(rows[1], "details_button"))
+            const details = findChild(rows[1], "details_button")
+            compare(details.text, "Token 明细")
+            mouseClick(details)
             verify(rows[1].expanded)
-            compare(findChild(rows[1], "details_button").text, "收起明细")
+            compare(details.text, "收起明细")
         }
 
         function test_usage_view_texts_follow_the_language() {

@@ -832,7 +832,7 @@ Item {
             compare(page().open_language_field, data.side)
             keyClick(Qt.Key_Escape)
             compare(page().open_language_field, -1)
-            verify(!findChild(field, "dropdown_slot").active)
+            compare(field.height, field.closed_height)
             verify(win.general.settings_visible, "the settings window stays up")
             verify(find("ServiceSettingsPage"))
             keyClick(Qt.Key_Escape)
