@@ -13,7 +13,7 @@ Item {
     // A page asks for the keyboard focus to go back to the window's close button.
     signal refocus_requested()
 
-    readonly property int page: window ? window.general.settings_page : -1
+    readonly property int page: window ? window.settings.settings_page : -1
 
     Loader {
         objectName: "service_page_slot"
