@@ -489,8 +489,8 @@ Item {
             const page_before = page()
             const synced = spy("account_sync_requested", win.account_controller)
             find("UsageLinkCard").activate()
-            compare(win.general.settings_page, 4)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_page, 4)
+            compare(win.settings.settings_visible, true)
             compare(synced.count, 1)
             verify(page() === page_before)
             compare(find("UsageHeading") !== null, true)
@@ -498,16 +498,16 @@ Item {
             win.write_for_test("settings_page", 3)
             win.write_for_test("signed_in", false)
             page().open_usage_view()
-            compare(win.general.settings_page, 4)
+            compare(win.settings.settings_page, 4)
             compare(synced.count, 1)
         }
 
         function test_configure_leaves_the_page() {
             win.write_for_test("managed_service", false)
             find("ServicesKeysLinkCard").activate()
-            compare(win.general.settings_page, 0)
+            compare(win.settings.settings_page, 0)
             compare(page(), null)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
         }
 
         function test_sign_in_opens_the_panel_on_its_first_step() {

@@ -377,7 +377,7 @@ Item {
             } else {
                 mouseClick(win.contentItem, data.at[0], data.at[1])
             }
-            compare(win.general.settings_visible, !data.closes)
+            compare(win.settings.settings_visible, !data.closes)
             compare(find("QwenWorkspaceSettingRow"), null)
             compare(saves.count, 6)
             compare(saves.signalArguments[5][0], "ws-new")
@@ -555,7 +555,7 @@ Item {
             const box = findChild(field, "DeviceChoiceButton")
             compare(box.Accessible.role, Accessible.ComboBox)
             mouseClick(show(box))
-            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_open, true)
             compare(win.devices.list_overlay_kind, WindowEnums.InSettings)
             // The list drops from the field.
             tryVerify(() => find("ListOverlay") !== null)
@@ -568,13 +568,13 @@ Item {
             // The focus is back in the field once the list closes; Up opens it again.
             tryVerify(() => field.choice_focused)
             keyClick(Qt.Key_Up)
-            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_open, true)
             win.write_for_test("list_overlay_open", false)
             win.write_for_test("session_active", true)
             wait(0)
             field.focus_field()
             keyClick(Qt.Key_Space)
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
             compare(findChild(box, "choice_value").color, Qt.color("#6B6B6B"))
         }
 
@@ -597,7 +597,7 @@ Item {
             compare(calls.count, 1)
             for (let i = 0; i < data.args.length; ++i)
                 compare(calls.signalArguments[0][i], data.args[i])
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
         }
 
         function test_shift_tab_in_the_voice_field_data() {
@@ -833,10 +833,10 @@ Item {
             keyClick(Qt.Key_Escape)
             compare(page().open_language_field, -1)
             compare(field.height, field.closed_height)
-            verify(win.general.settings_visible, "the settings window stays up")
+            verify(win.settings.settings_visible, "the settings window stays up")
             verify(find("ServiceSettingsPage"))
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !win.general.settings_visible)
+            tryVerify(() => !win.settings.settings_visible)
         }
 
         function test_qwen_routes_replace_the_sentence() {

@@ -22,7 +22,7 @@ ModalPopup {
     scrim_shown: false
     initial_focus: first_anchor
 
-    readonly property int page: window ? window.general.settings_page : -1
+    readonly property int page: window ? window.settings.settings_page : -1
     readonly property real window_width: window ? width : 0
     readonly property real window_height: window ? height : 0
     readonly property real panel_width: SettingsLogic.panel_width(window_width)
