@@ -4,9 +4,13 @@
 #include "venue/venue_rtc.hpp"
 #include "vokari/account/managed_route.hpp"
 #include "vokari/engine/meeting_transport.hpp"
+#include "vokari/engine/session_error.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+
+#include <algorithm>
+#include <thread>
 
 namespace vokari::account {
 namespace {
@@ -53,14 +57,71 @@ TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdm
     EXPECT_EQ(again.error().code, ErrorCode::SessionStopped);
 }
 
+// The engine's failures reach the service as its client events: failed starts in the furthest
+// phase reached, a failed translation once its direction was ready, each with the code and reason
+// derived from the failure; a cancelled start tells nothing and leaves its direction's event free.
 TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
+    using providers::ProviderError;
     auto admission = account.new_start_admission("meeting", "managed");
     ASSERT_TRUE(admission);
     auto* events = dynamic_cast<EngineClientEvents*>((*admission)->client_events.get());
     ASSERT_NE(events, nullptr);
-    events->record("session_error", "runtime", "network", std::string_view("PROVIDER_CONNECTION_TIMEOUT"), engine::kListen);
+    events->record(engine::ClientEventKind::TranslationReady, engine::ClientEventPhase::Runtime, std::nullopt,
+                   ErrorCode::None, engine::kSpeak);
+    EXPECT_TRUE(events->has_recorded(engine::ClientEventKind::TranslationReady, engine::kSpeak));
+    EXPECT_FALSE(events->has_recorded(engine::ClientEventKind::TranslationReady, engine::kListen));
+    events->events().advance_phase(ClientEventPhase::Creation);
+    EXPECT_EQ(events->furthest_phase(), engine::ClientEventPhase::Creation);
+
+    struct Case {
+        ProviderError failure;
+        std::optional<engine::Direction> direction;
+    };
+    const Case failures[] = {
+        {providers::passed_failure(ProviderError::message("RTC_SERVER_STOPPED: bye")), engine::kSpeak},
+        {providers::passed_failure(ProviderError::text_error("RTC_START_CANCELLED")), engine::kListen},
+        {ProviderError::network("provider connection timed out").coded(ErrorCode::ProviderConnectionTimeout), engine::kListen},
+        {ProviderError::network("socket read failed"), std::nullopt},
+    };
+    for (const auto& f : failures) engine::report_session_error(events, f.failure, f.direction);
     EXPECT_TRUE(events->events().has_recorded(ClientEventKind::StartFailed, 1));
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 1));
+
+    // What the service received, by kind and direction: the start's request, the speak
+    // direction's readiness and the three failures.
+    using Json = nlohmann::ordered_json;
+    std::vector<Json> received;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received.size() < 5 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        received.clear();
+        for (const auto& r : sg.requests_to("/v1/client-events")) {
+            const Json body = Json::parse(r.body);
+            for (const auto& e : body["events"]) received.push_back(e);
+        }
+    }
+    struct Expected {
+        const char* kind;
+        const char* phase;
+        Json reason, code, direction;
+    };
+    const Expected expected[] = {
+        {"start_requested", "admission", nullptr, nullptr, nullptr},
+        {"translation_ready", "runtime", nullptr, nullptr, "speak"},
+        {"translation_failed", "runtime", "peer_closed", "RTC_SERVER_STOPPED", "speak"},
+        {"start_failed", "creation", "timeout", "PROVIDER_CONNECTION_TIMEOUT", "listen"},
+        {"start_failed", "creation", "network", nullptr, nullptr},
+    };
+    ASSERT_EQ(received.size(), std::size(expected));
+    for (const auto& e : expected) {
+        const auto found = std::find_if(received.begin(), received.end(), [&](const Json& j) {
+            return j["kind"] == e.kind && j["direction"] == e.direction;
+        });
+        ASSERT_NE(found, received.end()) << e.kind;
+        EXPECT_EQ((*found)["phase"], e.phase) << e.kind;
+        EXPECT_EQ((*found)["reason"], e.reason) << e.kind;
+        EXPECT_EQ((*found)["code"], e.code) << e.kind;
+    }
     EXPECT_EQ(account.new_start_admission("meeting", "other").error(),
               Error(ErrorCode::TranslationModeInvalid, "翻译模式无效"));
     EXPECT_EQ(*account.provider_proxy_url("qwen"), "wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime");

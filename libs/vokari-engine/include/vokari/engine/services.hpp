@@ -38,13 +38,52 @@ struct AccountIdentity {
     bool operator==(const AccountIdentity&) const = default;
 };
 
-// The client events of one start attempt.
+// The client events' vocabulary; the numbers are the values the service stores.
+enum class ClientEventKind : std::uint8_t {
+    StartRequested = 0,
+    TaskCreated = 1,
+    TranslationReady = 2,
+    ConnectionInterrupted = 3,
+    ConnectionRecovered = 4,
+    StartFailed = 5,
+    TranslationFailed = 6,
+    UnexpectedDisconnect = 7,
+    Stopped = 8,
+};
+enum class ClientEventPhase : std::uint8_t {
+    Admission = 0,
+    NodeSelection = 1,
+    Creation = 2,
+    Control = 3,
+    Media = 4,
+    Runtime = 5,
+    Stop = 6,
+};
+enum class ClientEventReason : std::uint8_t {
+    Timeout = 0,
+    Network = 1,
+    PeerClosed = 2,
+    Authentication = 3,
+    Permission = 4,
+    Provider = 5,
+    RtcSdk = 6,
+    Device = 7,
+    Buffer = 8,
+    Protocol = 9,
+    UserStop = 10,
+    Unknown = 11,
+};
+
+// The client events of one start attempt. An event said of no direction (a venue's) has none.
 class ClientEvents {
 public:
     virtual ~ClientEvents() = default;
-    // Once per kind and direction.
-    virtual void record(std::string_view kind, std::string_view phase, std::string_view reason,
-                        std::optional<std::string_view> code, Direction direction) = 0;
+    // Once per kind and direction; no reason and ErrorCode::None where the event has none.
+    virtual void record(ClientEventKind kind, ClientEventPhase phase, std::optional<ClientEventReason> reason,
+                        ErrorCode code, std::optional<Direction> direction) = 0;
+    virtual bool has_recorded(ClientEventKind kind, std::optional<Direction> direction) const = 0;
+    // The furthest phase the attempt has reached; none before the first.
+    virtual std::optional<ClientEventPhase> furthest_phase() const = 0;
     virtual void set_route(std::optional<std::string> target_node, std::string route, bool flag) = 0;
     // The moment the user started.
     virtual Clock::time_point start_instant() const = 0;
@@ -54,26 +93,31 @@ public:
 class RecordingClientEvents final : public ClientEvents {
 public:
     struct Event {
-        std::string kind;
-        std::string phase;
-        std::string reason;
-        std::optional<std::string> code;
-        Direction direction = kSpeak;
+        ClientEventKind kind = ClientEventKind::StartRequested;
+        ClientEventPhase phase = ClientEventPhase::Admission;
+        std::optional<ClientEventReason> reason;
+        ErrorCode code = ErrorCode::None;
+        std::optional<Direction> direction;
         bool operator==(const Event&) const = default;
     };
     explicit RecordingClientEvents(Clock::time_point start = Clock::now()) : start_(start) {}
 
-    void record(std::string_view kind, std::string_view phase, std::string_view reason,
-                std::optional<std::string_view> code, Direction direction) override;
+    void record(ClientEventKind kind, ClientEventPhase phase, std::optional<ClientEventReason> reason, ErrorCode code,
+                std::optional<Direction> direction) override;
+    bool has_recorded(ClientEventKind kind, std::optional<Direction> direction) const override;
+    std::optional<ClientEventPhase> furthest_phase() const override;
     void set_route(std::optional<std::string> target_node, std::string route, bool flag) override;
     Clock::time_point start_instant() const override { return start_; }
 
+    // What a start's steps would have reached; the attempt keeps the furthest.
+    void advance_phase(ClientEventPhase phase);
     std::vector<Event> events() const;
     std::optional<std::string> route() const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<Event> events_;
+    std::optional<ClientEventPhase> furthest_;
     std::optional<std::string> route_;
     Clock::time_point start_;
 };
