@@ -20,7 +20,23 @@ using testing::run;
 
 class ManagedAccountTest : public testing::TwoRegions {
 protected:
+    using Json = nlohmann::ordered_json;
     void TearDown() override { end_uploader(client); }
+    // The events the service has received, once `count` have come (or all there are after 20 s,
+    // a bound no healthy run comes near).
+    std::vector<Json> received_events(std::size_t count) const {
+        std::vector<Json> received;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (received.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            received.clear();
+            for (const auto& r : sg.requests_to("/v1/client-events")) {
+                const Json body = Json::parse(r.body);
+                for (const auto& e : body["events"]) received.push_back(e);
+            }
+        }
+        return received;
+    }
     AccountClient client = signed_in_client();
     ManagedAccount account{client};
 };
@@ -89,17 +105,7 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
 
     // What the service received, by kind and direction: the start's request, the speak
     // direction's readiness and the three failures.
-    using Json = nlohmann::ordered_json;
-    std::vector<Json> received;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (received.size() < 5 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        received.clear();
-        for (const auto& r : sg.requests_to("/v1/client-events")) {
-            const Json body = Json::parse(r.body);
-            for (const auto& e : body["events"]) received.push_back(e);
-        }
-    }
+    const std::vector<Json> received = received_events(5);
     struct Expected {
         const char* kind;
         const char* phase;
@@ -125,6 +131,53 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
     EXPECT_EQ(account.new_start_admission("meeting", "other").error(),
               Error(ErrorCode::TranslationModeInvalid, "翻译模式无效"));
     EXPECT_EQ(*account.provider_proxy_url("qwen"), "wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime");
+}
+
+// Every kind, phase and reason of the engine's vocabulary reaches the service under its own name.
+TEST_F(ManagedAccountTest, TheEnginesVocabularyReachesTheServiceByItsNames) {
+    using K = engine::ClientEventKind;
+    using P = engine::ClientEventPhase;
+    using R = engine::ClientEventReason;
+    struct Case {
+        K kind;
+        P phase;
+        std::optional<R> reason;
+        engine::Direction direction;
+        const char* names[3];  // kind, phase, reason (none: null)
+    };
+    const Case cases[] = {
+        {K::StartRequested, P::Admission, R::Timeout, engine::kSpeak, {"start_requested", "admission", "timeout"}},
+        {K::TaskCreated, P::NodeSelection, R::Network, engine::kSpeak, {"task_created", "node_selection", "network"}},
+        {K::TranslationReady, P::Creation, R::PeerClosed, engine::kSpeak, {"translation_ready", "creation", "peer_closed"}},
+        {K::ConnectionInterrupted, P::Control, R::Authentication, engine::kSpeak,
+         {"connection_interrupted", "control", "authentication"}},
+        {K::ConnectionRecovered, P::Media, R::Permission, engine::kSpeak, {"connection_recovered", "media", "permission"}},
+        {K::StartFailed, P::Runtime, R::Provider, engine::kSpeak, {"start_failed", "runtime", "provider"}},
+        {K::TranslationFailed, P::Stop, R::RtcSdk, engine::kSpeak, {"translation_failed", "stop", "rtc_sdk"}},
+        {K::UnexpectedDisconnect, P::Runtime, R::Device, engine::kSpeak, {"unexpected_disconnect", "runtime", "device"}},
+        {K::Stopped, P::Stop, std::nullopt, engine::kSpeak, {"stopped", "stop", nullptr}},
+        {K::StartFailed, P::Admission, R::Buffer, engine::kListen, {"start_failed", "admission", "buffer"}},
+        {K::TranslationFailed, P::Media, R::Protocol, engine::kListen, {"translation_failed", "media", "protocol"}},
+        {K::UnexpectedDisconnect, P::Runtime, R::UserStop, engine::kListen, {"unexpected_disconnect", "runtime", "user_stop"}},
+        {K::Stopped, P::Stop, R::Unknown, engine::kListen, {"stopped", "stop", "unknown"}},
+    };
+    auto admission = account.new_start_admission("meeting", "managed");
+    ASSERT_TRUE(admission);
+    auto& events = *(*admission)->client_events;
+    for (const auto& c : cases) events.record(c.kind, c.phase, c.reason, ErrorCode::RtcJoin, c.direction);
+
+    const std::vector<Json> received = received_events(std::size(cases) + 1);
+    ASSERT_EQ(received.size(), std::size(cases) + 1) << "the start's own request, then each case";
+    for (const auto& c : cases) {
+        const char* direction = c.direction == engine::kSpeak ? "speak" : "listen";
+        const auto found = std::find_if(received.begin(), received.end(), [&](const Json& j) {
+            return j["kind"] == c.names[0] && j["direction"] == direction;
+        });
+        ASSERT_NE(found, received.end()) << c.names[0] << " " << direction;
+        EXPECT_EQ((*found)["phase"], c.names[1]) << c.names[0] << " " << direction;
+        EXPECT_EQ((*found)["reason"], c.names[2] ? Json(c.names[2]) : Json(nullptr)) << c.names[0] << " " << direction;
+        EXPECT_EQ((*found)["code"], "RTC_JOIN") << c.names[0] << " " << direction;
+    }
 }
 
 // A venue run on the product's service goes where a meeting's relay start goes: the relay of the

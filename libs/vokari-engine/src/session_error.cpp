@@ -62,7 +62,8 @@ constexpr ReasonRow kReasons[] = {
 };
 
 std::optional<ClientEventReason> reason_of(ErrorCode code) {
-    const auto* row = std::find_if(std::begin(kReasons), std::end(kReasons), [&](const ReasonRow& r) { return r.code == code; });
+    const auto* row =
+        std::find_if(std::begin(kReasons), std::end(kReasons), [&](const ReasonRow& r) { return r.code == code; });
     if (row == std::end(kReasons)) return std::nullopt;
     return row->reason;
 }
@@ -107,7 +108,9 @@ std::optional<SessionErrorReport> session_error_report(const ProviderError& erro
         return SessionErrorReport{code, R::Timeout};
     }
     // A connection that failed otherwise, or a text that names no code, is network trouble.
-    if (error.kind == K::Timeout || (error.kind == K::Text && code == C::None)) return SessionErrorReport{C::None, R::Network};
+    if (error.kind == K::Timeout || (error.kind == K::Text && code == C::None)) {
+        return SessionErrorReport{C::None, R::Network};
+    }
     if (const auto reason = reason_of(code)) return SessionErrorReport{code, *reason};
     // The service-node list's failures: a reason of their own, no code the reports name.
     if (code == C::NodeDiscoveryTimeout) return SessionErrorReport{C::None, R::Timeout};
@@ -120,7 +123,8 @@ void report_session_error(ClientEvents* events, const ProviderError& error, std:
     const auto report = session_error_report(error);
     if (!report) return;
     if (events->has_recorded(ClientEventKind::TranslationReady, direction)) {
-        events->record(ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, report->reason, report->code, direction);
+        events->record(ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, report->reason, report->code,
+                       direction);
         return;
     }
     const ClientEventPhase reached = events->furthest_phase().value_or(ClientEventPhase::Admission);

@@ -38,40 +38,14 @@ struct AccountIdentity {
     bool operator==(const AccountIdentity&) const = default;
 };
 
-// The client events' vocabulary; the numbers are the values the service stores.
+// The client events' vocabulary, in the order of the numbers the service stores (0, 1, ...).
 enum class ClientEventKind : std::uint8_t {
-    StartRequested = 0,
-    TaskCreated = 1,
-    TranslationReady = 2,
-    ConnectionInterrupted = 3,
-    ConnectionRecovered = 4,
-    StartFailed = 5,
-    TranslationFailed = 6,
-    UnexpectedDisconnect = 7,
-    Stopped = 8,
+    StartRequested, TaskCreated, TranslationReady, ConnectionInterrupted, ConnectionRecovered,
+    StartFailed, TranslationFailed, UnexpectedDisconnect, Stopped,
 };
-enum class ClientEventPhase : std::uint8_t {
-    Admission = 0,
-    NodeSelection = 1,
-    Creation = 2,
-    Control = 3,
-    Media = 4,
-    Runtime = 5,
-    Stop = 6,
-};
+enum class ClientEventPhase : std::uint8_t { Admission, NodeSelection, Creation, Control, Media, Runtime, Stop };
 enum class ClientEventReason : std::uint8_t {
-    Timeout = 0,
-    Network = 1,
-    PeerClosed = 2,
-    Authentication = 3,
-    Permission = 4,
-    Provider = 5,
-    RtcSdk = 6,
-    Device = 7,
-    Buffer = 8,
-    Protocol = 9,
-    UserStop = 10,
-    Unknown = 11,
+    Timeout, Network, PeerClosed, Authentication, Permission, Provider, RtcSdk, Device, Buffer, Protocol, UserStop, Unknown,
 };
 
 // The client events of one start attempt. An event said of no direction (a venue's) has none.
