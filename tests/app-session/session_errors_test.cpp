@@ -244,6 +244,17 @@ TEST(SessionErrorReport, CodesAndReasons) {
     for (const auto& c : cases) {
         EXPECT_EQ(classify_session_error(vokari::providers::passed_failure(c.error)), c.expected) << c.error.to_string();
     }
+    // The decision reads the code alone: words that were never read where they entered decide
+    // nothing, not even a stop's.
+    const std::pair<ProviderError, SessionErrorReport> unread[] = {
+        {ProviderError::message("翻译已停止"), report(std::nullopt, R::Protocol)},
+        {ProviderError::message("本场翻译已停止，请重试"), report(std::nullopt, R::Protocol)},
+        {ProviderError::message("RTC_START_CANCELLED"), report(std::nullopt, R::Protocol)},
+        {ProviderError::message("RTC_JOIN: failed"), report(std::nullopt, R::Protocol)},
+        // a stop is known by its words only as a whole
+        {vokari::providers::passed_failure(ProviderError::message("翻译已停止。")), report(std::nullopt, R::Protocol)},
+    };
+    for (const auto& [error, expected] : unread) EXPECT_EQ(classify_session_error(error), expected) << error.to_string();
 }
 
 // Each kind of failure is told by its code alone: the code picks the text in both languages and

@@ -119,15 +119,13 @@ const FailureRow* failure_row(ErrorCode code) {
 // others count as protocol failures, their code left out.
 bool reported_by_code(const FailureRow* row) { return row && row->reason != Reason::Protocol; }
 
-// How the stop paths and older records spell codes that have a name now.
+// How older records spell codes that have a name now.
 struct Spelling {
     std::string_view text;
     ErrorCode code;
 };
 constexpr Spelling kOlderSpellings[] = {
     {"会场音频采集已中断", C::VenueCaptureInterrupted},
-    {"翻译已停止", C::SessionStopped},
-    {"本场翻译已停止，请重试", C::SessionStopped},
     {"selected venue speaker is unavailable", C::VenueSpeakerUnavailable},
     // start failures stored before the account's failures led with their codes
     {"客户端版本与 Vokari 服务不兼容，请更新客户端", C::ServiceUpdateRequired},
@@ -181,10 +179,9 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
             return SessionErrorReport{std::nullopt, Reason::Network};
         case K::Message: break;
     }
-    // The code it was raised with, or read where its text entered (providers::passed_failure);
-    // the stops' words that have no code of their own are known by their spelling.
-    const std::string_view name = error.text;
-    const ErrorCode code = error.code != C::None ? error.code : code_named(name);
+    // The code it was raised with, or read once where its text entered (providers::passed_failure,
+    // which also knows a stop by the words it came in before it had its code): never its words.
+    const ErrorCode code = error.code;
     if (code == C::StartCancelled || code == C::SessionStopped) return std::nullopt;
     if (const FailureRow* row = failure_row(code); reported_by_code(row)) {
         return SessionErrorReport{std::string(error_code_name(code)), row->reason};

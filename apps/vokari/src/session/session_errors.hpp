@@ -31,8 +31,9 @@ struct SessionErrorReport {
     bool operator==(const SessionErrorReport&) const = default;
 };
 
-// The code and reason of a session error; nothing for the stops that are no failure
-// ("RTC_START_CANCELLED", "翻译已停止", "本场翻译已停止，请重试").
+// The code and reason of a session error, by the code it carries (raised with it, or read where
+// its text entered: providers::passed_failure); nothing for the stops that are no failure
+// (StartCancelled, SessionStopped).
 std::optional<SessionErrorReport> classify_session_error(const providers::ProviderError& error);
 
 // The user text of a failure message: secrets redacted, the direction prefix ("我说：" or

@@ -122,8 +122,9 @@ std::optional<std::string> session_error_code(const ProviderError& error);
 // A failure another part passed on as a text alone, a code's name leading it ("RTC_JOIN_TIMEOUT",
 // "RTC_JOIN_TIMEOUT: slow"), as the managed meeting's runs and the account's refusals are: its
 // code is read here, once, where it enters, and only the code decides after. A plain message takes
-// any code's name; a text error only a code the reports name, as its whole text. A failure that
-// already has a code, or is no message or text, is returned as it is.
+// any code's name, and a session's stop in the words it came in before it had its code; a text
+// error only a code the reports name, as its whole text. A failure that already has a code, or is
+// no message or text, is returned as it is.
 ProviderError passed_failure(ProviderError error);
 
 template <class T>
