@@ -69,6 +69,7 @@ void SessionController::set_window(QObject* window) {
     window_ = window;
     if (states_.session) disconnect(states_.session, nullptr, this, nullptr);
     if (states_.general) disconnect(states_.general, nullptr, this, nullptr);
+    if (states_.account) disconnect(states_.account, nullptr, this, nullptr);
     states_ = {};
     owned_port_.reset();
     port_ = nullptr;
@@ -100,6 +101,40 @@ void SessionController::follow_states() {
     connect(states_.general, &GeneralState::venue_live_changed, this, [this, note_day] {
         if (states_.general->venue_live()) note_day();
     });
+    // The session button follows every state it is made from.
+    for (auto changed : {&SessionState::session_mode_changed, &SessionState::live_connecting_changed,
+                         &SessionState::live_routes_ready_changed, &SessionState::service_ready_changed}) {
+        connect(states_.session, changed, this, &SessionController::update_session_button);
+    }
+    for (auto changed : {&GeneralState::session_busy_changed, &GeneralState::current_connection_failed_changed,
+                         &GeneralState::venue_key_ready_changed, &GeneralState::venue_own_key_start_ready_changed,
+                         &GeneralState::english_ui_changed}) {
+        connect(states_.general, changed, this, &SessionController::update_session_button);
+    }
+    for (auto changed : {&AccountState::signed_in_changed, &AccountState::managed_service_changed}) {
+        connect(states_.account, changed, this, &SessionController::update_session_button);
+    }
+    update_session_button();
+}
+
+void SessionController::update_session_button() {
+    const SessionState& session = *states_.session;
+    const GeneralState& general = *states_.general;
+    const AccountState& account = *states_.account;
+    const console_logic::SessionState now{general.session_busy(),
+                                          session.live_connecting(),
+                                          general.current_connection_failed(),
+                                          session.live_routes_ready(),
+                                          session.service_ready(),
+                                          session.session_mode() == SessionMode::Venue,
+                                          account.signed_in(),
+                                          account.managed_service(),
+                                          general.venue_key_ready(),
+                                          general.venue_own_key_start_ready()};
+    const SessionButton button = console_logic::session_button(now, general.english_ui());
+    if (button == session_button_) return;
+    session_button_ = button;
+    emit session_button_changed();
 }
 
 bool SessionController::venue_mode() const { return states_.session->session_mode() == SessionMode::Venue; }
