@@ -269,11 +269,34 @@ TEST(AuthorizationFailure, Table) {
 // that code or the words already lead with it.
 TEST(AccountFailureText, Table) {
     const std::string damaged(kKeyFileDamaged);
+    const auto answer = [](std::string path, std::string body) {
+        HttpResponse response;
+        response.status = 400;
+        response.path = std::move(path);
+        response.body = std::move(body);
+        response.body_complete = true;
+        return error_answer_text(response);
+    };
     struct Case {
         AccountFailure failure;
         std::string text;
         std::string coded;
+        std::optional<std::string> words = std::nullopt;  // none: the text
     } cases[] = {
+        // the service's answer keeps its code apart from its message: the whole line leads with
+        // the code as it came, the words are the message alone
+        {answer("/v1/auth/sms/verify", R"({"code":"INVALID_CODE","message":"验证码错误，还可尝试 4 次"})"),
+         "INVALID_CODE: 验证码错误，还可尝试 4 次", "INVALID_CODE: 验证码错误，还可尝试 4 次", "验证码错误，还可尝试 4 次"},
+        {answer("/v1/me", R"({"code":"UNAUTHORIZED","message":"token expired"})"), "UNAUTHORIZED: token expired",
+         "UNAUTHORIZED: token expired", "token expired"},
+        // a message that looks coded is still only the message
+        {answer("/v1/me", R"({"code":"RATE_LIMITED","message":"SLOW_DOWN: 稍后再试"})"),
+         "RATE_LIMITED: SLOW_DOWN: 稍后再试", "RATE_LIMITED: SLOW_DOWN: 稍后再试", "SLOW_DOWN: 稍后再试"},
+        // nothing but the code: the code is all there is to show
+        {answer("/v1/me", R"({"code":"RATE_LIMITED","message":""})"), "RATE_LIMITED: ", "RATE_LIMITED: ", "RATE_LIMITED: "},
+        // a number to link that another account holds: the product's own sentence, no code before it
+        {answer("/v1/auth/bind/sms/verify", R"({"code":"IDENTITY_CONFLICT","message":"m"})"),
+         "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。", "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"},
         {AccountFailure(ErrorCode::SignInRequired), "请先登录 Vokari", "SIGN_IN_REQUIRED: 请先登录 Vokari"},
         {AccountFailure(ErrorCode::ServiceUnreachable), "Vokari 服务端不可达", "Vokari 服务端不可达"},
         {AccountFailure(ErrorCode::CredentialsKeyDamaged), damaged, damaged},
@@ -298,6 +321,7 @@ TEST(AccountFailureText, Table) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.failure.text(), c.text) << c.coded;
         EXPECT_EQ(coded_failure_text(c.failure), c.coded) << c.text;
+        EXPECT_EQ(c.failure.words(), c.words.value_or(c.text)) << c.text;
     }
 }
 

@@ -168,13 +168,15 @@ TEST_F(AccountHandlerTest, WrongCodesCountDownAndTheRightCodeStillSignsInWithout
     actions::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());
     // Each wrong code says how many tries the same code request has left; the right one then works.
+    // The form shows the service's message; its code stays beside it, never stripped off it.
     const struct {
         const char* code;
         const char* message;
+        const char* words;
     } tries[] = {
-        {"000000", "INVALID_CODE: 验证码错误，还可尝试 4 次"},
-        {"111111", "INVALID_CODE: 验证码错误，还可尝试 3 次"},
-        {"012345", "INVALID_CODE: 验证码错误，还可尝试 2 次"},
+        {"000000", "INVALID_CODE: 验证码错误，还可尝试 4 次", "验证码错误，还可尝试 4 次"},
+        {"111111", "INVALID_CODE: 验证码错误，还可尝试 3 次", "验证码错误，还可尝试 3 次"},
+        {"012345", "INVALID_CODE: 验证码错误，还可尝试 2 次", "验证码错误，还可尝试 2 次"},
     };
     for (const auto& t : tries) {
         SCOPED_TRACE(t.code);
@@ -182,6 +184,8 @@ TEST_F(AccountHandlerTest, WrongCodesCountDownAndTheRightCodeStillSignsInWithout
         actions::verify_sms_code(w(), flows);
         ASSERT_TRUE(wait_idle());
         EXPECT_EQ(text(prop("phone_login_message")), t.message);
+        EXPECT_EQ(text(prop("phone_login_words")), t.words);
+        EXPECT_EQ(state<ui::PhoneLoginStep>("phone_login_step"), ui::PhoneLoginStep::Refused);
         EXPECT_FALSE(w().get_signed_in());
     }
     type_code("123456");

@@ -273,6 +273,11 @@ protected:
         if (value.metaType().flags() & QMetaType::IsEnumeration) return QString::number(value.toInt());
         return value.toString();
     }
+    // A coded state as its type.
+    template <class E>
+    E state(const char* name) const {
+        return w().state_holder(name)->property(name).value<E>();
+    }
 
     std::vector<engine::DirectionCommand> drain() {
         std::vector<engine::DirectionCommand> out;

@@ -6,6 +6,7 @@
 #include "cables/audio_setup.hpp"
 #include "setup/device_window.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/service_page_logic.hpp"
 
 namespace {
 
@@ -25,11 +26,17 @@ protected:
         key_store = store;
         ctx->provider_keys->set({true, false, false, false});
         w().set_service_provider(ui::ServiceProvider::Qwen);
-        w().set_key_status_text(QStringLiteral("before"));
+        w().set_key_status(ui::KeyStatus::KeyPresent);
         w().set_personal_key_ready(false);
         w().set_key_save_state(ui::KeySaveState::KeyNotSaved);
         w().set_key_message_text(QString());
         actions::register_preference_handlers(w(), preference_ports());
+    }
+    // The service page's key line, as the state makes it for the chosen service.
+    std::string key_line() {
+        return text(ui::service_page::key_status_line(state<ui::KeyStatus>("key_status"),
+                                                      w().state_holder("provider_flags")->property("provider_flags"),
+                                                      static_cast<int>(w().get_service_provider()), false));
     }
     std::shared_ptr<actions::KeyStore> store;
     std::vector<Credentials> saved;
@@ -44,7 +51,8 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     EXPECT_EQ(ctx->provider_keys->get(), (std::array<bool, 4>{true, false, false, true}));
     EXPECT_EQ(w().state_holder("provider_flags")->property("provider_flags").toList(), (QVariantList{true, false, false, true}));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
-    EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
+    EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeySavedOnDevice);
+    EXPECT_EQ(key_line(), "已保存到本机文件");
     EXPECT_TRUE(prop("personal_key_ready") == "true");
     EXPECT_EQ(stand_ins->status_refreshes, 1);
 
@@ -52,13 +60,15 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     actions::save_api_key(w(), *ctx, key_store.get(), 1, QStringLiteral("g-1"));
     EXPECT_EQ(saved.back().gemini, std::optional<std::string>("g-1"));
     EXPECT_EQ(saved.back().qwen, std::optional<std::string>("sk-qwen"));
-    EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
+    EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeySavedOnDevice);
+    EXPECT_EQ(key_line(), "已保存到本机文件");
 
     // Only blanks: the key is gone.
     actions::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("   "));
     EXPECT_EQ(saved.back().qwen, std::nullopt);
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::nullopt);
-    EXPECT_EQ(text(prop("key_status_text")), "未配置密钥");
+    EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeyMissing);
+    EXPECT_EQ(key_line(), "未配置密钥");
     EXPECT_TRUE(prop("personal_key_ready") == "false");
 }
 
@@ -66,7 +76,8 @@ TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWr
     save_error = "disk full";
     actions::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("sk-1"));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeyForThisRunOnly);
-    EXPECT_EQ(text(prop("key_status_text")), "仅本次运行可用 · 保存失败");
+    EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeyForThisRun);
+    EXPECT_EQ(key_line(), "仅本次运行可用 · 保存失败");
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-1"));
 
     store->readable = false;

@@ -95,7 +95,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
             EXPECT_FALSE(commands[1].start);
             EXPECT_FALSE(ctx->speak_restart.pending) << "no automatic restart brings the old service back";
             EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
-            EXPECT_EQ(text(prop("key_status_text")), c.chosen == 0 ? "已配置密钥" : "未配置密钥");
+            EXPECT_EQ(state<ui::KeyStatus>("key_status"), c.chosen == 0 ? ui::KeyStatus::KeyPresent : ui::KeyStatus::KeyMissing);
         } else {
             EXPECT_TRUE(workers.saves.empty());
             EXPECT_TRUE(commands.empty());

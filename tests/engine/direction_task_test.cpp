@@ -277,6 +277,8 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::message("翻译已停止"), std::nullopt},
         {ProviderError::text_error("翻译已停止"), std::nullopt},
         {ProviderError::message("翻译已停止").coded(C::SessionStopped), std::nullopt},
+        // a stop is known by its words only as a whole
+        {ProviderError::message("翻译已停止。"), report(C::None, R::Protocol)},
         {ProviderError::message("rtc_join: lower case").coded(C::RtcJoin), report(C::RtcJoin, R::RtcSdk)},
         // a refusal is the service's answer, not network trouble, whatever the kind of its error
         {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected), report(C::None, R::Authentication)},

@@ -51,6 +51,40 @@ TEST(ManagedMeetingTransport, ForwardsOnlyOnceInstalled) {
     EXPECT_EQ(ManagedMeetingTransport::failure_text(unconfigured.error()), "托管翻译配置缺失");
 }
 
+// The account's refusal of a transport enters in its words, its code read from them once; a stop,
+// whose words do not name it, keeps the code it was raised with.
+TEST(ManagedMeetingTransport, AnAccountsRefusalEntersWithItsCode) {
+    class RefusingAccount final : public LocalAccount {
+    public:
+        ErrorCode code = ErrorCode::None;
+        std::string words;
+        Task<Result<std::unique_ptr<MeetingTransport>>> create_managed_transport(ManagedRequest) override {
+            co_return Err(code, words);
+        }
+    };
+    const struct {
+        ErrorCode raised;
+        const char* words;
+        ErrorCode entered;
+    } cases[] = {
+        {ErrorCode::SessionStopped, "翻译已停止", ErrorCode::SessionStopped},
+        {ErrorCode::None, "RTC_JOIN_TIMEOUT: slow", ErrorCode::RtcJoinTimeout},
+        {ErrorCode::RtcJoinTimeout, "RTC_JOIN_TIMEOUT: slow", ErrorCode::RtcJoinTimeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        test::Runtime rt;
+        auto account = std::make_shared<RefusingAccount>();
+        account->code = c.raised;
+        account->words = c.words;
+        auto transport = *ManagedMeetingTransport::create_for_scope(managed_parts(account), "meeting");
+        const auto started = rt.run(transport->start_direction({}, {}));
+        ASSERT_FALSE(started);
+        EXPECT_EQ(started.error().code, c.entered);
+        EXPECT_EQ(started.error().to_string(), c.words);
+    }
+}
+
 TEST(ManagedMeetingTransport, ReleasesItsAdmissionExactlyOnce) {
     auto account = std::make_shared<FakeRelayAccount>();
     auto command = *account->new_start_admission("meeting", "managed");

@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
             gallery::settle(20);
             w.set_service_provider(provider);
             w.set_provider_flags({false, false, false, true});
-            w.set_key_status_text(QStringLiteral("已配置密钥"));
+            w.set_key_status(vokari::ui::KeyStatus::KeyPresent);
             w.set_doubao_voice_options({QStringLiteral("温柔女声"), QStringLiteral("沉稳男声"), QStringLiteral("活力女声")});
             w.set_doubao_voice_index(1);
             w.set_qwen_voice_options({QStringLiteral("Tina"), QStringLiteral("Cindy"), QStringLiteral("Ethan")});

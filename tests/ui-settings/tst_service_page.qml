@@ -226,21 +226,33 @@ Item {
 
         function test_key_status_line_data() {
             return [
-                { tag: "nothing stored", status: "未配置密钥", keys: [false, false, false, false], line: "未配置密钥", button: "设置密钥" },
-                { tag: "a stored key", status: "已配置密钥", keys: [true, false, false, false], line: "密钥已配置", button: "更换密钥" },
-                { tag: "just saved", status: "已保存到本机文件", keys: [true, false, false, false], line: "已保存到本机文件", button: "更换密钥" },
+                { tag: "nothing stored", status: WindowEnums.KeyMissing, keys: [false, false, false, false],
+                  line: "未配置密钥", button: "设置密钥", english: "no key", english_button: "Set key" },
+                { tag: "a stored key", status: WindowEnums.KeyPresent, keys: [true, false, false, false],
+                  line: "密钥已配置", button: "更换密钥", english: "Key configured", english_button: "Replace key" },
+                { tag: "just saved", status: WindowEnums.KeySavedOnDevice, keys: [true, false, false, false],
+                  line: "已保存到本机文件", button: "更换密钥", english: "Saved on this device", english_button: "Replace key" },
                 // The saved notice never vouches for a service without a key.
-                { tag: "saved notice for a service without a key", status: "已保存到本机文件", keys: [false, false, false, true], line: "未配置密钥", button: "设置密钥" },
-                { tag: "this run only", status: "仅本次运行可用 · 保存失败", keys: [true, false, false, false], line: "仅本次运行可用 · 保存失败", button: "更换密钥" },
-                { tag: "a short flag list", status: "", keys: [], line: "未配置密钥", button: "设置密钥" },
+                { tag: "saved notice for a service without a key", status: WindowEnums.KeySavedOnDevice,
+                  keys: [false, false, false, true], line: "未配置密钥", button: "设置密钥", english: "no key", english_button: "Set key" },
+                { tag: "this run only", status: WindowEnums.KeyForThisRun, keys: [true, false, false, false],
+                  line: "仅本次运行可用 · 保存失败", button: "更换密钥",
+                  english: "Available for this run only · save failed", english_button: "Replace key" },
+                { tag: "a short flag list", status: WindowEnums.KeyMissing, keys: [],
+                  line: "未配置密钥", button: "设置密钥", english: "no key", english_button: "Set key" },
             ]
         }
         function test_key_status_line(data) {
-            win.write_for_test("key_status_text", data.status)
+            win.write_for_test("key_status", data.status)
             win.write_for_test("provider_flags", data.keys)
             wait(0)
             compare(find("key_status_line").text, data.line)
             compare(find("ServiceKeyButton").text, data.button)
+            // The line is made from the state in the language shown now.
+            UiText.english = true
+            wait(0)
+            compare(find("key_status_line").text, data.english)
+            compare(find("ServiceKeyButton").text, data.english_button)
         }
 
         function test_the_key_button_opens_the_dialog_with_the_stored_workspace() {

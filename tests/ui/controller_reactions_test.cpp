@@ -20,6 +20,7 @@
 #include "vokari/ui/wizard_controller.hpp"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -308,6 +309,80 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
         EXPECT_EQ(g.calls, c.calls);
         EXPECT_EQ(g.waiting(), 0);
         if (c.check) c.check(g);
+    }
+}
+
+// The console's session button is the session controller's own: made from the states it holds
+// as they change, in the interface language, and told once per change of what it shows.
+TEST(ControllerReactions, TheSessionButtonFollowsTheStatesItIsMadeFrom) {
+    // What each case starts from: nothing, a meeting ready to start, or a venue ready to start.
+    enum class From { Nothing, Meeting, Venue };
+    const auto arrange = [](Groups& g, From from) {
+        if (from == From::Nothing) return;
+        g.account.set_managed_service(true);
+        g.account.set_signed_in(true);
+        if (from == From::Meeting) return g.devices.set_routes_ready(true);
+        g.session.set_session_mode(SessionMode::Venue);
+        g.venue.set_venue_speak_input_ready(true);
+        g.venue.set_venue_voice_output_ready(true);
+    };
+    const auto nothing_more = [](Groups&) {};
+    const struct {
+        const char* name;
+        From from;
+        std::function<void(Groups&)> then;
+        const char* zh;
+        const char* en;
+        const char* icon;
+        const char* variant;
+        bool enabled;
+        double opacity = 1.0;
+    } cases[] = {
+        {"idle ready", From::Meeting, nothing_more, "开始翻译", "Start", "play", "primary", true},
+        {"devices missing", From::Nothing, nothing_more, "选择音频来源", "Choose audio", "play", "primary", false, 0.45},
+        {"no key", From::Meeting, [](Groups& g) { g.account.set_managed_service(false); }, "设置密钥以开始",
+         "Set key to start", "play", "primary", true},
+        {"preparing audio", From::Meeting, [](Groups& g) { g.session.set_audio_preparing(true); }, "取消", "Cancel",
+         "close", "secondary", true},
+        {"running", From::Meeting,
+         [](Groups& g) {
+             g.session.set_session_active(true);
+             g.session.set_session_phase(SessionPhase::Live);
+         },
+         "停止", "Stop", "stop", "dark", true},
+        {"failed, ready", From::Meeting, [](Groups& g) { g.session.set_session_phase(SessionPhase::Failed); },
+         "重新开始", "Start again", "refresh", "primary", true},
+        {"venue idle", From::Venue, nothing_more, "开始口译", "Start interpretation", "play", "primary", true},
+        {"venue live", From::Venue,
+         [](Groups& g) {
+             g.venue.set_venue_live(true);
+             g.venue.set_venue_state(VenueState::VenueLive);
+         },
+         "停止", "Stop", "stop", "dark", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        g.follow_inputs();
+        QSignalSpy told(&g.sessions, &SessionController::session_button_changed);
+        arrange(g, c.from);
+        c.then(g);
+        const auto shown = [&g] { return g.sessions.property("session_button").value<SessionButton>(); };
+        EXPECT_EQ(shown().text, QString::fromUtf8(c.zh));
+        EXPECT_EQ(shown().icon, QString::fromUtf8(c.icon));
+        EXPECT_EQ(shown().variant, QString::fromUtf8(c.variant));
+        EXPECT_EQ(shown().enabled, c.enabled);
+        EXPECT_EQ(shown().opacity, c.opacity);
+        // A state it is not made from changes nothing it shows and tells nothing.
+        const auto before = told.count();
+        g.session.set_session_status_text(QStringLiteral("其他"));
+        g.venue.set_venue_status_message(QStringLiteral("其他"));
+        EXPECT_EQ(told.count(), before);
+        // The language switch is one change.
+        g.shell.set_english_ui(true);
+        EXPECT_EQ(told.count(), before + 1);
+        EXPECT_EQ(shown().text, QString::fromUtf8(c.en));
+        EXPECT_EQ(shown().icon, QString::fromUtf8(c.icon));
     }
 }
 

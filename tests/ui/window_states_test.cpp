@@ -254,7 +254,7 @@ TEST(WindowStates, AStartInBothLanguagesFollowsTheLanguageUntilItIsWritten) {
         EXPECT_EQ(value(), start(false));
         ++checked;
     }
-    EXPECT_GE(checked, 9);
+    EXPECT_GE(checked, 8);
 }
 
 TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {
@@ -397,7 +397,7 @@ TEST(DerivedStates, TheTranslatedTextsFollowTheBridge) {
 }
 
 // The phone line is red by the step the flow wrote, never by its words; a service's refusal
-// shows its message without the code in front.
+// shows the message it came with, its code kept apart from it.
 TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
     RuntimeTextBridge texts;
     texts.set_translate_text([](const QString& text, bool english) {
@@ -413,15 +413,18 @@ TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
         const char* message;
         bool failed;
         bool english = false;
-        const char* shown = nullptr;  // none: the message as it is
+        const char* shown = nullptr;  // none: the words as they are
+        const char* words = nullptr;  // a refusal's words beside its whole line; none: the line
     } cases[] = {
-        {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", true, false, "验证码错误，还可尝试 4 次"},
+        {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", true, false, nullptr, "验证码错误，还可尝试 4 次"},
         {true, Step::Refused, "INVALID_CODE: 验证码错误，还可尝试 4 次", true, true,
-         "Incorrect verification code. 4 attempts remaining"},
+         "Incorrect verification code. 4 attempts remaining", "验证码错误，还可尝试 4 次"},
         // nothing but the code: the code is all there is to show
         {true, Step::Refused, "RATE_LIMITED: ", true},
         // a text of our own, with no code, and a colon that is not after a code
         {true, Step::Refused, "Vokari 服务: 不可用", true},
+        // the words are shown as they came, whatever they look like
+        {true, Step::Refused, "RATE_LIMITED: SLOW_DOWN: 稍后再试", true, false, nullptr, "SLOW_DOWN: 稍后再试"},
         // a number to link that another account holds: a refusal of its own step
         {true, Step::PhoneTaken, "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。", true},
         {false, Step::Refused, "请输入有效的手机号", true},
@@ -444,13 +447,14 @@ TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
                                   static_cast<ShellState&>(states.holder("english_ui")),
                                   static_cast<SettingsState&>(states.holder("settings_visible")),
                                   static_cast<VenueScreenState&>(states.holder("venue_live")));
+        const char* words = c.words ? c.words : c.message;
         if (c.service)
-            account.show_phone_refusal(QString::fromUtf8(c.message), c.step);
+            account.show_phone_refusal(QString::fromUtf8(c.message), QString::fromUtf8(words), c.step);
         else
             account.show_phone_message(c.step, QString::fromUtf8(c.message));
         states.link(&texts);
         texts.set_to_english(c.english);
-        EXPECT_EQ(states.read("phone_login_message_display").toString(), QString::fromUtf8(c.shown ? c.shown : c.message));
+        EXPECT_EQ(states.read("phone_login_message_display").toString(), QString::fromUtf8(c.shown ? c.shown : words));
         EXPECT_EQ(states.read("phone_login_failed").toBool(), c.failed);
         EXPECT_EQ(states.read("phone_login_step").toInt(), static_cast<int>(c.step));
         // the decisions still read the whole message

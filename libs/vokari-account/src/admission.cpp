@@ -92,7 +92,7 @@ Task<TextStatus> admit_start(const AccountClient& client, AccountIdentity identi
     if (auto upgrade = client_upgrade_error(*profile)) co_return Fail(*upgrade);
     current = ensure_identity_current(client, identity);
     if (!current) co_return current;
-    if (closed && closed->load()) co_return Fail(kStopped);
+    if (closed && closed->load()) co_return Fail(ErrorCode::SessionStopped, kStopped);
     if (auto refused = admission_text(admission_decision(&*profile, personal, key_present, provider))) {
         co_return Fail(*refused);
     }

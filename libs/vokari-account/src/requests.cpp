@@ -210,10 +210,13 @@ std::string status_text(unsigned status) { return std::to_string(status) + " " +
 AccountFailure error_answer_text(const HttpResponse& response) {
     if (response.body_complete) {
         if (auto error = ServerError::deserialize(response.body)) {
-            const ErrorCode code = phone_taken(response.path, *error)
-                                       ? ErrorCode::PhoneTaken
-                                       : find_error_code(error->code).value_or(ErrorCode::None);
-            return AccountFailure(code, api_error_text(response.path, *error));
+            // A number another account holds has the product's own sentence; any other refusal
+            // keeps the service's code and message apart.
+            if (phone_taken(response.path, *error)) {
+                return AccountFailure(ErrorCode::PhoneTaken, api_error_text(response.path, *error));
+            }
+            return AccountFailure::service_answer(find_error_code(error->code).value_or(ErrorCode::None), error->code,
+                                                  error->message);
         }
     }
     return AccountFailure("服务请求失败：" + status_text(response.status));

@@ -106,8 +106,21 @@ TextStatus invalidate_access_token(const AccountClient& client, std::string_view
     return {};
 }
 
+AccountFailure AccountFailure::service_answer(ErrorCode code, std::string said_code, std::string message) {
+    AccountFailure failure(code, std::move(message));
+    failure.service_code = std::move(said_code);
+    return failure;
+}
+
 std::string AccountFailure::text() const {
+    if (!service_code.empty()) return service_code + ": " + detail;
+    return words();
+}
+
+std::string AccountFailure::words() const {
     if (!detail.empty()) return detail;
+    // A refusal with no message: its code is all there is to show.
+    if (!service_code.empty()) return text();
     switch (code) {
         case ErrorCode::SignInRequired: return std::string(kSignInFirst);
         case ErrorCode::ServiceUnreachable: return std::string(kUnreachable);
@@ -161,7 +174,8 @@ bool decided_at_home(ErrorCode code) {
         case ErrorCode::ServiceRequestTimeout:
         case ErrorCode::PhoneTaken:
         case ErrorCode::NodeDiscoveryTimeout:
-        case ErrorCode::NodeDiscoveryUnreachable: return true;
+        case ErrorCode::NodeDiscoveryUnreachable:
+        case ErrorCode::SessionStopped: return true;
         default: return false;
     }
 }

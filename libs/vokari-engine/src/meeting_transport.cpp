@@ -10,8 +10,13 @@ constexpr std::string_view kStoppedWords = "翻译已停止";
 // The account's refusals and the managed meeting's failures come as texts, a code's name before
 // their words where they have one: the code is read once, as they enter the engine.
 ProviderError rejected(std::string text) { return providers::passed_failure(ProviderError::message(std::move(text))); }
-// The account's failure goes on in the words it travels in.
-ProviderError rejected(Error error) { return rejected(std::move(error.message)); }
+// The account's failure goes on in the words it travels in. A stop's words do not name its code:
+// the code it was raised with goes on beside them.
+ProviderError rejected(Error error) {
+    ProviderError entered = rejected(std::move(error.message));
+    if (entered.code == ErrorCode::None && error.code == ErrorCode::SessionStopped) entered.code = error.code;
+    return entered;
+}
 
 // The engine's own word for a start or send after the stop.
 ProviderError after_stop() {

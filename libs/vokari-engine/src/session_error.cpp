@@ -69,23 +69,17 @@ std::optional<ClientEventReason> reason_of(ErrorCode code) {
 }
 
 // The code a failure is reported by: the one it was raised with or read for on entry. The managed
-// meeting's start failures are text errors whose whole text is their code's name; on entry they
-// are read only for the codes the window decides them by, so their name is read here.
+// meeting's start failures are text errors whose whole text is their code's name, and a message
+// may come here without having passed the entry: on entry they are read only for the codes the
+// window decides them by, so they are read here in full (a stop's words included).
 ErrorCode raised_code(const ProviderError& error) {
-    if (error.code != C::None || error.kind != ProviderError::Kind::Text) return error.code;
-    return providers::passed_failure(ProviderError::message(error.text)).code;
+    if (error.code != C::None) return error.code;
+    if (error.kind == ProviderError::Kind::Text) return providers::passed_failure(ProviderError::message(error.text)).code;
+    if (error.kind == ProviderError::Kind::Message) return providers::passed_failure(error).code;
+    return C::None;
 }
 
-// The words a stop travels in where it comes as a text without its code: the engine's own, and
-// those of records kept from before stops had one.
-constexpr std::string_view kStopWords[] = {"翻译已停止", "本场翻译已停止，请重试"};
-
-bool is_stop(const ProviderError& error, ErrorCode code) {
-    if (code == C::StartCancelled || code == C::SessionStopped) return true;
-    if (code != C::None || error.cause != providers::FailureCause::Unspecified) return false;
-    if (error.kind != ProviderError::Kind::Message && error.kind != ProviderError::Kind::Text) return false;
-    return std::ranges::find(kStopWords, std::string_view(error.text)) != std::end(kStopWords);
-}
+bool is_stop(ErrorCode code) { return code == C::StartCancelled || code == C::SessionStopped; }
 
 }  // namespace
 
@@ -98,7 +92,7 @@ std::optional<SessionErrorReport> session_error_report(const ProviderError& erro
         return SessionErrorReport{C::None, R::Provider};
     }
     const ErrorCode code = raised_code(error);
-    if (is_stop(error, code)) return std::nullopt;
+    if (is_stop(code)) return std::nullopt;
     if (error.kind == K::SampleRateMismatch) return SessionErrorReport{C::None, R::Device};
     if (error.kind == K::MissingApiKey || code == C::MissingApiKey) {
         return SessionErrorReport{C::MissingApiKey, R::Authentication};

@@ -1,6 +1,8 @@
 #include "vokari/providers/provider_error.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -60,6 +62,9 @@ ProviderError session_already_closed() {
 
 namespace {
 
+// The words of a session's stop, which is no failure, as they came without its code.
+constexpr std::array<std::string_view, 2> kStopWords{"翻译已停止", "本场翻译已停止，请重试"};
+
 // The codes a text error is read for: a missing key, an ended direction and the timeouts the
 // session's reports name by their code.
 bool text_error_code(ErrorCode code) {
@@ -79,6 +84,11 @@ ProviderError passed_failure(ProviderError error) {
         return error;
     }
     if (error.kind != K::Message) return error;
+    // A stop passed on, or stored, in its words alone, from before it carried its code.
+    if (std::find(kStopWords.begin(), kStopWords.end(), text) != kStopWords.end()) {
+        error.code = ErrorCode::SessionStopped;
+        return error;
+    }
     const auto colon = text.find(": ");
     const auto code = find_error_code(text.substr(0, colon));
     if (!code) return error;

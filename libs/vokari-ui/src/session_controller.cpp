@@ -75,6 +75,8 @@ void SessionController::set_window(QObject* window) {
     window_ = window;
     if (states_.session) disconnect(states_.session, nullptr, this, nullptr);
     if (states_.venue) disconnect(states_.venue, nullptr, this, nullptr);
+    if (states_.account) disconnect(states_.account, nullptr, this, nullptr);
+    if (states_.shell) disconnect(states_.shell, nullptr, this, nullptr);
     states_ = {};
     owned_port_.reset();
     port_ = nullptr;
@@ -106,6 +108,42 @@ void SessionController::follow_states() {
     connect(states_.venue, &VenueScreenState::venue_live_changed, this, [this, note_day] {
         if (states_.venue->venue_live()) note_day();
     });
+    // The session button follows every state it is made from.
+    for (auto changed : {&SessionState::session_mode_changed, &SessionState::live_connecting_changed,
+                         &SessionState::live_routes_ready_changed, &SessionState::service_ready_changed}) {
+        connect(states_.session, changed, this, &SessionController::update_session_button);
+    }
+    for (auto changed : {&SessionState::session_busy_changed, &SessionState::current_connection_failed_changed}) {
+        connect(states_.session, changed, this, &SessionController::update_session_button);
+    }
+    for (auto changed : {&VenueScreenState::venue_key_ready_changed, &VenueScreenState::venue_own_key_start_ready_changed}) {
+        connect(states_.venue, changed, this, &SessionController::update_session_button);
+    }
+    connect(states_.shell, &ShellState::english_ui_changed, this, &SessionController::update_session_button);
+    for (auto changed : {&AccountState::signed_in_changed, &AccountState::managed_service_changed}) {
+        connect(states_.account, changed, this, &SessionController::update_session_button);
+    }
+    update_session_button();
+}
+
+void SessionController::update_session_button() {
+    const SessionState& session = *states_.session;
+    const VenueScreenState& venue = *states_.venue;
+    const AccountState& account = *states_.account;
+    const console_logic::SessionState now{session.session_busy(),
+                                          session.live_connecting(),
+                                          session.current_connection_failed(),
+                                          session.live_routes_ready(),
+                                          session.service_ready(),
+                                          session.session_mode() == SessionMode::Venue,
+                                          account.signed_in(),
+                                          account.managed_service(),
+                                          venue.venue_key_ready(),
+                                          venue.venue_own_key_start_ready()};
+    const SessionButton button = console_logic::session_button(now, states_.shell->english_ui());
+    if (button == session_button_) return;
+    session_button_ = button;
+    emit session_button_changed();
 }
 
 bool SessionController::venue_mode() const { return states_.session->session_mode() == SessionMode::Venue; }

@@ -90,7 +90,8 @@ void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::o
 // The shared contract of a sign-in result. Returns true when the sign-in took effect.
 bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, FlowSlot& slot,
                    std::atomic<bool>& cancelled, std::uint64_t generation, const AccountClient& client,
-                   const TextResult<Profile>& outcome, const std::function<void(QString, bool refused)>& show) {
+                   const TextResult<Profile>& outcome,
+                   const std::function<void(const account::AccountFailure&, bool refused)>& show) {
     (void)slot.take();
     if (flows->generation->load() != generation) {
         if (outcome) revoke_sign_in(*flows, client);
@@ -98,11 +99,11 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     }
     if (cancelled.exchange(false)) {
         if (outcome) revoke_sign_in(*flows, client);
-        show(QString::fromUtf8(kSignInCancelled), false);
+        show(account::AccountFailure(std::string(kSignInCancelled)), false);
         return false;
     }
     if (!outcome) {
-        show(qs(outcome.error().text()), true);
+        show(outcome.error(), true);
         return false;
     }
     w.account_controller().close_sign_in_dialog();
@@ -121,10 +122,11 @@ QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
 }
 
 // A refusal of the phone form, by its code: a number to link that another account holds has a
-// line of its own.
+// line of its own. The form shows the service's message without its code.
 void show_phone_refusal(const ui::MainWindow& w, const account::AccountFailure& failure) {
     w.account_controller().show_phone_refusal(
-        qs(failure.text()), failure.code == ErrorCode::PhoneTaken ? ui::PhoneLoginStep::PhoneTaken : ui::PhoneLoginStep::Refused);
+        qs(failure.text()), qs(failure.words()),
+        failure.code == ErrorCode::PhoneTaken ? ui::PhoneLoginStep::PhoneTaken : ui::PhoneLoginStep::Refused);
 }
 
 void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const TextResult<account::SmsSendResponse>& sent,
@@ -283,7 +285,9 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
             sw.set_google_sign_in_pending(false);
             sw.set_google_page_link(QString());
             apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
-                          [&sw](QString text, bool) { sw.account_controller().show_notice(text); });
+                          [&sw](const account::AccountFailure& failure, bool) {
+                              sw.account_controller().show_notice(qs(failure.text()));
+                          });
         });
 }
 
@@ -376,11 +380,12 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
             sw.set_phone_login_busy(false);
             const bool signed_in =
                 apply_sign_in(sw, flows, flows->sms_sign_in, flows->sms_sign_in_cancelled, generation, client, outcome,
-                              [&sw](QString text, bool refused) {
+                              [&sw](const account::AccountFailure& failure, bool refused) {
                                   if (refused)
-                                      sw.account_controller().show_phone_refusal(text);
+                                      show_phone_refusal(sw, failure);
                                   else
-                                      sw.account_controller().show_phone_message(ui::PhoneLoginStep::Cancelled, text);
+                                      sw.account_controller().show_phone_message(ui::PhoneLoginStep::Cancelled,
+                                                                                 qs(failure.text()));
                               });
             if (!signed_in) return;
             flows->sms_challenge.set(std::nullopt);

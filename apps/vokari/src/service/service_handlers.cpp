@@ -118,7 +118,7 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     w.session_controller().mark_stopped();
     w.session_controller().clear_failure();
     const bool has_key = key_present(ctx, chosen);
-    w.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    w.set_key_status(has_key ? ui::KeyStatus::KeyPresent : ui::KeyStatus::KeyMissing);
     w.set_personal_key_ready(has_key);
     refresh_account_status(w, ctx);
     ui::show_session_notice(w, QStringLiteral("配置已更改"));

@@ -72,7 +72,7 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
         window.set_workspace_id_text(QString::fromStdString(s->qwen_workspace_id));
         const bool has_key = ctx->provider_keys->get()[static_cast<std::size_t>(service)];
         window.set_personal_key_ready(has_key);
-        window.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+        window.set_key_status(has_key ? ui::KeyStatus::KeyPresent : ui::KeyStatus::KeyMissing);
     }
 
 

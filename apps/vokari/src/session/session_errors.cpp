@@ -93,15 +93,13 @@ const FailureRow* failure_row(ErrorCode code) {
     return row == std::end(kFailures) ? nullptr : row;
 }
 
-// How the stop paths and older records spell codes that have a name now.
+// How older records spell codes that have a name now.
 struct Spelling {
     std::string_view text;
     ErrorCode code;
 };
 constexpr Spelling kOlderSpellings[] = {
     {"会场音频采集已中断", C::VenueCaptureInterrupted},
-    {"翻译已停止", C::SessionStopped},
-    {"本场翻译已停止，请重试", C::SessionStopped},
     {"selected venue speaker is unavailable", C::VenueSpeakerUnavailable},
     // start failures stored before the account's failures led with their codes
     {"客户端版本与 Vokari 服务不兼容，请更新客户端", C::ServiceUpdateRequired},

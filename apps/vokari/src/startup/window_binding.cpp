@@ -239,7 +239,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const bool key_present = settings.provider == api::ProviderKind::Qwen ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
     window.set_provider_flags({keys_present[0], keys_present[1], keys_present[2], keys_present[3]});
     window.set_personal_key_ready(key_present);
-    window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    window.set_key_status(key_present ? ui::KeyStatus::KeyPresent : ui::KeyStatus::KeyMissing);
     // The account client comes up on its own thread: its region probe must not hold the window.
     bound->account_link = std::make_shared<wiring::AccountLink>(rtc_meeting_access(rtc_sdk_audio));
     const auto& account_link = bound->account_link;

@@ -21,11 +21,8 @@ Rectangle {
     readonly property bool engaged: window ? window.session.session_busy : false
     readonly property bool connecting: window ? window.session.live_connecting : false
     // ---- the session button
-    readonly property sessionButton session_shown: ConsoleLogic.session_button(engaged, connecting,
-        window ? window.session.current_connection_failed : false, window ? window.session.live_routes_ready : false,
-        window ? window.session.service_ready : false, venue, window ? window.account.signed_in : false,
-        window ? window.account.managed_service : false, window ? window.venue.venue_key_ready : false,
-        window ? window.venue.venue_own_key_start_ready : false, UiText.english)
+    readonly property sessionButton session_shown: window && window.session_controller
+        ? window.session_controller.session_button : ConsoleLogic.resting_session_button(UiText.english)
     readonly property string session_text: session_shown.text
     readonly property string session_icon: session_shown.icon
     readonly property string session_variant: session_shown.variant

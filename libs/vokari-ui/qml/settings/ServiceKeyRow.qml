@@ -18,7 +18,7 @@ Item {
     readonly property int service: account ? account.service_provider : -1
     readonly property var key_rows: account ? account.provider_flags : []
     readonly property string title: UiText.pick("API 密钥", "API key")
-    readonly property string status_line: ServicePageLogic.key_status_line(account ? account.key_status_text : "",
+    readonly property string status_line: ServicePageLogic.key_status_line(account ? account.key_status : WindowEnums.KeyMissing,
                                                                           key_rows, service, english)
     readonly property string button_label: ServicePageLogic.key_button_label(key_rows, service, english)
     readonly property real button_width: label_measure.implicitWidth + 26

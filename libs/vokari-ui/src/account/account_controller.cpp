@@ -6,7 +6,6 @@
 #include "vokari/ui/venue_state.hpp"
 #include "window_groups.hpp"
 
-#include <QRegularExpression>
 
 namespace vokari::ui {
 
@@ -172,12 +171,7 @@ void AccountController::show_phone_message(PhoneLoginStep step, const QString& t
     show_phone_line(step, text, text);
 }
 
-void AccountController::show_phone_refusal(const QString& text, PhoneLoginStep step) {
-    // The service's words enter the window here, once: the code before its message is for the
-    // log and the decisions that read the whole line, the form shows the message.
-    static const QRegularExpression kServiceCode(QStringLiteral("^[A-Z][A-Z0-9_]*: (?=.)"));
-    QString words = text;
-    words.remove(kServiceCode);
+void AccountController::show_phone_refusal(const QString& text, const QString& words, PhoneLoginStep step) {
     show_phone_line(step, text, words);
 }
 

@@ -289,13 +289,9 @@ QVariantList ConsoleLogic::lay_out_row(double width, double padding_left, double
     return out;
 }
 
-SessionButton ConsoleLogic::session_button(bool engaged, bool connecting, bool failed, bool start_ready,
-                                           bool key_ready, bool venue, bool signed_in, bool managed,
-                                           bool venue_key_ready, bool venue_own_key_start_ready, bool english) const {
-    const console_logic::SessionState s{engaged,   connecting, failed,  start_ready,     key_ready,
-                                        venue,     signed_in,  managed, venue_key_ready, venue_own_key_start_ready};
-    return {console_logic::session_text(s, english), console_logic::session_icon(s), console_logic::session_variant(s),
-            console_logic::session_enabled(s),        console_logic::session_busy(s), console_logic::session_opacity(s)};
+SessionButton console_logic::session_button(const SessionState& s, bool english) {
+    return {session_text(s, english), session_icon(s), session_variant(s),
+            session_enabled(s),       session_busy(s), session_opacity(s)};
 }
 
 QVariant ConsoleLogic::parse_number(const QString& text) const {

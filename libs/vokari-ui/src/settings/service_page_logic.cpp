@@ -75,10 +75,10 @@ QString settings_heading(int service, bool english) {
     }
 }
 
-QString key_status_line(const QString& status_text, const QVariant& key_rows, int service, bool english) {
+QString key_status_line(KeyStatus status, const QVariant& key_rows, int service, bool english) {
     const bool key = window_logic::row_flag(key_rows, service);
-    if (status_text == QStringLiteral("已保存到本机文件") && key) return pick(english, "已保存到本机文件", "Saved on this device");
-    if (status_text == QStringLiteral("仅本次运行可用 · 保存失败"))
+    if (status == KeyStatus::KeySavedOnDevice && key) return pick(english, "已保存到本机文件", "Saved on this device");
+    if (status == KeyStatus::KeyForThisRun)
         return pick(english, "仅本次运行可用 · 保存失败", "Available for this run only · save failed");
     return key ? pick(english, "密钥已配置", "Key configured") : pick(english, "未配置密钥", "no key");
 }

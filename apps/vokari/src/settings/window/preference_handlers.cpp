@@ -73,9 +73,9 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     w.set_key_save_state(failed ? ui::KeySaveState::KeyForThisRunOnly : ui::KeySaveState::KeySavedToFile);
     if (service == static_cast<int>(w.get_service_provider())) {
         w.set_personal_key_ready(value.has_value());
-        w.set_key_status_text(!value   ? QStringLiteral("未配置密钥")
-                              : failed ? QStringLiteral("仅本次运行可用 · 保存失败")
-                                       : QStringLiteral("已保存到本机文件"));
+        w.set_key_status(!value   ? ui::KeyStatus::KeyMissing
+                         : failed ? ui::KeyStatus::KeyForThisRun
+                                  : ui::KeyStatus::KeySavedOnDevice);
     }
     ctx.account->status_changed(w);
 }

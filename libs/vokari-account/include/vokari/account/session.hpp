@@ -28,13 +28,22 @@ struct AccountFailure {
     ErrorCode code = ErrorCode::None;
     // The product's own sentence or the service's message; empty when the code alone tells it.
     std::string detail;
+    // The code the service answered with, as it spelled it, kept beside its message; empty for
+    // the product's own failures.
+    std::string service_code;
 
     AccountFailure() = default;
     explicit AccountFailure(std::string words) : detail(std::move(words)) {}
     AccountFailure(ErrorCode code_, std::string words = {}) : code(code_), detail(std::move(words)) {}
+    // The service's refusal: `code` is what its answer's code reads as, `said_code` the code as
+    // it came, `message` its message.
+    static AccountFailure service_answer(ErrorCode code, std::string said_code, std::string message);
 
-    // What the user reads: the words, or the sentence the code stands for when it came without.
+    // The whole line: the service's code before its message ("CODE: message"), else the words.
     std::string text() const;
+    // The words alone: the product's sentence, the service's message without its code, or the
+    // sentence the code stands for when it came without.
+    std::string words() const;
     bool operator==(const AccountFailure&) const = default;
 };
 template <class T>

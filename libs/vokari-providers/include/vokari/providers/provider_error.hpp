@@ -118,9 +118,9 @@ inline constexpr std::string_view kDirectionEndedCode = "TRANSLATION_DIRECTION_E
 // A failure another part passed on as a text alone, a code's name leading it ("RTC_JOIN_TIMEOUT",
 // "RTC_JOIN_TIMEOUT: slow"), as the managed meeting's runs and the account's refusals are: its
 // code is read here, once, where it enters, and only the code decides after. A plain message takes
-// any code's name; a text error, as its whole text, only a missing key, an ended direction or a
-// timeout the reports name by its code. A failure that already has a code, or is no message or
-// text, is returned as it is.
+// any code's name, and a session's stop in the words it came in before it had its code; a text
+// error only a code the reports name, as its whole text. A failure that already has a code, or is
+// no message or text, is returned as it is.
 ProviderError passed_failure(ProviderError error);
 
 template <class T>

@@ -112,10 +112,11 @@ public:
     void clear_condition_notice(std::string_view key);
     // The phone line at `step`, in the flow's own words.
     void show_phone_message(PhoneLoginStep step, const QString& text);
-    // The phone line refused by the service: `text` is its "CODE: message" (or the program's own
-    // sentence for a failure without one); the form shows the message. `step` is PhoneTaken
-    // when the service said the number to link belongs to another account.
-    void show_phone_refusal(const QString& text, PhoneLoginStep step = PhoneLoginStep::Refused);
+    // The phone line refused by the service: `text` is the whole line, its code before its
+    // message ("CODE: message"), or the program's own sentence for a failure without one;
+    // `words` is what the form shows, the message alone. `step` is PhoneTaken when the service
+    // said the number to link belongs to another account.
+    void show_phone_refusal(const QString& text, const QString& words, PhoneLoginStep step = PhoneLoginStep::Refused);
     void clear_phone_message();
 
     // From here on the controller follows the account's states with its reactions: a low balance

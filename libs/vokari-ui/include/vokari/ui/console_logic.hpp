@@ -115,7 +115,13 @@ public:
     bool enabled = false;
     bool busy = false;
     double opacity = 1.0;
+    bool operator==(const SessionButton&) const = default;
 };
+
+namespace console_logic {
+// The session button in one phase, its text in the interface language.
+SessionButton session_button(const SessionState& s, bool english);
+}  // namespace console_logic
 
 class ConsoleLogic : public QObject {
     Q_OBJECT
@@ -130,11 +136,10 @@ public:
     Q_INVOKABLE QVariantList lay_out_row(double width, double padding_left, double padding_right, double spacing,
                                          const QVariantList& cells) const;
 
-    // The session button in one phase: the bar reads its fields.
-    Q_INVOKABLE vokari::ui::SessionButton session_button(bool engaged, bool connecting, bool failed, bool start_ready,
-                                                         bool key_ready, bool venue, bool signed_in, bool managed,
-                                                         bool venue_key_ready, bool venue_own_key_start_ready,
-                                                         bool english) const;
+    // The session button while no window states are there to make it from.
+    Q_INVOKABLE vokari::ui::SessionButton resting_session_button(bool english) const {
+        return console_logic::session_button({}, english);
+    }
 
     Q_INVOKABLE QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
                                        const QString& venue_status, const QString& error_raw,

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "vokari/ui/window_types.hpp"
+
 namespace vokari::ui::service_page {
 
 // One card's state, from the window's lists and flags. The card reads it as a value.
@@ -36,7 +38,7 @@ QString settings_heading(int service, bool english);
 
 // The key status line of the chosen service. The saved-to-file notice shows only while that
 // service has a stored key, so it never vouches for a service whose key is missing.
-QString key_status_line(const QString& status_text, const QVariant& key_rows, int service, bool english);
+QString key_status_line(KeyStatus status, const QVariant& key_rows, int service, bool english);
 QString key_button_label(const QVariant& key_rows, int service, bool english);
 
 // The sentence under the language fields: composed from the two catalogue rows (a model with
@@ -71,7 +73,7 @@ public:
     Q_INVOKABLE QString settings_heading(int service, bool english) const {
         return service_page::settings_heading(service, english);
     }
-    Q_INVOKABLE QString key_status_line(const QString& status, const QVariant& key_rows, int service,
+    Q_INVOKABLE QString key_status_line(vokari::ui::KeyStatus status, const QVariant& key_rows, int service,
                                         bool english) const {
         return service_page::key_status_line(status, key_rows, service, english);
     }

@@ -10,6 +10,7 @@
 // window as the controller left it; a start the handler refuses at once puts back what the screen
 // showed.
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/console_logic.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/window_state_groups.hpp"
@@ -49,6 +50,9 @@ class SessionController : public QObject, public QQmlParserStatus {
     // set once, by the window that holds them all.
     Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
     Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
+    // What the console's session button shows and allows now: made here from the session's, the
+    // account's and the venue's states as they change; the bar only shows it.
+    Q_PROPERTY(vokari::ui::SessionButton session_button READ session_button NOTIFY session_button_changed FINAL)
 
 public:
     SessionController();
@@ -63,6 +67,7 @@ public:
     void set_devices_controller(DevicesController* controller) { peers_.devices = controller; }
     AccountController* account_controller() const { return peers_.account; }
     void set_account_controller(AccountController* controller) { peers_.account = controller; }
+    SessionButton session_button() const { return session_button_; }
 
     void classBegin() override {}
     // The window's groups are in place once its tree is complete: the day line follows from then.
@@ -148,6 +153,7 @@ public:
 
 signals:
     void window_changed();
+    void session_button_changed();
     // The meeting's start, its states written first (active, connecting): the program's start
     // step. A handler that refuses at once sets start_blocked or clears session_active.
     void start_requested();
@@ -170,6 +176,8 @@ private:
     bool bound();
     // Notes the day the captions on screen begin as a meeting starts or a venue goes live.
     void follow_states();
+    // The session button again from the states now; told only when it changed.
+    void update_session_button();
     bool venue_mode() const;
     bool busy() const;
     void close_overlays();
@@ -185,6 +193,7 @@ private:
     std::unique_ptr<WindowActionPort> owned_port_;
     WindowActionPort* port_ = nullptr;
     QString shown_failure_;
+    SessionButton session_button_;
     // The cause of the line on screen, while it is the one show_failure wrote.
     FailureCause failure_cause_ = FailureCause::Other;
     bool writing_failure_ = false;
