@@ -10,6 +10,8 @@
 #include "rtc_meeting/rtc_meeting.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/engine/session_error.hpp"
+#include "vokari/engine/direction_task.hpp"
+#include "vokari/providers/redact.hpp"
 
 namespace vokari::account::rtc::testing {
 namespace {
@@ -93,6 +95,12 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
         }
         // A stop shows nothing of its own: its text is the engine's word for a stop.
         EXPECT_EQ(c.reported ? app::session_error_message(c.failure.text()) : c.failure.text(), c.shown);
+        // The window shows what the engine carries: the code the failure was raised with, and its words.
+        if (c.reported) {
+            const auto shown = app::describe_coded_failure(
+                app::CodedFailure{{}, engine::failure_code(entered), providers::translate::redact_secrets(entered.detail())});
+            EXPECT_EQ(shown.text, c.shown);
+        }
     }
 }
 

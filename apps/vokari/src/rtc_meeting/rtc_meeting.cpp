@@ -142,7 +142,24 @@ providers::ProviderStatus status_of(const Result<void, MeetingError>& outcome) {
 
 }  // namespace
 
-providers::ProviderError error_text(const MeetingError& failure) { return providers::ProviderError::text_error(failure.text()); }
+// The meeting's failure as the engine takes it: its words, with the code it was raised with, so
+// that the window's text and the reports decide on the code (a refusal is no network trouble).
+providers::ProviderError error_text(const MeetingError& failure) {
+    auto error = providers::ProviderError::text_error(failure.text());
+    switch (failure.code) {
+        case MeetingCode::Passed: {
+            // Another part's failure, in its words: "<code>: <detail>" or its code alone.
+            const std::string_view text = error.text;
+            if (const auto code = find_error_code(text.substr(0, text.find(": ")))) return std::move(error).coded(*code);
+            return error;
+        }
+        case MeetingCode::Control: return std::move(error).coded(failure.control);
+        case MeetingCode::Stopped: return std::move(error).coded(ErrorCode::SessionStopped);
+        default: break;
+    }
+    if (const auto code = find_error_code(meeting_code_name(failure.code))) return std::move(error).coded(*code);
+    return error;
+}
 
 engine::SessionAudioFormat meeting_audio_format() {
     return engine::SessionAudioFormat{std::chrono::milliseconds(10), 16000, 3000, false};
