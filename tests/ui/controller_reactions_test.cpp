@@ -2,7 +2,6 @@
 // and what each change closes, seeds, focuses and tells.
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
-#include "vokari/ui/derived_states.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
@@ -60,16 +59,20 @@ struct Groups {
     // Every controller's queue, as the window settles them.
     std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),
                                            &voices.reactions(), &wizard.reactions(), &navigation.reactions()};
-    std::unique_ptr<DerivedStates> derived;
-
-    // The derived states follow their inputs from here on, as on the window.
+    // The derived states follow their inputs from here on, each computed by the controller of its
+    // group as on the window.
     void follow_inputs() {
-        derived = std::make_unique<DerivedStates>();
-        derived->set_session(&session);
-        derived->set_account(&account);
-        derived->set_general(&general);
-        derived->set_setup(&setup);
-        derived->set_devices(&devices);
+        DerivedInputs inputs;
+        inputs.session = &session;
+        inputs.account = &account;
+        inputs.general = &general;
+        inputs.setup = &setup;
+        inputs.devices = &devices;
+        sessions.link_derived(inputs);
+        pickers.link_derived(inputs);
+        sign_in.link_derived(inputs);
+        wizard.link_derived(inputs);
+        navigation.link_derived(inputs);
     }
 
     void start_reacting() {

@@ -2,7 +2,7 @@
 // order in which they change states and fire callbacks (one log holds both).
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
-#include "vokari/ui/derived_states.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
@@ -157,18 +157,32 @@ struct Window {
     }
 };
 
-// The window's derived states, following their inputs as on the real window.
+// The window's derived states, following their inputs while this lives, each computed by the
+// controller of its group as on the real window.
 struct Derived {
     HistoryState history;
-    DerivedStates states;
+    HistoryController history_controller;
+    Window& w;
 
-    explicit Derived(Window& w) {
-        states.set_session(&w.session);
-        states.set_devices(&w.devices);
-        states.set_account(&w.account);
-        states.set_setup(&w.setup);
-        states.set_history(&history);
-        states.set_general(&w.general);
+    explicit Derived(Window& window) : w(window) {
+        DerivedInputs inputs;
+        inputs.session = &w.session;
+        inputs.devices = &w.devices;
+        inputs.account = &w.account;
+        inputs.setup = &w.setup;
+        inputs.history = &history;
+        inputs.general = &w.general;
+        link(inputs);
+    }
+    ~Derived() { link({}); }
+
+    void link(const DerivedInputs& inputs) {
+        w.controller.link_derived(inputs);
+        w.pickers.link_derived(inputs);
+        w.sign_in.link_derived(inputs);
+        w.wizard.link_derived(inputs);
+        w.navigation.link_derived(inputs);
+        history_controller.link_derived(inputs);
     }
 };
 

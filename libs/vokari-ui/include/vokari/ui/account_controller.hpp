@@ -3,6 +3,7 @@
 // requests, the sign-in dialog's opening and cancelling, and the account page's own pages. The
 // screens call it and write no account state themselves; each request signal fires after the
 // states it depends on are written.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
 
 #include "vokari/ui/deferred_reactions.hpp"
@@ -160,6 +161,8 @@ private:
     bool reacting_ = false;
     // The condition the shown notice tells; empty for any other notice.
     std::string notice_condition_;
+
+#include "vokari/ui/account_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

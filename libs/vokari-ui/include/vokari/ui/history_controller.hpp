@@ -9,6 +9,7 @@
 //
 // Each window holds one (the window's `history_controller`); the application reaches it through
 // MainWindow::history_controller.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
 
 #include <QObject>
@@ -150,6 +151,8 @@ private:
     bool open_pair_en_zh_ = false;
     QString status_text_;
     StatusKind status_kind_ = StatusKind::Other;
+
+#include "vokari/ui/history_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

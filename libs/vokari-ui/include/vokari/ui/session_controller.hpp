@@ -3,12 +3,13 @@
 // the meeting or the venue, stops it, cancels an audio preparation or asks for sign-in or a key
 // first. The screens call it and decide nothing themselves.
 //
-// The window holds one, `session_controller`, made with it and bound to it; the screens reach it
-// through their window and the program through MainWindow::session_controller().
+// The window's C++ makes one, `session_controller`, with its state groups and peers (WindowStates);
+// the screens reach it through their window and the program through MainWindow::session_controller().
 //
 // States are written before the callback or signal that follows them, so a handler reads the
 // window as the controller left it; a start the handler refuses at once puts back what the screen
 // showed.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/devices_controller.hpp"
@@ -54,6 +55,8 @@ public:
     SessionController();
     SessionController(const WindowActionStates& states, WindowActionPort& port, const PeerControllers& peers,
                       QObject* parent = nullptr);
+    // On the window's groups, its start reading their derived values.
+    SessionController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent = nullptr);
     explicit SessionController(QObject* window, QObject* parent = nullptr);
     ~SessionController() override;
 
@@ -190,6 +193,8 @@ private:
     bool writing_failure_ = false;
     DeferredReactions reactions_;
     bool reacting_ = false;
+
+#include "vokari/ui/session_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

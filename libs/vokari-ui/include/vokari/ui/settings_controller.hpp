@@ -3,6 +3,7 @@
 // its QR code, and the copy of a text to the clipboard that the settings, setup and sign-in
 // screens offer. The screens call it and write none of these states; the application hears each
 // request through its signal (MainWindow::settings_controller) and answers on the contact state.
+#include "vokari/ui/derived_inputs.hpp"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,6 +49,8 @@ private:
 
     QPointer<QObject> window_;
     QPointer<ContactState> contact_;
+
+#include "vokari/ui/settings_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

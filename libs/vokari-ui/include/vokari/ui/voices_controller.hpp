@@ -3,6 +3,7 @@
 // query, and the switches beside them (prepaid slot or postpaid name, the reference audio's
 // language, the retraining consent). The pages call it and write no voice state themselves; the
 // application reads the form when it is asked to train or query.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
 
 #include <QObject>
@@ -109,6 +110,8 @@ private:
     QMetaObject::Connection library_followed_;
     DeferredReactions reactions_;
     bool reacting_ = false;
+
+#include "vokari/ui/voices_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

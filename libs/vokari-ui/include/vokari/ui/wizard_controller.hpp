@@ -3,6 +3,7 @@
 // Hi-Fi cable guide's steps, the cable install offer and the client update notice. The screens
 // call it and write no setup state themselves; each request signal fires after the states it
 // depends on are written.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
 
 #include <QObject>
@@ -113,6 +114,8 @@ private:
     QPointer<DevicesController> devices_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;
+
+#include "vokari/ui/wizard_controller_derived.inc"
 };
 
 }  // namespace vokari::ui
