@@ -60,9 +60,11 @@ AccountTimers::AccountTimers(Deps deps)
         // The mode is read outside sessions, the prices from the service and direction shown.
         window_watch_ = std::make_unique<ui::StateWatch>(
             *w,
-            std::initializer_list<std::string_view>{"session_active", "venue_live", "session_mode", "service_provider",
-                                                    "venue_service_provider", "english_ui", "listen_source_ready",
-                                                    "speak_input_ready"},
+            std::initializer_list<ui::WatchedState>{ui::WatchedState::session_active, ui::WatchedState::venue_live,
+                                                    ui::WatchedState::session_mode, ui::WatchedState::service_provider,
+                                                    ui::WatchedState::venue_service_provider, ui::WatchedState::english_ui,
+                                                    ui::WatchedState::listen_source_ready,
+                                                    ui::WatchedState::speak_input_ready},
             ui::StateWatch::Delivery::NextTurn, [this] { update_account_status(); });
     }
     const auto& changes = deps_->link->changes();

@@ -23,6 +23,8 @@ class GeneralState;
 class AccountController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose account and general groups it writes; the application hears its requests
     // through its signals (MainWindow::account_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)

@@ -37,6 +37,8 @@ struct DevicesGroups : WindowActionStates {
 class DevicesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose groups the controller works on; set once, by the window that holds the
     // controller.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)

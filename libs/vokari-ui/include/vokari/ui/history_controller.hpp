@@ -28,6 +28,8 @@ class UsageListModel;
 class HistoryController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     Q_MOC_INCLUDE("archive_caption_model.hpp")
     Q_MOC_INCLUDE("session_list_model.hpp")
     Q_MOC_INCLUDE("usage_list_model.hpp")

@@ -26,6 +26,8 @@ class NavigationController : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window object it acts on (the main window, or a stand-in with the same state groups and
     // signals); its groups are looked up at the first action that finds them all.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)

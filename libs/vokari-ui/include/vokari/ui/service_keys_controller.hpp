@@ -24,6 +24,8 @@ class SessionState;
 class ServiceKeysController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     Q_MOC_INCLUDE("label_list_model.hpp")
     Q_MOC_INCLUDE("service_row_model.hpp")
     Q_MOC_INCLUDE("vokari/ui/account_controller.hpp")

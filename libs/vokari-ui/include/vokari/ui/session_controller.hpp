@@ -42,6 +42,8 @@ class SessionController : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window object it acts on: the main window, or a stand-in with the same state groups,
     // derived values and signals. Its groups are looked up at the first action that finds them
     // all; until then every action does nothing.

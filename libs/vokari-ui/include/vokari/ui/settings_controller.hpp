@@ -16,6 +16,8 @@ class ContactState;
 class SettingsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose contact group it reads.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
 

@@ -21,6 +21,8 @@ class VoicesState;
 class VoicesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose voices group it writes.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     Q_MOC_INCLUDE("voice_library_model.hpp")

@@ -22,6 +22,8 @@ class SetupState;
 class WizardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose setup, devices and general groups it writes; the application hears its
     // requests through its signals (MainWindow::wizard_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
