@@ -68,12 +68,11 @@ def write_types(table: Table, include_dir: Path) -> None:
         out.append(f"    friend bool operator==(const {row.name}&, const {row.name}&) = default;")
         out.append("};")
         out.append("")
-    out.append("// The states the program may follow, by their table names: a change of one is told through")
-    out.append("// its state object's own signal (MainWindow::follow_state).")
+    out.append("// The window's states by their table names: the program follows a change of one through its")
+    out.append("// state object's own signal (MainWindow::follow_state).")
     out.append("enum class WatchedState : int {")
     for prop in table.properties:
-        if prop.dir != "private":
-            out.append(f"    {prop.name},")
+        out.append(f"    {prop.name},")
     out.append("};")
     out.append("")
     out.append("// The value as QML holds it, and back.")
@@ -187,8 +186,6 @@ def write_source(table: Table, source: Path) -> None:
             "    const WindowStates& states = core_->states();",
             "    switch (state) {"]
     for prop in table.properties:
-        if prop.dir == "private":
-            continue
         g = table.holder(prop)
         out.append(f"        case WatchedState::{prop.name}:")
         if g:

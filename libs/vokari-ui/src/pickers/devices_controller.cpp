@@ -111,13 +111,9 @@ void DevicesController::show_route_slot_languages() {
 }
 
 void DevicesController::set_key_window(QObject* window) {
-    if (window == key_window_) return;
-    if (key_window_) {
-        qWarning("A devices controller serves one window");
-        return;
-    }
+    // The first window keeps the keyboard: a controller serves one.
+    if (key_window_ || !window) return;
     key_window_ = window;
-    if (!window) return;
     connect(this, &DevicesController::language_keys_wanted, window,
             [window] { focus_keys(window, "language_picker_keys"); });
     connect(this, &DevicesController::device_keys_wanted, window,
