@@ -4,9 +4,13 @@
 #include "venue/venue_rtc.hpp"
 #include "vokari/account/managed_route.hpp"
 #include "vokari/engine/meeting_transport.hpp"
+#include "vokari/engine/session_error.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+
+#include <algorithm>
+#include <thread>
 
 namespace vokari::account {
 namespace {
@@ -16,7 +20,23 @@ using testing::run;
 
 class ManagedAccountTest : public testing::TwoRegions {
 protected:
+    using Json = nlohmann::ordered_json;
     void TearDown() override { end_uploader(client); }
+    // The events the service has received, once `count` have come (or all there are after 20 s,
+    // a bound no healthy run comes near).
+    std::vector<Json> received_events(std::size_t count) const {
+        std::vector<Json> received;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (received.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            received.clear();
+            for (const auto& r : sg.requests_to("/v1/client-events")) {
+                const Json body = Json::parse(r.body);
+                for (const auto& e : body["events"]) received.push_back(e);
+            }
+        }
+        return received;
+    }
     AccountClient client = signed_in_client();
     ManagedAccount account{client};
 };
@@ -53,17 +73,111 @@ TEST_F(ManagedAccountTest, TheRelayTransportIsBuiltOnTheChosenNodeAndHoldsTheAdm
     EXPECT_EQ(again.error().code, ErrorCode::SessionStopped);
 }
 
+// The engine's failures reach the service as its client events: failed starts in the furthest
+// phase reached, a failed translation once its direction was ready, each with the code and reason
+// derived from the failure; a cancelled start tells nothing and leaves its direction's event free.
 TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
+    using providers::ProviderError;
     auto admission = account.new_start_admission("meeting", "managed");
     ASSERT_TRUE(admission);
     auto* events = dynamic_cast<EngineClientEvents*>((*admission)->client_events.get());
     ASSERT_NE(events, nullptr);
-    events->record("session_error", "runtime", "network", std::string_view("PROVIDER_CONNECTION_TIMEOUT"), engine::kListen);
+    events->record(engine::ClientEventKind::TranslationReady, engine::ClientEventPhase::Runtime, std::nullopt,
+                   ErrorCode::None, engine::kSpeak);
+    EXPECT_TRUE(events->has_recorded(engine::ClientEventKind::TranslationReady, engine::kSpeak));
+    EXPECT_FALSE(events->has_recorded(engine::ClientEventKind::TranslationReady, engine::kListen));
+    events->events().advance_phase(ClientEventPhase::Creation);
+    EXPECT_EQ(events->furthest_phase(), engine::ClientEventPhase::Creation);
+
+    struct Case {
+        ProviderError failure;
+        std::optional<engine::Direction> direction;
+    };
+    const Case failures[] = {
+        {providers::passed_failure(ProviderError::message("RTC_SERVER_STOPPED: bye")), engine::kSpeak},
+        {providers::passed_failure(ProviderError::text_error("RTC_START_CANCELLED")), engine::kListen},
+        {ProviderError::network("provider connection timed out").coded(ErrorCode::ProviderConnectionTimeout), engine::kListen},
+        {ProviderError::network("socket read failed"), std::nullopt},
+    };
+    for (const auto& f : failures) engine::report_session_error(events, f.failure, f.direction);
     EXPECT_TRUE(events->events().has_recorded(ClientEventKind::StartFailed, 1));
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 1));
+
+    // What the service received, by kind and direction: the start's request, the speak
+    // direction's readiness and the three failures.
+    const std::vector<Json> received = received_events(5);
+    struct Expected {
+        const char* kind;
+        const char* phase;
+        Json reason, code, direction;
+    };
+    const Expected expected[] = {
+        {"start_requested", "admission", nullptr, nullptr, nullptr},
+        {"translation_ready", "runtime", nullptr, nullptr, "speak"},
+        {"translation_failed", "runtime", "peer_closed", "RTC_SERVER_STOPPED", "speak"},
+        {"start_failed", "creation", "timeout", "PROVIDER_CONNECTION_TIMEOUT", "listen"},
+        {"start_failed", "creation", "network", nullptr, nullptr},
+    };
+    ASSERT_EQ(received.size(), std::size(expected));
+    for (const auto& e : expected) {
+        const auto found = std::find_if(received.begin(), received.end(), [&](const Json& j) {
+            return j["kind"] == e.kind && j["direction"] == e.direction;
+        });
+        ASSERT_NE(found, received.end()) << e.kind;
+        EXPECT_EQ((*found)["phase"], e.phase) << e.kind;
+        EXPECT_EQ((*found)["reason"], e.reason) << e.kind;
+        EXPECT_EQ((*found)["code"], e.code) << e.kind;
+    }
     EXPECT_EQ(account.new_start_admission("meeting", "other").error(),
               Error(ErrorCode::TranslationModeInvalid, "翻译模式无效"));
     EXPECT_EQ(*account.provider_proxy_url("qwen"), "wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime");
+}
+
+// Every kind, phase and reason of the engine's vocabulary reaches the service under its own name.
+TEST_F(ManagedAccountTest, TheEnginesVocabularyReachesTheServiceByItsNames) {
+    using K = engine::ClientEventKind;
+    using P = engine::ClientEventPhase;
+    using R = engine::ClientEventReason;
+    struct Case {
+        K kind;
+        P phase;
+        std::optional<R> reason;
+        engine::Direction direction;
+        const char* names[3];  // kind, phase, reason (none: null)
+    };
+    const Case cases[] = {
+        {K::StartRequested, P::Admission, R::Timeout, engine::kSpeak, {"start_requested", "admission", "timeout"}},
+        {K::TaskCreated, P::NodeSelection, R::Network, engine::kSpeak, {"task_created", "node_selection", "network"}},
+        {K::TranslationReady, P::Creation, R::PeerClosed, engine::kSpeak, {"translation_ready", "creation", "peer_closed"}},
+        {K::ConnectionInterrupted, P::Control, R::Authentication, engine::kSpeak,
+         {"connection_interrupted", "control", "authentication"}},
+        {K::ConnectionRecovered, P::Media, R::Permission, engine::kSpeak, {"connection_recovered", "media", "permission"}},
+        {K::StartFailed, P::Runtime, R::Provider, engine::kSpeak, {"start_failed", "runtime", "provider"}},
+        {K::TranslationFailed, P::Stop, R::RtcSdk, engine::kSpeak, {"translation_failed", "stop", "rtc_sdk"}},
+        {K::UnexpectedDisconnect, P::Runtime, R::Device, engine::kSpeak, {"unexpected_disconnect", "runtime", "device"}},
+        {K::Stopped, P::Stop, std::nullopt, engine::kSpeak, {"stopped", "stop", nullptr}},
+        {K::StartFailed, P::Admission, R::Buffer, engine::kListen, {"start_failed", "admission", "buffer"}},
+        {K::TranslationFailed, P::Media, R::Protocol, engine::kListen, {"translation_failed", "media", "protocol"}},
+        {K::UnexpectedDisconnect, P::Runtime, R::UserStop, engine::kListen, {"unexpected_disconnect", "runtime", "user_stop"}},
+        {K::Stopped, P::Stop, R::Unknown, engine::kListen, {"stopped", "stop", "unknown"}},
+    };
+    auto admission = account.new_start_admission("meeting", "managed");
+    ASSERT_TRUE(admission);
+    auto& events = *(*admission)->client_events;
+    for (const auto& c : cases) events.record(c.kind, c.phase, c.reason, ErrorCode::RtcJoin, c.direction);
+
+    const std::vector<Json> received = received_events(std::size(cases) + 1);
+    ASSERT_EQ(received.size(), std::size(cases) + 1) << "the start's own request, then each case";
+    for (const auto& c : cases) {
+        const char* direction = c.direction == engine::kSpeak ? "speak" : "listen";
+        const auto found = std::find_if(received.begin(), received.end(), [&](const Json& j) {
+            return j["kind"] == c.names[0] && j["direction"] == direction;
+        });
+        ASSERT_NE(found, received.end()) << c.names[0] << " " << direction;
+        EXPECT_EQ((*found)["phase"], c.names[1]) << c.names[0] << " " << direction;
+        EXPECT_EQ((*found)["reason"], c.names[2] ? Json(c.names[2]) : Json(nullptr)) << c.names[0] << " " << direction;
+        EXPECT_EQ((*found)["code"], "RTC_JOIN") << c.names[0] << " " << direction;
+    }
 }
 
 // A venue run on the product's service goes where a meeting's relay start goes: the relay of the

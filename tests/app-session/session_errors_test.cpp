@@ -7,12 +7,8 @@
 
 namespace {
 
-using vokari::app::ClientEventReason;
-using vokari::app::classify_session_error;
 using vokari::app::session_error_message;
-using vokari::app::SessionErrorReport;
 using vokari::providers::ProviderError;
-using R = ClientEventReason;
 
 // What the stopped dialog asks the user to check comes with the text, from the same code or
 // phrase: a refused key, the account or a limit is never the network.
@@ -184,65 +180,6 @@ TEST(SessionErrorMessage, EveryFixedTextHasAnEnglishForm) {
         EXPECT_TRUE(english.starts_with("Listening: ")) << english;
         EXPECT_EQ(english.find("\xE3\x80\x82"), std::string::npos) << english;  // no Chinese full stop left
         for (unsigned char c : english) EXPECT_LT(c, 0xE4) << english;           // no CJK ideograph left
-    }
-}
-
-TEST(SessionErrorReport, CodesAndReasons) {
-    struct Case {
-        ProviderError error;
-        std::optional<SessionErrorReport> expected;
-    };
-    auto report = [](std::optional<std::string> code, R reason) { return SessionErrorReport{std::move(code), reason}; };
-    const Case cases[] = {
-        {ProviderError::sample_rate_mismatch(44100, 48000), report(std::nullopt, R::Device)},
-        {ProviderError::missing_api_key(vokari::api::ProviderKind::Qwen), report("MISSING_API_KEY", R::Authentication)},
-        {ProviderError::timeout("provider write timed out").coded(vokari::ErrorCode::ProviderWriteTimeout),
-         report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
-        {ProviderError::timeout("WebSocket proxy connection timed out").coded(vokari::ErrorCode::WebsocketProxyTimeout),
-         report("WEBSOCKET_PROXY_TIMEOUT", R::Timeout)},
-        {ProviderError::text_error("provider setup write timed out").coded(vokari::ErrorCode::ProviderSetupWriteTimeout),
-         report("PROVIDER_SETUP_WRITE_TIMEOUT", R::Timeout)},
-        // a timeout is told by the code it was raised with: its words alone are a plain network failure
-        {ProviderError::timeout("provider write timed out"), report(std::nullopt, R::Network)},
-        {ProviderError::text_error("provider setup write timed out"), report(std::nullopt, R::Network)},
-        {ProviderError::timeout("slow").coded(vokari::ErrorCode::ProviderConnectionTimeout),
-         report("PROVIDER_CONNECTION_TIMEOUT", R::Timeout)},
-        {ProviderError::timeout("socket read failed"), report(std::nullopt, R::Network)},
-        {ProviderError::message("RTC_JOIN_TIMEOUT: slow"), report("RTC_JOIN_TIMEOUT", R::Timeout)},
-        {ProviderError::message("RTC_JOIN: failed"), report("RTC_JOIN", R::RtcSdk)},
-        {ProviderError::message("SESSION_REVOKED"), report("SESSION_REVOKED", R::Authentication)},
-        {ProviderError::message("RTC_SERVER_STOPPED: bye"), report("RTC_SERVER_STOPPED", R::PeerClosed)},
-        {ProviderError::message("INSUFFICIENT_BALANCE: 0"), report("INSUFFICIENT_BALANCE", R::Permission)},
-        {ProviderError::message("RTC_INPUT_BACKPRESSURE"), report("RTC_INPUT_BACKPRESSURE", R::Buffer)},
-        {ProviderError::message("RTC_ALL_DIRECTIONS_UNAVAILABLE"), report("RTC_ALL_DIRECTIONS_UNAVAILABLE", R::Unknown)},
-        // the service-node list's failures are told by their codes; their words alone decide nothing
-        {ProviderError::message("翻译链路配置请求超时，请稍后重试").coded(vokari::ErrorCode::NodeDiscoveryTimeout),
-         report(std::nullopt, R::Timeout)},
-        {ProviderError::message("翻译链路配置连接失败，请稍后重试").coded(vokari::ErrorCode::NodeDiscoveryUnreachable),
-         report(std::nullopt, R::Network)},
-        {ProviderError::message("翻译链路配置请求超时，请稍后重试"), report(std::nullopt, R::Protocol)},
-        {ProviderError::message("rtc_join: lower case"), report(std::nullopt, R::Protocol)},
-        {ProviderError::message("RTC_START_CANCELLED"), std::nullopt},
-        {ProviderError::message("本场翻译已停止，请重试"), std::nullopt},
-        {ProviderError::message("翻译已停止"), std::nullopt},
-        {ProviderError::message("翻译已停止").coded(vokari::ErrorCode::SessionStopped), std::nullopt},
-        {ProviderError::message("rtc_join: lower case").coded(vokari::ErrorCode::RtcJoin), report("RTC_JOIN", R::RtcSdk)},
-        // a refusal is the service's answer, not network trouble, whatever the kind of its error
-        {ProviderError::timeout("HTTP error: 401 Unauthorized").because(vokari::providers::FailureCause::KeyRejected),
-         report(std::nullopt, R::Authentication)},
-        {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(vokari::providers::FailureCause::ServiceRefused, "x"),
-         report(std::nullopt, R::Provider)},
-        {ProviderError::message("qwen selected voice mode was not confirmed by server")
-             .because(vokari::providers::FailureCause::VoiceNotConfirmed),
-         report(std::nullopt, R::Provider)},
-        {ProviderError::timeout("provider write timed out")
-             .because(vokari::providers::FailureCause::BrokenLink)
-             .coded(vokari::ErrorCode::ProviderWriteTimeout),
-         report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
-    };
-    // A text another part passed on has its code read where it enters.
-    for (const auto& c : cases) {
-        EXPECT_EQ(classify_session_error(vokari::providers::passed_failure(c.error)), c.expected) << c.error.to_string();
     }
 }
 

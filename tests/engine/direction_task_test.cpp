@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.hpp"
+#include "vokari/providers/events.hpp"
 #include "support.hpp"
 
 namespace vokari::engine {
@@ -63,31 +64,44 @@ TEST_F(TaskFixture, AProviderThatEndsTheDirectionIsAnUnexpectedDisconnect) {
     EXPECT_EQ(notice->generation, 9u);
     EXPECT_EQ(session_error_message(*notice), "本方向翻译服务已结束，可停止后重新开始");
     ASSERT_EQ(events->events().size(), 1u);
-    EXPECT_EQ(events->events()[0], (RecordingClientEvents::Event{"unexpected_disconnect", "runtime", "peer_closed", std::nullopt, kSpeak}));
+    EXPECT_EQ(events->events()[0], (RecordingClientEvents::Event{ClientEventKind::UnexpectedDisconnect, ClientEventPhase::Runtime,
+                                                                 ClientEventReason::PeerClosed, ErrorCode::None, kSpeak}));
 }
 
 TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
+    using R = ClientEventReason;
     struct Case {
         ProviderError error;
         const char* text;
         bool connection_failure;
-        std::optional<std::string> code;
+        std::optional<SessionErrorReport> reported;  // none: no event, the start was stopped
     };
     const Case cases[] = {
         {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout),
-         "我听：provider write timed out", true, "PROVIDER_WRITE_TIMEOUT"},
+         "我听：provider write timed out", true, SessionErrorReport{ErrorCode::ProviderWriteTimeout, R::Timeout}},
         // the same words without their code report none
-        {ProviderError::timeout("provider write timed out"), "我听：provider write timed out", true, std::nullopt},
+        {ProviderError::timeout("provider write timed out"), "我听：provider write timed out", true,
+         SessionErrorReport{ErrorCode::None, R::Network}},
         {ProviderError::missing_api_key(ProviderKind::Qwen), "我听：MISSING_API_KEY: missing api key for QwenLiveTranslate", false,
-         "MISSING_API_KEY"},
+         SessionErrorReport{ErrorCode::MissingApiKey, R::Authentication}},
         {ProviderError::message("refused Authorization: Bearer tok-1 x"), "我听：refused Authorization: Bearer <redacted> x",
-         false, std::nullopt},
-        {ProviderError::sample_rate_mismatch(24000, 16000), "我听：sample rate 24000 != 16000", false, std::nullopt},
+         false, SessionErrorReport{ErrorCode::None, R::Protocol}},
+        {ProviderError::sample_rate_mismatch(24000, 16000), "我听：sample rate 24000 != 16000", false,
+         SessionErrorReport{ErrorCode::None, R::Device}},
         // a refusal carries its code to the window and is no broken link, whatever its kind
         {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected),
-         "我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", false, std::nullopt},
+         "我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", false, SessionErrorReport{ErrorCode::None, R::Authentication}},
         {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "quota exceeded"),
-         "我听：PROVIDER_REFUSED: quota exceeded", false, std::nullopt},
+         "我听：PROVIDER_REFUSED: quota exceeded", false, SessionErrorReport{ErrorCode::None, R::Provider}},
+        // the managed meeting's failures, as they enter the engine
+        {providers::passed_failure(ProviderError::message("RTC_JOIN_TIMEOUT: slow")), "我听：RTC_JOIN_TIMEOUT: slow", false,
+         SessionErrorReport{ErrorCode::RtcJoinTimeout, R::Timeout}},
+        {providers::passed_failure(ProviderError::message("RTC_SERVER_STOPPED")), "我听：RTC_SERVER_STOPPED", false,
+         SessionErrorReport{ErrorCode::RtcServerStopped, R::PeerClosed}},
+        // a start the stop cancelled, and the session's own stop, are no failures
+        {providers::passed_failure(ProviderError::text_error("RTC_START_CANCELLED")), "我听：RTC_START_CANCELLED", false,
+         std::nullopt},
+        {ProviderError::message("翻译已停止"), "我听：翻译已停止", false, std::nullopt},
     };
     for (const auto& c : cases) {
         provider = std::make_shared<test::FakeProviderState>();
@@ -100,8 +114,50 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
         EXPECT_EQ(notice->text, c.text);
         EXPECT_EQ(notice->connection_failure, c.connection_failure) << c.text;
         EXPECT_EQ(notice->direction, kListen);
-        ASSERT_EQ(events->events().size(), 1u);
-        EXPECT_EQ(events->events()[0].code, c.code) << c.text;
+        if (!c.reported) {
+            EXPECT_TRUE(events->events().empty()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(events->events().size(), 1u) << c.text;
+        EXPECT_EQ(events->events()[0], (RecordingClientEvents::Event{ClientEventKind::StartFailed, ClientEventPhase::Admission,
+                                                                     c.reported->reason, c.reported->code, kListen}))
+            << c.text;
+    }
+}
+
+// A failure before the direction was ready is a failed start, in the furthest phase the attempt
+// reached; after it, a failed translation. The other direction's readiness does not count.
+TEST_F(TaskFixture, AFailureIsAFailedStartUntilItsDirectionWasReady) {
+    struct Case {
+        const char* name;
+        std::optional<ClientEventPhase> reached;
+        std::optional<Direction> ready;
+        ClientEventKind kind;
+        ClientEventPhase phase;
+    };
+    const Case cases[] = {
+        {"nothing reached", std::nullopt, std::nullopt, ClientEventKind::StartFailed, ClientEventPhase::Admission},
+        {"the meeting's creation reached", ClientEventPhase::Creation, std::nullopt, ClientEventKind::StartFailed,
+         ClientEventPhase::Creation},
+        {"the other direction ready", ClientEventPhase::Media, kSpeak, ClientEventKind::StartFailed, ClientEventPhase::Media},
+        {"its direction ready", ClientEventPhase::Media, kListen, ClientEventKind::TranslationFailed, ClientEventPhase::Runtime},
+    };
+    for (const auto& c : cases) {
+        provider = std::make_shared<test::FakeProviderState>();
+        provider->start_result = Err(providers::passed_failure(ProviderError::message("RTC_INPUT_BACKPRESSURE")));
+        events = std::make_shared<RecordingClientEvents>();
+        if (c.reached) events->advance_phase(*c.reached);
+        if (c.ready) {
+            events->record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, std::nullopt, ErrorCode::None, *c.ready);
+        }
+        capture = make_channel<CaptureInput>(8);
+        (void)rt.run(start(kListen).join());
+        ASSERT_TRUE(notices.second.try_receive()) << c.name;
+        const auto recorded = events->events();
+        ASSERT_EQ(recorded.size(), c.ready ? 2u : 1u) << c.name;
+        EXPECT_EQ(recorded.back(), (RecordingClientEvents::Event{c.kind, c.phase, ClientEventReason::Buffer,
+                                                                 ErrorCode::RtcInputBackpressure, kListen}))
+            << c.name;
     }
 }
 
@@ -168,6 +224,117 @@ TEST(FailureCode, DecidedOnlyByTheCodeAfterEntry) {
         // The words the records and the window's log keep are the ones that came in.
         EXPECT_EQ(entered.coded_text(), c.text);
         EXPECT_EQ(entered.to_string(), c.text);
+    }
+}
+
+// The code and reason a session error is reported with, as its cause, its kind and the code it
+// was raised with tell them; the stops report nothing.
+TEST(SessionErrorReport, CodesAndReasons) {
+    using C = ErrorCode;
+    using R = ClientEventReason;
+    struct Case {
+        ProviderError error;
+        std::optional<SessionErrorReport> expected;
+    };
+    auto report = [](ErrorCode code, R reason) { return SessionErrorReport{code, reason}; };
+    const Case cases[] = {
+        {ProviderError::sample_rate_mismatch(44100, 48000), report(C::None, R::Device)},
+        {ProviderError::missing_api_key(ProviderKind::Qwen), report(C::MissingApiKey, R::Authentication)},
+        {ProviderError::timeout("provider write timed out").coded(C::ProviderWriteTimeout), report(C::ProviderWriteTimeout, R::Timeout)},
+        {ProviderError::timeout("WebSocket proxy connection timed out").coded(C::WebsocketProxyTimeout),
+         report(C::WebsocketProxyTimeout, R::Timeout)},
+        {ProviderError::text_error("provider setup write timed out").coded(C::ProviderSetupWriteTimeout),
+         report(C::ProviderSetupWriteTimeout, R::Timeout)},
+        // a timeout is told by the code it was raised with: its words alone are a plain network failure
+        {ProviderError::timeout("provider write timed out"), report(C::None, R::Network)},
+        {ProviderError::text_error("provider setup write timed out"), report(C::None, R::Network)},
+        {ProviderError::timeout("slow").coded(C::ProviderConnectionTimeout), report(C::ProviderConnectionTimeout, R::Timeout)},
+        {ProviderError::timeout("socket read failed"), report(C::None, R::Network)},
+        {ProviderError::message("RTC_JOIN_TIMEOUT: slow"), report(C::RtcJoinTimeout, R::Timeout)},
+        {ProviderError::message("RTC_JOIN: failed"), report(C::RtcJoin, R::RtcSdk)},
+        {ProviderError::message("SESSION_REVOKED"), report(C::SessionRevoked, R::Authentication)},
+        {ProviderError::message("RTC_SERVER_STOPPED: bye"), report(C::RtcServerStopped, R::PeerClosed)},
+        {ProviderError::message("INSUFFICIENT_BALANCE: 0"), report(C::InsufficientBalance, R::Permission)},
+        {ProviderError::message("RTC_INPUT_BACKPRESSURE"), report(C::RtcInputBackpressure, R::Buffer)},
+        {ProviderError::message("RTC_ALL_DIRECTIONS_UNAVAILABLE"), report(C::RtcAllDirectionsUnavailable, R::Unknown)},
+        {ProviderError::message("RTC_MEDIA_CONNECT"), report(C::RtcMediaConnect, R::Network)},
+        {ProviderError::message("RTC_OUTPUT_DEVICE_CHANGED"), report(C::RtcOutputDeviceChanged, R::Device)},
+        // the service-node list's failures are told by their codes; their words alone decide nothing
+        {ProviderError::message("翻译链路配置请求超时，请稍后重试").coded(C::NodeDiscoveryTimeout), report(C::None, R::Timeout)},
+        {ProviderError::message("翻译链路配置连接失败，请稍后重试").coded(C::NodeDiscoveryUnreachable), report(C::None, R::Network)},
+        {ProviderError::message("翻译链路配置请求超时，请稍后重试"), report(C::None, R::Protocol)},
+        {ProviderError::message("rtc_join: lower case"), report(C::None, R::Protocol)},
+        // a code the reports do not name is a protocol failure, reported without it
+        {ProviderError::message("RTC_SESSION_LIMIT"), report(C::None, R::Protocol)},
+        {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), report(C::None, R::Protocol)},
+        // the managed meeting's start failures, text errors named by their code alone
+        {ProviderError::text_error("RTC_OUTPUT_DEVICE_CHANGED"), report(C::RtcOutputDeviceChanged, R::Device)},
+        {ProviderError::text_error("RTC_CREATE_TIMEOUT"), report(C::RtcCreateTimeout, R::Timeout)},
+        {ProviderError::text_error("RTC_SESSION_LIMIT"), report(C::None, R::Protocol)},
+        {ProviderError::message("RTC_START_CANCELLED"), std::nullopt},
+        {ProviderError::text_error("RTC_START_CANCELLED"), std::nullopt},
+        {ProviderError::message("本场翻译已停止，请重试"), std::nullopt},
+        {ProviderError::message("翻译已停止"), std::nullopt},
+        {ProviderError::text_error("翻译已停止"), std::nullopt},
+        {ProviderError::message("翻译已停止").coded(C::SessionStopped), std::nullopt},
+        {ProviderError::message("rtc_join: lower case").coded(C::RtcJoin), report(C::RtcJoin, R::RtcSdk)},
+        // a refusal is the service's answer, not network trouble, whatever the kind of its error
+        {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected), report(C::None, R::Authentication)},
+        {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "x"), report(C::None, R::Provider)},
+        {ProviderError::message("qwen selected voice mode was not confirmed by server").because(FailureCause::VoiceNotConfirmed),
+         report(C::None, R::Provider)},
+        {ProviderError::timeout("provider write timed out").because(FailureCause::BrokenLink).coded(C::ProviderWriteTimeout),
+         report(C::ProviderWriteTimeout, R::Timeout)},
+    };
+    // A text another part passed on has its code read where it enters.
+    for (const auto& c : cases) {
+        EXPECT_EQ(session_error_report(providers::passed_failure(c.error)), c.expected) << c.error.to_string();
+    }
+}
+
+// The code the reports name comes from the failure's kind or from the code it was raised with,
+// never from words that merely hold a code's name.
+TEST(SessionErrorReport, CodeFromKindAndRaisedCode) {
+    using providers::error_event;
+    using providers::event_failure;
+    struct Case {
+        ProviderError error;
+        ErrorCode code;
+    };
+    const Case cases[] = {
+        {ProviderError::missing_api_key(ProviderKind::Gemini), ErrorCode::MissingApiKey},
+        // the timeouts as their producers raise them
+        {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
+        {ProviderError::network("provider connection timed out").coded(ErrorCode::ProviderConnectionTimeout),
+         ErrorCode::ProviderConnectionTimeout},
+        {ProviderError::timeout("provider setup write timed out").coded(ErrorCode::ProviderSetupWriteTimeout),
+         ErrorCode::ProviderSetupWriteTimeout},
+        {ProviderError::network("WebSocket proxy connection timed out").coded(ErrorCode::WebsocketProxyTimeout),
+         ErrorCode::WebsocketProxyTimeout},
+        {ProviderError::timeout("qwen session setup timed out"), ErrorCode::None},
+        {ProviderError::timeout("PROVIDER_WRITE_TIMEOUT"), ErrorCode::None},
+        {ProviderError::message("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
+        // a timeout's words without the code they are raised with name nothing, whatever the kind
+        {ProviderError::timeout("provider write timed out"), ErrorCode::None},
+        {ProviderError::network("provider connection timed out"), ErrorCode::None},
+        {ProviderError::text_error("provider setup write timed out"), ErrorCode::None},
+        {ProviderError::message("provider write timed out"), ErrorCode::None},
+        {ProviderError::message("WebSocket proxy connection timed out"), ErrorCode::None},
+        {ProviderError::message("provider connection timed out"), ErrorCode::None},
+        {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::WebsocketProxyTimeout},
+        {ProviderError::text_error("MISSING_API_KEY"), ErrorCode::MissingApiKey},
+        {ProviderError::message("provider session already closed"), ErrorCode::None},
+        {ProviderError::sample_rate_mismatch(48000, 16000), ErrorCode::None},
+        // the code a producer raised it with is told whatever its words, also after an event carried it
+        {ProviderError::network("write took too long").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
+        {event_failure(error_event(ProviderError::network("x").coded(ErrorCode::WebsocketProxyTimeout))),
+         ErrorCode::WebsocketProxyTimeout},
+        {providers::session_already_closed(), ErrorCode::None},
+    };
+    for (const Case& c : cases) {
+        const auto reported = session_error_report(providers::passed_failure(c.error));
+        ASSERT_TRUE(reported) << c.error.to_string();
+        EXPECT_EQ(reported->code, c.code) << c.error.to_string();
     }
 }
 

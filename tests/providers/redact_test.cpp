@@ -69,76 +69,36 @@ TEST(ProviderErrorText, KindsTable) {
     EXPECT_EQ(ProviderError::protocol("c").kind, ProviderError::Kind::Message);
 }
 
-TEST(SessionErrorCode, FromKindAndCode) {
-    using vokari::ErrorCode;
-    struct Case {
-        ProviderError error;
-        std::optional<std::string> code;
-    };
-    const Case cases[] = {
-        {ProviderError::missing_api_key(ProviderKind::Gemini), "MISSING_API_KEY"},
-        // the timeouts as their producers raise them
-        {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), "PROVIDER_WRITE_TIMEOUT"},
-        {ProviderError::network("provider connection timed out").coded(ErrorCode::ProviderConnectionTimeout),
-         "PROVIDER_CONNECTION_TIMEOUT"},
-        {ProviderError::timeout("provider setup write timed out").coded(ErrorCode::ProviderSetupWriteTimeout),
-         "PROVIDER_SETUP_WRITE_TIMEOUT"},
-        {ProviderError::network("WebSocket proxy connection timed out").coded(ErrorCode::WebsocketProxyTimeout),
-         "WEBSOCKET_PROXY_TIMEOUT"},
-        {ProviderError::timeout("qwen session setup timed out"), std::nullopt},
-        {ProviderError::timeout("PROVIDER_WRITE_TIMEOUT"), std::nullopt},
-        {ProviderError::message("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), "PROVIDER_WRITE_TIMEOUT"},
-        // a timeout's words without the code they are raised with name nothing, whatever the kind
-        {ProviderError::timeout("provider write timed out"), std::nullopt},
-        {ProviderError::network("provider connection timed out"), std::nullopt},
-        {ProviderError::text_error("provider setup write timed out"), std::nullopt},
-        {ProviderError::message("provider write timed out"), std::nullopt},
-        {ProviderError::message("WebSocket proxy connection timed out"), std::nullopt},
-        {ProviderError::message("provider connection timed out"), std::nullopt},
-        {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), "WEBSOCKET_PROXY_TIMEOUT"},
-        {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), "TRANSLATION_DIRECTION_ENDED"},
-        {ProviderError::text_error("MISSING_API_KEY"), "MISSING_API_KEY"},
-        {ProviderError::message("provider session already closed"), std::nullopt},
-        {ProviderError::sample_rate_mismatch(48000, 16000), std::nullopt},
-        // the code a producer raised it with is told whatever its words, also after an event carried it
-        {ProviderError::network("write took too long").coded(vokari::ErrorCode::ProviderWriteTimeout), "PROVIDER_WRITE_TIMEOUT"},
-        {event_failure(error_event(ProviderError::network("x").coded(vokari::ErrorCode::WebsocketProxyTimeout))),
-         "WEBSOCKET_PROXY_TIMEOUT"},
-        {vokari::providers::session_already_closed(), std::nullopt},
-    };
-    // A text another part passed on has its code read where it enters.
-    for (const Case& c : cases) EXPECT_EQ(session_error_code(passed_failure(c.error)), c.code) << c.error.to_string();
-}
-
 // The code of a passed text is read once, on entry: before that its words name nothing, and after
 // it the words the text came with are kept whole.
 TEST(SessionErrorCode, ReadFromAPassedTextOnlyOnEntry) {
+    using vokari::ErrorCode;
     struct Case {
         ProviderError error;
-        std::optional<std::string> code;
+        ErrorCode code;
     };
     const Case cases[] = {
-        {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), "WEBSOCKET_PROXY_TIMEOUT"},
-        {ProviderError::message("PROVIDER_WRITE_TIMEOUT: slow"), "PROVIDER_WRITE_TIMEOUT"},
-        {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), "TRANSLATION_DIRECTION_ENDED"},
-        {ProviderError::text_error("MISSING_API_KEY"), "MISSING_API_KEY"},
-        // a text error names only a reported code, as its whole text
-        {ProviderError::text_error("MISSING_API_KEY: x"), std::nullopt},
-        {ProviderError::text_error("RTC_SPEAK_UNAVAILABLE"), std::nullopt},
+        {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::WebsocketProxyTimeout},
+        {ProviderError::message("PROVIDER_WRITE_TIMEOUT: slow"), ErrorCode::ProviderWriteTimeout},
+        {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), ErrorCode::TranslationDirectionEnded},
+        {ProviderError::text_error("MISSING_API_KEY"), ErrorCode::MissingApiKey},
+        // a text error names only a missing key, an ended direction or a timeout, as its whole text
+        {ProviderError::text_error("MISSING_API_KEY: x"), ErrorCode::None},
+        {ProviderError::text_error("RTC_SPEAK_UNAVAILABLE"), ErrorCode::None},
         // a timeout's words are never read
-        {ProviderError::timeout("WEBSOCKET_PROXY_TIMEOUT"), std::nullopt},
+        {ProviderError::timeout("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::None},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(session_error_code(c.error), std::nullopt) << c.error.to_string();
+        EXPECT_EQ(c.error.code, ErrorCode::None) << c.error.to_string();
         const ProviderError entered = passed_failure(c.error);
-        EXPECT_EQ(session_error_code(entered), c.code) << c.error.to_string();
+        EXPECT_EQ(entered.code, c.code) << c.error.to_string();
         EXPECT_EQ(entered.to_string(), c.error.to_string());
         EXPECT_EQ(entered.coded_text(), c.error.coded_text());
     }
     // A code its producer raised it with is kept, whatever the words say.
     const ProviderError coded =
         passed_failure(ProviderError::message("MISSING_API_KEY").coded(vokari::ErrorCode::ProviderWriteTimeout));
-    EXPECT_EQ(session_error_code(coded), "PROVIDER_WRITE_TIMEOUT");
+    EXPECT_EQ(coded.code, vokari::ErrorCode::ProviderWriteTimeout);
 }
 
 TEST(Base64, EncodeTable) {

@@ -9,6 +9,7 @@
 #include "account_fixture.hpp"
 #include "rtc_meeting/rtc_meeting.hpp"
 #include "session/session_errors.hpp"
+#include "vokari/engine/session_error.hpp"
 
 namespace vokari::account::rtc::testing {
 namespace {
@@ -42,32 +43,54 @@ TEST(RtcMeetingStart, TheDirectionScopeIsCheckedBeforeAnythingIsShared) {
     EXPECT_FALSE(*state->meeting.lock()) << "no meeting was made";
 }
 
-// A refused start reaches the session as the engine's message of the text it travels as, and the
-// session knows it by that text alone: a code whose name drifted would show the user the
-// poor-network text, or report a plain stop to the service as a failure.
+// A refused start reaches the session as the text error it travels as, and the session knows it
+// by that text alone: a code whose name drifted would show the user the poor-network text, or
+// report a plain stop to the service as a failure. The service hears of a failure by its code
+// and reason, once, as a failed start.
 TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
     constexpr std::string_view kNetwork = "网络不佳或连接暂时异常，请重试";
+    using R = engine::ClientEventReason;
     struct Case {
         MeetingError failure;
-        bool reported;          // the service hears of a failure, not of a stop
-        std::string_view shown; // a stop: the text it travels as
+        std::optional<engine::SessionErrorReport> reported;  // none: a stop, of which nothing is told
+        std::string_view shown;                              // a stop: the text it travels as
     };
+    const auto report = [](ErrorCode code, R reason) { return std::optional(engine::SessionErrorReport{code, reason}); };
     const Case cases[] = {
-        {MeetingError::of(MeetingCode::Stopped), false, "翻译已停止"},
-        {MeetingError::of(MeetingCode::StartCancelled), false, "RTC_START_CANCELLED"},
-        {MeetingError::of(MeetingCode::SessionLimit), true, "本次翻译已达到时长上限，请重新开始"},
-        {MeetingError::of(MeetingCode::OutputDeviceChanged), true, "音频设备已变化，请检查设备后重试"},
-        {MeetingError::of(MeetingCode::InputFormat), true, "音频设备已变化，请检查设备后重试"},
-        {MeetingError::of(MeetingCode::InputBackpressure), true, "音频处理暂时繁忙，请稍后重试"},
-        {MeetingError::of(MeetingCode::SpeakUnavailable), true, "本方向翻译服务已结束，可停止后重新开始"},
-        {MeetingError::of(MeetingCode::ControlTimeout), true, kNetwork},
-        {MeetingError::of(MeetingCode::StartScopeChanged), true, kNetwork},
-        {MeetingError::of_control(ErrorCode::ControlStopTimeout), true, kNetwork},
-        {MeetingError::passed("SESSION_LIMIT"), true, "本次翻译已达到时长上限，请重新开始"},
+        {MeetingError::of(MeetingCode::Stopped), std::nullopt, "翻译已停止"},
+        {MeetingError::of(MeetingCode::StartCancelled), std::nullopt, "RTC_START_CANCELLED"},
+        {MeetingError::of(MeetingCode::SessionLimit), report(ErrorCode::None, R::Protocol), "本次翻译已达到时长上限，请重新开始"},
+        {MeetingError::of(MeetingCode::OutputDeviceChanged), report(ErrorCode::RtcOutputDeviceChanged, R::Device),
+         "音频设备已变化，请检查设备后重试"},
+        {MeetingError::of(MeetingCode::InputFormat), report(ErrorCode::RtcInputFormat, R::Device), "音频设备已变化，请检查设备后重试"},
+        {MeetingError::of(MeetingCode::InputBackpressure), report(ErrorCode::RtcInputBackpressure, R::Buffer),
+         "音频处理暂时繁忙，请稍后重试"},
+        {MeetingError::of(MeetingCode::SpeakUnavailable), report(ErrorCode::RtcSpeakUnavailable, R::Unknown),
+         "本方向翻译服务已结束，可停止后重新开始"},
+        {MeetingError::of(MeetingCode::ControlTimeout), report(ErrorCode::RtcControlTimeout, R::Timeout), kNetwork},
+        {MeetingError::of(MeetingCode::JoinTimeout), report(ErrorCode::RtcJoinTimeout, R::Timeout), kNetwork},
+        {MeetingError::of(MeetingCode::ServerStopped), report(ErrorCode::RtcServerStopped, R::PeerClosed), kNetwork},
+        // a text that names no code of the reports' is network trouble
+        {MeetingError::of(MeetingCode::StartScopeChanged), report(ErrorCode::None, R::Network), kNetwork},
+        {MeetingError::of_control(ErrorCode::ControlStopTimeout), report(ErrorCode::None, R::Protocol), kNetwork},
+        {MeetingError::passed("SESSION_LIMIT"), report(ErrorCode::None, R::Protocol), "本次翻译已达到时长上限，请重新开始"},
+        {MeetingError::passed("SESSION_REVOKED"), report(ErrorCode::SessionRevoked, R::Authentication),
+         "登录或使用授权已失效，请重新登录后重试"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure.text());
-        EXPECT_EQ(app::classify_session_error(providers::passed_failure(providers::ProviderError::message(c.failure.text()))).has_value(), c.reported);
+        // As the engine takes the meeting's failure in.
+        const providers::ProviderError entered = providers::passed_failure(error_text(c.failure));
+        engine::RecordingClientEvents events;
+        engine::report_session_error(&events, entered, api::Direction::Listen);
+        if (c.reported) {
+            ASSERT_EQ(events.events().size(), 1u);
+            EXPECT_EQ(events.events()[0],
+                      (engine::RecordingClientEvents::Event{engine::ClientEventKind::StartFailed, engine::ClientEventPhase::Admission,
+                                                            c.reported->reason, c.reported->code, api::Direction::Listen}));
+        } else {
+            EXPECT_TRUE(events.events().empty());
+        }
         // A stop shows nothing of its own: its text is the engine's word for a stop.
         EXPECT_EQ(c.reported ? app::session_error_message(c.failure.text()) : c.failure.text(), c.shown);
     }

@@ -469,13 +469,13 @@ Item {
             compare(speaker.detail, "Speakers")
             // A click opens the picker for the chip's role; a second one closes it.
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.general.device_picker_open, true)
+            compare(win.devices.device_picker_open, true)
             compare(win.devices.device_picker_role, 3)
             compare(mic.expanded, true)
             compare(speaker.expanded, false)
             compare(fired, ["refresh_audio_devices"])
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.general.device_picker_open, false)
+            compare(win.devices.device_picker_open, false)
             // Closing the picker hands the keyboard back to the chip that opened it.
             compare(mic.focus_return, true)
             compare(mic.focus_visible, true)
@@ -501,7 +501,7 @@ Item {
             host.x = -37
             host.y = 11
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.general.device_picker_open, true)
+            compare(win.devices.device_picker_open, true)
             compare(win.anchor_items.rect("controls_mic_chip").x, mic.mapToItem(null, 0, 0).x)
             compare(win.anchor_items.rect("controls_mic_chip").y, mic.mapToItem(null, 0, 0).y)
         }
@@ -511,7 +511,7 @@ Item {
             const mic = item("mic_chip")
             compare(mic.enabled, false)
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.general.device_picker_open, false)
+            compare(win.devices.device_picker_open, false)
             compare(fired, [])
             compare(mic.color, Qt.rgba(0, 0, 0, 0), "no hover tint")
         }

@@ -71,7 +71,7 @@ Item {
             place_button(300, 500, 60, 42)
             panel = createTemporaryObject(panel_component, scene, { window: win })
             // The window destroys the panel when its flag goes false.
-            win.general.ear_monitor_panel_open_changed.connect(() => { if (!win.general.ear_monitor_panel_open && panel) panel.destroy() })
+            win.devices.ear_monitor_panel_open_changed.connect(() => { if (!win.devices.ear_monitor_panel_open && panel) panel.destroy() })
             // The card's column is laid out before the first frame.
             tryVerify(() => findChild(panel, "volume_slider").y > 0)
         }
@@ -179,7 +179,7 @@ Item {
                 mouseClick(findChild(panel, "backdrop_touch"), 5, 5)
             else
                 win.write_for_test("ear_monitor_panel_open", false)
-            compare(win.general.ear_monitor_panel_open, false)
+            compare(win.devices.ear_monitor_panel_open, false)
             compare(saves, [16])
             keyRelease(Qt.Key_Right)
         }
@@ -209,7 +209,7 @@ Item {
             compare(sw.checked, false)
             // Escape is not the switch's: it reaches the card and closes the panel.
             keyClick(Qt.Key_Escape)
-            compare(win.general.ear_monitor_panel_open, false)
+            compare(win.devices.ear_monitor_panel_open, false)
         }
 
         // On the window the card takes the keyboard as the panel opens, and its controls stand in
@@ -233,7 +233,7 @@ Item {
             compare(walk(Qt.Key_Tab), "switch_keys")
             compare(walk(Qt.Key_Tab), "volume_slider")
             compare(walk(Qt.Key_Tab), first)
-            verify(shown.general.ear_monitor_panel_open)
+            verify(shown.devices.ear_monitor_panel_open)
             compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "volume_slider")
             // Shift+Tab passes over the card's own scope, which holds the switch.
             compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "switch_keys")
@@ -241,7 +241,7 @@ Item {
             // Back into the card, whose scope hands the focus to the control that had it.
             compare(walk(Qt.Key_Tab), "switch_keys")
             keyClick(Qt.Key_Escape)
-            verify(!shown.general.ear_monitor_panel_open)
+            verify(!shown.devices.ear_monitor_panel_open)
             compare(walk(Qt.Key_Tab), first)
         }
 
@@ -255,9 +255,9 @@ Item {
 
         function test_a_click_on_the_card_keeps_it_open() {
             mouseClick(card(), 5, card().height - 5)
-            compare(win.general.ear_monitor_panel_open, true)
+            compare(win.devices.ear_monitor_panel_open, true)
             mouseClick(findChild(panel, "anchor_touch"))
-            compare(win.general.ear_monitor_panel_open, false)
+            compare(win.devices.ear_monitor_panel_open, false)
         }
 
         function test_button_toggles_the_panel_and_closes_other_overlays() {
@@ -272,8 +272,8 @@ Item {
             win.write_for_test("monitor_volume", 0)
             compare(ear.status_text, "耳返已开启，混入音量 0%")
             mouseClick(findChild(ear, "monitor_touch"))
-            compare(win.general.ear_monitor_panel_open, true)
-            compare(win.general.language_picker_open, false)
+            compare(win.devices.ear_monitor_panel_open, true)
+            compare(win.devices.language_picker_open, false)
             const p = ear.mapToItem(null, 0, 0)
             compare(win.anchor_items.rect("ear_monitor_button").x, p.x)
             compare(win.anchor_items.rect("ear_monitor_button").height, 42)
@@ -281,7 +281,7 @@ Item {
             win.write_for_test("ear_monitor_panel_open", false)
             win.write_for_test("session_mode", 2)
             ear.clicked()
-            compare(win.general.ear_monitor_panel_open, false)
+            compare(win.devices.ear_monitor_panel_open, false)
         }
     }
 }

@@ -240,17 +240,17 @@ Item {
             win.write_for_test("service_provider", 0)
             compare(voice.row_enabled, true)
             voice.clicked()
-            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_open, true)
             compare(win.devices.list_overlay_kind, WindowEnums.HostedPanel)
             voice.clicked()
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
             // The microphone row opens the picker for role 1; a second click closes it.
             mic.clicked()
-            compare(win.general.device_picker_open, true)
+            compare(win.devices.device_picker_open, true)
             compare(win.devices.device_picker_role, 1)
             compare(mic.active, true)
             mic.clicked()
-            compare(win.general.device_picker_open, false)
+            compare(win.devices.device_picker_open, false)
             compare(mic.focus_requested, true)
         }
 
@@ -268,8 +268,8 @@ Item {
         function test_check_service_opens_the_settings_on_page_0() {
             set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", settings_page: 3 })
             findChild(page, "ConnectionLostNoticeHost").item.check_service()
-            compare(win.general.settings_page, 0)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_page, 0)
+            compare(win.settings.settings_visible, true)
         }
 
         // The failure's kind frames the notice: its title, its second button and where that
@@ -325,8 +325,8 @@ Item {
             UiText.english = false
             win.write_for_test("english_ui", false)
             mouseClick(button)
-            compare(win.general.settings_page, data.page)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_page, data.page)
+            compare(win.settings.settings_visible, true)
         }
 
         // With its line cleared (the device came back), the card's body still fits its title; a

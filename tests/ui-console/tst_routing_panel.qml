@@ -229,7 +229,7 @@ Item {
             win.write_for_test("venue_several_outputs", true)
             win.write_for_test("venue_voice_rows", rows(1))
             win.write_for_test("venue_target_language_options", ["English", "日本語"])
-            win.devices_controller.venue_output_add_requested.connect(() => win.write_for_test("venue_voice_rows", rows(win.general.venue_voice_rows.length + 1)))
+            win.devices_controller.venue_output_add_requested.connect(() => win.write_for_test("venue_voice_rows", rows(win.venue.venue_voice_rows.length + 1)))
             const add = findChild(panel, "add_output_button")
             const list = findChild(panel, "MultiOutputRoutingList")
             // The keys were used last and the add button holds them, as after a walk with Tab.

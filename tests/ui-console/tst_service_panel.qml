@@ -88,10 +88,10 @@ Item {
             mouseClick(own)
             if (row.enabled) {
                 compare(modes, [true, false])
-                compare(win.general.service_picker_open, false)
+                compare(win.account.service_picker_open, false)
             } else {
                 compare(modes, [])
-                compare(win.general.service_picker_open, true)
+                compare(win.account.service_picker_open, true)
             }
             in_both_languages(english => {
                 compare(findChild(item, "billing_title").text, english ? "Billing" : "计费方式")
@@ -152,7 +152,7 @@ Item {
             mouseClick(findChild(panel("SetKeyButton"), "row_button"))
             compare(win.account.low_balance, true)
             compare(win.account.key_dialog_venue, true)
-            compare(win.general.key_dialog_provider, 3)
+            compare(win.account.key_dialog_provider, 3)
         }
 
         function test_install_button() {
@@ -198,10 +198,10 @@ Item {
                 compare(findChild(notice, "notice_message").width, notice.width - 226 - (button.width - 28))
             })
             mouseClick(button)
-            compare(win.general.settings_visible, row.enabled)
+            compare(win.settings.settings_visible, row.enabled)
             compare(win.account.low_balance, row.enabled)
             if (row.enabled)
-                compare(win.general.settings_page, WindowEnums.ServicePage)
+                compare(win.settings.settings_page, WindowEnums.ServicePage)
         }
 
         function test_missing_key_notice_follows_the_venues_service() {
@@ -209,9 +209,9 @@ Item {
                         provider_flags: [true, false, false, false], session_mode: 2 })
             const notice = panel("MissingApiKeyNotice")
             mouseClick(findChild(notice, "configure_button"))
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
             compare(win.account.key_dialog_venue, true, "the dialog serves the venue's service")
-            compare(win.general.key_dialog_provider, 3)
+            compare(win.account.key_dialog_provider, 3)
             win.write_for_test("settings_visible", false)
             win.write_for_test("low_balance", false)
             win.write_for_test("session_mode", 0)

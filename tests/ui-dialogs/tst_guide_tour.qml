@@ -72,15 +72,15 @@ Item {
             compare(part("counter").text, "2 / 3")
             verify(win.setup.setup_tips_open)
             mouseClick(findChild(win.contentItem, "settings_entry"))
-            verify(win.general.settings_visible)
+            verify(win.settings.settings_visible)
         }
 
         // Escape skips the tour as its skip button does, after whatever opened over it.
         function test_escape_skips_the_tour_last_data() {
             return [
                 { tag: "nothing over it", over: null },
-                { tag: "the language picker over it", over: "language_picker_open" },
-                { tag: "the service picker over it", over: "service_picker_open" },
+                { tag: "the language picker over it", group: "devices", over: "language_picker_open" },
+                { tag: "the service picker over it", group: "account", over: "service_picker_open" },
             ]
         }
         function test_escape_skips_the_tour_last(data) {
@@ -90,7 +90,7 @@ Item {
                 win.write_for_test(data.over, true)
                 verify(tour())
                 keyClick(Qt.Key_Escape)
-                verify(!win.general[data.over])
+                verify(!win[data.group][data.over])
                 verify(tour())
                 compare(finished, 0)
             }

@@ -303,7 +303,7 @@ Item {
                 return
             compare(focused(), "download_button")
             keyClick(Qt.Key_Escape)
-            verify(win.general.update_available)
+            verify(win.dialogs.update_available)
             verify(guide())
         }
 

@@ -196,7 +196,7 @@ Item {
             verify(overlay())
             win.devices_controller.choose_list_row(data.row)
             compare(calls, data.calls)
-            compare(win.general.list_overlay_open, data.open)
+            compare(win.devices.list_overlay_open, data.open)
         }
 
         function test_the_window_keys_move_the_highlight_and_commit() {
@@ -213,7 +213,7 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(calls, ["voice_changed 1"])
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
         }
 
         // The list blocks the pointer but not the window's shortcuts: Control+Return acts on the
@@ -230,7 +230,7 @@ Item {
             compare(win.session.session_error_text, "请检查音频设备")
             verify(overlay())
             keyClick(Qt.Key_Escape)
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
             verify(!overlay())
         }
 
@@ -248,7 +248,7 @@ Item {
             // A click beside the panel closes it without a choice.
             win.write_for_test("list_overlay_open", true)
             mouseClick(win.contentItem, 10, 10)
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
             compare(calls, ["voice_changed 2"])
         }
     }

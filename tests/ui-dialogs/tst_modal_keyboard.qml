@@ -59,9 +59,9 @@ Item {
         function behind(own) {
             const state = {
                 session_active: win.session.session_active, error: win.session.session_error_text,
-                settings_visible: win.general.settings_visible, low_balance: win.account.low_balance,
-                sign_in: win.account.sign_in_dialog_open, service_picker: win.general.service_picker_open,
-                language_picker: win.general.language_picker_open, device_picker: win.general.device_picker_open,
+                settings_visible: win.settings.settings_visible, low_balance: win.account.low_balance,
+                sign_in: win.account.sign_in_dialog_open, service_picker: win.account.service_picker_open,
+                language_picker: win.devices.language_picker_open, device_picker: win.devices.device_picker_open,
             }
             delete state[own]
             return JSON.stringify(state)
@@ -73,36 +73,36 @@ Item {
         function layers() {
             return [
                 { tag: "optional update", name: "ClientUpdateDialog", escape_closes: true, on_control: true,
-                  open: () => win.write_for_test("update_available", true), is_open: () => win.general.update_available },
+                  open: () => win.write_for_test("update_available", true), is_open: () => win.dialogs.update_available },
                 { tag: "required update", name: "ClientUpdateDialog", escape_closes: false, on_control: true,
                   open: () => { win.write_for_test("update_required", true); win.write_for_test("update_available", true) },
-                  is_open: () => win.general.update_available },
+                  is_open: () => win.dialogs.update_available },
                 { tag: "translation stopped", name: "TranslationStoppedDialog", escape_closes: true, on_control: false,
                   open: () => win.write_for_test("session_stopped_visible", true), is_open: () => win.session.session_stopped_visible },
                 { tag: "driver install", name: "DriverInstallDialog", escape_closes: false, on_control: false,
                   open: () => win.write_for_test("driver_install_dialog_open", true), is_open: () => win.devices.driver_install_dialog_open },
                 { tag: "delete record", name: "DeleteRecordDialog", escape_closes: true, on_control: false,
-                  open: () => win.write_for_test("delete_record_dialog_open", true), is_open: () => win.general.delete_record_dialog_open },
+                  open: () => win.write_for_test("delete_record_dialog_open", true), is_open: () => win.dialogs.delete_record_dialog_open },
                 { tag: "api key", name: "ApiKeyDialog", escape_closes: true, own: "low_balance",
                   open: () => win.write_for_test("low_balance", true), is_open: () => win.account.low_balance },
                 { tag: "meeting app example", name: "MeetingAppSetupExample", escape_closes: true, on_control: true,
                   open: () => { win.write_for_test("windows_platform", true); win.write_for_test("meeting_app_example_open", true) },
-                  is_open: () => win.general.meeting_app_example_open },
+                  is_open: () => win.setup.meeting_app_example_open },
                 { tag: "postpaid voice", name: "PostpaidVoiceConfirmDialog", escape_closes: true, on_control: true,
                   open: () => { win.write_for_test("qwen_voice_pages_enabled", true); win.write_for_test("postpaid_voice_confirm_visible", true) },
-                  is_open: () => win.general.postpaid_voice_confirm_visible },
+                  is_open: () => win.voices.postpaid_voice_confirm_visible },
                 { tag: "settings", name: "SettingsWindow", escape_closes: true, own: "settings_visible",
-                  open: () => win.write_for_test("settings_visible", true), is_open: () => win.general.settings_visible },
+                  open: () => win.write_for_test("settings_visible", true), is_open: () => win.settings.settings_visible },
                 { tag: "hifi guide", name: "HifiCableGuide", escape_closes: true,
                   open: () => { win.write_for_test("windows_platform", true); win.wizard_controller.open_hifi_guide() }, is_open: () => win.setup.hifi_guide_open },
                 { tag: "voice library", name: "VoiceLibraryPage", escape_closes: true,
-                  open: () => win.write_for_test("voice_library_open", true), is_open: () => win.general.voice_library_open },
+                  open: () => win.write_for_test("voice_library_open", true), is_open: () => win.voices.voice_library_open },
                 // Escape closes the creation and training pages only while something else has the
                 // window's Escape on; alone they keep it.
                 { tag: "voice creation", name: "VoiceCreationPage", escape_closes: false,
-                  open: () => win.write_for_test("reference_reading_active", true), is_open: () => win.general.reference_reading_active },
+                  open: () => win.write_for_test("reference_reading_active", true), is_open: () => win.voices.reference_reading_active },
                 { tag: "voice training", name: "VoiceTrainingPage", escape_closes: false,
-                  open: () => win.write_for_test("voice_training_open", true), is_open: () => win.general.voice_training_open },
+                  open: () => win.write_for_test("voice_training_open", true), is_open: () => win.voices.voice_training_open },
                 { tag: "sign in", name: "LandingScreen", escape_closes: true, own: "sign_in",
                   open: () => win.write_for_test("sign_in_dialog_open", true), is_open: () => win.account.sign_in_dialog_open },
             ]
@@ -208,7 +208,7 @@ Item {
             verify(button)
             tryVerify(() => button.visible && button.enabled && button.width > 0)
             mouseClick(button)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
             const d = dialog("ApiKeyDialog")
             verify(d)
             tryVerify(() => d.dialog_popup.opened && dialog("SettingsWindow").dialog_popup.opened)
@@ -248,7 +248,7 @@ Item {
             }
             keyClick(Qt.Key_Tab)
             compare(win.activeFocusItem.objectName, "download_button")
-            compare(win.general.update_available, true)
+            compare(win.dialogs.update_available, true)
         }
 
         // A request for the window's own keys while a modal dialog is up (the application's

@@ -125,7 +125,7 @@ Item {
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "cancel_button")
             keyClick(Qt.Key_Escape)
-            compare(win.general.postpaid_voice_confirm_visible, false)
+            compare(win.voices.postpaid_voice_confirm_visible, false)
             verify(!dialog())
             compare(confirms, 0)
             compare(focused_name(), "main_key_scope")
@@ -155,7 +155,7 @@ Item {
             data.act()
             compare(confirms, data.confirms)
             // The dialog never closes itself on a yes: the application does once it recorded it.
-            compare(win.general.postpaid_voice_confirm_visible, data.open)
+            compare(win.voices.postpaid_voice_confirm_visible, data.open)
             compare(!!dialog(), data.open)
         }
     }

@@ -124,16 +124,16 @@ Item {
                   is_open: () => win.session.session_stopped_visible, name: "TranslationStoppedDialog",
                   cycle: ["modal_frame", "acknowledge_button", "acknowledge_button"], escape_closes: true },
                 { tag: "delete", open: () => win.write_for_test("delete_record_dialog_open", true),
-                  is_open: () => win.general.delete_record_dialog_open, name: "DeleteRecordDialog",
+                  is_open: () => win.dialogs.delete_record_dialog_open, name: "DeleteRecordDialog",
                   cycle: ["modal_frame", "cancel_button", "delete_button", "cancel_button"], escape_closes: true },
                 { tag: "driver install", open: () => win.write_for_test("driver_install_dialog_open", true),
                   is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
                   cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: false },
                 { tag: "optional update", open: () => { win.write_for_test("update_required", false); win.write_for_test("update_available", true) },
-                  is_open: () => win.general.update_available, name: "ClientUpdateDialog",
+                  is_open: () => win.dialogs.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },
                 { tag: "required update", open: () => { win.write_for_test("update_required", true); win.write_for_test("update_available", true) },
-                  is_open: () => win.general.update_available, name: "ClientUpdateDialog",
+                  is_open: () => win.dialogs.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: false },
             ]
         }
@@ -227,7 +227,7 @@ Item {
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "cancel_button")
             keyClick(Qt.Key_Escape)
-            compare(win.general.delete_record_dialog_open, false)
+            compare(win.dialogs.delete_record_dialog_open, false)
             compare(focused_name(), "main_key_scope")
         }
 
@@ -258,7 +258,7 @@ Item {
             win.write_for_test("toast_text", "")
             tryVerify(() => !layer.item)
             keyClick(Qt.Key_Escape)
-            compare(win.general.delete_record_dialog_open, false)
+            compare(win.dialogs.delete_record_dialog_open, false)
             compare(deleted, [])
         }
 
@@ -277,7 +277,7 @@ Item {
             mouseClick(win.contentItem, 10, 10)
             compare(spy.count, 1)
             keyClick(Qt.Key_Escape)
-            compare(win.general.settings_visible, false)
+            compare(win.settings.settings_visible, false)
             compare(win.devices.cable_installing, true)
             compare(focused_name(), "main_key_scope")
             win.write_for_test("cable_installing", false)
@@ -295,7 +295,7 @@ Item {
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             part("DeleteRecordDialog", "delete_button").clicked()
             compare(deleted, ["session-a"])
-            compare(win.general.delete_record_dialog_open, false)
+            compare(win.dialogs.delete_record_dialog_open, false)
         }
 
         function test_delete_dialog_results_data() {
@@ -321,7 +321,7 @@ Item {
                 keyClick(data.key)
             }
             compare(deleted, data.deleted)
-            compare(win.general.delete_record_dialog_open, !!data.stays)
+            compare(win.dialogs.delete_record_dialog_open, !!data.stays)
         }
 
         function test_delete_dialog_follows_language_in_button_widths() {

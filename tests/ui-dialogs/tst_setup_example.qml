@@ -135,7 +135,7 @@ Item {
             }
             keyClick(Qt.Key_Escape)
             verify(!dialog())
-            compare(win.general.meeting_app_example_open, false)
+            compare(win.setup.meeting_app_example_open, false)
             // A click beside the card closes it; one inside does not.
             open(false)
             const card = part("card")

@@ -76,7 +76,7 @@ Item {
                 compare(part(data.button).text, data.text)
             compare(!!part("required_notice").visible, data.required)
             click(data.button)
-            compare(win.general.update_available, data.open_after)
+            compare(win.dialogs.update_available, data.open_after)
             compare(quits, data.quits)
             compare(downloads, data.downloads)
         }
@@ -101,7 +101,7 @@ Item {
         function test_escape_by_what_else_is_open_data() {
             return [
                 { tag: "alone", set: () => {}, closes: true },
-                { tag: "over the settings", set: () => win.write_for_test("settings_visible", true), closes: true, keeps: () => win.general.settings_visible },
+                { tag: "over the settings", set: () => win.write_for_test("settings_visible", true), closes: true, keeps: () => win.settings.settings_visible },
                 { tag: "guide open", set: () => win.write_for_test("hifi_guide_open", true), closes: false },
                 { tag: "picker holds the keys", set: () => win.write_for_test("language_picker_state", true), closes: false },
             ]
@@ -110,7 +110,7 @@ Item {
             data.set()
             open(false)
             keyClick(Qt.Key_Escape)
-            compare(win.general.update_available, !data.closes)
+            compare(win.dialogs.update_available, !data.closes)
             compare(!!dialog(), !data.closes)
             if (data.keeps)
                 verify(data.keeps())

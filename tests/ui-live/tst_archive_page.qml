@@ -168,7 +168,7 @@ Item {
             exp.activate()
             compare(exported, ["s0", "s0"])
             del.activate()
-            compare(win.general.delete_record_dialog_open, true)
+            compare(win.dialogs.delete_record_dialog_open, true)
             compare(win.history_controller.open_session_id, "s0")
             history_seam.show_session(win.history_controller, "")
             tryVerify(() => findChild(page(), "ArchiveRecordView") === null)

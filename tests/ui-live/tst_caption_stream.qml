@@ -366,8 +366,8 @@ Item {
             const button = findChild(list.itemAtIndex(0), "service_button")
             findChild(button, "focus_area").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
-            compare(win.general.settings_page, 0)
-            verify(win.general.settings_visible)
+            compare(win.settings.settings_page, 0)
+            verify(win.settings.settings_visible)
         }
     }
 

@@ -56,16 +56,16 @@ Item {
             verify(focus.activeFocus)
             compare(item("service_chip_focus_ring").visible, true)
             keyClick(data.key)
-            compare(win.general.service_picker_open, data.opens)
+            compare(win.account.service_picker_open, data.opens)
         }
 
         function test_a_click_acts_without_the_focus_ring() {
             const chip = item("service_chip")
             mouseClick(chip)
-            verify(win.general.service_picker_open)
+            verify(win.account.service_picker_open)
             compare(item("service_chip_focus_ring").visible, false)
             mouseClick(chip)
-            verify(!win.general.service_picker_open)
+            verify(!win.account.service_picker_open)
         }
 
         // Every control of the page is on the Tab chain, and so is the status pill, so that the
@@ -92,11 +92,11 @@ Item {
                 { tag: "history entry, Space", focus: "mode_history", ring: "focus_ring", key: Qt.Key_Space,
                   check: () => win.session.session_mode === 1 },
                 { tag: "account chip, Space", focus: "account_chip_focus", ring: "account_chip_focus_ring", key: Qt.Key_Space,
-                  check: () => win.general.settings_visible && win.general.settings_page === WindowEnums.AccountPage },
+                  check: () => win.settings.settings_visible && win.settings.settings_page === WindowEnums.AccountPage },
                 { tag: "status line, Return", focus: "status_line", ring: "status_line_focus_ring", key: Qt.Key_Return,
-                  check: () => win.general.settings_visible && win.general.settings_page === WindowEnums.AudioDevicesPage },
+                  check: () => win.settings.settings_visible && win.settings.settings_page === WindowEnums.AudioDevicesPage },
                 { tag: "status pill, Return does nothing", focus: "StatusPill", ring: "status_pill_focus_ring", key: Qt.Key_Return,
-                  check: () => !win.general.settings_visible && win.session.session_mode === 0 },
+                  check: () => !win.settings.settings_visible && win.session.session_mode === 0 },
             ]
         }
         function test_keys_on_the_page_controls(data) {
@@ -215,7 +215,7 @@ Item {
             findChild(language, "focus_scope").forceActiveFocus(Qt.TabFocusReason)
             compare(findChild(language, "focus_ring").visible, true)
             keyClick(Qt.Key_Space)
-            verify(win.general.english_ui)
+            verify(win.shell.english_ui)
             compare(language.text, "中")
             keyClick(Qt.Key_Q)
             compare(languages.count, 1)
@@ -243,15 +243,15 @@ Item {
 
         function test_language_chips_open_and_close_the_picker() {
             mouseClick(item("self_language_button"))
-            verify(win.general.language_picker_open)
+            verify(win.devices.language_picker_open)
             compare(win.devices.language_picker_side, 0)
             verify(item("self_language_button").expanded)
             mouseClick(item("other_language_button"))
-            verify(win.general.language_picker_open)
+            verify(win.devices.language_picker_open)
             compare(win.devices.language_picker_side, 1)
             verify(!item("self_language_button").expanded)
             mouseClick(item("other_language_button"))
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
         }
 
         function test_account_chip_signed_in_and_out() {
@@ -261,8 +261,8 @@ Item {
             win.write_for_test("account_name", "A very long display name that will not fit into the chip")
             compare(item("account_chip").width, 172)
             mouseClick(body)
-            compare(win.general.settings_page, 3)
-            verify(win.general.settings_visible)
+            compare(win.settings.settings_page, 3)
+            verify(win.settings.settings_visible)
             compare(syncs.count, 1)
             win.write_for_test("settings_visible", false)
             win.write_for_test("startup_state_loaded", false)
@@ -271,7 +271,7 @@ Item {
             mouseClick(body)
             verify(win.account.sign_in_dialog_open)
             compare(options.count, 1)
-            verify(!win.general.settings_visible)
+            verify(!win.settings.settings_visible)
         }
     }
 }

@@ -133,8 +133,8 @@ Item {
             compare(String(findChild(win.contentItem, "status_dot").color),
                     data.missing || data.unchecked ? "#eab308" : "#17a34a")
             mouseClick(text)
-            compare(win.general.settings_page, 1)
-            verify(win.general.settings_visible)
+            compare(win.settings.settings_page, 1)
+            verify(win.settings.settings_visible)
         }
 
         function test_recent_sessions_open_in_the_history() {
@@ -288,15 +288,15 @@ Item {
                 verify(win.anchor_items.rect("route_slot_chip_" + side).width > 0)
             const row = findChild(win.contentItem, "LanguageSidesRow")
             row.open_side_picker(2)
-            verify(win.general.language_picker_open)
+            verify(win.devices.language_picker_open)
             verify(win.devices.language_picker_slot_mode)
             compare(win.devices.language_picker_slot, 2)
             compare(row.open_side, 2)
             row.open_side_picker(2)
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
             compare(row.open_side, -1)
             row.open_side_picker(4)
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
         }
     }
 }

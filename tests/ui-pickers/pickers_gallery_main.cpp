@@ -78,15 +78,15 @@ Rectangle {
     color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
     Column {
         x: 0; y: 10; spacing: 6; width: 760
-        WindowsAudioCheckButton { window: parent.parent.window; page_width: 760; visible: window.general.windows_platform }
-        HifiCableSuggestion { window: parent.parent.window; page_width: 760; visible: window.general.windows_platform }
-        HeadphonesAdvice { page_width: 760; visible: !parent.parent.window.general.windows_platform }
+        WindowsAudioCheckButton { window: parent.parent.window; page_width: 760; visible: window.shell.windows_platform }
+        HifiCableSuggestion { window: parent.parent.window; page_width: 760; visible: window.shell.windows_platform }
+        HeadphonesAdvice { page_width: 760; visible: !parent.parent.window.shell.windows_platform }
         Row {
             x: 32; spacing: 12
-            MeetingSpeakerRow { window: parent.parent.parent.window; width: 320; visible: window.general.windows_platform }
+            MeetingSpeakerRow { window: parent.parent.parent.window; width: 320; visible: window.shell.windows_platform }
             HeadphonesHint { width: 160 }
         }
-        IncomingAudioRow { window: parent.parent.window; page_width: 760; visible: window.general.windows_platform }
+        IncomingAudioRow { window: parent.parent.window; page_width: 760; visible: window.shell.windows_platform }
         Row {
             x: 32; spacing: 16
             SetupTipsButton { window: parent.parent.parent.window; width: 96 }
@@ -94,7 +94,7 @@ Rectangle {
         }
         Row {
             x: 32; spacing: 16
-            visible: !parent.parent.window.general.windows_platform
+            visible: !parent.parent.window.shell.windows_platform
             DeviceCopyRow { window: parent.parent.parent.window }
             DeviceCopyRow { window: parent.parent.parent.window; listen: true }
         }

@@ -190,7 +190,7 @@ Item {
             compare(refresh.x, 214)
             mouseClick(refresh)
             compare(calls, [["refresh_audio_devices"], ["refresh_audio_devices"]])
-            verify(win.general.device_picker_open)
+            verify(win.devices.device_picker_open)
         }
 
         function test_titles_data() {
@@ -219,11 +219,11 @@ Item {
             win.open_device_picker(true, 1)
             const p = picker("CaptureSourcePicker")
             mouseClick(findChild(p, "device_hotspot_2"))
-            verify(win.general.device_picker_open)
+            verify(win.devices.device_picker_open)
             compare(win.devices.device_picker_role, 2)
             compare(picker("CaptureSourcePicker"), p)
             mouseClick(findChild(p, "device_hotspot_2"))
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
         }
 
         function test_hotspots_by_condition() {
@@ -245,7 +245,7 @@ Item {
         function test_backdrop_closes() {
             win.open_device_picker(true, 1)
             mouseClick(findChild(picker("CaptureSourcePicker"), "backdrop"), 5, 5)
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
         }
 
         function test_keys() {
@@ -261,11 +261,11 @@ Item {
             keyClick(Qt.Key_Return)
             compare(calls.slice(1), [["select_speak_input", 2]])
             compare(win.devices.speak_input_index, 2)
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
             win.open_device_picker(true, 1)
             wait(0)
             keyClick(Qt.Key_Escape)
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
         }
 
         function test_commits_data() {
@@ -295,7 +295,7 @@ Item {
             calls = []
             win.choose_device(data.index)
             compare(calls, [data.call])
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
         }
 
         // Every refusal is silent and leaves the picker open.
@@ -321,7 +321,7 @@ Item {
             calls = []
             win.choose_device(data.index)
             compare(calls, [])
-            verify(win.general.device_picker_open)
+            verify(win.devices.device_picker_open)
         }
 
         // A settings opening after a venue opening lists and commits the personal devices.
@@ -357,7 +357,7 @@ Item {
             win.choose_device(2)
             compare(calls, [["select_listen_source", 2]])
             compare(win.devices.listen_source_index, 2)
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
         }
 
         // The settings picker opens on the current choice of its own list.
@@ -373,7 +373,7 @@ Item {
         function test_a_mode_change_closes_the_picker() {
             win.open_device_picker(true, 1)
             win.write_for_test("session_mode", 2)
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
         }
 
         function test_output_picker_geometry_data() {
@@ -425,7 +425,7 @@ Item {
             keyClick(Qt.Key_Down)
             compare(win.devices.device_picker_highlight, (start + 1) % rows)
             keyClick(Qt.Key_Escape)
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
             verify(!picker("OutputDevicePicker"))
         }
 
@@ -445,7 +445,7 @@ Item {
                 win.open_device_picker(data.capture, data.role)
             }
             wait(0)
-            verify(win.general.device_picker_open)
+            verify(win.devices.device_picker_open)
             const p = picker(data.name)
             verify(p)
             return p
@@ -480,7 +480,7 @@ Item {
             }
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             compare(win.activeFocusItem, chain[n - 1])
-            verify(win.general.device_picker_open)
+            verify(win.devices.device_picker_open)
         }
 
         // The pickers' buttons carry a 3 px ring 3 px outside the button, with no inner gap,
@@ -556,7 +556,7 @@ Item {
             compare(calls.filter((c) => c[0].startsWith("refresh")).length, data.refreshes)
             // No row was committed by the key.
             compare(calls.filter((c) => c[0].startsWith("select")), [])
-            compare(win.general.device_picker_open, data.stays_open)
+            compare(win.devices.device_picker_open, data.stays_open)
         }
 
         // Done keeps its own width at the panel's left inset in every mode and language, while
@@ -598,13 +598,13 @@ Item {
             calls = []
             mouseClick(findChild(p, "refresh"))
             compare(calls, [["refresh_audio_devices"]])
-            verify(win.general.device_picker_open)
+            verify(win.devices.device_picker_open)
             // A click on the title falls through to the backdrop.
             mouseClick(findChild(p, "title"))
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
             win.open_settings_device_picker(false, false)
             mouseClick(findChild(picker("OutputDevicePicker"), "done"))
-            verify(!win.general.device_picker_open)
+            verify(!win.devices.device_picker_open)
         }
     }
 }

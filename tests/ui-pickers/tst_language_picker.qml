@@ -215,7 +215,7 @@ Item {
             const backdrop = findChild(overlay().dialog_popup.contentItem, "backdrop")
             const dx = data.dx === "width" ? chip(data.chip).width : data.dx
             overlay().dismiss(chip_left(data.chip, backdrop) + dx, data.y)
-            compare(win.general.language_picker_open, data.open)
+            compare(win.devices.language_picker_open, data.open)
             if (data.open)
                 compare(win.devices.language_picker_side, data.side)
         }
@@ -223,10 +223,10 @@ Item {
         function test_second_click_on_the_open_side_closes() {
             win.open_language_picker(0)
             win.open_language_picker(0)
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
             win.write_for_test("session_active", true)
             win.open_language_picker(0)
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
         }
 
         // A route slot's chip in the header, in the window's coordinates.
@@ -293,7 +293,7 @@ Item {
             compare(win.devices.language_picker_selected_row, 3)
             compare(findChild(item("slot_language_list"), "list").scroll_offset, 0)
             win.open_language_picker_secondary(2)
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
         }
 
         function test_slot_keys() {
@@ -314,7 +314,7 @@ Item {
             key(Qt.Key_Down)
             key(Qt.Key_Return)
             compare(calls, [["select_meeting_language", 0, 1]])
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
         }
 
         function test_escape_closes() {
@@ -322,7 +322,7 @@ Item {
             win.open_language_picker(0)
             wait(0)
             key(Qt.Key_Escape)
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
         }
 
         function test_catalogue_keys_skip_rows_of_no_pair() {
@@ -432,12 +432,12 @@ Item {
             } else {
                 win.open_language_picker(0)
             }
-            verify(win.general.language_picker_open)
+            verify(win.devices.language_picker_open)
             for (const name in (data.set || {}))
                 win.write_for_test(name, data.set[name])
             win.choose_language(data.index)
             compare(calls, [])
-            verify(win.general.language_picker_open)
+            verify(win.devices.language_picker_open)
         }
 
         function test_pair_mode_commits_the_direction() {
@@ -447,7 +447,7 @@ Item {
             win.open_language_picker(0)
             win.choose_language(0)
             compare(calls, [])
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
             win.open_language_picker(0)
             win.choose_language(1)
             compare(win.devices.language_pair_index, 1)
@@ -458,11 +458,11 @@ Item {
             use_slots()
             win.open_language_picker_secondary(0)
             win.write_for_test("slot_languages_active", false)
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
             win.write_for_test("language_catalogue_mode", true)
             win.open_language_picker(0)
             win.write_for_test("session_mode", 2)
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
         }
 
         // Control+Return does not start or stop a session under an open picker.
@@ -475,7 +475,7 @@ Item {
         function test_start_shortcut_waits_for_the_pickers(data) {
             if (win.session.session_mode === WindowEnums.Archive)
                 win.write_for_test("session_mode", WindowEnums.Meeting)
-            verify(win.general.region_picker_enabled)
+            verify(win.session.region_picker_enabled)
             const rules = findChild(win, "derived_bindings").keys
             verify(!rules.start_shortcut_blocked)
             win.write_for_test(data.open, true)
@@ -490,7 +490,7 @@ Item {
             const option = findChild(item("language_row_1"), "option")
             mouseClick(option)
             compare(calls, [["select_direction_language", 0, 1]])
-            verify(!win.general.language_picker_open)
+            verify(!win.devices.language_picker_open)
         }
     }
 }

@@ -119,7 +119,7 @@ Item {
             // The anchor is the row in the window; the picker opens 6 px above it.
             compare(win.anchor_items.rect("meeting_speaker_chip").y, 309.5)
             mouseClick(row)
-            verify(win.general.device_picker_open)
+            verify(win.devices.device_picker_open)
             compare(win.devices.device_picker_role, 6)
             compare(findChild(win.contentItem, "CaptureSourcePicker").anchor_y, 303.5)
             // The keyboard goes to the open picker.
@@ -286,7 +286,7 @@ Item {
             compare(button.width, 156)
             compare(button.text, "Configuration reference")
             mouseClick(button)
-            verify(win.general.meeting_app_example_open)
+            verify(win.setup.meeting_app_example_open)
             win.write_for_test("windows_platform", false)
             compare(button.text, "View setup example")
         }

@@ -489,8 +489,8 @@ Item {
             const page_before = page()
             const synced = spy("account_sync_requested", win.account_controller)
             find("UsageLinkCard").activate()
-            compare(win.general.settings_page, 4)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_page, 4)
+            compare(win.settings.settings_visible, true)
             compare(synced.count, 1)
             verify(page() === page_before)
             compare(find("UsageHeading") !== null, true)
@@ -498,16 +498,16 @@ Item {
             win.write_for_test("settings_page", 3)
             win.write_for_test("signed_in", false)
             page().open_usage_view()
-            compare(win.general.settings_page, 4)
+            compare(win.settings.settings_page, 4)
             compare(synced.count, 1)
         }
 
         function test_configure_leaves_the_page() {
             win.write_for_test("managed_service", false)
             find("ServicesKeysLinkCard").activate()
-            compare(win.general.settings_page, 0)
+            compare(win.settings.settings_page, 0)
             compare(page(), null)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
         }
 
         function test_sign_in_opens_the_panel_on_its_first_step() {
@@ -694,6 +694,42 @@ Item {
             compare(first_card.height, 88)
             compare(first_card.total_text, "1 Token")
             compare(repeater.itemAt(0).total_text, "3 Token")
+        }
+
+        // A card keeps its details open only while its list stands: the list made anew, on the tab
+        // shown again or the settings window opened again, shows every card collapsed.
+        function test_an_open_card_closes_with_its_list_data() {
+            return [
+                { tag: "the account tab and back", away: () => win.write_for_test("settings_page", WindowEnums.AccountPage) },
+                { tag: "another page and back", away: () => win.write_for_test("settings_page", WindowEnums.ServicePage) },
+                { tag: "the settings window closed and opened", away: () => win.write_for_test("settings_visible", false),
+                  back: () => win.write_for_test("settings_visible", true) },
+            ]
+        }
+        function test_an_open_card_closes_with_its_list(data) {
+            win.write_for_test("settings_page", WindowEnums.ApiUsagePage)
+            history_seam.show_usage(win.history_controller, [scene.record(1), scene.record(2)])
+            let rows = record_rows(find("UsageRecordList"))
+            findChild(rows[1], "details_button").activate()
+            verify(rows[1].expanded)
+            data.away()
+            tryVerify(() => find("UsageRecordList") === null)
+            if (data.back)
+                data.back()
+            win.write_for_test("settings_page", WindowEnums.ApiUsagePage)
+            tryVerify(() => find("UsageRecordList") !== null)
+            rows = record_rows(find("UsageRecordList"))
+            compare(rows.length, 2)
+            for (const row of rows) {
+                compare(row.expanded, false)
+                compare(row.height, 88)
+            }
+            // One click opens it again.
+            const details = findChild(rows[1], "details_button")
+            compare(details.text, "Token 明细")
+            mouseClick(details)
+            verify(rows[1].expanded)
+            compare(details.text, "收起明细")
         }
 
         function test_usage_view_texts_follow_the_language() {

@@ -168,8 +168,8 @@ Item {
         function test_each_box_opens_the_picker_on_its_list(data) {
             const refreshed = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "device_refresh_requested" })
             mouseClick(findChild(find(data.row), "DeviceChoiceButton"))
-            compare(win.general.device_picker_open, true)
-            compare(win.general.device_picker_capture, data.capture)
+            compare(win.devices.device_picker_open, true)
+            compare(win.devices.device_picker_capture, data.capture)
             compare(win.devices.device_picker_output_list, data.output)
             compare(win.devices.device_picker_has_role, false)
             compare(refreshed.count, 1)
@@ -180,9 +180,9 @@ Item {
             box.forceActiveFocus(Qt.TabFocusReason)
             verify(findChild(box, "focus_ring").visible)
             keyClick(Qt.Key_A)
-            compare(win.general.device_picker_open, false)
+            compare(win.devices.device_picker_open, false)
             keyClick(Qt.Key_Space)
-            compare(win.general.device_picker_open, true)
+            compare(win.devices.device_picker_open, true)
         }
 
         function test_the_fixed_route_replaces_the_listen_source_row() {
@@ -300,11 +300,11 @@ Item {
             win.write_for_test("doubao_voice_index", 2)
             const qwen = find("QwenVoiceField")
             const doubao = find("DoubaoVoiceField")
-            compare(qwen.value, win.general.qwen_voice_options[1])
-            compare(doubao.value, win.general.doubao_voice_options[2])
+            compare(qwen.value, win.voices.qwen_voice_options[1])
+            compare(doubao.value, win.voices.doubao_voice_options[2])
             compare(doubao.y, qwen.height)
             mouseClick(show(findChild(qwen, "DeviceChoiceButton")))
-            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_open, true)
             compare(win.devices.list_overlay_kind, WindowEnums.InSettingsQwen)
             verify(qwen.open && !doubao.open)
             // The list drops from the field that opened it.
@@ -314,7 +314,7 @@ Item {
             compare(find("ListOverlay").anchor, Qt.rect(at.x, at.y, 260, 38))
             // The list floats over the page: a click beside it closes it.
             mouseClick(win.contentItem, 5, 5)
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
             compare(win.devices.list_overlay_kind, WindowEnums.InSettingsQwen)
             mouseClick(findChild(doubao, "DeviceChoiceButton"))
             compare(win.devices.list_overlay_kind, WindowEnums.InSettingsDoubao)
@@ -334,7 +334,7 @@ Item {
             const qwen = find("QwenVoiceField")
             compare(qwen.enabled, false)
             mouseClick(show(findChild(qwen, "DeviceChoiceButton")))
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
             compare(find("QwenCloneVoiceButton").enabled, false)
             compare(find("QwenCloneVoiceButton").opacity, 0.45)
         }
@@ -375,14 +375,14 @@ Item {
             win.write_for_test("list_overlay_open", true)
             // An open voice list takes the first click and closes; the card takes the next one.
             mouseClick(show(find("QwenCloneVoiceButton")))
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
             compare(opens.count, 0)
             mouseClick(find("QwenCloneVoiceButton"))
-            compare(win.general.voice_provider_qwen, true)
+            compare(win.voices.voice_provider_qwen, true)
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], true)
             mouseClick(find("CloneVoiceSection"))
-            compare(win.general.voice_provider_qwen, false)
+            compare(win.voices.voice_provider_qwen, false)
             // One click asks once for Doubao's library.
             compare(opens.count, 2)
             compare(opens.signalArguments[1][0], false)

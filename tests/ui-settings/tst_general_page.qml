@@ -64,7 +64,7 @@ Item {
             mouseClick(findChild(sw, "off_segment"))
             compare(fired.count, 0)
             mouseClick(findChild(sw, "on_segment"))
-            compare(win.general.english_ui, true)
+            compare(win.shell.english_ui, true)
             compare(fired.count, 1)
             compare(fired.signalArguments[0][0], true)
             compare(findChild(sw, "on_segment").chosen, true)
@@ -95,7 +95,7 @@ Item {
             compare(button.height, 30)
             compare(button.x + button.width, row.control_width)
             mouseClick(button)
-            compare(win.general.settings_visible, false)
+            compare(win.settings.settings_visible, false)
             compare(win.setup.onboarding_step, 0)
             compare(win.setup.first_run_wizard_open, true)
         }
@@ -105,9 +105,9 @@ Item {
             button.forceActiveFocus(Qt.TabFocusReason)
             compare(page().start_button_focused, true)
             keyClick(Qt.Key_A)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
             keyClick(Qt.Key_Return)
-            compare(win.general.settings_visible, false)
+            compare(win.settings.settings_visible, false)
             compare(win.setup.first_run_wizard_open, true)
         }
 

@@ -377,7 +377,7 @@ Item {
             } else {
                 mouseClick(win.contentItem, data.at[0], data.at[1])
             }
-            compare(win.general.settings_visible, !data.closes)
+            compare(win.settings.settings_visible, !data.closes)
             compare(find("QwenWorkspaceSettingRow"), null)
             compare(saves.count, 6)
             compare(saves.signalArguments[5][0], "ws-new")
@@ -555,7 +555,7 @@ Item {
             const box = findChild(field, "DeviceChoiceButton")
             compare(box.Accessible.role, Accessible.ComboBox)
             mouseClick(show(box))
-            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_open, true)
             compare(win.devices.list_overlay_kind, WindowEnums.InSettings)
             // The list drops from the field.
             tryVerify(() => find("ListOverlay") !== null)
@@ -568,13 +568,13 @@ Item {
             // The focus is back in the field once the list closes; Up opens it again.
             tryVerify(() => field.choice_focused)
             keyClick(Qt.Key_Up)
-            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_open, true)
             win.write_for_test("list_overlay_open", false)
             win.write_for_test("session_active", true)
             wait(0)
             field.focus_field()
             keyClick(Qt.Key_Space)
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
             compare(findChild(box, "choice_value").color, Qt.color("#6B6B6B"))
         }
 
@@ -597,7 +597,7 @@ Item {
             compare(calls.count, 1)
             for (let i = 0; i < data.args.length; ++i)
                 compare(calls.signalArguments[0][i], data.args[i])
-            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_open, false)
         }
 
         function test_shift_tab_in_the_voice_field_data() {
@@ -806,6 +806,37 @@ Item {
             compare(page().open_language_field, 0)
             keyClick(Qt.Key_Space)
             compare(page().open_language_field, -1)
+        }
+
+        // Escape closes the open language panel alone, however it was opened and whatever it lists;
+        // the settings window stays, and the next Escape closes it.
+        function test_escape_closes_only_the_open_language_panel_data() {
+            return [
+                { tag: "speak, pair, pointer", field: "SpeakLanguageField", side: 0, rows: 0, keys: false },
+                { tag: "listen, pair, pointer", field: "ListenLanguageField", side: 1, rows: 0, keys: false },
+                { tag: "speak, catalogue, Return", field: "SpeakLanguageField", side: 0, rows: 12, keys: true },
+                { tag: "listen, catalogue, pointer", field: "ListenLanguageField", side: 1, rows: 3, keys: false },
+            ]
+        }
+        function test_escape_closes_only_the_open_language_panel(data) {
+            if (data.rows > 0)
+                use_catalogue(catalogue(data.rows, -1), 0, 1)
+            const field = find(data.field)
+            if (data.keys) {
+                show(box_of(data.field))
+                field.focus_box()
+                keyClick(Qt.Key_Return)
+            } else {
+                open_field(data.field)
+            }
+            compare(page().open_language_field, data.side)
+            keyClick(Qt.Key_Escape)
+            compare(page().open_language_field, -1)
+            compare(field.height, field.closed_height)
+            verify(win.settings.settings_visible, "the settings window stays up")
+            verify(find("ServiceSettingsPage"))
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !win.settings.settings_visible)
         }
 
         function test_qwen_routes_replace_the_sentence() {

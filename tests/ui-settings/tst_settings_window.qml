@@ -125,7 +125,7 @@ Item {
         }
         function test_each_item_selects_its_page_and_shows_its_title(data) {
             mouseClick(find("SettingsNavItem" + data.item))
-            compare(win.general.settings_page, data.item)
+            compare(win.settings.settings_page, data.item)
             for (let i = 0; i < 6; ++i)
                 compare(find("SettingsNavItem" + i).selected, i === data.item)
             compare(find("settings_title").text, data.title)
@@ -148,10 +148,10 @@ Item {
             // Signed out, the landing covers the window; the entry still only switches the page.
             win.write_for_test("signed_in", false)
             find("SettingsNavItem3").clicked()
-            compare(win.general.settings_page, 3)
+            compare(win.settings.settings_page, 3)
             compare(synced.count, 3)
             find("SettingsNavItem1").clicked()
-            compare(win.general.settings_page, 1)
+            compare(win.settings.settings_page, 1)
             compare(synced.count, 3)
         }
 
@@ -209,7 +209,7 @@ Item {
             compare(entry.activeFocus, true)
             verify(findChild(entry, "focus_ring").visible)
             mouseClick(find(data.target), data.x, data.y)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
             compare(entry.activeFocus, true)
             compare(findChild(entry, "focus_ring").visible, false)
             keyClick(Qt.Key_Tab)
@@ -221,9 +221,9 @@ Item {
         function test_backdrop_closes_and_panel_does_not() {
             mouseClick(find("settings_navigation"), 100, 400)
             mouseClick(find("SettingsContentArea"), 300, 10)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
             mouseClick(win.contentItem, 20, 20)
-            compare(win.general.settings_visible, false)
+            compare(win.settings.settings_visible, false)
             wait(0)
             compare(find("SettingsWindow"), null)
         }
@@ -234,7 +234,7 @@ Item {
             win.write_for_test("english_ui", true)
             compare(close.Accessible.name, "Close settings")
             mouseClick(close)
-            compare(win.general.settings_visible, false)
+            compare(win.settings.settings_visible, false)
             compare(close.activeFocus, false)
         }
 
@@ -254,15 +254,15 @@ Item {
             keyClick(Qt.Key_Tab)
             compare(find("SettingsCloseButton").activeFocus, true)
             keyClick(Qt.Key_Space)
-            compare(win.general.settings_visible, false)
+            compare(win.settings.settings_visible, false)
         }
 
         function test_escape_and_letters_leave_the_close_button_alone() {
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_A)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
             keyClick(Qt.Key_Return)
-            compare(win.general.settings_visible, false)
+            compare(win.settings.settings_visible, false)
         }
 
         // A dialog over the settings hands the keyboard back to the settings' control that had
@@ -282,7 +282,7 @@ Item {
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Return)
             compare(win.devices.driver_install_dialog_open, false)
-            compare(win.general.settings_visible, true)
+            compare(win.settings.settings_visible, true)
             wait(0)
             compare(entry.activeFocus, true)
             keyClick(Qt.Key_Tab)

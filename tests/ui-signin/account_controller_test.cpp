@@ -3,7 +3,9 @@
 #include "vokari/ui/account_controller.hpp"
 
 #include "vokari/ui/account_state.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/settings_state.hpp"
+#include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_state.hpp"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -16,8 +18,10 @@ namespace {
 
 struct SignInScreens {
     AccountState account;
-    GeneralState general;
-    AccountController actions{account, general};
+    ShellState shell;
+    SettingsState settings;
+    VenueScreenState venue;
+    AccountController actions{account, shell, settings, venue};
 };
 
 using Request = void (AccountController::*)();
@@ -166,24 +170,24 @@ TEST(AccountControllerTest, TheUsageViewSyncsOnlyASignedInAccount) {
         s.account.set_signed_in(signed_in);
         QSignalSpy sync(&s.actions, &AccountController::account_sync_requested);
         s.actions.open_usage_view();
-        EXPECT_EQ(s.general.settings_page(), SettingsPage::ApiUsagePage);
-        EXPECT_TRUE(s.general.settings_visible());
+        EXPECT_EQ(s.settings.settings_page(), SettingsPage::ApiUsagePage);
+        EXPECT_TRUE(s.settings.settings_visible());
         EXPECT_EQ(sync.count(), signed_in ? 1 : 0);
         s.actions.show_service_page();
-        EXPECT_EQ(s.general.settings_page(), SettingsPage::ServicePage);
+        EXPECT_EQ(s.settings.settings_page(), SettingsPage::ServicePage);
     }
 }
 
 TEST(AccountControllerTest, TheLanguageSwitchKeepsTheLanguageItSwitchedTo) {
     SignInScreens s;
-    s.general.set_english_ui(false);
+    s.shell.set_english_ui(false);
     QSignalSpy kept(&s.actions, &AccountController::ui_language_requested);
     s.actions.toggle_language();
     s.actions.toggle_language();
     ASSERT_EQ(kept.count(), 2);
     EXPECT_TRUE(kept.at(0).at(0).toBool());
     EXPECT_FALSE(kept.at(1).at(0).toBool());
-    EXPECT_FALSE(s.general.english_ui());
+    EXPECT_FALSE(s.shell.english_ui());
 }
 
 TEST(AccountControllerTest, TheFieldsWriteWhatWasTyped) {

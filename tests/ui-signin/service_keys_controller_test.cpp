@@ -4,7 +4,6 @@
 #include "vokari/ui/service_keys_controller.hpp"
 
 #include "vokari/ui/account_state.hpp"
-#include "vokari/ui/general_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/window_states.hpp"
 
@@ -30,9 +29,10 @@ struct Screens {
     // Made and linked as the window makes them.
     WindowStates states;
     AccountState& account = *states.account();
-    GeneralState& general = *states.general();
     ServicePageState& service_page = *states.service_page();
-    ServiceKeysController keys{account, general, *states.session(), service_page};
+    ShellState& shell = *states.shell();
+    SettingsState& settings = *states.settings();
+    ServiceKeysController keys{account, *states.session(), service_page, shell, *states.venue(), settings};
 
     // The answers: the key save's outcome and message; the workspace's outcome, or none for one
     // that comes later.
@@ -128,7 +128,7 @@ TEST(ServiceKeysControllerTest, SaveChecksStoresAndClosesOnlyOnceStored) {
         s.key_answer = c.key_answer;
         s.key_message = c.key_message;
         s.open(c.service);
-        ASSERT_EQ(s.general.key_dialog_provider(), c.service);
+        ASSERT_EQ(s.account.key_dialog_provider(), c.service);
         s.keys.edit_key(c.typed);
         if (!c.workspace.isEmpty()) s.keys.edit_workspace(c.workspace);
         s.keys.submit_key();
@@ -275,15 +275,15 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
     s.keys.forget_guide_failure();
     EXPECT_EQ(s.account.key_guide_address(), QString());
 
-    s.general.set_service_picker_open(true);
-    s.general.set_settings_page(SettingsPage::GeneralPage);
+    s.account.set_service_picker_open(true);
+    s.settings.set_settings_page(SettingsPage::GeneralPage);
     s.keys.open_service_settings();
-    EXPECT_FALSE(s.general.service_picker_open());
-    EXPECT_EQ(s.general.settings_page(), SettingsPage::ServicePage);
-    EXPECT_TRUE(s.general.settings_visible());
-    s.general.set_service_picker_open(true);
+    EXPECT_FALSE(s.account.service_picker_open());
+    EXPECT_EQ(s.settings.settings_page(), SettingsPage::ServicePage);
+    EXPECT_TRUE(s.settings.settings_visible());
+    s.account.set_service_picker_open(true);
     s.keys.close_service_picker();
-    EXPECT_FALSE(s.general.service_picker_open());
+    EXPECT_FALSE(s.account.service_picker_open());
 
     // The node picker's highlight stays on its three rows.
     std::vector<int> highlights;
@@ -292,9 +292,9 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
         highlights.push_back(s.account.node_picker_highlight());
     }
     EXPECT_EQ(highlights, (std::vector<int>{0, 1, 2, 2, 1}));
-    s.general.set_region_picker_open(true);
+    s.account.set_region_picker_open(true);
     s.keys.dismiss_node_picker();
-    EXPECT_FALSE(s.general.region_picker_open());
+    EXPECT_FALSE(s.account.region_picker_open());
     EXPECT_EQ(s.account.node_picker_highlight(), 1);
 }
 
@@ -321,7 +321,7 @@ TEST(ServiceKeysControllerTest, TheNodeRowsFollowTheAccountAndTheLanguage) {
     } steps[] = {
         {"a region found", [&] { s.account.set_region_choice(FoundRegion::SingaporeFound); },
          {QStringLiteral("自动-新加坡"), QStringLiteral("上海"), QStringLiteral("新加坡")}, 1},
-        {"the interface in English", [&] { s.general.set_english_ui(true); },
+        {"the interface in English", [&] { s.shell.set_english_ui(true); },
          {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 3},
         {"nothing the rows show", [&] { s.account.set_node_picker_highlight(2); },
          {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 0},

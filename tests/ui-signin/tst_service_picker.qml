@@ -134,7 +134,7 @@ Item {
             mouseClick(row(data.service))
             compare(provider.signalArguments.map((a) => a[0]), data.provider)
             compare(venue.signalArguments.map((a) => [a[0], a[1]]), data.venue)
-            compare(win.general.service_picker_open, !data.closes)
+            compare(win.account.service_picker_open, !data.closes)
             compare(win.account.service_provider, data.provider.length > 0 ? data.provider[0] : 3)
         }
 
@@ -148,7 +148,7 @@ Item {
                     mouseClick(shown_part("separator"))
                 else
                     mouseClick(picker(), 1000, 700)
-                verify(!win.general.service_picker_open, where)
+                verify(!win.account.service_picker_open, where)
             }
         }
 
@@ -156,9 +156,9 @@ Item {
             win.write_for_test("settings_page", 3)
             open()
             mouseClick(shown_part("manage_entry"))
-            verify(!win.general.service_picker_open)
-            compare(win.general.settings_page, 0)
-            verify(win.general.settings_visible)
+            verify(!win.account.service_picker_open)
+            compare(win.settings.settings_page, 0)
+            verify(win.settings.settings_visible)
         }
 
         function test_keys_walk_the_available_entries() {
@@ -174,8 +174,8 @@ Item {
             compare(win.account.service_picker_highlight, 5)
             compare(shown_part("manage_entry").highlighted, true)
             keyClick(Qt.Key_Return)
-            verify(!win.general.service_picker_open)
-            verify(win.general.settings_visible)
+            verify(!win.account.service_picker_open)
+            verify(win.settings.settings_visible)
         }
 
         // The panel stays inside the window: never left of 0 or above 0, 10 px clear at the right

@@ -3,9 +3,11 @@
 #include "vokari/ui/wizard_controller.hpp"
 
 #include "vokari/ui/devices_state.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/shell_state.hpp"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -19,9 +21,11 @@ namespace {
 struct SetupScreens {
     SetupState setup;
     DevicesState devices;
-    GeneralState general;
     SessionState session;
-    WizardController wizard{setup, devices, general, session};
+    ShellState shell;
+    SettingsState settings;
+    DialogsState dialogs;
+    WizardController wizard{setup, devices, session, shell, settings, dialogs};
 };
 
 struct NextCase {
@@ -108,17 +112,17 @@ TEST(WizardControllerTest, OnlyAnOptionalUpdateIsPutOff) {
     for (const bool required : {false, true}) {
         SCOPED_TRACE(required);
         SetupScreens s;
-        s.general.set_update_available(true);
-        s.general.set_update_required(required);
+        s.dialogs.set_update_available(true);
+        s.dialogs.set_update_required(required);
         QSignalSpy quit(&s.wizard, &WizardController::quit_requested);
         s.wizard.dismiss_update();
         EXPECT_EQ(quit.count(), required ? 1 : 0);
-        EXPECT_EQ(s.general.update_available(), required);
+        EXPECT_EQ(s.dialogs.update_available(), required);
     }
     SetupScreens s;
-    s.general.set_update_available(true);
+    s.dialogs.set_update_available(true);
     s.wizard.close_update_notice();
-    EXPECT_FALSE(s.general.update_available());
+    EXPECT_FALSE(s.dialogs.update_available());
 }
 
 // The setup pages' links to the system and the cable check run again are handed on as pressed,

@@ -2,18 +2,23 @@
 // and what each change closes, seeds, focuses and tells.
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/deferred_reactions.hpp"
+#include "vokari/ui/contact_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/wizard_controller.hpp"
-#include "vokari/ui/deferred_reactions.hpp"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -41,21 +46,28 @@ struct Groups {
     Calls calls;
     SessionState session;
     AccountState account;
-    GeneralState general;
     SetupState setup;
     DevicesState devices;
+    ShellState shell;
+    VenueScreenState venue;
+    VoicesState voice_pages;
+    SettingsState settings;
+    DialogsState dialogs;
     HistoryState history;
+    WindowActionStates groups() {
+        return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
+    }
     // The controllers whose reactions follow the groups.
-    DevicesController pickers{DevicesGroups{{&session, &account, &general, &setup, &devices}, &history}};
-    AccountController sign_in{account, general};
-    WizardController wizard{setup, devices, general, session};
-    NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices},
-                                    PeerControllers{&pickers, &sign_in}};
-    VoicesState voice_forms;
-    VoicesController voices{voice_forms};
+    DevicesController pickers{DevicesGroups{groups(), &history}};
+    AccountController sign_in{account, shell, settings, venue};
+    WizardController wizard{setup, devices, session, shell, settings, dialogs};
+    NavigationController navigation{groups(), PeerControllers{&pickers, &sign_in}};
+    VoicesController voices{voice_pages};
+    // The settings pages' controller, which computes the settings' derived states.
+    ContactState contact;
+    SettingsController settings_pages{contact};
     ReadyPort ready;
-    SessionController sessions{WindowActionStates{&session, &account, &general, &setup, &devices}, ready,
-                               PeerControllers{&pickers, &sign_in}};
+    SessionController sessions{groups(), ready, PeerControllers{&pickers, &sign_in}};
     // Every controller's queue, as the window settles them.
     std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),
                                            &voices.reactions(), &wizard.reactions(), &navigation.reactions()};
@@ -65,7 +77,10 @@ struct Groups {
         DerivedInputs inputs;
         inputs.session = &session;
         inputs.account = &account;
-        inputs.general = &general;
+        inputs.shell = &shell;
+        inputs.venue = &venue;
+        inputs.voices = &voice_pages;
+        inputs.settings = &settings;
         inputs.setup = &setup;
         inputs.devices = &devices;
         sessions.link_derived(inputs);
@@ -73,6 +88,8 @@ struct Groups {
         sign_in.link_derived(inputs);
         wizard.link_derived(inputs);
         navigation.link_derived(inputs);
+        voices.link_derived(inputs);
+        settings_pages.link_derived(inputs);
     }
 
     void start_reacting() {
@@ -103,7 +120,7 @@ struct Groups {
                          [this] { calls.push_back("start_reference_reading"); });
         QObject::connect(&voices, &VoicesController::reference_clear_requested,
                          [this] { calls.push_back("clear_reference_audio"); });
-        voices.start_reacting(general);
+        voices.start_reacting();
         QObject::connect(&wizard, &WizardController::window_keys_wanted, [this] { calls.push_back("focus window"); });
         wizard.start_reacting();
         QObject::connect(&navigation, &NavigationController::support_qr_wanted,
@@ -153,7 +170,7 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
         {"signing out closes the region picker and cancels a preparation",
          [](Groups& g) {
              g.account.set_signed_in(true);
-             g.general.set_region_picker_open(true);
+             g.account.set_region_picker_open(true);
              g.session.set_start_blocked(true);
              g.session.set_audio_preparing(true);
              g.session.set_start_pending(true);
@@ -161,7 +178,7 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) { g.account.set_signed_in(false); },
          {},
          [](Groups& g) {
-             EXPECT_FALSE(g.general.region_picker_open());
+             EXPECT_FALSE(g.account.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
              // The preparation is cancelled.
              EXPECT_FALSE(g.session.audio_preparing());
@@ -169,28 +186,28 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          }},
         {"signing in only lifts the start block",
          [](Groups& g) {
-             g.general.set_region_picker_open(true);
+             g.account.set_region_picker_open(true);
              g.session.set_start_blocked(true);
          },
          [](Groups& g) { g.account.set_signed_in(true); },
          {},
          [](Groups& g) {
-             EXPECT_TRUE(g.general.region_picker_open());
+             EXPECT_TRUE(g.account.region_picker_open());
              EXPECT_FALSE(g.session.start_blocked());
          }},
         {"the archive closes the pickers and tells nobody",
          [](Groups& g) {
              g.account.set_signed_in(true);
-             g.general.set_service_picker_open(true);
-             g.general.set_list_overlay_open(true);
+             g.account.set_service_picker_open(true);
+             g.devices.set_list_overlay_open(true);
              g.account.set_key_dialog_venue(true);
          },
          [](Groups& g) { g.session.set_session_mode(SessionMode::Archive); },
          // The closed list overlay and service picker hand the keyboard back too.
          {"focus window", "focus window", "focus window"},
          [](Groups& g) {
-             EXPECT_FALSE(g.general.service_picker_open());
-             EXPECT_FALSE(g.general.list_overlay_open());
+             EXPECT_FALSE(g.account.service_picker_open());
+             EXPECT_FALSE(g.devices.list_overlay_open());
              EXPECT_FALSE(g.account.key_dialog_venue());
          }},
         {"the venue, signed in, is told and refreshes the profile",
@@ -200,19 +217,19 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          nullptr},
         {"closing the settings closes the voice library, whose closing ends a reading",
          [](Groups& g) {
-             g.general.set_settings_visible(true);
-             g.general.set_voice_library_open(true);
-             g.general.set_reference_reading_active(true);
-             g.general.set_voice_training_open(true);
-             g.general.set_settings_active_row(2);
+             g.settings.set_settings_visible(true);
+             g.voice_pages.set_voice_library_open(true);
+             g.voice_pages.set_reference_reading_active(true);
+             g.voice_pages.set_voice_training_open(true);
+             g.settings.set_settings_active_row(2);
          },
-         [](Groups& g) { g.general.set_settings_visible(false); },
+         [](Groups& g) { g.settings.set_settings_visible(false); },
          {"request_voice_query", "clear_reference_audio"},
          [](Groups& g) {
-             EXPECT_FALSE(g.general.voice_library_open());
-             EXPECT_FALSE(g.general.reference_reading_active());
-             EXPECT_FALSE(g.general.voice_training_open());
-             EXPECT_EQ(g.general.settings_active_row(), -1);
+             EXPECT_FALSE(g.voice_pages.voice_library_open());
+             EXPECT_FALSE(g.voice_pages.reference_reading_active());
+             EXPECT_FALSE(g.voice_pages.voice_training_open());
+             EXPECT_EQ(g.settings.settings_active_row(), -1);
          }},
         {"the end of a session finishes its archive record",
          [](Groups& g) { g.session.set_session_active(true); },
@@ -240,42 +257,42 @@ TEST(ControllerReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) {
              // Offered on Windows, in a meeting.
              g.follow_inputs();
-             g.general.set_windows_platform(true);
-             g.general.set_meeting_app_example_open(true);
+             g.shell.set_windows_platform(true);
+             g.setup.set_meeting_app_example_open(true);
              g.setup.set_setup_popover_open(true);
          },
-         [](Groups& g) { g.general.set_windows_platform(false); },
+         [](Groups& g) { g.shell.set_windows_platform(false); },
          {"focus window"},
          [](Groups& g) {
-             EXPECT_FALSE(g.general.meeting_app_example_open());
+             EXPECT_FALSE(g.setup.meeting_app_example_open());
              EXPECT_FALSE(g.setup.setup_popover_open());
          }},
         {"the meeting app's example does not open while its setup is not offered",
          nullptr,
-         [](Groups& g) { g.general.set_meeting_app_example_open(true); },
+         [](Groups& g) { g.setup.set_meeting_app_example_open(true); },
          // The opening that is undone, and then the closing it makes, each hand the keyboard back.
          {"focus window", "focus window"},
-         [](Groups& g) { EXPECT_FALSE(g.general.meeting_app_example_open()); }},
+         [](Groups& g) { EXPECT_FALSE(g.setup.meeting_app_example_open()); }},
         {"the contact page reloads its QR code as it shows",
          [](Groups& g) {
              g.follow_inputs();
-             g.general.set_settings_page(SettingsPage::ContactPage);
+             g.settings.set_settings_page(SettingsPage::ContactPage);
          },
-         [](Groups& g) { g.general.set_settings_visible(true); },
+         [](Groups& g) { g.settings.set_settings_visible(true); },
          {"reload_support_qr"},
          nullptr},
         {"a change of settings page shuts the voice list and forgets the active row",
          [](Groups& g) {
-             g.general.set_settings_visible(true);
-             g.general.set_list_overlay_open(true);
-             g.general.set_settings_active_row(3);
+             g.settings.set_settings_visible(true);
+             g.devices.set_list_overlay_open(true);
+             g.settings.set_settings_active_row(3);
              g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
          },
-         [](Groups& g) { g.general.set_settings_page(SettingsPage::AccountPage); },
+         [](Groups& g) { g.settings.set_settings_page(SettingsPage::AccountPage); },
          {},
          [](Groups& g) {
-             EXPECT_FALSE(g.general.list_overlay_open());
-             EXPECT_EQ(g.general.settings_active_row(), -1);
+             EXPECT_FALSE(g.devices.list_overlay_open());
+             EXPECT_EQ(g.settings.settings_active_row(), -1);
              EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettings);
          }},
         {"a low balance starts the key dialog empty on the current workspace",
@@ -309,12 +326,12 @@ TEST(ControllerReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
     g.start_reacting();
     g.session.set_session_active(true);
     g.session.set_session_active(false);
-    g.general.set_voice_training_open(true);
-    g.general.set_voice_training_open(false);
+    g.voice_pages.set_voice_training_open(true);
+    g.voice_pages.set_voice_training_open(false);
     g.settle();
     EXPECT_EQ(g.calls, Calls{});
     // The next real change runs, once.
-    g.general.set_voice_training_open(true);
+    g.voice_pages.set_voice_training_open(true);
     g.settle();
     g.settle();
     EXPECT_EQ(g.calls, Calls{"create_voice"});
@@ -329,17 +346,17 @@ TEST(ControllerReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
     }
     Groups g;
     g.start_reacting();
-    g.general.set_voice_training_open(true);
-    g.general.set_voice_training_open(false);
-    g.general.set_voice_training_open(true);
+    g.voice_pages.set_voice_training_open(true);
+    g.voice_pages.set_voice_training_open(false);
+    g.voice_pages.set_voice_training_open(true);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(g.calls, Calls{"create_voice"});
     // Reactions that are gone leave their posted turns empty.
     auto gone = std::make_unique<DeferredReactions>();
     int ran = 0;
-    gone->follow<GeneralState, bool>(&g.general, &GeneralState::region_picker_open_changed,
-                                     &GeneralState::region_picker_open, [&ran](bool) { ++ran; });
-    g.general.set_region_picker_open(true);
+    gone->follow<AccountState, bool>(&g.account, &AccountState::region_picker_open_changed,
+                                     &AccountState::region_picker_open, [&ran](bool) { ++ran; });
+    g.account.set_region_picker_open(true);
     EXPECT_EQ(gone->waiting(), 1);
     gone.reset();
     QCoreApplication::sendPostedEvents();

@@ -4,7 +4,6 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
-#include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
@@ -20,6 +19,7 @@
 #include "in_place_rows.hpp"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,9 +44,13 @@ struct Groups {
     WindowStates states;
     SessionState& session = *states.session();
     AccountState& account = *states.account();
-    GeneralState& general = *states.general();
     SetupState& setup = *states.setup();
     DevicesState& devices = *states.devices();
+    ShellState& shell = *states.shell();
+    VenueScreenState& venue = *states.venue();
+    VoicesState& voices = *states.voices();
+    SettingsState& settings = *states.settings();
+    DialogsState& dialogs = *states.dialogs();
     HistoryState& history = *states.history();
 
     Groups() { states.link(nullptr); }
@@ -58,15 +62,17 @@ struct Groups {
         devices.set_speak_input_devices(list);
         devices.set_voice_output_devices(list);
         devices.set_listen_sources(list);
-        general.set_venue_speak_input_devices(list);
-        general.set_venue_voice_output_devices(list);
+        venue.set_venue_speak_input_devices(list);
+        venue.set_venue_voice_output_devices(list);
     }
 
     // The voice picker's rows, `n` of each service's and the venue's voices: the overlay shows the
     // list of its kind.
     void voice_rows(int n);
 
-    DevicesGroups pointers() { return {{&session, &account, &general, &setup, &devices}, &history}; }
+    DevicesGroups pointers() {
+        return {{&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs}, &history};
+    }
 };
 
 // Every request of the controller, heard in the order it is signalled, with the states a handler
@@ -101,10 +107,10 @@ struct Requests {
             note(QString("listen_source %1 (state %2)").arg(row).arg(g.devices.listen_source_index()));
         });
         QObject::connect(&c, &DevicesController::doubao_voice_requested, [note, &g](int row) {
-            note(QString("doubao_voice %1 (state %2)").arg(row).arg(g.general.doubao_voice_index()));
+            note(QString("doubao_voice %1 (state %2)").arg(row).arg(g.voices.doubao_voice_index()));
         });
         QObject::connect(&c, &DevicesController::qwen_voice_requested, [note, &g](int row) {
-            note(QString("qwen_voice %1 (state %2)").arg(row).arg(g.general.qwen_voice_index()));
+            note(QString("qwen_voice %1 (state %2)").arg(row).arg(g.voices.qwen_voice_index()));
         });
         QObject::connect(&c, &DevicesController::saved_voice_requested,
                          [note](int kind, const QString& id) { note(QString("saved_voice %1 %2").arg(kind).arg(id)); });
@@ -135,9 +141,9 @@ QStringList rows(int n) {
 }
 
 void Groups::voice_rows(int n) {
-    general.set_qwen_voice_options(rows(n));
-    general.set_doubao_voice_options(rows(n));
-    general.set_venue_voice_options(rows(n));
+    voices.set_qwen_voice_options(rows(n));
+    voices.set_doubao_voice_options(rows(n));
+    venue.set_venue_voice_options(rows(n));
 }
 
 // One choice in a picker: what the window holds before it, the row chosen, the requests heard
@@ -153,19 +159,19 @@ struct ChoiceCase {
 // Each case on fresh groups: the common `prepare`, the case's own arrangement, the picker open,
 // then the choice.
 void run_choices(const std::vector<ChoiceCase>& cases, const std::function<void(Groups&)>& prepare,
-                 void (GeneralState::*set_open)(bool), bool (GeneralState::*is_open)() const,
+                 void (DevicesState::*set_open)(bool), bool (DevicesState::*is_open)() const,
                  void (DevicesController::*choose)(int)) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Groups g;
         prepare(g);
         c.arrange(g);
-        (g.general.*set_open)(true);
+        (g.devices.*set_open)(true);
         DevicesController controller(g.pointers());
         Requests requests(controller, g);
         (controller.*choose)(c.index);
         EXPECT_EQ(requests.heard, c.heard);
-        EXPECT_EQ((g.general.*is_open)(), c.stays_open);
+        EXPECT_EQ((g.devices.*is_open)(), c.stays_open);
     }
 }
 
@@ -178,13 +184,13 @@ TEST(DevicesControllerTest, ADeviceRowCommitsToTheListThePickerShows) {
         };
     };
     const std::vector<ChoiceCase> cases = {
-        {"speak input", [](Groups& g) { g.general.set_device_picker_capture(true); }, 2, {"speak_input 2 (state 2)"}, false},
+        {"speak input", [](Groups& g) { g.devices.set_device_picker_capture(true); }, 2, {"speak_input 2 (state 2)"}, false},
         {"voice output", [](Groups& g) { g.devices.set_device_picker_output_list(true); }, 1, {"voice_output 1 (state 1)"}, false},
         {"listen source", [](Groups&) {}, 0, {"listen_source 0 (state 0)"}, false},
-        {"venue input", [](Groups& g) { g.devices.set_device_picker_venue(true); g.general.set_device_picker_capture(true); }, 1,
+        {"venue input", [](Groups& g) { g.devices.set_device_picker_venue(true); g.devices.set_device_picker_capture(true); }, 1,
          {"venue_setting 0 1"}, false},
         {"venue output", [](Groups& g) { g.devices.set_device_picker_venue(true); }, 2, {"venue_setting 1 2"}, false},
-        {"venue refused while live", [](Groups& g) { g.devices.set_device_picker_venue(true); g.general.set_venue_live(true); }, 1,
+        {"venue refused while live", [](Groups& g) { g.devices.set_device_picker_venue(true); g.venue.set_venue_live(true); }, 1,
          {}, true},
         // Without the cable the route lists the headphones alone.
         {"headphones, the one row of the speaker route", role(6), 0, {"system_audio"}, false},
@@ -195,7 +201,7 @@ TEST(DevicesControllerTest, ADeviceRowCommitsToTheListThePickerShows) {
         {"speaker route refused while starting", [&](Groups& g) { role(6)(g); g.session.set_start_pending(true); }, 0, {}, true},
         {"listen role refused while running", [&](Groups& g) { role(5)(g); g.session.set_session_active(true); }, 1, {}, true},
         // A role of the setup card's own rows may change while a session runs.
-        {"speak role while running", [&](Groups& g) { role(1)(g); g.general.set_device_picker_capture(true);
+        {"speak role while running", [&](Groups& g) { role(1)(g); g.devices.set_device_picker_capture(true);
                                                        g.session.set_session_active(true); }, 1, {"speak_input 1 (state 1)"}, false},
         // A role the picker no longer holds counts as none.
         {"stale role", [](Groups& g) { g.devices.set_device_picker_role(6); }, 1, {"listen_source 1 (state 1)"}, false},
@@ -208,7 +214,7 @@ TEST(DevicesControllerTest, ADeviceRowCommitsToTheListThePickerShows) {
         g.devices.set_voice_output_index(-1);
         g.devices.set_listen_source_index(-1);
     };
-    run_choices(cases, prepare, &GeneralState::set_device_picker_open, &GeneralState::device_picker_open,
+    run_choices(cases, prepare, &DevicesState::set_device_picker_open, &DevicesState::device_picker_open,
                 &DevicesController::choose_device);
 }
 
@@ -238,9 +244,9 @@ TEST(DevicesControllerTest, TheDevicePickersKeys) {
         SCOPED_TRACE(c.name);
         Groups g;
         g.device_lists(3);
-        g.general.set_device_picker_capture(true);
+        g.devices.set_device_picker_capture(true);
         g.devices.set_device_picker_highlight(c.highlight);
-        g.general.set_device_picker_open(true);
+        g.devices.set_device_picker_open(true);
         DevicesController controller(g.pointers());
         Requests requests(controller, g);
         bool taken = true;
@@ -248,7 +254,7 @@ TEST(DevicesControllerTest, TheDevicePickersKeys) {
         EXPECT_EQ(taken, c.taken);
         EXPECT_EQ(g.devices.device_picker_highlight(), c.highlight_after);
         EXPECT_EQ(requests.heard, c.heard);
-        EXPECT_EQ(g.general.device_picker_open(), c.open_after);
+        EXPECT_EQ(g.devices.device_picker_open(), c.open_after);
     }
     // Arrows over an empty list keep the highlight where it is.
     Groups g;
@@ -281,7 +287,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
          false, false},
         {"the same role again closes it", false, 2,
          [](Groups& g) {
-             g.general.set_device_picker_open(true);
+             g.devices.set_device_picker_open(true);
              g.devices.set_device_picker_has_role(true);
              g.devices.set_device_picker_role(2);
          },
@@ -289,7 +295,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
         {"the venue live", false, 2,
          [](Groups& g) {
              g.session.set_session_mode(SessionMode::Venue);
-             g.general.set_venue_live(true);
+             g.venue.set_venue_live(true);
          },
          refused, false, false, false},
         {"the listen source while a meeting runs", false, 5, [](Groups& g) { g.session.set_session_active(true); },
@@ -304,8 +310,8 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
         g.device_lists(6);
         g.devices.set_speak_input_index(4);
         g.devices.set_voice_output_index(4);
-        g.general.set_venue_speak_input_index(4);
-        g.general.set_venue_voice_output_index(4);
+        g.venue.set_venue_speak_input_index(4);
+        g.venue.set_venue_voice_output_index(4);
         if (row.arrange) row.arrange(g);
         DevicesController controller(g.pointers());
         std::vector<QString> heard;
@@ -313,23 +319,23 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
             return QString("role %1, has role %2, open %3")
                 .arg(g.devices.device_picker_role())
                 .arg(int(g.devices.device_picker_has_role()))
-                .arg(int(g.general.device_picker_open()));
+                .arg(int(g.devices.device_picker_open()));
         };
         QObject::connect(&controller, &DevicesController::device_refresh_requested, [&] { heard.push_back("refresh (" + picker() + ")"); });
         QObject::connect(&controller, &DevicesController::venue_devices_check_requested,
                          [&] { heard.push_back("venue refresh (" + picker() + ")"); });
         QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] {
             heard.push_back(QString("keys (open %1, highlight %2)")
-                                .arg(int(g.general.device_picker_open()))
+                                .arg(int(g.devices.device_picker_open()))
                                 .arg(g.devices.device_picker_highlight()));
         });
         controller.open_device_picker(row.input, row.role);
         EXPECT_EQ(heard, row.heard);
-        EXPECT_EQ(g.general.device_picker_open(), row.open);
+        EXPECT_EQ(g.devices.device_picker_open(), row.open);
         if (!row.open) continue;
         EXPECT_EQ(g.devices.device_picker_venue(), row.venue);
         EXPECT_EQ(g.devices.device_picker_output_list(), row.output_list);
-        EXPECT_EQ(g.general.device_picker_capture(), row.input);
+        EXPECT_EQ(g.devices.device_picker_capture(), row.input);
     }
 }
 
@@ -346,17 +352,17 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
     Requests requests(controller, g);
     QSignalSpy keys(&controller, &DevicesController::device_keys_wanted);
     QObject::connect(&controller, &DevicesController::device_refresh_requested,
-                     [&] { EXPECT_FALSE(g.general.device_picker_open()) << "the refresh comes before the opening"; });
+                     [&] { EXPECT_FALSE(g.devices.device_picker_open()) << "the refresh comes before the opening"; });
 
     controller.open_settings_device_picker(true, false);
 
     EXPECT_FALSE(g.devices.device_picker_venue());
     EXPECT_FALSE(g.devices.device_picker_has_role());
     EXPECT_EQ(g.devices.device_picker_role(), 0);
-    EXPECT_TRUE(g.general.device_picker_capture());
+    EXPECT_TRUE(g.devices.device_picker_capture());
     EXPECT_FALSE(g.devices.device_picker_output_list());
     EXPECT_EQ(g.devices.device_picker_selected_row(), 2);
-    EXPECT_TRUE(g.general.device_picker_open());
+    EXPECT_TRUE(g.devices.device_picker_open());
     EXPECT_EQ(requests.heard, std::vector<QString>{"refresh"});
     EXPECT_EQ(keys.count(), 1);
     // The refresh's answer moves the microphone in use: the open list marks it, not the row it
@@ -384,8 +390,8 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
         return [side](Groups& g) {
             g.devices.set_language_picker_venue(true);
             g.devices.set_language_picker_side(side);
-            g.general.set_venue_language_options({"zh", "en"});
-            g.general.set_venue_target_language_options({"en", "ja", "ko"});
+            g.venue.set_venue_language_options({"zh", "en"});
+            g.venue.set_venue_target_language_options({"en", "ja", "ko"});
         };
     };
     const auto pair = [](int side) {
@@ -410,7 +416,7 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
         {"venue input", venue(0), 1, {"venue_setting 3 1"}, false},
         {"venue output", venue(1), 2, {"venue_setting 4 2"}, false},
         {"venue output past its list", venue(1), 3, {}, true},
-        {"venue while live", [&](Groups& g) { venue(0)(g); g.general.set_venue_live(true); }, 0, {}, true},
+        {"venue while live", [&](Groups& g) { venue(0)(g); g.venue.set_venue_live(true); }, 0, {}, true},
         {"pair: the other direction swaps", pair(0), 1, {"swap 1 (state 1)"}, false},
         {"pair: the target side", pair(1), 0, {"swap 1 (state 1)"}, false},
         {"pair: the current direction only closes", pair(0), 0, {}, false},
@@ -420,7 +426,7 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
         {"catalogue row not for this side", catalogue(1), 0, {}, true},
         {"catalogue past the end", catalogue(0), 3, {}, true},
     };
-    run_choices(cases, [](Groups&) {}, &GeneralState::set_language_picker_open, &GeneralState::language_picker_open,
+    run_choices(cases, [](Groups&) {}, &DevicesState::set_language_picker_open, &DevicesState::language_picker_open,
                 &DevicesController::choose_language);
 }
 
@@ -433,31 +439,31 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
 
     controller.open_language_picker(1);
-    EXPECT_TRUE(g.general.language_picker_open());
+    EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_EQ(g.devices.language_picker_side(), 1);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
     EXPECT_EQ(keys.count(), 1);
 
     controller.open_language_picker(0);
-    EXPECT_TRUE(g.general.language_picker_open());
+    EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_EQ(g.devices.language_picker_selected_row(), 1);
     controller.open_language_picker(0);
-    EXPECT_FALSE(g.general.language_picker_open());
+    EXPECT_FALSE(g.devices.language_picker_open());
     EXPECT_EQ(keys.count(), 2);
 
     g.session.set_session_active(true);
     controller.open_language_picker(0);
-    EXPECT_FALSE(g.general.language_picker_open());
+    EXPECT_FALSE(g.devices.language_picker_open());
 
     g.session.set_session_active(false);
     g.session.set_session_mode(SessionMode::Venue);
-    g.general.set_venue_language_options({"zh"});
+    g.venue.set_venue_language_options({"zh"});
     controller.open_language_picker(0);
-    EXPECT_FALSE(g.general.language_picker_open());
+    EXPECT_FALSE(g.devices.language_picker_open());
     // The venue's output side opens on its current row, a missing one on the first.
-    g.general.set_venue_target_language_index(-1);
+    g.venue.set_venue_target_language_index(-1);
     controller.open_language_picker(1);
-    EXPECT_TRUE(g.general.language_picker_open());
+    EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_TRUE(g.devices.language_picker_venue());
     EXPECT_EQ(g.devices.language_picker_selected_row(), 0);
 }
@@ -482,40 +488,40 @@ TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     s.devices.set_slot_input_language_rows(rows(12));
     DevicesController route(s.pointers());
     route.open_language_picker_secondary(2);
-    EXPECT_TRUE(s.general.language_picker_open());
+    EXPECT_TRUE(s.devices.language_picker_open());
     EXPECT_TRUE(s.devices.language_picker_slot_mode());
     EXPECT_EQ(s.devices.language_picker_slot(), LanguageSlot::ListenInput);
     EXPECT_EQ(s.devices.language_picker_selected_row(), 11);
     route.open_language_picker_secondary(2);
-    EXPECT_FALSE(s.general.language_picker_open());
+    EXPECT_FALSE(s.devices.language_picker_open());
     // The direction's pickers wait while the routes' languages are shown, and a slot past the
     // four is none.
     route.open_language_picker(0);
     route.open_language_picker_secondary(4);
-    EXPECT_FALSE(s.general.language_picker_open());
+    EXPECT_FALSE(s.devices.language_picker_open());
 }
 
 // A route slot's picker closes the other pickers as it opens.
 TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
     Groups g;
     g.devices.set_slot_languages_active(true);
-    g.general.set_device_picker_open(true);
-    g.general.set_list_overlay_open(true);
-    g.general.set_region_picker_open(true);
+    g.devices.set_device_picker_open(true);
+    g.devices.set_list_overlay_open(true);
+    g.account.set_region_picker_open(true);
     DevicesController controller(g.pointers());
     controller.open_language_picker_secondary(0);
-    EXPECT_TRUE(g.general.language_picker_open());
-    EXPECT_FALSE(g.general.device_picker_open());
-    EXPECT_FALSE(g.general.list_overlay_open());
-    EXPECT_FALSE(g.general.region_picker_open());
+    EXPECT_TRUE(g.devices.language_picker_open());
+    EXPECT_FALSE(g.devices.device_picker_open());
+    EXPECT_FALSE(g.devices.list_overlay_open());
+    EXPECT_FALSE(g.account.region_picker_open());
 
     // Not over the settings window.
     Groups s;
     s.devices.set_slot_languages_active(true);
-    s.general.set_settings_visible(true);
+    s.settings.set_settings_visible(true);
     DevicesController over_settings(s.pointers());
     over_settings.open_language_picker_secondary(0);
-    EXPECT_FALSE(s.general.language_picker_open());
+    EXPECT_FALSE(s.devices.language_picker_open());
 }
 
 // What others close through the controller goes, and nothing else: not the other pickers, not
@@ -537,18 +543,18 @@ TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Groups g;
-        g.general.set_language_picker_open(true);
-        g.general.set_device_picker_open(true);
-        g.general.set_list_overlay_open(true);
-        g.general.set_service_picker_open(true);
-        g.general.set_region_picker_open(true);
+        g.devices.set_language_picker_open(true);
+        g.devices.set_device_picker_open(true);
+        g.devices.set_list_overlay_open(true);
+        g.account.set_service_picker_open(true);
+        g.account.set_region_picker_open(true);
         DevicesController controller(g.pointers());
         c.close(controller);
-        EXPECT_EQ(g.general.language_picker_open(), c.language);
-        EXPECT_EQ(g.general.device_picker_open(), c.device);
-        EXPECT_EQ(g.general.list_overlay_open(), c.voices);
-        EXPECT_TRUE(g.general.service_picker_open());
-        EXPECT_TRUE(g.general.region_picker_open());
+        EXPECT_EQ(g.devices.language_picker_open(), c.language);
+        EXPECT_EQ(g.devices.device_picker_open(), c.device);
+        EXPECT_EQ(g.devices.list_overlay_open(), c.voices);
+        EXPECT_TRUE(g.account.service_picker_open());
+        EXPECT_TRUE(g.account.region_picker_open());
     }
 }
 
@@ -585,7 +591,7 @@ TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlac
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         const ModelChanges told(outputs);
-        g.general.set_venue_voice_rows(state(step.rows));
+        g.venue.set_venue_voice_rows(state(step.rows));
         ASSERT_EQ(outputs->rowCount(), static_cast<int>(step.rows.size()));
         for (int r = 0; r < outputs->rowCount(); ++r) {
             const QModelIndex at = outputs->index(r, 0);
@@ -601,8 +607,8 @@ TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlac
     }
 
     const ModelChanges languages(c.venue_target_languages());
-    g.general.set_venue_target_language_options({"English", "日本語"});
-    g.general.set_venue_target_language_options({"English", "Français"});
+    g.venue.set_venue_target_language_options({"English", "日本語"});
+    g.venue.set_venue_target_language_options({"English", "Français"});
     EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "Français"}));
     EXPECT_EQ(languages.inserted_rows(), 2);
     EXPECT_EQ(languages.changed_rows(), 1);
@@ -620,7 +626,7 @@ TEST(DevicesControllerTest, EachOutputsSpeakersFollowItsOwnRowInPlace) {
         for (const QStringList& list : lists) out.append(to_variant(VenueVoiceRow{list, 0, 0}));
         return QVariant(out);
     };
-    g.general.set_venue_voice_rows(state({{"A", "B"}, {"A", "B", "C"}}));
+    g.venue.set_venue_voice_rows(state({{"A", "B"}, {"A", "B", "C"}}));
     LabelListModel* first = outputs.speakers(0);
     LabelListModel* second = outputs.speakers(1);
     ASSERT_NE(first, nullptr);
@@ -644,7 +650,7 @@ TEST(DevicesControllerTest, EachOutputsSpeakersFollowItsOwnRowInPlace) {
         SCOPED_TRACE(step.name);
         const ModelChanges first_changes(first);
         const ModelChanges second_changes(second);
-        g.general.set_venue_voice_rows(state(step.lists));
+        g.venue.set_venue_voice_rows(state(step.lists));
         ASSERT_EQ(outputs.speakers(0), first);
         ASSERT_EQ(outputs.speakers(1), second);
         for (int r = 0; r < outputs.count(); ++r) EXPECT_EQ(outputs.speakers(r)->shown(), step.lists[static_cast<std::size_t>(r)]);
@@ -656,7 +662,7 @@ TEST(DevicesControllerTest, EachOutputsSpeakersFollowItsOwnRowInPlace) {
         }
     }
     // An output removed takes its list with it; the others keep theirs.
-    g.general.set_venue_voice_rows(state({{"A"}}));
+    g.venue.set_venue_voice_rows(state({{"A"}}));
     EXPECT_EQ(outputs.speakers(0), first);
     EXPECT_EQ(outputs.speakers(1), nullptr);
 }
@@ -693,7 +699,7 @@ void follow_steps(Groups& g, const std::vector<ListStep>& steps) {
 // row in the other language as changed too.
 TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
     Groups g;
-    g.general.set_english_ui(false);
+    g.shell.set_english_ui(false);
     g.devices.set_speak_input_devices({"Desk Mic", "USB Mic"});
     g.devices.set_listen_sources({"Meeting app"});
     DevicesController c{g.pointers()};
@@ -704,7 +710,7 @@ TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
         return [inputs](Groups& g) { g.devices.set_speak_input_devices(inputs); };
     };
     follow_steps(g, {
-        {"the microphones", [](Groups& g) { g.general.set_device_picker_capture(true); }, rows, {"Desk Mic", "USB Mic"}, 1, 0, 1},
+        {"the microphones", [](Groups& g) { g.devices.set_device_picker_capture(true); }, rows, {"Desk Mic", "USB Mic"}, 1, 0, 1},
         {"a microphone plugged in", set_inputs({"Desk Mic", "USB Mic", "Headset"}), rows, {"Desk Mic", "USB Mic", "Headset"}, 1, 0, 0},
         {"one renamed", set_inputs({"Desk Mic", "USB Mic (2)", "Headset"}), rows, {"Desk Mic", "USB Mic (2)", "Headset"}, 0, 0, 1},
         {"the last unplugged", set_inputs({"Desk Mic", "USB Mic (2)"}), rows, {"Desk Mic", "USB Mic (2)"}, 0, 1, 0},
@@ -713,7 +719,7 @@ TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
              g.devices.set_device_picker_role(static_cast<int>(DeviceRole::SpeakerRouteRole));
              g.devices.set_device_picker_has_role(true);
          }, rows, {"你的耳机 · 在 Vokari 中采集会议应用"}, 0, 1, 1},
-        {"its row in English", [](Groups& g) { g.general.set_english_ui(true); }, rows,
+        {"its row in English", [](Groups& g) { g.shell.set_english_ui(true); }, rows,
          {"Your headphones · capture meeting app in Vokari"}, 0, 0, 1},
     });
 }
@@ -722,22 +728,22 @@ TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
 // and another kind's list of another length.
 TEST(DevicesControllerTest, TheVoiceRowsFollowTheListOfTheirKindInPlace) {
     Groups g;
-    g.general.set_qwen_voice_options({"Cherry", "Ethan"});
-    g.general.set_doubao_voice_options({"Vivi", "Yunzhou", "Xiaohe"});
-    g.general.set_venue_voice_options({"Hall voice"});
+    g.voices.set_qwen_voice_options({"Cherry", "Ethan"});
+    g.voices.set_doubao_voice_options({"Vivi", "Yunzhou", "Xiaohe"});
+    g.venue.set_venue_voice_options({"Hall voice"});
     g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
     DevicesController c{g.pointers()};
     LabelListModel* rows = c.voice_rows();
     EXPECT_EQ(rows->shown(), (QStringList{"Cherry", "Ethan"}));
     follow_steps(g, {
-        {"a voice saved", [](Groups& g) { g.general.set_qwen_voice_options({"Cherry", "Ethan", "My voice"}); }, rows,
+        {"a voice saved", [](Groups& g) { g.voices.set_qwen_voice_options({"Cherry", "Ethan", "My voice"}); }, rows,
          {"Cherry", "Ethan", "My voice"}, 1, 0, 0},
-        {"it renamed", [](Groups& g) { g.general.set_qwen_voice_options({"Cherry", "Ethan", "Our voice"}); }, rows,
+        {"it renamed", [](Groups& g) { g.voices.set_qwen_voice_options({"Cherry", "Ethan", "Our voice"}); }, rows,
          {"Cherry", "Ethan", "Our voice"}, 0, 0, 1},
-        {"another service's list unseen", [](Groups& g) { g.general.set_doubao_voice_options({"Vivi"}); }, rows,
+        {"another service's list unseen", [](Groups& g) { g.voices.set_doubao_voice_options({"Vivi"}); }, rows,
          {"Cherry", "Ethan", "Our voice"}, 0, 0, 0},
         {"the venue's voices", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices); }, rows, {"Hall voice"}, 0, 2, 1},
-        {"none left", [](Groups& g) { g.general.set_venue_voice_options({}); }, rows, {}, 0, 1, 0},
+        {"none left", [](Groups& g) { g.venue.set_venue_voice_options({}); }, rows, {}, 0, 1, 0},
     });
 }
 
@@ -749,14 +755,14 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
     g.devices.set_slot_input_language_rows({"English", "中文", "日本語"});
     g.devices.set_slot_output_language_rows({"English", "中文"});
     g.devices.set_language_picker_slot(LanguageSlot::SpeakInput);
-    g.general.set_venue_language_options({"中文", "English"});
-    g.general.set_venue_target_language_options({"English", "Français", "Deutsch"});
+    g.venue.set_venue_language_options({"中文", "English"});
+    g.venue.set_venue_target_language_options({"English", "Français", "Deutsch"});
     g.devices.set_language_picker_side(0);
     DevicesController c{g.pointers()};
     LabelListModel* slot = c.slot_languages();
     LabelListModel* venue = c.venue_picker_languages();
     EXPECT_EQ(slot->shown(), g.devices.slot_input_language_rows());
-    EXPECT_EQ(venue->shown(), g.general.venue_language_options());
+    EXPECT_EQ(venue->shown(), g.venue.venue_language_options());
     follow_steps(g, {
         {"an output slot", [](Groups& g) { g.devices.set_language_picker_slot(LanguageSlot::SpeakOutput); }, slot,
          {"English", "中文"}, 0, 1, 0},
@@ -766,7 +772,7 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
          {"English", "中文", "日本語"}, 1, 0, 0},
         {"the venue's target side", [](Groups& g) { g.devices.set_language_picker_side(1); }, venue,
          {"English", "Français", "Deutsch"}, 1, 0, 2},
-        {"a target language renamed", [](Groups& g) { g.general.set_venue_target_language_options({"English", "French", "Deutsch"}); },
+        {"a target language renamed", [](Groups& g) { g.venue.set_venue_target_language_options({"English", "French", "Deutsch"}); },
          venue, {"English", "French", "Deutsch"}, 0, 0, 1},
         // The route drop-downs' own lists.
         {"an input language more", [](Groups& g) { g.devices.set_slot_input_language_rows({"English", "中文", "日本語", "한국어"}); },
@@ -876,6 +882,58 @@ TEST(WavFileBrowserTest, TakingAnEntryShowsAFolderOrAnswersItsFile) {
     fs::remove_all(home);
 }
 
+// A dialog made later starts in the folder of the file last taken, as long as that folder is still
+// there; entering a folder or leaving without a file moves nothing; home is the last resort.
+TEST(WavFileBrowserTest, ALaterDialogStartsWhereTheLastFileWasTaken) {
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path() / ("vokari-wav-start-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    for (const char* folder : {"first", "second", "second/inner"}) fs::create_directories(top / folder);
+    std::ofstream(top / "first" / "a.wav") << "RIFF";
+    std::ofstream(top / "second" / "b.wav") << "RIFF";
+    const auto at = [&](const char* folder) { return QString::fromStdString(fs::canonical(top / folder).string()); };
+    const QString first = at("first"), second = at("second");
+    const QString home = QDir(QDir::homePath()).canonicalPath();
+    // Takes the row named `name` in a dialog showing `folder`.
+    const auto take = [](const QString& folder, const QString& name) {
+        WavFileBrowser browser;
+        EXPECT_TRUE(browser.open(folder));
+        for (int r = 0; r < browser.entries()->count(); ++r) {
+            if (browser.entries()->get(r).value("name").toString() == name) return browser.open_entry(r);
+        }
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return QString();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        QString starts_at;
+    } steps[] = {
+        {"a file taken", [&] { EXPECT_EQ(take(first, "a.wav"), first + "/a.wav"); }, first},
+        {"a folder entered elsewhere", [&] { EXPECT_EQ(take(second, "inner"), QString()); }, first},
+        {"a dialog left without a file", [&] { WavFileBrowser browser; browser.open(second); }, first},
+        {"a file taken in another folder", [&] { EXPECT_EQ(take(second, "b.wav"), second + "/b.wav"); }, second},
+        {"that folder gone", [&] { fs::remove_all(top / "second"); }, home},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        const WavFileBrowser later;
+        EXPECT_EQ(later.folder(), s.starts_at);
+    }
+    // A dialog whose own folder went away lists the last file's folder again, while it is there.
+    EXPECT_EQ(take(first, "a.wav"), first + "/a.wav");
+    WavFileBrowser browser;
+    fs::create_directories(top / "second" / "inner");
+    ASSERT_TRUE(browser.open(at("second/inner")));
+    fs::remove_all(top / "second");
+    browser.reload();
+    EXPECT_EQ(browser.folder(), first);
+    fs::remove_all(top);
+    browser.reload();
+    EXPECT_EQ(browser.folder(), home);
+}
+
 // A catalogue language as the window's devices state holds it: its names made from its code.
 QVariantMap catalogue_row(const QString& code, int source, int target) {
     return {{"code", code}, {"native_name", code + " own"}, {"chinese_name", code + " zh"}, {"english_name", code + " en"},
@@ -983,19 +1041,19 @@ TEST(DevicesControllerTest, AVoiceRowCommitsToItsService) {
         {"venue voice", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices); }, 4, {"venue_setting 5 4"},
          false},
         {"venue voice while live", [](Groups& g) { g.devices.set_list_overlay_kind(VoiceContext::VenueVoices);
-                                                   g.general.set_venue_live(true); }, 4, {}, true},
+                                                   g.venue.set_venue_live(true); }, 4, {}, true},
         {"while running", [](Groups& g) { g.session.set_session_active(true); }, 1, {}, true},
         {"past the end", [](Groups&) {}, 9, {}, true},
     };
     const auto prepare = [](Groups& g) {
         g.voice_rows(9);
-        g.general.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7", "q-8"});
-        g.general.set_doubao_voice_ids({"", "", "", "d-3", "d-4"});
-        g.general.set_qwen_voice_index(-1);
-        g.general.set_doubao_voice_index(-1);
+        g.voices.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7", "q-8"});
+        g.voices.set_doubao_voice_ids({"", "", "", "d-3", "d-4"});
+        g.voices.set_qwen_voice_index(-1);
+        g.voices.set_doubao_voice_index(-1);
         g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
     };
-    run_choices(cases, prepare, &GeneralState::set_list_overlay_open, &GeneralState::list_overlay_open,
+    run_choices(cases, prepare, &DevicesState::set_list_overlay_open, &DevicesState::list_overlay_open,
                 &DevicesController::choose_list_row);
 }
 
@@ -1030,16 +1088,16 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
         g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
         g.devices.set_list_overlay_highlight(c.highlight);
         g.devices.set_list_overlay_tab_count(4);
-        g.general.set_list_overlay_open(true);
+        g.devices.set_list_overlay_open(true);
         DevicesController controller(g.pointers());
         Requests requests(controller, g);
         EXPECT_EQ(controller.voice_list_key(c.key, c.backward), c.taken);
         EXPECT_EQ(g.devices.list_overlay_highlight(), c.highlight_after);
         EXPECT_EQ(requests.heard, c.heard);
-        EXPECT_EQ(g.general.list_overlay_open(), c.open_after);
+        EXPECT_EQ(g.devices.list_overlay_open(), c.open_after);
         const bool tab = c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab;
         EXPECT_EQ(g.devices.list_overlay_tab_count(), tab ? 5 : 4);
-        if (tab) EXPECT_EQ(g.general.tab_backward(), c.backward);
+        if (tab) EXPECT_EQ(g.devices.tab_backward(), c.backward);
     }
 }
 
@@ -1067,30 +1125,30 @@ TEST(DevicesControllerTest, TheVoiceListsHighlightWraps) {
 // anything runs; its route field opens the node picker on the current node.
 TEST(DevicesControllerTest, TheSetupCardsToggles) {
     Groups g;
-    g.general.set_service_picker_open(true);
-    g.general.set_language_picker_open(true);
-    g.general.set_device_picker_open(true);
+    g.account.set_service_picker_open(true);
+    g.devices.set_language_picker_open(true);
+    g.devices.set_device_picker_open(true);
     DevicesController controller(g.pointers());
     controller.toggle_console_voice_list(true);
-    EXPECT_FALSE(g.general.service_picker_open());
-    EXPECT_FALSE(g.general.language_picker_open());
-    EXPECT_FALSE(g.general.device_picker_open());
+    EXPECT_FALSE(g.account.service_picker_open());
+    EXPECT_FALSE(g.devices.language_picker_open());
+    EXPECT_FALSE(g.devices.device_picker_open());
     EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::VenueVoices);
-    EXPECT_TRUE(g.general.list_overlay_open());
+    EXPECT_TRUE(g.devices.list_overlay_open());
     controller.toggle_console_voice_list(false);
     EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::HostedPanel);
-    EXPECT_FALSE(g.general.list_overlay_open());
+    EXPECT_FALSE(g.devices.list_overlay_open());
     g.session.set_session_active(true);
     controller.toggle_console_voice_list(false);
-    EXPECT_FALSE(g.general.list_overlay_open());
+    EXPECT_FALSE(g.devices.list_overlay_open());
 
     g.account.set_service_node_index(ServiceNode::Singapore);
     g.account.set_node_picker_highlight(0);
     controller.toggle_region_picker();
-    EXPECT_TRUE(g.general.region_picker_open());
+    EXPECT_TRUE(g.account.region_picker_open());
     EXPECT_EQ(g.account.node_picker_highlight(), 2);
     controller.toggle_region_picker();
-    EXPECT_FALSE(g.general.region_picker_open());
+    EXPECT_FALSE(g.account.region_picker_open());
 }
 
 // The ear monitor's button opens its panel over the pickers it would cover, and shuts it again;
@@ -1101,20 +1159,20 @@ TEST(DevicesControllerTest, TheEarMonitorsButton) {
         Groups g;
         DevicesController controller(g.pointers());
         g.session.set_session_mode(venue ? SessionMode::Venue : SessionMode::Meeting);
-        g.general.set_language_picker_open(true);
-        g.general.set_service_picker_open(true);
-        g.general.set_device_picker_open(true);
-        g.general.set_list_overlay_open(true);
+        g.devices.set_language_picker_open(true);
+        g.account.set_service_picker_open(true);
+        g.devices.set_device_picker_open(true);
+        g.devices.set_list_overlay_open(true);
         controller.toggle_ear_monitor_panel();
-        EXPECT_EQ(g.general.ear_monitor_panel_open(), !venue);
-        EXPECT_EQ(g.general.language_picker_open(), venue);
-        EXPECT_EQ(g.general.service_picker_open(), venue);
-        EXPECT_EQ(g.general.device_picker_open(), venue);
-        EXPECT_EQ(g.general.list_overlay_open(), venue);
+        EXPECT_EQ(g.devices.ear_monitor_panel_open(), !venue);
+        EXPECT_EQ(g.devices.language_picker_open(), venue);
+        EXPECT_EQ(g.account.service_picker_open(), venue);
+        EXPECT_EQ(g.devices.device_picker_open(), venue);
+        EXPECT_EQ(g.devices.list_overlay_open(), venue);
         controller.toggle_ear_monitor_panel();
-        EXPECT_FALSE(g.general.ear_monitor_panel_open());
+        EXPECT_FALSE(g.devices.ear_monitor_panel_open());
         // The second press only shuts the panel.
-        EXPECT_EQ(g.general.service_picker_open(), venue);
+        EXPECT_EQ(g.account.service_picker_open(), venue);
     }
 }
 
@@ -1132,50 +1190,50 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
         {"the device picker opens on its current row",
          // The current row of the list it opens on, the listen sources.
          [](Groups& g) { g.devices.set_listen_source_index(3); },
-         [](Groups& g) { g.general.set_device_picker_open(true); },
+         [](Groups& g) { g.devices.set_device_picker_open(true); },
          {"device keys"},
          [](Groups& g) { EXPECT_EQ(g.devices.device_picker_highlight(), 3); }},
         {"a device picker closed over the settings leaves the keyboard there",
          [](Groups& g) {
-             g.general.set_settings_visible(true);
-             g.general.set_device_picker_open(true);
+             g.settings.set_settings_visible(true);
+             g.devices.set_device_picker_open(true);
          },
-         [](Groups& g) { g.general.set_device_picker_open(false); },
+         [](Groups& g) { g.devices.set_device_picker_open(false); },
          {},
          nullptr},
         {"a device picker closed elsewhere gives the keyboard back to the window",
-         [](Groups& g) { g.general.set_device_picker_open(true); },
-         [](Groups& g) { g.general.set_device_picker_open(false); },
+         [](Groups& g) { g.devices.set_device_picker_open(true); },
+         [](Groups& g) { g.devices.set_device_picker_open(false); },
          {"window keys"},
          nullptr},
         {"the list overlay's highlight stays inside its rows",
          [](Groups& g) {
              // Qwen's two voices, the one in use past their end.
              g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
-             g.general.set_qwen_voice_options({QStringLiteral("a"), QStringLiteral("b")});
-             g.general.set_qwen_voice_index(5);
+             g.voices.set_qwen_voice_options({QStringLiteral("a"), QStringLiteral("b")});
+             g.voices.set_qwen_voice_index(5);
          },
-         [](Groups& g) { g.general.set_list_overlay_open(true); },
+         [](Groups& g) { g.devices.set_list_overlay_open(true); },
          {"list keys"},
          [](Groups& g) { EXPECT_EQ(g.devices.list_overlay_highlight(), 1); }},
         {"a list overlay of a hosted panel gives the keyboard back to the panel",
          [](Groups& g) {
              g.devices.set_list_overlay_kind(VoiceContext::HostedPanel);
-             g.general.set_voice_panel_focus_token(4);
-             g.general.set_list_overlay_open(true);
+             g.devices.set_voice_panel_focus_token(4);
+             g.devices.set_list_overlay_open(true);
          },
-         [](Groups& g) { g.general.set_list_overlay_open(false); },
+         [](Groups& g) { g.devices.set_list_overlay_open(false); },
          {},
-         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), 5); }},
+         [](Groups& g) { EXPECT_EQ(g.devices.voice_panel_focus_token(), 5); }},
         {"the panel's focus token saturates",
          [](Groups& g) {
              g.devices.set_list_overlay_kind(VoiceContext::VenueVoices);
-             g.general.set_voice_panel_focus_token(std::numeric_limits<int>::max());
-             g.general.set_list_overlay_open(true);
+             g.devices.set_voice_panel_focus_token(std::numeric_limits<int>::max());
+             g.devices.set_list_overlay_open(true);
          },
-         [](Groups& g) { g.general.set_list_overlay_open(false); },
+         [](Groups& g) { g.devices.set_list_overlay_open(false); },
          {},
-         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), std::numeric_limits<int>::max()); }},
+         [](Groups& g) { EXPECT_EQ(g.devices.voice_panel_focus_token(), std::numeric_limits<int>::max()); }},
         {"the monitor volume is sent once the drag ends, as it stands then",
          [](Groups& g) { g.devices.set_monitor_volume_dragging(true); },
          [](Groups& g) {
@@ -1187,17 +1245,17 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
          nullptr},
         {"the ear monitor's panel closing keeps the volume",
          [](Groups& g) {
-             g.general.set_ear_monitor_panel_open(true);
+             g.devices.set_ear_monitor_panel_open(true);
              g.devices.set_monitor_volume(30);
          },
-         [](Groups& g) { g.general.set_ear_monitor_panel_open(false); },
+         [](Groups& g) { g.devices.set_ear_monitor_panel_open(false); },
          {"monitor_volume 30"},
          nullptr},
         {"the routes panel shuts its menus and a slot's language picker",
          [](Groups& g) {
              g.devices.set_route_menu_open_flags({true, false, true, false, false, false, false, false});
              g.devices.set_language_picker_slot_mode(true);
-             g.general.set_language_picker_open(true);
+             g.devices.set_language_picker_open(true);
          },
          [](Groups& g) { g.devices.set_language_routes_open(true); },
          // The closed language picker hands the keyboard back too.
@@ -1205,7 +1263,7 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
          [](Groups& g) {
              EXPECT_EQ(g.devices.route_menu_open_flags(),
                        QVariantList({false, false, false, false, false, false, false, false}));
-             EXPECT_FALSE(g.general.language_picker_open());
+             EXPECT_FALSE(g.devices.language_picker_open());
          }},
     };
     for (const Case& c : cases) {
@@ -1232,10 +1290,10 @@ TEST(DevicesControllerTest, ASettingsFieldTogglesTheVoiceList) {
     Groups g;
     DevicesController controller(g.pointers());
     controller.toggle_settings_voice_list(VoiceContext::InSettingsQwen);
-    EXPECT_TRUE(g.general.list_overlay_open());
+    EXPECT_TRUE(g.devices.list_overlay_open());
     EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettingsQwen);
     controller.toggle_settings_voice_list(VoiceContext::InSettingsDoubao);
-    EXPECT_FALSE(g.general.list_overlay_open());
+    EXPECT_FALSE(g.devices.list_overlay_open());
     EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettingsDoubao);
 }
 
@@ -1249,14 +1307,14 @@ TEST(DevicesControllerTest, AVoiceLibraryOpensForItsServiceWhenIdle) {
         std::vector<QString> heard;
         QObject::connect(&controller, &DevicesController::voice_library_requested, [&](bool asked) {
             heard.push_back(QString("library %1 (provider %2, list %3)")
-                                .arg(asked).arg(g.general.voice_provider_qwen()).arg(g.general.list_overlay_open()));
+                                .arg(asked).arg(g.voices.voice_provider_qwen()).arg(g.devices.list_overlay_open()));
         });
-        g.general.set_voice_provider_qwen(!qwen);
-        g.general.set_list_overlay_open(true);
+        g.voices.set_voice_provider_qwen(!qwen);
+        g.devices.set_list_overlay_open(true);
         g.session.set_session_active(true);
         controller.open_voice_library(qwen);
         EXPECT_TRUE(heard.empty());
-        EXPECT_TRUE(g.general.list_overlay_open());
+        EXPECT_TRUE(g.devices.list_overlay_open());
         g.session.set_session_active(false);
         controller.open_voice_library(qwen);
         EXPECT_EQ(heard, std::vector<QString>{QString("library %1 (provider %1, list 0)").arg(qwen)});
@@ -1316,14 +1374,14 @@ TEST(DevicesControllerTest, TheVenuesOutputEditsAreHandedOnOnlyWhileItIsIdle) {
         SCOPED_TRACE(live ? "live" : "idle");
         Groups g;
         g.session.set_session_mode(SessionMode::Venue);
-        g.general.set_venue_live(live);
+        g.venue.set_venue_live(live);
         DevicesController controller(g.pointers());
         Requests requests(controller, g);
         edit_all(controller);
         const std::vector<QString> all = {"venue_multi on", "venue_add",        "venue_choice 1 1 2",
                                           "venue_choice 0 4 3", "venue_remove 1", "venue_multi off"};
         EXPECT_EQ(requests.heard, live ? std::vector<QString>{} : all);
-        EXPECT_FALSE(g.general.venue_several_outputs());
+        EXPECT_FALSE(g.venue.venue_several_outputs());
     }
     // Bound to no window, the edits are only signalled.
     DevicesController bare;
@@ -1359,7 +1417,11 @@ class PickerWindow : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* session READ session CONSTANT)
     Q_PROPERTY(QObject* account READ account CONSTANT)
-    Q_PROPERTY(QObject* general READ general CONSTANT)
+    Q_PROPERTY(QObject* shell READ shell CONSTANT)
+    Q_PROPERTY(QObject* venue READ venue CONSTANT)
+    Q_PROPERTY(QObject* voices READ voices CONSTANT)
+    Q_PROPERTY(QObject* settings READ settings CONSTANT)
+    Q_PROPERTY(QObject* dialogs READ dialogs CONSTANT)
     Q_PROPERTY(QObject* setup READ setup CONSTANT)
     Q_PROPERTY(QObject* devices READ devices CONSTANT)
     Q_PROPERTY(QObject* history READ history CONSTANT)
@@ -1367,7 +1429,11 @@ class PickerWindow : public QObject {
 public:
     QObject* session() { return &g.session; }
     QObject* account() { return &g.account; }
-    QObject* general() { return &g.general; }
+    QObject* shell() { return &g.shell; }
+    QObject* venue() { return &g.venue; }
+    QObject* voices() { return &g.voices; }
+    QObject* settings() { return &g.settings; }
+    QObject* dialogs() { return &g.dialogs; }
     QObject* setup() { return &g.setup; }
     QObject* devices() { return &g.devices; }
     QObject* history() { return &g.history; }
@@ -1388,7 +1454,7 @@ TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
     QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);
 
     window.g.device_lists(2);
-    window.g.general.set_device_picker_capture(true);
+    window.g.devices.set_device_picker_capture(true);
     controller.choose_device(1);
     ASSERT_EQ(speak.count(), 1);
     EXPECT_EQ(speak.at(0).at(0).toInt(), 1);
@@ -1396,7 +1462,7 @@ TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
 
     window.g.voice_rows(9);
     window.g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
-    window.g.general.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
+    window.g.voices.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
     controller.choose_list_row(7);
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toInt(), 0);

@@ -338,6 +338,34 @@ TEST(HistoryControllerTest, UsageRecordsFollowEachListInPlaceByTheirIds) {
     EXPECT_EQ(model->rowCount(), 0) << "no row to open";
 }
 
+// A list of the cards made anew shows each card collapsed: only the cards that were open are
+// told, and nothing else of the records changes.
+TEST(HistoryControllerTest, AListMadeAnewClosesOnlyTheOpenCards) {
+    HistoryController controller;
+    auto* model = qobject_cast<QAbstractItemModel*>(qvariant_cast<QObject*>(controller.property("usage")));
+    ASSERT_NE(model, nullptr);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::vector<UsageRow> rows;
+    for (int n = 0; n < 4; ++n) {
+        rows.push_back({QStringLiteral("s%1/listen/doubao").arg(n), QStringLiteral("%1 Token").arg(n), {}, {}, {}});
+    }
+    controller.show_usage(rows);
+    const int expanded = model->roleNames().key("expanded");
+    for (int row : {1, 3}) QMetaObject::invokeMethod(model, "toggle_expanded", Q_ARG(int, row));
+    for (const int open_before : {2, 0}) {
+        SCOPED_TRACE(open_before);
+        QSignalSpy told(model, &QAbstractItemModel::dataChanged);
+        QMetaObject::invokeMethod(model, "collapse_all");
+        ASSERT_EQ(told.count(), open_before);
+        for (int i = 0; i < told.count(); ++i) {
+            EXPECT_EQ(told.at(i).at(0).toModelIndex().row(), 1 + 2 * i);
+            EXPECT_EQ(told.at(i).at(2).value<QList<int>>(), QList<int>{expanded});
+        }
+        for (int row = 0; row < model->rowCount(); ++row) EXPECT_FALSE(model->data(model->index(row, 0), expanded).toBool());
+        EXPECT_EQ(controller.shown_usage(), rows);
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui
 

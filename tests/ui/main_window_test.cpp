@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, TheScreensCannotWriteAStateTheyOnlyRead) {
     QQmlEngine* engine = qmlEngine(root());
     ASSERT_NE(engine, nullptr);
     QQmlComponent declared(engine);
-    declared.setData("import Vokari.Ui\nInterfaceWindow { general.caption_times: [\"09:30:00\"] }", QUrl());
+    declared.setData("import Vokari.Ui\nInterfaceWindow { session.caption_times: [\"09:30:00\"] }", QUrl());
     EXPECT_TRUE(declared.isError());
     EXPECT_TRUE(declared.errorString().contains(QStringLiteral("read-only"))) << declared.errorString().toStdString();
 

@@ -17,7 +17,7 @@ Item {
     QtObject {
         id: host
         readonly property WindowStates states: WindowStates {}
-        readonly property GeneralState general: states.general
+        readonly property ShellState shell: states.shell
         function write_for_test(name, value) {
             return states.write_for_test(name, value)
         }
@@ -40,7 +40,7 @@ Item {
         }
 
         function make() {
-            const o = createTemporaryObject(overlay_component, scene, { general: host.general })
+            const o = createTemporaryObject(overlay_component, scene, { shell: host.shell })
             verify(o)
             return o
         }

@@ -135,7 +135,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(host.chosen, [1])
             compare(host.account.service_node_index, 1)
-            compare(host.general.region_picker_open, false)
+            compare(host.account.region_picker_open, false)
             verify(window_keys.activeFocus)
         }
 
@@ -144,19 +144,19 @@ Item {
             make()
             keyClick(Qt.Key_Space)
             compare(host.chosen, [])
-            compare(host.general.region_picker_open, true)
+            compare(host.account.region_picker_open, true)
             verify(window_keys.activeFocus)
         }
 
         function test_escape_and_outside_press_dismiss() {
             make()
             keyClick(Qt.Key_Escape)
-            compare(host.general.region_picker_open, false)
+            compare(host.account.region_picker_open, false)
             verify(window_keys.activeFocus)
             host.write_for_test("region_picker_open", true)
             make()
             mouseClick(scene, 590, 390)
-            compare(host.general.region_picker_open, false)
+            compare(host.account.region_picker_open, false)
         }
 
         function test_pointer_choice() {
@@ -170,7 +170,7 @@ Item {
         function test_other_keys_pass_on() {
             make()
             keyClick(Qt.Key_A)
-            compare(host.general.region_picker_open, true)
+            compare(host.account.region_picker_open, true)
             compare(host.account.node_picker_highlight, 0)
         }
     }

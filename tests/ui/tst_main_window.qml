@@ -142,7 +142,7 @@ Item {
             keyClick(Qt.Key_Tab)
             // The sidebar's first mode entry.
             compare(win.activeFocusItem.objectName, "mode_meeting")
-            verify(win.general.region_picker_open)
+            verify(win.account.region_picker_open)
             win.write_for_test("region_picker_open", false)
             open()
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)
@@ -156,10 +156,10 @@ Item {
         function test_setter_from_qml_ends_a_start_binding() {
             const win = createTemporaryObject(window_component, scene)
             win.write_for_test("windows_platform", true)
-            compare(win.general.ui_font_family, "Segoe UI")
+            compare(win.shell.ui_font_family, "Segoe UI")
             win.write_for_test("ui_font_family", "Noto Sans")
             win.write_for_test("windows_platform", false)
-            compare(win.general.ui_font_family, "Noto Sans")
+            compare(win.shell.ui_font_family, "Noto Sans")
         }
 
         function test_swap_chip_path_item() {

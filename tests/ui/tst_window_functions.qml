@@ -15,7 +15,11 @@ Item {
             // The window's state objects, made by C++ as the window makes them; the tests set them
             // through the same seam as on the window.
             readonly property WindowStates states: WindowStates {}
-            readonly property GeneralState general: states.general
+            readonly property ShellState shell: states.shell
+            readonly property VenueScreenState venue: states.venue
+            readonly property VoicesState voices: states.voices
+            readonly property SettingsState settings: states.settings
+            readonly property DialogsState dialogs: states.dialogs
             readonly property DevicesState devices: states.devices
             readonly property AccountState account: states.account
             readonly property SessionState session: states.session
@@ -57,7 +61,7 @@ Item {
             }
             property var calls: []
             function state_holder(name) {
-                for (const group of [session, setup, account, devices, general]) {
+                for (const group of [session, setup, account, devices, shell, venue, voices, settings, dialogs]) {
                     if (name in group)
                         return group
                 }
@@ -134,7 +138,7 @@ Item {
         }
 
         function overlays(w) {
-            return [w.general.service_picker_open, w.general.region_picker_open, w.general.language_picker_open, w.general.device_picker_open, w.general.list_overlay_open]
+            return [w.account.service_picker_open, w.account.region_picker_open, w.devices.language_picker_open, w.devices.device_picker_open, w.devices.list_overlay_open]
         }
 
         function test_session_button_cancels_a_preparation_data() {
@@ -258,7 +262,7 @@ Item {
             w.wizard_controller.open_hifi_guide()
             compare(w.setup.hifi_guide_open, row.open)
             compare(w.setup.hifi_guide_step, row.step)
-            compare([w.general.device_picker_open, w.general.list_overlay_open], row.open ? [false, false] : [true, true])
+            compare([w.devices.device_picker_open, w.devices.list_overlay_open], row.open ? [false, false] : [true, true])
         }
 
         function test_cancel_audio_preparation_data() {
@@ -296,7 +300,7 @@ Item {
             w.service_keys.select_translation_service(row.index)
             compare(w.account.service_provider, row.provider)
             compare(w.calls, row.calls)
-            compare(w.general.service_picker_open, !row.closed)
+            compare(w.account.service_picker_open, !row.closed)
         }
 
         function test_open_device_picker_refusals_data() {
@@ -313,7 +317,7 @@ Item {
         function test_open_device_picker_refusals(row) {
             const w = make(row.props)
             w.devices_controller.open_device_picker(false, row.role)
-            compare(w.general.device_picker_open, false)
+            compare(w.devices.device_picker_open, false)
             compare(w.calls, [])
         }
 
@@ -332,8 +336,8 @@ Item {
         function test_open_device_picker_opens(row) {
             const w = make({ session_active: row.running })
             w.devices_controller.open_device_picker(row.input, row.role)
-            compare(w.general.device_picker_open, true)
-            compare([w.devices.device_picker_role, w.general.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
+            compare(w.devices.device_picker_open, true)
+            compare([w.devices.device_picker_role, w.devices.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
                     [row.role, row.input, row.output_list, true])
             compare(w.devices.device_picker_venue, false)
             compare(w.calls, ["refresh_audio_devices"])
@@ -345,13 +349,13 @@ Item {
             const w = make({})
             w.devices_controller.open_device_picker(false, 2)
             w.devices_controller.open_device_picker(false, 2)
-            compare(w.general.device_picker_open, false)
+            compare(w.devices.device_picker_open, false)
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
             w.devices_controller.open_device_picker(false, 2)
             w.write_for_test("voice_output_index", 1)
             w.devices_controller.open_device_picker(false, 4)
-            compare([w.general.device_picker_open, w.devices.device_picker_role], [true, 4])
+            compare([w.devices.device_picker_open, w.devices.device_picker_role], [true, 4])
             compare(w.devices.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
         }
@@ -359,7 +363,7 @@ Item {
         function test_open_device_picker_in_venue_mode() {
             const w = make({ session_mode: 2 })
             w.devices_controller.open_device_picker(false, 5)
-            compare([w.general.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
+            compare([w.devices.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
             w.devices_controller.open_device_picker(false, 2)
             compare(w.devices.device_picker_output_list, true)
             compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])

@@ -2,16 +2,23 @@
 // order in which they change states and fire callbacks (one log holds both).
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/contact_state.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
-#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/service_page_state.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_state.hpp"
+#include "vokari/ui/voices_controller.hpp"
+#include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 #include <QDate>
@@ -84,21 +91,28 @@ struct Window {
     Log log;
     SessionState session;
     AccountState account;
-    GeneralState general;
     SetupState setup;
     DevicesState devices;
+    ShellState shell;
+    VenueScreenState venue;
+    VoicesState voices;
+    SettingsState settings;
+    DialogsState dialogs;
     HistoryState history;
     ServicePageState service_page;
     RecordingPort port;
     ChangeLog changes{log};
+    WindowActionStates groups() {
+        return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs};
+    }
     // The pickers' and the sign-in's own controllers, which close what the others shut.
-    DevicesController pickers{DevicesGroups{{&session, &account, &general, &setup, &devices}, &history}};
-    AccountController sign_in{account, general};
+    DevicesController pickers{DevicesGroups{groups(), &history}};
+    AccountController sign_in{account, shell, settings, venue};
     PeerControllers peers{&pickers, &sign_in};
-    ServiceKeysController keys{account, general, session, service_page};
-    WizardController wizard{setup, devices, general, session};
-    SessionController controller{WindowActionStates{&session, &account, &general, &setup, &devices}, port, peers};
-    NavigationController navigation{WindowActionStates{&session, &account, &general, &setup, &devices}, peers};
+    ServiceKeysController keys{account, session, service_page, shell, venue, settings};
+    WizardController wizard{setup, devices, session, shell, settings, dialogs};
+    SessionController controller{groups(), port, peers};
+    NavigationController navigation{groups(), peers};
 
     Window() {
         // The session controller's starts, in the same log as the callbacks.
@@ -142,16 +156,17 @@ struct Window {
         account.set_login_method(SignInMethod::LinkPhone);
         account.set_workspace_id_text(QStringLiteral("ws-1"));
         account.set_service_provider(ServiceProvider::Gemini);
-        general.set_service_picker_open(true);
-        general.set_language_picker_open(true);
-        general.set_windows_platform(true);
-        general.set_settings_page(SettingsPage::AccountPage);
+        account.set_service_picker_open(true);
+        devices.set_language_picker_open(true);
+        shell.set_windows_platform(true);
+        settings.set_settings_page(SettingsPage::AccountPage);
         session.set_session_error_text(QStringLiteral("old error"));
         // Captions that began today: a start today leaves the day line as it is.
         session.set_session_day(QDate::currentDate().toString(Qt::ISODate));
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
-                                    {&general, "general"}, {&setup, "setup"},
-                                    {&devices, "devices"}}) {
+                                    {&setup, "setup"}, {&devices, "devices"}, {&shell, "shell"},
+                                    {&venue, "venue"}, {&voices, "voices"}, {&settings, "settings"},
+                                    {&dialogs, "dialogs"}}) {
             changes.watch(*state, group);
         }
     }
@@ -160,9 +175,13 @@ struct Window {
 // The window's derived states, following their inputs while this lives, each computed by the
 // controller of its group as on the real window.
 struct Derived {
-    HistoryState history;
-    HistoryController history_controller;
     Window& w;
+    HistoryState history;
+    // The controllers of the groups the window here has no controller of.
+    HistoryController history_controller;
+    VoicesController voices_controller{w.voices};
+    ContactState contact;
+    SettingsController settings_controller{contact};
 
     explicit Derived(Window& window) : w(window) {
         DerivedInputs inputs;
@@ -171,7 +190,10 @@ struct Derived {
         inputs.account = &w.account;
         inputs.setup = &w.setup;
         inputs.history = &history;
-        inputs.general = &w.general;
+        inputs.shell = &w.shell;
+        inputs.venue = &w.venue;
+        inputs.voices = &w.voices;
+        inputs.settings = &w.settings;
         link(inputs);
     }
     ~Derived() { link({}); }
@@ -183,10 +205,12 @@ struct Derived {
         w.wizard.link_derived(inputs);
         w.navigation.link_derived(inputs);
         history_controller.link_derived(inputs);
+        voices_controller.link_derived(inputs);
+        settings_controller.link_derived(inputs);
     }
 };
 
-const Log overlays_closed{"general.service_picker_open=false", "general.language_picker_open=false"};
+const Log overlays_closed{"account.service_picker_open=false", "devices.language_picker_open=false"};
 
 Log joined(Log a, const Log& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -252,7 +276,7 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
             {"venue live: stops it",
              [](Window& w) {
                  w.session.set_session_mode(SessionMode::Venue);
-                 w.general.set_venue_live(true);
+                 w.venue.set_venue_live(true);
              },
              joined(overlays_closed, {"stop_venue"})},
             {"venue idle, service ready: starts it",
@@ -288,7 +312,7 @@ TEST(SessionController, TheSessionButtonStartsStopsOrAsksFirst) {
             {"meeting, routes not ready, English: says so in English",
              [](Window& w) {
                  w.port.routes = false;
-                 w.general.set_english_ui(true);
+                 w.shell.set_english_ui(true);
              },
              joined(overlays_closed, {"session.session_error_text=Check audio devices"})},
             {"meeting running, routes gone: still stops it",
@@ -373,7 +397,7 @@ TEST(SessionController, StartStopAndTheRetries) {
     const auto running = [](Window& w) { w.session.set_session_active(true); };
     const auto venue_live = [](Window& w) {
         w.session.set_session_mode(SessionMode::Venue);
-        w.general.set_venue_live(true);
+        w.venue.set_venue_live(true);
     };
     const auto preparing = [](Window& w) { w.session.set_audio_preparing(true); };
     const auto pending = [](Window& w) { w.session.set_start_pending(true); };
@@ -401,7 +425,7 @@ TEST(SessionController, StartStopAndTheRetries) {
           {"still marked running: ended, then started", running,
            joined({"session.session_active=false", "stop_translation"}, start)},
           {"venue live: ended, then started", venue_live,
-           joined({"stop_venue", "general.venue_live=false"}, joined(overlays_closed, {"start_venue"}))},
+           joined({"stop_venue", "venue.venue_live=false"}, joined(overlays_closed, {"start_venue"}))},
           {"a start pending: nothing", pending, {}},
           {"routes not ready: starts all the same", [](Window& w) { w.port.routes = false; }, start}}},
         {"reconnect",
@@ -429,9 +453,9 @@ TEST(SessionController, TheDayOfTheCaptionsIsTheDayTheyBegan) {
     EXPECT_EQ(w.session.session_day(), today);
     w.session.set_session_day(QStringLiteral("2020-02-29"));
     w.session.set_session_active(false);
-    w.general.set_venue_live(false);
+    w.venue.set_venue_live(false);
     EXPECT_EQ(w.session.session_day(), QStringLiteral("2020-02-29"));
-    w.general.set_venue_live(true);
+    w.venue.set_venue_live(true);
     EXPECT_EQ(w.session.session_day(), today);
 }
 
@@ -553,8 +577,8 @@ TEST(SessionController, CancelOfAnAudioPreparation) {
 
 // Signed in with the user's own keys and none stored, a key is missing.
 TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog) {
-    const Log opened{"general.settings_page=ServicePage", "account.key_dialog_workspace_text=ws-1",
-                     "account.low_balance=true", "general.settings_visible=true"};
+    const Log opened{"settings.settings_page=ServicePage", "account.key_dialog_workspace_text=ws-1",
+                     "account.low_balance=true", "settings.settings_visible=true"};
     const auto own_keys_and = [](std::function<void(Window&)> more) {
         return [more](Window& w) {
             w.account.set_managed_service(false);
@@ -568,29 +592,29 @@ TEST(ServiceKeysController, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog
             {"a key stored", own_keys_and([](Window& w) { w.account.set_provider_flags({true, true, true, true}); }), {}},
             {"a Google sign-in pending", own_keys_and([](Window& w) { w.account.set_google_sign_in_pending(true); }), {}},
             {"a meeting running", own_keys_and([](Window& w) { w.session.set_session_active(true); }), {}},
-            {"the venue live", own_keys_and([](Window& w) { w.general.set_venue_live(true); }), {}},
+            {"the venue live", own_keys_and([](Window& w) { w.venue.set_venue_live(true); }), {}},
         },
         [](ServiceKeysController& keys) { keys.configure_api_key(); });
 }
 
 TEST(ServiceKeysController, ServiceModeSwitch) {
-    const Log switched{"general.service_picker_open=false", "set_service_mode managed"};
+    const Log switched{"account.service_picker_open=false", "set_service_mode managed"};
     run_key_cases(
         {
             {"signed in and idle", nullptr, switched},
             {"signed out", [](Window& w) { w.account.set_signed_in(false); }, {}},
             {"a meeting running", [](Window& w) { w.session.set_session_active(true); }, {}},
-            {"the venue live", [](Window& w) { w.general.set_venue_live(true); }, {}},
+            {"the venue live", [](Window& w) { w.venue.set_venue_live(true); }, {}},
         },
         [](ServiceKeysController& keys) { keys.choose_service_mode(true); });
 }
 
 TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
-    const Log closes_overlays{"general.device_picker_open=false", "general.list_overlay_open=false",
+    const Log closes_overlays{"devices.device_picker_open=false", "devices.list_overlay_open=false",
                               "setup.hifi_guide_open=true"};
     const auto overlays_open = [](Window& w) {
-        w.general.set_device_picker_open(true);
-        w.general.set_list_overlay_open(true);
+        w.devices.set_device_picker_open(true);
+        w.devices.set_list_overlay_open(true);
     };
     run_cases_on(
         {
@@ -606,12 +630,12 @@ TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
             {"not Windows",
              [&](Window& w) {
                  overlays_open(w);
-                 w.general.set_windows_platform(false);
+                 w.shell.set_windows_platform(false);
              },
              {}},
         },
         [](Window& w) {
-            WizardController wizard(w.setup, w.devices, w.general, w.session);
+            WizardController wizard(w.setup, w.devices, w.session, w.shell, w.settings, w.dialogs);
             wizard.set_devices_controller(&w.pickers);
             wizard.open_hifi_guide();
         });
@@ -624,18 +648,18 @@ TEST(ServiceKeysController, ServiceChoice) {
         std::function<void(Window&)> arrange;
         Log expected;
     };
-    const Log closed{"general.service_picker_open=false"};
+    const Log closed{"account.service_picker_open=false"};
     const std::vector<Row> rows{
         {"service 0", 0, nullptr, joined({"account.service_provider=Doubao", "set_service_provider 0"}, closed)},
         {"service 3", 3, nullptr, joined({"account.service_provider=Qwen", "set_service_provider 3"}, closed)},
         {"not selectable", 1, nullptr, {}},
-        {"above the services", 4, [](Window& w) { w.general.set_service_selectable({true, true, true, true, true}); }, {}},
+        {"above the services", 4, [](Window& w) { w.account.set_service_selectable({true, true, true, true, true}); }, {}},
         {"negative", -1, nullptr, {}},
-        {"not a whole number", 0.5, [](Window& w) { w.general.set_service_selectable({true, true, true, true}); }, {}},
+        {"not a whole number", 0.5, [](Window& w) { w.account.set_service_selectable({true, true, true, true}); }, {}},
         {"not a number", std::numeric_limits<double>::quiet_NaN(), nullptr, {}},
-        {"no row for it", 3, [](Window& w) { w.general.set_service_selectable({true}); }, {}},
+        {"no row for it", 3, [](Window& w) { w.account.set_service_selectable({true}); }, {}},
         {"a meeting running", 0, [](Window& w) { w.session.set_session_active(true); }, {}},
-        {"the venue live", 0, [](Window& w) { w.general.set_venue_live(true); }, {}},
+        {"the venue live", 0, [](Window& w) { w.venue.set_venue_live(true); }, {}},
         {"signed out", 0, [](Window& w) { w.account.set_signed_in(false); }, {}},
         {"for the venue: saved as the venue's service, the meeting's kept", 3,
          [](Window& w) { w.account.set_service_picker_for_venue(true); }, joined({"save_venue_settings 2 3"}, closed)},
@@ -655,7 +679,7 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
     };
     const auto managed = [](Window& w) {
         w.account.set_managed_service(true);
-        w.general.set_region_picker_open(true);
+        w.account.set_region_picker_open(true);
     };
     const auto managed_and = [managed](std::function<void(Window&)> more) {
         return [managed, more](Window& w) {
@@ -664,15 +688,15 @@ TEST(ServiceKeysController, NodeChoiceOnlyForTheManagedServiceAtRest) {
         };
     };
     const std::vector<Row> rows{
-        {"Shanghai", 1, managed, {"account.service_node_index=Shanghai", "general.region_picker_open=false", "select_service_node 1"}},
-        {"Singapore", 2, managed, {"account.service_node_index=Singapore", "general.region_picker_open=false", "select_service_node 2"}},
+        {"Shanghai", 1, managed, {"account.service_node_index=Shanghai", "account.region_picker_open=false", "select_service_node 1"}},
+        {"Singapore", 2, managed, {"account.service_node_index=Singapore", "account.region_picker_open=false", "select_service_node 2"}},
         {"below the rows", -1, managed, {}},
         {"above the rows", 3, managed, {}},
         {"between the rows", 1.5, managed, {}},
         {"not a number", std::numeric_limits<double>::infinity(), managed, {}},
         {"own keys", 1, managed_and([](Window& w) { w.account.set_managed_service(false); }), {}},
         {"a meeting running", 1, managed_and([](Window& w) { w.session.set_session_active(true); }), {}},
-        {"the venue live", 1, managed_and([](Window& w) { w.general.set_venue_live(true); }), {}},
+        {"the venue live", 1, managed_and([](Window& w) { w.venue.set_venue_live(true); }), {}},
     };
     for (const Row& row : rows) {
         run_key_cases({{row.name, row.arrange, row.expected}},
@@ -728,7 +752,7 @@ TEST(NavigationController, SetupTipsOpenOnlyAtAQuietMoment) {
         {"the venue live",
          [](Window& w) {
              w.session.set_session_mode(SessionMode::Venue);
-             w.general.set_venue_live(true);
+             w.venue.set_venue_live(true);
          },
          false},
         {"the first-run wizard open", [](Window& w) { w.setup.set_first_run_wizard_open(true); }, false},
@@ -762,7 +786,7 @@ TEST(NavigationController, SetupTipsOpenOnlyAtAQuietMoment) {
 
 TEST(SessionController, SessionPhaseShowsItsTextInTheWindowsLanguage) {
     Window w;
-    w.general.set_english_ui(true);
+    w.shell.set_english_ui(true);
     w.log.clear();
     w.controller.show_session_phase(SessionPhase::PreparingAudio);
     EXPECT_EQ(w.log, (Log{"session.session_phase=PreparingAudio", "session.session_status_text=Preparing audio…"}));
@@ -772,9 +796,9 @@ TEST(SessionController, SessionPhaseShowsItsTextInTheWindowsLanguage) {
 // above it (the window starts with the language and service pickers open).
 TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
     const std::vector<Case> cases = {
-        {"the language picker before the service picker", nullptr, {"general.language_picker_open=false"}},
+        {"the language picker before the service picker", nullptr, {"devices.language_picker_open=false"}},
         {"the service picker once the language picker is shut",
-         [](Window& w) { w.general.set_language_picker_open(false); }, {"general.service_picker_open=false"}},
+         [](Window& w) { w.devices.set_language_picker_open(false); }, {"account.service_picker_open=false"}},
         {"the stopped dialog before the sign-in dialog above it",
          [](Window& w) {
              w.session.set_session_stopped_visible(true);
@@ -783,7 +807,7 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
          {"session.session_stopped_visible=false"}},
         {"an update on offer takes Escape itself",
          [](Window& w) {
-             w.general.set_update_available(true);
+             w.dialogs.set_update_available(true);
              w.session.set_session_stopped_visible(true);
          },
          {}},
@@ -801,56 +825,56 @@ TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
          {"google_bind_cancelled", "account.sign_in_dialog_open=false", "account.login_method=AnyMethod"}},
         {"the postpaid question before the voice pages",
          [](Window& w) {
-             w.general.set_postpaid_voice_confirm_visible(true);
-             w.general.set_voice_training_open(true);
+             w.voices.set_postpaid_voice_confirm_visible(true);
+             w.voices.set_voice_training_open(true);
          },
-         {"general.postpaid_voice_confirm_visible=false"}},
+         {"voices.postpaid_voice_confirm_visible=false"}},
         {"the training page before the reading page beneath it",
          [](Window& w) {
-             w.general.set_voice_training_open(true);
-             w.general.set_reference_reading_active(true);
+             w.voices.set_voice_training_open(true);
+             w.voices.set_reference_reading_active(true);
          },
-         {"general.voice_training_open=false"}},
+         {"voices.voice_training_open=false"}},
         {"the ear-monitor panel without a drag",
-         [](Window& w) { w.general.set_ear_monitor_panel_open(true); }, {"general.ear_monitor_panel_open=false"}},
+         [](Window& w) { w.devices.set_ear_monitor_panel_open(true); }, {"devices.ear_monitor_panel_open=false"}},
         {"a settings page still on its way counts as an open row",
          [](Window& w) {
-             w.general.set_settings_active_row(-1);
-             w.general.set_pending_page_index(2);
-             w.general.set_delete_record_dialog_open(true);
+             w.settings.set_settings_active_row(-1);
+             w.settings.set_pending_page_index(2);
+             w.dialogs.set_delete_record_dialog_open(true);
          },
-         {"general.pending_page_index=-1"}},
+         {"settings.pending_page_index=-1"}},
         {"the low-balance dialog forgets the key typed into it",
          [](Window& w) {
              w.account.set_low_balance(true);
              w.account.set_api_key_input(QStringLiteral("sk-typed"));
-             w.general.set_list_overlay_open(true);
+             w.devices.set_list_overlay_open(true);
          },
          {"account.low_balance=false", "account.api_key_input="}},
         {"the install prompt stops Escape short of the pickers",
          [](Window& w) {
              w.devices.set_driver_install_dialog_open(true);
-             w.general.set_device_picker_open(true);
+             w.devices.set_device_picker_open(true);
          },
          {}},
         {"the voice list before the device picker beneath it",
          [](Window& w) {
-             w.general.set_list_overlay_open(true);
-             w.general.set_device_picker_open(true);
+             w.devices.set_list_overlay_open(true);
+             w.devices.set_device_picker_open(true);
          },
-         {"general.list_overlay_open=false"}},
+         {"devices.list_overlay_open=false"}},
         {"the settings window before the tour",
          [](Window& w) {
-             w.general.set_language_picker_open(false);
-             w.general.set_service_picker_open(false);
-             w.general.set_settings_visible(true);
+             w.devices.set_language_picker_open(false);
+             w.account.set_service_picker_open(false);
+             w.settings.set_settings_visible(true);
              w.setup.set_setup_tips_open(true);
          },
-         {"general.settings_visible=false"}},
+         {"settings.settings_visible=false"}},
         {"the tour last, as its skip button ends it",
          [](Window& w) {
-             w.general.set_language_picker_open(false);
-             w.general.set_service_picker_open(false);
+             w.devices.set_language_picker_open(false);
+             w.account.set_service_picker_open(false);
              w.setup.set_setup_tips_open(true);
          },
          {"setup.setup_tips_open=false", "setup_tips_finished"}},
@@ -870,26 +894,26 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
     };
     const std::vector<Row> rows = {
         {"at rest", nullptr, false, true},
-        {"the service picker leaves the start key", [](Window& w) { w.general.set_service_picker_open(true); }, true, true},
-        {"the language picker takes both", [](Window& w) { w.general.set_language_picker_open(true); }, true, false},
+        {"the service picker leaves the start key", [](Window& w) { w.account.set_service_picker_open(true); }, true, true},
+        {"the language picker takes both", [](Window& w) { w.devices.set_language_picker_open(true); }, true, false},
         {"the tour's card", [](Window& w) { w.navigation.set_tour_shown(true); }, true, true},
-        {"a settings page on its way", [](Window& w) { w.general.set_pending_page_index(2); }, true, true},
-        {"the settings window", [](Window& w) { w.general.set_settings_visible(true); }, true, false},
+        {"a settings page on its way", [](Window& w) { w.settings.set_pending_page_index(2); }, true, true},
+        {"the settings window", [](Window& w) { w.settings.set_settings_visible(true); }, true, false},
         {"an update on offer keeps Escape to its own popup",
          [](Window& w) {
-             w.general.set_update_available(true);
+             w.dialogs.set_update_available(true);
              w.session.set_session_stopped_visible(true);
          },
          false, false},
         {"the Hi-Fi guide over a picker",
          [](Window& w) {
              w.setup.set_hifi_guide_open(true);
-             w.general.set_device_picker_open(true);
+             w.devices.set_device_picker_open(true);
          },
          false, false},
         {"a route menu by either of its names", [](Window& w) { w.devices.set_language_picker_state(true); }, false, false},
         {"a cable being installed", [](Window& w) { w.devices.set_cable_installing(true); }, false, false},
-        {"the ear-monitor panel", [](Window& w) { w.general.set_ear_monitor_panel_open(true); }, true, false},
+        {"the ear-monitor panel", [](Window& w) { w.devices.set_ear_monitor_panel_open(true); }, true, false},
         {"signed out once the start-up state is in: the sign-in screen",
          [](Window& w) {
              w.account.set_startup_state_loaded(true);
@@ -901,8 +925,8 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
         SCOPED_TRACE(row.name);
         Window w;
         const Derived derived(w);
-        w.general.set_service_picker_open(false);
-        w.general.set_language_picker_open(false);
+        w.account.set_service_picker_open(false);
+        w.devices.set_language_picker_open(false);
         QSignalSpy escape_changes(&w.navigation, &NavigationController::escape_enabled_changed);
         QSignalSpy start_key_changes(&w.navigation, &NavigationController::start_key_enabled_changed);
         const bool escape_before = w.navigation.escape_enabled();
@@ -920,8 +944,8 @@ TEST(NavigationController, TheKeyRulesFollowTheOverlays) {
 
 TEST(NavigationController, TheAccountEntryAndTheSettingsPages) {
     run_cases_on({{"signed in: the account page, freshly synced",
-                   [](Window& w) { w.general.set_settings_page(SettingsPage::ServicePage); },
-                   {"general.settings_page=AccountPage", "general.settings_visible=true", "account_sync_requested"}},
+                   [](Window& w) { w.settings.set_settings_page(SettingsPage::ServicePage); },
+                   {"settings.settings_page=AccountPage", "settings.settings_visible=true", "account_sync_requested"}},
                   {"signed out: the sign-in dialog, its options asked for",
                    [](Window& w) { w.account.set_signed_in(false); },
                    {"account.login_method=AnyMethod", "account.sign_in_dialog_open=true", "sign_in_options_requested"}}},
@@ -931,7 +955,7 @@ TEST(NavigationController, TheAccountEntryAndTheSettingsPages) {
     w.log.clear();
     w.navigation.open_settings(SettingsPage::AudioDevicesPage);
     w.navigation.open_settings(SettingsPage::AudioDevicesPage);
-    EXPECT_EQ(w.log, (Log{"general.settings_page=AudioDevicesPage", "general.settings_visible=true"}));
+    EXPECT_EQ(w.log, (Log{"settings.settings_page=AudioDevicesPage", "settings.settings_visible=true"}));
 }
 
 // The settings navigation's entries: a page of the open window is only shown; the account pages
@@ -939,18 +963,18 @@ TEST(NavigationController, TheAccountEntryAndTheSettingsPages) {
 TEST(NavigationController, TheSettingsNavigationsEntries) {
     const auto choose = [](SettingsPage page) { return [page](Window& w) { w.navigation.choose_settings_page(page); }; };
     const auto signed_out = [](Window& w) { w.account.set_signed_in(false); };
-    const auto from_service = [](Window& w) { w.general.set_settings_page(SettingsPage::ServicePage); };
+    const auto from_service = [](Window& w) { w.settings.set_settings_page(SettingsPage::ServicePage); };
     const std::vector<std::tuple<const char*, std::function<void(Window&)>, SettingsPage, Log>> cases = {
-        {"audio", nullptr, SettingsPage::AudioDevicesPage, {"general.settings_page=AudioDevicesPage"}},
-        {"general", nullptr, SettingsPage::GeneralPage, {"general.settings_page=GeneralPage"}},
+        {"audio", nullptr, SettingsPage::AudioDevicesPage, {"settings.settings_page=AudioDevicesPage"}},
+        {"general", nullptr, SettingsPage::GeneralPage, {"settings.settings_page=GeneralPage"}},
         {"account, signed in", from_service, SettingsPage::AccountPage,
-         {"general.settings_page=AccountPage", "general.settings_visible=true", "account_sync_requested"}},
+         {"settings.settings_page=AccountPage", "settings.settings_visible=true", "account_sync_requested"}},
         {"usage, signed out", signed_out, SettingsPage::ApiUsagePage,
-         {"general.settings_page=ApiUsagePage", "general.settings_visible=true"}},
+         {"settings.settings_page=ApiUsagePage", "settings.settings_visible=true"}},
         {"contact, no sync", nullptr, SettingsPage::ContactPage,
-         {"general.settings_page=ContactPage", "general.settings_visible=true"}},
+         {"settings.settings_page=ContactPage", "settings.settings_visible=true"}},
         // The page shown already: the sync is asked for again.
-        {"account again", nullptr, SettingsPage::AccountPage, {"general.settings_visible=true", "account_sync_requested"}},
+        {"account again", nullptr, SettingsPage::AccountPage, {"settings.settings_visible=true", "account_sync_requested"}},
     };
     for (const auto& [name, arrange, page, expected] : cases) run_cases_on({{name, arrange, expected}}, choose(page));
 }
@@ -973,44 +997,45 @@ TEST(NavigationController, TheExampleAndTheDeleteConfirmation) {
     w.navigation.show_meeting_app_example(false);
     w.navigation.ask_delete_record();
     w.navigation.close(EscapeTarget::AuxiliaryDialog);
-    EXPECT_EQ(w.log, (Log{"general.meeting_app_example_open=true", "general.meeting_app_example_open=false",
-                          "general.delete_record_dialog_open=true", "general.delete_record_dialog_open=false"}));
+    EXPECT_EQ(w.log, (Log{"setup.meeting_app_example_open=true", "setup.meeting_app_example_open=false",
+                          "dialogs.delete_record_dialog_open=true", "dialogs.delete_record_dialog_open=false"}));
 }
 
 // The voice pages open one over another, and Escape takes them back in that order, the library
 // last.
 TEST(NavigationController, TheVoicePagesOpenOverOneAnotherAndCloseInTurn) {
     Window w;
-    w.general.set_voice_library_open(true);
+    w.voices.set_voice_library_open(true);
     w.log.clear();
     w.navigation.open_reference_reading();
     w.navigation.open_voice_training();
     for (int i = 0; i < 3; ++i) w.navigation.escape(false);
-    EXPECT_EQ(w.log, (Log{"general.reference_reading_active=true", "general.voice_training_open=true",
-                          "general.voice_training_open=false", "general.reference_reading_active=false",
-                          "general.voice_library_open=false"}));
+    EXPECT_EQ(w.log, (Log{"voices.reference_reading_active=true", "voices.voice_training_open=true",
+                          "voices.voice_training_open=false", "voices.reference_reading_active=false",
+                          "voices.voice_library_open=false"}));
 }
 
 TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
     Window w;
-    w.general.set_service_picker_open(false);
+    w.account.set_service_picker_open(false);
     w.session.set_session_mode(SessionMode::Venue);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "general.service_picker_open=true"}));
+    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=true", "account.service_picker_open=true"}));
     w.session.set_session_mode(SessionMode::Meeting);
     w.log.clear();
     w.navigation.toggle_service_picker();
-    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=false", "general.service_picker_open=false"}));
+    EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=false", "account.service_picker_open=false"}));
 }
 
 // The window hands itself to its controllers before its groups are in place: the controllers
 // find the groups at their first action after that, and act on nothing before.
 TEST(NavigationController, AControllerFindsItsWindowsGroupsWhenTheyArrive) {
-    const char* const groups[] = {"session", "account", "general", "setup", "devices"};
+    const char* const groups[] = {"session", "account", "setup", "devices", "shell", "venue", "voices", "settings", "dialogs"};
     Window w;
     w.session.set_session_stopped_visible(true);
-    QObject* const states[] = {&w.session, &w.account, &w.general, &w.setup, &w.devices};
+    QObject* const states[] = {&w.session, &w.account, &w.setup,    &w.devices, &w.shell,
+                               &w.venue,   &w.voices,  &w.settings, &w.dialogs};
     QObject stand_in;
     NavigationController navigation;
     navigation.set_window(&stand_in);
@@ -1020,7 +1045,7 @@ TEST(NavigationController, AControllerFindsItsWindowsGroupsWhenTheyArrive) {
     navigation.escape(false);
     session.choose_mode(SessionMode::Venue);
     EXPECT_EQ(w.log, Log{});
-    for (int g = 0; g < 5; ++g) stand_in.setProperty(groups[g], QVariant::fromValue(states[g]));
+    for (int g = 0; g < int(std::size(groups)); ++g) stand_in.setProperty(groups[g], QVariant::fromValue(states[g]));
     navigation.escape(false);
     session.choose_mode(SessionMode::Venue);
     EXPECT_EQ(w.log, (Log{"session.session_stopped_visible=false", "session.session_mode=Venue"}));
@@ -1029,12 +1054,14 @@ TEST(NavigationController, AControllerFindsItsWindowsGroupsWhenTheyArrive) {
 // Every action needs all its groups: on a window object that lacks any of them, none is touched,
 // the present ones included.
 TEST(Controllers, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
-    const char* const groups[] = {"session", "account", "general", "setup", "devices"};
-    for (int missing = 0; missing <= 5; ++missing) {  // 5: none of them
+    const char* const groups[] = {"session", "account", "setup", "devices", "shell", "venue", "voices", "settings", "dialogs"};
+    const int all = int(std::size(groups));
+    for (int missing = 0; missing <= all; ++missing) {  // all: none of them
         Window w;
-        QObject* const states[] = {&w.session, &w.account, &w.general, &w.setup, &w.devices};
+        QObject* const states[] = {&w.session, &w.account, &w.setup,    &w.devices, &w.shell,
+                                   &w.venue,   &w.voices,  &w.settings, &w.dialogs};
         QObject stand_in;
-        for (int g = 0; g < 5 && missing < 5; ++g) {
+        for (int g = 0; g < all && missing < all; ++g) {
             if (g != missing) stand_in.setProperty(groups[g], QVariant::fromValue(states[g]));
         }
         w.log.clear();
@@ -1053,14 +1080,15 @@ TEST(Controllers, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
         SessionController(&stand_in).request_start();
         SessionController(&stand_in).cancel_audio_preparation();
         keys.select_translation_service(0);
-        // The cable detection does without the account (group 1).
-        if (missing != 1) wizard.start_cable_detection();
+        // The cable detection does without the account, the venue and the voices.
+        const std::string without = missing < all ? groups[missing] : "";
+        if (without != "account" && without != "venue" && without != "voices") wizard.start_cable_detection();
         navigation.offer_setup_tips();
         keys.choose_service_node(1);
         pickers.move_language_highlight(1);
         keys.move_service_highlight(true);
         navigation.focus_window_keys();
-        EXPECT_EQ(w.log, Log{}) << "without " << (missing < 5 ? groups[missing] : "any group");
+        EXPECT_EQ(w.log, Log{}) << "without " << (missing < all ? groups[missing] : "any group");
     }
 }
 

@@ -39,7 +39,7 @@ Rectangle {
     }
     Item {
         id: host
-        readonly property GeneralState general: host_window.general
+        readonly property ShellState shell: host_window.shell
         readonly property AccountState account: host_window.account
         anchors.fill: parent
 
@@ -73,7 +73,7 @@ Rectangle {
             border.color: Theme.border
             Text {
                 anchors.centerIn: parent
-                text: WindowLogic.service_node_label(host.account.service_node_index, host.account.auto_node_label, host.general.english_ui)
+                text: WindowLogic.service_node_label(host.account.service_node_index, host.account.auto_node_label, host.shell.english_ui)
                 font.pixelSize: 13
                 color: Theme.text
             }
@@ -168,6 +168,6 @@ Rectangle {
 
     Component {
         id: install_overlay
-        VirtualDeviceInstallOverlay { general: host.general }
+        VirtualDeviceInstallOverlay { shell: host.shell }
     }
 }

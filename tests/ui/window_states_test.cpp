@@ -8,14 +8,15 @@
 #include "vokari/ui/contact_state.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
-#include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
-#include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_states.hpp"
 
@@ -54,7 +55,8 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"AccountState", [] { return std::make_unique<AccountState>(); }},
         {"SetupState", [] { return std::make_unique<SetupState>(); }},
         {"HistoryState", [] { return std::make_unique<HistoryState>(); }},
-        {"GeneralState", [] { return std::make_unique<GeneralState>(); }},
+        {"ShellState", [] { return std::make_unique<ShellState>(); }},
+        {"VenueScreenState", [] { return std::make_unique<VenueScreenState>(); }},
         {"DialogsState", [] { return std::make_unique<DialogsState>(); }},
         {"SettingsState", [] { return std::make_unique<SettingsState>(); }},
         {"VoicesState", [] { return std::make_unique<VoicesState>(); }},
@@ -205,14 +207,14 @@ TEST(WindowStates, AChangeIsToldOnceAndAnEqualWriteNever) {
 TEST(WindowStates, TheTestSeamWritesTheStatesOfTheGroupThroughTheirSetters) {
     WindowStates states;
     // a state of another group, a derived one and no group are not its to write
-    EXPECT_FALSE(write_state_for_test(states.general(), "caption_rows", QVariantList{}));
-    EXPECT_FALSE(write_state_for_test(states.general(), "sign_in_required", true));
+    EXPECT_FALSE(write_state_for_test(states.session(), "english_ui", true));
+    EXPECT_FALSE(write_state_for_test(states.session(), "session_busy", true));
     EXPECT_FALSE(write_state_for_test(nullptr, "caption_times", QStringList{}));
     EXPECT_FALSE(states.write_for_test(QStringLiteral("sign_in_required"), true));
     EXPECT_FALSE(states.write_for_test(QStringLiteral("no_such_state"), true));
-    QSignalSpy told(states.general(), &GeneralState::caption_times_changed);
-    EXPECT_TRUE(write_state_for_test(states.general(), "caption_times", QStringList{QStringLiteral("09:30:00")}));
-    EXPECT_EQ(states.general()->caption_times(), QStringList{QStringLiteral("09:30:00")});
+    QSignalSpy told(states.session(), &SessionState::caption_times_changed);
+    EXPECT_TRUE(write_state_for_test(states.session(), "caption_times", QStringList{QStringLiteral("09:30:00")}));
+    EXPECT_EQ(states.session()->caption_times(), QStringList{QStringLiteral("09:30:00")});
     EXPECT_EQ(told.count(), 1);
     // The window's whole seam finds the group.
     EXPECT_TRUE(states.write_for_test(QStringLiteral("session_active"), true));
@@ -240,15 +242,15 @@ TEST(WindowStates, AStartInBothLanguagesFollowsTheLanguageUntilItIsWritten) {
         ASSERT_NE(holder, nullptr);
         const auto value = [&] { return holder->property(name.c_str()); };
         EXPECT_EQ(value(), start(false));
-        states.general()->set_english_ui(true);
+        states.shell()->set_english_ui(true);
         EXPECT_EQ(value(), start(true));
-        states.general()->set_english_ui(false);
+        states.shell()->set_english_ui(false);
         EXPECT_EQ(value(), start(false));
         // A write, even of the start it shows, ends the following for good.
         QMetaProperty meta = holder->metaObject()->property(holder->metaObject()->indexOfProperty(name.c_str()));
         const QVariant written = start(false);
         ASSERT_TRUE(meta.isWritable() ? meta.write(holder, written) : write_state_for_test(holder, name, written));
-        states.general()->set_english_ui(true);
+        states.shell()->set_english_ui(true);
         EXPECT_EQ(value(), start(false));
         ++checked;
     }
@@ -268,23 +270,23 @@ TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {
     EXPECT_EQ(devices.meeting_microphone_label(), QStringLiteral("Cable Output"));
     EXPECT_EQ(told.count(), 1);
 
-    GeneralState& general = *states.general();
-    EXPECT_EQ(general.ui_font_family(), QStringLiteral("PingFang SC"));
-    general.set_windows_platform(true);
-    EXPECT_EQ(general.ui_font_family(), QStringLiteral("Segoe UI"));
-    general.set_ui_font_family(QStringLiteral("Noto Sans CJK SC"));
-    general.set_windows_platform(false);
-    EXPECT_EQ(general.ui_font_family(), QStringLiteral("Noto Sans CJK SC"));
+    ShellState& shell = *states.shell();
+    EXPECT_EQ(shell.ui_font_family(), QStringLiteral("PingFang SC"));
+    shell.set_windows_platform(true);
+    EXPECT_EQ(shell.ui_font_family(), QStringLiteral("Segoe UI"));
+    shell.set_ui_font_family(QStringLiteral("Noto Sans CJK SC"));
+    shell.set_windows_platform(false);
+    EXPECT_EQ(shell.ui_font_family(), QStringLiteral("Noto Sans CJK SC"));
 }
 
 TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
     WindowStates states;
-    EXPECT_FALSE(states.navigation()->derived_linked());
+    EXPECT_FALSE(states.account_controller()->derived_linked());
     EXPECT_FALSE(states.session_controller()->derived_linked());
     states.account()->set_startup_state_loaded(true);
     states.account()->set_signed_in(false);
     // Not linked yet: the derived state stays at its start.
-    EXPECT_FALSE(states.general()->sign_in_required());
+    EXPECT_FALSE(states.account()->sign_in_required());
     states.link(nullptr);
     for (const json& g : table()["groups"]) {
         SCOPED_TRACE(g["name"].get<std::string>());
@@ -295,14 +297,15 @@ TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
     }
     for (bool linked : {states.session_controller()->derived_linked(), states.devices_controller()->derived_linked(),
                         states.account_controller()->derived_linked(), states.wizard_controller()->derived_linked(),
-                        states.history_controller()->derived_linked(), states.navigation()->derived_linked()}) {
+                        states.history_controller()->derived_linked(), states.navigation()->derived_linked(),
+                        states.voices_controller()->derived_linked(), states.settings_controller()->derived_linked()}) {
         EXPECT_TRUE(linked);
     }
     states.account()->set_startup_state_loaded(true);
     states.account()->set_signed_in(false);
-    EXPECT_TRUE(states.general()->sign_in_required());
+    EXPECT_TRUE(states.account()->sign_in_required());
     states.account()->set_signed_in(true);
-    EXPECT_FALSE(states.general()->sign_in_required());
+    EXPECT_FALSE(states.account()->sign_in_required());
 }
 
 // One object per group of the table and the controllers, linked as the window links them (the text
@@ -444,7 +447,9 @@ TEST(ControllerDerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
         SCOPED_TRACE(c.message);
         LinkedStates states;
         AccountController account(static_cast<AccountState&>(states.holder("phone_login_message")),
-                                  static_cast<GeneralState&>(states.holder("english_ui")));
+                                  static_cast<ShellState&>(states.holder("english_ui")),
+                                  static_cast<SettingsState&>(states.holder("settings_visible")),
+                                  static_cast<VenueScreenState&>(states.holder("venue_live")));
         if (c.service)
             account.show_phone_refusal(QString::fromUtf8(c.message), c.step);
         else

@@ -12,6 +12,7 @@
 #include "venue_support.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/engine/services.hpp"
+#include "vokari/engine/session_error.hpp"
 #include "vokari/peers/node_relay.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
@@ -41,10 +42,24 @@ protected:
         return v;
     }
 
-    std::shared_ptr<VenueController> controller(VenueParts& parts, const peers::QwenPeer& peer) {
+    // Keeps the client events of the last start it admitted, for the run's reports to be read.
+    class ReportingAccount final : public engine::LocalAccount {
+    public:
+        Result<std::shared_ptr<engine::StartAdmission>> new_start_admission(std::string_view scope,
+                                                                           std::string_view mode) override {
+            auto admitted = LocalAccount::new_start_admission(scope, mode);
+            if (admitted) events = std::dynamic_pointer_cast<engine::RecordingClientEvents>((*admitted)->client_events);
+            return admitted;
+        }
+        std::shared_ptr<engine::RecordingClientEvents> events;
+    };
+
+    std::shared_ptr<VenueController> controller(VenueParts& parts, const peers::QwenPeer& peer,
+                                                std::shared_ptr<engine::AccountServices> account = nullptr) {
         parts.set_venue(two_languages());
         auto deps = parts.deps();
         test::on_fake_qwen(deps, peer.url(), "venue-test-key");
+        if (account) deps.account = std::move(account);
         auto created = VenueController::create(std::move(deps));
         EXPECT_TRUE(created);
         auto c = std::move(created).value();
@@ -109,19 +124,23 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         std::string speaker;                     // the main output's speaker
         VenueState after;
         bool error_shown;
+        // What the service hears of the run: a failed start of no direction, or nothing of a stop.
+        std::optional<engine::SessionErrorReport> reported;
     };
     const std::vector<Case> cases = {
         {"the service refuses", R"({"type":"error","error":{"message":"quota exhausted"}})", "uid:headset_a",
-         VenueState::Failed, true},
-        {"a speaker is missing", std::nullopt, "uid:no_such_speaker", VenueState::Failed, true},
-        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false},
+         VenueState::Failed, true, engine::SessionErrorReport{ErrorCode::None, engine::ClientEventReason::Provider}},
+        {"a speaker is missing", std::nullopt, "uid:no_such_speaker", VenueState::Failed, true,
+         engine::SessionErrorReport{ErrorCode::VenueSpeakerUnavailable, engine::ClientEventReason::Device}},
+        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false, std::nullopt},
     };
     for (const auto& k : cases) {
         peers::QwenPeer::Script script;
         script.setup_error = k.setup_error;
         peers::QwenPeer peer(script);
         VenueParts parts;
-        auto c = controller(parts, peer);
+        auto account = std::make_shared<ReportingAccount>();
+        auto c = controller(parts, peer, account);
         auto v = parts.venue();
         v.output = k.speaker;
         parts.set_venue(v);
@@ -135,6 +154,17 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         EXPECT_EQ(s.state, k.after) << k.name;
         EXPECT_EQ(!s.error_text.empty(), k.error_shown) << k.name << ": " << s.error_text;
         EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << k.name << ": the record is closed";
+        ASSERT_TRUE(account->events) << k.name;
+        const auto reports = account->events->events();
+        if (k.reported) {
+            ASSERT_EQ(reports.size(), 1u) << k.name;
+            EXPECT_EQ(reports[0], (engine::RecordingClientEvents::Event{engine::ClientEventKind::StartFailed,
+                                                                        engine::ClientEventPhase::Admission, k.reported->reason,
+                                                                        k.reported->code, std::nullopt}))
+                << k.name;
+        } else {
+            EXPECT_TRUE(reports.empty()) << k.name;
+        }
         // A venue that is not running takes a new run.
         if (k.after == VenueState::Stopped) {
             ASSERT_FALSE(c->start(false)) << k.name;

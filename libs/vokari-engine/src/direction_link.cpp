@@ -11,7 +11,10 @@ DirectionLink::~DirectionLink() {
 
 void DirectionLink::announce_ready() {
     const Direction d = parts_.direction;
-    if (parts_.client_events) parts_.client_events->record("direction_ready", "ready", "started", std::nullopt, d);
+    if (parts_.client_events) {
+        parts_.client_events->record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, std::nullopt,
+                                     ErrorCode::None, d);
+    }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - parts_.started).count();
     const auto mark = start_mark::elapsed_ms();
     log::err("VOKARI_START phase=ready direction=" + std::string(api::to_string(d)) +

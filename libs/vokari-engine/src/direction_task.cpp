@@ -43,7 +43,10 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
         co_return result;
     }
     if (result->closed) co_return result;
-    if (in.client_events) in.client_events->record("unexpected_disconnect", "runtime", "peer_closed", std::nullopt, in.direction);
+    if (in.client_events) {
+        in.client_events->record(ClientEventKind::UnexpectedDisconnect, ClientEventPhase::Runtime,
+                                 ClientEventReason::PeerClosed, ErrorCode::None, in.direction);
+    }
     DirectionNotice notice{std::string(prefix) + std::string(kDirectionEnded), in.generation, in.direction, true,
                            ErrorCode::TranslationDirectionEnded};
     (void)co_await in.notices.send(std::move(notice));
@@ -77,14 +80,6 @@ providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Dire
     request.target_language = kind == ProviderKind::Gemini ? long_target(route.target) : std::string(route.target);
     request.mixed_zh_en = false;
     return request;
-}
-
-void report_session_error(ClientEvents* events, const ProviderError& error, Direction direction) {
-    if (!events) return;
-    const auto code = session_error_code(error);
-    std::optional<std::string_view> code_view;
-    if (code) code_view = *code;
-    events->record("session_error", "runtime", "provider_error", code_view, direction);
 }
 
 std::string session_error_message(const DirectionNotice& notice) {

@@ -7,15 +7,28 @@
 
 namespace vokari::engine {
 
-void RecordingClientEvents::record(std::string_view kind, std::string_view phase, std::string_view reason,
-                                   std::optional<std::string_view> code, Direction direction) {
+void RecordingClientEvents::record(ClientEventKind kind, ClientEventPhase phase, std::optional<ClientEventReason> reason,
+                                   ErrorCode code, std::optional<Direction> direction) {
     std::lock_guard lock(mutex_);
     const bool seen = std::any_of(events_.begin(), events_.end(),
                                   [&](const Event& e) { return e.kind == kind && e.direction == direction; });
-    if (seen) return;
-    Event e{std::string(kind), std::string(phase), std::string(reason), std::nullopt, direction};
-    if (code) e.code = std::string(*code);
-    events_.push_back(std::move(e));
+    if (!seen) events_.push_back(Event{kind, phase, reason, code, direction});
+}
+
+bool RecordingClientEvents::has_recorded(ClientEventKind kind, std::optional<Direction> direction) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(events_.begin(), events_.end(),
+                       [&](const Event& e) { return e.kind == kind && e.direction == direction; });
+}
+
+std::optional<ClientEventPhase> RecordingClientEvents::furthest_phase() const {
+    std::lock_guard lock(mutex_);
+    return furthest_;
+}
+
+void RecordingClientEvents::advance_phase(ClientEventPhase phase) {
+    std::lock_guard lock(mutex_);
+    if (!furthest_ || phase > *furthest_) furthest_ = phase;
 }
 
 void RecordingClientEvents::set_route(std::optional<std::string>, std::string route, bool) {

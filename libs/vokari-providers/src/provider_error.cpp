@@ -60,19 +60,14 @@ ProviderError session_already_closed() {
 
 namespace {
 
-// The codes the session's reports name.
-bool reported_code(ErrorCode code) {
+// The codes a text error is read for: a missing key, an ended direction and the timeouts the
+// session's reports name by their code.
+bool text_error_code(ErrorCode code) {
     if (code == ErrorCode::MissingApiKey || code == ErrorCode::TranslationDirectionEnded) return true;
     return std::find(kReportedTimeouts.begin(), kReportedTimeouts.end(), code) != kReportedTimeouts.end();
 }
 
 }  // namespace
-
-std::optional<std::string> session_error_code(const ProviderError& error) {
-    if (error.kind == ProviderError::Kind::MissingApiKey) return std::string(kMissingApiKeyCode);
-    if (reported_code(error.code)) return std::string(error_code_name(error.code));
-    return std::nullopt;
-}
 
 ProviderError passed_failure(ProviderError error) {
     using K = ProviderError::Kind;
@@ -80,7 +75,7 @@ ProviderError passed_failure(ProviderError error) {
     const std::string_view text = error.text;
     if (error.kind == K::Text) {
         const auto code = find_error_code(text);
-        if (code && reported_code(*code)) error.code = *code;
+        if (code && text_error_code(*code)) error.code = *code;
         return error;
     }
     if (error.kind != K::Message) return error;

@@ -1,7 +1,7 @@
 #include "vokari/ui/main_window.hpp"
 
 #include "vokari/ui/platform_info.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/account_controller.hpp"
@@ -114,18 +114,18 @@ constexpr const char* kDisplayTypeface = "Inter Display";
 // the value on, and nothing else in the window waits for them.
 void follow_with_globals(const detail::WindowCore& core) {
     QQuickWindow* window = core.window();
-    GeneralState* general = core.states().general();
+    ShellState* shell = core.states().shell();
     PlatformInfo* platform = PlatformInfo::instance(core.engine());
     RuntimeTextBridge* texts = RuntimeTextBridge::instance(core.engine());
-    const auto platform_follows = [platform, general] { platform->set_windows_platform(general->windows_platform()); };
-    const auto texts_follow = [texts, general] { texts->set_to_english(general->english_ui()); };
+    const auto platform_follows = [platform, shell] { platform->set_windows_platform(shell->windows_platform()); };
+    const auto texts_follow = [texts, shell] { texts->set_to_english(shell->english_ui()); };
     // Texts that name no family use the interface font, behind its Latin lead when it is a Chinese
     // face. The display typeface and the lead write Latin only: their Chinese comes from the
     // interface font too, so the landing's Chinese is the later screens' and not a fallback picked
     // by the system (often another region's cut), and a text that names the lead alone (as the
     // window's default family) still writes Chinese in it.
-    const auto font_follows = [general] {
-        const QString family = general->ui_font_family();
+    const auto font_follows = [shell] {
+        const QString family = shell->ui_font_family();
         apply_interface_font(family);
         QFont::removeSubstitutions(QString::fromLatin1(kDisplayTypeface));
         QFont::insertSubstitution(QString::fromLatin1(kDisplayTypeface), family);
@@ -133,9 +133,9 @@ void follow_with_globals(const detail::WindowCore& core) {
     platform_follows();
     texts_follow();
     font_follows();
-    QObject::connect(general, &GeneralState::windows_platform_changed, window, platform_follows);
-    QObject::connect(general, &GeneralState::english_ui_changed, window, texts_follow);
-    QObject::connect(general, &GeneralState::ui_font_family_changed, window, font_follows);
+    QObject::connect(shell, &ShellState::windows_platform_changed, window, platform_follows);
+    QObject::connect(shell, &ShellState::english_ui_changed, window, texts_follow);
+    QObject::connect(shell, &ShellState::ui_font_family_changed, window, font_follows);
 }
 
 // Both faces of the display typeface, from the bytes the program carries, before any layer.
@@ -164,7 +164,7 @@ void hand_keys_back(const MainWindow& main, Controller& controller) {
 }
 
 // The controllers' reactions, from the states as the first states and the tree left them.
-void start_controller_reactions(const MainWindow& main, InterfaceWindow& window) {
+void start_controller_reactions(const MainWindow& main) {
     AccountController& account = main.account_controller();
     hand_keys_back(main, account);
     QObject::connect(&account, &AccountController::service_picker_keys_wanted, &account, [weak = main.as_weak()] {
@@ -184,7 +184,7 @@ void start_controller_reactions(const MainWindow& main, InterfaceWindow& window)
         if (auto w = weak.upgrade()) w->history_controller().finish_open_session();
     });
     session.start_reacting();
-    main.voices_controller().start_reacting(*window.states().general());
+    main.voices_controller().start_reacting();
     WizardController& wizard = main.wizard_controller();
     hand_keys_back(main, wizard);
     wizard.start_reacting();
@@ -226,7 +226,7 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     component.completeCreate();
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
-    start_controller_reactions(main, *window);
+    start_controller_reactions(main);
     // A dialog the first states opened keeps the keyboard.
     main.navigation().focus_window_keys();
     return main;

@@ -4,9 +4,12 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/venue_state.hpp"
+#include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "window_action_port.hpp"
@@ -30,8 +33,9 @@ NavigationController::~NavigationController() = default;
 void NavigationController::set_window(QObject* window) {
     if (window_ == window) return;
     if (window_) disconnect(this, nullptr, window_, nullptr);
-    for (QObject* group : std::initializer_list<QObject*>{states_.session, states_.account, states_.general,
-                                                          states_.setup, states_.devices}) {
+    for (QObject* group : std::initializer_list<QObject*>{states_.session, states_.account, states_.setup,
+                                                          states_.devices, states_.voices, states_.settings,
+                                                          states_.dialogs}) {
         if (group) disconnect(group, nullptr, this, nullptr);
     }
     window_ = window;
@@ -76,21 +80,21 @@ void NavigationController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
     AccountState* account = states_.account;
-    GeneralState* general = states_.general;
+    VoicesState* voices = states_.voices;
+    SettingsState* settings = states_.settings;
     DevicesState* devices = states_.devices;
     const auto pickers = [this](const auto& shut) {
         if (peers_.devices) shut(*peers_.devices);
     };
     SetupState* setup = states_.setup;
-    reactions_.follow<GeneralState, bool>(
-        general, &GeneralState::sign_in_required_changed, &GeneralState::sign_in_required, [=, this](bool now) {
+    reactions_.follow<AccountState, bool>(account, &AccountState::sign_in_required_changed, &AccountState::sign_in_required, [=, this](bool now) {
             if (now) {
-                general->set_settings_visible(false);
+                settings->set_settings_visible(false);
                 if (peers_.account) peers_.account->close_sign_in_dialog();
-                general->set_service_picker_open(false);
+                account->set_service_picker_open(false);
                 pickers([](DevicesController& c) { c.close_pickers({Picker::Language, Picker::Device, Picker::VoiceList}); });
                 account->set_low_balance(false);
-                general->set_meeting_app_example_open(false);
+                setup->set_meeting_app_example_open(false);
                 setup->set_setup_popover_open(false);
                 account->set_api_key_input(QString());
                 if (peers_.account) peers_.account->load_sign_in_options();
@@ -101,32 +105,31 @@ void NavigationController::start_reacting() {
                 setup->set_hifi_guide_focus_token(saturating_increment(setup->hifi_guide_focus_token()));
             }
         });
-    reactions_.follow<GeneralState, bool>(general, &GeneralState::contact_page_visible_changed,
-                                          &GeneralState::contact_page_visible, [this](bool now) {
+    reactions_.follow<SettingsState, bool>(settings, &SettingsState::contact_page_visible_changed,
+                                          &SettingsState::contact_page_visible, [this](bool now) {
                                               if (now) emit support_qr_wanted();
                                           });
-    reactions_.follow<GeneralState, bool>(
-        general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible, [=](bool now) {
+    reactions_.follow<SettingsState, bool>(settings, &SettingsState::settings_visible_changed, &SettingsState::settings_visible, [=](bool now) {
             devices->set_monitor_volume_dragging(false);
             pickers([](DevicesController& c) { c.close_route_menus(); });
-            general->set_ear_monitor_panel_open(false);
+            devices->set_ear_monitor_panel_open(false);
             if (now) {
                 if (!account->low_balance()) account->set_key_dialog_venue(false);
                 devices->set_device_picker_venue(false);
                 account->set_service_picker_for_venue(false);
                 pickers([](DevicesController& c) { c.close_pickers({Picker::Language}); });
             } else {
-                general->set_settings_active_row(-1);
+                settings->set_settings_active_row(-1);
                 pickers([](DevicesController& c) { c.close_pickers({Picker::VoiceList}); });
                 devices->set_list_overlay_tab_count(0);
-                general->set_voice_library_open(false);
-                general->set_pending_page_index(-1);
+                voices->set_voice_library_open(false);
+                settings->set_pending_page_index(-1);
             }
         });
-    reactions_.follow<GeneralState, SettingsPage>(general, &GeneralState::settings_page_changed,
-                                                  &GeneralState::settings_page, [=](SettingsPage) {
-                                                      general->set_settings_active_row(-1);
-                                                      general->set_pending_page_index(-1);
+    reactions_.follow<SettingsState, SettingsPage>(settings, &SettingsState::settings_page_changed,
+                                                  &SettingsState::settings_page, [=](SettingsPage) {
+                                                      settings->set_settings_active_row(-1);
+                                                      settings->set_pending_page_index(-1);
                                                       pickers([](DevicesController& c) {
                                                           c.close_pickers({Picker::VoiceList});
                                                       });
@@ -159,44 +162,46 @@ void NavigationController::follow_states() {
     const auto follow = [this](auto* group, auto... changed) {
         (connect(group, changed, this, &NavigationController::update_key_rules), ...);
     };
-    follow(states_.session, &SessionState::session_stopped_visible_changed);
-    follow(states_.account, &AccountState::sign_in_dialog_open_changed, &AccountState::low_balance_changed);
-    follow(states_.general, &GeneralState::region_picker_enabled_changed, &GeneralState::update_available_changed,
-           &GeneralState::update_required_changed, &GeneralState::settings_visible_changed,
-           &GeneralState::sign_in_required_changed, &GeneralState::ear_monitor_panel_open_changed,
-           &GeneralState::meeting_app_example_open_changed, &GeneralState::voice_library_open_changed,
-           &GeneralState::postpaid_voice_confirm_visible_changed, &GeneralState::language_picker_open_changed,
-           &GeneralState::device_picker_open_changed, &GeneralState::delete_record_dialog_open_changed,
-           &GeneralState::voice_training_open_changed, &GeneralState::reference_reading_active_changed,
-           &GeneralState::settings_active_row_changed, &GeneralState::pending_page_index_changed,
-           &GeneralState::list_overlay_open_changed, &GeneralState::service_picker_open_changed);
+    follow(states_.session, &SessionState::session_stopped_visible_changed, &SessionState::region_picker_enabled_changed);
+    follow(states_.account, &AccountState::sign_in_dialog_open_changed, &AccountState::low_balance_changed,
+           &AccountState::sign_in_required_changed, &AccountState::service_picker_open_changed);
+    follow(states_.dialogs, &DialogsState::update_available_changed, &DialogsState::update_required_changed,
+           &DialogsState::delete_record_dialog_open_changed);
+    follow(states_.settings, &SettingsState::settings_visible_changed, &SettingsState::settings_active_row_changed,
+           &SettingsState::pending_page_index_changed);
+    follow(states_.voices, &VoicesState::voice_library_open_changed, &VoicesState::postpaid_voice_confirm_visible_changed,
+           &VoicesState::voice_training_open_changed, &VoicesState::reference_reading_active_changed);
     follow(states_.setup, &SetupState::first_run_wizard_open_changed, &SetupState::hifi_guide_open_changed,
-           &SetupState::setup_popover_open_changed);
+           &SetupState::setup_popover_open_changed, &SetupState::meeting_app_example_open_changed);
     follow(states_.devices, &DevicesState::monitor_volume_dragging_changed,
            &DevicesState::driver_install_dialog_open_changed, &DevicesState::route_dropdown_open_changed,
-           &DevicesState::language_picker_state_changed, &DevicesState::cable_installing_changed);
+           &DevicesState::language_picker_state_changed, &DevicesState::cable_installing_changed,
+           &DevicesState::ear_monitor_panel_open_changed, &DevicesState::language_picker_open_changed,
+           &DevicesState::device_picker_open_changed, &DevicesState::list_overlay_open_changed);
     update_key_rules();
 }
 
 void NavigationController::update_key_rules() {
     if (!states_.complete()) return;
-    const GeneralState* g = states_.general;
     const DevicesState* d = states_.devices;
+    const VoicesState* voices = states_.voices;
+    const SettingsState* settings = states_.settings;
+    const DialogsState* dialogs = states_.dialogs;
     const SetupState* setup = states_.setup;
     const AccountState* account = states_.account;
     const bool escape = window_logic::escape_enabled(escape_state());
     // Where the screens name one thing twice (the ear-monitor panel and its volume drag, the
     // meeting-app example and its popover, the route menus), either name blocks.
-    const bool start_key = g->region_picker_enabled() && !g->update_available() && !g->update_required() &&
-                           !states_.session->session_stopped_visible() && !g->settings_visible() &&
+    const bool start_key = states_.session->region_picker_enabled() && !dialogs->update_available() && !dialogs->update_required() &&
+                           !states_.session->session_stopped_visible() && !settings->settings_visible() &&
                            !setup->first_run_wizard_open() && !account->sign_in_dialog_open() &&
-                           !g->sign_in_required() && !setup->hifi_guide_open() && !d->monitor_volume_dragging() &&
-                           !g->ear_monitor_panel_open() && !account->low_balance() &&
+                           !account->sign_in_required() && !setup->hifi_guide_open() && !d->monitor_volume_dragging() &&
+                           !d->ear_monitor_panel_open() && !account->low_balance() &&
                            !d->driver_install_dialog_open() && !setup->setup_popover_open() &&
-                           !g->meeting_app_example_open() && !d->route_dropdown_open() &&
-                           !d->language_picker_state() && !d->cable_installing() && !g->voice_library_open() &&
-                           !g->postpaid_voice_confirm_visible() && !g->language_picker_open() &&
-                           !g->device_picker_open() && !g->delete_record_dialog_open();
+                           !setup->meeting_app_example_open() && !d->route_dropdown_open() &&
+                           !d->language_picker_state() && !d->cable_installing() && !voices->voice_library_open() &&
+                           !voices->postpaid_voice_confirm_visible() && !d->language_picker_open() &&
+                           !d->device_picker_open() && !dialogs->delete_record_dialog_open();
     if (escape != escape_enabled_) {
         escape_enabled_ = escape;
         emit escape_enabled_changed();
@@ -209,8 +214,8 @@ void NavigationController::update_key_rules() {
 
 void NavigationController::open_settings(SettingsPage page) {
     if (!bound()) return;
-    states_.general->set_settings_page(page);
-    states_.general->set_settings_visible(true);
+    states_.settings->set_settings_page(page);
+    states_.settings->set_settings_visible(true);
 }
 
 void NavigationController::open_account_settings() {
@@ -227,18 +232,18 @@ void NavigationController::open_account_entry() {
 }
 
 void NavigationController::open_reference_reading() {
-    if (bound()) states_.general->set_reference_reading_active(true);
+    if (bound()) states_.voices->set_reference_reading_active(true);
 }
 
 void NavigationController::open_voice_training() {
-    if (bound()) states_.general->set_voice_training_open(true);
+    if (bound()) states_.voices->set_voice_training_open(true);
 }
 
 void NavigationController::toggle_service_picker() {
     if (!bound()) return;
-    GeneralState* general = states_.general;
+    AccountState* account = states_.account;
     states_.account->set_service_picker_for_venue(states_.session->session_mode() == SessionMode::Venue);
-    general->set_service_picker_open(!general->service_picker_open());
+    account->set_service_picker_open(!account->service_picker_open());
 }
 
 EscapeTarget NavigationController::escape_target(bool tour_shown) {
@@ -249,29 +254,31 @@ EscapeTarget NavigationController::escape_target(bool tour_shown) {
 }
 
 window_logic::EscapeState NavigationController::escape_state() const {
-    const GeneralState* g = states_.general;
     const DevicesState* d = states_.devices;
+    const VoicesState* voices = states_.voices;
+    const SettingsState* settings = states_.settings;
+    const DialogsState* dialogs = states_.dialogs;
     window_logic::EscapeState s;
-    s.update_available = g->update_available();
-    s.update_required = g->update_required();
+    s.update_available = dialogs->update_available();
+    s.update_required = dialogs->update_required();
     s.session_stopped_visible = states_.session->session_stopped_visible();
     s.sign_in_dialog_open = states_.account->sign_in_dialog_open();
-    s.sign_in_required = g->sign_in_required();
-    s.postpaid_voice_confirm_visible = g->postpaid_voice_confirm_visible();
-    s.voice_training_open = g->voice_training_open();
-    s.reference_reading_active = g->reference_reading_active();
-    s.voice_library_open = g->voice_library_open();
+    s.sign_in_required = states_.account->sign_in_required();
+    s.postpaid_voice_confirm_visible = voices->postpaid_voice_confirm_visible();
+    s.voice_training_open = voices->voice_training_open();
+    s.reference_reading_active = voices->reference_reading_active();
+    s.voice_library_open = voices->voice_library_open();
     // The ear-monitor panel and its volume drag are one thing to Escape.
-    s.monitor_volume_dragging = d->monitor_volume_dragging() || g->ear_monitor_panel_open();
-    s.settings_active_row = std::max(g->settings_active_row(), g->pending_page_index());
-    s.delete_record_dialog_open = g->delete_record_dialog_open();
+    s.monitor_volume_dragging = d->monitor_volume_dragging() || d->ear_monitor_panel_open();
+    s.settings_active_row = std::max(settings->settings_active_row(), settings->pending_page_index());
+    s.delete_record_dialog_open = dialogs->delete_record_dialog_open();
     s.low_balance = states_.account->low_balance();
     s.driver_install_dialog_open = d->driver_install_dialog_open();
-    s.list_overlay_open = g->list_overlay_open();
-    s.device_picker_open = g->device_picker_open();
-    s.language_picker_open = g->language_picker_open();
-    s.service_picker_open = g->service_picker_open();
-    s.settings_visible = g->settings_visible();
+    s.list_overlay_open = d->list_overlay_open();
+    s.device_picker_open = d->device_picker_open();
+    s.language_picker_open = d->language_picker_open();
+    s.service_picker_open = states_.account->service_picker_open();
+    s.settings_visible = settings->settings_visible();
     s.hifi_guide_open = states_.setup->hifi_guide_open();
     s.route_dropdown_open = d->route_dropdown_open() || d->language_picker_state();
     s.guide_tour_shown = tour_shown_;
@@ -282,7 +289,10 @@ void NavigationController::escape(bool tour_shown) { close(escape_target(tour_sh
 
 void NavigationController::close(EscapeTarget target) {
     if (!bound()) return;
-    GeneralState* general = states_.general;
+    DevicesState* devices = states_.devices;
+    VoicesState* voices = states_.voices;
+    SettingsState* settings = states_.settings;
+    DialogsState* dialogs = states_.dialogs;
     AccountState* account = states_.account;
     switch (target) {
         case EscapeTarget::Nothing:
@@ -301,23 +311,23 @@ void NavigationController::close(EscapeTarget target) {
             if (peers_.account) peers_.account->close_sign_in_dialog();
             return;
         case EscapeTarget::PostpaidVoiceConfirm:
-            return general->set_postpaid_voice_confirm_visible(false);
+            return voices->set_postpaid_voice_confirm_visible(false);
         case EscapeTarget::VoiceCreationDialog:
-            return general->set_voice_training_open(false);
+            return voices->set_voice_training_open(false);
         case EscapeTarget::ReferenceReading:
-            return general->set_reference_reading_active(false);
+            return voices->set_reference_reading_active(false);
         case EscapeTarget::VoiceQuery:
-            return general->set_voice_library_open(false);
+            return voices->set_voice_library_open(false);
         case EscapeTarget::MonitorVolume:
             states_.devices->set_monitor_volume_dragging(false);
-            general->set_ear_monitor_panel_open(false);
+            devices->set_ear_monitor_panel_open(false);
             return;
         case EscapeTarget::SettingsRow:
-            general->set_settings_active_row(-1);
-            general->set_pending_page_index(-1);
+            settings->set_settings_active_row(-1);
+            settings->set_pending_page_index(-1);
             return;
         case EscapeTarget::AuxiliaryDialog:
-            return general->set_delete_record_dialog_open(false);
+            return dialogs->set_delete_record_dialog_open(false);
         case EscapeTarget::LowBalance:
             account->set_low_balance(false);
             account->set_api_key_input(QString());
@@ -332,9 +342,9 @@ void NavigationController::close(EscapeTarget target) {
             if (peers_.devices) peers_.devices->close_pickers({Picker::Language});
             return;
         case EscapeTarget::ServicePicker:
-            return general->set_service_picker_open(false);
+            return account->set_service_picker_open(false);
         case EscapeTarget::SettingsWindow:
-            return general->set_settings_visible(false);
+            return settings->set_settings_visible(false);
         case EscapeTarget::GuideTour:
             // As the tour's own skip button does.
             states_.setup->set_setup_tips_open(false);
@@ -345,18 +355,18 @@ void NavigationController::close(EscapeTarget target) {
 
 void NavigationController::choose_settings_page(SettingsPage page) {
     if (!bound()) return;
-    states_.general->set_settings_page(page);
+    states_.settings->set_settings_page(page);
     const bool account_page = page == SettingsPage::AccountPage || page == SettingsPage::ApiUsagePage;
-    if (account_page || page == SettingsPage::ContactPage) states_.general->set_settings_visible(true);
+    if (account_page || page == SettingsPage::ContactPage) states_.settings->set_settings_visible(true);
     if (account_page && states_.account->signed_in()) emit account_sync_requested();
 }
 
 void NavigationController::show_meeting_app_example(bool shown) {
-    if (bound()) states_.general->set_meeting_app_example_open(shown);
+    if (bound()) states_.setup->set_meeting_app_example_open(shown);
 }
 
 void NavigationController::ask_delete_record() {
-    if (bound()) states_.general->set_delete_record_dialog_open(true);
+    if (bound()) states_.dialogs->set_delete_record_dialog_open(true);
 }
 
 void NavigationController::next_setup_tip() {
@@ -368,9 +378,10 @@ void NavigationController::next_setup_tip() {
 
 void NavigationController::offer_setup_tips() {
     if (!bound()) return;
-    const GeneralState* general = states_.general;
-    if (!states_.account->signed_in() || general->session_busy() || general->venue_live() ||
-        states_.setup->first_run_wizard_open() || !general->live_caption_rows().toList().isEmpty()) {
+    const SessionState* session = states_.session;
+    const VenueScreenState* venue_screen = states_.venue;
+    if (!states_.account->signed_in() || session->session_busy() || venue_screen->venue_live() ||
+        states_.setup->first_run_wizard_open() || !session->live_caption_rows().toList().isEmpty()) {
         return;
     }
     states_.setup->set_setup_tip_index(0);

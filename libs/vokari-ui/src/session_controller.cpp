@@ -4,10 +4,14 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_state.hpp"
+#include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "window_action_port.hpp"
 #include "window_groups.hpp"
@@ -52,9 +56,11 @@ private:
 }  // namespace
 
 WindowActionStates detail::window_action_states(QObject* window) {
-    return {window_group<SessionState>(window, "session"), window_group<AccountState>(window, "account"),
-            window_group<GeneralState>(window, "general"), window_group<SetupState>(window, "setup"),
-            window_group<DevicesState>(window, "devices")};
+    return {window_group<SessionState>(window, "session"),   window_group<AccountState>(window, "account"),
+            window_group<SetupState>(window, "setup"),       window_group<DevicesState>(window, "devices"),
+            window_group<ShellState>(window, "shell"),       window_group<VenueScreenState>(window, "venue"),
+            window_group<VoicesState>(window, "voices"),     window_group<SettingsState>(window, "settings"),
+            window_group<DialogsState>(window, "dialogs")};
 }
 
 std::unique_ptr<WindowActionPort> detail::window_action_port(QObject* window) {
@@ -88,7 +94,7 @@ void SessionController::set_window(QObject* window) {
     if (window_ == window) return;
     window_ = window;
     if (states_.session) disconnect(states_.session, nullptr, this, nullptr);
-    if (states_.general) disconnect(states_.general, nullptr, this, nullptr);
+    if (states_.venue) disconnect(states_.venue, nullptr, this, nullptr);
     states_ = {};
     owned_port_.reset();
     port_ = nullptr;
@@ -117,8 +123,8 @@ void SessionController::follow_states() {
     connect(states_.session, &SessionState::session_active_changed, this, [this, note_day] {
         if (states_.session->session_active()) note_day();
     });
-    connect(states_.general, &GeneralState::venue_live_changed, this, [this, note_day] {
-        if (states_.general->venue_live()) note_day();
+    connect(states_.venue, &VenueScreenState::venue_live_changed, this, [this, note_day] {
+        if (states_.venue->venue_live()) note_day();
     });
 }
 
@@ -130,8 +136,8 @@ bool SessionController::busy() const {
 }
 
 void SessionController::close_overlays() {
-    states_.general->set_service_picker_open(false);
-    states_.general->set_region_picker_open(false);
+    states_.account->set_service_picker_open(false);
+    states_.account->set_region_picker_open(false);
     if (peers_.devices) peers_.devices->close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
 }
 
@@ -155,7 +161,7 @@ void SessionController::decide(bool routes_needed, bool close_pickers) {
         case StartStopAction::Stop:
             return stop_meeting();
         case StartStopAction::CheckDevices:
-            session->set_session_error_text(states_.general->english_ui() ? QStringLiteral("Check audio devices")
+            session->set_session_error_text(states_.shell->english_ui() ? QStringLiteral("Check audio devices")
                                                                           : QStringLiteral("请检查音频设备"));
             return;
         case StartStopAction::RequestStart:
@@ -167,7 +173,7 @@ void SessionController::decide(bool routes_needed, bool close_pickers) {
 
 void SessionController::start() {
     if (!bound()) return;
-    const bool running = venue_mode() ? states_.general->venue_live() : states_.session->session_active();
+    const bool running = venue_mode() ? states_.venue->venue_live() : states_.session->session_active();
     if (running || states_.session->audio_preparing()) return;
     start_or_stop();
 }
@@ -181,7 +187,7 @@ void SessionController::stop() {
         return;
     }
     if (venue_mode()) {
-        if (states_.general->venue_live()) emit venue_stop_requested();
+        if (states_.venue->venue_live()) emit venue_stop_requested();
         return;
     }
     if (session->session_active()) stop_meeting();
@@ -190,9 +196,9 @@ void SessionController::stop() {
 void SessionController::retry() {
     if (!bound() || states_.session->start_pending()) return;
     if (venue_mode()) {
-        if (states_.general->venue_live()) {
+        if (states_.venue->venue_live()) {
             emit venue_stop_requested();
-            states_.general->set_venue_live(false);
+            states_.venue->set_venue_live(false);
         }
     } else if (states_.session->session_active()) {
         states_.session->set_session_active(false);
@@ -202,7 +208,7 @@ void SessionController::retry() {
 }
 
 void SessionController::reconnect() {
-    if (!bound() || states_.session->audio_preparing() || states_.general->venue_live()) return;
+    if (!bound() || states_.session->audio_preparing() || states_.venue->venue_live()) return;
     // A failed session may still be marked active: the mark goes so that the action starts.
     if (states_.session->session_active()) states_.session->set_session_active(false);
     decide(false, true);
@@ -215,7 +221,6 @@ void SessionController::start_reacting() {
     reacting_ = true;
     SessionState* session = states_.session;
     AccountState* account = states_.account;
-    GeneralState* general = states_.general;
     DevicesState* devices = states_.devices;
     const auto close_pickers = [this](std::initializer_list<Picker> shut) {
         if (peers_.devices) peers_.devices->close_pickers(shut);
@@ -224,7 +229,7 @@ void SessionController::start_reacting() {
                                           [=, this](bool now) {
                                               session->set_start_blocked(false);
                                               if (now) return;
-                                              general->set_region_picker_open(false);
+                                              account->set_region_picker_open(false);
                                               cancel_audio_preparation();
                                           });
     reactions_.follow<AccountState, bool>(account, &AccountState::managed_service_changed,
@@ -233,7 +238,7 @@ void SessionController::start_reacting() {
     reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
                                           [=, this](bool) {
                                               // Each step reads the flag afresh: a step may have changed it.
-                                              if (session->session_active()) general->set_region_picker_open(false);
+                                              if (session->session_active()) account->set_region_picker_open(false);
                                               if (session->session_active() && devices->language_picker_slot_mode()) {
                                                   close_pickers({Picker::Language});
                                               }
@@ -241,7 +246,7 @@ void SessionController::start_reacting() {
                                           });
     reactions_.follow<SessionState, SessionMode>(
         session, &SessionState::session_mode_changed, &SessionState::session_mode, [=, this](SessionMode mode) {
-            general->set_service_picker_open(false);
+            account->set_service_picker_open(false);
             close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
             session->set_start_blocked(false);
             account->set_key_dialog_venue(false);
@@ -258,7 +263,7 @@ void SessionController::choose_mode(SessionMode mode) {
 void SessionController::show_session_phase(SessionPhase phase) {
     if (!bound()) return;
     states_.session->set_session_phase(phase);
-    states_.session->set_session_status_text(session_phase_text(phase, states_.general->english_ui()));
+    states_.session->set_session_status_text(session_phase_text(phase, states_.shell->english_ui()));
 }
 
 void SessionController::request_start() {
@@ -275,7 +280,7 @@ void SessionController::cancel_audio_preparation() {
 }
 
 void SessionController::toggle_venue() {
-    if (states_.general->venue_live()) {
+    if (states_.venue->venue_live()) {
         emit venue_stop_requested();
         return;
     }

@@ -5,14 +5,15 @@
 namespace vokari::ui {
 
 void WindowStates::make_controllers() {
-    const WindowActionStates shared{session_, account_, general_, setup_, devices_};
+    const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
+                                    venue_,   voices_,  settings_, dialogs_};
     devices_controller_ = new DevicesController(DevicesGroups{shared, history_}, this);
-    account_controller_ = new AccountController(*account_, *general_, this);
+    account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, this);
     const PeerControllers peers{devices_controller_, account_controller_};
-    service_keys_ = new ServiceKeysController(*account_, *general_, *session_, *service_page_, this);
+    service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);
-    wizard_controller_ = new WizardController(*setup_, *devices_, *general_, *session_, this);
+    wizard_controller_ = new WizardController(*setup_, *devices_, *session_, *shell_, *settings_, *dialogs_, this);
     wizard_controller_->set_devices_controller(devices_controller_);
     session_controller_ = new SessionController(shared, peers, this);
     navigation_ = new NavigationController(shared, peers, this);

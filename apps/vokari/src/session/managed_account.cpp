@@ -18,19 +18,6 @@ namespace vokari::account {
 
 namespace {
 
-template <std::size_t N>
-std::optional<std::uint8_t> code_of(const std::array<std::string_view, N>& names, std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == name) return static_cast<std::uint8_t>(i);
-    return std::nullopt;
-}
-
-constexpr std::array<std::string_view, 12> kReasons{"timeout",  "network", "peer_closed", "authentication",
-                                                    "permission", "provider", "rtc_sdk", "device",
-                                                    "buffer",   "protocol", "user_stop", "unknown"};
-constexpr std::array<std::string_view, 7> kPhases{"admission", "node_selection", "creation", "control",
-                                                  "media",     "runtime",        "stop"};
-
 // The account's failure as the engine takes it: its code, and the words it travels on in, bare
 // or led by the code's name.
 Error bare_failure(const AccountFailure& failure) { return Error(failure.code, failure.text()); }
@@ -47,7 +34,60 @@ Error meeting_failure(const rtc::MeetingError& failure) {
 }
 
 // The venue records its events with neither meeting direction (2).
-std::uint8_t direction_code(engine::Direction d) { return d == engine::kSpeak ? 0 : d == engine::kListen ? 1 : 2; }
+std::uint8_t direction_code(std::optional<engine::Direction> d) {
+    if (!d) return kNoDirection;
+    return *d == engine::kSpeak ? 0 : 1;
+}
+
+ClientEventKind account_kind(engine::ClientEventKind kind) {
+    using K = engine::ClientEventKind;
+    switch (kind) {
+        case K::StartRequested: return ClientEventKind::StartRequested;
+        case K::TaskCreated: return ClientEventKind::TaskCreated;
+        case K::TranslationReady: return ClientEventKind::TranslationReady;
+        case K::ConnectionInterrupted: return ClientEventKind::ConnectionInterrupted;
+        case K::ConnectionRecovered: return ClientEventKind::ConnectionRecovered;
+        case K::StartFailed: return ClientEventKind::StartFailed;
+        case K::TranslationFailed: return ClientEventKind::TranslationFailed;
+        case K::UnexpectedDisconnect: return ClientEventKind::UnexpectedDisconnect;
+        case K::Stopped: return ClientEventKind::Stopped;
+    }
+    return ClientEventKind::StartFailed;
+}
+
+ClientEventPhase account_phase(engine::ClientEventPhase phase) {
+    using P = engine::ClientEventPhase;
+    switch (phase) {
+        case P::Admission: return ClientEventPhase::Admission;
+        case P::NodeSelection: return ClientEventPhase::NodeSelection;
+        case P::Creation: return ClientEventPhase::Creation;
+        case P::Control: return ClientEventPhase::Control;
+        case P::Media: return ClientEventPhase::Media;
+        case P::Runtime: return ClientEventPhase::Runtime;
+        case P::Stop: return ClientEventPhase::Stop;
+    }
+    return ClientEventPhase::Admission;
+}
+
+engine::ClientEventPhase engine_phase(ClientEventPhase phase) {
+    using P = engine::ClientEventPhase;
+    switch (phase) {
+        case ClientEventPhase::Admission: return P::Admission;
+        case ClientEventPhase::NodeSelection: return P::NodeSelection;
+        case ClientEventPhase::Creation: return P::Creation;
+        case ClientEventPhase::Control: return P::Control;
+        case ClientEventPhase::Media: return P::Media;
+        case ClientEventPhase::Runtime: return P::Runtime;
+        case ClientEventPhase::Stop: return P::Stop;
+    }
+    return P::Admission;
+}
+
+// Both name the reasons by the numbers the service stores.
+std::uint8_t account_reason(std::optional<engine::ClientEventReason> reason) {
+    return reason ? static_cast<std::uint8_t>(*reason) : kNoReason;
+}
+static_assert(static_cast<std::uint8_t>(engine::ClientEventReason::Unknown) == kReasonUnknown);
 
 // A relay provider session that keeps its share of the start admission while it lives.
 class RelayTransport final : public engine::MeetingTransport {
@@ -126,32 +166,23 @@ std::uint8_t node_preference_code(std::string_view word) {
     return kNodeAuto;
 }
 
-void EngineClientEvents::record(std::string_view kind, std::string_view phase, std::string_view reason,
-                                std::optional<std::string_view> code, engine::Direction direction) {
-    const std::uint8_t d = direction_code(direction);
-    const std::uint8_t why = code_of(kReasons, reason).value_or(kReasonUnknown);
-    std::optional<std::string> code_text;
-    if (code) code_text = std::string(*code);
-    if (kind == "direction_ready" || kind == "translation_ready") {
-        events_.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, d);
-    } else if (kind == "unexpected_disconnect") {
-        events_.record(ClientEventKind::UnexpectedDisconnect, ClientEventPhase::Runtime, 2, std::nullopt, d);
-    } else if (kind == "session_error") {
-        // Before translation was ready it is a failed start, at the furthest phase reached.
-        if (events_.has_recorded(ClientEventKind::TranslationReady, d)) {
-            events_.record(ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, why, std::move(code_text), d);
-        } else {
-            const auto at = events_.furthest_phase().value_or(ClientEventPhase::Admission);
-            events_.record(ClientEventKind::StartFailed, at, why, std::move(code_text), d);
-        }
-    } else if (auto p = code_of(kPhases, phase)) {
-        static constexpr std::array<std::string_view, 9> kKinds{
-            "start_requested", "task_created",       "translation_ready",     "connection_interrupted",
-            "connection_recovered", "start_failed", "translation_failed", "unexpected_disconnect", "stopped"};
-        if (auto k = code_of(kKinds, kind)) {
-            events_.record(static_cast<ClientEventKind>(*k), static_cast<ClientEventPhase>(*p), why, std::move(code_text), d);
-        }
-    }
+void EngineClientEvents::record(engine::ClientEventKind kind, engine::ClientEventPhase phase,
+                                std::optional<engine::ClientEventReason> reason, ErrorCode code,
+                                std::optional<engine::Direction> direction) {
+    std::optional<std::string> code_name;
+    if (code != ErrorCode::None) code_name = std::string(error_code_name(code));
+    events_.record(account_kind(kind), account_phase(phase), account_reason(reason), std::move(code_name),
+                   direction_code(direction));
+}
+
+bool EngineClientEvents::has_recorded(engine::ClientEventKind kind, std::optional<engine::Direction> direction) const {
+    return events_.has_recorded(account_kind(kind), direction_code(direction));
+}
+
+std::optional<engine::ClientEventPhase> EngineClientEvents::furthest_phase() const {
+    const auto phase = events_.furthest_phase();
+    if (!phase) return std::nullopt;
+    return engine_phase(*phase);
 }
 
 void EngineClientEvents::set_route(std::optional<std::string> target_node, std::string route, bool flag) {

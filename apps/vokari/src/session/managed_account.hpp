@@ -23,8 +23,11 @@ namespace vokari::account {
 class EngineClientEvents final : public engine::ClientEvents {
 public:
     explicit EngineClientEvents(account::ClientEvents events) : events_(std::move(events)) {}
-    void record(std::string_view kind, std::string_view phase, std::string_view reason,
-                std::optional<std::string_view> code, engine::Direction direction) override;
+    void record(engine::ClientEventKind kind, engine::ClientEventPhase phase,
+                std::optional<engine::ClientEventReason> reason, ErrorCode code,
+                std::optional<engine::Direction> direction) override;
+    bool has_recorded(engine::ClientEventKind kind, std::optional<engine::Direction> direction) const override;
+    std::optional<engine::ClientEventPhase> furthest_phase() const override;
     void set_route(std::optional<std::string> target_node, std::string route, bool flag) override;
     engine::Clock::time_point start_instant() const override { return events_.start_instant(); }
     const account::ClientEvents& events() const { return events_; }

@@ -12,17 +12,15 @@ namespace vokari::app {
 
 namespace {
 
-using Reason = ClientEventReason;
 using Advice = FailureAdvice;
 using C = ErrorCode;
-using providers::ProviderError;
 
-// What each code means to the service's reports and to the user: its reason (Protocol: reported
-// without its code), its fixed text (the poor-network text where it has none) and what the user is asked to look at. A code decides
-// alone: the words of its detail are shown only where its text holds "{}".
+// What each code means to the user: its fixed text (the poor-network text where it has none) and
+// what the user is asked to look at; a code without a row is the poor-network text on the
+// connection. A code decides alone: the words of its detail are shown only where its text holds
+// "{}".
 struct FailureRow {
     ErrorCode code;
-    Reason reason;
     std::string_view text;  // may hold "{}" for the detail
     Advice advice;
 };
@@ -35,78 +33,58 @@ constexpr std::string_view kSessionAtLimit = "本次翻译已达到时长上限�
 constexpr std::string_view kBusy = "音频处理暂时繁忙，请稍后重试";
 
 constexpr FailureRow kFailures[] = {
-    {C::RtcSend, Reason::RtcSdk, {}, Advice::Connection},
-    {C::RtcJoin, Reason::RtcSdk, {}, Advice::Connection},
-    {C::RtcReceive, Reason::RtcSdk, {}, Advice::Connection},
-    {C::GatewayNativeFailed, Reason::RtcSdk, {}, Advice::Connection},
-    {C::Unauthorized, Reason::Authentication, kAccountLapsed, Advice::Account},
-    {C::SessionRevoked, Reason::Authentication, kAccountLapsed, Advice::Account},
-    {C::AccountDisabled, Reason::Authentication, kAccountLapsed, Advice::Account},
-    {C::RtcJoinTimeout, Reason::Timeout, {}, Advice::Connection},
-    {C::RtcMediaTimeout, Reason::Timeout, {}, Advice::Connection},
-    {C::RtcReadyTimeout, Reason::Timeout, {}, Advice::Connection},
-    {C::RtcPrimeTimeout, Reason::Timeout, {}, Advice::Connection},
-    {C::RtcCreateTimeout, Reason::Timeout, {}, Advice::Connection},
-    {C::RtcControlTimeout, Reason::Timeout, {}, Advice::Connection},
-    {C::ProviderTimeout, Reason::Timeout, {}, Advice::Connection},
-    {C::RtcOtherDirectionNotReady, Reason::Timeout, {}, Advice::Connection},
+    {C::Unauthorized, kAccountLapsed, Advice::Account},
+    {C::SessionRevoked, kAccountLapsed, Advice::Account},
+    {C::AccountDisabled, kAccountLapsed, Advice::Account},
     // Said of a session that has stopped; while the other direction goes on, see below.
-    {C::ProviderNoResponse, Reason::Timeout, "翻译服务长时间没有回应，请重新开始", Advice::NoAnswer},
-    {C::RtcInputClosed, Reason::PeerClosed, {}, Advice::Connection},
-    {C::RtcControlClosed, Reason::PeerClosed, {}, Advice::Connection},
-    {C::RtcServerStopped, Reason::PeerClosed, {}, Advice::Connection},
-    {C::RtcMediaConnect, Reason::Network, {}, Advice::Connection},
-    {C::RtcInputFormat, Reason::Device, kDeviceChanged, Advice::Devices},
-    {C::RtcDecodeFormat, Reason::Device, kDeviceChanged, Advice::Devices},
-    {C::RtcOutputUnavailable, Reason::Device, kDeviceChanged, Advice::Devices},
-    {C::RtcOutputDeviceChanged, Reason::Device, kDeviceChanged, Advice::Devices},
+    {C::ProviderNoResponse, "翻译服务长时间没有回应，请重新开始", Advice::NoAnswer},
+    {C::RtcInputFormat, kDeviceChanged, Advice::Devices},
+    {C::RtcDecodeFormat, kDeviceChanged, Advice::Devices},
+    {C::RtcOutputUnavailable, kDeviceChanged, Advice::Devices},
+    {C::RtcOutputDeviceChanged, kDeviceChanged, Advice::Devices},
     // A device at another rate did not change: the user has to know what RTC needs of it.
-    {C::RtcOutputRequires48k, Reason::Device, "输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
+    {C::RtcOutputRequires48k, "输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
      Advice::Devices},
-    {C::RtcMonitorRequires48k, Reason::Device, "耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
+    {C::RtcMonitorRequires48k, "耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
      Advice::Devices},
     // A venue device that would not open is named by its role; the check's own findings by theirs.
-    {C::AudioDeviceFailed, Reason::Device, "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试", Advice::Devices},
-    {C::VenueMicrophoneUnavailable, Reason::Device, "所选会场麦克风不可用，请重新选择", Advice::Devices},
-    {C::VenueSpeakerUnavailable, Reason::Device, "所选会场扬声器不可用，请重新选择", Advice::Devices},
-    {C::VenueSpeakersShared, Reason::Device, "每路会场输出需要不同的物理扬声器，请重新选择", Advice::Devices},
+    {C::AudioDeviceFailed, "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试", Advice::Devices},
+    {C::VenueMicrophoneUnavailable, "所选会场麦克风不可用，请重新选择", Advice::Devices},
+    {C::VenueSpeakerUnavailable, "所选会场扬声器不可用，请重新选择", Advice::Devices},
+    {C::VenueSpeakersShared, "每路会场输出需要不同的物理扬声器，请重新选择", Advice::Devices},
     // The window's own lines for a chosen device that is not there, naming it.
-    {C::MicrophoneUnavailable, Reason::Protocol, "所选麦克风不可用：{}", Advice::Devices},
-    {C::VoiceOutputUnavailable, Reason::Protocol, "译语输出不可用：{}", Advice::Devices},
-    {C::VenueCaptureInterrupted, Reason::Protocol, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
-    {C::VirtualCablesRequired, Reason::Protocol, {}, Advice::Devices},
-    {C::RtcInputRevoked, Reason::Permission, {}, Advice::Connection},
-    {C::RtcOutputRevoked, Reason::Permission, {}, Advice::Connection},
-    {C::RtcPermissionExpired, Reason::Permission, {}, Advice::Connection},
-    {C::InsufficientBalance, Reason::Permission, "余额不足，请充值后重试", Advice::Account},
-    {C::RtcDecodeBacklog, Reason::Buffer, kBusy, Advice::Connection},
-    {C::RtcInputBackpressure, Reason::Buffer, kBusy, Advice::Connection},
-    {C::RtcSpeakUnavailable, Reason::Unknown, kDirectionOver, Advice::Service},
-    {C::RtcListenUnavailable, Reason::Unknown, kDirectionOver, Advice::Service},
-    {C::RtcAllDirectionsUnavailable, Reason::Unknown, {}, Advice::Connection},
-    {C::TranslationDirectionEnded, Reason::Protocol, kDirectionOver, Advice::Service},
-    {C::MissingApiKey, Reason::Protocol, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
-    {C::ProviderKeyRejected, Reason::Protocol, "API Key 被服务拒绝，请检查服务与密钥", Advice::ServiceSettings},
-    {C::ProviderRefused, Reason::Protocol, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
-    {C::QwenVoiceNotConfirmed, Reason::Protocol, "千问未确认所选的音色模式，请在音色中改选系统音色后重试",
+    {C::MicrophoneUnavailable, "所选麦克风不可用：{}", Advice::Devices},
+    {C::VoiceOutputUnavailable, "译语输出不可用：{}", Advice::Devices},
+    {C::VenueCaptureInterrupted, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
+    {C::VirtualCablesRequired, {}, Advice::Devices},
+    {C::InsufficientBalance, "余额不足，请充值后重试", Advice::Account},
+    {C::RtcDecodeBacklog, kBusy, Advice::Connection},
+    {C::RtcInputBackpressure, kBusy, Advice::Connection},
+    {C::RtcSpeakUnavailable, kDirectionOver, Advice::Service},
+    {C::RtcListenUnavailable, kDirectionOver, Advice::Service},
+    {C::TranslationDirectionEnded, kDirectionOver, Advice::Service},
+    {C::MissingApiKey, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
+    {C::ProviderKeyRejected, "API Key 被服务拒绝，请检查服务与密钥", Advice::ServiceSettings},
+    {C::ProviderRefused, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
+    {C::QwenVoiceNotConfirmed, "千问未确认所选的音色模式，请在音色中改选系统音色后重试",
      Advice::ServiceSettings},
     // The RTC service's own limit, from its error message or its refusal of a creation.
-    {C::RtcSessionLimit, Reason::Protocol, kSessionAtLimit, Advice::SessionLimit},
-    {C::SessionLimit, Reason::Protocol, kSessionAtLimit, Advice::SessionLimit},
+    {C::RtcSessionLimit, kSessionAtLimit, Advice::SessionLimit},
+    {C::SessionLimit, kSessionAtLimit, Advice::SessionLimit},
     // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
-    {C::NodeCapacity, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
-    {C::NodeDraining, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
-    {C::NodeNotReady, Reason::Protocol, kNodeUnavailable, Advice::Unavailable},
+    {C::NodeCapacity, kNodeUnavailable, Advice::Unavailable},
+    {C::NodeDraining, kNodeUnavailable, Advice::Unavailable},
+    {C::NodeNotReady, kNodeUnavailable, Advice::Unavailable},
     // The product's service's own words for what it turned away or closed, as it gave them.
-    {C::ServiceAccountRefused, Reason::Protocol, "{}", Advice::Account},
-    {C::ServiceBillingFailed, Reason::Protocol, "{}", Advice::Service},
-    {C::ServiceUpdateRequired, Reason::Protocol, "{}", Advice::Service},
-    {C::PreviousSessionSettling, Reason::Protocol, "{}", Advice::Unavailable},
-    {C::NodeStopped, Reason::Protocol, "{}", Advice::Service},
+    {C::ServiceAccountRefused, "{}", Advice::Account},
+    {C::ServiceBillingFailed, "{}", Advice::Service},
+    {C::ServiceUpdateRequired, "{}", Advice::Service},
+    {C::PreviousSessionSettling, "{}", Advice::Unavailable},
+    {C::NodeStopped, "{}", Advice::Service},
     // The account's own words for a service the route does not offer and for credentials this
     // machine cannot read.
-    {C::ProviderUnsupported, Reason::Protocol, "{}", Advice::ServiceSettings},
-    {C::CredentialsUnreadable, Reason::Protocol, "{}", Advice::Account},
+    {C::ProviderUnsupported, "{}", Advice::ServiceSettings},
+    {C::CredentialsUnreadable, "{}", Advice::Account},
 };
 
 const FailureRow* failure_row(ErrorCode code) {
@@ -114,10 +92,6 @@ const FailureRow* failure_row(ErrorCode code) {
                                    [&](const FailureRow& r) { return r.code == code; });
     return row == std::end(kFailures) ? nullptr : row;
 }
-
-// The service's reports name a failure's code only where the code has a reason of its own: the
-// others count as protocol failures, their code left out.
-bool reported_by_code(const FailureRow* row) { return row && row->reason != Reason::Protocol; }
 
 // How the stop paths and older records spell codes that have a name now.
 struct Spelling {
@@ -161,38 +135,6 @@ bool is_error_code(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<SessionErrorReport> classify_session_error(const ProviderError& error) {
-    using K = ProviderError::Kind;
-    using providers::FailureCause;
-    // What the service said of the user's key or settings is no network trouble.
-    if (error.cause == FailureCause::KeyRejected) return SessionErrorReport{std::nullopt, Reason::Authentication};
-    if (error.cause == FailureCause::ServiceRefused || error.cause == FailureCause::VoiceNotConfirmed) {
-        return SessionErrorReport{std::nullopt, Reason::Provider};
-    }
-    switch (error.kind) {
-        case K::SampleRateMismatch: return SessionErrorReport{std::nullopt, Reason::Device};
-        case K::MissingApiKey: return SessionErrorReport{std::string(providers::kMissingApiKeyCode), Reason::Authentication};
-        case K::Text:
-        case K::Timeout:
-            if (std::ranges::find(providers::kReportedTimeouts, error.code) != providers::kReportedTimeouts.end()) {
-                return SessionErrorReport{std::string(error_code_name(error.code)), Reason::Timeout};
-            }
-            return SessionErrorReport{std::nullopt, Reason::Network};
-        case K::Message: break;
-    }
-    // The code it was raised with, or read where its text entered (providers::passed_failure);
-    // the stops' words that have no code of their own are known by their spelling.
-    const std::string_view name = error.text;
-    const ErrorCode code = error.code != C::None ? error.code : code_named(name);
-    if (code == C::StartCancelled || code == C::SessionStopped) return std::nullopt;
-    if (const FailureRow* row = failure_row(code); reported_by_code(row)) {
-        return SessionErrorReport{std::string(error_code_name(code)), row->reason};
-    }
-    if (code == C::NodeDiscoveryTimeout) return SessionErrorReport{std::nullopt, Reason::Timeout};
-    if (code == C::NodeDiscoveryUnreachable) return SessionErrorReport{std::nullopt, Reason::Network};
-    return SessionErrorReport{std::nullopt, Reason::Protocol};
-}
 
 std::optional<SessionErrorText> describe_session_failure(ErrorCode code, std::string_view detail, SessionGoesOn goes_on) {
     const FailureRow* row = failure_row(code);

@@ -1,6 +1,7 @@
 #pragma once
-// What a failed session tells the product's service (a canonical code and a reason) and what it
-// tells the user (a short Chinese text; the run-time text table gives the English).
+// What a failed session tells the user: a short Chinese text (the run-time text table gives the
+// English) and what to look at. What it tells the product's service the engine derives
+// (engine::session_error_report).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,31 +10,6 @@
 #include "vokari/providers/provider_error.hpp"
 
 namespace vokari::app {
-
-enum class ClientEventReason {
-    Timeout,
-    Network,
-    PeerClosed,
-    Authentication,
-    Permission,
-    Provider,
-    RtcSdk,
-    Device,
-    Buffer,
-    Protocol,
-    UserStop,
-    Unknown,
-};
-
-struct SessionErrorReport {
-    std::optional<std::string> code;
-    ClientEventReason reason = ClientEventReason::Unknown;
-    bool operator==(const SessionErrorReport&) const = default;
-};
-
-// The code and reason of a session error; nothing for the stops that are no failure
-// ("RTC_START_CANCELLED", "翻译已停止", "本场翻译已停止，请重试").
-std::optional<SessionErrorReport> classify_session_error(const providers::ProviderError& error);
 
 // The user text of a failure message: secrets redacted, the direction prefix ("我说：" or
 // "我听：") kept, known codes replaced by fixed texts, texts already written for users kept, and

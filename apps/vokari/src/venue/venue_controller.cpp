@@ -12,7 +12,7 @@
 #include "voices/session_voice.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/engine/companions.hpp"
-#include "vokari/engine/direction_task.hpp"
+#include "vokari/engine/session_error.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 
 namespace vokari::venue {
@@ -22,9 +22,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kProviderLabels{"Doubao AST 2.0", "gemini-3.5-live-translate-preview",
                                                           "gpt-realtime-translate",
                                                           "qwen3.8-livetranslate-flash-realtime"};
-// Client events number the meeting's directions 0 and 1; a venue has neither.
-constexpr auto kVenueDirection = static_cast<engine::Direction>(2);
-
 bool own_key_present(engine::ProviderKind kind, const providers::ProviderKeys& keys) {
     const std::optional<std::string>* key = nullptr;
     switch (kind) {
@@ -571,7 +568,8 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
         auto& status = state_.outputs[output];
         status.live = false;
         status.error = text;
-        if (admission_) engine::report_session_error(admission_->client_events.get(), error, kVenueDirection);
+        // A venue's failure is said of neither meeting direction.
+        if (admission_) engine::report_session_error(admission_->client_events.get(), error, std::nullopt);
         all_failed = std::all_of(state_.outputs.begin(), state_.outputs.end(),
                                  [](const auto& o) { return !o.error.empty(); });
         if (all_failed) {
@@ -599,6 +597,11 @@ void VenueController::on_start_failed(std::uint64_t run, const std::string& text
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || superseded || !is_live(state_.state)) return;
+        // The run's failure comes as its text alone, a code's name leading it where it has one.
+        if (admission_) {
+            engine::report_session_error(admission_->client_events.get(),
+                                         providers::passed_failure(providers::ProviderError::message(text)), std::nullopt);
+        }
     }
     // The record is closed before the run shows as over.
     close_archive();

@@ -23,7 +23,7 @@ Item {
         google_bound: host.window.account.google_bound
         phone_bound: host.window.account.phone_bound
         managed_service: host.window.account.managed_service
-        translation_running: host.window.session.session_active || host.window.general.venue_live
+        translation_running: host.window.session.session_active || host.window.venue.venue_live
         balance_insufficient: host.window.account_page.balance_insufficient
         recharge_link: host.window.account_page.recharge_link
         usage_page_link: host.window.account_page.usage_page_link

@@ -3,7 +3,8 @@ import QtQuick
 import Vokari.Ui
 
 // The usage records, one card each, 10 px apart, in the order the application gives them. A new
-// list of records keeps the cards of the records it keeps; each shows collapsed again.
+// list of records keeps the cards of the records it keeps; each shows collapsed again. The list
+// made anew (its tab or the settings window shown again) shows every card collapsed.
 Column {
     id: root
 
@@ -11,6 +12,9 @@ Column {
     property UsageListModel records: null
 
     spacing: 10
+
+    Component.onCompleted: if (records) records.collapse_all()
+    onRecordsChanged: if (records) records.collapse_all()
 
     Repeater {
         objectName: "usage_rows"

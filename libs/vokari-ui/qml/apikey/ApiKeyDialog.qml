@@ -15,7 +15,7 @@ ModalPopup {
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
     readonly property AccountState account: w ? w.account : null
-    readonly property int provider: w ? w.general.key_dialog_provider : 0
+    readonly property int provider: w ? w.account.key_dialog_provider : 0
     readonly property bool qwen: provider === WindowEnums.Qwen
     readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
@@ -183,7 +183,7 @@ ModalPopup {
                 text: PlatformInfo.key_protection === PlatformInfo.UserKeyFile
                       ? UiText.pick("在此保存的密钥用只有当前用户可读的密钥文件加密（AES-256-GCM）",
                                     "Keys saved here are encrypted (AES-256-GCM) with a key file only this user can read")
-                      : root.w && root.w.general.windows_platform
+                      : root.w && root.w.shell.windows_platform
                       ? UiText.pick("在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
                                     "Keys saved here are encrypted with Windows DPAPI and bound to this user")
                       : UiText.pick("在此保存的密钥仅写入本机私有文件（权限 0600）",

@@ -12,7 +12,7 @@ ModalPopup {
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
     readonly property AccountState account: w ? w.account : null
-    readonly property GeneralState general: w ? w.general : null
+    readonly property VenueScreenState venue_screen: w ? w.venue : null
     // Qwen, Doubao, Gemini, OpenAI.
     readonly property ServiceRowModel order: w ? w.service_keys.service_rows : null
 
@@ -97,7 +97,7 @@ ModalPopup {
                     required property int index
                     required service
                     account: root.account
-                    general: root.general
+                    venue_screen: root.venue_screen
                     onChosen: root.w.service_keys.select_translation_service(service)
                     width: root.panel_width - 14
                     onImplicitWidthChanged: root.measure()

@@ -9,7 +9,7 @@ Item {
 
     // The services' state and the venue's service; null before a host hands them in.
     required property AccountState account
-    required property GeneralState general
+    required property VenueScreenState venue_screen
     property int service: -1
 
     // The host answers with the window's service choice.
@@ -20,8 +20,8 @@ Item {
     }
 
     readonly property bool available: account !== null && flag(account.service_selectable_rows, service)
-    readonly property int current: account === null || general === null ? -1
-        : account.service_picker_for_venue ? general.venue_service_provider : account.service_provider
+    readonly property int current: account === null || venue_screen === null ? -1
+        : account.service_picker_for_venue ? venue_screen.venue_service_provider : account.service_provider
 
     readonly property string title: ServicePageLogic.short_name(service, UiText.english)
     readonly property string model_name: ServicePageLogic.full_name(service, UiText.english)

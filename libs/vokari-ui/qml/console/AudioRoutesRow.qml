@@ -9,19 +9,20 @@ Item {
     // The session's mode, the platform and the venue's routes, the virtual cables, and the
     // languages of the interpreted direction; null before a host hands them in.
     required property SessionState session
-    required property GeneralState general
+    required property ShellState shell
+    required property VenueScreenState venue_screen
     required property DevicesState devices
     required property HistoryState history
     // Where the install button asks for the virtual devices.
     required property WizardController wizard
 
     readonly property bool venue: session ? session.session_mode === WindowEnums.Venue : false
-    readonly property bool windows: general ? general.windows_platform : false
+    readonly property bool windows: shell ? shell.windows_platform : false
     // No sound server answered the last detection: the cables are not known to be missing, and
     // the row says what the audio page says (not ready, and why) instead of offering an install.
     readonly property bool unchecked: !venue && devices ? devices.cables_unchecked : false
     readonly property bool cable_missing: devices ? devices.virtual_cable_missing && !unchecked : false
-    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, general ? general.venue_routes_ready : false, cable_missing,
+    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, venue_screen ? venue_screen.venue_routes_ready : false, cable_missing,
                                                              unchecked)
     readonly property bool button_shown: !venue && cable_missing
     readonly property var cells: {
@@ -62,7 +63,7 @@ Item {
                              : ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing,
                                               root.history ? root.history.source_language_label : "",
                                               root.history ? root.history.target_language_label : "",
-                                              root.general ? root.general.linux_platform : false, UiText.english)
+                                              root.shell ? root.shell.linux_platform : false, UiText.english)
         textFormat: Text.PlainText
         font.pixelSize: 14
         color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing, root.unchecked) ? root.secondary

@@ -9,23 +9,23 @@ Rectangle {
 
     required property MainWindowInterface window
     readonly property DevicesState devices: window ? window.devices : null
-    readonly property GeneralState general: window ? window.general : null
+    readonly property ShellState shell: window ? window.shell : null
 
     // ---- what the window says (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
     // The venue's own line, else a settings save the disk refused: the meeting's line that says
     // it is not on the venue page.
     readonly property string venue_status: !window ? ""
-        : window.general.venue_status_message !== "" ? window.general.venue_status_message
+        : window.venue.venue_status_message !== "" ? window.venue.venue_status_message
         : RuntimeTextBridge.translate(window.setup.settings_save_notice, RuntimeTextBridge.revision)
-    readonly property bool engaged: window ? window.general.session_busy : false
+    readonly property bool engaged: window ? window.session.session_busy : false
     readonly property bool connecting: window ? window.session.live_connecting : false
     // ---- the session button
     readonly property sessionButton session_shown: ConsoleLogic.session_button(engaged, connecting,
-        window ? window.general.current_connection_failed : false, window ? window.session.live_routes_ready : false,
+        window ? window.session.current_connection_failed : false, window ? window.session.live_routes_ready : false,
         window ? window.session.service_ready : false, venue, window ? window.account.signed_in : false,
-        window ? window.account.managed_service : false, window ? window.general.venue_key_ready : false,
-        window ? window.general.venue_own_key_start_ready : false, UiText.english)
+        window ? window.account.managed_service : false, window ? window.venue.venue_key_ready : false,
+        window ? window.venue.venue_own_key_start_ready : false, UiText.english)
     readonly property string session_text: session_shown.text
     readonly property string session_icon: session_shown.icon
     readonly property string session_variant: session_shown.variant
@@ -145,18 +145,18 @@ Rectangle {
                 y: 1
                 width: parent.width
                 icon: "mic"
-                enabled: !(root.venue && root.window && root.window.general.venue_live)
+                enabled: !(root.venue && root.window && root.window.venue.venue_live)
                 title: root.window ? root.window.history.microphone_role_label : ""
                 detail: root.window ? WindowLogic.row_text(root.window.session.active_speak_input_devices,
                                                            root.window.session.active_speak_input_index) : ""
-                expanded: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
+                expanded: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
                                         && root.window.devices.device_picker_role === 3 : false
                 live: root.engaged
                 level: root.window ? root.window.session.active_mic_level : 0
                 // The queue lines redraw the bar at each of their figures.
                 meter_pace: root.devices ? root.devices.virtual_cable_status_text + root.devices.voice_output_status_text : ""
                 muted: root.window ? root.window.session.microphone_off : false
-                focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
+                focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
                 onClicked: root.open_picker(true, 3)
                 onAnchor_changed: root.register_chip("controls_mic_chip", mic_chip)
@@ -183,12 +183,12 @@ Rectangle {
                     if (!w)
                         return ""
                     const name = WindowLogic.row_text(w.session.active_voice_output_devices, w.session.active_voice_output_index)
-                    const muted = w.general.windows_platform && !root.venue && w.devices.speaker_volume === 0
-                    return muted ? name + (w.general.english_ui ? " · Muted" : " · 静音") : name
+                    const muted = w.shell.windows_platform && !root.venue && w.devices.speaker_volume === 0
+                    return muted ? name + (w.shell.english_ui ? " · Muted" : " · 静音") : name
                 }
-                expanded: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
+                expanded: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
                                         && root.window.devices.device_picker_role === 4 : false
-                focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
+                focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 4 : false
                 onClicked: root.open_picker(false, 4)
                 onAnchor_changed: root.register_chip("controls_speaker_chip", speaker_chip)
@@ -359,14 +359,14 @@ Rectangle {
                     return ""
                 // The error as the caption area's notice says it: a key in it is hidden there and here.
                 const error = LiveText.redact(w.session.live_error_text, w.account.api_key_input, w.account.api_key_extra_input)
-                return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, error,
+                return ConsoleLogic.mode_hint_text(root.venue, w.venue.venue_error_text, error,
                                                    root.venue_status, w.session.session_error_text,
                                                    error, w.session.active_speak_input_ready, w.devices.listen_source_ready,
                                                    UiText.english)
             }
             color: {
                 const w = root.window
-                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.general.venue_error_text, root.venue_status,
+                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.venue.venue_error_text, root.venue_status,
                                                                  w.session.session_error_text) : false
                 return alert ? (Theme.danger) : (Theme.text_muted)
             }
@@ -394,7 +394,7 @@ Rectangle {
             x: root.hint_layout.length > 2 ? root.hint_layout[2] : 0
             sourceComponent: HotkeyHint {
                 objectName: "hotkey_hint"
-                general: root.general
+                shell: root.shell
             }
         }
     }

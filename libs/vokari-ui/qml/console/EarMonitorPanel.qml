@@ -54,9 +54,9 @@ ModalPopup {
         onPlacement_update: root.register_card()
     }
     Connections {
-        target: root.window ? root.window.general : null
+        target: root.window ? root.window.devices : null
         function onEar_monitor_panel_openChanged() {
-            if (!root.window.general.ear_monitor_panel_open)
+            if (!root.window.devices.ear_monitor_panel_open)
                 root.save_unsaved()
         }
     }

@@ -6,10 +6,10 @@ Item {
     id: root
 
     // The window's platform; null before a host hands it in.
-    required property GeneralState general
+    required property ShellState shell
 
     // Without the window's state (a host that has not handed it yet) the platform the program runs on.
-    readonly property bool windows: general ? general.windows_platform : PlatformInfo.windows_platform
+    readonly property bool windows: shell ? shell.windows_platform : PlatformInfo.windows_platform
     readonly property color key_color: Theme.text_muted
     readonly property real first_width: modifier_text.implicitWidth + 14
     readonly property real second_width: windows ? enter_text.implicitWidth + 14 : 24

@@ -13,13 +13,13 @@ Item {
 
     // ---- the window as the page reads it (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
-    readonly property bool windows: window ? window.general.windows_platform : false
+    readonly property bool windows: window ? window.shell.windows_platform : false
     readonly property bool is_windows: windows
-    readonly property bool english_ui: window ? window.general.english_ui : false
+    readonly property bool english_ui: window ? window.shell.english_ui : false
     readonly property bool setup_tips_open: window ? window.setup.setup_tips_open : false
     readonly property int setup_tip_index: window ? window.setup.setup_tip_index : 0
     readonly property Flickable scroll_view: view
-    readonly property int voice_row_focus_request_copy: window ? window.general.voice_panel_focus_token : 0
+    readonly property int voice_row_focus_request_copy: window ? window.devices.voice_panel_focus_token : 0
 
     // ---- geometry
     readonly property real viewport_width: view.width
@@ -109,7 +109,7 @@ Item {
 
             Loader {
                 objectName: "ConnectionLostNoticeHost"
-                active: root.window ? root.window.general.current_connection_failed : false
+                active: root.window ? root.window.session.current_connection_failed : false
                 visible: active
                 width: root.content_width
                 height: item ? (item as Item).implicitHeight : 0
@@ -117,7 +117,7 @@ Item {
             }
             Loader {
                 objectName: "NoticeSpacer"
-                active: root.window ? root.window.general.current_connection_failed : false
+                active: root.window ? root.window.session.current_connection_failed : false
                 visible: active
                 width: root.content_width
                 height: active ? 20 : 0
@@ -182,7 +182,7 @@ Item {
                 objectName: "ConsoleIntro"
                 width: root.content_width
                 height: preferred_height
-                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.general.venue_several_outputs : false, UiText.english)
+                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.venue.venue_several_outputs : false, UiText.english)
                 font_size: 14
                 line_height: 21
                 wrap: Text.WordWrap
@@ -207,18 +207,18 @@ Item {
             }
             Loader {
                 objectName: "VoiceSettingsErrorText"
-                active: root.window ? root.window.general.voice_settings_error_display !== "" : false
+                active: root.window ? root.window.voices.voice_settings_error_display !== "" : false
                 visible: active
                 width: root.content_width
                 height: item ? (item as VoiceSettingsErrorText).preferred_height : 0
-                sourceComponent: VoiceSettingsErrorText { general: root.window ? root.window.general : null }
+                sourceComponent: VoiceSettingsErrorText { voices: root.window ? root.window.voices : null }
             }
             Item { width: 1; height: 24 }
             Item {
                 id: note_row
                 objectName: "MeetingNoteRow"
                 width: root.content_width
-                readonly property bool block_shown: root.window ? root.window.general.meeting_app_setup_available : false
+                readonly property bool block_shown: root.window ? root.window.setup.meeting_app_setup_available : false
                 readonly property real block_width: block.item && (block.item as Item).implicitWidth > 0 ? (block.item as Item).implicitWidth
                                                                                                  : (root.english_ui ? 156 : 98)
                 readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 6, block_shown

@@ -10,8 +10,8 @@ Rectangle {
     property real row_width: 0
 
     readonly property bool venue: window ? window.session.session_mode === WindowEnums.Venue : false
-    readonly property bool windows: window ? window.general.windows_platform : false
-    readonly property bool english_ui: window ? window.general.english_ui : false
+    readonly property bool windows: window ? window.shell.windows_platform : false
+    readonly property bool english_ui: window ? window.shell.english_ui : false
     readonly property bool show_incoming: window ? window.session.headphones_route_active : false
     readonly property color primary: Theme.text
     readonly property color secondary: Theme.text_muted

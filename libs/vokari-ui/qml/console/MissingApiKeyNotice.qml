@@ -10,11 +10,11 @@ Item {
     // host hands them in.
     required property AccountState account
     required property SessionState session
-    required property GeneralState general
+    required property VenueScreenState venue_screen
 
     // The button rests while a browser sign-in is pending or a translation or venue interpretation runs.
-    readonly property bool controls_enabled: account && session && general
-                                             ? !account.google_sign_in_pending && !session.session_active && !general.venue_live : true
+    readonly property bool controls_enabled: account && session && venue_screen
+                                             ? !account.google_sign_in_pending && !session.session_active && !venue_screen.venue_live : true
 
     // The host answers with the window's key configuration action.
     signal configure_requested()

@@ -10,11 +10,11 @@ Item {
     // before a host hands them in.
     required property AccountState account
     required property SessionState session
-    required property GeneralState general
+    required property VenueScreenState venue_screen
 
     readonly property bool managed_service: account ? account.managed_service : true
     // Both buttons rest while a translation or a venue interpretation runs.
-    readonly property bool controls_enabled: session && general ? !session.session_active && !general.venue_live : true
+    readonly property bool controls_enabled: session && venue_screen ? !session.session_active && !venue_screen.venue_live : true
 
     // The host answers with the window's service mode action.
     signal chosen(bool managed)

@@ -10,7 +10,8 @@ Rectangle {
     property real row_width: 0
     readonly property AccountState account: window ? window.account : null
     readonly property SessionState session: window ? window.session : null
-    readonly property GeneralState general: window ? window.general : null
+    readonly property ShellState shell: window ? window.shell : null
+    readonly property VenueScreenState venue_screen: window ? window.venue : null
     readonly property DevicesState devices: window ? window.devices : null
     readonly property HistoryState history: window ? window.history : null
 
@@ -20,7 +21,7 @@ Rectangle {
     readonly property bool show_missing_key: window ? window.account.api_key_missing : false
     readonly property bool show_pricing: window ? window.account.managed_service_ready : false
     readonly property bool show_set_key: window ? ConsoleLogic.set_key_button_shown(window.account.signed_in, window.account.managed_service,
-        venue, window.account.personal_key_ready, window.general.venue_key_ready, window.general.venue_service_provider,
+        venue, window.account.personal_key_ready, window.venue.venue_key_ready, window.venue.venue_service_provider,
         window.account.workspace_save_state) : false
     readonly property bool voice_row_usable: window ? (window.session.active_service_provider === WindowEnums.Doubao
                                                        || window.session.active_service_provider === WindowEnums.Qwen) : false
@@ -64,7 +65,7 @@ Rectangle {
     }
     function focus_request(role) {
         const w = window
-        return w ? !w.general.settings_visible && !w.general.device_picker_open && w.devices.device_picker_has_role && w.devices.device_picker_role === role
+        return w ? !w.settings.settings_visible && !w.devices.device_picker_open && w.devices.device_picker_has_role && w.devices.device_picker_role === role
                  : false
     }
 
@@ -109,7 +110,7 @@ Rectangle {
                 x: microphone_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
-                active: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
+                active: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
                                       && root.window.devices.device_picker_role === 1 : false
                 label: root.window ? WindowLogic.row_text(root.window.session.active_speak_input_devices,
                                                           root.window.session.active_speak_input_index) : ""
@@ -137,7 +138,7 @@ Rectangle {
             objectName: "SpeakerRow"
             width: root.row_width
             height: 52
-            readonly property bool hint: root.window ? root.window.general.windows_platform && !root.venue : false
+            readonly property bool hint: root.window ? root.window.shell.windows_platform && !root.venue : false
             readonly property var cells: root.row_cells(hint && hint_loader.item ? (hint_loader.item as Item).implicitWidth : -1)
 
             CardIcon { x: speaker_row.cells[0]; y: 17; icon: "speaker" }
@@ -152,7 +153,7 @@ Rectangle {
                 x: speaker_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
-                active: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
+                active: root.window ? root.window.devices.device_picker_open && root.window.devices.device_picker_has_role
                                       && root.window.devices.device_picker_role === 2 : false
                 label: root.window ? WindowLogic.row_text(root.window.session.active_voice_output_devices,
                                                           root.window.session.active_voice_output_index) : ""
@@ -199,10 +200,10 @@ Rectangle {
                 y: 9.5
                 row_width: service_row.half
                 row_enabled: root.window ? root.window.account.managed_service && !root.window.session.session_active
-                                           && !root.window.general.venue_live : false
-                active: root.window ? root.window.general.region_picker_open : false
+                                           && !root.window.venue.venue_live : false
+                active: root.window ? root.window.account.region_picker_open : false
                 label: root.window ? ConsoleLogic.route_label(root.window.account.managed_service, root.window.account.service_node_label,
-                                                              root.window.general.english_ui) : ""
+                                                              root.window.shell.english_ui) : ""
                 onClicked: {
                     if (root.window)
                         root.window.devices_controller.toggle_region_picker()
@@ -215,8 +216,8 @@ Rectangle {
                 x: service_row.cells[4] + service_row.half + 6
                 y: 9.5
                 row_width: service_row.half
-                row_enabled: root.voice_row_usable && !(root.window && root.window.general.session_busy)
-                active: root.window ? root.window.general.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
+                row_enabled: root.voice_row_usable && !(root.window && root.window.session.session_busy)
+                active: root.window ? root.window.devices.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
                 label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.history.current_voice_label : "")
                 onClicked: {
                     if (root.window && root.voice_row_usable)
@@ -242,7 +243,8 @@ Rectangle {
         Divider {}
         AudioRoutesRow {
             session: root.session
-            general: root.general
+            shell: root.shell
+            venue_screen: root.venue_screen
             devices: root.devices
             history: root.history
             wizard: root.window ? root.window.wizard_controller : null
@@ -260,7 +262,7 @@ Rectangle {
             sourceComponent: ServicePanel {
                 account: root.account
                 session: root.session
-                general: root.general
+                venue_screen: root.venue_screen
                 onChosen: (managed) => root.choose_service_mode(managed)
             }
             width: root.row_width
@@ -278,7 +280,7 @@ Rectangle {
             sourceComponent: MissingApiKeyNotice {
                 account: root.account
                 session: root.session
-                general: root.general
+                venue_screen: root.venue_screen
                 onConfigure_requested: root.configure_api_key()
             }
             width: root.row_width

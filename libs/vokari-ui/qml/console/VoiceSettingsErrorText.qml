@@ -3,10 +3,10 @@ import Vokari.Ui
 
 // The error of the last change of the voice settings, in the interface language.
 ParagraphText {
-    // The general state that holds the error; null before a host hands it in.
-    required property GeneralState general
+    // The voices state that holds the error; null before a host hands it in.
+    required property VoicesState voices
 
-    text: general ? general.voice_settings_error_display : ""
+    text: voices ? voices.voice_settings_error_display : ""
     font_size: 12
     wrap: Text.WordWrap
     color: Theme.danger

@@ -17,7 +17,7 @@ ModalPopup {
     focus_chain: [dismiss_button, download_button]
     initial_focus: download_button
 
-    readonly property bool required_update: window.general.update_required
+    readonly property bool required_update: window.dialogs.update_required
     readonly property bool escape_stands_aside: window.setup.hifi_guide_open || window.devices.route_dropdown_open
                                                 || window.devices.language_picker_state
     stacking: 24
@@ -62,7 +62,7 @@ ModalPopup {
             Text {
                 objectName: "version_line"
                 Layout.fillWidth: true
-                text: UiText.pick("当前 ", "Current ") + root.window.general.app_version + "  →  " + root.dialogs.update_release_text
+                text: UiText.pick("当前 ", "Current ") + root.window.shell.app_version + "  →  " + root.dialogs.update_release_text
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.text_muted
@@ -87,7 +87,7 @@ ModalPopup {
                     id: notes
                     objectName: "notes"
                     width: notes_area.width
-                    text: root.window.general.update_notes
+                    text: root.window.dialogs.update_notes
                     textFormat: Text.PlainText
                     font.pixelSize: 14
                     color: Theme.text
@@ -119,7 +119,7 @@ ModalPopup {
                     objectName: "address"
                     width: parent.width
                     y: (parent.height - implicitHeight) / 2
-                    text: root.window.general.update_page_url
+                    text: root.window.dialogs.update_page_url
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: Theme.accent_text
@@ -137,9 +137,9 @@ ModalPopup {
             }
             Text {
                 objectName: "error_line"
-                visible: root.window.general.update_error_text !== ""
+                visible: root.window.dialogs.update_error_text !== ""
                 Layout.fillWidth: true
-                text: RuntimeTextBridge.translate(root.window.general.update_error_text, RuntimeTextBridge.revision)
+                text: RuntimeTextBridge.translate(root.window.dialogs.update_error_text, RuntimeTextBridge.revision)
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.danger

@@ -17,7 +17,7 @@ ModalPopup {
     opens_on_control: false
     stacking: 17
 
-    readonly property bool windows_platform: window.general.windows_platform
+    readonly property bool windows_platform: window.shell.windows_platform
     // The cables are the sound server's own devices: nothing asks for administrator approval.
     readonly property bool sound_server: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
     readonly property string cable_page: "https://vb-audio.com/Cable/"

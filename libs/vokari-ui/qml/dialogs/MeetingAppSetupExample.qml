@@ -17,7 +17,7 @@ ModalPopup {
     initial_focus: close_button
     stacking: 16
 
-    readonly property bool windows_platform: window.general.windows_platform
+    readonly property bool windows_platform: window.shell.windows_platform
     readonly property real card_width: Math.min(width - 48, 840)
     readonly property real card_height: Math.min(height - 48, 720)
     readonly property bool content_overflows: scroll_view.contentHeight > scroll_view.height
@@ -155,7 +155,7 @@ ModalPopup {
                             width: scroll_view.contentWidth
                             height: scroll_view.contentHeight
                             windows_platform: root.windows_platform
-                            linux_platform: root.window.general.linux_platform
+                            linux_platform: root.window.shell.linux_platform
                             example_image: root.window.setup.meeting_setup_picture
                             visible_width: scroll_view.width - (root.own_scroll_bar ? 15 : 0)
                         }

@@ -29,6 +29,9 @@ Item {
     property bool closes_on_escape: false
     // While set (and the dialog does not close itself), Escape is the window's: `window_escape`.
     property bool window_escape_enabled: false
+    // While set, something open inside the dialog (a page's drop-down) answers Escape itself and
+    // the dialog's own Escape stands aside.
+    property bool escape_held: false
     // False for a dialog that leaves the keyboard where it is when it appears.
     property bool takes_focus: true
     // False for an overlay that blocks only the pointer beneath and leaves the window's shortcuts
@@ -141,7 +144,7 @@ Item {
 
             Shortcut {
                 context: Qt.WindowShortcut
-                enabled: popup.opened && (host.closes_on_escape || host.window_escape_enabled)
+                enabled: popup.opened && (host.closes_on_escape || host.window_escape_enabled) && !host.escape_held
                 sequences: ["Escape"]
                 onActivated: {
                     if (host.closes_on_escape)

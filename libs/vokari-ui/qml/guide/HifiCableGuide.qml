@@ -19,8 +19,8 @@ ModalPopup {
     // Every opening starts at the download step, whatever the cable's state.
     Component.onCompleted: set_step(0)
 
-    readonly property bool english_ui: window.general.english_ui
-    readonly property bool busy: window.session.start_pending || window.session.session_active || window.general.venue_live
+    readonly property bool english_ui: window.shell.english_ui
+    readonly property bool busy: window.session.start_pending || window.session.session_active || window.venue.venue_live
                                  || window.devices.audio_refreshing
     readonly property bool detecting: window.devices.audio_refreshing
     readonly property string audio_status_text: window.devices.audio_status_text
@@ -236,7 +236,7 @@ ModalPopup {
                     busy: root.busy
                     detecting: root.detecting
                     audio_status_text: root.audio_status_text
-                    windows_scroll_bar: root.window.general.windows_platform
+                    windows_scroll_bar: root.window.shell.windows_platform
                     onStart_detection: root.start_detection()
                 }
                 Rectangle {

@@ -15,18 +15,18 @@ Item {
     // One-way copies of the window.
     readonly property real page_width: window ? window.width : 0
     readonly property real page_height: window ? window.height : 0
-    readonly property bool english_ui: window ? window.general.english_ui : false
+    readonly property bool english_ui: window ? window.shell.english_ui : false
     readonly property bool restoring_sign_in: window ? window.account.restoring_sign_in : false
     readonly property bool google_sign_in_pending: window ? window.account.google_sign_in_pending : false
     readonly property bool phone_login_busy: window ? window.account.phone_login_busy : false
     readonly property int sms_cooldown: window ? window.account.sms_cooldown : 0
     readonly property bool google_sign_in_available: window ? window.account.google_sign_in_available : false
     readonly property bool sms_sign_in_available: window ? window.account.sms_sign_in_available : false
-    readonly property string account_notice_text: window ? window.general.account_notice_display : ""
-    readonly property string phone_login_message_text: window ? window.general.phone_login_message_display : ""
+    readonly property string account_notice_text: window ? window.account.account_notice_display : ""
+    readonly property string phone_login_message_text: window ? window.account.phone_login_message_display : ""
     readonly property string settings_file_notice_text: window ? window.setup.settings_file_notice : ""
     readonly property string settings_save_notice_text: window ? window.setup.settings_save_notice : ""
-    readonly property bool phone_login_failed: window ? window.general.phone_login_failed : false
+    readonly property bool phone_login_failed: window ? window.account.phone_login_failed : false
     readonly property string google_page_link: window ? window.account_page.google_page_link : ""
 
     // Demo state; the pause is linked both ways with the window so that it survives a rebuild.

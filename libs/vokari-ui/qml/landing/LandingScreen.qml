@@ -12,7 +12,7 @@ ModalPopup {
 
     required property MainWindowInterface window
 
-    readonly property bool landing_required: window ? window.general.sign_in_required : false
+    readonly property bool landing_required: window ? window.account.sign_in_required : false
     readonly property alias start_anchor: start_anchor
     readonly property alias end_anchor: end_anchor
 

@@ -10,7 +10,7 @@ Item {
     // before a host hands them in.
     required property SessionState session
     required property HistoryState history
-    required property GeneralState general
+    required property ShellState shell
 
     readonly property bool connecting: session !== null && session.live_connecting
     readonly property bool preparing: session !== null && session.audio_preparing
@@ -22,7 +22,7 @@ Item {
     readonly property real inner_width: Math.max(column_width - 64, 0)
     readonly property real status_row_height: connecting ? 18 : 32
     // Two texts pick their language by the window's flag, the rest by the interface language.
-    readonly property bool english: general !== null && general.english_ui
+    readonly property bool english: shell !== null && shell.english_ui
     readonly property string status_text: preparing ? (english ? "Preparing audio…" : "正在准备音频…")
         : connecting ? (english ? "Connecting to " : "正在连接 ") + service_name
         : UiText.pick("正在聆听", "Listening")

@@ -14,7 +14,7 @@ Item {
     property bool connection_lost: false
 
     readonly property bool venue: window !== null && window.session.session_mode === WindowEnums.Venue
-    readonly property bool follow_newest: window !== null && (window.general.session_busy || window.session.session_phase === WindowEnums.Stopped)
+    readonly property bool follow_newest: window !== null && (window.session.session_busy || window.session.session_phase === WindowEnums.Stopped)
     readonly property int language_pair_index: window ? window.devices.language_pair_index : 0
     readonly property string failure_message: window ? LiveText.redact(window.session.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
     readonly property string service_name: window ? window.history.active_service_name : ""
@@ -24,10 +24,10 @@ Item {
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
     readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
     readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode
-    readonly property string speak_language_code: venue ? (window ? window.general.venue_speak_language_code : "") : pair_code(0)
-    readonly property string listen_language_code: venue ? (window ? window.general.venue_listen_language_code : "") : pair_code(1)
+    readonly property string speak_language_code: venue ? (window ? window.venue.venue_speak_language_code : "") : pair_code(0)
+    readonly property string listen_language_code: venue ? (window ? window.venue.venue_listen_language_code : "") : pair_code(1)
     // A venue's outputs translate into languages of their own: each row's, by its index.
-    readonly property var row_languages: venue && window ? window.general.venue_caption_languages : []
+    readonly property var row_languages: venue && window ? window.venue.venue_caption_languages : []
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
     readonly property string session_title: window ? window.session.active_session_title : ""
     readonly property string session_day: window ? window.session.session_day : ""
@@ -160,7 +160,7 @@ Item {
 
     CaptionListModel {
         id: caption_model
-        rows: root.window ? root.window.general.live_caption_rows : []
+        rows: root.window ? root.window.session.live_caption_rows : []
         feed: root.venue ? null : CaptionFeed
         onRowsAboutToBeRemoved: (parent, first, last) => root.note_place(first, last)
         onRows_changed: {

@@ -11,7 +11,7 @@ Item {
     required property MainWindowInterface window
 
     Repeater {
-        model: root.window ? [{ failed: root.window.general.current_connection_failed, mode: root.window.session.session_mode }] : []
+        model: root.window ? [{ failed: root.window.session.current_connection_failed, mode: root.window.session.session_mode }] : []
         delegate: CaptionStream {
             required property var modelData
             window: root.window

@@ -14,7 +14,7 @@ Item {
     property bool compact: false
 
     readonly property bool venue: window !== null && window.session.session_mode === WindowEnums.Venue
-    readonly property bool running: window !== null && window.general.session_busy
+    readonly property bool running: window !== null && window.session.session_busy
     readonly property bool swap_enabled: running ? false : !venue ? true : window.session.venue_swap_available
     readonly property bool swap_focused: swap_focus_scope.activeFocus
     readonly property string swap_label: UiText.pick("互换语言", "Swap languages")
@@ -87,8 +87,8 @@ Item {
         label: root.self_caption
         value: root.self_name
         caption_shown: root.self_caption_shown
-        enabled_state: !root.running && (!root.venue || root.window.general.venue_language_options.length >= 2)
-        expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
+        enabled_state: !root.running && (!root.venue || root.window.venue.venue_language_options.length >= 2)
+        expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 0
         onClicked: if (root.actions) root.actions.open_language_picker(0)
     }
@@ -167,7 +167,7 @@ Item {
         caption_shown: !root.compact
         value: root.other_value
         enabled_state: !root.running
-        expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
+        expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 1
         onClicked: if (root.actions) root.actions.open_language_picker(1)
     }

@@ -6,10 +6,10 @@ SidebarToggleButton {
     id: root
     objectName: "LanguageToggle"
     // The interface language it switches; null before a host hands it in.
-    required property GeneralState general
+    required property ShellState shell
     // The host has the other language switched to.
     signal switch_requested()
 
-    text: general && general.english_ui ? "中" : "EN"
+    text: shell && shell.english_ui ? "中" : "EN"
     onActivated: switch_requested()
 }

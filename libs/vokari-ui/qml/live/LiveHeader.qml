@@ -23,7 +23,7 @@ Rectangle {
     readonly property real language_full_width: !language_child.item ? 0
                                               : sides_shown ? language_width : (language_child.item as LanguageSwapChip).full_width
     readonly property real service_name_width: service_measure.advanceWidth
-    readonly property bool running: window !== null && window.general.session_busy
+    readonly property bool running: window !== null && window.session.session_busy
     readonly property real service_chip_width: Math.ceil(service_name_width) + (running ? 20 : 42)
     readonly property real account_label_width: account_label.implicitWidth
     readonly property real account_natural_width: Math.min(account_label_width + 26, 172)
@@ -45,7 +45,7 @@ Rectangle {
     readonly property real header_height: sides_shown && content_width > visible_width ? lines_height + 16 : lines_height
 
     // The service chip.
-    readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.general.venue_live
+    readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.venue.venue_live
     readonly property bool service_chip_show_chevron: service_chip_enabled
     readonly property bool service_chip_focused: service_focus.activeFocus
 
@@ -270,7 +270,7 @@ Rectangle {
                 height: 36
                 StatusPill {
                     id: pill
-                    readonly property bool failed: root.window !== null && root.window.general.current_connection_failed
+                    readonly property bool failed: root.window !== null && root.window.session.current_connection_failed
                     readonly property bool connecting: root.window !== null && root.window.session.live_connecting
                     y: 3
                     height: 30
@@ -313,7 +313,7 @@ Rectangle {
         id: sides_row
         LanguageSidesRow {
             sides_enabled: !root.running
-            open_side: root.window && root.window.general.language_picker_open && root.window.devices.language_picker_slot_mode
+            open_side: root.window && root.window.devices.language_picker_open && root.window.devices.language_picker_slot_mode
                        ? root.window.devices.language_picker_slot : -1
             side_selections: root.window ? root.window.devices.slot_language_indexes : []
             languages: root.window ? root.window.devices_controller.route_slot_languages : null

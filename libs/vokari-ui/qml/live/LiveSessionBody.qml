@@ -10,10 +10,10 @@ Rectangle {
     required property MainWindowInterface window
     readonly property SessionState session: window ? window.session : null
     readonly property HistoryState history: window ? window.history : null
-    readonly property GeneralState general: window ? window.general : null
+    readonly property ShellState shell: window ? window.shell : null
 
-    readonly property int row_count: general ? general.live_caption_rows.length : 0
-    readonly property bool busy: general !== null && general.session_busy
+    readonly property int row_count: session ? session.live_caption_rows.length : 0
+    readonly property bool busy: session !== null && session.session_busy
 
     color: Theme.window_background
 
@@ -24,7 +24,7 @@ Rectangle {
         sourceComponent: CaptionStatusPanel {
             session: root.session
             history: root.history
-            general: root.general
+            shell: root.shell
         }
     }
     Loader {

@@ -10,7 +10,7 @@ Item {
     required property MainWindowInterface window
     readonly property SessionState session: window ? window.session : null
     readonly property HistoryState history: window ? window.history : null
-    readonly property GeneralState general: window ? window.general : null
+    readonly property ShellState shell: window ? window.shell : null
 
     readonly property int mode: window ? window.session.session_mode : 0
     readonly property bool live_mode: mode === WindowEnums.Meeting || mode === WindowEnums.Venue
@@ -140,9 +140,9 @@ Item {
                 // No sound server answered the last detection: not known to be missing, not ready.
                 readonly property bool unchecked: root.window ? root.window.devices.cables_unchecked : false
                 readonly property bool missing: !unchecked && (root.window ? root.window.devices.virtual_cable_missing : false)
-                readonly property bool windows: root.window ? root.window.general.windows_platform : false
+                readonly property bool windows: root.window ? root.window.shell.windows_platform : false
                 // Linux runs the Windows routes on its own sound server: the line names no system.
-                readonly property bool on_linux: root.window ? root.window.general.linux_platform : false
+                readonly property bool on_linux: root.window ? root.window.shell.linux_platform : false
                 Rectangle {
                     objectName: "status_dot"
                     x: 10
@@ -218,7 +218,7 @@ Item {
                 }
                 LanguageToggle {
                     x: 150
-                    general: root.general
+                    shell: root.shell
                     onSwitch_requested: if (root.window) root.window.account_controller.toggle_language()
                 }
                 AppearanceToggle {

@@ -15,9 +15,9 @@ ModalPopup {
     readonly property MainWindowInterface w: window
 
     readonly property int role: w ? w.devices.device_picker_role : 0
-    readonly property bool capture: w ? w.general.device_picker_capture : false
+    readonly property bool capture: w ? w.devices.device_picker_capture : false
     readonly property bool venue: w ? w.devices.device_picker_venue : false
-    readonly property bool english: w ? w.general.english_ui : false
+    readonly property bool english: w ? w.shell.english_ui : false
     readonly property LabelListModel rows: w ? w.devices_controller.device_rows : null
     readonly property int row_count: rows ? rows.count : 0
     readonly property real window_width: w ? w.width : 0
@@ -42,8 +42,8 @@ ModalPopup {
 
     // Conditions of the selectors' hotspots.
     readonly property bool live_view: w ? (w.session.session_mode === WindowEnums.Meeting || w.session.session_mode === WindowEnums.Venue) : false
-    readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.general.live_caption_rows) === 0 && !w.general.session_busy
-    readonly property bool incoming_selectable: !!w && w.general.windows_platform && w.session.session_mode !== WindowEnums.Venue
+    readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.session.live_caption_rows) === 0 && !w.session.session_busy
+    readonly property bool incoming_selectable: !!w && w.shell.windows_platform && w.session.session_mode !== WindowEnums.Venue
                                                 && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
 
     readonly property string title_text: role === WindowEnums.SpeakerRouteRole
@@ -110,7 +110,7 @@ ModalPopup {
         }
     }
     Loader {
-        active: root.console_idle && root.w.general.windows_platform && root.w.session.session_mode !== WindowEnums.Venue
+        active: root.console_idle && root.w.shell.windows_platform && root.w.session.session_mode !== WindowEnums.Venue
         sourceComponent: DeviceChipHotspot {
             role: 6; capture: false; rect: root.w.anchor_items.rect("meeting_speaker_chip")
             onClicked: root.open_device_picker(capture, role)

@@ -13,7 +13,6 @@ ModalPopup {
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
     readonly property DevicesState devices: w ? w.devices : null
-    readonly property GeneralState general: w ? w.general : null
     readonly property bool slot_mode: w ? w.devices.language_picker_slot_mode : false
 
     stacking: 4

@@ -11,11 +11,12 @@ Item {
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
     readonly property DevicesState devices: w ? w.devices : null
-    readonly property GeneralState general: w ? w.general : null
+    readonly property ShellState shell: w ? w.shell : null
+    readonly property VenueScreenState venue_screen: w ? w.venue : null
     readonly property SessionState session: w ? w.session : null
     readonly property HistoryState history: w ? w.history : null
 
-    readonly property bool windows: w ? w.general.windows_platform : false
+    readonly property bool windows: w ? w.shell.windows_platform : false
     readonly property bool venue: w ? w.devices.language_picker_venue : false
     readonly property int side: w ? w.devices.language_picker_side : 0
     readonly property real content_inset: windows ? 6 : 0
@@ -29,7 +30,7 @@ Item {
     readonly property real content_width: page_bar_shown ? list_width - 15 : list_width
     readonly property real content_height: Math.max(list_height, preferred_height)
     property bool content_overflows: false
-    readonly property bool model_note_shown: w ? (venue ? w.general.venue_service_provider : w.account.service_provider) === WindowEnums.Doubao : false
+    readonly property bool model_note_shown: w ? (venue ? w.venue.venue_service_provider : w.account.service_provider) === WindowEnums.Doubao : false
     // The list's own scroll offset: 0 at the top, negative when scrolled down.
     readonly property real scroll_y: -list.contentY
     readonly property int selected_row: devices ? devices.language_picker_selected_row : -1
@@ -165,7 +166,7 @@ Item {
                     model: root.venue || !root.w ? null : root.w.devices_controller.language_rows
                     LanguagePickerRow {
                         devices: root.devices
-                        general: root.general
+                        shell: root.shell
                         session: root.session
                         history: root.history
                         width: content.width
@@ -178,7 +179,7 @@ Item {
                     model: root.venue && root.w ? root.w.devices_controller.venue_picker_languages : null
                     VenueLanguageRow {
                         devices: root.devices
-                        general: root.general
+                        venue_screen: root.venue_screen
                         width: Math.max(content.width, implicitWidth)
                         onChosen: (index) => root.choose_language(index)
                     }

@@ -11,7 +11,7 @@ Item {
     // rows and the current languages' rows; null before a host hands them in. A click goes to the
     // host as `chosen`.
     required property DevicesState devices
-    required property GeneralState general
+    required property ShellState shell
     required property SessionState session
     required property HistoryState history
     // The repeater's row index and the row's language (the controller's language rows).
@@ -21,7 +21,7 @@ Item {
     required property string english_name
     required property int source_row
     required property int target_row
-    readonly property bool bound: devices !== null && general !== null && session !== null && history !== null
+    readonly property bool bound: devices !== null && shell !== null && session !== null && history !== null
 
     // The row's option, below the separator on row 2: where the panel scrolls to.
     readonly property Item option_item: option
@@ -29,7 +29,7 @@ Item {
     signal chosen(int index)
 
     readonly property int side_row: !bound || devices.language_picker_side === 0 ? source_row : target_row
-    readonly property string display_name: bound && general.english_ui ? english_name : chinese_name
+    readonly property string display_name: bound && shell.english_ui ? english_name : chinese_name
     readonly property bool two_lines: display_name !== native_name
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
     readonly property bool row_enabled: bound && !session.session_active && side_row >= 0

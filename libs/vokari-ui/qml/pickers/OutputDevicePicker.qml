@@ -14,7 +14,7 @@ ModalPopup {
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
 
-    readonly property bool capture: w ? w.general.device_picker_capture : false
+    readonly property bool capture: w ? w.devices.device_picker_capture : false
     readonly property bool output: w ? w.devices.device_picker_output_list : false
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0

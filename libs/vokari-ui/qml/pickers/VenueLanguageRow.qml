@@ -9,7 +9,7 @@ OptionRow {
     // The picker's side and highlight, and the venue's languages and run; null before a host
     // hands them in. A click goes to the host as `chosen`.
     required property DevicesState devices
-    required property GeneralState general
+    required property VenueScreenState venue_screen
     // The repeater's row index and the option's label.
     required property int index
     required property var modelData
@@ -20,9 +20,9 @@ OptionRow {
     objectName: "venue_row_" + index
     fill_width: true
     text: item
-    selected: !!devices && !!general
-              && index === (devices.language_picker_side === 0 ? general.venue_language_index : general.venue_target_language_index)
+    selected: !!devices && !!venue_screen
+              && index === (devices.language_picker_side === 0 ? venue_screen.venue_language_index : venue_screen.venue_target_language_index)
     highlighted: !!devices && index === devices.language_picker_selected_row
-    enabled: !general || !general.venue_live
+    enabled: !venue_screen || !venue_screen.venue_live
     onClicked: chosen(index)
 }

@@ -15,8 +15,8 @@ SettingsPageFrame {
     signal refocus_requested()
 
     readonly property DevicesState devices: window ? window.devices : null
-    readonly property bool windows: window ? window.general.windows_platform : false
-    readonly property bool english: window ? window.general.english_ui : false
+    readonly property bool windows: window ? window.shell.windows_platform : false
+    readonly property bool english: window ? window.shell.english_ui : false
     readonly property bool cable_missing: window ? window.devices.virtual_cable_missing : false
     // A note under a device card stands as far from it as the install button does.
     readonly property real note_gap: 12
@@ -278,7 +278,7 @@ SettingsPageFrame {
         id: voices
         x: 28
         width: root.block_width
-        general: root.window ? root.window.general : null
+        voices: root.window ? root.window.voices : null
         devices: root.window ? root.window.devices : null
         session: root.window ? root.window.session : null
         anchor_items: root.window ? root.window.anchor_items : null
@@ -300,15 +300,15 @@ SettingsPageFrame {
         objectName: "voice_notice_slot"
         x: 28
         visible: active
-        active: root.window !== null && (root.window.session.session_active || root.window.general.voice_settings_error !== "")
+        active: root.window !== null && (root.window.session.session_active || root.window.voices.voice_settings_error !== "")
         sourceComponent: ParagraphText {
             objectName: "VoiceSettingsNotice"
             readonly property bool session_active: root.window.session.session_active
             width: root.block_width
             height: preferred_height
-            text: SettingsLogic.voice_notice_text(session_active, root.window.general.voice_settings_error, root.english)
+            text: SettingsLogic.voice_notice_text(session_active, root.window.voices.voice_settings_error, root.english)
             font_size: 12
-            color: SettingsLogic.voice_notice_is_error(session_active, root.window.general.voice_settings_error) ? Theme.danger
+            color: SettingsLogic.voice_notice_is_error(session_active, root.window.voices.voice_settings_error) ? Theme.danger
                                                                                                           : Theme.text_muted
             wrap: Text.WordWrap
         }

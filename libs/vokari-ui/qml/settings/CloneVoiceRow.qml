@@ -9,7 +9,7 @@ Item {
     required property MainWindowInterface window
     signal refocus_requested()
 
-    readonly property bool doubao_shown: window ? window.general.qwen_voice_pages_enabled : false
+    readonly property bool doubao_shown: window ? window.voices.qwen_voice_pages_enabled : false
     readonly property bool idle: !window || !window.session.session_active
     readonly property real card_width: doubao_shown ? (width - 12) / 2 : width
 

@@ -9,7 +9,7 @@ SettingsPageFrame {
 
     required property MainWindowInterface window
 
-    readonly property bool english: window ? window.general.english_ui : false
+    readonly property bool english: window ? window.shell.english_ui : false
     property bool start_button_focused: false
 
     // Closes the settings and opens the first-run wizard at its first step; saves nothing.
@@ -18,7 +18,7 @@ SettingsPageFrame {
             window.wizard_controller.rerun()
     }
     function pick_language(english_wanted) {
-        if (window && english_wanted !== window.general.english_ui)
+        if (window && english_wanted !== window.shell.english_ui)
             window.account_controller.toggle_language()
     }
     function pick_theme(dark) {
@@ -129,8 +129,8 @@ SettingsPageFrame {
         x: 28
         width: root.block_width
         title: "Vokari"
-        description: root.window ? SettingsLogic.version_line(root.window.general.english_ui, root.window.general.app_version,
-                                                              root.window.general.settings_path_text) : ""
+        description: root.window ? SettingsLogic.version_line(root.window.shell.english_ui, root.window.shell.app_version,
+                                                              root.window.settings.settings_path_text) : ""
         show_divider: false
     }
 }

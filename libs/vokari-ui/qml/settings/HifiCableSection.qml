@@ -9,7 +9,7 @@ ColumnLayout {
 
     required property MainWindowInterface window
 
-    readonly property bool english: window ? window.general.english_ui : false
+    readonly property bool english: window ? window.shell.english_ui : false
     readonly property bool detecting: window ? window.devices.audio_refreshing : false
     readonly property bool can_detect: window !== null && !window.devices.audio_refreshing && !window.session.start_pending
 

@@ -9,9 +9,9 @@ RowLayout {
 
     required property MainWindowInterface window
 
-    readonly property bool english: window ? window.general.english_ui : false
+    readonly property bool english: window ? window.shell.english_ui : false
     readonly property bool start_pending: window ? window.session.start_pending : false
-    readonly property bool idle: window !== null && !window.session.session_active && !window.general.venue_live && !start_pending
+    readonly property bool idle: window !== null && !window.session.session_active && !window.venue.venue_live && !start_pending
 
     objectName: "HifiCableTestBlock"
     spacing: 8

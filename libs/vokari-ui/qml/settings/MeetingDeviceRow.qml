@@ -19,7 +19,7 @@ Item {
     // What the shared copy button copies, so the row shows what lands on the clipboard.
     readonly property string value: !window ? ""
         : listen ? window.devices.listen_source_label : window.devices.meeting_microphone_label
-    readonly property bool show_copy: !window || !window.general.windows_platform || window.general.linux_platform
+    readonly property bool show_copy: !window || !window.shell.windows_platform || window.shell.linux_platform
     readonly property real button_width: caption_measure.implicitWidth + 50
     readonly property real button_gap: show_copy ? button_width + 16 : 0
     readonly property real value_width: Math.max(0, Math.min(value_text.implicitWidth,

@@ -15,7 +15,7 @@ Item {
     readonly property serviceCardState state_of: ServicePageLogic.card_state(service_index,
         window ? window.account.service_selectable_rows : [], window ? window.account.provider_flags : [],
         window ? window.account.service_provider : -1, window ? window.session.session_active : false,
-        window ? window.general.venue_live : false, window ? window.account.signed_in : false, english)
+        window ? window.venue.venue_live : false, window ? window.account.signed_in : false, english)
     readonly property bool card_enabled: state_of.enabled
     readonly property bool selected: state_of.selected
     readonly property bool badge_green: state_of.badge_green

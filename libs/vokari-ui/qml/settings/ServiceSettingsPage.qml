@@ -16,7 +16,7 @@ SettingsPageFrame {
     readonly property int service: window ? window.account.service_provider : -1
     readonly property bool qwen_routes: window ? window.devices.slot_languages_active : false
     readonly property bool voice_service: service === WindowEnums.Doubao || service === WindowEnums.Qwen
-    readonly property string voice_error: window ? window.general.voice_settings_error : ""
+    readonly property string voice_error: window ? window.voices.voice_settings_error : ""
 
     // The language fields of the other services: the catalogue once the application listed it,
     // else the fixed Chinese-English pair. One field's panel is open at a time (-1 none).
@@ -32,10 +32,21 @@ SettingsPageFrame {
     readonly property string route_sentence: ServicePageLogic.route_sentence(
         window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
         window ? window.history.source_language_row : -1, window ? window.history.target_language_row : -1,
-        window ? window.general.english_ui : false, pair_index, UiText.english)
+        window ? window.shell.english_ui : false, pair_index, UiText.english)
     readonly property string model_note: service === WindowEnums.Doubao ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
 
     onQwen_routesChanged: open_language_field = -1
+
+    // Escape closes an open language panel and leaves the settings window up; the voice list,
+    // drawn over the page, goes first while it is open.
+    readonly property bool escape_held: open_language_field >= 0 && !(window && window.devices.list_overlay_open)
+    Shortcut {
+        objectName: "language_panel_escape"
+        context: Qt.WindowShortcut
+        enabled: root.escape_held
+        sequences: ["Escape"]
+        onActivated: root.open_language_field = -1
+    }
 
     // Side 0 is the user's language, side 1 the others'. Without a catalogue a row is the pair:
     // the user's row 0 is Chinese, the others' row 0 means the user speaks English. The window
@@ -82,7 +93,7 @@ SettingsPageFrame {
         if (!window)
             return
         const field = voice_slot.item as DeviceChoiceRow
-        if (field && !window.general.list_overlay_open)
+        if (field && !window.devices.list_overlay_open)
             window.anchor_items.put("settings_voice_field", field.box, -1)
         window.devices_controller.toggle_settings_voice_list(WindowEnums.InSettings)
     }
@@ -301,7 +312,7 @@ SettingsPageFrame {
             intercept_tab: true
             readonly property bool qwen: root.service !== WindowEnums.Doubao
             readonly property bool clone_mode: !root.window ? false
-                : qwen ? root.window.general.qwen_realtime_clone_selected : root.window.general.doubao_realtime_clone_selected
+                : qwen ? root.window.voices.qwen_realtime_clone_selected : root.window.voices.doubao_realtime_clone_selected
             // The list was opened from here: when it closes the focus comes back.
             property bool opened_here: false
             enabled: !root.window || !root.window.session.session_active
@@ -311,15 +322,15 @@ SettingsPageFrame {
                                     : UiText.pick("切换后请重新开始翻译；两路译声使用同一音色",
                                                   "Restart translation after switching; both directions share one voice")
             value: !root.window ? ""
-                : qwen ? ServicePageLogic.voice_value_text(root.window.general.qwen_voice_index, root.window.general.qwen_voice_options, UiText.english)
-                       : ServicePageLogic.voice_value_text(root.window.general.doubao_voice_index, root.window.general.doubao_voice_options, UiText.english)
-            open: !!root.window && root.window.general.list_overlay_open
+                : qwen ? ServicePageLogic.voice_value_text(root.window.voices.qwen_voice_index, root.window.voices.qwen_voice_options, UiText.english)
+                       : ServicePageLogic.voice_value_text(root.window.voices.doubao_voice_index, root.window.voices.doubao_voice_options, UiText.english)
+            open: !!root.window && root.window.devices.list_overlay_open
                   && root.window.devices.list_overlay_kind === WindowEnums.InSettings
             onOpenChanged: {
                 if (open || !opened_here)
                     return
                 opened_here = false
-                if (root.window && root.window.general.settings_visible)
+                if (root.window && root.window.settings.settings_visible)
                     focus_field()
             }
             onChoose_clicked: {
@@ -375,7 +386,7 @@ SettingsPageFrame {
             text: PlatformInfo.key_protection === PlatformInfo.UserKeyFile
                   ? UiText.pick("在此保存的密钥用只有当前用户可读的密钥文件加密（AES-256-GCM），不会写入 settings.toml。",
                                 "Keys saved here are encrypted (AES-256-GCM) with a key file only this user can read, never written to settings.toml.")
-                  : root.window && root.window.general.windows_platform
+                  : root.window && root.window.shell.windows_platform
                   ? UiText.pick("在此保存的密钥由 Windows DPAPI 加密，不会写入 settings.toml。",
                                 "Keys saved here are encrypted with Windows DPAPI, never written to settings.toml.")
                   : UiText.pick("在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。",

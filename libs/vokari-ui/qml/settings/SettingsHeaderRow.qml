@@ -10,8 +10,8 @@ Item {
     required property SettingsState settings_state
     property string title: ""
 
-    readonly property int page: window ? window.general.settings_page : -1
-    readonly property bool english: window ? window.general.english_ui : false
+    readonly property int page: window ? window.settings.settings_page : -1
+    readonly property bool english: window ? window.shell.english_ui : false
     readonly property bool account_button_shown: page === 3 || page === 4
     readonly property bool device_button_shown: page === 1
     readonly property real button_width: account_button_shown ? (english ? 148 : 100)

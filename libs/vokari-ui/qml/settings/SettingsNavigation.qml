@@ -10,7 +10,7 @@ Rectangle {
     required property MainWindowInterface window
     readonly property alias close_button: close_button
 
-    readonly property int page: window ? window.general.settings_page : -1
+    readonly property int page: window ? window.settings.settings_page : -1
     // Top of each entry: 16 px padding, the 48 px header, 36 px entries, a 12 px gap after the
     // third, 2 px between cells.
     readonly property var entry_y: [66, 104, 142, 194, 232, 270]

@@ -13,9 +13,12 @@ Item {
     // A page asks for the keyboard focus to go back to the window's close button.
     signal refocus_requested()
 
-    readonly property int page: window ? window.general.settings_page : -1
+    readonly property int page: window ? window.settings.settings_page : -1
+    // The shown page has a drop-down open that Escape closes before anything else.
+    readonly property bool escape_held: service_slot.item ? (service_slot.item as ServiceSettingsPage).escape_held : false
 
     Loader {
+        id: service_slot
         objectName: "service_page_slot"
         anchors.fill: parent
         active: root.page === 0

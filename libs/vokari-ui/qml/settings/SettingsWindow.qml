@@ -7,7 +7,8 @@ import Vokari.Ui
 // hosted page). Everything follows the window's settings_page; nothing survives a close. Two
 // zero-width sentinels keep Tab inside the panel, by way of two anchors. Its modal popup stands
 // above the ear-monitor panel's layer and below the setup wizard's; Escape there runs the
-// window's order (a settings row, a picker over it, then the window itself).
+// window's order (a settings row, a picker over it, then the window itself), unless the page
+// holds a drop-down open, which Escape closes first.
 ModalPopup {
     id: root
 
@@ -16,11 +17,12 @@ ModalPopup {
 
     objectName: "SettingsWindow"
     stacking: 6
+    escape_held: page_host.escape_held
     // It draws its own backdrop, which closes it on a click.
     scrim_shown: false
     initial_focus: first_anchor
 
-    readonly property int page: window ? window.general.settings_page : -1
+    readonly property int page: window ? window.settings.settings_page : -1
     readonly property real window_width: window ? width : 0
     readonly property real window_height: window ? height : 0
     readonly property real panel_width: SettingsLogic.panel_width(window_width)
@@ -154,6 +156,7 @@ ModalPopup {
             }
 
             SettingsPageHost {
+                id: page_host
                 x: 0
                 y: root.header_height
                 width: root.content_width

@@ -9,7 +9,7 @@ Item {
 
     required property MainWindowInterface window
 
-    readonly property bool english: window ? window.general.english_ui : false
+    readonly property bool english: window ? window.shell.english_ui : false
     readonly property int volume: window ? window.devices.speaker_volume : 0
     readonly property string hint: english ? "0% mutes Vokari; translation and text continue"
                                            : "0% 仅静音 Vokari，翻译与文本继续输出"

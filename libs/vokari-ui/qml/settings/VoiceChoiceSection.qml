@@ -10,14 +10,14 @@ Item {
 
     // The voices and the overlay's state, the devices' list kind, the running session and where
     // the list overlay finds the field it drops from; each null before a host hands it in.
-    required property GeneralState general
+    required property VoicesState voices
     required property DevicesState devices
     required property SessionState session
     required property AnchorItems anchor_items
     required property DevicesController devices_controller
     signal refocus_requested()
 
-    readonly property bool open: general && devices ? general.list_overlay_open && devices.list_overlay_kind > 0 : false
+    readonly property bool open: voices && devices ? devices.list_overlay_open && devices.list_overlay_kind > 0 : false
     readonly property bool doubao_list: devices ? devices.list_overlay_kind === WindowEnums.InSettingsDoubao : false
     readonly property bool fields_enabled: !session || !session.session_active
     readonly property string clone_note: UiText.pick("按每路输入实时克隆说话人音色，无需预先创建",
@@ -38,10 +38,10 @@ Item {
     }
     // Opens the field's list, or closes the overlay whichever field asks.
     function toggle_list(is_doubao) {
-        if (!general || !devices || !anchor_items || !devices_controller)
+        if (!voices || !devices || !anchor_items || !devices_controller)
             return
         // The list drops from the field that opens it.
-        if (!general.list_overlay_open)
+        if (!devices.list_overlay_open)
             anchor_items.put("settings_voice_field", (is_doubao ? doubao_field : qwen_field).box, -1)
         devices_controller.toggle_settings_voice_list(is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen)
     }
@@ -59,11 +59,11 @@ Item {
         enabled: root.fields_enabled
         intercept_tab: true
         label: UiText.pick("千问音色", "Qwen voice")
-        description: root.general && root.general.qwen_realtime_clone_selected
+        description: root.voices && root.voices.qwen_realtime_clone_selected
                      ? root.clone_note
                      : UiText.pick("切换后请重新开始翻译；两路译声使用同一音色",
                                    "Restart translation after switching; both directions share one voice")
-        value: root.general ? root.voice_text(root.general.qwen_voice_index, root.general.qwen_voice_options) : ""
+        value: root.voices ? root.voice_text(root.voices.qwen_voice_index, root.voices.qwen_voice_options) : ""
         open: root.open && !root.doubao_list
         onChoose_clicked: root.toggle_list(false)
         onTab_pressed: (backward) => {
@@ -83,11 +83,11 @@ Item {
         enabled: root.fields_enabled
         intercept_tab: true
         label: UiText.pick("豆包音色", "Doubao voice")
-        description: root.general && root.general.doubao_realtime_clone_selected
+        description: root.voices && root.voices.doubao_realtime_clone_selected
                      ? root.clone_note
                      : UiText.pick("固定音色用于中文或英语译声；两路译声使用同一音色",
                                    "Fixed voices support Chinese or English; both directions use the same voice")
-        value: root.general ? root.voice_text(root.general.doubao_voice_index, root.general.doubao_voice_options) : ""
+        value: root.voices ? root.voice_text(root.voices.doubao_voice_index, root.voices.doubao_voice_options) : ""
         open: root.open && root.doubao_list
         onChoose_clicked: root.toggle_list(true)
         onTab_pressed: (backward) => {

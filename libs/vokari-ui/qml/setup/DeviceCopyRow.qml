@@ -20,10 +20,10 @@ Item {
     readonly property bool venue: venue_devices && window !== null && window.session.session_mode === WindowEnums.Venue
 
     readonly property real caption_width: measure.implicitWidth
-    readonly property bool button_shown: !window || window.session.session_mode === WindowEnums.Venue || !window.general.windows_platform || !window.devices.virtual_cable_missing
+    readonly property bool button_shown: !window || window.session.session_mode === WindowEnums.Venue || !window.shell.windows_platform || !window.devices.virtual_cable_missing
     readonly property string copy_value: !window ? ""
-        : listen ? (venue ? window.general.venue_listen_source_label : window.devices.listen_source_label)
-        : (venue ? window.general.venue_speak_input_label : window.devices.meeting_microphone_label)
+        : listen ? (venue ? window.venue.venue_listen_source_label : window.devices.listen_source_label)
+        : (venue ? window.venue.venue_speak_input_label : window.devices.meeting_microphone_label)
 
     objectName: listen ? "ListenSourceCopyRow" : "MicrophoneCopyRow"
     width: caption_width + 50

@@ -70,9 +70,9 @@ Item {
             y: 9.5
             width: Math.min(cell.width + 8, natural_width)
             label: root.source_label
-            enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
-            expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
-            focus_request: !!root.window && !root.window.general.settings_visible && !root.window.general.device_picker_open
+            enabled: !!root.window && !root.window.session.session_active && !root.window.venue.venue_live && !root.window.session.start_pending
+            expanded: !!root.window && root.window.devices.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
+            focus_request: !!root.window && !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
             onClicked: if (root.window) root.window.devices_controller.open_device_picker(false, 5)
             onGeometry_changed: root.register_row()

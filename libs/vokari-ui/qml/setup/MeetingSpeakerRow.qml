@@ -35,10 +35,10 @@ Item {
                : !root.window.devices.meeting_bus_selected ? root.window.devices.headphones_capture_label
                : root.window.setup.hifi_cable_ready ? "Hi-Fi Cable"
                : root.window.devices.listen_source_label
-        enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
-        expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
+        enabled: !!root.window && !root.window.session.session_active && !root.window.venue.venue_live && !root.window.session.start_pending
+        expanded: !!root.window && root.window.devices.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
         // The picker it opened hands the focus back once it closes, as the setup card's rows do.
-        focus_request: !!root.window && !root.window.general.settings_visible && !root.window.general.device_picker_open
+        focus_request: !!root.window && !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                        && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
         onClicked: if (root.window) root.window.devices_controller.open_device_picker(false, 6)
         onGeometry_changed: root.register_row()

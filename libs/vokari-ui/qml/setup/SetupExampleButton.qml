@@ -21,7 +21,7 @@ Button {
     Layout.minimumHeight: 24
     Layout.maximumHeight: 24
     font_size: 12
-    text: !window || !window.general.windows_platform ? UiText.pick("查看配置示例", "View setup example")
+    text: !window || !window.shell.windows_platform ? UiText.pick("查看配置示例", "View setup example")
                                     : UiText.pick("配置参考", "Configuration reference")
     onClicked: if (window) window.navigation.show_meeting_app_example(true)
 }

@@ -23,7 +23,7 @@ Button {
     enabled: !window || !window.session.start_pending
     label_alignment: Text.AlignLeft
     font_size: 14
-    readonly property bool on_linux: !!window && window.general.linux_platform
+    readonly property bool on_linux: !!window && window.shell.linux_platform
     text: on_linux ? UiText.pick("检查系统声音设置", "Check system sound settings")
                    : UiText.english ? "Check Windows audio settings" : "检查 Windows 声音设置"
     onClicked: if (window) window.wizard_controller.open_sound_control_panel()

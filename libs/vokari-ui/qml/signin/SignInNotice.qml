@@ -14,7 +14,7 @@ Text {
 
     function google_text() {
         if (window.account.account_notice !== "")
-            return window.general.account_notice_display
+            return window.account.account_notice_display
         if (window.account.login_method === WindowEnums.LinkGoogle)
             return UiText.pick("绑定不会退出当前账号；取消或失败不会改动账号",
                                "Linking never signs you out; cancelling or failing leaves the account unchanged")
@@ -25,7 +25,7 @@ Text {
         if (conflict)
             return UiText.pick("此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。", "This phone number belongs to another account. Please link an unregistered phone number.")
         if (window.account.phone_login_message !== "")
-            return window.general.phone_login_message_display
+            return window.account.phone_login_message_display
         if (window.account.sms_sign_in_available && window.account.login_method === WindowEnums.LinkPhone)
             return UiText.pick("将向该手机号发送绑定验证码", "A linking code will be sent to this phone number")
         if (window.account.sms_sign_in_available)

@@ -12,10 +12,10 @@ Item {
     // a host hands it in after creation.
     property MainWindowInterface window: null
 
-    readonly property bool locked: window ? window.general.venue_live : false
-    readonly property bool multi_output: window ? window.general.venue_several_outputs : false
+    readonly property bool locked: window ? window.venue.venue_live : false
+    readonly property bool multi_output: window ? window.venue.venue_several_outputs : false
     readonly property LabelListModel language_options: window ? window.devices_controller.venue_target_languages : null
-    readonly property var rows: window ? window.general.venue_voice_rows : []
+    readonly property var rows: window ? window.venue.venue_voice_rows : []
     readonly property real mode_button_width: Math.max((width - 8) / 2, 64)
 
     // The controller hands no edit on while the venue runs.

@@ -51,9 +51,9 @@ QtObject {
     // voice settings) moves the focus on to the settings window's fixed element.
     readonly property Connections settings_tab_rule: Connections {
         target: root.w ? root.w.devices : null
-        enabled: !!root.w && root.w.general.settings_visible
+        enabled: !!root.w && root.w.settings.settings_visible
         function onList_overlay_tab_countChanged() {
-            if (root.w && root.w.devices.list_overlay_tab_count > 0 && !root.w.general.tab_backward
+            if (root.w && root.w.devices.list_overlay_tab_count > 0 && !root.w.devices.tab_backward
                     && root.w.devices.list_overlay_kind === WindowEnums.InSettings)
                 root.refocus()
         }

@@ -13,7 +13,7 @@ MainWindowInterface {
     minimumWidth: 980
     minimumHeight: 760
     color: Theme.window_background
-    title: general.sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
+    title: account.sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
                             : session.session_mode === WindowEnums.Venue ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
                                                  : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
 
@@ -21,7 +21,7 @@ MainWindowInterface {
     Binding {
         target: UiText
         property: "english"
-        value: root.general.english_ui
+        value: root.shell.english_ui
     }
 
     DerivedBindings {
@@ -100,21 +100,21 @@ MainWindowInterface {
         objectName: "service_picker_keys"
         width: 0
         height: root.height
-        enabled: root.general.service_picker_open
+        enabled: root.account.service_picker_open
         Keys.onPressed: (event) => derived.handle_key("service", event)
     }
     FocusScope {
         objectName: "language_picker_keys"
         width: 0
         height: root.height
-        enabled: root.general.language_picker_open
+        enabled: root.devices.language_picker_open
         Keys.onPressed: (event) => derived.handle_key("language", event)
     }
     FocusScope {
         objectName: "device_picker_keys"
         width: 0
         height: root.height
-        enabled: root.general.device_picker_open
+        enabled: root.devices.device_picker_open
         Keys.onPressed: (event) => {
             if (!root.tab_into_device_picker(event))
                 derived.handle_key("device", event)
@@ -124,7 +124,7 @@ MainWindowInterface {
         objectName: "list_overlay_keys"
         width: 0
         height: root.height
-        enabled: root.general.list_overlay_open
+        enabled: root.devices.list_overlay_open
         Keys.onPressed: (event) => derived.handle_key("list", event)
     }
 
@@ -157,79 +157,79 @@ MainWindowInterface {
         WindowLayer {
             id: workspace_layer
             slot: 0
-            active: !root.setup.first_run_wizard_open && !root.general.sign_in_required
+            active: !root.setup.first_run_wizard_open && !root.account.sign_in_required
             sourceComponent: WorkspacePage { window: root }
         }
         WindowLayer {
             slot: 1
-            active: root.general.region_picker_open
+            active: root.account.region_picker_open
             sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
             id: tour_layer
             slot: 2
-            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === WindowEnums.Meeting && !root.general.session_busy
-                    && root.general.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
-                    && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.general.device_picker_open
-                    && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
+            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === WindowEnums.Meeting && !root.session.session_busy
+                    && root.session.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.settings.settings_visible
+                    && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.devices.device_picker_open
+                    && !root.devices.list_overlay_open && !root.account.region_picker_open && !root.devices.ear_monitor_panel_open
             sourceComponent: GuideTour { window: root }
         }
         Binding { target: derived.keys; property: "guide_tour_shown"; value: tour_layer.active }
         WindowLayer {
             slot: 3
-            active: root.general.service_picker_open
+            active: root.account.service_picker_open
             sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {
             slot: 4
-            active: root.general.language_picker_open
+            active: root.devices.language_picker_open
             sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root }
         }
         WindowLayer {
             slot: 5
-            active: root.general.ear_monitor_panel_open && root.session.session_mode !== WindowEnums.Venue
+            active: root.devices.ear_monitor_panel_open && root.session.session_mode !== WindowEnums.Venue
             sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
         }
         WindowLayer {
             slot: 6
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
-            active: root.general.settings_visible
+            active: root.settings.settings_visible
             sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
         }
         WindowLayer {
             slot: 7
-            active: root.setup.first_run_wizard_open && !root.general.sign_in_required
+            active: root.setup.first_run_wizard_open && !root.account.sign_in_required
             sourceComponent: SetupWizard { window: root }
         }
         WindowLayer {
             id: capture_picker_layer
             slot: 8
-            active: root.general.device_picker_open && root.devices.device_picker_has_role
+            active: root.devices.device_picker_open && root.devices.device_picker_has_role
             sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
         }
         WindowLayer {
             id: output_picker_layer
             slot: 9
-            active: root.general.device_picker_open && !root.devices.device_picker_has_role
+            active: root.devices.device_picker_open && !root.devices.device_picker_has_role
             sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
         }
         WindowLayer {
             slot: 10
-            active: root.general.list_overlay_open
+            active: root.devices.list_overlay_open
             // It drops from the settings' voice field or the console's voice chip that opened it;
             // opened elsewhere it is centred.
             sourceComponent: ListOverlay {
                 readonly property int kind: root.devices.list_overlay_kind
                 readonly property bool hosted: kind >= WindowEnums.HostedPanel
                 readonly property rect voice_anchor: root.anchor_items.rect(hosted ? "hosted_voice_chip" : "settings_voice_field")
-                readonly property int page: root.general.settings_page
+                readonly property int page: root.settings.settings_page
                 rows: root.devices_controller.voice_rows
                 current: root.devices.list_overlay_selected
                 highlight: root.devices.list_overlay_highlight
                 anchored: voice_anchor.width > 0
                           && (hosted
-                              || (root.general.settings_visible
+                              || (root.settings.settings_visible
                                   && ((page === WindowEnums.ServicePage && kind === WindowEnums.InSettings)
                                       || (page === WindowEnums.AudioDevicesPage
                                           && (kind === WindowEnums.InSettingsQwen || kind === WindowEnums.InSettingsDoubao)))))
@@ -243,7 +243,7 @@ MainWindowInterface {
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             // The voice pages' switch gates it as it gates them (start-up turns it on).
-            active: root.general.postpaid_voice_confirm_visible && root.general.qwen_voice_pages_enabled
+            active: root.voices.postpaid_voice_confirm_visible && root.voices.qwen_voice_pages_enabled
             sourceComponent: PostpaidVoiceConfirmDialog {
                 voice_text: root.dialogs.postpaid_voice_text
                 session_active: root.session.session_active
@@ -255,13 +255,13 @@ MainWindowInterface {
             slot: 12
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
-            active: root.general.voice_library_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
+            active: root.voices.voice_library_open && (!root.voices.voice_provider_qwen || root.voices.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
                 voices_controller: root.voices_controller
                 session_active: root.session.session_active
-                creation_page_open: root.general.reference_reading_active
-                training_page_open: root.general.voice_training_open
+                creation_page_open: root.voices.reference_reading_active
+                training_page_open: root.voices.voice_training_open
                 onClose_requested: root.navigation.close(WindowEnums.VoiceQuery)
                 onUse_voice: (voice_id, confirmed) => root.voices_controller.use_saved_voice(voice_id, confirmed)
                 onPrepare_reference: root.navigation.open_reference_reading()
@@ -272,12 +272,12 @@ MainWindowInterface {
             slot: 13
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
-            active: root.general.reference_reading_active && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
+            active: root.voices.reference_reading_active && (!root.voices.voice_provider_qwen || root.voices.qwen_voice_pages_enabled)
             sourceComponent: VoiceCreationPage {
                 voices: root.voices
                 session_active: root.session.session_active
                 microphone_ready: root.devices.speak_input_ready
-                training_open: root.general.voice_training_open
+                training_open: root.voices.voice_training_open
                 onClose_requested: root.navigation.close(WindowEnums.ReferenceReading)
                 onToggle_recording: root.voices_controller.toggle_reference_recording()
                 onToggle_preview: root.voices_controller.play_reference_audio()
@@ -290,7 +290,7 @@ MainWindowInterface {
             slot: 14
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
-            active: root.general.voice_training_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
+            active: root.voices.voice_training_open && (!root.voices.voice_provider_qwen || root.voices.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
                 voices_controller: root.voices_controller
@@ -317,7 +317,7 @@ MainWindowInterface {
             slot: 16
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
-            active: root.general.meeting_app_setup_available && root.general.meeting_app_example_open
+            active: root.setup.meeting_app_setup_available && root.setup.meeting_app_example_open
             sourceComponent: MeetingAppSetupExample { window: root }
         }
         WindowLayer {
@@ -332,19 +332,19 @@ MainWindowInterface {
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.devices.cable_installing
-            sourceComponent: VirtualDeviceInstallOverlay { general: root.general }
+            sourceComponent: VirtualDeviceInstallOverlay { shell: root.shell }
         }
         WindowLayer {
             slot: 19
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
-            active: root.general.delete_record_dialog_open
+            active: root.dialogs.delete_record_dialog_open
             sourceComponent: DeleteRecordDialog { window: root }
         }
         WindowLayer {
             slot: 20
-            active: root.general.toast_display_text !== ""
-            sourceComponent: ToastBubble { general: root.general }
+            active: root.shell.toast_display_text !== ""
+            sourceComponent: ToastBubble { shell: root.shell }
         }
         WindowLayer {
             slot: 21
@@ -357,17 +357,17 @@ MainWindowInterface {
             slot: 22
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
-            active: root.general.sign_in_required || root.account.sign_in_dialog_open
+            active: root.account.sign_in_required || root.account.sign_in_dialog_open
             sourceComponent: LandingScreen { window: root }
         }
         WindowLayer {
             slot: 23
-            active: root.general.windows_platform && root.setup.hifi_guide_open
+            active: root.shell.windows_platform && root.setup.hifi_guide_open
             sourceComponent: HifiCableGuide { window: root; onStart_detection: root.start_cable_detection() }
         }
         WindowLayer {
             slot: 24
-            active: root.general.update_available
+            active: root.dialogs.update_available
             sourceComponent: ClientUpdateDialog { window: root; dialogs: root.dialogs }
         }
     }

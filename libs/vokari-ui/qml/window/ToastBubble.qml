@@ -12,10 +12,10 @@ Item {
 
     // The toast's text and the window's size, or nothing once the window is gone (the lengths then
     // count it as 0 by 0).
-    required property GeneralState general
-    readonly property string message: general ? general.toast_display_text : ""
-    readonly property real window_width: general ? Window.width : 0
-    readonly property real window_height: general ? Window.height : 0
+    required property ShellState shell
+    readonly property string message: shell ? shell.toast_display_text : ""
+    readonly property real window_width: shell ? Window.width : 0
+    readonly property real window_height: shell ? Window.height : 0
 
     readonly property real bubble_width: Math.min(Math.ceil(message_text.preferred_width) + 28, window_width - 64)
     readonly property real bubble_height: message_text.preferred_height + 16

@@ -12,9 +12,9 @@ ModalPopup {
     objectName: "CableInstallOverlay"
 
     // The platform the install runs on; null before a host hands it in.
-    required property GeneralState general
+    required property ShellState shell
 
-    readonly property bool windows_platform: general ? general.windows_platform : false
+    readonly property bool windows_platform: shell ? shell.windows_platform : false
 
     stacking: 18
     takes_focus: false

@@ -8,7 +8,7 @@ Item {
 
     required property WizardContext wizard
     readonly property MainWindowInterface w: wizard.window
-    readonly property bool english: w ? w.general.english_ui : false
+    readonly property bool english: w ? w.shell.english_ui : false
     readonly property real button_width: Math.max(width, 80)
 
     objectName: "HifiCableOffer"

@@ -8,10 +8,10 @@ WizardStepFrame {
     id: root
 
     readonly property MainWindowInterface w: wizard.window
-    readonly property bool windows: w ? w.general.windows_platform : false
-    readonly property bool english: w ? w.general.english_ui : false
+    readonly property bool windows: w ? w.shell.windows_platform : false
+    readonly property bool english: w ? w.shell.english_ui : false
     // Off Windows, Linux included although it keeps the Windows layout.
-    readonly property bool copyable: !windows || (w ? w.general.linux_platform : false)
+    readonly property bool copyable: !windows || (w ? w.shell.linux_platform : false)
     readonly property string microphone_name: w ? w.devices.meeting_microphone_label : ""
     readonly property string speaker_name: w ? w.devices.listen_source_label : ""
     readonly property real label_column: Math.max(microphone_row.label_needed, speaker_row.label_needed)

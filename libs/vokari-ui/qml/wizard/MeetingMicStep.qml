@@ -9,7 +9,7 @@ WizardStepFrame {
     id: root
 
     readonly property MainWindowInterface w: wizard.window
-    readonly property bool windows: w ? w.general.windows_platform : false
+    readonly property bool windows: w ? w.shell.windows_platform : false
     readonly property bool missing: w ? w.devices.virtual_cable_missing : false
     readonly property bool installing: w ? w.devices.cable_installing : false
     // No sound server answered: the cable is not known to be missing, only not ready.

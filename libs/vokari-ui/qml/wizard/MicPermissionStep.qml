@@ -7,8 +7,8 @@ WizardStepFrame {
     id: root
 
     readonly property MainWindowInterface w: wizard.window
-    readonly property bool windows: w ? w.general.windows_platform : false
-    readonly property bool on_linux: w ? w.general.linux_platform : false
+    readonly property bool windows: w ? w.shell.windows_platform : false
+    readonly property bool on_linux: w ? w.shell.linux_platform : false
 
     objectName: "MicPermissionStep"
 

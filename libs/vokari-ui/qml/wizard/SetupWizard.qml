@@ -16,9 +16,9 @@ ModalPopup {
 
     // ---- the window as the wizard reads it (defaults while the window is gone)
     readonly property int step: w ? w.setup.onboarding_step : 0
-    readonly property bool windows: w ? w.general.windows_platform : false
+    readonly property bool windows: w ? w.shell.windows_platform : false
     // Linux runs the Windows routes on its own sound server: the texts name no system there.
-    readonly property bool on_linux: w ? w.general.linux_platform : false
+    readonly property bool on_linux: w ? w.shell.linux_platform : false
     readonly property bool cable_missing: w ? w.devices.virtual_cable_missing : false
     // No sound server answered: the cable is not known to be missing, and no install is offered.
     readonly property bool cables_unchecked: w ? w.devices.cables_unchecked : false

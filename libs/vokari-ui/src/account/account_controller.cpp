@@ -1,7 +1,9 @@
 #include "vokari/ui/account_controller.hpp"
 
 #include "vokari/ui/account_state.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/settings_state.hpp"
+#include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_state.hpp"
 #include "window_groups.hpp"
 
 #include <QRegularExpression>
@@ -12,24 +14,30 @@ using detail::window_group;
 
 AccountController::AccountController(QObject* parent) : QObject(parent) {}
 
-AccountController::AccountController(AccountState& account, GeneralState& general, QObject* parent)
-    : QObject(parent), account_(&account), general_(&general) {}
+AccountController::AccountController(AccountState& account, ShellState& shell, SettingsState& settings,
+                                     VenueScreenState& venue, QObject* parent)
+    : QObject(parent), account_(&account), shell_(&shell), settings_(&settings), venue_screen_(&venue) {}
 
 void AccountController::set_window(QObject* window) {
     if (window == window_) return;
     window_ = window;
     account_ = window_group<AccountState>(window, "account");
-    general_ = window_group<GeneralState>(window, "general");
+    shell_ = window_group<ShellState>(window, "shell");
+    settings_ = window_group<SettingsState>(window, "settings");
+    venue_screen_ = window_group<VenueScreenState>(window, "venue");
     emit window_changed();
 }
 
 // The window's groups may be made after the window is handed in: looked up again until found.
 bool AccountController::ready() {
-    if (window_ && (!account_ || !general_)) {
+    const auto complete = [this] { return account_ && shell_ && settings_ && venue_screen_; };
+    if (window_ && !complete()) {
         account_ = window_group<AccountState>(window_, "account");
-        general_ = window_group<GeneralState>(window_, "general");
+        shell_ = window_group<ShellState>(window_, "shell");
+        settings_ = window_group<SettingsState>(window_, "settings");
+        venue_screen_ = window_group<VenueScreenState>(window_, "venue");
     }
-    return account_ && general_;
+    return complete();
 }
 
 void AccountController::edit_country_code(const QString& text) {
@@ -80,8 +88,8 @@ void AccountController::set_demo_playing(bool playing) {
 
 void AccountController::toggle_language() {
     if (!ready()) return;
-    general_->set_english_ui(!general_->english_ui());
-    emit ui_language_requested(general_->english_ui());
+    shell_->set_english_ui(!shell_->english_ui());
+    emit ui_language_requested(shell_->english_ui());
 }
 
 void AccountController::open_sign_in() {
@@ -132,13 +140,13 @@ void AccountController::cancel_sign_in() {
 }
 
 void AccountController::show_service_page() {
-    if (ready()) general_->set_settings_page(SettingsPage::ServicePage);
+    if (ready()) settings_->set_settings_page(SettingsPage::ServicePage);
 }
 
 void AccountController::open_usage_view() {
     if (!ready()) return;
-    general_->set_settings_page(SettingsPage::ApiUsagePage);
-    general_->set_settings_visible(true);
+    settings_->set_settings_page(SettingsPage::ApiUsagePage);
+    settings_->set_settings_visible(true);
     if (account_->signed_in()) emit account_sync_requested();
 }
 
@@ -209,7 +217,8 @@ void AccountController::start_reacting() {
     if (reacting_ || !ready()) return;
     reacting_ = true;
     AccountState* account = account_;
-    GeneralState* general = general_;
+    SettingsState* settings = settings_;
+    VenueScreenState* venue_screen = venue_screen_;
     reactions_.follow<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance,
                                           [account](bool now) {
                                               if (!now) return;
@@ -217,15 +226,15 @@ void AccountController::start_reacting() {
                                               account->set_api_key_input(QString());
                                               account->set_key_dialog_workspace_text(account->workspace_id_text());
                                           });
-    reactions_.follow<GeneralState, bool>(general, &GeneralState::service_picker_open_changed,
-                                          &GeneralState::service_picker_open, [this, account, general](bool now) {
+    reactions_.follow<AccountState, bool>(account, &AccountState::service_picker_open_changed,
+                                          &AccountState::service_picker_open, [this, account, settings, venue_screen](bool now) {
                                               if (now) {
                                                   const ServiceProvider shown = account->service_picker_for_venue()
-                                                                                    ? general->venue_service_provider()
+                                                                                    ? venue_screen->venue_service_provider()
                                                                                     : account->service_provider();
                                                   account->set_service_picker_highlight(static_cast<int>(shown));
                                                   emit service_picker_keys_wanted();
-                                              } else if (!general->settings_visible()) {
+                                              } else if (!settings->settings_visible()) {
                                                   emit window_keys_wanted();
                                               }
                                           });

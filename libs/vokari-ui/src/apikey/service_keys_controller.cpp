@@ -3,10 +3,12 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
-#include "vokari/ui/general_state.hpp"
 #include "vokari/ui/key_check.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_state.hpp"
+#include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
@@ -32,18 +34,24 @@ ServiceKeysController::ServiceKeysController(QObject* parent)
     service_rows_->show(window_logic::service_row_order());
 }
 
-ServiceKeysController::ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session,
-                                             ServicePageState& service_page, QObject* parent)
+ServiceKeysController::ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page,
+                                             ShellState& shell, VenueScreenState& venue, SettingsState& settings,
+                                             QObject* parent)
     : QObject(parent), node_rows_(new LabelListModel(this)), service_rows_(new ServiceRowModel(this)) {
     service_rows_->show(window_logic::service_row_order());
-    attach(&account, &general, &session, &service_page);
+    attach(&account, &session, &service_page, &shell, &venue, &settings);
+}
+
+void ServiceKeysController::attach_window(QObject* window) {
+    attach(window_group<AccountState>(window, "account"), window_group<SessionState>(window, "session"),
+           window_group<ServicePageState>(window, "service_page"), window_group<ShellState>(window, "shell"),
+           window_group<VenueScreenState>(window, "venue"), window_group<SettingsState>(window, "settings"));
 }
 
 void ServiceKeysController::set_window(QObject* window) {
     if (window == window_) return;
     window_ = window;
-    attach(window_group<AccountState>(window, "account"), window_group<GeneralState>(window, "general"),
-           window_group<SessionState>(window, "session"), window_group<ServicePageState>(window, "service_page"));
+    attach_window(window);
     emit window_changed();
 }
 
@@ -52,18 +60,20 @@ void ServiceKeysController::set_devices_controller(DevicesController* controller
 AccountController* ServiceKeysController::account_controller() const { return account_controller_.data(); }
 void ServiceKeysController::set_account_controller(AccountController* controller) { account_controller_ = controller; }
 
-void ServiceKeysController::attach(AccountState* account, GeneralState* general, SessionState* session,
-                                   ServicePageState* service_page) {
+void ServiceKeysController::attach(AccountState* account, SessionState* session, ServicePageState* service_page,
+                                   ShellState* shell, VenueScreenState* venue, SettingsState* settings) {
     if (account_) disconnect(account_, nullptr, this, nullptr);
-    if (general_) disconnect(general_, nullptr, this, nullptr);
+    if (shell_) disconnect(shell_, nullptr, this, nullptr);
     account_ = account;
-    general_ = general;
     session_ = session;
     service_page_ = service_page;
+    shell_ = shell;
+    venue_screen_ = venue;
+    settings_ = settings;
     set_awaiting(false);
     entry_pending_ = false;
     show_node_rows();
-    if (general_) connect(general_, &GeneralState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
+    if (shell_) connect(shell_, &ShellState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
     if (!account_) return;
     connect(account_, &AccountState::auto_node_label_changed, this, &ServiceKeysController::show_node_rows);
     // A workspace outcome that comes later than the hand-over continues the Save, or the entry.
@@ -76,7 +86,7 @@ void ServiceKeysController::attach(AccountState* account, GeneralState* general,
 
 void ServiceKeysController::show_node_rows() {
     node_rows_->show(window_logic::service_node_rows(account_ ? account_->auto_node_label() : QString(),
-                                                     general_ && general_->english_ui()));
+                                                     shell_ && shell_->english_ui()));
 }
 
 void ServiceKeysController::set_awaiting(bool awaiting) {
@@ -108,13 +118,12 @@ const QString& ServiceKeysController::key_failed_message() {
 // The window's groups may be made after the window is handed in: looked up again until found.
 bool ServiceKeysController::ready() {
     if (!account_ && window_) {
-        attach(window_group<AccountState>(window_, "account"), window_group<GeneralState>(window_, "general"),
-               window_group<SessionState>(window_, "session"), window_group<ServicePageState>(window_, "service_page"));
+        attach_window(window_);
     }
-    return account_ && general_ && session_ && service_page_;
+    return account_ && session_ && service_page_ && shell_ && venue_screen_ && settings_;
 }
 
-bool ServiceKeysController::qwen() const { return general_->key_dialog_provider() == ServiceProvider::Qwen; }
+bool ServiceKeysController::qwen() const { return account_->key_dialog_provider() == ServiceProvider::Qwen; }
 
 void ServiceKeysController::fail(const QString& message) { account_->set_api_key_dialog_message(message); }
 
@@ -180,7 +189,7 @@ void ServiceKeysController::store_key() {
         // The key may have been edited while the workspace was saved.
         if (grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
         account_->set_key_save_state(KeySaveState::KeyNotSaved);
-        emit key_save_requested(static_cast<int>(general_->key_dialog_provider()), key);
+        emit key_save_requested(static_cast<int>(account_->key_dialog_provider()), key);
         if (!account_ || account_->key_save_state() != KeySaveState::KeySavedToFile) {
             if (account_) fail(account_->key_message_text().isEmpty() ? key_failed_message() : account_->key_message_text());
             return;
@@ -245,36 +254,36 @@ void ServiceKeysController::step_node_highlight(bool down) {
 }
 
 void ServiceKeysController::dismiss_node_picker() {
-    if (ready()) general_->set_region_picker_open(false);
+    if (ready()) account_->set_region_picker_open(false);
 }
 
 void ServiceKeysController::close_service_picker() {
-    if (ready()) general_->set_service_picker_open(false);
+    if (ready()) account_->set_service_picker_open(false);
 }
 
 void ServiceKeysController::open_service_settings() {
     if (!ready()) return;
-    general_->set_service_picker_open(false);
-    general_->set_settings_page(SettingsPage::ServicePage);
-    general_->set_settings_visible(true);
+    account_->set_service_picker_open(false);
+    settings_->set_settings_page(SettingsPage::ServicePage);
+    settings_->set_settings_visible(true);
 }
 
 void ServiceKeysController::request_service_mode(bool managed) { emit service_mode_requested(managed); }
 
-bool ServiceKeysController::at_rest() const { return !session_->session_active() && !general_->venue_live(); }
+bool ServiceKeysController::at_rest() const { return !session_->session_active() && !venue_screen_->venue_live(); }
 
 void ServiceKeysController::choose_service_mode(bool managed) {
     if (!ready() || !account_->signed_in() || !at_rest()) return;
-    general_->set_service_picker_open(false);
+    account_->set_service_picker_open(false);
     emit service_mode_requested(managed);
 }
 
 void ServiceKeysController::configure_api_key() {
     if (!ready() || !account_->api_key_missing() || account_->google_sign_in_pending() || !at_rest()) return;
-    general_->set_settings_page(SettingsPage::ServicePage);
+    settings_->set_settings_page(SettingsPage::ServicePage);
     if (account_controller_)
         account_controller_->ask_for_key_or_sign_in(session_->session_mode() == SessionMode::Venue);
-    general_->set_settings_visible(true);
+    settings_->set_settings_visible(true);
 }
 
 void ServiceKeysController::select_translation_service(double index) {
@@ -289,7 +298,7 @@ void ServiceKeysController::select_translation_service(double index) {
         account_->set_service_provider(static_cast<ServiceProvider>(service));
         emit service_provider_requested(service);
     }
-    general_->set_service_picker_open(false);
+    account_->set_service_picker_open(false);
 }
 
 void ServiceKeysController::move_service_highlight(bool forward) {
@@ -302,7 +311,7 @@ void ServiceKeysController::choose_service_node(double index) {
     if (!ready() || !whole_number_in(index, 2) || !at_rest() || !account_->managed_service()) return;
     const int node = static_cast<int>(index);
     account_->set_service_node_index(static_cast<ServiceNode>(node));
-    general_->set_region_picker_open(false);
+    account_->set_region_picker_open(false);
     emit service_node_requested(node);
 }
 

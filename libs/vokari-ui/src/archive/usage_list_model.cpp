@@ -49,4 +49,13 @@ void UsageListModel::toggle_expanded(int row) {
     emit dataChanged(index(row), index(row), {ExpandedRole});
 }
 
+void UsageListModel::collapse_all() {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (!rows_[r].expanded) continue;
+        rows_[r].expanded = false;
+        const int row = static_cast<int>(r);
+        emit dataChanged(index(row), index(row), {ExpandedRole});
+    }
+}
+
 }  // namespace vokari::ui

@@ -30,6 +30,9 @@ public:
 
     // The card's button: its Token details shown or hidden.
     Q_INVOKABLE void toggle_expanded(int row);
+    // A list of the cards made anew (the tab or the settings window shown again): every card
+    // starts collapsed, as the cards of the list before it went with it.
+    Q_INVOKABLE void collapse_all();
 
 private:
     struct Record {

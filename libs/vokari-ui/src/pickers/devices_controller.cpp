@@ -2,12 +2,14 @@
 
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_state.hpp"
-#include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/picker_math.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_logic.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/venue_state.hpp"
+#include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
@@ -86,13 +88,13 @@ void DevicesController::follow_lists() {
         connect(devices, &DevicesState::language_picker_rows_changed, language_rows_,
                 [this, devices] { language_rows_->show_state(devices->language_picker_rows()); });
     }
-    GeneralState* general = groups_.general;
-    if (!general) return;
-    venue_outputs_->show_state(general->venue_voice_rows());
-    connect(general, &GeneralState::venue_voice_rows_changed, venue_outputs_,
-            [this, general] { venue_outputs_->show_state(general->venue_voice_rows()); });
-    follow_list(venue_target_languages_, general, &GeneralState::venue_target_language_options,
-                &GeneralState::venue_target_language_options_changed);
+    VenueScreenState* venue_screen = groups_.venue;
+    if (!venue_screen) return;
+    venue_outputs_->show_state(venue_screen->venue_voice_rows());
+    connect(venue_screen, &VenueScreenState::venue_voice_rows_changed, venue_outputs_,
+            [this, venue_screen] { venue_outputs_->show_state(venue_screen->venue_voice_rows()); });
+    follow_list(venue_target_languages_, venue_screen, &VenueScreenState::venue_target_language_options,
+                &VenueScreenState::venue_target_language_options_changed);
 }
 
 void DevicesController::show_route_slot_languages() {
@@ -135,20 +137,20 @@ void DevicesController::set_window(QObject* window) {
     emit window_changed();
 }
 
-void DevicesController::show_picker(GeneralState& general, Picker picker, bool open) {
+void DevicesController::show_picker(DevicesState& devices, Picker picker, bool open) {
     switch (picker) {
         case Picker::Language:
-            return general.set_language_picker_open(open);
+            return devices.set_language_picker_open(open);
         case Picker::Device:
-            return general.set_device_picker_open(open);
+            return devices.set_device_picker_open(open);
         case Picker::VoiceList:
-            return general.set_list_overlay_open(open);
+            return devices.set_list_overlay_open(open);
     }
 }
 
 void DevicesController::close_pickers(std::initializer_list<Picker> pickers) {
     if (!bound()) return;
-    for (const Picker picker : pickers) show_picker(*groups_.general, picker, false);
+    for (const Picker picker : pickers) show_picker(*groups_.devices, picker, false);
 }
 
 void DevicesController::close_route_menus() {
@@ -161,16 +163,16 @@ void DevicesController::close_route_menus() {
 void DevicesController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
-    GeneralState* general = groups_.general;
+    VoicesState* voices = groups_.voices;
+    SettingsState* settings = groups_.settings;
     DevicesState* devices = groups_.devices;
-    reactions_.follow<GeneralState, bool>(
-        general, &GeneralState::device_picker_open_changed, &GeneralState::device_picker_open, [=, this](bool now) {
+    reactions_.follow<DevicesState, bool>(devices, &DevicesState::device_picker_open_changed, &DevicesState::device_picker_open, [=, this](bool now) {
             if (now) {
                 devices->set_device_picker_highlight(devices->device_picker_selected_row());
                 emit device_keys_wanted();
                 return;
             }
-            if (general->settings_visible()) return;
+            if (settings->settings_visible()) return;
             if (devices->device_picker_has_role() && devices->device_picker_role() != 0) return;
             emit window_keys_wanted();
         });
@@ -182,10 +184,10 @@ void DevicesController::start_reacting() {
     reactions_.follow<AccountState, ServiceProvider>(groups_.account, &AccountState::service_provider_changed,
                                                      &AccountState::service_provider, [=, this](ServiceProvider) {
                                                          close_pickers({Picker::VoiceList});
-                                                         general->set_voice_settings_error(QString());
+                                                         voices->set_voice_settings_error(QString());
                                                      });
-    reactions_.follow<GeneralState, bool>(general, &GeneralState::language_picker_open_changed,
-                                          &GeneralState::language_picker_open, [this](bool now) {
+    reactions_.follow<DevicesState, bool>(devices, &DevicesState::language_picker_open_changed,
+                                          &DevicesState::language_picker_open, [this](bool now) {
                                               if (now)
                                                   sync_language_picker_selection();
                                               else
@@ -195,12 +197,11 @@ void DevicesController::start_reacting() {
                                           &DevicesState::monitor_volume_dragging, [=, this](bool now) {
                                               if (!now) keep_monitor_volume(devices->monitor_volume());
                                           });
-    reactions_.follow<GeneralState, bool>(general, &GeneralState::ear_monitor_panel_open_changed,
-                                          &GeneralState::ear_monitor_panel_open, [=, this](bool now) {
+    reactions_.follow<DevicesState, bool>(devices, &DevicesState::ear_monitor_panel_open_changed,
+                                          &DevicesState::ear_monitor_panel_open, [=, this](bool now) {
                                               if (!now) keep_monitor_volume(devices->monitor_volume());
                                           });
-    reactions_.follow<GeneralState, bool>(
-        general, &GeneralState::list_overlay_open_changed, &GeneralState::list_overlay_open, [=, this](bool now) {
+    reactions_.follow<DevicesState, bool>(devices, &DevicesState::list_overlay_open_changed, &DevicesState::list_overlay_open, [=, this](bool now) {
             if (now) {
                 const int rows = int(devices->list_overlay_rows().size());
                 const int current = devices->list_overlay_selected();
@@ -208,9 +209,9 @@ void DevicesController::start_reacting() {
                 emit list_keys_wanted();
                 return;
             }
-            if (general->settings_visible()) return;
+            if (settings->settings_visible()) return;
             if (static_cast<int>(devices->list_overlay_kind()) >= static_cast<int>(VoiceContext::HostedPanel)) {
-                general->set_voice_panel_focus_token(saturating_increment(general->voice_panel_focus_token()));
+                devices->set_voice_panel_focus_token(saturating_increment(devices->voice_panel_focus_token()));
             } else {
                 emit window_keys_wanted();
             }
@@ -227,46 +228,49 @@ bool DevicesController::venue_mode() const { return groups_.session->session_mod
 
 void DevicesController::open_language_picker(int side) {
     if (!bound()) return;
-    GeneralState* general = groups_.general;
+    SessionState* session = groups_.session;
+    VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = groups_.devices;
     const bool venue = venue_mode();
     if (!venue && devices->slot_languages_active()) return;
-    if (general->session_busy()) return;
-    if (venue && side == 0 && general->venue_language_options().size() < 2) return;
+    if (session->session_busy()) return;
+    if (venue && side == 0 && venue_screen->venue_language_options().size() < 2) return;
     devices->set_language_picker_slot_mode(false);
     devices->set_language_picker_venue(venue);
-    if (general->language_picker_open() && devices->language_picker_side() == side) {
-        show_picker(*general, Picker::Language, false);
+    if (devices->language_picker_open() && devices->language_picker_side() == side) {
+        show_picker(*groups_.devices, Picker::Language, false);
         return;
     }
     devices->set_language_picker_side(side);
-    show_picker(*general, Picker::Language, true);
+    show_picker(*groups_.devices, Picker::Language, true);
     sync_language_picker_selection();
 }
 
 void DevicesController::open_language_picker_secondary(int slot) {
     if (!bound()) return;
-    GeneralState* general = groups_.general;
+    SessionState* session = groups_.session;
+    AccountState* account = groups_.account;
+    SettingsState* settings = groups_.settings;
     DevicesState* devices = groups_.devices;
-    if (!devices->slot_languages_active() || general->session_busy() || venue_mode() || general->settings_visible() ||
+    if (!devices->slot_languages_active() || session->session_busy() || venue_mode() || settings->settings_visible() ||
         slot > 3 || slot < 0) {
         return;
     }
-    if (general->language_picker_open() && devices->language_picker_slot_mode() &&
+    if (devices->language_picker_open() && devices->language_picker_slot_mode() &&
         static_cast<int>(devices->language_picker_slot()) == slot) {
-        show_picker(*general, Picker::Language, false);
+        show_picker(*groups_.devices, Picker::Language, false);
         return;
     }
-    show_picker(*general, Picker::Device, false);
-    show_picker(*general, Picker::VoiceList, false);
-    general->set_region_picker_open(false);
+    show_picker(*groups_.devices, Picker::Device, false);
+    show_picker(*groups_.devices, Picker::VoiceList, false);
+    account->set_region_picker_open(false);
     devices->set_language_picker_slot_mode(true);
     devices->set_language_picker_venue(false);
     // The slot list's own view scrolls its row into sight from the top once it has its rows and
     // its height: the row comes before the slot's rows.
     devices->set_language_picker_selected_row(row_at(devices->slot_language_indexes(), slot));
     devices->set_language_picker_slot(static_cast<LanguageSlot>(slot));
-    show_picker(*general, Picker::Language, true);
+    show_picker(*groups_.devices, Picker::Language, true);
     sync_language_picker_selection();
 }
 
@@ -296,9 +300,9 @@ void DevicesController::sync_language_picker_selection() {
         devices->set_language_picker_selected_row(
             row_at(devices->slot_language_indexes(), static_cast<int>(devices->language_picker_slot())));
     } else if (devices->language_picker_venue()) {
-        const GeneralState* general = groups_.general;
+        const VenueScreenState* venue_screen = groups_.venue;
         devices->set_language_picker_selected_row(
-            std::max(side0 ? general->venue_language_index() : general->venue_target_language_index(), 0));
+            std::max(side0 ? venue_screen->venue_language_index() : venue_screen->venue_target_language_index(), 0));
     } else if (devices->language_catalogue_mode()) {
         const HistoryState* history = groups_.history;
         devices->set_language_picker_selected_row(side0 ? history->source_language_row()
@@ -314,7 +318,7 @@ void DevicesController::sync_language_picker_selection() {
 
 void DevicesController::choose_language(int index) {
     if (!bound()) return;
-    GeneralState* general = groups_.general;
+    VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = groups_.devices;
     const bool side0 = devices->language_picker_side() == 0;
     if (devices->language_picker_slot_mode()) {
@@ -322,8 +326,8 @@ void DevicesController::choose_language(int index) {
         if (index < 0 || index >= devices->slot_language_rows().size()) return;
         emit meeting_language_requested(static_cast<int>(devices->language_picker_slot()), index);
     } else if (devices->language_picker_venue()) {
-        if (general->venue_live()) return;
-        const QStringList rows = side0 ? general->venue_language_options() : general->venue_target_language_options();
+        if (venue_screen->venue_live()) return;
+        const QStringList rows = side0 ? venue_screen->venue_language_options() : venue_screen->venue_target_language_options();
         if (index < 0 || index >= rows.size()) return;
         emit venue_setting_requested(side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField, index);
     } else {
@@ -342,11 +346,11 @@ void DevicesController::choose_language(int index) {
             emit direction_swap_requested(value);
         }
     }
-    show_picker(*general, Picker::Language, false);
+    show_picker(*groups_.devices, Picker::Language, false);
 }
 
 void DevicesController::close_language_picker() {
-    if (bound()) show_picker(*groups_.general, Picker::Language, false);
+    if (bound()) show_picker(*groups_.devices, Picker::Language, false);
 }
 
 void DevicesController::swap_languages() {
@@ -371,20 +375,20 @@ void DevicesController::swap_languages() {
 
 void DevicesController::open_device_picker(bool input, int role) {
     if (!bound()) return;
-    GeneralState* general = groups_.general;
+    VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = groups_.devices;
     const bool venue = venue_mode();
-    if (venue && general->venue_live()) return;
+    if (venue && venue_screen->venue_live()) return;
     // The listen source and the speaker route stay as they are while anything runs or starts.
-    if (role > 4 && (groups_.session->session_active() || general->venue_live() || groups_.session->start_pending())) {
+    if (role > 4 && (groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending())) {
         return;
     }
     devices->set_device_picker_venue(venue);
-    if (general->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
-        show_picker(*general, Picker::Device, false);
+    if (devices->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
+        show_picker(*groups_.devices, Picker::Device, false);
         return;
     }
-    general->set_device_picker_capture(input);
+    devices->set_device_picker_capture(input);
     devices->set_device_picker_output_list(role < 5 && !input);
     devices->set_device_picker_has_role(true);
     devices->set_device_picker_role(role);
@@ -392,32 +396,31 @@ void DevicesController::open_device_picker(bool input, int role) {
         emit venue_devices_check_requested();
     else
         emit device_refresh_requested();
-    show_picker(*general, Picker::Device, true);
+    show_picker(*groups_.devices, Picker::Device, true);
     devices->set_device_picker_highlight(devices->device_picker_selected_row());
     emit device_keys_wanted();
 }
 
 void DevicesController::open_settings_device_picker(bool capture, bool output) {
     if (!bound()) return;
-    GeneralState* general = groups_.general;
     DevicesState* devices = groups_.devices;
     devices->set_device_picker_venue(false);
     devices->set_device_picker_role(0);
-    general->set_device_picker_capture(capture);
+    devices->set_device_picker_capture(capture);
     devices->set_device_picker_output_list(output);
     devices->set_device_picker_has_role(false);
     emit device_refresh_requested();
-    show_picker(*general, Picker::Device, true);
+    show_picker(*groups_.devices, Picker::Device, true);
     emit device_keys_wanted();
 }
 
 void DevicesController::choose_device(int index) {
     if (!bound()) return;
-    GeneralState* general = groups_.general;
+    VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = groups_.devices;
     const auto rows = devices->device_picker_rows().size();
     if (index < 0 || index >= rows) return;
-    const bool busy = groups_.session->session_active() || general->venue_live() || groups_.session->start_pending();
+    const bool busy = groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending();
     const int role = devices->device_picker_has_role() ? devices->device_picker_role() : 0;
     // The listen source and the speaker route stay as they are while anything runs or starts.
     if (role > 4 && busy) return;
@@ -429,10 +432,10 @@ void DevicesController::choose_device(int index) {
         else if (groups_.setup->hifi_cable_ready())
             emit meeting_bus_source_requested();
     } else if (devices->device_picker_venue()) {
-        if (general->venue_live()) return;
-        emit venue_setting_requested(general->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField,
+        if (venue_screen->venue_live()) return;
+        emit venue_setting_requested(devices->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField,
                                      index);
-    } else if (general->device_picker_capture()) {
+    } else if (devices->device_picker_capture()) {
         devices->set_speak_input_index(index);
         emit speak_input_requested(index);
     } else if (devices->device_picker_output_list()) {
@@ -442,14 +445,14 @@ void DevicesController::choose_device(int index) {
         devices->set_listen_source_index(index);
         emit listen_source_requested(index);
     }
-    show_picker(*general, Picker::Device, false);
+    show_picker(*groups_.devices, Picker::Device, false);
 }
 
 bool DevicesController::device_key(int key) {
     if (!bound()) return false;
     DevicesState* devices = groups_.devices;
     if (key == Qt::Key_Escape) {
-        show_picker(*groups_.general, Picker::Device, false);
+        show_picker(*groups_.devices, Picker::Device, false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->device_picker_rows().size();
         if (n > 0) {
@@ -465,49 +468,49 @@ bool DevicesController::device_key(int key) {
 }
 
 void DevicesController::close_device_picker() {
-    if (bound()) show_picker(*groups_.general, Picker::Device, false);
+    if (bound()) show_picker(*groups_.devices, Picker::Device, false);
 }
 
 void DevicesController::choose_list_row(int index) {
     if (!bound()) return;
-    GeneralState* general = groups_.general;
+    VenueScreenState* venue_screen = groups_.venue;
+    VoicesState* voices = groups_.voices;
     DevicesState* devices = groups_.devices;
     if (index < 0 || index >= devices->list_overlay_rows().size()) return;
     if (devices->list_overlay_kind() == VoiceContext::VenueVoices) {
-        if (general->venue_live()) return;
+        if (venue_screen->venue_live()) return;
         emit venue_setting_requested(VenueField::VenueVoiceField, index);
     } else {
         if (groups_.session->session_active()) return;
-        const bool doubao = general->voice_picker_doubao();
+        const bool doubao = devices->voice_picker_doubao();
         // The system voices come first: three of Doubao's, seven of Qwen's.
         if (index < (doubao ? 3 : 7)) {
             if (doubao) {
-                general->set_doubao_voice_index(index);
+                voices->set_doubao_voice_index(index);
                 emit doubao_voice_requested(index);
             } else {
-                general->set_qwen_voice_index(index);
+                voices->set_qwen_voice_index(index);
                 emit qwen_voice_requested(index);
             }
         } else {
-            const QStringList ids = doubao ? general->doubao_voice_ids() : general->qwen_voice_ids();
+            const QStringList ids = doubao ? voices->doubao_voice_ids() : voices->qwen_voice_ids();
             if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
         }
     }
-    show_picker(*general, Picker::VoiceList, false);
+    show_picker(*groups_.devices, Picker::VoiceList, false);
 }
 
 bool DevicesController::voice_list_key(int key, bool backward) {
     if (!bound()) return false;
-    GeneralState* general = groups_.general;
     DevicesState* devices = groups_.devices;
     if (key == Qt::Key_Escape) {
-        show_picker(*general, Picker::VoiceList, false);
+        show_picker(*groups_.devices, Picker::VoiceList, false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->list_overlay_rows().size();
         devices->set_list_overlay_highlight(n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
     } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        show_picker(*general, Picker::VoiceList, false);
-        general->set_tab_backward(backward);
+        show_picker(*groups_.devices, Picker::VoiceList, false);
+        devices->set_tab_backward(backward);
         devices->set_list_overlay_tab_count(saturating_increment(devices->list_overlay_tab_count()));
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
         choose_list_row(devices->list_overlay_highlight());
@@ -519,23 +522,25 @@ bool DevicesController::voice_list_key(int key, bool backward) {
 
 void DevicesController::toggle_console_voice_list(bool venue) {
     if (!bound()) return;
-    GeneralState* general = groups_.general;
-    if (general->session_busy()) return;
-    general->set_service_picker_open(false);
-    show_picker(*general, Picker::Language, false);
-    show_picker(*general, Picker::Device, false);
+    SessionState* session = groups_.session;
+    AccountState* account = groups_.account;
+    DevicesState* devices = groups_.devices;
+    if (session->session_busy()) return;
+    account->set_service_picker_open(false);
+    show_picker(*groups_.devices, Picker::Language, false);
+    show_picker(*groups_.devices, Picker::Device, false);
     groups_.devices->set_list_overlay_kind(venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
-    show_picker(*general, Picker::VoiceList, !general->list_overlay_open());
+    show_picker(*groups_.devices, Picker::VoiceList, !devices->list_overlay_open());
 }
 
 void DevicesController::toggle_region_picker() {
     if (!bound()) return;
     groups_.account->set_node_picker_highlight(static_cast<int>(groups_.account->service_node_index()));
-    groups_.general->set_region_picker_open(!groups_.general->region_picker_open());
+    groups_.account->set_region_picker_open(!groups_.account->region_picker_open());
 }
 
 void DevicesController::close_ear_monitor_panel() {
-    if (bound()) groups_.general->set_ear_monitor_panel_open(false);
+    if (bound()) groups_.devices->set_ear_monitor_panel_open(false);
 }
 
 void DevicesController::set_monitor_volume_dragging(bool dragging) {
@@ -544,24 +549,25 @@ void DevicesController::set_monitor_volume_dragging(bool dragging) {
 
 void DevicesController::toggle_ear_monitor_panel() {
     if (!bound() || venue_mode()) return;
-    GeneralState* general = groups_.general;
-    show_picker(*general, Picker::Language, false);
-    general->set_service_picker_open(false);
-    show_picker(*general, Picker::Device, false);
-    show_picker(*general, Picker::VoiceList, false);
-    general->set_ear_monitor_panel_open(!general->ear_monitor_panel_open());
+    AccountState* account = groups_.account;
+    DevicesState* devices = groups_.devices;
+    show_picker(*groups_.devices, Picker::Language, false);
+    account->set_service_picker_open(false);
+    show_picker(*groups_.devices, Picker::Device, false);
+    show_picker(*groups_.devices, Picker::VoiceList, false);
+    devices->set_ear_monitor_panel_open(!devices->ear_monitor_panel_open());
 }
 
 void DevicesController::toggle_settings_voice_list(VoiceContext context) {
     if (!bound()) return;
     groups_.devices->set_list_overlay_kind(context);
-    show_picker(*groups_.general, Picker::VoiceList, !groups_.general->list_overlay_open());
+    show_picker(*groups_.devices, Picker::VoiceList, !groups_.devices->list_overlay_open());
 }
 
 void DevicesController::open_voice_library(bool qwen) {
     if (!bound() || groups_.session->session_active()) return;
-    show_picker(*groups_.general, Picker::VoiceList, false);
-    groups_.general->set_voice_provider_qwen(qwen);
+    show_picker(*groups_.devices, Picker::VoiceList, false);
+    groups_.voices->set_voice_provider_qwen(qwen);
     emit voice_library_requested(qwen);
 }
 
@@ -581,7 +587,7 @@ void DevicesController::refresh_venue_catalog() { emit venue_catalog_refresh_req
 
 void DevicesController::request_venue_device_check() { emit venue_devices_check_requested(); }
 
-bool DevicesController::venue_locked() { return bound() && groups_.general->venue_live(); }
+bool DevicesController::venue_locked() { return bound() && groups_.venue->venue_live(); }
 
 void DevicesController::set_venue_multi_output(bool on) {
     if (!venue_locked()) emit venue_multi_output_requested(on);

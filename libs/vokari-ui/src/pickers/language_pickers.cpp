@@ -2,7 +2,6 @@
 
 #include "vokari/ui/window_states.hpp"
 #include "vokari/ui/devices_controller.hpp"
-#include "vokari/ui/general_state.hpp"
 
 #include <QQuickWindow>
 #include <QVariant>

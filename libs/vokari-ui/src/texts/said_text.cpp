@@ -76,9 +76,9 @@ LineAccess access(SaidLine line) {
         case SaidLine::Route:
             return state_line<&WindowStates::session, &SessionState::route_text, &SessionState::set_route_text>();
         case SaidLine::Toast:
-            return state_line<&WindowStates::general, &GeneralState::toast_text, &GeneralState::set_toast_text>();
+            return state_line<&WindowStates::shell, &ShellState::toast_text, &ShellState::set_toast_text>();
         case SaidLine::VenueError:
-            return state_line<&WindowStates::general, &GeneralState::venue_error_text, &GeneralState::set_venue_error_text>();
+            return state_line<&WindowStates::venue, &VenueScreenState::venue_error_text, &VenueScreenState::set_venue_error_text>();
         case SaidLine::HistoryStatus:
             return {[](const MainWindow& w) { return w.history_controller().status_text(); },
                     [](const MainWindow& w, const QString& text) { w.history_controller().show_status(text); }};
@@ -95,7 +95,7 @@ public:
     explicit SaidTexts(const MainWindow& window) : window_(window.as_weak()) {
         setObjectName(QStringLiteral("vokari_said_texts"));
         if (WindowStates* states = states_of(window))
-            connect(states->general(), &GeneralState::english_ui_changed, this, &SaidTexts::say_again);
+            connect(states->shell(), &ShellState::english_ui_changed, this, &SaidTexts::say_again);
     }
 
     static SaidTexts& of(const MainWindow& window) {

@@ -1,6 +1,5 @@
 #include "vokari/ui/voices_controller.hpp"
 
-#include "vokari/ui/general_state.hpp"
 #include "vokari/ui/voice_library_focus.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "voice_library_model.hpp"
@@ -123,22 +122,22 @@ void VoicesController::query_training_status() { emit training_status_query_requ
 
 void VoicesController::confirm_postpaid_voice() { emit postpaid_voice_confirm_requested(); }
 
-void VoicesController::start_reacting(GeneralState& general) {
-    if (reacting_) return;
+void VoicesController::start_reacting() {
+    if (reacting_ || !ready()) return;
     reacting_ = true;
-    GeneralState* pages = &general;
-    reactions_.follow<GeneralState, bool>(pages, &GeneralState::voice_training_open_changed,
-                                          &GeneralState::voice_training_open, [this](bool now) {
+    VoicesState* pages = voices_;
+    reactions_.follow<VoicesState, bool>(pages, &VoicesState::voice_training_open_changed,
+                                          &VoicesState::voice_training_open, [this](bool now) {
                                               if (now) open_training_form();
                                           });
-    reactions_.follow<GeneralState, bool>(pages, &GeneralState::voice_library_open_changed,
-                                          &GeneralState::voice_library_open, [this, pages](bool now) {
+    reactions_.follow<VoicesState, bool>(pages, &VoicesState::voice_library_open_changed,
+                                          &VoicesState::voice_library_open, [this, pages](bool now) {
                                               if (now) return;
                                               pages->set_reference_reading_active(false);
                                               tell_library_closed();
                                           });
-    reactions_.follow<GeneralState, bool>(pages, &GeneralState::reference_reading_active_changed,
-                                          &GeneralState::reference_reading_active, [this, pages](bool now) {
+    reactions_.follow<VoicesState, bool>(pages, &VoicesState::reference_reading_active_changed,
+                                          &VoicesState::reference_reading_active, [this, pages](bool now) {
                                               if (now) {
                                                   start_reference_reading();
                                                   return;

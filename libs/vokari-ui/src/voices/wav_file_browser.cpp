@@ -8,10 +8,21 @@
 
 namespace vokari::ui {
 
+namespace {
+
+// The folder of the file last taken in this run, as a file dialog remembers it: every dialog made
+// later starts there while it is still on disk. Dialogs live on the UI thread only.
+QString& last_taken_folder() {
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
 WavFileBrowser::WavFileBrowser(QObject* parent) : QObject(parent), entries_(new RowListModel(this)) {
     entries_->set_roles({QStringLiteral("name"), QStringLiteral("path"), QStringLiteral("folder")});
     entries_->set_key(QStringLiteral("path"));
-    open(QDir::homePath());
+    if (!open(last_taken_folder())) open(QDir::homePath());
 }
 
 bool WavFileBrowser::open(const QString& path) {
@@ -37,13 +48,16 @@ bool WavFileBrowser::open(const QString& path) {
 }
 
 void WavFileBrowser::reload() {
-    if (!open(folder_)) open(QDir::homePath());
+    if (!open(folder_) && !open(last_taken_folder())) open(QDir::homePath());
 }
 
 QString WavFileBrowser::open_entry(int row) {
     const QVariantMap entry = entries_->get(row);
     const QString path = entry.value(QStringLiteral("path")).toString();
-    if (!entry.value(QStringLiteral("folder")).toBool()) return path;
+    if (!entry.value(QStringLiteral("folder")).toBool()) {
+        if (!path.isEmpty()) last_taken_folder() = folder_;
+        return path;
+    }
     open(path);
     return {};
 }

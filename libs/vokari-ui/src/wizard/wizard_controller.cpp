@@ -2,9 +2,11 @@
 
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
-#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/shell_state.hpp"
 #include "window_groups.hpp"
 
 #include <algorithm>
@@ -27,9 +29,15 @@ SetupStep moved(SetupStep step, int delta) {
 
 WizardController::WizardController(QObject* parent) : QObject(parent) {}
 
-WizardController::WizardController(SetupState& setup, DevicesState& devices, GeneralState& general,
-                                   SessionState& session, QObject* parent)
-    : QObject(parent), setup_(&setup), devices_(&devices), general_(&general), session_(&session) {}
+WizardController::WizardController(SetupState& setup, DevicesState& devices, SessionState& session, ShellState& shell,
+                                   SettingsState& settings, DialogsState& dialogs, QObject* parent)
+    : QObject(parent),
+      setup_(&setup),
+      devices_(&devices),
+      session_(&session),
+      shell_(&shell),
+      settings_(&settings),
+      dialogs_(&dialogs) {}
 
 void WizardController::set_window(QObject* window) {
     if (window == window_) return;
@@ -41,33 +49,35 @@ void WizardController::set_window(QObject* window) {
 
 // The window's groups may be made after the window is handed in: looked up again until found.
 bool WizardController::ready() {
-    if (window_ && (!setup_ || !devices_ || !general_ || !session_)) {
+    const auto complete = [this] { return setup_ && devices_ && session_ && shell_ && settings_ && dialogs_; };
+    if (window_ && !complete()) {
         setup_ = window_group<SetupState>(window_, "setup");
         devices_ = window_group<DevicesState>(window_, "devices");
-        general_ = window_group<GeneralState>(window_, "general");
         session_ = window_group<SessionState>(window_, "session");
+        shell_ = window_group<ShellState>(window_, "shell");
+        settings_ = window_group<SettingsState>(window_, "settings");
+        dialogs_ = window_group<DialogsState>(window_, "dialogs");
     }
-    return setup_ && devices_ && general_ && session_;
+    return complete();
 }
 
 void WizardController::start_reacting() {
     if (reacting_ || !ready()) return;
     reacting_ = true;
-    GeneralState* general = general_;
     SetupState* setup = setup_;
-    reactions_.follow<GeneralState, bool>(general, &GeneralState::meeting_app_setup_available_changed,
-                                          &GeneralState::meeting_app_setup_available, [general, setup](bool now) {
-                                              if (now) return;
-                                              general->set_meeting_app_example_open(false);
-                                              setup->set_setup_popover_open(false);
-                                          });
-    reactions_.follow<GeneralState, bool>(general, &GeneralState::meeting_app_example_open_changed,
-                                          &GeneralState::meeting_app_example_open, [this, general](bool now) {
-                                              if (now && !general->meeting_app_setup_available()) {
-                                                  general->set_meeting_app_example_open(false);
-                                              }
-                                              if (!general->meeting_app_example_open()) emit window_keys_wanted();
-                                          });
+    reactions_.follow<SetupState, bool>(setup, &SetupState::meeting_app_setup_available_changed,
+                                        &SetupState::meeting_app_setup_available, [setup](bool now) {
+                                            if (now) return;
+                                            setup->set_meeting_app_example_open(false);
+                                            setup->set_setup_popover_open(false);
+                                        });
+    reactions_.follow<SetupState, bool>(setup, &SetupState::meeting_app_example_open_changed,
+                                        &SetupState::meeting_app_example_open, [this, setup](bool now) {
+                                            if (now && !setup->meeting_app_setup_available()) {
+                                                setup->set_meeting_app_example_open(false);
+                                            }
+                                            if (!setup->meeting_app_example_open()) emit window_keys_wanted();
+                                        });
 }
 
 void WizardController::next() {
@@ -89,13 +99,13 @@ void WizardController::move_step(int delta) {
 
 void WizardController::rerun() {
     if (!ready()) return;
-    general_->set_settings_visible(false);
+    settings_->set_settings_visible(false);
     setup_->set_onboarding_step(SetupStep::WelcomeStep);
     setup_->set_first_run_wizard_open(true);
 }
 
 void WizardController::open_hifi_guide() {
-    if (!ready() || !general_->windows_platform()) return;
+    if (!ready() || !shell_->windows_platform()) return;
     setup_->set_hifi_guide_step(setup_->hifi_cable_absent() ? 0 : 1);
     if (devices_controller_) devices_controller_->close_pickers({Picker::Device, Picker::VoiceList});
     setup_->set_hifi_guide_open(true);
@@ -130,15 +140,15 @@ void WizardController::install_cable() {
 }
 
 void WizardController::close_update_notice() {
-    if (ready()) general_->set_update_available(false);
+    if (ready()) dialogs_->set_update_available(false);
 }
 
 void WizardController::dismiss_update() {
     if (!ready()) return;
-    if (general_->update_required())
+    if (dialogs_->update_required())
         emit quit_requested();
     else
-        general_->set_update_available(false);
+        dialogs_->set_update_available(false);
 }
 
 void WizardController::open_microphone_privacy_settings() { emit microphone_privacy_settings_requested(); }

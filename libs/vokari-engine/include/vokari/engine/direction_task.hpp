@@ -12,6 +12,7 @@
 #include "vokari/engine/direction.hpp"
 #include "vokari/engine/drive.hpp"
 #include "vokari/engine/services.hpp"
+#include "vokari/engine/session_error.hpp"
 
 namespace vokari::engine {
 
@@ -41,10 +42,6 @@ ErrorCode failure_code(const ProviderError& error);
 providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Direction direction,
                                                          const api::LanguageDirection& setting);
 
-// The canonical code of a session error, when it has one ("MISSING_API_KEY", ...).
-using providers::session_error_code;
-// Records the error's code as a client event.
-void report_session_error(ClientEvents* events, const ProviderError& error, Direction direction);
 // The user's text of a notice: its coded text without the direction's prefix, an ended direction
 // explained.
 std::string session_error_message(const DirectionNotice& notice);

@@ -38,13 +38,26 @@ struct AccountIdentity {
     bool operator==(const AccountIdentity&) const = default;
 };
 
-// The client events of one start attempt.
+// The client events' vocabulary, in the order of the numbers the service stores (0, 1, ...).
+enum class ClientEventKind : std::uint8_t {
+    StartRequested, TaskCreated, TranslationReady, ConnectionInterrupted, ConnectionRecovered,
+    StartFailed, TranslationFailed, UnexpectedDisconnect, Stopped,
+};
+enum class ClientEventPhase : std::uint8_t { Admission, NodeSelection, Creation, Control, Media, Runtime, Stop };
+enum class ClientEventReason : std::uint8_t {
+    Timeout, Network, PeerClosed, Authentication, Permission, Provider, RtcSdk, Device, Buffer, Protocol, UserStop, Unknown,
+};
+
+// The client events of one start attempt. An event said of no direction (a venue's) has none.
 class ClientEvents {
 public:
     virtual ~ClientEvents() = default;
-    // Once per kind and direction.
-    virtual void record(std::string_view kind, std::string_view phase, std::string_view reason,
-                        std::optional<std::string_view> code, Direction direction) = 0;
+    // Once per kind and direction; no reason and ErrorCode::None where the event has none.
+    virtual void record(ClientEventKind kind, ClientEventPhase phase, std::optional<ClientEventReason> reason,
+                        ErrorCode code, std::optional<Direction> direction) = 0;
+    virtual bool has_recorded(ClientEventKind kind, std::optional<Direction> direction) const = 0;
+    // The furthest phase the attempt has reached; none before the first.
+    virtual std::optional<ClientEventPhase> furthest_phase() const = 0;
     virtual void set_route(std::optional<std::string> target_node, std::string route, bool flag) = 0;
     // The moment the user started.
     virtual Clock::time_point start_instant() const = 0;
@@ -54,26 +67,31 @@ public:
 class RecordingClientEvents final : public ClientEvents {
 public:
     struct Event {
-        std::string kind;
-        std::string phase;
-        std::string reason;
-        std::optional<std::string> code;
-        Direction direction = kSpeak;
+        ClientEventKind kind = ClientEventKind::StartRequested;
+        ClientEventPhase phase = ClientEventPhase::Admission;
+        std::optional<ClientEventReason> reason;
+        ErrorCode code = ErrorCode::None;
+        std::optional<Direction> direction;
         bool operator==(const Event&) const = default;
     };
     explicit RecordingClientEvents(Clock::time_point start = Clock::now()) : start_(start) {}
 
-    void record(std::string_view kind, std::string_view phase, std::string_view reason,
-                std::optional<std::string_view> code, Direction direction) override;
+    void record(ClientEventKind kind, ClientEventPhase phase, std::optional<ClientEventReason> reason, ErrorCode code,
+                std::optional<Direction> direction) override;
+    bool has_recorded(ClientEventKind kind, std::optional<Direction> direction) const override;
+    std::optional<ClientEventPhase> furthest_phase() const override;
     void set_route(std::optional<std::string> target_node, std::string route, bool flag) override;
     Clock::time_point start_instant() const override { return start_; }
 
+    // What a start's steps would have reached; the attempt keeps the furthest.
+    void advance_phase(ClientEventPhase phase);
     std::vector<Event> events() const;
     std::optional<std::string> route() const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<Event> events_;
+    std::optional<ClientEventPhase> furthest_;
     std::optional<std::string> route_;
     Clock::time_point start_;
 };

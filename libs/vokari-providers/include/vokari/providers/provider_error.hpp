@@ -115,15 +115,12 @@ ProviderError session_already_closed();
 inline constexpr std::string_view kMissingApiKeyCode = "MISSING_API_KEY";
 inline constexpr std::string_view kDirectionEndedCode = "TRANSLATION_DIRECTION_ENDED";
 
-// The session error code of a failure, when its reports name one: a missing key, an ended
-// direction or a timeout of the table, by the code the failure was raised with.
-std::optional<std::string> session_error_code(const ProviderError& error);
-
 // A failure another part passed on as a text alone, a code's name leading it ("RTC_JOIN_TIMEOUT",
 // "RTC_JOIN_TIMEOUT: slow"), as the managed meeting's runs and the account's refusals are: its
 // code is read here, once, where it enters, and only the code decides after. A plain message takes
-// any code's name; a text error only a code the reports name, as its whole text. A failure that
-// already has a code, or is no message or text, is returned as it is.
+// any code's name; a text error, as its whole text, only a missing key, an ended direction or a
+// timeout the reports name by its code. A failure that already has a code, or is no message or
+// text, is returned as it is.
 ProviderError passed_failure(ProviderError error);
 
 template <class T>

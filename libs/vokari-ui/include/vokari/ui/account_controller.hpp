@@ -18,21 +18,24 @@
 namespace vokari::ui {
 
 class AccountState;
-class GeneralState;
+class SettingsState;
+class ShellState;
+class VenueScreenState;
 
 class AccountController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose account and general groups it writes; the application hears its requests
+    // The window whose account, settings and interface language groups it writes; the application hears its requests
     // through its signals (MainWindow::account_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
 
 public:
     explicit AccountController(QObject* parent = nullptr);
     // Without a window: the requests are only signalled.
-    AccountController(AccountState& account, GeneralState& general, QObject* parent = nullptr);
+    AccountController(AccountState& account, ShellState& shell, SettingsState& settings, VenueScreenState& venue,
+                      QObject* parent = nullptr);
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
@@ -158,7 +161,9 @@ private:
 
     QPointer<QObject> window_;
     QPointer<AccountState> account_;
-    QPointer<GeneralState> general_;
+    QPointer<ShellState> shell_;
+    QPointer<SettingsState> settings_;
+    QPointer<VenueScreenState> venue_screen_;
     DeferredReactions reactions_;
     bool reacting_ = false;
     // The condition the shown notice tells; empty for any other notice.

@@ -18,7 +18,6 @@
 
 namespace vokari::ui {
 
-class GeneralState;
 class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
@@ -228,7 +227,7 @@ signals:
 
 private:
     // The one place a picker's open state changes.
-    static void show_picker(GeneralState& general, Picker picker, bool open);
+    static void show_picker(DevicesState& devices, Picker picker, bool open);
     bool bound();
     bool venue_mode() const;
     // The venue runs: its outputs are not edited meanwhile.

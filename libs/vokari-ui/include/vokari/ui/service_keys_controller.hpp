@@ -15,11 +15,13 @@ namespace vokari::ui {
 class AccountController;
 class AccountState;
 class DevicesController;
-class GeneralState;
 class LabelListModel;
 class ServiceRowModel;
 class ServicePageState;
 class SessionState;
+class SettingsState;
+class ShellState;
+class VenueScreenState;
 
 class ServiceKeysController : public QObject {
     Q_OBJECT
@@ -30,7 +32,7 @@ class ServiceKeysController : public QObject {
     Q_MOC_INCLUDE("service_row_model.hpp")
     Q_MOC_INCLUDE("vokari/ui/account_controller.hpp")
     Q_MOC_INCLUDE("vokari/ui/devices_controller.hpp")
-    // The window whose account, general, session and service page groups it writes; the
+    // The window whose account, session, service page and settings groups it writes; the
     // application hears its requests through its signals (MainWindow::service_keys).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
@@ -48,8 +50,8 @@ class ServiceKeysController : public QObject {
 public:
     explicit ServiceKeysController(QObject* parent = nullptr);
     // Without a window: the requests are only signalled.
-    ServiceKeysController(AccountState& account, GeneralState& general, SessionState& session, ServicePageState& service_page,
-                          QObject* parent = nullptr);
+    ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page, ShellState& shell,
+                          VenueScreenState& venue, SettingsState& settings, QObject* parent = nullptr);
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
@@ -145,7 +147,10 @@ private:
     bool ready();
     // Nothing runs: no meeting, no live venue.
     bool at_rest() const;
-    void attach(AccountState* account, GeneralState* general, SessionState* session, ServicePageState* service_page);
+    void attach(AccountState* account, SessionState* session, ServicePageState* service_page, ShellState* shell,
+                VenueScreenState* venue, SettingsState* settings);
+    // The same groups, as `window` holds them.
+    void attach_window(QObject* window);
     void set_awaiting(bool awaiting);
     bool qwen() const;
     void fail(const QString& message);
@@ -156,9 +161,11 @@ private:
 
     QPointer<QObject> window_;
     QPointer<AccountState> account_;
-    QPointer<GeneralState> general_;
     QPointer<SessionState> session_;
     QPointer<ServicePageState> service_page_;
+    QPointer<ShellState> shell_;
+    QPointer<VenueScreenState> venue_screen_;
+    QPointer<SettingsState> settings_;
     QPointer<DevicesController> devices_controller_;
     QPointer<AccountController> account_controller_;
     LabelListModel* node_rows_;

@@ -14,7 +14,6 @@
 
 namespace vokari::ui {
 
-class GeneralState;
 class VoiceLibraryModel;
 class VoicesState;
 
@@ -77,11 +76,11 @@ public:
     Q_INVOKABLE void query_training_status();
     Q_INVOKABLE void confirm_postpaid_voice();
 
-    // From here on the controller follows the voice pages' open states in `general` with its
+    // From here on the controller follows the voice pages' open states in its group with its
     // reactions: the training form that opens is asked for, the library that closes ends a
     // reading and is told, a reading that starts is asked for and one that ends closes the form
     // and drops its audio. The states' values now are the ones they start from. Once.
-    void start_reacting(GeneralState& general);
+    void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
 signals:

@@ -19,6 +19,8 @@ class WavFileBrowser : public QObject {
     Q_PROPERTY(vokari::ui::RowListModel* entries READ entries CONSTANT)
 
 public:
+    // Opens at the folder of the file last taken in this run, or at home when there is none or it
+    // is gone.
     explicit WavFileBrowser(QObject* parent = nullptr);
 
     QString folder() const { return folder_; }
@@ -26,11 +28,12 @@ public:
 
     // Shows `path` when it is a readable folder; false (and no change) otherwise.
     Q_INVOKABLE bool open(const QString& path);
-    // Lists the shown folder again, as it is now (the home folder when it is gone): the dialog
-    // shows what is on disk each time it opens, not what was there the first time.
+    // Lists the shown folder again, as it is now (when it is gone, the folder of the file last
+    // taken, else home): the dialog shows what is on disk each time it opens, not what was there
+    // the first time.
     Q_INVOKABLE void reload();
-    // The entry at `row` taken: a folder is shown (an empty answer), a file's path is the answer;
-    // a row past the list does nothing.
+    // The entry at `row` taken: a folder is shown (an empty answer), a file's path is the answer
+    // and its folder the one later dialogs start in; a row past the list does nothing.
     Q_INVOKABLE QString open_entry(int row);
 
 signals:

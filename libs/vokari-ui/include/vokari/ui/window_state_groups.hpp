@@ -9,9 +9,13 @@ class AccountController;
 class AccountState;
 class DevicesController;
 class DevicesState;
-class GeneralState;
+class DialogsState;
 class SessionState;
+class SettingsState;
 class SetupState;
+class ShellState;
+class VenueScreenState;
+class VoicesState;
 
 // The controllers that alone write what another group's action shuts: the pickers, the sign-in
 // dialog. The window holds one of each; those that act on a window get them where it is made.
@@ -24,12 +28,18 @@ struct PeerControllers {
 struct WindowActionStates {
     SessionState* session = nullptr;
     AccountState* account = nullptr;
-    GeneralState* general = nullptr;
     SetupState* setup = nullptr;
     DevicesState* devices = nullptr;
+    ShellState* shell = nullptr;
+    VenueScreenState* venue = nullptr;
+    VoicesState* voices = nullptr;
+    SettingsState* settings = nullptr;
+    DialogsState* dialogs = nullptr;
 
     // Every group is there: an action on fewer touches nothing.
-    bool complete() const { return session && account && general && setup && devices; }
+    bool complete() const {
+        return session && account && setup && devices && shell && venue && voices && settings && dialogs;
+    }
 };
 
 // The window's derived values a start decides on.

@@ -15,16 +15,18 @@
 namespace vokari::ui {
 
 class DevicesState;
-class GeneralState;
+class DialogsState;
 class SessionState;
+class SettingsState;
 class SetupState;
+class ShellState;
 
 class WizardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose setup, devices and general groups it writes; the application hears its
+    // The window whose setup, devices, settings and dialogs groups it writes; the application hears its
     // requests through its signals (MainWindow::wizard_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     // The pickers the Hi-Fi guide closes as it opens over them.
@@ -33,8 +35,8 @@ class WizardController : public QObject {
 public:
     explicit WizardController(QObject* parent = nullptr);
     // Without a window: the requests are only signalled.
-    WizardController(SetupState& setup, DevicesState& devices, GeneralState& general, SessionState& session,
-                     QObject* parent = nullptr);
+    WizardController(SetupState& setup, DevicesState& devices, SessionState& session, ShellState& shell,
+                     SettingsState& settings, DialogsState& dialogs, QObject* parent = nullptr);
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
@@ -111,8 +113,10 @@ private:
     QPointer<QObject> window_;
     QPointer<SetupState> setup_;
     QPointer<DevicesState> devices_;
-    QPointer<GeneralState> general_;
     QPointer<SessionState> session_;
+    QPointer<ShellState> shell_;
+    QPointer<SettingsState> settings_;
+    QPointer<DialogsState> dialogs_;
     QPointer<DevicesController> devices_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;

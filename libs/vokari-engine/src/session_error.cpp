@@ -1,0 +1,134 @@
+#include "vokari/engine/session_error.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace vokari::engine {
+
+namespace {
+
+using C = ErrorCode;
+using R = ClientEventReason;
+using providers::ProviderError;
+
+struct ReasonRow {
+    ErrorCode code;
+    ClientEventReason reason;
+};
+
+// The codes the reports name, each with its reason. Every other code is a protocol failure,
+// reported without it.
+constexpr ReasonRow kReasons[] = {
+    {C::RtcSend, R::RtcSdk},
+    {C::RtcJoin, R::RtcSdk},
+    {C::RtcReceive, R::RtcSdk},
+    {C::GatewayNativeFailed, R::RtcSdk},
+    {C::Unauthorized, R::Authentication},
+    {C::SessionRevoked, R::Authentication},
+    {C::AccountDisabled, R::Authentication},
+    {C::RtcJoinTimeout, R::Timeout},
+    {C::RtcMediaTimeout, R::Timeout},
+    {C::RtcReadyTimeout, R::Timeout},
+    {C::RtcPrimeTimeout, R::Timeout},
+    {C::RtcCreateTimeout, R::Timeout},
+    {C::RtcControlTimeout, R::Timeout},
+    {C::ProviderTimeout, R::Timeout},
+    {C::RtcOtherDirectionNotReady, R::Timeout},
+    {C::ProviderNoResponse, R::Timeout},
+    {C::RtcInputClosed, R::PeerClosed},
+    {C::RtcControlClosed, R::PeerClosed},
+    {C::RtcServerStopped, R::PeerClosed},
+    {C::RtcMediaConnect, R::Network},
+    {C::RtcInputFormat, R::Device},
+    {C::RtcDecodeFormat, R::Device},
+    {C::RtcOutputUnavailable, R::Device},
+    {C::RtcOutputRequires48k, R::Device},
+    {C::RtcMonitorRequires48k, R::Device},
+    {C::RtcOutputDeviceChanged, R::Device},
+    {C::AudioDeviceFailed, R::Device},
+    {C::VenueMicrophoneUnavailable, R::Device},
+    {C::VenueSpeakerUnavailable, R::Device},
+    {C::VenueSpeakersShared, R::Device},
+    {C::RtcInputRevoked, R::Permission},
+    {C::RtcOutputRevoked, R::Permission},
+    {C::RtcPermissionExpired, R::Permission},
+    {C::InsufficientBalance, R::Permission},
+    {C::RtcDecodeBacklog, R::Buffer},
+    {C::RtcInputBackpressure, R::Buffer},
+    {C::RtcSpeakUnavailable, R::Unknown},
+    {C::RtcListenUnavailable, R::Unknown},
+    {C::RtcAllDirectionsUnavailable, R::Unknown},
+};
+
+std::optional<ClientEventReason> reason_of(ErrorCode code) {
+    const auto* row =
+        std::find_if(std::begin(kReasons), std::end(kReasons), [&](const ReasonRow& r) { return r.code == code; });
+    if (row == std::end(kReasons)) return std::nullopt;
+    return row->reason;
+}
+
+// The code a failure is reported by: the one it was raised with or read for on entry. The managed
+// meeting's start failures are text errors whose whole text is their code's name; on entry they
+// are read only for the codes the window decides them by, so their name is read here.
+ErrorCode raised_code(const ProviderError& error) {
+    if (error.code != C::None || error.kind != ProviderError::Kind::Text) return error.code;
+    return providers::passed_failure(ProviderError::message(error.text)).code;
+}
+
+// The words a stop travels in where it comes as a text without its code: the engine's own, and
+// those of records kept from before stops had one.
+constexpr std::string_view kStopWords[] = {"翻译已停止", "本场翻译已停止，请重试"};
+
+bool is_stop(const ProviderError& error, ErrorCode code) {
+    if (code == C::StartCancelled || code == C::SessionStopped) return true;
+    if (code != C::None || error.cause != providers::FailureCause::Unspecified) return false;
+    if (error.kind != ProviderError::Kind::Message && error.kind != ProviderError::Kind::Text) return false;
+    return std::ranges::find(kStopWords, std::string_view(error.text)) != std::end(kStopWords);
+}
+
+}  // namespace
+
+std::optional<SessionErrorReport> session_error_report(const ProviderError& error) {
+    using K = ProviderError::Kind;
+    using providers::FailureCause;
+    // What the service said of the user's key or settings is no network trouble.
+    if (error.cause == FailureCause::KeyRejected) return SessionErrorReport{C::None, R::Authentication};
+    if (error.cause == FailureCause::ServiceRefused || error.cause == FailureCause::VoiceNotConfirmed) {
+        return SessionErrorReport{C::None, R::Provider};
+    }
+    const ErrorCode code = raised_code(error);
+    if (is_stop(error, code)) return std::nullopt;
+    if (error.kind == K::SampleRateMismatch) return SessionErrorReport{C::None, R::Device};
+    if (error.kind == K::MissingApiKey || code == C::MissingApiKey) {
+        return SessionErrorReport{C::MissingApiKey, R::Authentication};
+    }
+    // A timeout is told by the code it was raised with, whatever kind it travels as.
+    if (std::ranges::find(providers::kReportedTimeouts, code) != providers::kReportedTimeouts.end()) {
+        return SessionErrorReport{code, R::Timeout};
+    }
+    // A connection that failed otherwise, or a text that names no code, is network trouble.
+    if (error.kind == K::Timeout || (error.kind == K::Text && code == C::None)) {
+        return SessionErrorReport{C::None, R::Network};
+    }
+    if (const auto reason = reason_of(code)) return SessionErrorReport{code, *reason};
+    // The service-node list's failures: a reason of their own, no code the reports name.
+    if (code == C::NodeDiscoveryTimeout) return SessionErrorReport{C::None, R::Timeout};
+    if (code == C::NodeDiscoveryUnreachable) return SessionErrorReport{C::None, R::Network};
+    return SessionErrorReport{C::None, R::Protocol};
+}
+
+void report_session_error(ClientEvents* events, const ProviderError& error, std::optional<Direction> direction) {
+    if (!events) return;
+    const auto report = session_error_report(error);
+    if (!report) return;
+    if (events->has_recorded(ClientEventKind::TranslationReady, direction)) {
+        events->record(ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, report->reason, report->code,
+                       direction);
+        return;
+    }
+    const ClientEventPhase reached = events->furthest_phase().value_or(ClientEventPhase::Admission);
+    events->record(ClientEventKind::StartFailed, reached, report->reason, report->code, direction);
+}
+
+}  // namespace vokari::engine
