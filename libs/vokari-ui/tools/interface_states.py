@@ -1,5 +1,6 @@
 """The typed state objects: one QObject per state group of the tables, with a property, a setter and
-a change signal per state the group holds, and `WindowStates`, which makes every group's object once.
+a change signal per state the group holds, and `WindowStates`, which makes every group's object and
+every controller once (the controllers by window_controllers.cpp) and links their derived states.
 
 Each class goes to <group>_state.hpp and <group>_state.cpp. The QML types of the values are those the
 window's QML already uses: coded states are ints, row lists and records are variants. A state marked
