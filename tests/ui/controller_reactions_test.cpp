@@ -3,7 +3,7 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
-#include "vokari/ui/derived_states.hpp"
+#include "vokari/ui/contact_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
@@ -11,6 +11,7 @@
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
@@ -63,24 +64,33 @@ struct Groups {
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     NavigationController navigation{groups(), PeerControllers{&pickers, &sign_in}};
     VoicesController voices{voice_pages};
+    // The settings pages' controller, which computes the settings' derived states.
+    ContactState contact;
+    SettingsController settings_pages{contact};
     ReadyPort ready;
     SessionController sessions{groups(), ready, PeerControllers{&pickers, &sign_in}};
     // Every controller's queue, as the window settles them.
     std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),
                                            &voices.reactions(), &wizard.reactions(), &navigation.reactions()};
-    std::unique_ptr<DerivedStates> derived;
-
-    // The derived states follow their inputs from here on, as on the window.
+    // The derived states follow their inputs from here on, each computed by the controller of its
+    // group as on the window.
     void follow_inputs() {
-        derived = std::make_unique<DerivedStates>();
-        derived->set_session(&session);
-        derived->set_account(&account);
-        derived->set_shell(&shell);
-        derived->set_venue(&venue);
-        derived->set_voices(&voice_pages);
-        derived->set_settings(&settings);
-        derived->set_setup(&setup);
-        derived->set_devices(&devices);
+        DerivedInputs inputs;
+        inputs.session = &session;
+        inputs.account = &account;
+        inputs.shell = &shell;
+        inputs.venue = &venue;
+        inputs.voices = &voice_pages;
+        inputs.settings = &settings;
+        inputs.setup = &setup;
+        inputs.devices = &devices;
+        sessions.link_derived(inputs);
+        pickers.link_derived(inputs);
+        sign_in.link_derived(inputs);
+        wizard.link_derived(inputs);
+        navigation.link_derived(inputs);
+        voices.link_derived(inputs);
+        settings_pages.link_derived(inputs);
     }
 
     void start_reacting() {

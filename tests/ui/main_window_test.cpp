@@ -8,6 +8,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -242,6 +243,62 @@ TEST_F(MainWindowTest, TheScreensRequestsReachTheApplicationThroughTheWindowsCon
     QMetaObject::invokeMethod(devices, "set_venue_output_choice", Q_ARG(int, 1),
                               Q_ARG(vokari::ui::VenueField, VenueField::VenueTargetLanguageField), Q_ARG(int, 2));
     EXPECT_EQ(chosen, (std::vector<std::tuple<int, VenueField, int>>{{1, VenueField::VenueTargetLanguageField, 2}}));
+}
+
+// The window's controllers are made once by its C++, beside its state objects: the screens and the
+// program reach the same ones, and the navigation's account requests reach the program through the
+// account controller.
+TEST_F(MainWindowTest, TheControllersAreTheWindowsOwnMembersMadeWithItsStates) {
+    const std::vector<std::pair<const char*, QObject*>> members{
+        {"session_controller", &win().session_controller()}, {"service_keys", &win().service_keys()},
+        {"account_controller", &win().account_controller()}, {"wizard_controller", &win().wizard_controller()},
+        {"navigation", &win().navigation()},                 {"history_controller", &win().history_controller()},
+        {"devices_controller", &win().devices_controller()}, {"voices_controller", &win().voices_controller()},
+        {"settings_controller", &win().settings_controller()}};
+    for (const auto& [name, controller] : members) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(root()->property(name).value<QObject*>(), controller);
+        // Owned with the state objects, not by a QML item.
+        EXPECT_EQ(controller->parent(), win().state_holder("session_active")->parent());
+    }
+    const std::vector<std::pair<void (NavigationController::*)(), void (AccountController::*)()>> handed{
+        {&NavigationController::sign_in_cancelled, &AccountController::sign_in_cancel_requested},
+        {&NavigationController::google_bind_cancelled, &AccountController::google_bind_cancel_requested},
+        {&NavigationController::account_sync_requested, &AccountController::account_sync_requested},
+        {&NavigationController::sign_in_options_requested, &AccountController::sign_in_options_requested}};
+    for (const auto& [told, heard] : handed) {
+        int heard_count = 0;
+        const auto connection = QObject::connect(&win().account_controller(), heard, [&] { ++heard_count; });
+        emit (win().navigation().*told)();
+        QObject::disconnect(connection);
+        EXPECT_EQ(heard_count, 1);
+    }
+}
+
+// A watch of typed state names follows each through its state object: inside the write, or once
+// on the next turn for all of a turn's changes; an equal write tells nothing.
+TEST_F(MainWindowTest, AWatchFollowsTheStatesItNamesThroughTheirObjects) {
+    int at_once = 0;
+    int next_turn = 0;
+    StateWatch now(win(), {WatchedState::session_mode, WatchedState::english_ui, WatchedState::signed_in},
+                   StateWatch::Delivery::AtOnce, [&] { ++at_once; });
+    StateWatch later(win(), {WatchedState::session_mode, WatchedState::english_ui, WatchedState::signed_in},
+                     StateWatch::Delivery::NextTurn, [&] { ++next_turn; });
+    EXPECT_TRUE(now.complete());
+    EXPECT_TRUE(later.complete());
+    win().set_session_mode(SessionMode::Venue);
+    win().set_english_ui(true);
+    win().set_signed_in(true);
+    win().set_signed_in(true);
+    EXPECT_EQ(at_once, 3);
+    EXPECT_EQ(next_turn, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(next_turn, 1);
+    // A state it does not name tells nothing.
+    win().set_monitor_volume(40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(at_once, 3);
+    EXPECT_EQ(next_turn, 1);
 }
 
 TEST_F(MainWindowTest, TheAccountPageOpensWithASyncOnlyWhenSignedIn) {

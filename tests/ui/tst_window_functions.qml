@@ -53,6 +53,9 @@ Item {
                 hifi_guide_step: -1,
             })
             Component.onCompleted: {
+                devices_controller.key_window = win
+                // The derived states the functions read follow their inputs as on the real window.
+                states.link(null)
                 for (const name in starts)
                     write_for_test(name, starts[name])
             }
@@ -65,55 +68,40 @@ Item {
                 return win
             }
 
-            // The derived states the functions read follow their inputs as on the real window.
-            readonly property DerivedStates derived_states: DerivedStates {
-                session: win.session
-                devices: win.devices
-                account: win.account
-                setup: win.setup
-                shell: win.shell
-                venue: win.venue
-                voices: win.voices
-                settings: win.settings
-            }
-
             property Item device_picker_keys: keys
-            readonly property HistoryState history: HistoryState {}
-            // The window's one session controller, as the real window holds it.
-            readonly property SessionController session_controller: SessionController {
-                window: win
-                devices_controller: win.devices_controller
-                account_controller: win.account_controller
-                onStart_requested: win.note("start_clicked")
-                onVenue_start_requested: win.note("start_venue")
-                onStop_requested: win.note("stop_translation")
-                onVenue_stop_requested: win.note("stop_venue")
+            readonly property HistoryState history: states.history
+            // The window's controllers, made by C++ with its state objects as on the real window; they
+            // hand the keyboard to this window's key scopes.
+            readonly property SessionController session_controller: states.session_controller
+            readonly property ServiceKeysController service_keys: states.service_keys
+            readonly property DevicesController devices_controller: states.devices_controller
+            readonly property WizardController wizard_controller: states.wizard_controller
+            readonly property AccountController account_controller: states.account_controller
+            // The session controller's starts and stops.
+            Connections {
+                target: win.session_controller
+                function onStart_requested() { win.note("start_clicked") }
+                function onVenue_start_requested() { win.note("start_venue") }
+                function onStop_requested() { win.note("stop_translation") }
+                function onVenue_stop_requested() { win.note("stop_venue") }
             }
-            // Its service and key controller, which hands the service's choice on.
-            readonly property ServiceKeysController service_keys: ServiceKeysController {
-                window: win
-                devices_controller: win.devices_controller
-                account_controller: win.account_controller
-                onService_provider_requested: (index) => win.note("set_service_provider " + index)
+            // The service and key controller hands the service's choice on.
+            Connections {
+                target: win.service_keys
+                function onService_provider_requested(index) { win.note("set_service_provider " + index) }
             }
-            // Its pickers' controller, which hands the venue's settings on.
-            readonly property DevicesController devices_controller: DevicesController {
-                window: win
-                onVenue_setting_requested: (field, value) => win.note("save_venue_settings " + field + " " + value)
-                onVenue_devices_check_requested: win.note("refresh_venue_devices")
-                onDevice_refresh_requested: win.note("refresh_audio_devices")
+            // The pickers' controller hands the venue's settings on.
+            Connections {
+                target: win.devices_controller
+                function onVenue_setting_requested(field, value) { win.note("save_venue_settings " + field + " " + value) }
+                function onVenue_devices_check_requested() { win.note("refresh_venue_devices") }
+                function onDevice_refresh_requested() { win.note("refresh_audio_devices") }
             }
-            // Its wizard controller, which opens the Hi-Fi guide.
-            readonly property WizardController wizard_controller: WizardController {
-                window: win
-                devices_controller: win.devices_controller
+            // The account controller asks for the sign-in options.
+            Connections {
+                target: win.account_controller
+                function onSign_in_options_requested() { win.note("load_sign_in_options") }
             }
-            // Its account controller, which asks for the sign-in options.
-            readonly property AccountController account_controller: AccountController {
-                window: win
-                onSign_in_options_requested: win.note("load_sign_in_options")
-            }
-
 
             function note(name) { calls = calls.concat([name]) }
 

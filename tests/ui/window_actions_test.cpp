@@ -2,7 +2,8 @@
 // order in which they change states and fire callbacks (one log holds both).
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
-#include "vokari/ui/derived_states.hpp"
+#include "vokari/ui/contact_state.hpp"
+#include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/history_state.hpp"
@@ -11,10 +12,12 @@
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
+#include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
@@ -169,21 +172,41 @@ struct Window {
     }
 };
 
-// The window's derived states, following their inputs as on the real window.
+// The window's derived states, following their inputs while this lives, each computed by the
+// controller of its group as on the real window.
 struct Derived {
+    Window& w;
     HistoryState history;
-    DerivedStates states;
+    // The controllers of the groups the window here has no controller of.
+    HistoryController history_controller;
+    VoicesController voices_controller{w.voices};
+    ContactState contact;
+    SettingsController settings_controller{contact};
 
-    explicit Derived(Window& w) {
-        states.set_session(&w.session);
-        states.set_devices(&w.devices);
-        states.set_account(&w.account);
-        states.set_setup(&w.setup);
-        states.set_history(&history);
-        states.set_shell(&w.shell);
-        states.set_venue(&w.venue);
-        states.set_voices(&w.voices);
-        states.set_settings(&w.settings);
+    explicit Derived(Window& window) : w(window) {
+        DerivedInputs inputs;
+        inputs.session = &w.session;
+        inputs.devices = &w.devices;
+        inputs.account = &w.account;
+        inputs.setup = &w.setup;
+        inputs.history = &history;
+        inputs.shell = &w.shell;
+        inputs.venue = &w.venue;
+        inputs.voices = &w.voices;
+        inputs.settings = &w.settings;
+        link(inputs);
+    }
+    ~Derived() { link({}); }
+
+    void link(const DerivedInputs& inputs) {
+        w.controller.link_derived(inputs);
+        w.pickers.link_derived(inputs);
+        w.sign_in.link_derived(inputs);
+        w.wizard.link_derived(inputs);
+        w.navigation.link_derived(inputs);
+        history_controller.link_derived(inputs);
+        voices_controller.link_derived(inputs);
+        settings_controller.link_derived(inputs);
     }
 };
 

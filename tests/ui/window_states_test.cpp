@@ -1,11 +1,11 @@
 // The typed state objects without a window: each group's object holds exactly the group's states of
 // the interface table, starts where the table says, and tells a change once and an equal write never.
-// The derived states follow their inputs through DerivedStates, as the window links it.
+// The derived states follow their inputs through the controllers of their groups, as the window
+// links them.
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/contact_state.hpp"
-#include "vokari/ui/derived_states.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/history_controller.hpp"
@@ -281,13 +281,26 @@ TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {
 
 TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
     WindowStates states;
-    DerivedStates& derived = *states.derived_states();
-    EXPECT_FALSE(derived.linked());
+    EXPECT_FALSE(states.account_controller()->derived_linked());
+    EXPECT_FALSE(states.session_controller()->derived_linked());
     states.account()->set_startup_state_loaded(true);
+    states.account()->set_signed_in(false);
+    // Not linked yet: the derived state stays at its start.
+    EXPECT_FALSE(states.account()->sign_in_required());
     states.link(nullptr);
-    EXPECT_TRUE(derived.linked());
-    EXPECT_EQ(derived.account(), states.account());
-    EXPECT_EQ(derived.shell(), states.shell());
+    for (const json& g : table()["groups"]) {
+        SCOPED_TRACE(g["name"].get<std::string>());
+        QObject* controller = states.property(g["controller"].get<std::string>().c_str()).value<QObject*>();
+        ASSERT_NE(controller, nullptr);
+        // The window's one controller of the group, made here with it and parented to the states.
+        EXPECT_EQ(controller->parent(), &states);
+    }
+    for (bool linked : {states.session_controller()->derived_linked(), states.devices_controller()->derived_linked(),
+                        states.account_controller()->derived_linked(), states.wizard_controller()->derived_linked(),
+                        states.history_controller()->derived_linked(), states.navigation()->derived_linked(),
+                        states.voices_controller()->derived_linked(), states.settings_controller()->derived_linked()}) {
+        EXPECT_TRUE(linked);
+    }
     states.account()->set_startup_state_loaded(true);
     states.account()->set_signed_in(false);
     EXPECT_TRUE(states.account()->sign_in_required());
@@ -295,32 +308,26 @@ TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
     EXPECT_FALSE(states.account()->sign_in_required());
 }
 
-// One object per group of the table, linked as the window links them (the text bridge aside).
+// One object per group of the table and the controllers, linked as the window links them (the text
+// bridge aside).
 class LinkedStates {
 public:
     LinkedStates() {
-        for (const json& g : table()["groups"]) groups_[g["name"]] = factories().at(g["type"])();
-    }
-    // Links after the inputs are written, so the derived states are computed once from them.
-    void link(RuntimeTextBridge* texts = nullptr) {
-        const QMetaObject* meta = derived_.metaObject();
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-            const QMetaProperty link = meta->property(i);
-            QObject* target = link.name() == std::string("runtime_texts")        ? texts
-                              : link.name() == std::string("history_controller") ? &history_
-                                                                                 : groups_.at(link.name()).get();
-            ASSERT_TRUE(link.write(&derived_, QVariant(link.metaType(), &target))) << link.name();
+        for (const json& g : table()["groups"]) {
+            groups_[g["name"]] = states_.property(g["name"].get<std::string>().c_str()).value<QObject*>();
         }
     }
+    // Links after the inputs are written, so the derived states are computed once from them.
+    void link(RuntimeTextBridge* texts = nullptr) { states_.link(texts); }
     QObject& holder(const std::string& name) const { return *groups_.at(entry(name)["group"]); }
     // The history controller's line, the one input that is no state.
     static bool controller_input(const std::string& name) { return name == "history_controller.status_text"; }
     QVariant read(const std::string& name) const {
-        if (controller_input(name)) return history_.status_text();
+        if (controller_input(name)) return states_.history_controller()->status_text();
         return holder(name).property(name.c_str());
     }
     void write(const std::string& name, const QVariant& value) {
-        if (controller_input(name)) return history_.show_status(value.toString());
+        if (controller_input(name)) return states_.history_controller()->show_status(value.toString());
         if (write_state_for_test(&holder(name), name, value)) return;
         ASSERT_TRUE(holder(name).setProperty(name.c_str(), value)) << name;
     }
@@ -331,18 +338,17 @@ public:
             for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
                 const QMetaProperty p = meta->property(i);
                 if (p.isWritable())
-                    p.write(other.groups_.at(name).get(), p.read(object.get()));
+                    p.write(other.groups_.at(name), p.read(object));
                 else
-                    write_state_for_test(other.groups_.at(name).get(), p.name(), p.read(object.get()));
+                    write_state_for_test(other.groups_.at(name), p.name(), p.read(object));
             }
         }
-        other.history_.show_status(history_.status_text());
+        other.states_.history_controller()->show_status(states_.history_controller()->status_text());
     }
 
 private:
-    std::map<std::string, std::unique_ptr<QObject>> groups_;
-    HistoryController history_;
-    DerivedStates derived_;
+    WindowStates states_;
+    std::map<std::string, QObject*> groups_;
 };
 
 std::vector<std::string> derived_entries() {
@@ -353,7 +359,7 @@ std::vector<std::string> derived_entries() {
     return names;
 }
 
-TEST(DerivedStates, AChangeOfAnyInputGivesWhatAFreshComputationGives) {
+TEST(ControllerDerivedStates, AChangeOfAnyInputGivesWhatAFreshComputationGives) {
     // A missing change connection leaves the derived state behind the one linked afresh.
     const std::vector<std::string> derived = derived_entries();
     ASSERT_GT(derived.size(), 60u);
@@ -375,7 +381,7 @@ TEST(DerivedStates, AChangeOfAnyInputGivesWhatAFreshComputationGives) {
     }
 }
 
-TEST(DerivedStates, TheTranslatedTextsFollowTheBridge) {
+TEST(ControllerDerivedStates, TheTranslatedTextsFollowTheBridge) {
     RuntimeTextBridge texts;
     texts.set_translate_text([](const QString& text, bool english) {
         return english && text == QStringLiteral("余额不足") ? QStringLiteral("Low balance") : text;
@@ -398,7 +404,7 @@ TEST(DerivedStates, TheTranslatedTextsFollowTheBridge) {
 
 // The phone line is red by the step the flow wrote, never by its words; a service's refusal
 // shows the message it came with, its code kept apart from it.
-TEST(DerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
+TEST(ControllerDerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
     RuntimeTextBridge texts;
     texts.set_translate_text([](const QString& text, bool english) {
         return english && text == QStringLiteral("验证码错误，还可尝试 4 次")
@@ -474,7 +480,7 @@ struct RuleCase {
     QVariant expected;
 };
 
-TEST(DerivedStates, TheRulesTheWindowBoundInQml) {
+TEST(ControllerDerivedStates, TheRulesTheWindowBoundInQml) {
     const auto mode = [](SessionMode m) { return QVariant::fromValue(m); };
     const QVariant venue_rows = QStringList{QStringLiteral("venue caption")};
     const QVariant rows = QStringList{QStringLiteral("caption")};

@@ -305,62 +305,42 @@ QQuickWindow* MainWindow::window() const {
     return core_->window();
 }
 
+// The window's own controllers, made with its state objects and held by them from its creation
+// to its end: the screens act through the same ones.
 SessionController& MainWindow::session_controller() const {
-    // The window's own member, made with it: the screens act through the same one.
-    auto* controller = core_->window()->property("session_controller").value<SessionController*>();
-    if (!controller) qFatal("The window lacks its session controller");
-    // Before the window's tree completes (its first states) the member has no window yet.
-    if (!controller->window()) controller->set_window(core_->window());
-    return *controller;
+    return *core_->states().session_controller();
 }
 
 ServiceKeysController& MainWindow::service_keys() const {
-    auto* controller = core_->window()->property("service_keys").value<ServiceKeysController*>();
-    if (!controller) qFatal("The window lacks its service and key controller");
-    return *controller;
+    return *core_->states().service_keys();
 }
 
 AccountController& MainWindow::account_controller() const {
-    auto* controller = core_->window()->property("account_controller").value<AccountController*>();
-    if (!controller) qFatal("The window lacks its account controller");
-    return *controller;
+    return *core_->states().account_controller();
 }
 
 WizardController& MainWindow::wizard_controller() const {
-    auto* controller = core_->window()->property("wizard_controller").value<WizardController*>();
-    if (!controller) qFatal("The window lacks its wizard controller");
-    return *controller;
+    return *core_->states().wizard_controller();
 }
 
 HistoryController& MainWindow::history_controller() const {
-    // The window's interface holds it from its creation to its end.
-    auto* controller = core_->window()->property("history_controller").value<HistoryController*>();
-    if (!controller) qFatal("The window lacks its history controller");
-    return *controller;
+    return *core_->states().history_controller();
 }
 
 DevicesController& MainWindow::devices_controller() const {
-    auto* controller = core_->window()->property("devices_controller").value<DevicesController*>();
-    if (!controller) qFatal("The window lacks its devices controller");
-    return *controller;
+    return *core_->states().devices_controller();
 }
 
 NavigationController& MainWindow::navigation() const {
-    auto* controller = core_->window()->property("navigation").value<NavigationController*>();
-    if (!controller) qFatal("The window lacks its navigation controller");
-    return *controller;
+    return *core_->states().navigation();
 }
 
 VoicesController& MainWindow::voices_controller() const {
-    auto* controller = core_->window()->property("voices_controller").value<VoicesController*>();
-    if (!controller) qFatal("The window lacks its voices controller");
-    return *controller;
+    return *core_->states().voices_controller();
 }
 
 SettingsController& MainWindow::settings_controller() const {
-    auto* controller = core_->window()->property("settings_controller").value<SettingsController*>();
-    if (!controller) qFatal("The window lacks its settings controller");
-    return *controller;
+    return *core_->states().settings_controller();
 }
 
 void MainWindow::settle_reactions() const {

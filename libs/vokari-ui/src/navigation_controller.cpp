@@ -58,6 +58,15 @@ void NavigationController::set_window(QObject* window) {
     emit window_changed();
 }
 
+void NavigationController::hand_account_requests_to(AccountController& account) {
+    connect(this, &NavigationController::sign_in_cancelled, &account, &AccountController::sign_in_cancel_requested);
+    connect(this, &NavigationController::google_bind_cancelled, &account,
+            &AccountController::google_bind_cancel_requested);
+    connect(this, &NavigationController::account_sync_requested, &account, &AccountController::account_sync_requested);
+    connect(this, &NavigationController::sign_in_options_requested, &account,
+            &AccountController::sign_in_options_requested);
+}
+
 bool NavigationController::bound() {
     if (states_.complete()) return true;
     // The window's groups are its members: they may come after the window is handed over.
@@ -129,15 +138,16 @@ void NavigationController::start_reacting() {
 }
 
 void NavigationController::focus_window_keys() {
-    if (!window_) return;
-    if (window_->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
-        QMetaObject::invokeMethod(window_, "take_window_keys");
+    QObject* window = window_ ? window_.data() : key_window_.data();
+    if (!window) return;
+    if (window->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
+        QMetaObject::invokeMethod(window, "take_window_keys");
         return;
     }
     // A stand-in names its key scope as a property; the main window holds it as a named child.
     const auto name = QStringLiteral("main_key_scope");
-    auto* keys = window_->property("main_key_scope").value<QQuickItem*>();
-    if (!keys) keys = window_->findChild<QQuickItem*>(name);
+    auto* keys = window->property("main_key_scope").value<QQuickItem*>();
+    if (!keys) keys = window->findChild<QQuickItem*>(name);
     if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
 }
 

@@ -41,6 +41,18 @@ private:
     QObject* window_;
 };
 
+// The derived values as the session's group holds them.
+class SessionStatePort final : public WindowActionPort {
+public:
+    explicit SessionStatePort(const SessionState* session) : session_(session) {}
+
+    bool service_ready() const override { return session_->service_ready(); }
+    bool live_routes_ready() const override { return session_->live_routes_ready(); }
+
+private:
+    const SessionState* session_;
+};
+
 }  // namespace
 
 WindowActionStates detail::window_action_states(QObject* window) {
@@ -61,6 +73,14 @@ SessionController::SessionController(const WindowActionStates& states, WindowAct
                                      const PeerControllers& peers, QObject* parent)
     : QObject(parent), states_(states), peers_(peers), port_(&port) {
     if (states_.complete()) follow_states();
+}
+
+SessionController::SessionController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent)
+    : QObject(parent), states_(states), peers_(peers) {
+    if (!states_.complete()) return;
+    owned_port_ = std::make_unique<SessionStatePort>(states_.session);
+    port_ = owned_port_.get();
+    follow_states();
 }
 
 SessionController::SessionController(QObject* window, QObject* parent) : QObject(parent) {

@@ -38,6 +38,15 @@ void StateRelay::changed() {
 
 }  // namespace detail
 
+StateWatch::StateWatch(const MainWindow& window, std::initializer_list<WatchedState> states, Delivery delivery,
+                       std::function<void()> changed)
+    : relay_(std::make_unique<detail::StateRelay>(std::move(changed), delivery == Delivery::NextTurn)) {
+    detail::StateRelay* relay = relay_.get();
+    for (WatchedState state : states) {
+        if (!window.follow_state(state, relay, [relay] { relay->changed(); })) complete_ = false;
+    }
+}
+
 StateWatch::StateWatch(const MainWindow& window, std::initializer_list<std::string_view> states, Delivery delivery,
                        std::function<void()> changed)
     : relay_(std::make_unique<detail::StateRelay>(std::move(changed), delivery == Delivery::NextTurn)) {

@@ -98,7 +98,7 @@ def write_json(table: Table, path: Path) -> None:
         "properties": [{"name": p.name, "type": p.type, "dir": p.dir, "start": p.start, "start_tr": p.start_tr,
                         "bind": p.bind, "rule": p.rule, "inputs": p.inputs, "measured": p.measured, "qml_read_only": p.qml_read_only, "spec_names": p.spec_names, "origin": p.origin,
                         "group": p.group, "holder": table.holder(p)} for p in table.properties],
-        "groups": [{"name": g.name, "type": g.type,
+        "groups": [{"name": g.name, "type": g.type, "controller": g.controller,
                     "states": [p.name for p in table.group_properties(g.name)]} for g in table.groups.values()],
         "planned": [p.name for p in table.planned],
         "enums": {e.name: dict(e.values) for e in table.enums.values()},

@@ -1,30 +1,22 @@
-"""The derived states: one generated QObject, `DerivedStates`, that computes every derived state of the
-tables in C++ from the states it reads and writes it into its group's object.
+"""The derived states: each computed in C++ by the controller of its group (groups.toml names it)
+from the states it reads, and written by it alone.
 
 An entry derives with `rule = "<function>"` and `inputs = [<states>]`: the function is
 `vokari::ui::derived_rules::<function>` (derived_rules.hpp), called with the inputs' values in that
 order; `runtime_texts` among the inputs passes the run-time text bridge (or null), and an input
-"<controller>.<property>" a property of one of the window's controllers, which the window's root
-links once its tree is complete (until then, and without one, it reads as its empty value). The
-rule runs again
-whenever an input signals a change, a derived input included; the order below computes each derived
-state after the derived states it reads.
+"<controller>.<property>" a property of one of the window's controllers (without one it reads as
+its empty value). The rule runs again whenever an input signals a change, a derived input included;
+each controller computes its states in the order below, each after the derived states it reads.
+
+Written here: `derived_inputs.hpp` (what a controller's rules read, handed to it once linked), one
+`<controller>_derived.inc` per controller, the members its class declares for its rules, and
+`controller_derivations.cpp`, their definitions.
 """
 from __future__ import annotations
 
 from pathlib import Path
 
-from interface_table import CONTROLLERS, RUNTIME_TEXTS, Group, Property, Table, controller_input, state_inputs
-
-
-def linked_groups(table: Table) -> list[Group]:
-    # The groups the derivations write or read, in the tables' order.
-    names = {p.name: p for p in table.properties}
-    used = set()
-    for prop in table.derived():
-        used.add(prop.group)
-        used.update(names[n].group for n in state_inputs(prop))
-    return [g for g in table.groups.values() if g.name in used]
+from interface_table import CONTROLLERS, RUNTIME_TEXTS, Property, Table, controller_input, state_inputs
 
 
 def linked_controllers(table: Table) -> list[tuple[str, str, str]]:
@@ -40,90 +32,87 @@ def rule_groups(table: Table, prop: Property) -> list[str]:
     return [g.name for g in table.groups.values() if g.name in used]
 
 
+def controller_rules(table: Table, member: str) -> list[Property]:
+    # The derived states one controller computes, in the tables' order of computation.
+    return [p for p in table.derived() if table.groups[p.group].controller == member]
+
+
 def present(table: Table, prop: Property) -> str:
-    return " && ".join(f"{g}_" for g in rule_groups(table, prop))
+    return " && ".join(f"derived_inputs_.{g}" for g in rule_groups(table, prop))
 
 
 def input_expr(table: Table, name: str) -> str:
     if name == RUNTIME_TEXTS:
-        return "runtime_texts_.data()"
+        return "derived_inputs_.runtime_texts.data()"
     if controlled := controller_input(name):
         member, cls, prop_name = controlled
-        return f"controller_value({member}_, &{cls}::{prop_name})"
+        return f"controller_value(derived_inputs_.{member}, &{cls}::{prop_name})"
     prop = next(p for p in table.properties if p.name == name)
-    return f"{prop.group}_->{name}()"
+    return f"derived_inputs_.{prop.group}->{name}()"
 
 
-def write_derived_header(table: Table, path: Path) -> None:
-    groups = linked_groups(table)
+def write_inputs_header(table: Table, path: Path) -> None:
+    groups = list(table.groups.values())
+    controllers = linked_controllers(table)
     out = [
         "// Generated from the interface table by generate_interface.py: do not edit.",
         "#pragma once",
-        "#include <QList>",
-        "#include <QMetaObject>",
-        "#include <QObject>",
         "#include <QPointer>",
-        "#include <QtQml/qqmlregistration.h>",
-        "",
-        '#include "vokari/ui/runtime_text_bridge.hpp"',
-        *[f'#include "vokari/ui/{header}.hpp"' for _, _, header in linked_controllers(table)],
-        *[f'#include "{g.name}_state.hpp"' for g in groups],
         "",
         "namespace vokari::ui {",
         "",
-        "// The window's derived states: each computed by its rule from the states it reads, again whenever",
-        "// one of them changes, while the state objects it writes and reads are in place.",
-        "class DerivedStates : public QObject {",
-        "    Q_OBJECT",
-        "    QML_ELEMENT",
-    ]
-    for g in groups:
-        out.append(f"    Q_PROPERTY(vokari::ui::{g.type}* {g.name} READ {g.name} WRITE set_{g.name} NOTIFY links_changed)")
-    out.append("    Q_PROPERTY(vokari::ui::RuntimeTextBridge* runtime_texts READ runtime_texts WRITE set_runtime_texts "
-               "NOTIFY links_changed)")
-    controllers = linked_controllers(table)
-    for m, cls, _ in controllers:
-        out.append(f"    Q_PROPERTY(vokari::ui::{cls}* {m} READ {m} WRITE set_{m} NOTIFY links_changed)")
-    out += ["", "public:", "    explicit DerivedStates(QObject* parent = nullptr);", ""]
-    for g in groups:
-        out.append(f"    {g.type}* {g.name}() const {{ return {g.name}_; }}")
-        out.append(f"    void set_{g.name}({g.type}* value);")
-    out += [
-        "    RuntimeTextBridge* runtime_texts() const { return runtime_texts_; }",
-        "    void set_runtime_texts(RuntimeTextBridge* value);",
-        *[line for m, cls, _ in controllers for line in (f"    {cls}* {m}() const {{ return {m}_; }}",
-                                                         f"    void set_{m}({cls}* value);")],
-        "    // Every state object is in place: the derived states follow their inputs.",
-        "    bool linked() const;",
+        "class RuntimeTextBridge;",
+        *[f"class {g.type};" for g in groups],
+        *[f"class {cls};" for _, cls, _ in controllers],
         "",
-        "Q_SIGNALS:",
-        "    void links_changed();",
+        "// What the derived states read: the state objects, the run-time texts they translate with and",
+        "// the controllers whose properties they follow. A rule whose objects are not all here waits.",
+        "struct DerivedInputs {",
+        *[f"    QPointer<{g.type}> {g.name};" for g in groups],
+        "    QPointer<RuntimeTextBridge> runtime_texts;",
+        *[f"    QPointer<{cls}> {m};" for m, cls, _ in controllers],
+        "};",
         "",
-        "private:",
-        "    void relink();",
+        "}  // namespace vokari::ui",
+        "",
     ]
-    for p in table.derived():
-        out.append(f"    void compute_{p.name}();")
-    out.append("")
-    for g in groups:
-        out.append(f"    QPointer<{g.type}> {g.name}_;")
-    out += ["    QPointer<RuntimeTextBridge> runtime_texts_;",
-            *[f"    QPointer<{cls}> {m}_;" for m, cls, _ in controllers],
-            "    QList<QMetaObject::Connection> connections_;",
-            "};", "", "}  // namespace vokari::ui", ""]
     path.write_text("\n".join(out), encoding="utf-8")
 
 
-def write_derived_source(table: Table, path: Path) -> None:
-    groups = linked_groups(table)
-    derived = table.derived()
+def inc_name(member: str) -> str:
+    return f"{CONTROLLERS[member][1]}_derived.inc"
+
+
+def write_controller_inc(table: Table, member: str, path: Path) -> None:
+    # Included at the end of the controller's class body: plain members, nothing for moc.
+    out = [
+        "// Generated from the interface table by generate_interface.py: do not edit.",
+        "// The derived states this controller computes and alone writes; included in its class.",
+        "public:",
+        "    // From here on its derived states follow `inputs` (a rule whose state objects are not all",
+        "    // there waits); each is computed once now.",
+        "    void link_derived(const vokari::ui::DerivedInputs& inputs);",
+        "    // Every state object its rules write and read is linked.",
+        "    bool derived_linked() const;",
+        "",
+        "private:",
+        *[f"    void compute_{p.name}();" for p in controller_rules(table, member)],
+        "    vokari::ui::DerivedInputs derived_inputs_;",
+        "    QList<QMetaObject::Connection> derived_connections_;",
+        "",
+    ]
+    path.write_text("\n".join(out), encoding="utf-8")
+
+
+def write_derivations_source(table: Table, path: Path) -> None:
     names = {p.name: p for p in table.properties}
     types = {g.name: g.type for g in table.groups.values()}
     out = [
         "// Generated from the interface table by generate_interface.py: do not edit.",
-        '#include "derived_states.hpp"',
-        "",
+        *[f'#include "vokari/ui/{header}.hpp"' for _, header in CONTROLLERS.values()],
         '#include "vokari/ui/derived_rules.hpp"',
+        '#include "vokari/ui/runtime_text_bridge.hpp"',
+        *[f'#include "{g.name}_state.hpp"' for g in table.groups.values()],
         "",
         "namespace vokari::ui {",
         "",
@@ -136,59 +125,58 @@ def write_derived_source(table: Table, path: Path) -> None:
                 "    return controller ? (controller.data()->*read)() : Value{};",
                 "}", "",
                 "}  // namespace", ""]
-    out += ["DerivedStates::DerivedStates(QObject* parent) : QObject(parent) {}", ""]
-    for g in groups:
-        out += [f"void DerivedStates::set_{g.name}({g.type}* value) {{",
-                f"    if ({g.name}_ == value) return;",
-                f"    {g.name}_ = value;",
-                "    relink();",
-                "    Q_EMIT links_changed();",
-                "}", ""]
-    out += ["void DerivedStates::set_runtime_texts(RuntimeTextBridge* value) {",
-            "    if (runtime_texts_ == value) return;",
-            "    runtime_texts_ = value;",
-            "    relink();",
-            "    Q_EMIT links_changed();",
-            "}", ""]
-    for m, cls, _ in linked_controllers(table):
-        out += [f"void DerivedStates::set_{m}({cls}* value) {{",
-                f"    if ({m}_ == value) return;",
-                f"    {m}_ = value;",
-                "    relink();",
-                "    Q_EMIT links_changed();",
-                "}", ""]
-    out.append("bool DerivedStates::linked() const {")
-    out.append("    return " + (" && ".join(f"{g.name}_" for g in groups) or "true") + ";")
-    out += ["}", ""]
-    out += ["void DerivedStates::relink() {",
-            "    for (const auto& connection : connections_) disconnect(connection);",
-            "    connections_.clear();"]
-    for p in derived:
-        out.append(f"    if ({present(table, p)}) {{")
-        for name in p.inputs:
-            if name == RUNTIME_TEXTS:
-                out.append("        if (runtime_texts_)")
-                out.append(f"            connections_.append(connect(runtime_texts_, &RuntimeTextBridge::revision_changed, "
-                           f"this, &DerivedStates::compute_{p.name}));")
-                continue
-            if controlled := controller_input(name):
-                m, cls, prop_name = controlled
-                out.append(f"        if ({m}_)")
-                out.append(f"            connections_.append(connect({m}_, &{cls}::{prop_name}_changed, this, "
-                           f"&DerivedStates::compute_{p.name}));")
-                continue
-            g = names[name].group
-            out.append(f"        connections_.append(connect({g}_, &{types[g]}::{name}_changed, this, "
-                       f"&DerivedStates::compute_{p.name}));")
-        out.append("    }")
-    for p in derived:
-        out.append(f"    compute_{p.name}();")
-    out += ["}", ""]
-    for p in derived:
-        args = ", ".join(input_expr(table, n) for n in p.inputs)
-        out += [f"void DerivedStates::compute_{p.name}() {{",
-                f"    if (!({present(table, p)})) return;",
-                f"    {p.group}_->set_{p.name}(derived_rules::{p.rule}({args}));",
-                "}", ""]
+    for member, (cls, _) in CONTROLLERS.items():
+        rules = controller_rules(table, member)
+        used = [g.name for g in table.groups.values() if any(g.name in rule_groups(table, p) for p in rules)]
+        out += [f"bool {cls}::derived_linked() const {{",
+                "    return " + (" && ".join(f"derived_inputs_.{g}" for g in used) or "true") + ";",
+                "}", "",
+                f"void {cls}::link_derived(const DerivedInputs& inputs) {{",
+                "    for (const auto& connection : derived_connections_) disconnect(connection);",
+                "    derived_connections_.clear();",
+                "    derived_inputs_ = inputs;"]
+        for p in rules:
+            out.append(f"    if ({present(table, p)}) {{")
+            for name in p.inputs:
+                if name == RUNTIME_TEXTS:
+                    out.append("        if (inputs.runtime_texts)")
+                    out.append(f"            derived_connections_.append(connect(inputs.runtime_texts, "
+                               f"&RuntimeTextBridge::revision_changed, this, &{cls}::compute_{p.name}));")
+                    continue
+                if controlled := controller_input(name):
+                    m, ccls, prop_name = controlled
+                    out.append(f"        if (inputs.{m})")
+                    out.append(f"            derived_connections_.append(connect(inputs.{m}, &{ccls}::{prop_name}_changed, "
+                               f"this, &{cls}::compute_{p.name}));")
+                    continue
+                g = names[name].group
+                out.append(f"        derived_connections_.append(connect(inputs.{g}, &{types[g]}::{name}_changed, this, "
+                           f"&{cls}::compute_{p.name}));")
+            out.append("    }")
+        for p in rules:
+            out.append(f"    compute_{p.name}();")
+        out += ["}", ""]
+        for p in rules:
+            args = ", ".join(input_expr(table, n) for n in p.inputs)
+            out += [f"void {cls}::compute_{p.name}() {{",
+                    f"    if (!({present(table, p)})) return;",
+                    f"    derived_inputs_.{p.group}->set_{p.name}(derived_rules::{p.rule}({args}));",
+                    "}", ""]
     out += ["}  // namespace vokari::ui", ""]
     path.write_text("\n".join(out), encoding="utf-8")
+
+
+def write_derived(table: Table, include_dir: Path, source_dir: Path) -> list[tuple[Path, Path]]:
+    # Writes into the staging folders; returns (staged, final) pairs.
+    pairs = []
+    staged = include_dir / ".staging" / "derived_inputs.hpp"
+    write_inputs_header(table, staged)
+    pairs.append((staged, include_dir / "derived_inputs.hpp"))
+    for member in CONTROLLERS:
+        staged = include_dir / ".staging" / inc_name(member)
+        write_controller_inc(table, member, staged)
+        pairs.append((staged, include_dir / inc_name(member)))
+    staged = source_dir / ".staging" / "controller_derivations.cpp"
+    write_derivations_source(table, staged)
+    pairs.append((staged, source_dir / "controller_derivations.cpp"))
+    return pairs

@@ -68,6 +68,13 @@ def write_types(table: Table, include_dir: Path) -> None:
         out.append(f"    friend bool operator==(const {row.name}&, const {row.name}&) = default;")
         out.append("};")
         out.append("")
+    out.append("// The window's states by their table names: the program follows a change of one through its")
+    out.append("// state object's own signal (MainWindow::follow_state).")
+    out.append("enum class WatchedState : int {")
+    for prop in table.properties:
+        out.append(f"    {prop.name},")
+    out.append("};")
+    out.append("")
     out.append("// The value as QML holds it, and back.")
     for row in table.rows.values():
         out.append(f"QVariant to_variant(const {row.name}& row);")
@@ -79,7 +86,11 @@ def write_types(table: Table, include_dir: Path) -> None:
 
 def write_members(table: Table, include_dir: Path) -> None:
     out = ["// Generated from the interface table by generate_interface.py: do not edit.",
-           "// Members of MainWindow, included inside its class body.", ""]
+           "// Members of MainWindow, included inside its class body.", "",
+           "// Calls `changed` in `receiver`'s thread at each change of `state`, from the change signal of",
+           "// its state object, until `receiver` goes or the connection is broken.",
+           "QMetaObject::Connection follow_state(WatchedState state, const QObject* receiver,",
+           "                                     std::function<void()> changed) const;", ""]
     for prop in table.properties:
         if prop.dir == "private":
             continue
@@ -170,6 +181,19 @@ def write_source(table: Table, source: Path) -> None:
     out.append("}  // namespace detail")
     out.append("")
 
+    out += ["QMetaObject::Connection MainWindow::follow_state(WatchedState state, const QObject* receiver,",
+            "                                             std::function<void()> changed) const {",
+            "    const WindowStates& states = core_->states();",
+            "    switch (state) {"]
+    for prop in table.properties:
+        g = table.holder(prop)
+        out.append(f"        case WatchedState::{prop.name}:")
+        if g:
+            out.append(f"            return QObject::connect(states.{g}(), &{table.groups[g].type}::{prop.name}_changed, "
+                       "receiver, std::move(changed));")
+        else:
+            out.append("            break;")
+    out += ["    }", "    return {};", "}", ""]
     for prop in table.properties:
         if prop.dir == "private":
             continue

@@ -1,5 +1,6 @@
 """The typed state objects: one QObject per state group of the tables, with a property, a setter and
-a change signal per state the group holds, and `WindowStates`, which makes every group's object once.
+a change signal per state the group holds, and `WindowStates`, which makes every group's object and
+every controller once (the controllers by window_controllers.cpp) and links their derived states.
 
 Each class goes to <group>_state.hpp and <group>_state.cpp. The QML types of the values are those the
 window's QML already uses: coded states are ints, row lists and records are variants. A state marked
@@ -14,8 +15,8 @@ import json
 import re
 from pathlib import Path
 
-from interface_derived import linked_controllers, linked_groups
-from interface_table import Group, Property, Table, TableError
+from interface_derived import linked_controllers, write_derived
+from interface_table import CONTROLLERS, Group, Property, Table, TableError
 
 # type: (C++ value type, C++ parameter type, start when the table gives none)
 STATE_TYPES = {
@@ -189,7 +190,8 @@ def write_state_header(table: Table, group: Group, path: Path) -> None:
     for p in following(props):
         out.append(f"    bool {p.name}_follows_ = true;")
     if derived:
-        out.append("    friend class DerivedStates;")
+        # Its derived states are its controller's to write.
+        out.append(f"    friend class {CONTROLLERS[group.controller][0]};")
         for p in derived:
             _, param, _ = state_type(p.type)
             out.append(f"    void set_{p.name}({param} value);")
@@ -270,12 +272,7 @@ def write_states(table: Table, include_dir: Path, source_dir: Path) -> list[tupl
         write_state_header(table, group, staged_h)
         write_state_source(table, group, staged_s)
         pairs += [(staged_h, include_dir / header_name(group)), (staged_s, source_dir / source_name(group))]
-    from interface_derived import write_derived_header, write_derived_source
-    staged_h = include_dir / ".staging" / "derived_states.hpp"
-    staged_s = source_dir / ".staging" / "derived_states.cpp"
-    write_derived_header(table, staged_h)
-    write_derived_source(table, staged_s)
-    pairs += [(staged_h, include_dir / "derived_states.hpp"), (staged_s, source_dir / "derived_states.cpp")]
+    pairs += write_derived(table, include_dir, source_dir)
     staged_h = include_dir / ".staging" / "window_states.hpp"
     staged_s = source_dir / ".staging" / "window_states.cpp"
     write_window_states_header(table, staged_h)
@@ -301,7 +298,8 @@ def from_variant(t: str) -> str:
 
 def write_window_states_header(table: Table, path: Path) -> None:
     groups = list(table.groups.values())
-    members = [*((g.type, g.name) for g in groups), ("DerivedStates", "derived_states")]
+    members = [(g.type, g.name) for g in groups]
+    controllers = [(cls, m) for m, (cls, _) in CONTROLLERS.items()]
     out = [
         "// Generated from the interface table by generate_interface.py: do not edit.",
         "#pragma once",
@@ -312,39 +310,42 @@ def write_window_states_header(table: Table, path: Path) -> None:
         "#include <QtQml/qqmlparserstatus.h>",
         "#include <QtQml/qqmlregistration.h>",
         "",
-        '#include "derived_states.hpp"',
+        '#include "vokari/ui/runtime_text_bridge.hpp"',
+        *[f'#include "vokari/ui/{header}.hpp"' for _, header in CONTROLLERS.values()],
         *[f'#include "{header_name(g)}"' for g in groups],
         "",
         "namespace vokari::ui {",
         "",
-        "class RuntimeTextBridge;",
-        "",
-        "// Every state object of the window, made here once and owned here, with the derived states",
-        "// linked to them; the starts in both languages follow the interface language until their state",
-        "// is written. Lives without a window too (the state tests).",
+        "// Every state object of the window and the controllers that act on them, made here once and",
+        "// owned here; each controller computes the derived states of its groups once linked. The starts",
+        "// in both languages follow the interface language until their state is written. Lives without",
+        "// a window too (the state and controller tests).",
         "class WindowStates : public QObject {",
         "    Q_OBJECT",
         "    // A test window stands in for the main window with these objects.",
         "    QML_ELEMENT",
     ]
-    for t, n in members:
+    for t, n in members + controllers:
         out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
     out += ["", "public:", "    explicit WindowStates(QObject* parent = nullptr);", ""]
     docs = {g.name: g.doc for g in groups}
-    for t, n in members:
+    for t, n in members + controllers:
         out += doc_comment(docs.get(n, ""), "    ")
         out.append(f"    {t}* {n}() const {{ return {n}_; }}")
-    out += ["    // Links the derived states to the objects made here, with the run-time texts they translate",
-            "    // with (or none): from then on they follow their inputs.",
-            "    void link(RuntimeTextBridge* texts);",
+    out += ["    // Links each controller's derived states to the objects made here, with the run-time texts",
+            "    // they translate with (or none): from then on they follow their inputs.",
+            "    Q_INVOKABLE void link(vokari::ui::RuntimeTextBridge* texts);",
             "#ifdef VOKARI_TEST_SEAMS",
             "    // The tests' way to set a state of any group by its table name, through its typed setter;",
             "    // false for a name no group holds and for a derived state.",
             "    Q_INVOKABLE bool write_for_test(const QString& name, const QVariant& value);",
             "#endif",
             "",
-            "private:"]
-    for t, n in members:
+            "private:",
+            "    // The controllers, each with its state objects and its peers (window_controllers.cpp).",
+            "    void make_controllers();",
+            ""]
+    for t, n in members + controllers:
         out.append(f"    {t}* {n}_;")
     out += ["};", "",
             "// The window's root type: a window whose C++ makes its state objects before QML sets anything on",
@@ -353,7 +354,7 @@ def write_window_states_header(table: Table, path: Path) -> None:
             "    Q_OBJECT",
             "    QML_ELEMENT",
             "    Q_INTERFACES(QQmlParserStatus)"]
-    for t, n in members:
+    for t, n in members + controllers:
         out.append(f"    Q_PROPERTY(vokari::ui::{t}* {n} READ {n} CONSTANT)")
     out += ["", "public:", "    explicit InterfaceWindow(QWindow* parent = nullptr);", "",
             "    WindowStates& states() const { return *states_; }",
@@ -365,7 +366,7 @@ def write_window_states_header(table: Table, path: Path) -> None:
             "        LinkLater(const LinkLater&) = delete;",
             "        LinkLater& operator=(const LinkLater&) = delete;",
             "    };"]
-    for t, n in members:
+    for t, n in members + controllers:
         out.append(f"    {t}* {n}() const {{ return states_->{n}(); }}")
     out += ["#ifdef VOKARI_TEST_SEAMS",
             "    // The states' test seam, on the window.",
@@ -376,8 +377,7 @@ def write_window_states_header(table: Table, path: Path) -> None:
             "",
             "    // The derived states are linked, with the run-time texts of the engine that makes the window.",
             "    void classBegin() override;",
-            "    // The controllers that derived states read are the root's members, there once its tree is.",
-            "    void componentComplete() override;",
+            "    void componentComplete() override {}",
             "",
             "private:",
             "    WindowStates* states_;",
@@ -408,7 +408,6 @@ def writer_tables(table: Table, value_type: str, takes, convert, holder: str, va
 
 def write_window_states_source(table: Table, path: Path) -> None:
     groups = list(table.groups.values())
-    linked = {g.name for g in linked_groups(table)}
     out = [
         "// Generated from the interface table by generate_interface.py: do not edit.",
         '#include "window_states.hpp"',
@@ -421,8 +420,8 @@ def write_window_states_source(table: Table, path: Path) -> None:
         "namespace vokari::ui {",
         "",
         "WindowStates::WindowStates(QObject* parent)",
-        "    : " + ",\n      ".join(["QObject(parent)", *(f"{g.name}_(new {g.type}(this))" for g in groups),
-                                   "derived_states_(new DerivedStates(this))"]) + " {",
+        "    : " + ",\n      ".join(["QObject(parent)", *(f"{g.name}_(new {g.type}(this))" for g in groups)]) + " {",
+        "    make_controllers();",
     ]
     english = [g for g in groups if any(p.start_tr is not None for p in following(table.group_properties(g.name)))]
     if english:
@@ -434,8 +433,11 @@ def write_window_states_source(table: Table, path: Path) -> None:
         out += ["    };", "    follow();", f"    connect({lg}_, &{table.groups[lg].type}::english_ui_changed, this, follow);"]
     out += ["}", "",
             "void WindowStates::link(RuntimeTextBridge* texts) {",
-            *[f"    derived_states_->set_{g.name}({g.name}_);" for g in groups if g.name in linked],
-            "    derived_states_->set_runtime_texts(texts);",
+            "    DerivedInputs inputs;",
+            *[f"    inputs.{g.name} = {g.name}_;" for g in groups],
+            "    inputs.runtime_texts = texts;",
+            *[f"    inputs.{m} = {m}_;" for m, _, _ in linked_controllers(table)],
+            *[f"    {m}_->link_derived(inputs);" for m in CONTROLLERS],
             "}",
             "",
             "namespace {",
@@ -452,10 +454,7 @@ def write_window_states_source(table: Table, path: Path) -> None:
             "    QQmlEngine* engine = qmlEngine(this);",
             "    states_->link(engine ? RuntimeTextBridge::instance(engine) : nullptr);",
             "}", "",
-            "void InterfaceWindow::componentComplete() {",
-            *[f'    states_->derived_states()->set_{m}(property("{m}").value<{cls}*>());'
-              for m, cls, _ in linked_controllers(table)],
-            "}", "",
+
             "#ifdef VOKARI_TEST_SEAMS",
             "namespace {", "",
             "template <class State, class Value>",

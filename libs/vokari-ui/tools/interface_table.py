@@ -31,7 +31,10 @@ QML_RESERVED = {"title", "width", "height", "x", "y", "color", "visible", "activ
                 "opacity", "screen", "contentItem", "objectName", "minimumWidth", "minimumHeight",
                 "maximumWidth", "maximumHeight", "visibility", "modality", "transientParent",
                 # the window's own members beside the table
-                "derived", "derived_states", "window_states"}
+                "derived", "derived_states", "window_states",
+                # the window's controllers, made by its C++ beside the state objects
+                "session_controller", "service_keys", "account_controller", "wizard_controller", "navigation",
+                "history_controller", "devices_controller", "voices_controller", "settings_controller"}
 
 
 @dataclass
@@ -83,6 +86,9 @@ class Group:
     origin: str
     # The group's states still sit on the window's root, until its screens take the typed object.
     on_root: bool = False
+    # The controller (its member name in CONTROLLERS) that computes the group's derived states;
+    # a group that names none is the window's own, its navigation's.
+    controller: str = "navigation"
 
 
 @dataclass
@@ -157,10 +163,14 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
         if unknown:
             raise TableError(f"{origin}: unknown sections {sorted(unknown)}")
         for g in data.get("state_group", []):
-            unknown = set(g) - {"name", "type", "doc", "on_root"}
+            unknown = set(g) - {"name", "type", "doc", "on_root", "controller"}
             if unknown:
                 raise TableError(f"{origin}: state group {g.get('name')}: unknown keys {sorted(unknown)}")
-            group = Group(g.get("name", ""), g.get("type", ""), g.get("doc", ""), origin, bool(g.get("on_root", False)))
+            group = Group(g.get("name", ""), g.get("type", ""), g.get("doc", ""), origin, bool(g.get("on_root", False)),
+                          g.get("controller", "navigation"))
+            if group.controller not in CONTROLLERS:
+                raise TableError(f"{origin}: state group {group.name}: {group.controller!r} is none of the window's "
+                                 "controllers")
             if not NAME.match(group.name) or group.name in table.groups:
                 raise TableError(f"{origin}: state group {group.name!r} is invalid or defined twice")
             if not TYPE_NAME.match(group.type) or not group.type.endswith("State"):
@@ -244,10 +254,20 @@ def check_groups(table: Table) -> None:
 # The input that is no state: the run-time text bridge, for rules that translate.
 RUNTIME_TEXTS = "runtime_texts"
 RULE = re.compile(r"^[a-z][a-z0-9_]*$")
-# Inputs that are a property of one of the window's controllers, not a state: written
-# "<controller>.<property>"; the window's root holds the controller as its property of that name,
-# of the class given here (its header vokari/ui/<header>.hpp, its change signal <property>_changed).
-CONTROLLERS = {"history_controller": ("HistoryController", "history_controller")}
+# The window's controllers, by the member name the window's C++ makes each under: its class and its
+# header vokari/ui/<header>.hpp. A rule's input may be a property of one of them, not a state:
+# written "<controller>.<property>", its change signal <property>_changed.
+CONTROLLERS = {
+    "session_controller": ("SessionController", "session_controller"),
+    "service_keys": ("ServiceKeysController", "service_keys_controller"),
+    "account_controller": ("AccountController", "account_controller"),
+    "wizard_controller": ("WizardController", "wizard_controller"),
+    "navigation": ("NavigationController", "navigation_controller"),
+    "history_controller": ("HistoryController", "history_controller"),
+    "devices_controller": ("DevicesController", "devices_controller"),
+    "voices_controller": ("VoicesController", "voices_controller"),
+    "settings_controller": ("SettingsController", "settings_controller"),
+}
 
 
 def controller_input(name: str) -> tuple[str, str, str] | None:

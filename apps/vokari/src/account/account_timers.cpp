@@ -13,6 +13,9 @@
 
 namespace vokari::wiring {
 
+// The window states this file follows, by their typed names.
+using State = ui::WatchedState;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -60,9 +63,10 @@ AccountTimers::AccountTimers(Deps deps)
         // The mode is read outside sessions, the prices from the service and direction shown.
         window_watch_ = std::make_unique<ui::StateWatch>(
             *w,
-            std::initializer_list<std::string_view>{"session_active", "venue_live", "session_mode", "service_provider",
-                                                    "venue_service_provider", "english_ui", "listen_source_ready",
-                                                    "speak_input_ready"},
+            std::initializer_list<State>{State::session_active, State::venue_live, State::session_mode,
+                                         State::service_provider, State::venue_service_provider,
+                                         State::english_ui, State::listen_source_ready,
+                                         State::speak_input_ready},
             ui::StateWatch::Delivery::NextTurn, [this] { update_account_status(); });
     }
     const auto& changes = deps_->link->changes();

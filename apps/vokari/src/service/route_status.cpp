@@ -16,6 +16,9 @@
 
 namespace vokari::wiring {
 
+// The window states this file follows, by their typed names.
+using State = ui::WatchedState;
+
 namespace {
 
 struct Scope {
@@ -64,9 +67,9 @@ RouteStatus::RouteStatus(ui::MainWindowWeak window, std::shared_ptr<RouteAccount
     if (auto w = window_.upgrade()) {
         window_watch_ = std::make_unique<ui::StateWatch>(
             *w,
-            std::initializer_list<std::string_view>{"signed_in", "session_mode", "service_provider",
-                                                    "venue_service_provider", "session_active", "venue_live",
-                                                    "managed_service"},
+            std::initializer_list<State>{State::signed_in, State::session_mode, State::service_provider,
+                                         State::venue_service_provider, State::session_active,
+                                         State::venue_live, State::managed_service},
             ui::StateWatch::Delivery::NextTurn, follow);
     }
     account_follow_ = account_->follow_changes(follow);

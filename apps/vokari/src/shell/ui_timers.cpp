@@ -12,6 +12,9 @@
 
 namespace vokari::wiring {
 
+// The window states this file follows, by their typed names.
+using State = ui::WatchedState;
+
 std::string session_clock_text(std::chrono::steady_clock::duration elapsed) {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
     const long long seconds = s < 0 ? 0 : s;
@@ -49,7 +52,7 @@ SessionClockTimer::SessionClockTimer(const ui::MainWindow& window)
     // Time is the clock's input only while the session runs: at rest it does not wake up.
     running_ = window.get_session_active() && window.get_session_started();
     running_watch_ = std::make_unique<ui::StateWatch>(
-        window, std::initializer_list<std::string_view>{"session_active", "session_started"},
+        window, std::initializer_list<State>{State::session_active, State::session_started},
         ui::StateWatch::Delivery::AtOnce, [this] {
             auto w = window_.upgrade();
             const bool running = w && w->get_session_active() && w->get_session_started();

@@ -112,6 +112,17 @@ void DevicesController::show_route_slot_languages() {
     route_slot_languages_->show(std::move(names));
 }
 
+void DevicesController::set_key_window(QObject* window) {
+    // The first window keeps the keyboard: a controller serves one.
+    if (key_window_ || !window) return;
+    key_window_ = window;
+    connect(this, &DevicesController::language_keys_wanted, window,
+            [window] { focus_keys(window, "language_picker_keys"); });
+    connect(this, &DevicesController::device_keys_wanted, window,
+            [window] { focus_keys(window, "device_picker_keys"); });
+    connect(this, &DevicesController::list_keys_wanted, window, [window] { focus_keys(window, "list_overlay_keys"); });
+}
+
 void DevicesController::set_window(QObject* window) {
     if (window == window_) return;
     if (window_) {
@@ -122,11 +133,7 @@ void DevicesController::set_window(QObject* window) {
     if (!window) return;
     groups_ = window_groups(window);
     follow_lists();
-    connect(this, &DevicesController::language_keys_wanted, window,
-            [window] { focus_keys(window, "language_picker_keys"); });
-    connect(this, &DevicesController::device_keys_wanted, window,
-            [window] { focus_keys(window, "device_picker_keys"); });
-    connect(this, &DevicesController::list_keys_wanted, window, [window] { focus_keys(window, "list_overlay_keys"); });
+    set_key_window(window);
     emit window_changed();
 }
 

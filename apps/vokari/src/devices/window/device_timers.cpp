@@ -29,6 +29,9 @@
 
 namespace vokari::wiring {
 
+// The window states this file follows, by their typed names.
+using State = ui::WatchedState;
+
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -147,16 +150,17 @@ void DeviceTimers::follow_window(const ui::MainWindow& w) {
     using Delivery = ui::StateWatch::Delivery;
     // A session's start and end, and the interface language, change the readiness and the lines.
     watches_.push_back(std::make_unique<ui::StateWatch>(
-        w, std::initializer_list<std::string_view>{"session_active", "english_ui"}, Delivery::NextTurn, [this] {
+        w, std::initializer_list<State>{State::session_active, State::english_ui}, Delivery::NextTurn, [this] {
             poll_audio_followers();
             poll_queue_status();
         }));
     watches_.push_back(std::make_unique<ui::StateWatch>(
-        w, std::initializer_list<std::string_view>{"virtual_cable_missing", "cable_installing", "settings_visible", "settings_page"},
+        w, std::initializer_list<State>{State::virtual_cable_missing, State::cable_installing,
+                                        State::settings_visible, State::settings_page},
         Delivery::NextTurn,
         [this] { run_while(*cable_timer_, cable_install_watched()); }));
     watches_.push_back(std::make_unique<ui::StateWatch>(
-        w, std::initializer_list<std::string_view>{"sms_cooldown"}, Delivery::NextTurn, [this] {
+        w, std::initializer_list<State>{State::sms_cooldown}, Delivery::NextTurn, [this] {
             auto win = d_.window.upgrade();
             run_while(*sms_timer_, win && win->get_sms_cooldown() > 0);
         }));

@@ -16,6 +16,9 @@
 
 namespace vokari::wiring {
 
+// The window states this file follows, by their typed names.
+using State = ui::WatchedState;
+
 namespace ml = meeting_languages;
 using api::LanguageDirection;
 using api::ProviderKind;
@@ -205,8 +208,8 @@ std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::
     };
     if (const auto& changes = languages->settings_changes()) follow->settings = changes->follow(refresh);
     follow->window = std::make_unique<ui::StateWatch>(
-        window, std::initializer_list<std::string_view>{"english_ui", "session_active"}, ui::StateWatch::Delivery::NextTurn,
-        refresh);
+        window, std::initializer_list<State>{State::english_ui, State::session_active},
+        ui::StateWatch::Delivery::NextTurn, refresh);
     languages->refresh(false);
     return follow;
 }

@@ -17,6 +17,9 @@
 
 namespace vokari::wiring {
 
+// The window states this file follows, by their typed names.
+using State = ui::WatchedState;
+
 namespace {
 
 QStringList to_list(const std::vector<std::string>& texts) {
@@ -283,10 +286,12 @@ ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSetti
     // What coach_may_offer and the window's own offer read.
     conditions_ = std::make_unique<ui::StateWatch>(
         window,
-        std::initializer_list<std::string_view>{"signed_in", "first_run_wizard_open", "settings_visible",
-                                                "sign_in_dialog_open", "hifi_guide_open", "driver_install_dialog_open",
-                                                "session_active", "venue_live", "audio_preparing", "session_mode",
-                                                "session_busy", "live_caption_rows", "setup_tips_open"},
+        std::initializer_list<State>{State::signed_in, State::first_run_wizard_open,
+                                     State::settings_visible, State::sign_in_dialog_open,
+                                     State::hifi_guide_open, State::driver_install_dialog_open,
+                                     State::session_active, State::venue_live, State::audio_preparing,
+                                     State::session_mode, State::session_busy, State::live_caption_rows,
+                                     State::setup_tips_open},
         ui::StateWatch::Delivery::NextTurn, [this] { tick(); });
     // The first offer comes like one after a change, once start-up's states are in.
     conditions_->deliver();

@@ -23,6 +23,9 @@
 
 namespace vokari::wiring {
 
+// The window states this file follows, by their typed names.
+using State = ui::WatchedState;
+
 namespace {
 
 using venue::OutputEdit;
@@ -213,9 +216,10 @@ public:
         // the venue's voice list too.
         window_inputs_ = std::make_unique<ui::StateWatch>(
             window,
-            std::initializer_list<std::string_view>{"signed_in", "english_ui", "managed_service", "provider_flags",
-                                                    "workspace_id_text", "session_stopped_visible",
-                                                    "qwen_voice_options", "doubao_voice_options", "voice_library_rows"},
+            std::initializer_list<State>{State::signed_in, State::english_ui, State::managed_service,
+                                         State::provider_flags, State::workspace_id_text,
+                                         State::session_stopped_visible, State::qwen_voice_options,
+                                         State::doubao_voice_options, State::voice_library_rows},
             ui::StateWatch::Delivery::NextTurn, [this] {
                 // The panel's texts follow them: the whole venue is written again.
                 changes_->count.fetch_add(1);

@@ -17,6 +17,9 @@
 
 namespace vokari::wiring {
 
+// The window states this file follows, by their typed names.
+using State = ui::WatchedState;
+
 namespace {
 
 // The saved voices changed (or their language): the window's voice lists take them at once.
@@ -67,8 +70,9 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     // wakes them.
     watch_ = std::make_unique<ui::StateWatch>(
         window,
-        std::initializer_list<std::string_view>{"voice_library_open", "voice_training_open", "reference_reading_active",
-                                                "english_ui", "session_active"},
+        std::initializer_list<State>{State::voice_library_open, State::voice_training_open,
+                                     State::reference_reading_active, State::english_ui,
+                                     State::session_active},
         ui::StateWatch::Delivery::NextTurn, [this] { tick(); });
     tick();
 }

@@ -3,6 +3,7 @@
 // requests, the sign-in dialog's opening and cancelling, and the account page's own pages. The
 // screens call it and write no account state themselves; each request signal fires after the
 // states it depends on are written.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
 
 #include "vokari/ui/deferred_reactions.hpp"
@@ -24,6 +25,8 @@ class VenueScreenState;
 class AccountController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose account, settings and interface language groups it writes; the application hears its requests
     // through its signals (MainWindow::account_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
@@ -166,6 +169,8 @@ private:
     bool reacting_ = false;
     // The condition the shown notice tells; empty for any other notice.
     std::string notice_condition_;
+
+#include "vokari/ui/account_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

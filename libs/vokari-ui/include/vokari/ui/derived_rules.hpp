@@ -1,8 +1,8 @@
 #pragma once
 // The rules of the window's derived states, one function per rule the interface tables name. The
-// generated DerivedStates calls each with the values of the states the table lists as its inputs, in
-// that order, and writes the result into the derived state's object. Most rules are the window's
-// plain rules (window_logic.hpp) taken with the state objects' types.
+// controller of the state's group calls each (generated code) with the values of the states the table
+// lists as its inputs, in that order, and writes the result into the derived state's object. Most
+// rules are the window's plain rules (window_logic.hpp) taken with the state objects' types.
 #include <QString>
 #include <QStringList>
 #include <QVariant>

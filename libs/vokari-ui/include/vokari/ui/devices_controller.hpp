@@ -6,6 +6,7 @@
 //
 // States are written before the request that follows them is signalled, so a handler reads the
 // window as the controller left it. A refused action is silent and leaves everything as it was.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
@@ -35,9 +36,14 @@ struct DevicesGroups : WindowActionStates {
 class DevicesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose groups the controller works on; set once, by the window that holds the
     // controller.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)
+    // The window whose pickers' key scopes it hands the keyboard to (the main window, or a
+    // stand-in naming them as properties); set once, by the window that makes the controller.
+    Q_PROPERTY(QObject* key_window READ key_window WRITE set_key_window FINAL)
     Q_MOC_INCLUDE("label_list_model.hpp")
     Q_MOC_INCLUDE("language_row_model.hpp")
     Q_MOC_INCLUDE("venue_output_model.hpp")
@@ -71,6 +77,8 @@ public:
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
+    QObject* key_window() const { return key_window_; }
+    void set_key_window(QObject* window);
     VenueOutputModel* venue_outputs() const { return venue_outputs_; }
     LabelListModel* venue_target_languages() const { return venue_target_languages_; }
     LabelListModel* device_rows() const { return device_rows_; }
@@ -227,6 +235,7 @@ private:
 
     DevicesGroups groups_;
     QObject* window_ = nullptr;
+    QObject* key_window_ = nullptr;
     DeferredReactions reactions_;
     bool reacting_ = false;
     VenueOutputModel* venue_outputs_;
@@ -241,6 +250,8 @@ private:
     LabelListModel* route_slot_languages_;
     void follow_lists();
     void show_route_slot_languages();
+
+#include "vokari/ui/devices_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

@@ -9,6 +9,7 @@
 //
 // Each window holds one (the window's `history_controller`); the application reaches it through
 // MainWindow::history_controller.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
 
 #include <QObject>
@@ -27,6 +28,8 @@ class UsageListModel;
 class HistoryController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     Q_MOC_INCLUDE("archive_caption_model.hpp")
     Q_MOC_INCLUDE("session_list_model.hpp")
     Q_MOC_INCLUDE("usage_list_model.hpp")
@@ -150,6 +153,8 @@ private:
     bool open_pair_en_zh_ = false;
     QString status_text_;
     StatusKind status_kind_ = StatusKind::Other;
+
+#include "vokari/ui/history_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

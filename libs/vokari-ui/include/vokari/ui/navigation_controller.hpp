@@ -6,8 +6,9 @@
 // account sync, the sign-in options); the setup tips' end the program hears here, by
 // setup_tips_finished.
 //
-// The window holds one, `navigation`, bound to it; the screens reach it through their window and
-// the program through MainWindow::navigation().
+// The window's C++ makes one, `navigation`, with its state groups and peers (WindowStates); the
+// screens reach it through their window and the program through MainWindow::navigation().
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/devices_controller.hpp"
@@ -25,9 +26,14 @@ class NavigationController : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window object it acts on (the main window, or a stand-in with the same state groups and
     // signals); its groups are looked up at the first action that finds them all.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+    // The window whose key scope it hands the keyboard back to, when it acts on no window object;
+    // set once, by the window that makes the controller.
+    Q_PROPERTY(QObject* key_window READ key_window WRITE set_key_window FINAL)
     // The tour's card is on screen (its layer's condition, which the window's items know).
     Q_PROPERTY(bool tour_shown READ tour_shown WRITE set_tour_shown NOTIFY tour_shown_changed)
     // Escape has something of the window's to shut now (the update dialog, the Hi-Fi guide and an
@@ -48,6 +54,10 @@ public:
 
     QObject* window() const { return window_; }
     void set_window(QObject* window);
+    QObject* key_window() const { return key_window_; }
+    void set_key_window(QObject* window) { key_window_ = window; }
+    // The account's requests of the settings and the sign-in reach the program through `account`.
+    void hand_account_requests_to(AccountController& account);
     bool tour_shown() const { return tour_shown_; }
     void set_tour_shown(bool shown);
     bool escape_enabled() const { return escape_enabled_; }
@@ -130,6 +140,7 @@ private:
     window_logic::EscapeState escape_state() const;
 
     QPointer<QObject> window_;
+    QPointer<QObject> key_window_;
     WindowActionStates states_;
     PeerControllers peers_;
     bool tour_shown_ = false;
@@ -137,6 +148,8 @@ private:
     bool start_key_enabled_ = false;
     DeferredReactions reactions_;
     bool reacting_ = false;
+
+#include "vokari/ui/navigation_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

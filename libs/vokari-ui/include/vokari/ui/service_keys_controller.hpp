@@ -4,6 +4,7 @@
 // page. The screens call it and write no key or service state themselves. Each request signal
 // fires after the states it depends on are written, and a handler that answers at once (writing
 // the save's outcome into the account group before it returns) is read as soon as it returns.
+#include "vokari/ui/derived_inputs.hpp"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,8 @@ class VenueScreenState;
 class ServiceKeysController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     Q_MOC_INCLUDE("label_list_model.hpp")
     Q_MOC_INCLUDE("service_row_model.hpp")
     Q_MOC_INCLUDE("vokari/ui/account_controller.hpp")
@@ -171,6 +174,8 @@ private:
     bool handing_over_ = false;
     // The service page's entry was handed over and its outcome has not come yet.
     bool entry_pending_ = false;
+
+#include "vokari/ui/service_keys_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

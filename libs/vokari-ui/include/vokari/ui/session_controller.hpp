@@ -3,12 +3,13 @@
 // the meeting or the venue, stops it, cancels an audio preparation or asks for sign-in or a key
 // first. The screens call it and decide nothing themselves.
 //
-// The window holds one, `session_controller`, made with it and bound to it; the screens reach it
-// through their window and the program through MainWindow::session_controller().
+// The window's C++ makes one, `session_controller`, with its state groups and peers (WindowStates);
+// the screens reach it through their window and the program through MainWindow::session_controller().
 //
 // States are written before the callback or signal that follows them, so a handler reads the
 // window as the controller left it; a start the handler refuses at once puts back what the screen
 // showed.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/console_logic.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
@@ -42,6 +43,8 @@ class SessionController : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window object it acts on: the main window, or a stand-in with the same state groups,
     // derived values and signals. Its groups are looked up at the first action that finds them
     // all; until then every action does nothing.
@@ -58,6 +61,8 @@ public:
     SessionController();
     SessionController(const WindowActionStates& states, WindowActionPort& port, const PeerControllers& peers,
                       QObject* parent = nullptr);
+    // On the window's groups, its start reading their derived values.
+    SessionController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent = nullptr);
     explicit SessionController(QObject* window, QObject* parent = nullptr);
     ~SessionController() override;
 
@@ -199,6 +204,8 @@ private:
     bool writing_failure_ = false;
     DeferredReactions reactions_;
     bool reacting_ = false;
+
+#include "vokari/ui/session_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

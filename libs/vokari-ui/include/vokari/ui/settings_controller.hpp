@@ -3,6 +3,7 @@
 // its QR code, and the copy of a text to the clipboard that the settings, setup and sign-in
 // screens offer. The screens call it and write none of these states; the application hears each
 // request through its signal (MainWindow::settings_controller) and answers on the contact state.
+#include "vokari/ui/derived_inputs.hpp"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,8 @@ class ContactState;
 class SettingsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose contact group it reads.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
 
@@ -48,6 +51,8 @@ private:
 
     QPointer<QObject> window_;
     QPointer<ContactState> contact_;
+
+#include "vokari/ui/settings_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "vokari/ui/window_types.hpp"
+
 namespace vokari::ui {
 
 class MainWindow;
@@ -24,7 +26,11 @@ public:
         NextTurn,
     };
 
-    // A name that is not a state of the window with a change signal is reported and ignored.
+    // Follows each state through its state object's change signal.
+    StateWatch(const MainWindow& window, std::initializer_list<WatchedState> states, Delivery delivery,
+               std::function<void()> changed);
+    // The same by the states' table names, for the tests' agents; a name that is not a state of the
+    // window with a change signal is reported and ignored.
     StateWatch(const MainWindow& window, std::initializer_list<std::string_view> states, Delivery delivery,
                std::function<void()> changed);
     ~StateWatch();

@@ -3,6 +3,7 @@
 // query, and the switches beside them (prepaid slot or postpaid name, the reference audio's
 // language, the retraining consent). The pages call it and write no voice state themselves; the
 // application reads the form when it is asked to train or query.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
 
 #include <QObject>
@@ -19,6 +20,8 @@ class VoicesState;
 class VoicesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose voices group it writes.
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     Q_MOC_INCLUDE("voice_library_model.hpp")
@@ -108,6 +111,8 @@ private:
     QMetaObject::Connection library_followed_;
     DeferredReactions reactions_;
     bool reacting_ = false;
+
+#include "vokari/ui/voices_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

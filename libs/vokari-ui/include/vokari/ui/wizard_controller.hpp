@@ -3,6 +3,7 @@
 // Hi-Fi cable guide's steps, the cable install offer and the client update notice. The screens
 // call it and write no setup state themselves; each request signal fires after the states it
 // depends on are written.
+#include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
 
 #include <QObject>
@@ -23,6 +24,8 @@ class ShellState;
 class WizardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
     // The window whose setup, devices, settings and dialogs groups it writes; the application hears its
     // requests through its signals (MainWindow::wizard_controller).
     Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
@@ -117,6 +120,8 @@ private:
     QPointer<DevicesController> devices_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;
+
+#include "vokari/ui/wizard_controller_derived.inc"
 };
 
 }  // namespace vokari::ui

@@ -1,0 +1,31 @@
+// The window's controllers, made once beside the state objects they alone write: each is handed
+// its groups and the peers whose overlays it shuts, by pointer.
+#include "vokari/ui/window_states.hpp"
+
+namespace vokari::ui {
+
+void WindowStates::make_controllers() {
+    const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
+                                    venue_,   voices_,  settings_, dialogs_};
+    devices_controller_ = new DevicesController(DevicesGroups{shared, history_}, this);
+    account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, this);
+    const PeerControllers peers{devices_controller_, account_controller_};
+    service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
+    service_keys_->set_devices_controller(devices_controller_);
+    service_keys_->set_account_controller(account_controller_);
+    wizard_controller_ = new WizardController(*setup_, *devices_, *session_, *shell_, *settings_, *dialogs_, this);
+    wizard_controller_->set_devices_controller(devices_controller_);
+    session_controller_ = new SessionController(shared, peers, this);
+    navigation_ = new NavigationController(shared, peers, this);
+    navigation_->hand_account_requests_to(*account_controller_);
+    history_controller_ = new HistoryController(this);
+    voices_controller_ = new VoicesController(*voices_, this);
+    settings_controller_ = new SettingsController(*contact_, this);
+    // The window that holds these objects takes the keyboard where its controllers hand it.
+    if (QObject* window = parent()) {
+        devices_controller_->set_key_window(window);
+        navigation_->set_key_window(window);
+    }
+}
+
+}  // namespace vokari::ui
