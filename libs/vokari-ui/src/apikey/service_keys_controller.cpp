@@ -13,13 +13,10 @@
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "service_row_model.hpp"
-#include "window_groups.hpp"
 
 #include <cmath>
 
 namespace vokari::ui {
-
-using detail::window_group;
 
 namespace {
 // A script's numbers may be anything: only a whole number from 0 to `last` is a row.
@@ -40,19 +37,6 @@ ServiceKeysController::ServiceKeysController(AccountState& account, SessionState
     : QObject(parent), node_rows_(new LabelListModel(this)), service_rows_(new ServiceRowModel(this)) {
     service_rows_->show(window_logic::service_row_order());
     attach(&account, &session, &service_page, &shell, &venue, &settings);
-}
-
-void ServiceKeysController::attach_window(QObject* window) {
-    attach(window_group<AccountState>(window, "account"), window_group<SessionState>(window, "session"),
-           window_group<ServicePageState>(window, "service_page"), window_group<ShellState>(window, "shell"),
-           window_group<VenueScreenState>(window, "venue"), window_group<SettingsState>(window, "settings"));
-}
-
-void ServiceKeysController::set_window(QObject* window) {
-    if (window == window_) return;
-    window_ = window;
-    attach_window(window);
-    emit window_changed();
 }
 
 DevicesController* ServiceKeysController::devices_controller() const { return devices_controller_.data(); }
@@ -117,9 +101,6 @@ const QString& ServiceKeysController::key_failed_message() {
 
 // The window's groups may be made after the window is handed in: looked up again until found.
 bool ServiceKeysController::ready() {
-    if (!account_ && window_) {
-        attach_window(window_);
-    }
     return account_ && session_ && service_page_ && shell_ && venue_screen_ && settings_;
 }
 
