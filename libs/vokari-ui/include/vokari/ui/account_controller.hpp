@@ -31,7 +31,7 @@ class AccountController : public QObject {
     // hears its requests through its signals (MainWindow::account_controller).
 
 public:
-    // Without the states: every action does nothing.
+    // Without the states: nothing is written; the requests are only signalled.
     explicit AccountController(QObject* parent = nullptr);
     AccountController(AccountState& account, ShellState& shell, SettingsState& settings, VenueScreenState& venue,
                       QObject* parent = nullptr);

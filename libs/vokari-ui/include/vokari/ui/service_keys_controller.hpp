@@ -47,7 +47,7 @@ class ServiceKeysController : public QObject {
     Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
 
 public:
-    // Without the states: the rows are listed and every action does nothing.
+    // Without the states: the rows are listed, nothing is written; the requests are only signalled.
     explicit ServiceKeysController(QObject* parent = nullptr);
     ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page, ShellState& shell,
                           VenueScreenState& venue, SettingsState& settings, QObject* parent = nullptr);
@@ -142,8 +142,8 @@ private:
     bool ready();
     // Nothing runs: no meeting, no live venue.
     bool at_rest() const;
-    void attach(AccountState* account, SessionState* session, ServicePageState* service_page, ShellState* shell,
-                VenueScreenState* venue, SettingsState* settings);
+    // The node rows follow the account and the interface language; a workspace outcome, the Save.
+    void follow_states();
     void set_awaiting(bool awaiting);
     bool qwen() const;
     void fail(const QString& message);

@@ -27,6 +27,8 @@ class VoicesController : public QObject {
     Q_PROPERTY(vokari::ui::VoiceLibraryModel* library_rows READ library_rows CONSTANT FINAL)
 
 public:
+    // Without the voices state: the library lists nothing, nothing is written and the requests are
+    // only signalled.
     explicit VoicesController(QObject* parent = nullptr);
     explicit VoicesController(VoicesState& voices, QObject* parent = nullptr);
 

@@ -32,7 +32,7 @@ class WizardController : public QObject {
     Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
 
 public:
-    // Without the states: every action does nothing.
+    // Without the states: nothing is written; the requests are only signalled.
     explicit WizardController(QObject* parent = nullptr);
     WizardController(SetupState& setup, DevicesState& devices, SessionState& session, ShellState& shell,
                      SettingsState& settings, DialogsState& dialogs, QObject* parent = nullptr);
