@@ -18,6 +18,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 namespace vokari::wiring {
 namespace venue_window_cases {
@@ -73,7 +74,7 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     const int voice = shown(window, "venue_voice_index").toInt();
     ASSERT_FALSE(voices.isEmpty());
 
-    window.devices_controller().set_venue_multi_output(true);
+    window.venue_controller().set_venue_multi_output(true);
     EXPECT_TRUE(parts.venue().multi_output);
     ASSERT_EQ(parts.venue().additional_outputs.size(), 1u);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk1") << "the speaker the main output leaves free";
@@ -81,9 +82,9 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     // The venue has one voice for all its outputs: its list and choice stay with several.
     EXPECT_EQ(shown(window, "venue_voice_options").toStringList(), voices);
     EXPECT_EQ(shown(window, "venue_voice_index").toInt(), voice);
-    window.devices_controller().set_venue_output_choice(0, ui::VenueField::VenueOutputField, 0);
+    window.venue_controller().set_venue_output_choice(0, ui::VenueField::VenueOutputField, 0);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk0");
-    window.devices_controller().remove_venue_output(0);
+    window.venue_controller().remove_venue_output(0);
     EXPECT_FALSE(parts.venue().multi_output);
     EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());
 
@@ -228,19 +229,19 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     window.set_english_ui(false);
 
     window.set_session_mode(ui::SessionMode::Venue);
-    for (int i = 0; i < 31; ++i) window.devices_controller().add_venue_output();
+    for (int i = 0; i < 31; ++i) window.venue_controller().add_venue_output();
     ASSERT_EQ(parts.venue().additional_outputs.size(), 31u);
     settle();
     QQuickItem* hint = find_item(window.window()->contentItem(), QStringLiteral("mode_hint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
-    window.devices_controller().add_venue_output();
+    window.venue_controller().add_venue_output();
     settle();
     EXPECT_EQ(parts.venue().additional_outputs.size(), 31u);
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("最多支持 32 路输出"));
     // A failed save says so in the same place; the next good one clears it.
     *parts.save_fails = true;
-    window.devices_controller().remove_venue_output(0);
+    window.venue_controller().remove_venue_output(0);
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
     // A change of language shows the same message in the new language, with no edit between.
@@ -251,7 +252,7 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
     *parts.save_fails = false;
-    window.devices_controller().remove_venue_output(0);
+    window.venue_controller().remove_venue_output(0);
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
 }
@@ -347,7 +348,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     const auto scan = [&](bool there) {
         *present = there;
         const auto before = installed->controller->catalog_serial();
-        emit window.devices_controller().venue_catalog_refresh_requested();
+        emit window.venue_controller().venue_catalog_refresh_requested();
         return wait_for([&] { return installed->controller->catalog_serial() > before; }) && (settle(), true);
     };
     const QString missing_line = QStringLiteral("所选会场麦克风不可用，请重新选择");

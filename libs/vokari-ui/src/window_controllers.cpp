@@ -21,6 +21,7 @@ void WindowStates::make_controllers() {
     history_controller_ = new HistoryController(this);
     voices_controller_ = new VoicesController(*voices_, this);
     settings_controller_ = new SettingsController(*contact_, this);
+    venue_controller_ = new VenueController(*venue_, this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
     if (QObject* window = parent()) {
         devices_controller_->set_key_window(window);

@@ -20,6 +20,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 namespace vokari::wiring {
 
@@ -381,15 +382,18 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     using W = const ui::MainWindow&;
     using C = venue::VenueController&;
     QObject* receiver = ui::handler_receiver(window, "venue_handlers");
-    // The routing panel's output edits come from the window's devices controller.
-    const ui::DevicesController* edits = &window.devices_controller();
-    QObject::connect(edits, &ui::DevicesController::venue_output_add_requested, receiver,
+    // The routing panel's output edits and the catalogue's refresh come from the window's venue
+    // controller.
+    const ui::VenueController* screens = &window.venue_controller();
+    QObject::connect(screens, &ui::VenueController::venue_output_add_requested, receiver,
                      with([](W, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0); }));
-    QObject::connect(edits, &ui::DevicesController::venue_multi_output_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_multi_output_requested, receiver,
                      with([](W, C c, bool on) { c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0); }));
-    QObject::connect(edits, &ui::DevicesController::venue_output_remove_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_output_remove_requested, receiver,
                      with([](W, C c, int output) { c.edit_outputs(OutputEdit::Remove, output, 0, 0); }));
-    QObject::connect(edits, &ui::DevicesController::venue_output_choice_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_catalog_refresh_requested, receiver,
+                     with([](W, C c) { c.refresh_catalog(); }));
+    QObject::connect(screens, &ui::VenueController::venue_output_choice_requested, receiver,
                      with([](W, C c, int output, ui::VenueField field, int choice) {
                          c.edit_outputs(OutputEdit::SetChoice, output, static_cast<int>(venue_field(field)), choice);
                      }));
@@ -401,8 +405,6 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     // The venue's swap chip comes from the window's devices controller.
     QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_language_swap_requested, receiver,
                      with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
-    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_catalog_refresh_requested, receiver,
-                     with([](W, C c) { c.refresh_catalog(); }));
     QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_devices_check_requested, receiver,
                      with([](W w, C c) { c.check_devices(); }));
     // The venue's start comes from the window's session controller, which decided it.
