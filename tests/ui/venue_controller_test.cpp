@@ -1,5 +1,6 @@
 // The venue screens' controller without a window: the routing panel's lists follow the venue's
-// state in place, and its edits and the catalogue's refresh are handed on as made.
+// state in place, its edits, the catalogue's refresh and the venue's start and stop are handed on
+// as made, and what the program shows of its venue lands in the venue's states.
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
@@ -187,6 +188,135 @@ TEST(VenueControllerTest, TheVenuesOutputEditsAreHandedOnOnlyWhileItIsIdle) {
     bare.refresh_venue_catalog();
     EXPECT_EQ(added.count(), 1);
     EXPECT_EQ(refreshed.count(), 1);
+}
+
+// The session button's venue decisions reach the program as the venue's start and stop; a stop
+// before a retry shows the venue idle at once, a plain stop leaves that to the run's next state.
+TEST(VenueControllerTest, TheVenuesStartAndStopAreHandedOn) {
+    struct Case {
+        const char* name;
+        void (VenueController::*act)();
+        int starts, stops;
+        bool live_after;
+    };
+    for (const Case& c : {Case{"start", &VenueController::start, 1, 0, true},
+                          Case{"stop", &VenueController::stop, 0, 1, true},
+                          Case{"stop for a retry", &VenueController::stop_for_retry, 0, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        VenueScreens g;
+        g.venue.set_venue_live(true);
+        QSignalSpy starts(&g.controller, &VenueController::venue_start_requested);
+        QSignalSpy stops(&g.controller, &VenueController::venue_stop_requested);
+        QSignalSpy live(&g.venue, &VenueScreenState::venue_live_changed);
+        (g.controller.*c.act)();
+        EXPECT_EQ(starts.count(), c.starts);
+        EXPECT_EQ(stops.count(), c.stops);
+        EXPECT_EQ(g.venue.venue_live(), c.live_after);
+        EXPECT_EQ(live.count(), c.live_after ? 0 : 1);
+    }
+}
+
+// The program's news of its venue lands in the venue's states, each show the states it names;
+// the captions only when they are handed in, and a run that is not live closes the session view.
+TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
+    VenueScreens g;
+    VenueController& c = g.controller;
+    QSignalSpy captions_told(&g.venue, &VenueScreenState::venue_caption_rows_changed);
+
+    VenueRunShown run;
+    run.state = VenueState::VenueLive;
+    run.live = true;
+    run.elapsed_text = "01:05";
+    run.mic_level = 0.5;
+    run.session_title = "Interpreting";
+    run.status_message = "on air";
+    run.key_ready = true;
+    VenueCaptionsShown captions;
+    captions.rows = {{"你好", "Hello", false}};
+    captions.times = {"10:00"};
+    captions.languages = {"en"};
+    c.show_run(run, &captions);
+    EXPECT_EQ(g.venue.venue_state(), VenueState::VenueLive);
+    EXPECT_TRUE(g.venue.venue_live());
+    EXPECT_EQ(g.venue.venue_elapsed_text(), "01:05");
+    EXPECT_DOUBLE_EQ(g.venue.venue_mic_level(), 0.5);
+    EXPECT_EQ(g.venue.venue_session_title(), "Interpreting");
+    EXPECT_EQ(g.venue.venue_status_message(), "on air");
+    EXPECT_TRUE(g.venue.venue_key_ready());
+    EXPECT_FALSE(g.venue.venue_own_key_start_ready());
+    EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1);
+    EXPECT_EQ(g.venue.venue_caption_text_lines(), QStringList{"10:00"});
+    EXPECT_EQ(g.venue.venue_caption_languages(), QStringList{"en"});
+    EXPECT_EQ(captions_told.count(), 1);
+
+    // The clock moves on without a caption: the rows stay as they were.
+    run.elapsed_text = "01:06";
+    c.show_run(run, nullptr);
+    EXPECT_EQ(g.venue.venue_elapsed_text(), "01:06");
+    EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1);
+    EXPECT_EQ(captions_told.count(), 1);
+
+    c.show_session_opened("zh", "en");
+    EXPECT_TRUE(g.venue.venue_session_active());
+    EXPECT_TRUE(g.venue.venue_caption_rows().toList().isEmpty());
+    EXPECT_EQ(g.venue.venue_speak_language_code(), "zh");
+    EXPECT_EQ(g.venue.venue_listen_language_code(), "en");
+
+    // A live run's state keeps the session view; a stopped one closes it.
+    c.show_run_state(VenueState::VenueLivePartial, true);
+    EXPECT_TRUE(g.venue.venue_session_active());
+    c.show_run_state(VenueState::VenueStopped, false);
+    EXPECT_EQ(g.venue.venue_state(), VenueState::VenueStopped);
+    EXPECT_FALSE(g.venue.venue_live());
+    EXPECT_FALSE(g.venue.venue_session_active());
+    c.show_session_opened("zh", "en");
+    c.show_session_closed();
+    EXPECT_FALSE(g.venue.venue_session_active());
+
+    c.show_error("no key");
+    EXPECT_EQ(g.venue.venue_error_text(), "no key");
+
+    VenueChoicesShown choices;
+    choices.service_provider = ServiceProvider::Qwen;
+    choices.input = {{"Mixer", "USB"}, 1};
+    choices.input_label = "USB";
+    choices.input_ready = true;
+    choices.output = {{"PA"}, 0};
+    choices.output_label = "PA";
+    choices.source_language = {{"中文", "English"}, 0};
+    choices.target_language = {{"English", "日本語"}, 1};
+    choices.voice = {{"Cherry"}, 0};
+    choices.several_outputs = true;
+    choices.output_rows = {{{"Headset A"}, 0, 1}};
+    choices.routes_ready = true;
+    c.show_choices(choices);
+    EXPECT_EQ(g.venue.venue_service_provider(), ServiceProvider::Qwen);
+    EXPECT_EQ(g.venue.venue_speak_input_devices(), (QStringList{"Mixer", "USB"}));
+    EXPECT_EQ(g.venue.venue_speak_input_index(), 1);
+    EXPECT_EQ(g.venue.venue_speak_input_label(), "USB");
+    EXPECT_TRUE(g.venue.venue_speak_input_ready());
+    EXPECT_EQ(g.venue.venue_voice_output_devices(), QStringList{"PA"});
+    EXPECT_EQ(g.venue.venue_voice_output_index(), 0);
+    EXPECT_EQ(g.venue.venue_listen_source_label(), "PA");
+    EXPECT_FALSE(g.venue.venue_voice_output_ready());
+    EXPECT_EQ(g.venue.venue_language_options(), (QStringList{"中文", "English"}));
+    EXPECT_EQ(g.venue.venue_target_language_options(), (QStringList{"English", "日本語"}));
+    EXPECT_EQ(g.venue.venue_target_language_index(), 1);
+    EXPECT_EQ(g.venue.venue_voice_options(), QStringList{"Cherry"});
+    EXPECT_TRUE(g.venue.venue_several_outputs());
+    EXPECT_TRUE(g.venue.venue_routes_ready());
+    // The routing panel's lists follow what was shown.
+    EXPECT_EQ(c.venue_outputs()->rowCount(), 1);
+    EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "日本語"}));
+
+    // Without its group nothing is written, and nothing fails.
+    VenueController bare;
+    bare.show_run(run, &captions);
+    bare.show_choices(choices);
+    bare.show_session_opened("zh", "en");
+    bare.show_run_state(VenueState::VenueIdle, false);
+    bare.show_error("no key");
+    EXPECT_EQ(bare.venue_outputs()->rowCount(), 0);
 }
 
 }  // namespace

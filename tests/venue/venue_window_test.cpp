@@ -88,7 +88,7 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     EXPECT_FALSE(parts.venue().multi_output);
     EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());
 
-    emit window.session_controller().venue_start_requested();
+    emit window.venue_controller().venue_start_requested();
     EXPECT_EQ(shown(window, "venue_error_text").toString(), "需要登录");
     EXPECT_FALSE(shown(window, "venue_live").toBool());
     EXPECT_EQ(shown(window, "venue_state").toInt(), 0);
@@ -294,7 +294,7 @@ TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
     for (std::uint64_t run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        emit window.session_controller().venue_start_requested();
+        emit window.venue_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(shown(window, "venue_state").toInt(), 5);
         EXPECT_TRUE(window.session_controller().failure_shown(QStringLiteral("venue:%1").arg(run)));
@@ -388,7 +388,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
         SCOPED_TRACE(mend.name);
         ASSERT_TRUE(scan(false));
         window.session_controller().forget_shown_failure();
-        emit window.session_controller().venue_start_requested();
+        emit window.venue_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(line(), missing_line);
         window.set_session_stopped_visible(false);
@@ -424,7 +424,7 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
 
     for (std::uint64_t run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        emit window.session_controller().venue_start_requested();
+        emit window.venue_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "venue_state").toInt() == 5; }));
         EXPECT_EQ(installed->controller->snapshot().run, run);
         settle();
@@ -482,7 +482,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     register_venue_handlers(window, installed->controller);
     window.set_session_mode(ui::SessionMode::Venue);
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
-    emit window.session_controller().venue_start_requested();
+    emit window.venue_controller().venue_start_requested();
 
     // Both outputs' captions: two rows each.
     const auto rows = [&] { return shown(window, "venue_caption_rows").toList().size(); };
@@ -513,7 +513,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
                            [](const ui::SessionListRow& r) { return r.title.startsWith(QStringLiteral("Venue interpretation · ")); });
     };
     EXPECT_FALSE(listed(window.history_controller().shown_sessions()));
-    emit window.session_controller().venue_stop_requested();
+    emit window.venue_controller().venue_stop_requested();
     EXPECT_TRUE(wait_for([&] { return listed(window.history_controller().shown_sessions()); }));
     EXPECT_TRUE(listed(window.history_controller().shown_recent_sessions()));
 }

@@ -9,7 +9,8 @@ void WindowStates::make_controllers() {
                                     venue_,   voices_,  settings_, dialogs_};
     devices_controller_ = new DevicesController(DevicesGroups{shared, history_}, this);
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, this);
-    const PeerControllers peers{devices_controller_, account_controller_};
+    venue_controller_ = new VenueController(*venue_, this);
+    const PeerControllers peers{devices_controller_, account_controller_, venue_controller_};
     service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);
@@ -21,7 +22,6 @@ void WindowStates::make_controllers() {
     history_controller_ = new HistoryController(this);
     voices_controller_ = new VoicesController(*voices_, this);
     settings_controller_ = new SettingsController(*contact_, this);
-    venue_controller_ = new VenueController(*venue_, this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
     if (QObject* window = parent()) {
         devices_controller_->set_key_window(window);
