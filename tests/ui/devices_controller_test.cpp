@@ -1262,57 +1262,25 @@ TEST(DevicesControllerTest, TheSpeakerSliderHandsOnAWholePercentage) {
     }
 }
 
-// A window object as the controller finds it: its groups and the callbacks the requests fire.
-class PickerWindow : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* session READ session CONSTANT)
-    Q_PROPERTY(QObject* account READ account CONSTANT)
-    Q_PROPERTY(QObject* shell READ shell CONSTANT)
-    Q_PROPERTY(QObject* venue READ venue CONSTANT)
-    Q_PROPERTY(QObject* voices READ voices CONSTANT)
-    Q_PROPERTY(QObject* settings READ settings CONSTANT)
-    Q_PROPERTY(QObject* dialogs READ dialogs CONSTANT)
-    Q_PROPERTY(QObject* setup READ setup CONSTANT)
-    Q_PROPERTY(QObject* devices READ devices CONSTANT)
-    Q_PROPERTY(QObject* history READ history CONSTANT)
-
-public:
-    QObject* session() { return &g.session; }
-    QObject* account() { return &g.account; }
-    QObject* shell() { return &g.shell; }
-    QObject* venue() { return &g.venue; }
-    QObject* voices() { return &g.voices; }
-    QObject* settings() { return &g.settings; }
-    QObject* dialogs() { return &g.dialogs; }
-    QObject* setup() { return &g.setup; }
-    QObject* devices() { return &g.devices; }
-    QObject* history() { return &g.history; }
-    Groups g;
-};
-
-// A window's controller works on the window's groups; the program hears its choices and the
-// device refresh on the controller's own signals.
+// The window's controller, made on the window's groups, works on them; the program hears its
+// choices and the device refresh on the controller's own signals.
 TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
-    PickerWindow window;
-    DevicesController controller;
-    QSignalSpy changed(&controller, &DevicesController::window_changed);
-    controller.set_window(&window);
-    EXPECT_EQ(controller.window(), &window);
-    EXPECT_EQ(changed.count(), 1);
+    Groups g;
+    DevicesController controller(g.pointers());
     QSignalSpy speak(&controller, &DevicesController::speak_input_requested);
     QSignalSpy saved(&controller, &DevicesController::saved_voice_requested);
     QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);
 
-    window.g.device_lists(2);
-    window.g.devices.set_device_picker_capture(true);
+    g.device_lists(2);
+    g.devices.set_device_picker_capture(true);
     controller.choose_device(1);
     ASSERT_EQ(speak.count(), 1);
     EXPECT_EQ(speak.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(window.g.devices.speak_input_index(), 1);
+    EXPECT_EQ(g.devices.speak_input_index(), 1);
 
-    window.g.voice_rows(9);
-    window.g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
-    window.g.voices.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
+    g.voice_rows(9);
+    g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
+    g.voices.set_qwen_voice_ids({"", "", "", "", "", "", "", "q-7"});
     controller.choose_list_row(7);
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toInt(), 0);
@@ -1320,17 +1288,10 @@ TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
 
     controller.open_settings_device_picker(false, true);
     EXPECT_EQ(refresh.count(), 1);
-
-    // A second window is refused: the controller stays with its first.
-    PickerWindow other;
-    controller.set_window(&other);
-    EXPECT_EQ(controller.window(), &window);
 }
 
 TEST(DevicesControllerTest, WithoutItsGroupsEveryActionDoesNothing) {
-    QObject bare;
     DevicesController controller;
-    controller.set_window(&bare);
     QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);
     controller.open_settings_device_picker(true, false);
     controller.open_language_picker(0);
@@ -1488,4 +1449,3 @@ TEST(VoicesControllerTest, LibraryTabReadsTheVoicesGroup) {
 }  // namespace
 }  // namespace vokari::ui
 
-#include "devices_controller_test.moc"

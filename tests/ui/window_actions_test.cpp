@@ -1030,61 +1030,37 @@ TEST(NavigationController, TheServiceChipOpensThePickerForTheModeOrShutsIt) {
     EXPECT_EQ(w.log, (Log{"account.service_picker_for_venue=false", "account.service_picker_open=false"}));
 }
 
-// The window hands itself to its controllers before its groups are in place: the controllers
-// find the groups at their first action after that, and act on nothing before.
-TEST(NavigationController, AControllerFindsItsWindowsGroupsWhenTheyArrive) {
-    const char* const groups[] = {"session", "account", "setup", "devices", "shell", "venue", "voices", "settings", "dialogs"};
-    Window w;
-    w.session.set_session_stopped_visible(true);
-    QObject* const states[] = {&w.session, &w.account, &w.setup,    &w.devices, &w.shell,
-                               &w.venue,   &w.voices,  &w.settings, &w.dialogs};
-    QObject stand_in;
-    NavigationController navigation;
-    navigation.set_window(&stand_in);
-    SessionController session;
-    session.set_window(&stand_in);
-    w.log.clear();
-    navigation.escape(false);
-    session.choose_mode(SessionMode::Venue);
-    EXPECT_EQ(w.log, Log{});
-    for (int g = 0; g < int(std::size(groups)); ++g) stand_in.setProperty(groups[g], QVariant::fromValue(states[g]));
-    navigation.escape(false);
-    session.choose_mode(SessionMode::Venue);
-    EXPECT_EQ(w.log, (Log{"session.session_stopped_visible=false", "session.session_mode=Venue"}));
-}
-
-// Every action needs all its groups: on a window object that lacks any of them, none is touched,
+// Every action needs all its groups: controllers made on states that lack any of them touch none,
 // the present ones included.
-TEST(Controllers, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
+TEST(Controllers, ControllersWithoutTheirStateGroupsLeaveEverythingAlone) {
     const char* const groups[] = {"session", "account", "setup", "devices", "shell", "venue", "voices", "settings", "dialogs"};
     const int all = int(std::size(groups));
     for (int missing = 0; missing <= all; ++missing) {  // all: none of them
         Window w;
-        QObject* const states[] = {&w.session, &w.account, &w.setup,    &w.devices, &w.shell,
-                                   &w.venue,   &w.voices,  &w.settings, &w.dialogs};
-        QObject stand_in;
-        for (int g = 0; g < all && missing < all; ++g) {
-            if (g != missing) stand_in.setProperty(groups[g], QVariant::fromValue(states[g]));
+        QObject* states[] = {&w.session, &w.account, &w.setup,    &w.devices, &w.shell,
+                             &w.venue,   &w.voices,  &w.settings, &w.dialogs};
+        for (int g = 0; g < all; ++g) {
+            if (g == missing || missing == all) states[g] = nullptr;
         }
+        const WindowActionStates lacking{qobject_cast<SessionState*>(states[0]),      qobject_cast<AccountState*>(states[1]),
+                                         qobject_cast<SetupState*>(states[2]),        qobject_cast<DevicesState*>(states[3]),
+                                         qobject_cast<ShellState*>(states[4]),        qobject_cast<VenueScreenState*>(states[5]),
+                                         qobject_cast<VoicesState*>(states[6]),       qobject_cast<SettingsState*>(states[7]),
+                                         qobject_cast<DialogsState*>(states[8])};
         w.log.clear();
+        // The key and the wizard controllers without their states at all.
         ServiceKeysController keys;
-        keys.set_window(&stand_in);
         WizardController wizard;
-        wizard.set_window(&stand_in);
-        DevicesController pickers;
-        pickers.set_window(&stand_in);
-        SessionController(&stand_in).start_or_stop();
-        NavigationController navigation;
-        navigation.set_window(&stand_in);
+        DevicesController pickers{DevicesGroups{lacking, &w.history}};
+        SessionController(lacking, {}).start_or_stop();
+        NavigationController navigation{lacking, {}};
         navigation.escape(true);
         navigation.open_account_entry();
         navigation.toggle_service_picker();
-        SessionController(&stand_in).request_start();
-        SessionController(&stand_in).cancel_audio_preparation();
+        SessionController(lacking, {}).request_start();
+        SessionController(lacking, {}).cancel_audio_preparation();
         keys.select_translation_service(0);
-        // The cable detection does without the account, the venue and the voices.
-        const std::string without = missing < all ? groups[missing] : "";
-        if (without != "account" && without != "venue" && without != "voices") wizard.start_cable_detection();
+        wizard.start_cable_detection();
         navigation.offer_setup_tips();
         keys.choose_service_node(1);
         pickers.move_language_highlight(1);

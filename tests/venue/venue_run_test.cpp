@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "../engine/fakes.hpp"
 #include "sink_recording.hpp"
 #include "venue/venue_options.hpp"
 #include "venue_support.hpp"
@@ -23,6 +24,14 @@ namespace vokari::venue {
 namespace {
 
 using test::VenueParts;
+using Event = engine::RecordingClientEvents::Event;
+using engine::ClientEventKind;
+using engine::ClientEventPhase;
+using engine::ClientEventReason;
+
+// What the service hears of a venue: it speaks once its first output opens.
+const Event kSpeaking{ClientEventKind::TranslationReady, ClientEventPhase::Runtime, std::nullopt, ErrorCode::None,
+                      engine::kSpeak};
 
 constexpr double kEnglishHz = 500;
 constexpr double kJapaneseHz = 750;
@@ -124,15 +133,19 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         std::string speaker;                     // the main output's speaker
         VenueState after;
         bool error_shown;
-        // What the service hears of the run: a failed start of no direction, or nothing of a stop.
-        std::optional<engine::SessionErrorReport> reported;
+        // What the service hears of the run: outputs it lost, a failed start of no direction, or
+        // of a stopped run only that it spoke.
+        std::vector<Event> reported;
     };
     const std::vector<Case> cases = {
         {"the service refuses", R"({"type":"error","error":{"message":"quota exhausted"}})", "uid:headset_a",
-         VenueState::Failed, true, engine::SessionErrorReport{ErrorCode::None, engine::ClientEventReason::Provider}},
+         VenueState::Failed, true,
+         {{ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, ClientEventReason::Provider,
+           ErrorCode::VenueOutputUnavailable, std::nullopt}}},
         {"a speaker is missing", std::nullopt, "uid:no_such_speaker", VenueState::Failed, true,
-         engine::SessionErrorReport{ErrorCode::VenueSpeakerUnavailable, engine::ClientEventReason::Device}},
-        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false, std::nullopt},
+         {{ClientEventKind::StartFailed, ClientEventPhase::Admission, ClientEventReason::Device,
+           ErrorCode::VenueSpeakerUnavailable, std::nullopt}}},
+        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false, {kSpeaking}},
     };
     for (const auto& k : cases) {
         peers::QwenPeer::Script script;
@@ -155,16 +168,7 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         EXPECT_EQ(!s.error_text.empty(), k.error_shown) << k.name << ": " << s.error_text;
         EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << k.name << ": the record is closed";
         ASSERT_TRUE(account->events) << k.name;
-        const auto reports = account->events->events();
-        if (k.reported) {
-            ASSERT_EQ(reports.size(), 1u) << k.name;
-            EXPECT_EQ(reports[0], (engine::RecordingClientEvents::Event{engine::ClientEventKind::StartFailed,
-                                                                        engine::ClientEventPhase::Admission, k.reported->reason,
-                                                                        k.reported->code, std::nullopt}))
-                << k.name;
-        } else {
-            EXPECT_TRUE(reports.empty()) << k.name;
-        }
+        EXPECT_EQ(account->events->events(), k.reported) << k.name;
         // A venue that is not running takes a new run.
         if (k.after == VenueState::Stopped) {
             ASSERT_FALSE(c->start(false)) << k.name;
@@ -172,6 +176,67 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
             EXPECT_EQ(c->snapshot().run, s.run + 1);
         }
         ASSERT_TRUE(c->finish_on_exit()) << k.name;
+    }
+}
+
+// Outputs that go away while the venue speaks: a service that hangs up on every output is heard as
+// the speaking side's disconnect, an output lost to an error as an output the venue no longer has;
+// each is told once however many outputs it takes.
+TEST_F(VenueRun, OutputsLostWhileSpeakingAreReportedByHowTheyWent) {
+    struct Case {
+        std::string name;
+        providers::ProviderEvent::Value last_word;  // what each output's service says last
+        std::vector<Event> reported;
+    };
+    const std::vector<Case> cases = {
+        {"every service hangs up", providers::ProviderEvent::Closed{},
+         {kSpeaking, {ClientEventKind::UnexpectedDisconnect, ClientEventPhase::Runtime, ClientEventReason::PeerClosed,
+                      ErrorCode::None, engine::kSpeak}}},
+        {"every service fails", providers::ProviderEvent::Error{"quota exhausted"},
+         {kSpeaking, {ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, ClientEventReason::Provider,
+                      ErrorCode::VenueOutputUnavailable, std::nullopt}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        VenueParts parts;
+        parts.set_venue(two_languages());
+        auto deps = parts.deps();
+        providers::ProviderKeys keys;
+        keys.dashscope_api_key = "venue-test-key";
+        deps.keys->set(keys);
+        auto services = std::make_shared<std::vector<std::shared_ptr<engine::test::FakeProviderState>>>();
+        auto services_mutex = std::make_shared<std::mutex>();
+        deps.factory = [services, services_mutex](engine::ProviderKind, const providers::ProviderKeys&,
+                                                  const providers::ProviderSessionConfig&)
+            -> providers::ProviderResult<std::unique_ptr<providers::TranslationProvider>> {
+            auto state = std::make_shared<engine::test::FakeProviderState>();
+            std::lock_guard lock(*services_mutex);
+            services->push_back(state);
+            return std::unique_ptr<providers::TranslationProvider>(std::make_unique<engine::test::FakeProvider>(state));
+        };
+        auto account = std::make_shared<ReportingAccount>();
+        deps.account = account;
+        auto c = test::ready_controller(std::move(deps));
+        ASSERT_TRUE(c);
+
+        ASSERT_FALSE(c->start(false));
+        ASSERT_TRUE(test::wait_until([&] {
+            const auto s = c->snapshot();
+            return s.outputs.size() == 2 && s.outputs[0].live && s.outputs[1].live;
+        })) << c->snapshot().error_text;
+        {
+            std::lock_guard lock(*services_mutex);
+            ASSERT_EQ(services->size(), 2u) << "one session per output";
+            for (const auto& service : *services) {
+                ASSERT_TRUE(service->sender());
+                ASSERT_EQ(service->sender()->try_send(providers::ProviderEvent{k.last_word}), providers::TrySend::Sent);
+            }
+        }
+        ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Failed; }));
+        EXPECT_FALSE(c->snapshot().error_text.empty());
+        ASSERT_TRUE(account->events);
+        EXPECT_EQ(account->events->events(), k.reported);
+        ASSERT_TRUE(c->finish_on_exit());
     }
 }
 

@@ -12,16 +12,12 @@
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
-#include "window_action_port.hpp"
-#include "window_groups.hpp"
 
 #include <QQuickItem>
 
 #include <algorithm>
 
 namespace vokari::ui {
-NavigationController::NavigationController() = default;
-
 NavigationController::NavigationController(const WindowActionStates& states, const PeerControllers& peers,
                                            QObject* parent)
     : QObject(parent), states_(states), peers_(peers) {
@@ -29,34 +25,6 @@ NavigationController::NavigationController(const WindowActionStates& states, con
 }
 
 NavigationController::~NavigationController() = default;
-
-void NavigationController::set_window(QObject* window) {
-    if (window_ == window) return;
-    if (window_) disconnect(this, nullptr, window_, nullptr);
-    for (QObject* group : std::initializer_list<QObject*>{states_.session, states_.account, states_.setup,
-                                                          states_.devices, states_.voices, states_.settings,
-                                                          states_.dialogs}) {
-        if (group) disconnect(group, nullptr, this, nullptr);
-    }
-    window_ = window;
-    states_ = {};
-    if (window) {
-        // The account's requests reach the application through the window's account controller,
-        // looked up as they happen: the window may make it after this controller.
-        const auto to_account = [this, window](void (NavigationController::*signal)(),
-                                               void (AccountController::*request)()) {
-            connect(this, signal, window, [window, request] {
-                if (auto* account = detail::window_group<AccountController>(window, "account_controller"))
-                    (account->*request)();
-            });
-        };
-        to_account(&NavigationController::sign_in_cancelled, &AccountController::sign_in_cancel_requested);
-        to_account(&NavigationController::google_bind_cancelled, &AccountController::google_bind_cancel_requested);
-        to_account(&NavigationController::account_sync_requested, &AccountController::account_sync_requested);
-        to_account(&NavigationController::sign_in_options_requested, &AccountController::sign_in_options_requested);
-    }
-    emit window_changed();
-}
 
 void NavigationController::hand_account_requests_to(AccountController& account) {
     connect(this, &NavigationController::sign_in_cancelled, &account, &AccountController::sign_in_cancel_requested);
@@ -67,14 +35,7 @@ void NavigationController::hand_account_requests_to(AccountController& account) 
             &AccountController::sign_in_options_requested);
 }
 
-bool NavigationController::bound() {
-    if (states_.complete()) return true;
-    // The window's groups are its members: they may come after the window is handed over.
-    if (window_) states_ = detail::window_action_states(window_);
-    if (!states_.complete()) return false;
-    follow_states();
-    return true;
-}
+bool NavigationController::bound() const { return states_.complete(); }
 
 void NavigationController::start_reacting() {
     if (reacting_ || !bound()) return;
@@ -138,7 +99,7 @@ void NavigationController::start_reacting() {
 }
 
 void NavigationController::focus_window_keys() {
-    QObject* window = window_ ? window_.data() : key_window_.data();
+    QObject* window = key_window_.data();
     if (!window) return;
     if (window->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
         QMetaObject::invokeMethod(window, "take_window_keys");

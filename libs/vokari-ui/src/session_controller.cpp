@@ -9,13 +9,11 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
-#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
-#include "window_action_port.hpp"
-#include "window_groups.hpp"
 
 #include <QDate>
 #include <QVariantList>
@@ -23,24 +21,6 @@
 namespace vokari::ui {
 
 namespace {
-
-// The window object's derived values, read where the window's interface keeps them.
-class WindowObjectPort final : public WindowActionPort {
-public:
-    explicit WindowObjectPort(QObject* window) : window_(window) {}
-
-    bool service_ready() const override {
-        auto* session = detail::window_group<SessionState>(window_, "session");
-        return session && session->service_ready();
-    }
-    bool live_routes_ready() const override {
-        auto* session = detail::window_group<SessionState>(window_, "session");
-        return session && session->live_routes_ready();
-    }
-
-private:
-    QObject* window_;
-};
 
 // The derived values as the session's group holds them.
 class SessionStatePort final : public WindowActionPort {
@@ -56,20 +36,6 @@ private:
 
 }  // namespace
 
-WindowActionStates detail::window_action_states(QObject* window) {
-    return {window_group<SessionState>(window, "session"),   window_group<AccountState>(window, "account"),
-            window_group<SetupState>(window, "setup"),       window_group<DevicesState>(window, "devices"),
-            window_group<ShellState>(window, "shell"),       window_group<VenueScreenState>(window, "venue"),
-            window_group<VoicesState>(window, "voices"),     window_group<SettingsState>(window, "settings"),
-            window_group<DialogsState>(window, "dialogs")};
-}
-
-std::unique_ptr<WindowActionPort> detail::window_action_port(QObject* window) {
-    return std::make_unique<WindowObjectPort>(window);
-}
-
-SessionController::SessionController() = default;
-
 SessionController::SessionController(const WindowActionStates& states, WindowActionPort& port,
                                      const PeerControllers& peers, QObject* parent)
     : QObject(parent), states_(states), peers_(peers), port_(&port) {
@@ -84,37 +50,9 @@ SessionController::SessionController(const WindowActionStates& states, const Pee
     follow_states();
 }
 
-SessionController::SessionController(QObject* window, QObject* parent) : QObject(parent) {
-    set_window(window);
-    if (!bound()) qWarning("The window object lacks the state groups of its session controller");
-}
-
 SessionController::~SessionController() = default;
 
-void SessionController::set_window(QObject* window) {
-    if (window_ == window) return;
-    window_ = window;
-    if (states_.session) disconnect(states_.session, nullptr, this, nullptr);
-    if (states_.venue) disconnect(states_.venue, nullptr, this, nullptr);
-    if (states_.account) disconnect(states_.account, nullptr, this, nullptr);
-    if (states_.shell) disconnect(states_.shell, nullptr, this, nullptr);
-    states_ = {};
-    owned_port_.reset();
-    port_ = nullptr;
-    emit window_changed();
-}
-
-bool SessionController::bound() {
-    if (port_ && states_.complete()) return true;
-    // The window's groups are its members: they may come after the window is handed over.
-    if (!window_) return false;
-    states_ = detail::window_action_states(window_);
-    if (!states_.complete()) return false;
-    owned_port_ = detail::window_action_port(window_);
-    port_ = owned_port_.get();
-    follow_states();
-    return true;
-}
+bool SessionController::bound() const { return port_ && states_.complete(); }
 
 void SessionController::follow_states() {
     const auto note_day = [this] {

@@ -395,6 +395,9 @@ std::optional<StartRefusal> VenueController::start(bool english) {
     events.output_failed = [weak, run](std::size_t i, const providers::ProviderError& error) {
         if (auto c = weak.lock()) c->on_output_failed(run, i, error);
     };
+    events.output_ended = [weak, run](std::size_t i, const providers::ProviderError& words) {
+        if (auto c = weak.lock()) c->on_output_failed(run, i, words, true);
+    };
     events.level = [weak, run](float level) {
         auto c = weak.lock();
         if (!c) return;
@@ -415,6 +418,12 @@ std::optional<StartRefusal> VenueController::start(bool english) {
             state_.state = VenueState::Failed;
             state_.error_text = started.error().message;
             state_.failure = started.error().message;
+            // A run whose thread never started failed its start like any other.
+            if (admission_) {
+                engine::report_session_error(
+                    admission_->client_events.get(),
+                    providers::ProviderError::message(started.error().message).coded(started.error().code), std::nullopt);
+            }
         }
         close_archive();
         notify();
@@ -545,6 +554,10 @@ void VenueController::on_output_live(std::uint64_t run, std::size_t output) {
         std::lock_guard lock(mutex_);
         if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
         state_.outputs[output].live = true;
+        // The venue speaks once its first output opens; later ones add nothing to tell.
+        if (!state_.live_since) {
+            record_event(engine::ClientEventKind::TranslationReady, std::nullopt, ErrorCode::None, engine::kSpeak);
+        }
         const bool failed = std::any_of(state_.outputs.begin(), state_.outputs.end(),
                                         [](const auto& o) { return !o.error.empty(); });
         state_.state = failed ? VenueState::LivePartial : VenueState::Live;
@@ -553,7 +566,15 @@ void VenueController::on_output_live(std::uint64_t run, std::size_t output) {
     notify();
 }
 
-void VenueController::on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error) {
+void VenueController::record_event(engine::ClientEventKind kind, std::optional<engine::ClientEventReason> reason,
+                                   ErrorCode code, std::optional<engine::Direction> direction) {
+    if (admission_ && admission_->client_events) {
+        admission_->client_events->record(kind, engine::ClientEventPhase::Runtime, reason, code, direction);
+    }
+}
+
+void VenueController::on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error,
+                                       bool ended) {
     bool all_failed = false;
     {
         std::lock_guard lock(mutex_);
@@ -568,8 +589,15 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
         auto& status = state_.outputs[output];
         status.live = false;
         status.error = text;
-        // A venue's failure is said of neither meeting direction.
-        if (admission_) engine::report_session_error(admission_->client_events.get(), error, std::nullopt);
+        // A service that hung up is told as the speaking side's disconnect; any other loss as an
+        // output the venue no longer has, said of no direction.
+        if (ended) {
+            record_event(engine::ClientEventKind::UnexpectedDisconnect, engine::ClientEventReason::PeerClosed,
+                         ErrorCode::None, engine::kSpeak);
+        } else {
+            record_event(engine::ClientEventKind::TranslationFailed, engine::ClientEventReason::Provider,
+                         ErrorCode::VenueOutputUnavailable, std::nullopt);
+        }
         all_failed = std::all_of(state_.outputs.begin(), state_.outputs.end(),
                                  [](const auto& o) { return !o.error.empty(); });
         if (all_failed) {

@@ -114,7 +114,12 @@ private:
     void close_archive();
     void on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation, bool final);
     void on_output_live(std::uint64_t run, std::size_t output);
-    void on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error);
+    // An output lost to an error, or ended by its service (`ended`): its line says why either way.
+    void on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error,
+                          bool ended = false);
+    // One event of the run for the service to hear, on the run's start attempt; none without one.
+    void record_event(engine::ClientEventKind kind, std::optional<engine::ClientEventReason> reason, ErrorCode code,
+                      std::optional<engine::Direction> direction);
     void on_start_failed(std::uint64_t run, const std::string& text, bool superseded);
     Result<VenuePlan, Error> plan(const VenueSettings& venue, const VenueDevices& devices, bool personal);
 

@@ -119,8 +119,10 @@ Task<void> run_output(std::size_t index, StopSignal venue_stop, engine::drive::D
         if (run.events.output_failed) run.events.output_failed(index, result->error());
         co_return;
     }
-    if (run.events.output_failed) {
-        const auto ended = providers::ProviderError::message(std::string(kOutputEnded));
+    const auto ended = providers::ProviderError::message(std::string(kOutputEnded));
+    if (run.events.output_ended) {
+        run.events.output_ended(index, ended);
+    } else if (run.events.output_failed) {
         run.events.output_failed(index, ended);
     }
 }

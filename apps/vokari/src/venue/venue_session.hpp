@@ -44,6 +44,9 @@ struct VenueRunEvents {
     std::function<void(std::size_t output)> output_live;
     std::function<void(std::size_t output, const std::string& text, bool translation, bool final)> caption;
     std::function<void(std::size_t output, const providers::ProviderError& error)> output_failed;
+    // The output's service ended its session by itself, with no error and no stop asked; `words`
+    // are the ones its line shows. Unset: told as output_failed.
+    std::function<void(std::size_t output, const providers::ProviderError& words)> output_ended;
     std::function<void(float level)> level;
     // The run could not start (devices, services); `superseded` when a stop overtook it.
     std::function<void(const std::string& text, bool superseded)> start_failed;

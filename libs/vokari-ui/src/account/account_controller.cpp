@@ -4,12 +4,9 @@
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
-#include "window_groups.hpp"
 
 
 namespace vokari::ui {
-
-using detail::window_group;
 
 AccountController::AccountController(QObject* parent) : QObject(parent) {}
 
@@ -17,27 +14,7 @@ AccountController::AccountController(AccountState& account, ShellState& shell, S
                                      VenueScreenState& venue, QObject* parent)
     : QObject(parent), account_(&account), shell_(&shell), settings_(&settings), venue_screen_(&venue) {}
 
-void AccountController::set_window(QObject* window) {
-    if (window == window_) return;
-    window_ = window;
-    account_ = window_group<AccountState>(window, "account");
-    shell_ = window_group<ShellState>(window, "shell");
-    settings_ = window_group<SettingsState>(window, "settings");
-    venue_screen_ = window_group<VenueScreenState>(window, "venue");
-    emit window_changed();
-}
-
-// The window's groups may be made after the window is handed in: looked up again until found.
-bool AccountController::ready() {
-    const auto complete = [this] { return account_ && shell_ && settings_ && venue_screen_; };
-    if (window_ && !complete()) {
-        account_ = window_group<AccountState>(window_, "account");
-        shell_ = window_group<ShellState>(window_, "shell");
-        settings_ = window_group<SettingsState>(window_, "settings");
-        venue_screen_ = window_group<VenueScreenState>(window_, "venue");
-    }
-    return complete();
-}
+bool AccountController::ready() { return account_ && shell_ && settings_ && venue_screen_; }
 
 void AccountController::edit_country_code(const QString& text) {
     if (ready()) account_->set_phone_country_code(text);

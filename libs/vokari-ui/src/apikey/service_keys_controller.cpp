@@ -13,13 +13,10 @@
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "service_row_model.hpp"
-#include "window_groups.hpp"
 
 #include <cmath>
 
 namespace vokari::ui {
-
-using detail::window_group;
 
 namespace {
 // A script's numbers may be anything: only a whole number from 0 to `last` is a row.
@@ -37,22 +34,17 @@ ServiceKeysController::ServiceKeysController(QObject* parent)
 ServiceKeysController::ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page,
                                              ShellState& shell, VenueScreenState& venue, SettingsState& settings,
                                              QObject* parent)
-    : QObject(parent), node_rows_(new LabelListModel(this)), service_rows_(new ServiceRowModel(this)) {
+    : QObject(parent),
+      account_(&account),
+      session_(&session),
+      service_page_(&service_page),
+      shell_(&shell),
+      venue_screen_(&venue),
+      settings_(&settings),
+      node_rows_(new LabelListModel(this)),
+      service_rows_(new ServiceRowModel(this)) {
     service_rows_->show(window_logic::service_row_order());
-    attach(&account, &session, &service_page, &shell, &venue, &settings);
-}
-
-void ServiceKeysController::attach_window(QObject* window) {
-    attach(window_group<AccountState>(window, "account"), window_group<SessionState>(window, "session"),
-           window_group<ServicePageState>(window, "service_page"), window_group<ShellState>(window, "shell"),
-           window_group<VenueScreenState>(window, "venue"), window_group<SettingsState>(window, "settings"));
-}
-
-void ServiceKeysController::set_window(QObject* window) {
-    if (window == window_) return;
-    window_ = window;
-    attach_window(window);
-    emit window_changed();
+    follow_states();
 }
 
 DevicesController* ServiceKeysController::devices_controller() const { return devices_controller_.data(); }
@@ -60,21 +52,9 @@ void ServiceKeysController::set_devices_controller(DevicesController* controller
 AccountController* ServiceKeysController::account_controller() const { return account_controller_.data(); }
 void ServiceKeysController::set_account_controller(AccountController* controller) { account_controller_ = controller; }
 
-void ServiceKeysController::attach(AccountState* account, SessionState* session, ServicePageState* service_page,
-                                   ShellState* shell, VenueScreenState* venue, SettingsState* settings) {
-    if (account_) disconnect(account_, nullptr, this, nullptr);
-    if (shell_) disconnect(shell_, nullptr, this, nullptr);
-    account_ = account;
-    session_ = session;
-    service_page_ = service_page;
-    shell_ = shell;
-    venue_screen_ = venue;
-    settings_ = settings;
-    set_awaiting(false);
-    entry_pending_ = false;
+void ServiceKeysController::follow_states() {
     show_node_rows();
-    if (shell_) connect(shell_, &ShellState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
-    if (!account_) return;
+    connect(shell_, &ShellState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
     connect(account_, &AccountState::auto_node_label_changed, this, &ServiceKeysController::show_node_rows);
     // A workspace outcome that comes later than the hand-over continues the Save, or the entry.
     connect(account_, &AccountState::workspace_save_state_changed, this, [this] {
@@ -115,13 +95,7 @@ const QString& ServiceKeysController::key_failed_message() {
     return text;
 }
 
-// The window's groups may be made after the window is handed in: looked up again until found.
-bool ServiceKeysController::ready() {
-    if (!account_ && window_) {
-        attach_window(window_);
-    }
-    return account_ && session_ && service_page_ && shell_ && venue_screen_ && settings_;
-}
+bool ServiceKeysController::ready() { return account_ && session_ && service_page_ && shell_ && venue_screen_ && settings_; }
 
 bool ServiceKeysController::qwen() const { return account_->key_dialog_provider() == ServiceProvider::Qwen; }
 

@@ -14,7 +14,6 @@
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "language_row_model.hpp"
-#include "window_action_port.hpp"
 
 #include <QQuickItem>
 
@@ -26,11 +25,6 @@ namespace vokari::ui {
 namespace {
 // Rows of the list a picker shows: a number that is no row counts as none.
 int row_at(const QVariant& list, int index) { return picker_math::truncate_to_int(picker_math::number_at(list, index)); }
-
-DevicesGroups window_groups(QObject* window) {
-    return {detail::window_action_states(window),
-            window ? qobject_cast<HistoryState*>(window->property("history").value<QObject*>()) : nullptr};
-}
 
 // Keyboard focus to one of the window's key scopes: a stand-in names it as a property, the main
 // window holds it as a named child.
@@ -49,7 +43,7 @@ void follow_list(LabelListModel* model, State* state, QStringList (State::*rows)
 
 }  // namespace
 
-// Without groups it follows nothing until a window is set.
+// Without groups it follows nothing.
 DevicesController::DevicesController(QObject* parent) : DevicesController(DevicesGroups{}, parent) {}
 
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
@@ -111,20 +105,6 @@ void DevicesController::set_key_window(QObject* window) {
     connect(this, &DevicesController::device_keys_wanted, window,
             [window] { focus_keys(window, "device_picker_keys"); });
     connect(this, &DevicesController::list_keys_wanted, window, [window] { focus_keys(window, "list_overlay_keys"); });
-}
-
-void DevicesController::set_window(QObject* window) {
-    if (window == window_) return;
-    if (window_) {
-        qWarning("A devices controller serves one window");
-        return;
-    }
-    window_ = window;
-    if (!window) return;
-    groups_ = window_groups(window);
-    follow_lists();
-    set_key_window(window);
-    emit window_changed();
 }
 
 void DevicesController::show_picker(DevicesState& devices, Picker picker, bool open) {
@@ -208,11 +188,7 @@ void DevicesController::start_reacting() {
         });
 }
 
-bool DevicesController::bound() {
-    // The window's groups may be set after the controller learns its window.
-    if (!groups_.complete() && window_) groups_ = window_groups(window_);
-    return groups_.complete();
-}
+bool DevicesController::bound() const { return groups_.complete(); }
 
 bool DevicesController::venue_mode() const { return groups_.session->session_mode() == SessionMode::Venue; }
 

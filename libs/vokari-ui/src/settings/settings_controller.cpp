@@ -1,28 +1,14 @@
 #include "vokari/ui/settings_controller.hpp"
 
 #include "vokari/ui/contact_state.hpp"
-#include "window_groups.hpp"
 
 namespace vokari::ui {
-
-using detail::window_group;
 
 SettingsController::SettingsController(QObject* parent) : QObject(parent) {}
 
 SettingsController::SettingsController(ContactState& contact, QObject* parent) : QObject(parent), contact_(&contact) {}
 
-void SettingsController::set_window(QObject* window) {
-    if (window == window_) return;
-    window_ = window;
-    contact_ = window_group<ContactState>(window, "contact");
-    emit window_changed();
-}
-
-// The window's groups may be made after the window is handed in: looked up again until found.
-bool SettingsController::ready() {
-    if (window_ && !contact_) contact_ = window_group<ContactState>(window_, "contact");
-    return contact_;
-}
+bool SettingsController::ready() { return contact_; }
 
 void SettingsController::save_appearance(bool dark) { emit appearance_save_requested(dark); }
 

@@ -3,11 +3,8 @@
 #include "vokari/ui/voice_library_focus.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "voice_library_model.hpp"
-#include "window_groups.hpp"
 
 namespace vokari::ui {
-
-using detail::window_group;
 
 VoicesController::VoicesController(QObject* parent) : QObject(parent), library_rows_(new VoiceLibraryModel(this)) {}
 
@@ -16,22 +13,7 @@ VoicesController::VoicesController(VoicesState& voices, QObject* parent)
     follow_library();
 }
 
-void VoicesController::set_window(QObject* window) {
-    if (window == window_) return;
-    window_ = window;
-    voices_ = window_group<VoicesState>(window, "voices");
-    follow_library();
-    emit window_changed();
-}
-
-// The window's groups may be made after the window is handed in: looked up again until found.
-bool VoicesController::ready() {
-    if (window_ && !voices_) {
-        voices_ = window_group<VoicesState>(window_, "voices");
-        follow_library();
-    }
-    return voices_;
-}
+bool VoicesController::ready() { return voices_; }
 
 void VoicesController::follow_library() {
     disconnect(library_followed_);

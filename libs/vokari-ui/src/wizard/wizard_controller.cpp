@@ -7,15 +7,12 @@
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
-#include "window_groups.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 namespace vokari::ui {
-
-using detail::window_group;
 
 namespace {
 
@@ -39,27 +36,7 @@ WizardController::WizardController(SetupState& setup, DevicesState& devices, Ses
       settings_(&settings),
       dialogs_(&dialogs) {}
 
-void WizardController::set_window(QObject* window) {
-    if (window == window_) return;
-    window_ = window;
-    setup_ = nullptr;
-    ready();
-    emit window_changed();
-}
-
-// The window's groups may be made after the window is handed in: looked up again until found.
-bool WizardController::ready() {
-    const auto complete = [this] { return setup_ && devices_ && session_ && shell_ && settings_ && dialogs_; };
-    if (window_ && !complete()) {
-        setup_ = window_group<SetupState>(window_, "setup");
-        devices_ = window_group<DevicesState>(window_, "devices");
-        session_ = window_group<SessionState>(window_, "session");
-        shell_ = window_group<ShellState>(window_, "shell");
-        settings_ = window_group<SettingsState>(window_, "settings");
-        dialogs_ = window_group<DialogsState>(window_, "dialogs");
-    }
-    return complete();
-}
+bool WizardController::ready() { return setup_ && devices_ && session_ && shell_ && settings_ && dialogs_; }
 
 void WizardController::start_reacting() {
     if (reacting_ || !ready()) return;

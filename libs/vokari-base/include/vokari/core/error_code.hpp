@@ -261,6 +261,8 @@ enum class ErrorCode : std::uint8_t {
     VenueRelayUnavailable,
     // a venue run asked for with no output to serve
     VenueNoOutputs,
+    // an output of a venue run lost to its service or its speaker
+    VenueOutputUnavailable,
     // (end of RTC desktop, managed meeting and venue)
     // settings, stored files and voices
     // a stored file's text: not TOML, or not UTF-8 (read, or given to the writer)
@@ -545,6 +547,7 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::VenueVoiceUnavailable, "VENUE_VOICE_UNAVAILABLE"},
     {ErrorCode::VenueRelayUnavailable, "VENUE_RELAY_UNAVAILABLE"},
     {ErrorCode::VenueNoOutputs, "VENUE_NO_OUTPUTS"},
+    {ErrorCode::VenueOutputUnavailable, "VENUE_OUTPUT_UNAVAILABLE"},
     // (end of RTC desktop, managed meeting and venue)
     // settings, stored files and voices
     {ErrorCode::StoredFileSyntax, "STORED_FILE_SYNTAX"},

@@ -27,18 +27,14 @@ class AccountController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose account, settings and interface language groups it writes; the application hears its requests
-    // through its signals (MainWindow::account_controller).
-    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+    // It writes the window's account, settings and interface language states; the application
+    // hears its requests through its signals (MainWindow::account_controller).
 
 public:
+    // Without the states: nothing is written; the requests are only signalled.
     explicit AccountController(QObject* parent = nullptr);
-    // Without a window: the requests are only signalled.
     AccountController(AccountState& account, ShellState& shell, SettingsState& settings, VenueScreenState& venue,
                       QObject* parent = nullptr);
-
-    QObject* window() const { return window_; }
-    void set_window(QObject* window);
 
     // What the user typed into the phone sign-in's fields.
     Q_INVOKABLE void edit_country_code(const QString& text);
@@ -130,7 +126,6 @@ public:
     DeferredReactions& reactions() { return reactions_; }
 
 signals:
-    void window_changed();
     // Each request's handler in the application reads the account group as the controller left it.
     void sign_in_options_requested();
     void google_sign_in_requested();
@@ -160,7 +155,6 @@ private:
     void show_phone_line(PhoneLoginStep step, const QString& text, const QString& words);
     bool ready();
 
-    QPointer<QObject> window_;
     QPointer<AccountState> account_;
     QPointer<ShellState> shell_;
     QPointer<SettingsState> settings_;

@@ -37,9 +37,6 @@ class DevicesController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose groups the controller works on; set once, by the window that holds the
-    // controller.
-    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed FINAL)
     // The window whose pickers' key scopes it hands the keyboard to (the main window, or a
     // stand-in naming them as properties); set once, by the window that makes the controller.
     Q_PROPERTY(QObject* key_window READ key_window WRITE set_key_window FINAL)
@@ -65,12 +62,10 @@ class DevicesController : public QObject {
     Q_PROPERTY(vokari::ui::LanguageRowModel* language_rows READ language_rows CONSTANT FINAL)
 
 public:
+    // Without its groups: every action does nothing.
     explicit DevicesController(QObject* parent = nullptr);
-    // The controller of the given groups, bound to no window: its requests are only signalled.
+    // The controller of the given groups; its requests are signalled.
     explicit DevicesController(const DevicesGroups& groups, QObject* parent = nullptr);
-
-    QObject* window() const { return window_; }
-    void set_window(QObject* window);
     QObject* key_window() const { return key_window_; }
     void set_key_window(QObject* window);
     LabelListModel* device_rows() const { return device_rows_; }
@@ -170,8 +165,6 @@ public:
     Q_INVOKABLE void keep_monitor_volume(int percent);
 
 signals:
-    void window_changed();
-
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().
     void meeting_language_requested(int slot, int index);
@@ -206,11 +199,10 @@ signals:
 private:
     // The one place a picker's open state changes.
     static void show_picker(DevicesState& devices, Picker picker, bool open);
-    bool bound();
+    bool bound() const;
     bool venue_mode() const;
 
     DevicesGroups groups_;
-    QObject* window_ = nullptr;
     QObject* key_window_ = nullptr;
     DeferredReactions reactions_;
     bool reacting_ = false;

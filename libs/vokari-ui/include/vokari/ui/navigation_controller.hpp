@@ -17,22 +17,17 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
 
-class NavigationController : public QObject, public QQmlParserStatus {
+class NavigationController : public QObject {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window object it acts on (the main window, or a stand-in with the same state groups and
-    // signals); its groups are looked up at the first action that finds them all.
-    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
-    // The window whose key scope it hands the keyboard back to, when it acts on no window object;
-    // set once, by the window that makes the controller.
+    // The window whose key scope it hands the keyboard back to; set once, by the window that makes
+    // the controller.
     Q_PROPERTY(QObject* key_window READ key_window WRITE set_key_window FINAL)
     // The tour's card is on screen (its layer's condition, which the window's items know).
     Q_PROPERTY(bool tour_shown READ tour_shown WRITE set_tour_shown NOTIFY tour_shown_changed)
@@ -48,12 +43,10 @@ class NavigationController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
 
 public:
-    NavigationController();
+    // On states that lack a group, every action does nothing.
     NavigationController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent = nullptr);
     ~NavigationController() override;
 
-    QObject* window() const { return window_; }
-    void set_window(QObject* window);
     QObject* key_window() const { return key_window_; }
     void set_key_window(QObject* window) { key_window_ = window; }
     // The account's requests of the settings and the sign-in reach the program through `account`.
@@ -66,10 +59,6 @@ public:
     void set_devices_controller(DevicesController* controller) { peers_.devices = controller; }
     AccountController* account_controller() const { return peers_.account; }
     void set_account_controller(AccountController* controller) { peers_.account = controller; }
-
-    void classBegin() override {}
-    // The window's groups are in place once its tree is complete: the key rules follow from then.
-    void componentComplete() override { bound(); }
 
     // The window-wide key handler takes the keyboard back; the main window hands it to its highest
     // modal dialog instead while one is up.
@@ -118,7 +107,6 @@ public:
     DeferredReactions& reactions() { return reactions_; }
 
 signals:
-    void window_changed();
     void tour_shown_changed();
     void escape_enabled_changed();
     void start_key_enabled_changed();
@@ -133,13 +121,12 @@ signals:
     void window_keys_wanted();
 
 private:
-    bool bound();
+    bool bound() const;
     void follow_states();
     void update_key_rules();
     // The window's overlays as Escape sees them, the tour as last set.
     window_logic::EscapeState escape_state() const;
 
-    QPointer<QObject> window_;
     QPointer<QObject> key_window_;
     WindowActionStates states_;
     PeerControllers peers_;

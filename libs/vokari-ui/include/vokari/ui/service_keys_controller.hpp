@@ -32,9 +32,8 @@ class ServiceKeysController : public QObject {
     Q_MOC_INCLUDE("service_row_model.hpp")
     Q_MOC_INCLUDE("vokari/ui/account_controller.hpp")
     Q_MOC_INCLUDE("vokari/ui/devices_controller.hpp")
-    // The window whose account, session, service page and settings groups it writes; the
-    // application hears its requests through its signals (MainWindow::service_keys).
-    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
+    // It writes the window's account, session, service page and settings states; the application
+    // hears its requests through its signals (MainWindow::service_keys).
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
     Q_PROPERTY(bool awaiting_workspace READ awaiting_workspace NOTIFY awaiting_workspace_changed)
     // The node picker's rows: the automatic choice as the account names it, then the fixed nodes,
@@ -48,13 +47,10 @@ class ServiceKeysController : public QObject {
     Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
 
 public:
+    // Without the states: the rows are listed, nothing is written; the requests are only signalled.
     explicit ServiceKeysController(QObject* parent = nullptr);
-    // Without a window: the requests are only signalled.
     ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page, ShellState& shell,
                           VenueScreenState& venue, SettingsState& settings, QObject* parent = nullptr);
-
-    QObject* window() const { return window_; }
-    void set_window(QObject* window);
     bool awaiting_workspace() const { return awaiting_workspace_; }
     LabelListModel* node_rows() const { return node_rows_; }
     ServiceRowModel* service_rows() const { return service_rows_; }
@@ -125,7 +121,6 @@ public:
     static const QString& key_failed_message();
 
 signals:
-    void window_changed();
     void awaiting_workspace_changed();
     // The dialog's key for `service` (0 Doubao, 3 Qwen), trimmed: the handler stores it and
     // writes the save's outcome (key_save_state) before it returns.
@@ -147,10 +142,8 @@ private:
     bool ready();
     // Nothing runs: no meeting, no live venue.
     bool at_rest() const;
-    void attach(AccountState* account, SessionState* session, ServicePageState* service_page, ShellState* shell,
-                VenueScreenState* venue, SettingsState* settings);
-    // The same groups, as `window` holds them.
-    void attach_window(QObject* window);
+    // The node rows follow the account and the interface language; a workspace outcome, the Save.
+    void follow_states();
     void set_awaiting(bool awaiting);
     bool qwen() const;
     void fail(const QString& message);
@@ -159,7 +152,6 @@ private:
     void take_entry_outcome();
     void show_node_rows();
 
-    QPointer<QObject> window_;
     QPointer<AccountState> account_;
     QPointer<SessionState> session_;
     QPointer<ServicePageState> service_page_;

@@ -18,7 +18,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,16 +38,11 @@ enum class FailureCause : std::uint8_t {
     AudioScan,
 };
 
-class SessionController : public QObject, public QQmlParserStatus {
+class SessionController : public QObject {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window object it acts on: the main window, or a stand-in with the same state groups,
-    // derived values and signals. Its groups are looked up at the first action that finds them
-    // all; until then every action does nothing.
-    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     // The pickers' and the sign-in's controllers, which alone close what this one shuts of theirs;
     // set once, by the window that holds them all.
     Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
@@ -58,25 +52,19 @@ class SessionController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(vokari::ui::SessionButton session_button READ session_button NOTIFY session_button_changed FINAL)
 
 public:
-    SessionController();
+    // On states that lack a group, every action does nothing.
     SessionController(const WindowActionStates& states, WindowActionPort& port, const PeerControllers& peers,
                       QObject* parent = nullptr);
     // On the window's groups, its start reading their derived values.
     SessionController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent = nullptr);
-    explicit SessionController(QObject* window, QObject* parent = nullptr);
     ~SessionController() override;
 
-    QObject* window() const { return window_; }
-    void set_window(QObject* window);
     DevicesController* devices_controller() const { return peers_.devices; }
     void set_devices_controller(DevicesController* controller) { peers_.devices = controller; }
     AccountController* account_controller() const { return peers_.account; }
     void set_account_controller(AccountController* controller) { peers_.account = controller; }
     SessionButton session_button() const { return session_button_; }
 
-    void classBegin() override {}
-    // The window's groups are in place once its tree is complete: the day line follows from then.
-    void componentComplete() override { bound(); }
 
     // The start/stop key: cancels a running audio preparation, stops what runs, or starts the
     // meeting or the venue when the routes and the service are ready (else says so, or asks for
@@ -157,7 +145,6 @@ public:
     DeferredReactions& reactions() { return reactions_; }
 
 signals:
-    void window_changed();
     void session_button_changed();
     // The meeting's start, its states written first (active, connecting): the program's start
     // step. A handler that refuses at once sets start_blocked or clears session_active.
@@ -174,7 +161,7 @@ signals:
     void window_keys_wanted();
 
 private:
-    bool bound();
+    bool bound() const;
     // Notes the day the captions on screen begin as a meeting starts or a venue goes live.
     void follow_states();
     // The session button again from the states now; told only when it changed.
@@ -188,7 +175,6 @@ private:
     void stop_meeting();
     void start_meeting();
 
-    QPointer<QObject> window_;
     WindowActionStates states_;
     PeerControllers peers_;
     std::unique_ptr<WindowActionPort> owned_port_;

@@ -18,16 +18,12 @@ class SettingsController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose contact group it reads.
-    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
 
 public:
+    // Without the contact state: the requests are only signalled.
     explicit SettingsController(QObject* parent = nullptr);
-    // Without a window: the requests are only signalled.
+    // On the window's contact state, which it reads.
     explicit SettingsController(ContactState& contact, QObject* parent = nullptr);
-
-    QObject* window() const { return window_; }
-    void set_window(QObject* window);
 
     // The theme the user chose (the screen shows it already): kept in the settings.
     Q_INVOKABLE void save_appearance(bool dark);
@@ -40,7 +36,6 @@ public:
     Q_INVOKABLE void copy_text(const QString& text);
 
 signals:
-    void window_changed();
     void appearance_save_requested(bool dark);
     void community_link_requested();
     void support_qr_reload_requested();
@@ -49,7 +44,6 @@ signals:
 private:
     bool ready();
 
-    QPointer<QObject> window_;
     QPointer<ContactState> contact_;
 
 #include "vokari/ui/settings_controller_derived.inc"

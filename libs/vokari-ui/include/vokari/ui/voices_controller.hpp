@@ -22,18 +22,16 @@ class VoicesController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose voices group it writes.
-    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     Q_MOC_INCLUDE("voice_library_model.hpp")
     // The saved voices the library lists, following the window's voices group.
     Q_PROPERTY(vokari::ui::VoiceLibraryModel* library_rows READ library_rows CONSTANT FINAL)
 
 public:
+    // Without the voices state: the library lists nothing, nothing is written and the requests are
+    // only signalled.
     explicit VoicesController(QObject* parent = nullptr);
     explicit VoicesController(VoicesState& voices, QObject* parent = nullptr);
 
-    QObject* window() const { return window_; }
-    void set_window(QObject* window);
     VoiceLibraryModel* library_rows() const { return library_rows_; }
 
     // The training form's fields as typed.
@@ -84,7 +82,6 @@ public:
     DeferredReactions& reactions() { return reactions_; }
 
 signals:
-    void window_changed();
     void saved_voice_use_requested(const QString& id, bool confirmed);
     void library_refresh_requested();
     void voice_query_requested();
@@ -105,7 +102,6 @@ private:
     // Once the voices group is known: the library follows its saved voices.
     void follow_library();
 
-    QPointer<QObject> window_;
     VoicesState* voices_ = nullptr;
     VoiceLibraryModel* library_rows_;
     QMetaObject::Connection library_followed_;

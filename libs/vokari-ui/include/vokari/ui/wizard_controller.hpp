@@ -26,20 +26,16 @@ class WizardController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose setup, devices, settings and dialogs groups it writes; the application hears its
+    // It writes the window's setup, devices, settings and dialogs states; the application hears its
     // requests through its signals (MainWindow::wizard_controller).
-    Q_PROPERTY(QObject* window READ window WRITE set_window NOTIFY window_changed)
     // The pickers the Hi-Fi guide closes as it opens over them.
     Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
 
 public:
+    // Without the states: nothing is written; the requests are only signalled.
     explicit WizardController(QObject* parent = nullptr);
-    // Without a window: the requests are only signalled.
     WizardController(SetupState& setup, DevicesState& devices, SessionState& session, ShellState& shell,
                      SettingsState& settings, DialogsState& dialogs, QObject* parent = nullptr);
-
-    QObject* window() const { return window_; }
-    void set_window(QObject* window);
     DevicesController* devices_controller() const { return devices_controller_.data(); }
     void set_devices_controller(DevicesController* controller) { devices_controller_ = controller; }
 
@@ -89,7 +85,6 @@ public:
     DeferredReactions& reactions() { return reactions_; }
 
 signals:
-    void window_changed();
     // The wizard is done: "onboarding_complete" is stored and saved.
     void finish_requested();
     // The Hi-Fi recommendation is withdrawn for good: stored in the settings and saved.
@@ -110,7 +105,6 @@ signals:
 private:
     bool ready();
 
-    QPointer<QObject> window_;
     QPointer<SetupState> setup_;
     QPointer<DevicesState> devices_;
     QPointer<SessionState> session_;
