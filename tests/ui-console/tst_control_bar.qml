@@ -47,11 +47,11 @@ Item {
             win = createTemporaryObject(window_component, scene)
             bar = createTemporaryObject(bar_component, scene, { window: win })
             fired = []
-            // The starts and stops are the session controller's signals, the rest the window's callbacks.
+            // The starts and stops are the session and venue controllers' signals, the rest the window's callbacks.
             win.session_controller.start_requested.connect(() => fired.push("start_clicked"))
-            win.session_controller.venue_start_requested.connect(() => fired.push("start_venue"))
+            win.venue_controller.venue_start_requested.connect(() => fired.push("start_venue"))
             win.session_controller.stop_requested.connect(() => fired.push("stop_translation"))
-            win.session_controller.venue_stop_requested.connect(() => fired.push("stop_venue"))
+            win.venue_controller.venue_stop_requested.connect(() => fired.push("stop_venue"))
             win.devices_controller.device_refresh_requested.connect(() => fired.push("refresh_audio_devices"))
         }
         function cleanup() {

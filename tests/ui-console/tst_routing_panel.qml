@@ -30,7 +30,7 @@ Item {
             win = createTemporaryObject(window_component, scene)
             panel = createTemporaryObject(panel_component, scene, { window: win })
             sent = []
-            const edits = win.devices_controller
+            const edits = win.venue_controller
             edits.venue_multi_output_requested.connect((on) => sent.push("multi " + on))
             edits.venue_output_add_requested.connect(() => sent.push("add"))
             edits.venue_output_remove_requested.connect((i) => sent.push("remove " + i))
@@ -185,7 +185,7 @@ Item {
             win.write_for_test("venue_several_outputs", true)
             win.write_for_test("venue_target_language_options", ["English", "日本語"])
             win.write_for_test("venue_voice_rows", row(0, 0))
-            win.devices_controller.venue_output_choice_requested.connect((o, f, c) => {
+            win.venue_controller.venue_output_choice_requested.connect((o, f, c) => {
                 if (data.answer === "same rows")
                     win.write_for_test("venue_voice_rows", row(0, 0))
                 else if (data.answer === "new speakers")
@@ -229,7 +229,7 @@ Item {
             win.write_for_test("venue_several_outputs", true)
             win.write_for_test("venue_voice_rows", rows(1))
             win.write_for_test("venue_target_language_options", ["English", "日本語"])
-            win.devices_controller.venue_output_add_requested.connect(() => win.write_for_test("venue_voice_rows", rows(win.venue.venue_voice_rows.length + 1)))
+            win.venue_controller.venue_output_add_requested.connect(() => win.write_for_test("venue_voice_rows", rows(win.venue.venue_voice_rows.length + 1)))
             const add = findChild(panel, "add_output_button")
             const list = findChild(panel, "MultiOutputRoutingList")
             // The keys were used last and the add button holds them, as after a walk with Tab.

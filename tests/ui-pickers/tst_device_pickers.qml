@@ -40,7 +40,7 @@ Item {
             devices.system_audio_source_requested.connect(log("use_system_audio_source"))
             devices.venue_setting_requested.connect(log("save_venue_settings"))
             devices.device_refresh_requested.connect(log("refresh_audio_devices"))
-            devices.venue_catalog_refresh_requested.connect(log("refresh_venue_catalog"))
+            win.venue_controller.venue_catalog_refresh_requested.connect(log("refresh_venue_catalog"))
             win.write_for_test("speak_input_devices", ["关闭", "USB Mic", "Headset Mic"])
             win.write_for_test("voice_output_devices", ["Speakers", "Headphones"])
             win.write_for_test("listen_sources", ["关闭", "System audio", "Zoom"])

@@ -15,7 +15,6 @@
 #include "label_list_model.hpp"
 #include "language_row_model.hpp"
 #include "voices/voice_library_model.hpp"
-#include "venue_output_model.hpp"
 #include "in_place_rows.hpp"
 
 #include <QAbstractItemModelTester>
@@ -115,16 +114,7 @@ struct Requests {
         QObject::connect(&c, &DevicesController::saved_voice_requested,
                          [note](int kind, const QString& id) { note(QString("saved_voice %1 %2").arg(kind).arg(id)); });
         QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
-        QObject::connect(&c, &DevicesController::venue_catalog_refresh_requested, [note] { note("venue_catalog"); });
         QObject::connect(&c, &DevicesController::venue_devices_check_requested, [note] { note("venue_devices"); });
-        QObject::connect(&c, &DevicesController::venue_multi_output_requested,
-                         [note](bool on) { note(QString("venue_multi %1").arg(on ? "on" : "off")); });
-        QObject::connect(&c, &DevicesController::venue_output_add_requested, [note] { note("venue_add"); });
-        QObject::connect(&c, &DevicesController::venue_output_remove_requested,
-                         [note](int output) { note(QString("venue_remove %1").arg(output)); });
-        QObject::connect(&c, &DevicesController::venue_output_choice_requested, [note](int output, VenueField field, int row) {
-            note(QString("venue_choice %1 %2 %3").arg(output).arg(static_cast<int>(field)).arg(row));
-        });
         QObject::connect(&c, &DevicesController::monitor_switch_requested,
                          [note](bool on) { note(QString("monitor %1").arg(on ? "on" : "off")); });
         QObject::connect(&c, &DevicesController::monitor_volume_preview_requested,
@@ -560,113 +550,6 @@ TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
 
 // The swap chip: the venue swaps its own languages, the catalogue confirms the other side's row,
 // the pair flips; the routes' languages have no swap.
-// The routing panel's outputs and their languages follow the venue's state in place: an output
-// whose speaker or language changed is told as changed, an added or removed output as inserted or
-// removed at the end, so the other outputs' cards stay.
-TEST(DevicesControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlace) {
-    Groups g;
-    DevicesController c{g.pointers()};
-    QAbstractItemModel* outputs = c.venue_outputs();
-    QAbstractItemModelTester tester(outputs, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const QStringList speakers{"Headset A", "Headset B"};
-    const auto state = [](const std::vector<VenueVoiceRow>& rows) {
-        QVariantList out;
-        for (const VenueVoiceRow& row : rows) out.append(to_variant(row));
-        return QVariant(out);
-    };
-    const struct {
-        const char* name;
-        std::vector<VenueVoiceRow> rows;
-        int inserted, removed, changed;
-    } steps[] = {
-        {"a second output", {{speakers, 0, 1}}, 1, 0, 0},
-        {"a third", {{speakers, 0, 1}, {speakers, -1, 0}}, 1, 0, 0},
-        {"the third's speaker chosen", {{speakers, 0, 1}, {speakers, 1, 0}}, 0, 0, 1},
-        {"a speaker gone from every list", {{{"Headset A"}, 0, 1}, {{"Headset A"}, -1, 0}}, 0, 0, 2},
-        {"the second removed", {{{"Headset A"}, -1, 0}}, 0, 1, 1},
-        {"the same outputs again", {{{"Headset A"}, -1, 0}}, 0, 0, 0},
-        {"one output only", {}, 0, 1, 0},
-    };
-    const QHash<int, QByteArray> names = outputs->roleNames();
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        const ModelChanges told(outputs);
-        g.venue.set_venue_voice_rows(state(step.rows));
-        ASSERT_EQ(outputs->rowCount(), static_cast<int>(step.rows.size()));
-        for (int r = 0; r < outputs->rowCount(); ++r) {
-            const QModelIndex at = outputs->index(r, 0);
-            const VenueVoiceRow& row = step.rows[static_cast<std::size_t>(r)];
-            EXPECT_EQ(at.data(names.key("device_options")).toStringList(), row.device_options);
-            EXPECT_EQ(at.data(names.key("device_index")).toInt(), row.device_index);
-            EXPECT_EQ(at.data(names.key("language_index")).toInt(), row.language_index);
-        }
-        EXPECT_EQ(told.inserted_rows(), step.inserted);
-        EXPECT_EQ(told.removed_rows(), step.removed);
-        EXPECT_EQ(told.changed_rows(), step.changed);
-        EXPECT_EQ(told.resets(), 0);
-    }
-
-    const ModelChanges languages(c.venue_target_languages());
-    g.venue.set_venue_target_language_options({"English", "日本語"});
-    g.venue.set_venue_target_language_options({"English", "Français"});
-    EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "Français"}));
-    EXPECT_EQ(languages.inserted_rows(), 2);
-    EXPECT_EQ(languages.changed_rows(), 1);
-    EXPECT_EQ(languages.resets(), 0);
-}
-
-// Each output's speakers are a list of its own that stays with its output: a speaker that comes
-// or goes is told in the lists that hold it, and the other outputs' lists hear nothing.
-TEST(DevicesControllerTest, EachOutputsSpeakersFollowItsOwnRowInPlace) {
-    Groups g;
-    DevicesController c{g.pointers()};
-    VenueOutputModel& outputs = *c.venue_outputs();
-    const auto state = [](const std::vector<QStringList>& lists) {
-        QVariantList out;
-        for (const QStringList& list : lists) out.append(to_variant(VenueVoiceRow{list, 0, 0}));
-        return QVariant(out);
-    };
-    g.venue.set_venue_voice_rows(state({{"A", "B"}, {"A", "B", "C"}}));
-    LabelListModel* first = outputs.speakers(0);
-    LabelListModel* second = outputs.speakers(1);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(outputs.index(1).data(VenueOutputModel::SpeakerOptionsRole).value<QObject*>(), second);
-    const QAbstractItemModelTester first_tester(first, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const QAbstractItemModelTester second_tester(second, QAbstractItemModelTester::FailureReportingMode::Fatal);
-
-    const struct {
-        const char* name;
-        std::vector<QStringList> lists;
-        // Rows inserted, removed and changed in the first and in the second output's list.
-        int first_told[3], second_told[3];
-    } steps[] = {
-        {"a speaker more for the first", {{"A", "B", "C"}, {"A", "B", "C"}}, {1, 0, 0}, {0, 0, 0}},
-        {"the second's last speaker taken", {{"A", "B", "C"}, {"A", "B"}}, {0, 0, 0}, {0, 1, 0}},
-        {"a speaker renamed in both", {{"A", "Bee", "C"}, {"A", "Bee"}}, {0, 0, 1}, {0, 0, 1}},
-        {"a third output", {{"A", "Bee", "C"}, {"A", "Bee"}, {"C"}}, {0, 0, 0}, {0, 0, 0}},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        const ModelChanges first_changes(first);
-        const ModelChanges second_changes(second);
-        g.venue.set_venue_voice_rows(state(step.lists));
-        ASSERT_EQ(outputs.speakers(0), first);
-        ASSERT_EQ(outputs.speakers(1), second);
-        for (int r = 0; r < outputs.count(); ++r) EXPECT_EQ(outputs.speakers(r)->shown(), step.lists[static_cast<std::size_t>(r)]);
-        for (const auto& [told, want] : {std::pair{&first_changes, step.first_told}, std::pair{&second_changes, step.second_told}}) {
-            EXPECT_EQ(told->inserted_rows(), want[0]);
-            EXPECT_EQ(told->removed_rows(), want[1]);
-            EXPECT_EQ(told->changed_rows(), want[2]);
-            EXPECT_EQ(told->resets(), 0);
-        }
-    }
-    // An output removed takes its list with it; the others keep theirs.
-    g.venue.set_venue_voice_rows(state({{"A"}}));
-    EXPECT_EQ(outputs.speakers(0), first);
-    EXPECT_EQ(outputs.speakers(1), nullptr);
-}
-
 // One change of the window's groups and what a list model of the controller tells of it.
 struct ListStep {
     const char* name;
@@ -1321,7 +1204,7 @@ TEST(DevicesControllerTest, AVoiceLibraryOpensForItsServiceWhenIdle) {
     }
 }
 
-// The settings pages' own fields and the venue's refreshes hand their choice on as it is, each
+// The settings pages' own fields and the venue's device check hand their choice on as it is, each
 // as the request the pickers make for the same choice, and write no picker state.
 TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
     struct Case {
@@ -1335,7 +1218,6 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
         {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
         {"the Hi-Fi Cable", [](DevicesController& c) { c.use_meeting_bus(); }, {"meeting_bus"}},
         {"a device lists' refresh", [](DevicesController& c) { c.refresh_devices(); }, {"refresh"}},
-        {"the venue's catalogue refresh", [](DevicesController& c) { c.refresh_venue_catalog(); }, {"venue_catalog"}},
         {"the venue's service, by its field",
          [](DevicesController& c) { c.request_venue_setting(VenueField::VenueServiceField, 3); }, {"venue_setting 2 3"}},
         {"the venue's device check", [](DevicesController& c) { c.request_venue_device_check(); }, {"venue_devices"}},
@@ -1356,38 +1238,6 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
         EXPECT_EQ(requests.heard, c.heard);
         EXPECT_EQ(g.devices.language_pair_index(), LanguagePair::ChineseToEnglish);
     }
-}
-
-// The routing panel's output edits are handed on as made while the venue is idle, its speaker
-// and language fields by their field; a running venue takes none of them, and the controller
-// writes no venue state either way.
-TEST(DevicesControllerTest, TheVenuesOutputEditsAreHandedOnOnlyWhileItIsIdle) {
-    const auto edit_all = [](DevicesController& c) {
-        c.set_venue_multi_output(true);
-        c.add_venue_output();
-        c.set_venue_output_choice(1, VenueField::VenueOutputField, 2);
-        c.set_venue_output_choice(0, VenueField::VenueTargetLanguageField, 3);
-        c.remove_venue_output(1);
-        c.set_venue_multi_output(false);
-    };
-    for (const bool live : {false, true}) {
-        SCOPED_TRACE(live ? "live" : "idle");
-        Groups g;
-        g.session.set_session_mode(SessionMode::Venue);
-        g.venue.set_venue_live(live);
-        DevicesController controller(g.pointers());
-        Requests requests(controller, g);
-        edit_all(controller);
-        const std::vector<QString> all = {"venue_multi on", "venue_add",        "venue_choice 1 1 2",
-                                          "venue_choice 0 4 3", "venue_remove 1", "venue_multi off"};
-        EXPECT_EQ(requests.heard, live ? std::vector<QString>{} : all);
-        EXPECT_FALSE(g.venue.venue_several_outputs());
-    }
-    // Bound to no window, the edits are only signalled.
-    DevicesController bare;
-    QSignalSpy added(&bare, &DevicesController::venue_output_add_requested);
-    bare.add_venue_output();
-    EXPECT_EQ(added.count(), 1);
 }
 
 // The slider's value, rounded to a whole percentage, is shown and handed on, written before it

@@ -7,6 +7,7 @@
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/settings_controller.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/state_watch.hpp"
 
@@ -235,12 +236,12 @@ TEST_F(MainWindowTest, TheScreensRequestsReachTheApplicationThroughTheWindowsCon
     win().settings_controller().copy_text(QStringLiteral("from the application"));
     EXPECT_EQ(copied, (QStringList{QStringLiteral("from a screen"), QStringLiteral("from the application")}));
 
-    auto* devices = root()->property("devices_controller").value<DevicesController*>();
-    ASSERT_EQ(devices, &win().devices_controller());
+    auto* venue = root()->property("venue_controller").value<VenueController*>();
+    ASSERT_EQ(venue, &win().venue_controller());
     std::vector<std::tuple<int, VenueField, int>> chosen;
-    QObject::connect(devices, &DevicesController::venue_output_choice_requested,
+    QObject::connect(venue, &VenueController::venue_output_choice_requested,
                      [&](int output, VenueField field, int choice) { chosen.emplace_back(output, field, choice); });
-    QMetaObject::invokeMethod(devices, "set_venue_output_choice", Q_ARG(int, 1),
+    QMetaObject::invokeMethod(venue, "set_venue_output_choice", Q_ARG(int, 1),
                               Q_ARG(vokari::ui::VenueField, VenueField::VenueTargetLanguageField), Q_ARG(int, 2));
     EXPECT_EQ(chosen, (std::vector<std::tuple<int, VenueField, int>>{{1, VenueField::VenueTargetLanguageField, 2}}));
 }
@@ -254,7 +255,7 @@ TEST_F(MainWindowTest, TheControllersAreTheWindowsOwnMembersMadeWithItsStates) {
         {"account_controller", &win().account_controller()}, {"wizard_controller", &win().wizard_controller()},
         {"navigation", &win().navigation()},                 {"history_controller", &win().history_controller()},
         {"devices_controller", &win().devices_controller()}, {"voices_controller", &win().voices_controller()},
-        {"settings_controller", &win().settings_controller()}};
+        {"settings_controller", &win().settings_controller()}, {"venue_controller", &win().venue_controller()}};
     for (const auto& [name, controller] : members) {
         SCOPED_TRACE(name);
         EXPECT_EQ(root()->property(name).value<QObject*>(), controller);

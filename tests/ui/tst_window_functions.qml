@@ -77,12 +77,16 @@ Item {
             readonly property DevicesController devices_controller: states.devices_controller
             readonly property WizardController wizard_controller: states.wizard_controller
             readonly property AccountController account_controller: states.account_controller
-            // The session controller's starts and stops.
+            readonly property VenueController venue_controller: states.venue_controller
+            // The session controller's starts and stops, the venue's through the venue controller.
             Connections {
                 target: win.session_controller
                 function onStart_requested() { win.note("start_clicked") }
-                function onVenue_start_requested() { win.note("start_venue") }
                 function onStop_requested() { win.note("stop_translation") }
+            }
+            Connections {
+                target: win.venue_controller
+                function onVenue_start_requested() { win.note("start_venue") }
                 function onVenue_stop_requested() { win.note("stop_venue") }
             }
             // The service and key controller hands the service's choice on.

@@ -16,6 +16,7 @@
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/voices_state.hpp"
@@ -108,7 +109,8 @@ struct Window {
     // The pickers' and the sign-in's own controllers, which close what the others shut.
     DevicesController pickers{DevicesGroups{groups(), &history}};
     AccountController sign_in{account, shell, settings, venue};
-    PeerControllers peers{&pickers, &sign_in};
+    VenueController venue_screens{venue};
+    PeerControllers peers{&pickers, &sign_in, &venue_screens};
     ServiceKeysController keys{account, session, service_page, shell, venue, settings};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     SessionController controller{groups(), port, peers};
@@ -120,12 +122,12 @@ struct Window {
             log.push_back("start_clicked");
             if (port.on_start_clicked) port.on_start_clicked();
         });
-        QObject::connect(&controller, &SessionController::venue_start_requested, &changes,
+        QObject::connect(&venue_screens, &VenueController::venue_start_requested, &changes,
                          [this] { log.push_back("start_venue"); });
         // And its stops.
         QObject::connect(&controller, &SessionController::stop_requested, &changes,
                          [this] { log.push_back("stop_translation"); });
-        QObject::connect(&controller, &SessionController::venue_stop_requested, &changes,
+        QObject::connect(&venue_screens, &VenueController::venue_stop_requested, &changes,
                          [this] { log.push_back("stop_venue"); });
         for (auto [signal, name] : {std::pair{&NavigationController::sign_in_cancelled, "sign_in_cancelled"},
                                     {&NavigationController::google_bind_cancelled, "google_bind_cancelled"},

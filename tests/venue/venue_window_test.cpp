@@ -18,6 +18,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 namespace vokari::wiring {
 namespace venue_window_cases {
@@ -73,7 +74,7 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     const int voice = shown(window, "venue_voice_index").toInt();
     ASSERT_FALSE(voices.isEmpty());
 
-    window.devices_controller().set_venue_multi_output(true);
+    window.venue_controller().set_venue_multi_output(true);
     EXPECT_TRUE(parts.venue().multi_output);
     ASSERT_EQ(parts.venue().additional_outputs.size(), 1u);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk1") << "the speaker the main output leaves free";
@@ -81,13 +82,13 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     // The venue has one voice for all its outputs: its list and choice stay with several.
     EXPECT_EQ(shown(window, "venue_voice_options").toStringList(), voices);
     EXPECT_EQ(shown(window, "venue_voice_index").toInt(), voice);
-    window.devices_controller().set_venue_output_choice(0, ui::VenueField::VenueOutputField, 0);
+    window.venue_controller().set_venue_output_choice(0, ui::VenueField::VenueOutputField, 0);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk0");
-    window.devices_controller().remove_venue_output(0);
+    window.venue_controller().remove_venue_output(0);
     EXPECT_FALSE(parts.venue().multi_output);
     EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());
 
-    emit window.session_controller().venue_start_requested();
+    emit window.venue_controller().venue_start_requested();
     EXPECT_EQ(shown(window, "venue_error_text").toString(), "需要登录");
     EXPECT_FALSE(shown(window, "venue_live").toBool());
     EXPECT_EQ(shown(window, "venue_state").toInt(), 0);
@@ -228,19 +229,19 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     window.set_english_ui(false);
 
     window.set_session_mode(ui::SessionMode::Venue);
-    for (int i = 0; i < 31; ++i) window.devices_controller().add_venue_output();
+    for (int i = 0; i < 31; ++i) window.venue_controller().add_venue_output();
     ASSERT_EQ(parts.venue().additional_outputs.size(), 31u);
     settle();
     QQuickItem* hint = find_item(window.window()->contentItem(), QStringLiteral("mode_hint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
-    window.devices_controller().add_venue_output();
+    window.venue_controller().add_venue_output();
     settle();
     EXPECT_EQ(parts.venue().additional_outputs.size(), 31u);
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("最多支持 32 路输出"));
     // A failed save says so in the same place; the next good one clears it.
     *parts.save_fails = true;
-    window.devices_controller().remove_venue_output(0);
+    window.venue_controller().remove_venue_output(0);
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
     // A change of language shows the same message in the new language, with no edit between.
@@ -251,7 +252,7 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
     *parts.save_fails = false;
-    window.devices_controller().remove_venue_output(0);
+    window.venue_controller().remove_venue_output(0);
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
 }
@@ -293,7 +294,7 @@ TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
     for (std::uint64_t run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        emit window.session_controller().venue_start_requested();
+        emit window.venue_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(shown(window, "venue_state").toInt(), 5);
         EXPECT_TRUE(window.session_controller().failure_shown(QStringLiteral("venue:%1").arg(run)));
@@ -347,7 +348,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
     const auto scan = [&](bool there) {
         *present = there;
         const auto before = installed->controller->catalog_serial();
-        emit window.devices_controller().venue_catalog_refresh_requested();
+        emit window.venue_controller().venue_catalog_refresh_requested();
         return wait_for([&] { return installed->controller->catalog_serial() > before; }) && (settle(), true);
     };
     const QString missing_line = QStringLiteral("所选会场麦克风不可用，请重新选择");
@@ -387,7 +388,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
         SCOPED_TRACE(mend.name);
         ASSERT_TRUE(scan(false));
         window.session_controller().forget_shown_failure();
-        emit window.session_controller().venue_start_requested();
+        emit window.venue_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
         EXPECT_EQ(line(), missing_line);
         window.set_session_stopped_visible(false);
@@ -423,7 +424,7 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
 
     for (std::uint64_t run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        emit window.session_controller().venue_start_requested();
+        emit window.venue_controller().venue_start_requested();
         ASSERT_TRUE(wait_for([&] { return shown(window, "venue_state").toInt() == 5; }));
         EXPECT_EQ(installed->controller->snapshot().run, run);
         settle();
@@ -481,7 +482,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     register_venue_handlers(window, installed->controller);
     window.set_session_mode(ui::SessionMode::Venue);
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
-    emit window.session_controller().venue_start_requested();
+    emit window.venue_controller().venue_start_requested();
 
     // Both outputs' captions: two rows each.
     const auto rows = [&] { return shown(window, "venue_caption_rows").toList().size(); };
@@ -512,7 +513,7 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
                            [](const ui::SessionListRow& r) { return r.title.startsWith(QStringLiteral("Venue interpretation · ")); });
     };
     EXPECT_FALSE(listed(window.history_controller().shown_sessions()));
-    emit window.session_controller().venue_stop_requested();
+    emit window.venue_controller().venue_stop_requested();
     EXPECT_TRUE(wait_for([&] { return listed(window.history_controller().shown_sessions()); }));
     EXPECT_TRUE(listed(window.history_controller().shown_recent_sessions()));
 }

@@ -12,6 +12,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/settings_controller.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
@@ -341,6 +342,10 @@ VoicesController& MainWindow::voices_controller() const {
 
 SettingsController& MainWindow::settings_controller() const {
     return *core_->states().settings_controller();
+}
+
+VenueController& MainWindow::venue_controller() const {
+    return *core_->states().venue_controller();
 }
 
 void MainWindow::settle_reactions() const {

@@ -10,6 +10,7 @@
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
@@ -163,7 +164,7 @@ void SessionController::stop() {
         return;
     }
     if (venue_mode()) {
-        if (states_.venue->venue_live()) emit venue_stop_requested();
+        if (states_.venue->venue_live() && peers_.venue) peers_.venue->stop();
         return;
     }
     if (session->session_active()) stop_meeting();
@@ -172,10 +173,7 @@ void SessionController::stop() {
 void SessionController::retry() {
     if (!bound() || states_.session->start_pending()) return;
     if (venue_mode()) {
-        if (states_.venue->venue_live()) {
-            emit venue_stop_requested();
-            states_.venue->set_venue_live(false);
-        }
+        if (states_.venue->venue_live() && peers_.venue) peers_.venue->stop_for_retry();
     } else if (states_.session->session_active()) {
         states_.session->set_session_active(false);
         emit stop_requested();
@@ -257,14 +255,12 @@ void SessionController::cancel_audio_preparation() {
 
 void SessionController::toggle_venue() {
     if (states_.venue->venue_live()) {
-        emit venue_stop_requested();
+        if (peers_.venue) peers_.venue->stop();
         return;
     }
     if (!states_.account->signed_in()) return;
-    if (port_->service_ready())
-        emit venue_start_requested();
-    else
-        request_start();
+    if (!port_->service_ready()) return request_start();
+    if (peers_.venue) peers_.venue->start();
 }
 
 void SessionController::stop_meeting() {

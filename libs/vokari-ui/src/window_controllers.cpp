@@ -9,7 +9,8 @@ void WindowStates::make_controllers() {
                                     venue_,   voices_,  settings_, dialogs_};
     devices_controller_ = new DevicesController(DevicesGroups{shared, history_}, this);
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, this);
-    const PeerControllers peers{devices_controller_, account_controller_};
+    venue_controller_ = new VenueController(*venue_, this);
+    const PeerControllers peers{devices_controller_, account_controller_, venue_controller_};
     service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);

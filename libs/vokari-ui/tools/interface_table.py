@@ -34,7 +34,8 @@ QML_RESERVED = {"title", "width", "height", "x", "y", "color", "visible", "activ
                 "derived", "derived_states", "window_states",
                 # the window's controllers, made by its C++ beside the state objects
                 "session_controller", "service_keys", "account_controller", "wizard_controller", "navigation",
-                "history_controller", "devices_controller", "voices_controller", "settings_controller"}
+                "history_controller", "devices_controller", "voices_controller", "settings_controller",
+                "venue_controller"}
 
 
 @dataclass
@@ -267,6 +268,7 @@ CONTROLLERS = {
     "devices_controller": ("DevicesController", "devices_controller"),
     "voices_controller": ("VoicesController", "voices_controller"),
     "settings_controller": ("SettingsController", "settings_controller"),
+    "venue_controller": ("VenueController", "venue_controller"),
 }
 
 

@@ -71,7 +71,7 @@ ModalPopup {
         if (!w)
             return
         if (venue)
-            w.devices_controller.refresh_venue_catalog()
+            w.venue_controller.refresh_venue_catalog()
         else
             w.devices_controller.refresh_devices()
     }

@@ -10,7 +10,7 @@ Item {
     property var panel: null
 
     // The outputs by their place: a card stays while its output does, and shows its new choices.
-    readonly property VenueOutputModel outputs: panel && panel.window ? panel.window.devices_controller.venue_outputs : null
+    readonly property VenueOutputModel outputs: panel && panel.window ? panel.window.venue_controller.venue_outputs : null
     readonly property int row_count: outputs ? outputs.count : 0
     // Set by the add button, pressed with the keys, until the new card arrives: the keyboard then
     // goes on to the new output's language, the first thing it asks for (its remove button would

@@ -8,32 +8,32 @@ Item {
     id: root
     objectName: "RoutingPanel"
 
-    // The window whose venue states the panel shows and whose devices controller takes its edits;
+    // The window whose venue states the panel shows and whose venue controller takes its edits;
     // a host hands it in after creation.
     property MainWindowInterface window: null
 
     readonly property bool locked: window ? window.venue.venue_live : false
     readonly property bool multi_output: window ? window.venue.venue_several_outputs : false
-    readonly property LabelListModel language_options: window ? window.devices_controller.venue_target_languages : null
+    readonly property LabelListModel language_options: window ? window.venue_controller.venue_target_languages : null
     readonly property var rows: window ? window.venue.venue_voice_rows : []
     readonly property real mode_button_width: Math.max((width - 8) / 2, 64)
 
     // The controller hands no edit on while the venue runs.
     function select_multi_output(many) {
         if (window)
-            window.devices_controller.set_venue_multi_output(many)
+            window.venue_controller.set_venue_multi_output(many)
     }
     function add_output() {
         if (window)
-            window.devices_controller.add_venue_output()
+            window.venue_controller.add_venue_output()
     }
     function remove_output(output) {
         if (window)
-            window.devices_controller.remove_venue_output(output)
+            window.venue_controller.remove_venue_output(output)
     }
     function set_output_choice(output, field, choice) {
         if (window)
-            window.devices_controller.set_venue_output_choice(output, field, choice)
+            window.venue_controller.set_venue_output_choice(output, field, choice)
     }
 
     // 16 px under the setup card, as the console's other blocks stand apart (8 px read as touching it).

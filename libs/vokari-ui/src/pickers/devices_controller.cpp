@@ -14,7 +14,6 @@
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "language_row_model.hpp"
-#include "venue_output_model.hpp"
 
 #include <QQuickItem>
 
@@ -50,8 +49,6 @@ DevicesController::DevicesController(QObject* parent) : DevicesController(Device
 DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
     : QObject(parent),
       groups_(groups),
-      venue_outputs_(new VenueOutputModel(this)),
-      venue_target_languages_(new LabelListModel(this)),
       device_rows_(new LabelListModel(this)),
       voice_rows_(new LabelListModel(this)),
       slot_languages_(new LabelListModel(this)),
@@ -82,13 +79,6 @@ void DevicesController::follow_lists() {
         connect(devices, &DevicesState::language_picker_rows_changed, language_rows_,
                 [this, devices] { language_rows_->show_state(devices->language_picker_rows()); });
     }
-    VenueScreenState* venue_screen = groups_.venue;
-    if (!venue_screen) return;
-    venue_outputs_->show_state(venue_screen->venue_voice_rows());
-    connect(venue_screen, &VenueScreenState::venue_voice_rows_changed, venue_outputs_,
-            [this, venue_screen] { venue_outputs_->show_state(venue_screen->venue_voice_rows()); });
-    follow_list(venue_target_languages_, venue_screen, &VenueScreenState::venue_target_language_options,
-                &VenueScreenState::venue_target_language_options_changed);
 }
 
 void DevicesController::show_route_slot_languages() {
@@ -559,27 +549,7 @@ void DevicesController::request_venue_setting(VenueField field, int value) { emi
 
 void DevicesController::refresh_devices() { emit device_refresh_requested(); }
 
-void DevicesController::refresh_venue_catalog() { emit venue_catalog_refresh_requested(); }
-
 void DevicesController::request_venue_device_check() { emit venue_devices_check_requested(); }
-
-bool DevicesController::venue_locked() { return bound() && groups_.venue->venue_live(); }
-
-void DevicesController::set_venue_multi_output(bool on) {
-    if (!venue_locked()) emit venue_multi_output_requested(on);
-}
-
-void DevicesController::add_venue_output() {
-    if (!venue_locked()) emit venue_output_add_requested();
-}
-
-void DevicesController::remove_venue_output(int output) {
-    if (!venue_locked()) emit venue_output_remove_requested(output);
-}
-
-void DevicesController::set_venue_output_choice(int output, VenueField field, int choice) {
-    if (!venue_locked()) emit venue_output_choice_requested(output, field, choice);
-}
 
 void DevicesController::switch_monitor(bool on) { emit monitor_switch_requested(on); }
 

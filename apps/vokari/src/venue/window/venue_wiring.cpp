@@ -20,6 +20,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 namespace vokari::wiring {
 
@@ -90,36 +91,32 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
     const auto s = c.snapshot();
     const bool english = w.get_english_ui();
     const bool live = venue::is_live(s.state);
-    w.set_venue_state(static_cast<ui::VenueState>(s.state));
-    w.set_venue_live(live);
-    w.set_venue_elapsed_text(qs(elapsed_text(s)));
-    w.set_venue_mic_level(live ? s.mic_level : 0.0);
-    w.set_venue_error_text(qs(s.error_text));
-    w.set_venue_session_title(qs(state_text(s.state, english)));
-    w.set_venue_status_message(qs(s.status_message(english)));
-    if (with_captions) {
-        std::vector<ui::CaptionRow> rows;
-        for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
-        // Each caption's time line is its own row's time, whichever output it came from; a row
-        // added since the rows were read waits for the next refresh.
-        QStringList times;
-        for (const auto& t : c.caption_times()) {
-            if (static_cast<std::size_t>(times.size()) == rows.size()) break;
-            times << qs(t);
-        }
-        w.set_venue_caption_text_lines(times);
-        // Each row's badge names its own output's language: output 2's need not be output 1's.
-        QStringList languages;
-        for (const auto& code : c.caption_languages()) {
-            if (static_cast<std::size_t>(languages.size()) == rows.size()) break;
-            languages << qs(code);
-        }
-        w.set_venue_caption_languages(languages);
-        w.set_venue_caption_rows(rows);
-    }
+    ui::VenueRunShown run;
+    run.state = static_cast<ui::VenueState>(s.state);
+    run.live = live;
+    run.elapsed_text = qs(elapsed_text(s));
+    run.mic_level = live ? s.mic_level : 0.0;
+    run.error_text = qs(s.error_text);
+    run.session_title = qs(state_text(s.state, english));
+    run.status_message = qs(s.status_message(english));
     // A failed run's error stays shown while "Start again" takes the next run.
-    w.set_venue_own_key_start_ready(!live && w.get_signed_in());
-    w.set_venue_key_ready(c.key_ready());
+    run.own_key_start_ready = !live && w.get_signed_in();
+    run.key_ready = c.key_ready();
+    if (!with_captions) return w.venue_controller().show_run(run, nullptr);
+    ui::VenueCaptionsShown captions;
+    for (const auto& r : c.caption_rows()) captions.rows.push_back({qs(r.original), qs(r.translation), r.mine});
+    // Each caption's time line is its own row's time, whichever output it came from; a row added
+    // since the rows were read waits for the next refresh.
+    for (const auto& t : c.caption_times()) {
+        if (static_cast<std::size_t>(captions.times.size()) == captions.rows.size()) break;
+        captions.times << qs(t);
+    }
+    // Each row's badge names its own output's language: output 2's need not be output 1's.
+    for (const auto& code : c.caption_languages()) {
+        if (static_cast<std::size_t>(captions.languages.size()) == captions.rows.size()) break;
+        captions.languages << qs(code);
+    }
+    w.venue_controller().show_run(run, &captions);
 }
 
 }  // namespace
@@ -138,47 +135,38 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
         return venue::option_row(list, venue::current_code(f, v));
     };
 
-    w.set_venue_service_provider(actions::service_of(v.provider));
+    ui::VenueChoicesShown shown;
+    shown.service_provider = actions::service_of(v.provider);
     const auto inputs = options(VenueField::Input);
     const int input_row = row(VenueField::Input, inputs);
-    w.set_venue_speak_input_devices(labels(inputs));
-    w.set_venue_speak_input_index(input_row);
-    w.set_venue_speak_input_label(input_row >= 0 ? qs(inputs[static_cast<std::size_t>(input_row)].label) : QString());
+    shown.input = {labels(inputs), input_row};
+    shown.input_label = input_row >= 0 ? qs(inputs[static_cast<std::size_t>(input_row)].label) : QString();
     // A chosen device that went away is listed as disconnected, and is not ready.
-    w.set_venue_speak_input_ready(input_row >= 0 && venue::input_listed(v.input, d));
+    shown.input_ready = input_row >= 0 && venue::input_listed(v.input, d);
     const auto outputs = options(VenueField::Output);
     const int output_row = row(VenueField::Output, outputs);
-    w.set_venue_voice_output_devices(labels(outputs));
-    w.set_venue_voice_output_index(output_row);
-    w.set_venue_listen_source_label(output_row >= 0 ? qs(outputs[static_cast<std::size_t>(output_row)].label) : QString());
-    w.set_venue_voice_output_ready(venue::resolve_output_key(v.output, d).has_value());
+    shown.output = {labels(outputs), output_row};
+    shown.output_label = output_row >= 0 ? qs(outputs[static_cast<std::size_t>(output_row)].label) : QString();
+    shown.output_ready = venue::resolve_output_key(v.output, d).has_value();
 
     // The speech languages: their row counts only for Doubao, whose speech language is chosen.
     const auto sources = options(VenueField::SourceLanguage);
-    w.set_venue_language_options(labels(sources));
     const bool doubao = venue::venue_provider_kind(v) == api::ProviderKind::Doubao;
-    w.set_venue_language_index(doubao ? row(VenueField::SourceLanguage, sources) : 0);
+    shown.source_language = {labels(sources), doubao ? row(VenueField::SourceLanguage, sources) : 0};
     const auto targets = options(VenueField::TargetLanguage);
-    const QStringList target_labels = labels(targets);
-    const int target_row = row(VenueField::TargetLanguage, targets);
-    w.set_venue_target_language_options(target_labels);
-    w.set_venue_target_language_index(target_row);
-    if (w.get_venue_target_language_options() != target_labels) w.set_venue_target_language_options(target_labels);
-    w.set_venue_target_language_index(target_row);
+    shown.target_language = {labels(targets), row(VenueField::TargetLanguage, targets)};
     const auto voices = c.voice_options(english);
-    w.set_venue_voice_options(labels(voices));
-    w.set_venue_voice_index(row(VenueField::Voice, voices));
+    shown.voice = {labels(voices), row(VenueField::Voice, voices)};
 
     // The additional outputs, one row each.
-    const bool several = v.multi_output && !v.additional_outputs.empty();
+    shown.several_outputs = v.multi_output && !v.additional_outputs.empty();
     const auto speakers = venue::additional_output_devices(d);
-    std::vector<ui::VenueVoiceRow> rows;
     for (const auto& o : v.additional_outputs) {
-        rows.push_back({labels(speakers), venue::option_row(speakers, o.output), venue::option_row(targets, o.target_language)});
+        shown.output_rows.push_back(
+            {labels(speakers), venue::option_row(speakers, o.output), venue::option_row(targets, o.target_language)});
     }
-    w.set_venue_several_outputs(several);
-    w.set_venue_voice_rows(rows);
-    w.set_venue_routes_ready(!voices.empty());
+    shown.routes_ready = !voices.empty();
+    w.venue_controller().show_choices(shown);
     write_run_state(w, c);
 }
 
@@ -248,7 +236,7 @@ public:
         // the session lists as a meeting's does at its stop.
         const bool live = c->live();
         if (was_live_ && !live) {
-            w->set_venue_session_active(false);
+            w->venue_controller().show_session_closed();
             if (history_) {
                 auto guard = archive::lock_history(*history_);
                 actions::refresh_archive_list(*w, *guard);
@@ -334,7 +322,7 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
     auto installed = install_venue(window, std::move(deps));
     if (!installed) {
         log::err("VOKARI_VENUE " + installed.error().message);
-        window.set_venue_error_text(qs(installed.error().message));
+        window.venue_controller().show_error(qs(installed.error().message));
         return {};
     }
     VenueInstall install = std::move(installed).value();
@@ -355,9 +343,7 @@ void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::Ve
     if (!c) return;
     if (mode == 0) c->stop();
     const auto s = c->snapshot();
-    w.set_venue_live(venue::is_live(s.state));
-    w.set_venue_state(static_cast<ui::VenueState>(s.state));
-    if (!venue::is_live(s.state)) w.set_venue_session_active(false);
+    w.venue_controller().show_run_state(static_cast<ui::VenueState>(s.state), venue::is_live(s.state));
 }
 
 void finish_venue_on_exit(const std::shared_ptr<venue::VenueController>& c) {
@@ -381,15 +367,18 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     using W = const ui::MainWindow&;
     using C = venue::VenueController&;
     QObject* receiver = ui::handler_receiver(window, "venue_handlers");
-    // The routing panel's output edits come from the window's devices controller.
-    const ui::DevicesController* edits = &window.devices_controller();
-    QObject::connect(edits, &ui::DevicesController::venue_output_add_requested, receiver,
+    // The routing panel's output edits and the catalogue's refresh come from the window's venue
+    // controller.
+    const ui::VenueController* screens = &window.venue_controller();
+    QObject::connect(screens, &ui::VenueController::venue_output_add_requested, receiver,
                      with([](W, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0); }));
-    QObject::connect(edits, &ui::DevicesController::venue_multi_output_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_multi_output_requested, receiver,
                      with([](W, C c, bool on) { c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0); }));
-    QObject::connect(edits, &ui::DevicesController::venue_output_remove_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_output_remove_requested, receiver,
                      with([](W, C c, int output) { c.edit_outputs(OutputEdit::Remove, output, 0, 0); }));
-    QObject::connect(edits, &ui::DevicesController::venue_output_choice_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_catalog_refresh_requested, receiver,
+                     with([](W, C c) { c.refresh_catalog(); }));
+    QObject::connect(screens, &ui::VenueController::venue_output_choice_requested, receiver,
                      with([](W, C c, int output, ui::VenueField field, int choice) {
                          c.edit_outputs(OutputEdit::SetChoice, output, static_cast<int>(venue_field(field)), choice);
                      }));
@@ -401,12 +390,11 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     // The venue's swap chip comes from the window's devices controller.
     QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_language_swap_requested, receiver,
                      with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
-    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_catalog_refresh_requested, receiver,
-                     with([](W, C c) { c.refresh_catalog(); }));
     QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_devices_check_requested, receiver,
                      with([](W w, C c) { c.check_devices(); }));
-    // The venue's start comes from the window's session controller, which decided it.
-    QObject::connect(&window.session_controller(), &ui::SessionController::venue_start_requested, receiver,
+    // The venue's start and stop come from the window's venue controller, as the session
+    // controller decided them.
+    QObject::connect(screens, &ui::VenueController::venue_start_requested, receiver,
                      with([](W w, C c) {
         if (w.get_session_active()) {
             ui::say(w, ui::SaidLine::VenueError, ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
@@ -415,20 +403,16 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
         const auto refused = c.start(w.get_english_ui());
         if (!refused) {
             const VenueSettings v = c.venue_settings();
-            w.set_venue_session_active(true);
-            w.set_venue_caption_rows({});
             // The captions' language badges: the hall's language and output 1's.
-            w.set_venue_speak_language_code(qs(v.source_language));
-            w.set_venue_listen_language_code(qs(v.target_language));
+            w.venue_controller().show_session_opened(qs(v.source_language), qs(v.target_language));
             return;
         }
-        w.set_venue_error_text(qs(refused->text));
+        w.venue_controller().show_error(qs(refused->text));
         if (refused->admission == account::Admission::SignIn) {
             w.account_controller().ask_for_sign_in();
         }
     }));
-    // The venue's stop comes from the window's session controller, which decided it.
-    QObject::connect(&window.session_controller(), &ui::SessionController::venue_stop_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_stop_requested, receiver,
                      venue_stop_step(weak, controller));
 }
 

@@ -21,7 +21,6 @@ namespace vokari::ui {
 class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
-class VenueOutputModel;
 
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
@@ -43,11 +42,6 @@ class DevicesController : public QObject {
     Q_PROPERTY(QObject* key_window READ key_window WRITE set_key_window FINAL)
     Q_MOC_INCLUDE("label_list_model.hpp")
     Q_MOC_INCLUDE("language_row_model.hpp")
-    Q_MOC_INCLUDE("venue_output_model.hpp")
-    // The venue's additional outputs as the routing panel lists them, and the target languages an
-    // output may take, following the venue's state.
-    Q_PROPERTY(vokari::ui::VenueOutputModel* venue_outputs READ venue_outputs CONSTANT FINAL)
-    Q_PROPERTY(vokari::ui::LabelListModel* venue_target_languages READ venue_target_languages CONSTANT FINAL)
     // The rows the device picker shows, following the picker's list as its role, the devices or
     // the interface language change it.
     Q_PROPERTY(vokari::ui::LabelListModel* device_rows READ device_rows CONSTANT FINAL)
@@ -74,8 +68,6 @@ public:
     explicit DevicesController(const DevicesGroups& groups, QObject* parent = nullptr);
     QObject* key_window() const { return key_window_; }
     void set_key_window(QObject* window);
-    VenueOutputModel* venue_outputs() const { return venue_outputs_; }
-    LabelListModel* venue_target_languages() const { return venue_target_languages_; }
     LabelListModel* device_rows() const { return device_rows_; }
     LabelListModel* voice_rows() const { return voice_rows_; }
     LabelListModel* slot_languages() const { return slot_languages_; }
@@ -164,17 +156,8 @@ public:
     void request_venue_setting(vokari::ui::VenueField field, int value);
     // A refresh button of the meeting's device lists: the devices scanned again.
     Q_INVOKABLE void refresh_devices();
-    // The venue's input picker's refresh button: the venue's device catalogue scanned again.
-    Q_INVOKABLE void refresh_venue_catalog();
     // The venue's device picker opening: the venue's chosen devices checked against the lists.
     void request_venue_device_check();
-    // The routing panel's edits of the venue's outputs: one output or several, another output,
-    // one removed, an output's speaker (VenueOutputField) or language (VenueTargetLanguageField)
-    // set to row `choice`. None is handed on while the venue runs.
-    Q_INVOKABLE void set_venue_multi_output(bool on);
-    Q_INVOKABLE void add_venue_output();
-    Q_INVOKABLE void remove_venue_output(int output);
-    Q_INVOKABLE void set_venue_output_choice(int output, vokari::ui::VenueField field, int choice);
     // The ear monitor's switch, its slider moving (heard at once, not kept) and its volume kept
     // (the slider let go, or the panel closed with a value not yet kept), in percent.
     Q_INVOKABLE void switch_monitor(bool on);
@@ -202,12 +185,7 @@ signals:
     void device_refresh_requested();
     void voice_library_requested(bool qwen);
     void speaker_volume_requested(int percent);
-    void venue_catalog_refresh_requested();
     void venue_devices_check_requested();
-    void venue_multi_output_requested(bool on);
-    void venue_output_add_requested();
-    void venue_output_remove_requested(int output);
-    void venue_output_choice_requested(int output, vokari::ui::VenueField field, int choice);
     void monitor_switch_requested(bool on);
     void monitor_volume_preview_requested(int percent);
     void monitor_volume_requested(int percent);
@@ -223,15 +201,11 @@ private:
     static void show_picker(DevicesState& devices, Picker picker, bool open);
     bool bound() const;
     bool venue_mode() const;
-    // The venue runs: its outputs are not edited meanwhile.
-    bool venue_locked();
 
     DevicesGroups groups_;
     QObject* key_window_ = nullptr;
     DeferredReactions reactions_;
     bool reacting_ = false;
-    VenueOutputModel* venue_outputs_;
-    LabelListModel* venue_target_languages_;
     LabelListModel* device_rows_;
     LabelListModel* voice_rows_;
     LabelListModel* slot_languages_;

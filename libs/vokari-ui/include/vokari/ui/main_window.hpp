@@ -36,6 +36,7 @@ class DevicesController;
 class NavigationController;
 class VoicesController;
 class SettingsController;
+class VenueController;
 
 namespace detail {
 class WindowCore;
@@ -95,6 +96,9 @@ public:
     // The window's one controller of the settings pages' own requests and the screens' copy to
     // the clipboard.
     SettingsController& settings_controller() const;
+    // The window's one controller of the venue screens: their actions reach the program through
+    // its signals.
+    VenueController& venue_controller() const;
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;

@@ -149,13 +149,9 @@ signals:
     // The meeting's start, its states written first (active, connecting): the program's start
     // step. A handler that refuses at once sets start_blocked or clears session_active.
     void start_requested();
-    // The venue's start, the service ready and the account signed in: the program's venue start.
-    void venue_start_requested();
     // The meeting's stop or the end of its audio preparation, its states written first: the
     // program's stop step.
     void stop_requested();
-    // The venue's stop: the program's venue stop.
-    void venue_stop_requested();
     // The workspace went to the meeting or the venue (the history is no session's mode): the
     // program ends what the mode left.
     void session_mode_entered(vokari::ui::SessionMode mode);

@@ -14,14 +14,16 @@ class SessionState;
 class SettingsState;
 class SetupState;
 class ShellState;
+class VenueController;
 class VenueScreenState;
 class VoicesState;
 
-// The controllers that alone write what another group's action shuts: the pickers, the sign-in
-// dialog. The window holds one of each; those that act on a window get them where it is made.
+// The controllers that alone write what another group's action shuts or starts: the pickers, the
+// sign-in dialog, the venue's run. The window holds one of each; those that act on a window get them where it is made.
 struct PeerControllers {
     DevicesController* devices = nullptr;
     AccountController* account = nullptr;
+    VenueController* venue = nullptr;
 };
 
 // The state groups the controllers read and write.

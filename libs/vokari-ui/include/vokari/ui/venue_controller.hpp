@@ -1,0 +1,139 @@
+#pragma once
+// The venue screens' own actions: the routing panel's output edits, the input picker's catalogue
+// refresh and the venue's start and stop, and the lists the routing panel shows. The screens call it and write no
+// venue state themselves; the program hears each action through its signal.
+//
+// Each window holds one (the window's `venue_controller`); the program reaches it through
+// MainWindow::venue_controller.
+#include "vokari/ui/derived_inputs.hpp"
+#include "vokari/ui/window_types.hpp"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace vokari::ui {
+
+class LabelListModel;
+class VenueOutputModel;
+class VenueScreenState;
+
+// The venue's run as the program read it: its state, clock, level and texts, and whether a start
+// on an own key and the venue's key are ready.
+struct VenueRunShown {
+    VenueState state = VenueState::VenueIdle;
+    bool live = false;
+    QString elapsed_text;
+    double mic_level = 0.0;
+    QString error_text;
+    QString session_title;
+    QString status_message;
+    bool own_key_start_ready = false;
+    bool key_ready = false;
+};
+
+// The run's captions: each row with its time line and the language of the output it came from.
+struct VenueCaptionsShown {
+    std::vector<CaptionRow> rows;
+    QStringList times;
+    QStringList languages;
+};
+
+// One list of the venue's choices and the row chosen in it (-1 for none).
+struct VenueChoiceShown {
+    QStringList options;
+    int index = -1;
+};
+
+// The venue's settings as its pickers and routing panel show them.
+struct VenueChoicesShown {
+    ServiceProvider service_provider{};
+    VenueChoiceShown input;
+    QString input_label;
+    bool input_ready = false;
+    VenueChoiceShown output;
+    QString output_label;
+    bool output_ready = false;
+    VenueChoiceShown source_language;
+    VenueChoiceShown target_language;
+    VenueChoiceShown voice;
+    bool several_outputs = false;
+    std::vector<VenueVoiceRow> output_rows;
+    bool routes_ready = false;
+};
+
+class VenueController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    QML_UNCREATABLE("made by the window with its state objects")
+    Q_MOC_INCLUDE("label_list_model.hpp")
+    Q_MOC_INCLUDE("venue_output_model.hpp")
+    // The venue's additional outputs as the routing panel lists them, and the target languages an
+    // output may take, following the venue's state.
+    Q_PROPERTY(vokari::ui::VenueOutputModel* venue_outputs READ venue_outputs CONSTANT FINAL)
+    Q_PROPERTY(vokari::ui::LabelListModel* venue_target_languages READ venue_target_languages CONSTANT FINAL)
+
+public:
+    // Without its group it follows nothing, refuses nothing, and only signals.
+    explicit VenueController(QObject* parent = nullptr);
+    explicit VenueController(VenueScreenState& venue, QObject* parent = nullptr);
+
+    VenueOutputModel* venue_outputs() const { return venue_outputs_; }
+    LabelListModel* venue_target_languages() const { return venue_target_languages_; }
+
+    // The venue's input picker's refresh button: the venue's device catalogue scanned again.
+    Q_INVOKABLE void refresh_venue_catalog();
+    // The routing panel's edits of the venue's outputs: one output or several, another output,
+    // one removed, an output's speaker (VenueOutputField) or language (VenueTargetLanguageField)
+    // set to row `choice`. None is handed on while the venue runs.
+    Q_INVOKABLE void set_venue_multi_output(bool on);
+    Q_INVOKABLE void add_venue_output();
+    Q_INVOKABLE void remove_venue_output(int output);
+    Q_INVOKABLE void set_venue_output_choice(int output, vokari::ui::VenueField field, int choice);
+
+    // The session button's venue decisions, taken by the session controller: the venue's start
+    // and its stop. A stop before a retry also shows the venue idle at once, so that the retry
+    // decides from there.
+    void start();
+    void stop();
+    void stop_for_retry();
+
+    // What the program shows of its venue, each the venue group's states it names: the run (with
+    // its captions when they changed), the settings' choices, a session view opened on a run that
+    // started (its captions emptied, its badges' languages set), the view closed, the run's state
+    // alone, and an error that came before any run.
+    void show_run(const vokari::ui::VenueRunShown& run, const vokari::ui::VenueCaptionsShown* captions);
+    void show_choices(const vokari::ui::VenueChoicesShown& choices);
+    void show_session_opened(const QString& speak_language_code, const QString& listen_language_code);
+    void show_session_closed();
+    void show_run_state(vokari::ui::VenueState state, bool live);
+    void show_error(const QString& text);
+
+signals:
+    // What the program is asked for: it hears them through MainWindow::venue_controller().
+    void venue_catalog_refresh_requested();
+    void venue_multi_output_requested(bool on);
+    void venue_output_add_requested();
+    void venue_output_remove_requested(int output);
+    void venue_output_choice_requested(int output, vokari::ui::VenueField field, int choice);
+    // The venue's start, the service ready and the account signed in: the program's venue start.
+    void venue_start_requested();
+    // The venue's stop: the program's venue stop.
+    void venue_stop_requested();
+
+private:
+    // The venue runs: its outputs are not edited meanwhile.
+    bool locked() const;
+
+    VenueScreenState* venue_ = nullptr;
+    VenueOutputModel* venue_outputs_;
+    LabelListModel* venue_target_languages_;
+
+#include "vokari/ui/venue_controller_derived.inc"
+};
+
+}  // namespace vokari::ui

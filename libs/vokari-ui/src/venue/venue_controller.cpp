@@ -1,0 +1,125 @@
+#include "vokari/ui/venue_controller.hpp"
+
+#include "vokari/ui/venue_state.hpp"
+#include "label_list_model.hpp"
+#include "venue_output_model.hpp"
+#include "window_core.hpp"
+
+namespace vokari::ui {
+
+using detail::rows_to_variant;
+
+VenueController::VenueController(QObject* parent)
+    : QObject(parent), venue_outputs_(new VenueOutputModel(this)), venue_target_languages_(new LabelListModel(this)) {}
+
+VenueController::VenueController(VenueScreenState& venue, QObject* parent) : VenueController(parent) {
+    venue_ = &venue;
+    venue_outputs_->show_state(venue.venue_voice_rows());
+    connect(&venue, &VenueScreenState::venue_voice_rows_changed, venue_outputs_,
+            [this] { venue_outputs_->show_state(venue_->venue_voice_rows()); });
+    venue_target_languages_->show(venue.venue_target_language_options());
+    connect(&venue, &VenueScreenState::venue_target_language_options_changed, venue_target_languages_,
+            [this] { venue_target_languages_->show(venue_->venue_target_language_options()); });
+}
+
+bool VenueController::locked() const { return venue_ && venue_->venue_live(); }
+
+void VenueController::refresh_venue_catalog() { emit venue_catalog_refresh_requested(); }
+
+void VenueController::set_venue_multi_output(bool on) {
+    if (!locked()) emit venue_multi_output_requested(on);
+}
+
+void VenueController::add_venue_output() {
+    if (!locked()) emit venue_output_add_requested();
+}
+
+void VenueController::remove_venue_output(int output) {
+    if (!locked()) emit venue_output_remove_requested(output);
+}
+
+void VenueController::set_venue_output_choice(int output, VenueField field, int choice) {
+    if (!locked()) emit venue_output_choice_requested(output, field, choice);
+}
+
+void VenueController::start() { emit venue_start_requested(); }
+
+void VenueController::stop() { emit venue_stop_requested(); }
+
+void VenueController::stop_for_retry() {
+    emit venue_stop_requested();
+    if (venue_) venue_->set_venue_live(false);
+}
+
+// Each show writes its states in the order the program always wrote them: a reaction to one may
+// read the ones before it.
+void VenueController::show_run(const VenueRunShown& run, const VenueCaptionsShown* captions) {
+    if (!venue_) return;
+    VenueScreenState& v = *venue_;
+    v.set_venue_state(run.state);
+    v.set_venue_live(run.live);
+    v.set_venue_elapsed_text(run.elapsed_text);
+    v.set_venue_mic_level(run.mic_level);
+    v.set_venue_error_text(run.error_text);
+    v.set_venue_session_title(run.session_title);
+    v.set_venue_status_message(run.status_message);
+    if (captions) {
+        v.set_venue_caption_text_lines(captions->times);
+        v.set_venue_caption_languages(captions->languages);
+        v.set_venue_caption_rows(rows_to_variant(captions->rows));
+    }
+    v.set_venue_own_key_start_ready(run.own_key_start_ready);
+    v.set_venue_key_ready(run.key_ready);
+}
+
+void VenueController::show_choices(const VenueChoicesShown& c) {
+    if (!venue_) return;
+    VenueScreenState& v = *venue_;
+    v.set_venue_service_provider(c.service_provider);
+    v.set_venue_speak_input_devices(c.input.options);
+    v.set_venue_speak_input_index(c.input.index);
+    v.set_venue_speak_input_label(c.input_label);
+    v.set_venue_speak_input_ready(c.input_ready);
+    v.set_venue_voice_output_devices(c.output.options);
+    v.set_venue_voice_output_index(c.output.index);
+    v.set_venue_listen_source_label(c.output_label);
+    v.set_venue_voice_output_ready(c.output_ready);
+    v.set_venue_language_options(c.source_language.options);
+    v.set_venue_language_index(c.source_language.index);
+    // The index is written again after the list: a reaction to the list may have moved it.
+    v.set_venue_target_language_options(c.target_language.options);
+    v.set_venue_target_language_index(c.target_language.index);
+    if (v.venue_target_language_options() != c.target_language.options)
+        v.set_venue_target_language_options(c.target_language.options);
+    v.set_venue_target_language_index(c.target_language.index);
+    v.set_venue_voice_options(c.voice.options);
+    v.set_venue_voice_index(c.voice.index);
+    v.set_venue_several_outputs(c.several_outputs);
+    v.set_venue_voice_rows(rows_to_variant(c.output_rows));
+    v.set_venue_routes_ready(c.routes_ready);
+}
+
+void VenueController::show_session_opened(const QString& speak_language_code, const QString& listen_language_code) {
+    if (!venue_) return;
+    venue_->set_venue_session_active(true);
+    venue_->set_venue_caption_rows(rows_to_variant(std::vector<CaptionRow>{}));
+    venue_->set_venue_speak_language_code(speak_language_code);
+    venue_->set_venue_listen_language_code(listen_language_code);
+}
+
+void VenueController::show_session_closed() {
+    if (venue_) venue_->set_venue_session_active(false);
+}
+
+void VenueController::show_run_state(VenueState state, bool live) {
+    if (!venue_) return;
+    venue_->set_venue_live(live);
+    venue_->set_venue_state(state);
+    if (!live) venue_->set_venue_session_active(false);
+}
+
+void VenueController::show_error(const QString& text) {
+    if (venue_) venue_->set_venue_error_text(text);
+}
+
+}  // namespace vokari::ui

@@ -1,0 +1,323 @@
+// The venue screens' controller without a window: the routing panel's lists follow the venue's
+// state in place, its edits, the catalogue's refresh and the venue's start and stop are handed on
+// as made, and what the program shows of its venue lands in the venue's states.
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/venue_controller.hpp"
+#include "vokari/ui/venue_state.hpp"
+#include "vokari/ui/window_states.hpp"
+
+#include "../ui-support/model_changes.hpp"
+#include "label_list_model.hpp"
+#include "venue_output_model.hpp"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace vokari::ui {
+namespace {
+
+// The window's groups and the venue controller they are made with, linked as the window links them.
+struct VenueScreens {
+    WindowStates states;
+    VenueScreenState& venue = *states.venue();
+    VenueController& controller = *states.venue_controller();
+
+    VenueScreens() { states.link(nullptr); }
+};
+
+// Every request of the controller, heard in the order it is signalled.
+struct VenueRequests {
+    std::vector<QString> heard;
+
+    explicit VenueRequests(VenueController& c) {
+        const auto note = [this](QString what) { heard.push_back(std::move(what)); };
+        QObject::connect(&c, &VenueController::venue_catalog_refresh_requested, [note] { note("venue_catalog"); });
+        QObject::connect(&c, &VenueController::venue_multi_output_requested,
+                         [note](bool on) { note(QString("venue_multi %1").arg(on ? "on" : "off")); });
+        QObject::connect(&c, &VenueController::venue_output_add_requested, [note] { note("venue_add"); });
+        QObject::connect(&c, &VenueController::venue_output_remove_requested,
+                         [note](int output) { note(QString("venue_remove %1").arg(output)); });
+        QObject::connect(&c, &VenueController::venue_output_choice_requested, [note](int output, VenueField field, int row) {
+            note(QString("venue_choice %1 %2 %3").arg(output).arg(static_cast<int>(field)).arg(row));
+        });
+    }
+};
+
+// The routing panel's outputs and their languages follow the venue's state in place: an output
+// whose speaker or language changed is told as changed, an added or removed output as inserted or
+// removed at the end, so the other outputs' cards stay.
+TEST(VenueControllerTest, TheVenueOutputsAndTheirLanguagesFollowTheVenueInPlace) {
+    VenueScreens g;
+    VenueController& c = g.controller;
+    QAbstractItemModel* outputs = c.venue_outputs();
+    QAbstractItemModelTester tester(outputs, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QStringList speakers{"Headset A", "Headset B"};
+    const auto state = [](const std::vector<VenueVoiceRow>& rows) {
+        QVariantList out;
+        for (const VenueVoiceRow& row : rows) out.append(to_variant(row));
+        return QVariant(out);
+    };
+    const struct {
+        const char* name;
+        std::vector<VenueVoiceRow> rows;
+        int inserted, removed, changed;
+    } steps[] = {
+        {"a second output", {{speakers, 0, 1}}, 1, 0, 0},
+        {"a third", {{speakers, 0, 1}, {speakers, -1, 0}}, 1, 0, 0},
+        {"the third's speaker chosen", {{speakers, 0, 1}, {speakers, 1, 0}}, 0, 0, 1},
+        {"a speaker gone from every list", {{{"Headset A"}, 0, 1}, {{"Headset A"}, -1, 0}}, 0, 0, 2},
+        {"the second removed", {{{"Headset A"}, -1, 0}}, 0, 1, 1},
+        {"the same outputs again", {{{"Headset A"}, -1, 0}}, 0, 0, 0},
+        {"one output only", {}, 0, 1, 0},
+    };
+    const QHash<int, QByteArray> names = outputs->roleNames();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges told(outputs);
+        g.venue.set_venue_voice_rows(state(step.rows));
+        ASSERT_EQ(outputs->rowCount(), static_cast<int>(step.rows.size()));
+        for (int r = 0; r < outputs->rowCount(); ++r) {
+            const QModelIndex at = outputs->index(r, 0);
+            const VenueVoiceRow& row = step.rows[static_cast<std::size_t>(r)];
+            EXPECT_EQ(at.data(names.key("device_options")).toStringList(), row.device_options);
+            EXPECT_EQ(at.data(names.key("device_index")).toInt(), row.device_index);
+            EXPECT_EQ(at.data(names.key("language_index")).toInt(), row.language_index);
+        }
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.removed_rows(), step.removed);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.resets(), 0);
+    }
+
+    const ModelChanges languages(c.venue_target_languages());
+    g.venue.set_venue_target_language_options({"English", "日本語"});
+    g.venue.set_venue_target_language_options({"English", "Français"});
+    EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "Français"}));
+    EXPECT_EQ(languages.inserted_rows(), 2);
+    EXPECT_EQ(languages.changed_rows(), 1);
+    EXPECT_EQ(languages.resets(), 0);
+}
+
+// Each output's speakers are a list of its own that stays with its output: a speaker that comes
+// or goes is told in the lists that hold it, and the other outputs' lists hear nothing.
+TEST(VenueControllerTest, EachOutputsSpeakersFollowItsOwnRowInPlace) {
+    VenueScreens g;
+    VenueController& c = g.controller;
+    VenueOutputModel& outputs = *c.venue_outputs();
+    const auto state = [](const std::vector<QStringList>& lists) {
+        QVariantList out;
+        for (const QStringList& list : lists) out.append(to_variant(VenueVoiceRow{list, 0, 0}));
+        return QVariant(out);
+    };
+    g.venue.set_venue_voice_rows(state({{"A", "B"}, {"A", "B", "C"}}));
+    LabelListModel* first = outputs.speakers(0);
+    LabelListModel* second = outputs.speakers(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(outputs.index(1).data(VenueOutputModel::SpeakerOptionsRole).value<QObject*>(), second);
+    const QAbstractItemModelTester first_tester(first, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModelTester second_tester(second, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    const struct {
+        const char* name;
+        std::vector<QStringList> lists;
+        // Rows inserted, removed and changed in the first and in the second output's list.
+        int first_told[3], second_told[3];
+    } steps[] = {
+        {"a speaker more for the first", {{"A", "B", "C"}, {"A", "B", "C"}}, {1, 0, 0}, {0, 0, 0}},
+        {"the second's last speaker taken", {{"A", "B", "C"}, {"A", "B"}}, {0, 0, 0}, {0, 1, 0}},
+        {"a speaker renamed in both", {{"A", "Bee", "C"}, {"A", "Bee"}}, {0, 0, 1}, {0, 0, 1}},
+        {"a third output", {{"A", "Bee", "C"}, {"A", "Bee"}, {"C"}}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ModelChanges first_changes(first);
+        const ModelChanges second_changes(second);
+        g.venue.set_venue_voice_rows(state(step.lists));
+        ASSERT_EQ(outputs.speakers(0), first);
+        ASSERT_EQ(outputs.speakers(1), second);
+        for (int r = 0; r < outputs.count(); ++r) EXPECT_EQ(outputs.speakers(r)->shown(), step.lists[static_cast<std::size_t>(r)]);
+        for (const auto& [told, want] : {std::pair{&first_changes, step.first_told}, std::pair{&second_changes, step.second_told}}) {
+            EXPECT_EQ(told->inserted_rows(), want[0]);
+            EXPECT_EQ(told->removed_rows(), want[1]);
+            EXPECT_EQ(told->changed_rows(), want[2]);
+            EXPECT_EQ(told->resets(), 0);
+        }
+    }
+    // An output removed takes its list with it; the others keep theirs.
+    g.venue.set_venue_voice_rows(state({{"A"}}));
+    EXPECT_EQ(outputs.speakers(0), first);
+    EXPECT_EQ(outputs.speakers(1), nullptr);
+}
+
+// The routing panel's output edits and the catalogue's refresh are handed on as made while the
+// venue is idle, its speaker and language fields by their field; a running venue takes none of
+// the edits, and the controller writes no venue state either way.
+TEST(VenueControllerTest, TheVenuesOutputEditsAreHandedOnOnlyWhileItIsIdle) {
+    const auto edit_all = [](VenueController& c) {
+        c.set_venue_multi_output(true);
+        c.add_venue_output();
+        c.set_venue_output_choice(1, VenueField::VenueOutputField, 2);
+        c.set_venue_output_choice(0, VenueField::VenueTargetLanguageField, 3);
+        c.remove_venue_output(1);
+        c.set_venue_multi_output(false);
+        c.refresh_venue_catalog();
+    };
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live" : "idle");
+        VenueScreens g;
+        g.states.session()->set_session_mode(SessionMode::Venue);
+        g.venue.set_venue_live(live);
+        VenueRequests requests(g.controller);
+        edit_all(g.controller);
+        const std::vector<QString> all = {"venue_multi on", "venue_add",        "venue_choice 1 1 2",
+                                          "venue_choice 0 4 3", "venue_remove 1", "venue_multi off",
+                                          "venue_catalog"};
+        EXPECT_EQ(requests.heard, live ? std::vector<QString>{"venue_catalog"} : all);
+        EXPECT_FALSE(g.venue.venue_several_outputs());
+    }
+    // Without its group, the edits are only signalled.
+    VenueController bare;
+    QSignalSpy added(&bare, &VenueController::venue_output_add_requested);
+    QSignalSpy refreshed(&bare, &VenueController::venue_catalog_refresh_requested);
+    bare.add_venue_output();
+    bare.refresh_venue_catalog();
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(refreshed.count(), 1);
+}
+
+// The session button's venue decisions reach the program as the venue's start and stop; a stop
+// before a retry shows the venue idle at once, a plain stop leaves that to the run's next state.
+TEST(VenueControllerTest, TheVenuesStartAndStopAreHandedOn) {
+    struct Case {
+        const char* name;
+        void (VenueController::*act)();
+        int starts, stops;
+        bool live_after;
+    };
+    for (const Case& c : {Case{"start", &VenueController::start, 1, 0, true},
+                          Case{"stop", &VenueController::stop, 0, 1, true},
+                          Case{"stop for a retry", &VenueController::stop_for_retry, 0, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        VenueScreens g;
+        g.venue.set_venue_live(true);
+        QSignalSpy starts(&g.controller, &VenueController::venue_start_requested);
+        QSignalSpy stops(&g.controller, &VenueController::venue_stop_requested);
+        QSignalSpy live(&g.venue, &VenueScreenState::venue_live_changed);
+        (g.controller.*c.act)();
+        EXPECT_EQ(starts.count(), c.starts);
+        EXPECT_EQ(stops.count(), c.stops);
+        EXPECT_EQ(g.venue.venue_live(), c.live_after);
+        EXPECT_EQ(live.count(), c.live_after ? 0 : 1);
+    }
+}
+
+// The program's news of its venue lands in the venue's states, each show the states it names;
+// the captions only when they are handed in, and a run that is not live closes the session view.
+TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
+    VenueScreens g;
+    VenueController& c = g.controller;
+    QSignalSpy captions_told(&g.venue, &VenueScreenState::venue_caption_rows_changed);
+
+    VenueRunShown run;
+    run.state = VenueState::VenueLive;
+    run.live = true;
+    run.elapsed_text = "01:05";
+    run.mic_level = 0.5;
+    run.session_title = "Interpreting";
+    run.status_message = "on air";
+    run.key_ready = true;
+    VenueCaptionsShown captions;
+    captions.rows = {{"你好", "Hello", false}};
+    captions.times = {"10:00"};
+    captions.languages = {"en"};
+    c.show_run(run, &captions);
+    EXPECT_EQ(g.venue.venue_state(), VenueState::VenueLive);
+    EXPECT_TRUE(g.venue.venue_live());
+    EXPECT_EQ(g.venue.venue_elapsed_text(), "01:05");
+    EXPECT_DOUBLE_EQ(g.venue.venue_mic_level(), 0.5);
+    EXPECT_EQ(g.venue.venue_session_title(), "Interpreting");
+    EXPECT_EQ(g.venue.venue_status_message(), "on air");
+    EXPECT_TRUE(g.venue.venue_key_ready());
+    EXPECT_FALSE(g.venue.venue_own_key_start_ready());
+    EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1);
+    EXPECT_EQ(g.venue.venue_caption_text_lines(), QStringList{"10:00"});
+    EXPECT_EQ(g.venue.venue_caption_languages(), QStringList{"en"});
+    EXPECT_EQ(captions_told.count(), 1);
+
+    // The clock moves on without a caption: the rows stay as they were.
+    run.elapsed_text = "01:06";
+    c.show_run(run, nullptr);
+    EXPECT_EQ(g.venue.venue_elapsed_text(), "01:06");
+    EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1);
+    EXPECT_EQ(captions_told.count(), 1);
+
+    c.show_session_opened("zh", "en");
+    EXPECT_TRUE(g.venue.venue_session_active());
+    EXPECT_TRUE(g.venue.venue_caption_rows().toList().isEmpty());
+    EXPECT_EQ(g.venue.venue_speak_language_code(), "zh");
+    EXPECT_EQ(g.venue.venue_listen_language_code(), "en");
+
+    // A live run's state keeps the session view; a stopped one closes it.
+    c.show_run_state(VenueState::VenueLivePartial, true);
+    EXPECT_TRUE(g.venue.venue_session_active());
+    c.show_run_state(VenueState::VenueStopped, false);
+    EXPECT_EQ(g.venue.venue_state(), VenueState::VenueStopped);
+    EXPECT_FALSE(g.venue.venue_live());
+    EXPECT_FALSE(g.venue.venue_session_active());
+    c.show_session_opened("zh", "en");
+    c.show_session_closed();
+    EXPECT_FALSE(g.venue.venue_session_active());
+
+    c.show_error("no key");
+    EXPECT_EQ(g.venue.venue_error_text(), "no key");
+
+    VenueChoicesShown choices;
+    choices.service_provider = ServiceProvider::Qwen;
+    choices.input = {{"Mixer", "USB"}, 1};
+    choices.input_label = "USB";
+    choices.input_ready = true;
+    choices.output = {{"PA"}, 0};
+    choices.output_label = "PA";
+    choices.source_language = {{"中文", "English"}, 0};
+    choices.target_language = {{"English", "日本語"}, 1};
+    choices.voice = {{"Cherry"}, 0};
+    choices.several_outputs = true;
+    choices.output_rows = {{{"Headset A"}, 0, 1}};
+    choices.routes_ready = true;
+    c.show_choices(choices);
+    EXPECT_EQ(g.venue.venue_service_provider(), ServiceProvider::Qwen);
+    EXPECT_EQ(g.venue.venue_speak_input_devices(), (QStringList{"Mixer", "USB"}));
+    EXPECT_EQ(g.venue.venue_speak_input_index(), 1);
+    EXPECT_EQ(g.venue.venue_speak_input_label(), "USB");
+    EXPECT_TRUE(g.venue.venue_speak_input_ready());
+    EXPECT_EQ(g.venue.venue_voice_output_devices(), QStringList{"PA"});
+    EXPECT_EQ(g.venue.venue_voice_output_index(), 0);
+    EXPECT_EQ(g.venue.venue_listen_source_label(), "PA");
+    EXPECT_FALSE(g.venue.venue_voice_output_ready());
+    EXPECT_EQ(g.venue.venue_language_options(), (QStringList{"中文", "English"}));
+    EXPECT_EQ(g.venue.venue_target_language_options(), (QStringList{"English", "日本語"}));
+    EXPECT_EQ(g.venue.venue_target_language_index(), 1);
+    EXPECT_EQ(g.venue.venue_voice_options(), QStringList{"Cherry"});
+    EXPECT_TRUE(g.venue.venue_several_outputs());
+    EXPECT_TRUE(g.venue.venue_routes_ready());
+    // The routing panel's lists follow what was shown.
+    EXPECT_EQ(c.venue_outputs()->rowCount(), 1);
+    EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "日本語"}));
+
+    // Without its group nothing is written, and nothing fails.
+    VenueController bare;
+    bare.show_run(run, &captions);
+    bare.show_choices(choices);
+    bare.show_session_opened("zh", "en");
+    bare.show_run_state(VenueState::VenueIdle, false);
+    bare.show_error("no key");
+    EXPECT_EQ(bare.venue_outputs()->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace vokari::ui
