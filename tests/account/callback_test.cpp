@@ -6,7 +6,9 @@
 #include <boost/asio/use_future.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "vokari/account/callback.hpp"
 #include "vokari/account/session.hpp"
@@ -96,17 +98,37 @@ TEST(CallbackHead, Headers) {
 
 TEST(ResultPage, PagesAndAnswer) {
     EXPECT_EQ(login_page_template_size(), 1408u);
-    const std::string page = render_login_result_page("Vokari login complete. Return to the app.");
+    struct Shown {
+        LoginResult result;
+        std::string title;
+        std::string chinese;
+        std::string symbol;
+    };
+    // A cancelled linking shows the cancelled sign-in page; a conflict shows the failed one.
+    const std::vector<Shown> pages = {
+        {LoginResult::SignedIn, "You're signed in to Vokari", "登录成功，请返回 Vokari 开始使用。", "\u2713"},
+        {LoginResult::GoogleLinked, "Google account linked", "Google 账号绑定成功，请返回 Vokari。", "\u2713"},
+        {LoginResult::Cancelled, "Sign-in cancelled", "授权已取消，请返回 Vokari 重试。", "\u2013"},
+        {LoginResult::Failed, "Unable to finish sign-in", "登录或绑定未完成，请返回 Vokari 查看详情并重试。", "!"},
+    };
+    for (const auto& shown : pages) {
+        const std::string page = render_login_result_page(shown.result);
+        EXPECT_NE(page.find("<title>" + shown.title + " \u00b7 Vokari</title>"), std::string::npos) << shown.title;
+        EXPECT_NE(page.find("<h1>" + shown.title + "</h1>"), std::string::npos) << shown.title;
+        EXPECT_NE(page.find("<p lang=\"zh-CN\">" + shown.chinese + "</p>"), std::string::npos) << shown.title;
+        EXPECT_NE(page.find(">" + shown.symbol + "</div>"), std::string::npos) << shown.title;
+        EXPECT_EQ(page.find("{{"), std::string::npos) << shown.title;
+        EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 28) << shown.title;
+    }
+    const std::string page = render_login_result_page(LoginResult::SignedIn);
     EXPECT_NE(page.find("<title>You're signed in to Vokari \u00b7 Vokari</title>"), std::string::npos);
     EXPECT_NE(page.find("\u2713"), std::string::npos);
-    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 28);
-    const std::string other = render_login_result_page("something else");
+    const std::string other = render_login_result_page(LoginResult::Failed);
     EXPECT_NE(other.find("<h1>Unable to finish sign-in</h1>"), std::string::npos);
     EXPECT_NE(other.find(">!</div>"), std::string::npos);
-    EXPECT_NE(render_login_result_page("Vokari Google binding cancelled. Return to the app.").find("Sign-in cancelled"),
-              std::string::npos);
+    EXPECT_NE(render_login_result_page(LoginResult::Cancelled).find("Sign-in cancelled"), std::string::npos);
 
-    const std::string answer = login_result_answer("Vokari login complete. Return to the app.");
+    const std::string answer = login_result_answer(LoginResult::SignedIn);
     const std::string expected_head =
         "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
         "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\n"

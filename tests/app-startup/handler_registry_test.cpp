@@ -188,6 +188,57 @@ std::string sources_under(const std::filesystem::path& dir, std::initializer_lis
     return all;
 }
 
+// The code of QML or JavaScript `text` with its comments (// and /* */) blanked out, so that a
+// call named only in a comment keeps nothing alive. Strings, template strings and regular
+// expressions are kept whole: a "//" inside them starts no comment.
+std::string without_comments(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto skip_quoted = [&](std::size_t at, char close) {
+        out += text[at++];
+        bool in_class = false;  // a regular expression's [...] may hold its closing slash
+        while (at < text.size()) {
+            const char c = text[at];
+            out += c;
+            ++at;
+            if (c == '\\' && at < text.size()) {
+                out += text[at++];
+            } else if (close == '/' && (c == '[' || c == ']')) {
+                in_class = c == '[';
+            } else if (c == close && !in_class) {
+                break;
+            } else if (c == '\n' && close != '`') {
+                break;  // an unterminated literal ends with its line
+            }
+        }
+        return at;
+    };
+    // Whether a slash at this point starts a regular expression rather than a division.
+    const auto regex_may_start = [&] {
+        const auto last = out.find_last_not_of(" \t\r\n");
+        return last == std::string::npos || std::string_view("(,=:[!&|?{};+-*%<>~^").find(out[last]) != std::string_view::npos;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (c == '/' && next == '/') {
+            at = text.find('\n', at);
+            if (at == std::string::npos) at = text.size();
+            out += ' ';
+        } else if (c == '/' && next == '*') {
+            const auto end = text.find("*/", at + 2);
+            at = end == std::string::npos ? text.size() : end + 2;
+            out += ' ';
+        } else if (c == '"' || c == '\'' || c == '`' || (c == '/' && regex_may_start())) {
+            at = skip_quoted(at, c);
+        } else {
+            out += c;
+            ++at;
+        }
+    }
+    return out;
+}
+
 // How often `word` occurs in `text` not preceded by a letter, digit or underscore.
 std::size_t count_word(const std::string& text, const std::string& word) {
     std::size_t n = 0;
@@ -257,12 +308,16 @@ struct Firers {
     std::string ui_cpp;
     std::string program;
 
+    // The screens' text is read without its comments.
+    static Firers of(const std::string& screens, std::string ui_cpp, std::string program) {
+        return {without_comments(screens), std::move(ui_cpp), std::move(program)};
+    }
     static Firers read() {
         const std::filesystem::path root(VOKARI_SOURCE_DIR);
-        return {sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"}),
-                sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"}) +
-                    sources_under(root / "libs/vokari-ui/include", {".hpp"}),
-                sources_under(root / "apps/vokari/src", {".cpp", ".hpp"})};
+        return of(sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"}),
+                  sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"}) +
+                      sources_under(root / "libs/vokari-ui/include", {".hpp"}),
+                  sources_under(root / "apps/vokari/src", {".cpp", ".hpp"}));
     }
     // A screen calls `name` (not only declares a function or signal of that name), or the
     // window's C++ or the program calls it on an object.
@@ -325,11 +380,37 @@ TEST(HandlerRegistry, EveryActionOfTheWindowsControllersIsFired) {
     EXPECT_GT(actions, 100U);
 }
 
+// A call that stands only in a screen's comment fires nothing; one in code beside a comment, or
+// after a string or a regular expression that holds "//" or "/*", does (as a name in a string
+// does: the scan keeps strings, which may name a function to call).
+TEST(HandlerRegistry, AScreensCommentFiresNothing) {
+    const std::vector<std::pair<std::string, bool>> screens = {
+        {"onClicked: window.session_controller.open_thing()", true},
+        {"// onClicked: window.session_controller.open_thing()", false},
+        {"x: 1 // then open_thing()", false},
+        {"/* open_thing() */ x: 1", false},
+        {"/*\n * onClicked: open_thing()\n */", false},
+        {"/* a */ onClicked: open_thing() /* b */", true},
+        {"onClicked: open_thing() // and more", true},
+        {"source: \"qrc:/a//b\"; onClicked: open_thing()", true},
+        {"text: '/* not a comment'; onClicked: open_thing() // */", true},
+        {"text: `a // b`; onClicked: open_thing()", true},
+        {"const m = /\\/\\//.exec(t); open_thing()", true},
+        {"const m = /[/]/.exec(t); open_thing()", true},
+        {"text: \"say \\\" // open_thing()\"", true},  // an escaped quote does not end the string
+        {"width: a / b; // open_thing()", false},
+        {"function open_thing() {} // open_thing()", false},
+    };
+    for (const auto& [screen, fired] : screens) {
+        EXPECT_EQ(Firers::of(screen, "", "").call("open_thing"), fired) << screen;
+    }
+}
+
 // A screen that calls its window's controller calls a function the controller has: a misspelt
 // or removed action would only warn when pressed.
 TEST(HandlerRegistry, EveryScreensCallOfAControllerNamesOneOfItsActions) {
     const std::filesystem::path root(VOKARI_SOURCE_DIR);
-    const auto qml = sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"});
+    const auto qml = without_comments(sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"}));
     const auto window = registry_window();
     std::size_t calls = 0;
     for (const auto& [name, meta] : controller_classes(window)) {

@@ -207,8 +207,8 @@ asio::awaitable<Result<CallbackConnection>> wait_for_login_callback(
     }
 }
 
-asio::awaitable<void> send_login_result_page(tcp::socket& socket, std::string_view message) {
-    const std::string answer = login_result_answer(message);
+asio::awaitable<void> send_login_result_page(tcp::socket& socket, LoginResult result) {
+    const std::string answer = login_result_answer(result);
     auto write = [&]() -> asio::awaitable<void> {
         auto [ec, n] = co_await asio::async_write(socket, asio::buffer(answer), use_tuple);
         if (!ec) {

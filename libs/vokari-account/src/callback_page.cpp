@@ -144,32 +144,30 @@ std::optional<ParsedCallback> parse_login_callback(std::string_view request_line
     return ParsedCallback{LoginCallback::Failed, {}};
 }
 
-std::string render_login_result_page(std::string_view message) {
-    std::string_view title = "Unable to finish sign-in";
-    std::string_view chinese = "登录或绑定未完成，请返回 Vokari 查看详情并重试。";
-    std::string_view symbol = "!";
-    if (message.find("login complete") != std::string_view::npos) {
-        title = "You're signed in to Vokari";
-        chinese = "登录成功，请返回 Vokari 开始使用。";
-        symbol = "\u2713";
-    } else if (message.find("binding complete") != std::string_view::npos) {
-        title = "Google account linked";
-        chinese = "Google 账号绑定成功，请返回 Vokari。";
-        symbol = "\u2713";
-    } else if (message.find("cancelled") != std::string_view::npos) {
-        title = "Sign-in cancelled";
-        chinese = "授权已取消，请返回 Vokari 重试。";
-        symbol = "\u2013";
-    }
+std::string render_login_result_page(LoginResult result) {
+    struct Page {
+        std::string_view title;
+        std::string_view chinese;
+        std::string_view symbol;
+    };
+    const Page shown = [result]() -> Page {
+        switch (result) {
+            case LoginResult::SignedIn: return {"You're signed in to Vokari", "登录成功，请返回 Vokari 开始使用。", "\u2713"};
+            case LoginResult::GoogleLinked: return {"Google account linked", "Google 账号绑定成功，请返回 Vokari。", "\u2713"};
+            case LoginResult::Cancelled: return {"Sign-in cancelled", "授权已取消，请返回 Vokari 重试。", "\u2013"};
+            case LoginResult::Failed: break;
+        }
+        return {"Unable to finish sign-in", "登录或绑定未完成，请返回 Vokari 查看详情并重试。", "!"};
+    }();
     std::string page(kPageTemplate);
-    replace_all(page, "{{title}}", title);
-    replace_all(page, "{{chinese}}", chinese);
-    replace_all(page, "{{symbol}}", symbol);
+    replace_all(page, "{{title}}", shown.title);
+    replace_all(page, "{{chinese}}", shown.chinese);
+    replace_all(page, "{{symbol}}", shown.symbol);
     return page;
 }
 
-std::string login_result_answer(std::string_view message) {
-    const std::string page = render_login_result_page(message);
+std::string login_result_answer(LoginResult result) {
+    const std::string page = render_login_result_page(result);
     std::string answer =
         "HTTP/1.1 200 OK\r\n"
         "Content-Type: text/html; charset=utf-8\r\n"

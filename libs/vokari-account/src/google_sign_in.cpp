@@ -10,14 +10,6 @@ namespace vokari::account {
 namespace {
 
 constexpr auto kCallbackWait = std::chrono::seconds(300);
-constexpr std::string_view kLoginComplete = "Vokari login complete. Return to the app.";
-constexpr std::string_view kLoginCancelled = "Vokari login cancelled. Return to the app.";
-constexpr std::string_view kLoginFailed = "Vokari login failed. Return to the app.";
-constexpr std::string_view kBindComplete = "Vokari Google binding complete. Return to the app.";
-constexpr std::string_view kBindCancelled = "Vokari Google binding cancelled. Return to the app.";
-constexpr std::string_view kBindFailed = "Vokari Google binding failed. Return to the app.";
-constexpr std::string_view kBindConflict = "This Google account is already linked to another Vokari account.";
-constexpr std::string_view kBindReauth = "Please sign in to Vokari again before adding a sign-in method.";
 
 std::string start_body(const LoginAttempt& attempt, bool binding) {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
@@ -93,18 +85,17 @@ Task<TextResult<Profile>> google_sign_in(const AccountClient& client, const Brow
     switch (connection.callback.outcome) {
         case LoginCallback::HandoffCode: break;
         case LoginCallback::Cancelled:
-            co_await send_login_result_page(connection.socket, kLoginCancelled);
+            co_await send_login_result_page(connection.socket, LoginResult::Cancelled);
             co_return Fail("登录已取消");
         case LoginCallback::Failed:
-            co_await send_login_result_page(connection.socket, kLoginFailed);
+            co_await send_login_result_page(connection.socket, LoginResult::Failed);
             co_return Fail("Google 授权失败");
         default:
-            co_await send_login_result_page(connection.socket, kLoginFailed);
+            co_await send_login_result_page(connection.socket, LoginResult::Failed);
             co_return Fail("登录回调无效");
     }
     auto profile = co_await finish_sign_in(client, *attempt, connection.callback.code);
-    const std::string_view page = profile ? kLoginComplete : kLoginFailed;
-    co_await send_login_result_page(connection.socket, page);
+    co_await send_login_result_page(connection.socket, profile ? LoginResult::SignedIn : LoginResult::Failed);
     co_return profile;
 }
 
@@ -139,16 +130,16 @@ Task<TextStatus> google_bind(const AccountClient& client, const AccountIdentity&
     switch (connection.callback.outcome) {
         case LoginCallback::BindingCode: break;
         case LoginCallback::IdentityConflict:
-            co_await send_login_result_page(connection.socket, kBindConflict);
+            co_await send_login_result_page(connection.socket, LoginResult::Failed);
             co_return Fail("该 Google 账号已绑定到其他 Vokari 账号，当前账号未改动");
         case LoginCallback::ReauthenticationRequired:
-            co_await send_login_result_page(connection.socket, kBindReauth);
+            co_await send_login_result_page(connection.socket, LoginResult::Failed);
             co_return Fail("请重新登录 Vokari 后再绑定新的登录方式");
         case LoginCallback::Cancelled:
-            co_await send_login_result_page(connection.socket, kBindCancelled);
+            co_await send_login_result_page(connection.socket, LoginResult::Cancelled);
             co_return Fail("绑定已取消");
         case LoginCallback::Failed:
-            co_await send_login_result_page(connection.socket, kBindFailed);
+            co_await send_login_result_page(connection.socket, LoginResult::Failed);
             co_return Fail("Google 授权失败，账号未绑定");
         default: co_return Fail("绑定回调无效");
     }
@@ -167,7 +158,7 @@ Task<TextStatus> google_bind(const AccountClient& client, const AccountIdentity&
     const bool bound = answer->body_complete && confirms_link(answer->body, readable);
     if (!answer->body_complete || !readable) co_return Fail(kInvalidData);
     if (!bound) co_return Fail("绑定未确认");
-    co_await send_login_result_page(connection.socket, kBindComplete);
+    co_await send_login_result_page(connection.socket, LoginResult::GoogleLinked);
     co_return TextStatus{};
 }
 

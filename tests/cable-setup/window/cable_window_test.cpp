@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "cables/audio_setup.hpp"
-#include "setup/device_window.hpp"
+#include "setup/start_click_and_cable_check.hpp"
 #include "detections.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/ui/main_window.hpp"

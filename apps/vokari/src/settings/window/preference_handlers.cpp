@@ -8,7 +8,7 @@
 #include "shell/line_notice_keys.hpp"
 #include "settings/window/settings_controls.hpp"
 #include "session/window/audio_controls.hpp"
-#include "setup/device_window.hpp"
+#include "setup/start_click_and_cable_check.hpp"
 #include "devices/listen_output.hpp"
 #include "session/window/handlers.hpp"
 #include "settings/window/preference_handlers.hpp"

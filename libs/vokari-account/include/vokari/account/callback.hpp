@@ -51,9 +51,14 @@ std::optional<std::string> check_callback_head(std::string_view head);
 std::optional<ParsedCallback> parse_login_callback(std::string_view request_line, std::uint16_t port,
                                                    std::string_view expected_state, bool binding);
 
-std::string render_login_result_page(std::string_view message);
-std::string login_result_answer(std::string_view message);
-boost::asio::awaitable<void> send_login_result_page(boost::asio::ip::tcp::socket& socket, std::string_view message);
+// What the browser tab is told at the end of a sign-in or a linking. A cancelled linking gets the
+// same page as a cancelled sign-in; every other failure, a conflict or a needed sign-in again
+// included, gets the failed page.
+enum class LoginResult { SignedIn, GoogleLinked, Cancelled, Failed };
+
+std::string render_login_result_page(LoginResult result);
+std::string login_result_answer(LoginResult result);
+boost::asio::awaitable<void> send_login_result_page(boost::asio::ip::tcp::socket& socket, LoginResult result);
 
 inline constexpr std::string_view kRejectAnswer =
     "HTTP/1.1 400 Bad Request\r\nCache-Control: no-store\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";

@@ -2,7 +2,7 @@
 #include "vokari/core/start_mark.hpp"
 #include "vokari/engine/commands.hpp"
 
-#include "setup/device_window.hpp"
+#include "setup/start_click_and_cable_check.hpp"
 
 #include "cables/cable_texts.hpp"
 
