@@ -334,7 +334,14 @@ void VenueSession::stop() {
 
 void VenueSession::join() {
     stop();
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) return;
+    // The run's own events may hold the last owner: then the run ends by itself on the stop (it
+    // keeps only what it shares), and joining itself would throw.
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+        return;
+    }
+    thread_.join();
 }
 
 VenueSession::~VenueSession() { join(); }
