@@ -62,7 +62,7 @@ TEST(ReserveShortfall, FollowsServiceWindowPriceAndFunds) {
         {"Gemini has no managed price", G, 60000, 1000, 10'000, 10'000, 0, 0, unknown},
         {"OpenAI has no managed price", O, 60000, 1000, 10'000, 10'000, 0, 0, unknown},
         {"no funds for Qwen", Q, 60000, 1000, 0, 0, 0, 0, true},
-        {"code 7 is Doubao", actions::provider_of(7), 60000, 1000, 1000, 1000, 0, 0, false},
+        {"code 7 is Doubao", actions::provider_of(static_cast<ui::ServiceProvider>(7)), 60000, 1000, 1000, 1000, 0, 0, false},
         {"no price for the service", D, 60000, 0, 10'000, 10'000, 0, 0, unknown},
     };
     for (const auto& c : cases) {
@@ -209,7 +209,7 @@ TEST_F(AccountStatusTest, PersonalKeyReadyFollowsModeAndTheSelectedServicesKey) 
         {"personal, Qwen key present", true, api::ProviderKind::Qwen, {false, false, false, true}, true},
         {"personal, only another service's key", true, api::ProviderKind::Qwen, {true, false, false, false}, false},
         {"Gemini with its key: ready, yet not open", true, api::ProviderKind::Gemini, {false, true, false, false}, true},
-        {"code 7 takes the Doubao key", true, actions::provider_of(7), {true, false, false, false}, true},
+        {"code 7 takes the Doubao key", true, actions::provider_of(static_cast<ui::ServiceProvider>(7)), {true, false, false, false}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
-    actions::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("  sk-qwen \t"));
+    actions::save_api_key(w(), *ctx, key_store.get(), api::ProviderKind::Qwen, QStringLiteral("  sk-qwen \t"));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].qwen, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-qwen"));
@@ -57,14 +57,14 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     EXPECT_EQ(stand_ins->status_refreshes, 1);
 
     // Another service: its flag changes, the selected service's status does not.
-    actions::save_api_key(w(), *ctx, key_store.get(), 1, QStringLiteral("g-1"));
+    actions::save_api_key(w(), *ctx, key_store.get(), api::ProviderKind::Gemini, QStringLiteral("g-1"));
     EXPECT_EQ(saved.back().gemini, std::optional<std::string>("g-1"));
     EXPECT_EQ(saved.back().qwen, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeySavedOnDevice);
     EXPECT_EQ(key_line(), "已保存到本机文件");
 
     // Only blanks: the key is gone.
-    actions::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("   "));
+    actions::save_api_key(w(), *ctx, key_store.get(), api::ProviderKind::Qwen, QStringLiteral("   "));
     EXPECT_EQ(saved.back().qwen, std::nullopt);
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::nullopt);
     EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeyMissing);
@@ -74,7 +74,7 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
 
 TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWritten) {
     save_error = "disk full";
-    actions::save_api_key(w(), *ctx, key_store.get(), 3, QStringLiteral("sk-1"));
+    actions::save_api_key(w(), *ctx, key_store.get(), api::ProviderKind::Qwen, QStringLiteral("sk-1"));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeyForThisRunOnly);
     EXPECT_EQ(state<ui::KeyStatus>("key_status"), ui::KeyStatus::KeyForThisRun);
     EXPECT_EQ(key_line(), "仅本次运行可用 · 保存失败");
@@ -82,7 +82,7 @@ TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWr
 
     store->readable = false;
     saved.clear();
-    actions::save_api_key(w(), *ctx, key_store.get(), 0, QStringLiteral("d-1"));
+    actions::save_api_key(w(), *ctx, key_store.get(), api::ProviderKind::Doubao, QStringLiteral("d-1"));
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySaveFailed);
     EXPECT_EQ(text(prop("session_error_text")), "凭据文件读取失败，未写入新密钥");
@@ -90,8 +90,8 @@ TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWr
 
     // A service past the last one is ignored outright.
     w().set_key_save_state(ui::KeySaveState::KeySavedToFile);
-    actions::save_api_key(w(), *ctx, key_store.get(), 4, QStringLiteral("x"));
-    actions::save_api_key(w(), *ctx, key_store.get(), -1, QStringLiteral("x"));
+    actions::save_api_key(w(), *ctx, key_store.get(), static_cast<api::ProviderKind>(4), QStringLiteral("x"));
+    actions::save_api_key(w(), *ctx, key_store.get(), static_cast<api::ProviderKind>(-1), QStringLiteral("x"));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
 }
 
@@ -115,7 +115,7 @@ TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
         w().set_english_ui(c.english);
         save_error = c.save_error;
         store->readable = c.readable;
-        emit w().service_keys().key_save_requested(3, QStringLiteral("sk"));
+        emit w().service_keys().key_save_requested(ui::ServiceProvider::Qwen, QStringLiteral("sk"));
         EXPECT_EQ(text(prop("key_message_text")), c.line);
     }
     w().set_english_ui(false);

@@ -79,11 +79,14 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
         drain();
 
         // The picker writes its choice before it fires the callback.
-        w().set_service_provider(static_cast<ui::ServiceProvider>(c.chosen >= 0 && c.chosen < 4 ? c.chosen : 0));
-        emit w().service_keys().service_provider_requested(c.chosen);
+        // Out of range stands for a value no service has.
+        const auto chosen = static_cast<ui::ServiceProvider>(c.chosen);
+        w().set_service_provider(c.chosen >= 0 && c.chosen < 4 ? chosen : ui::ServiceProvider::Doubao);
+        emit w().service_keys().service_provider_requested(chosen);
 
-        EXPECT_EQ(static_cast<int>(w().get_service_provider()), c.want_service);
-        EXPECT_EQ(ctx->selected_provider->get(), actions::provider_of(c.want_service));
+        const auto want = static_cast<ui::ServiceProvider>(c.want_service);
+        EXPECT_EQ(w().get_service_provider(), want);
+        EXPECT_EQ(ctx->selected_provider->get(), actions::provider_of(want));
         EXPECT_EQ(provider_text(ctx->settings->lock()->provider), c.want_setting);
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
         const auto commands = drain();
@@ -107,7 +110,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
 TEST_F(ServiceChoice, AFailedProviderSaveKeepsTheChoiceForThisRun) {
     workers.save_error = "disk full";
     w().set_service_provider(ui::ServiceProvider::Qwen);
-    emit w().service_keys().service_provider_requested(3);
+    emit w().service_keys().service_provider_requested(ui::ServiceProvider::Qwen);
     EXPECT_EQ(ctx->selected_provider->get(), api::ProviderKind::Qwen);
     EXPECT_EQ(ctx->settings->lock()->provider, api::ProviderKind::Qwen);
     EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
@@ -370,7 +373,7 @@ protected:
 
 TEST_F(ServiceChangeAgainstPeers, TheNewServiceIsTheOneContacted) {
     w().set_service_provider(ui::ServiceProvider::Qwen);
-    emit w().service_keys().service_provider_requested(3);
+    emit w().service_keys().service_provider_requested(ui::ServiceProvider::Qwen);
     start();
     ASSERT_TRUE(qwen.wait_connection(20s)) << "the chosen Qwen service is contacted";
     EXPECT_EQ(doubao.server().connection_count(), 0u);
@@ -378,7 +381,7 @@ TEST_F(ServiceChangeAgainstPeers, TheNewServiceIsTheOneContacted) {
     actions::stop_translation(w().as_weak(), *ctx);
     w().set_session_active(false);
     w().set_service_provider(ui::ServiceProvider::Doubao);
-    emit w().service_keys().service_provider_requested(0);
+    emit w().service_keys().service_provider_requested(ui::ServiceProvider::Doubao);
     start();
     ASSERT_TRUE(doubao.wait_connection(20s)) << "after the change, Doubao is contacted";
     EXPECT_EQ(qwen.server().connection_count(), 1u);

@@ -63,9 +63,9 @@ TEST(CredentialsRecord, PlaintextHoldsThePresentKeysInProviderOrder) {
     EXPECT_EQ(with_unknown->qwen, std::optional<std::string>("q"));
     EXPECT_FALSE(with_unknown->doubao);
 
-    ASSERT_EQ(c.field(4), nullptr);
-    EXPECT_EQ(c.field(3), &c.qwen);
-    EXPECT_EQ(c.field(0), &c.doubao);
+    ASSERT_EQ(c.field(static_cast<api::ProviderKind>(4)), nullptr);
+    EXPECT_EQ(c.field(api::ProviderKind::Qwen), &c.qwen);
+    EXPECT_EQ(c.field(api::ProviderKind::Doubao), &c.doubao);
 }
 
 TEST(CredentialsRecord, ErrorsNeverQuoteTheText) {
@@ -160,7 +160,7 @@ TEST_F(CredentialsFile, UnreadableFilesAreErrorsAndStayByteIdentical) {
         // Start-up keeps such a store read-only: a key change is refused and nothing is written.
         CredentialStore store(std::move(loaded));
         EXPECT_TRUE(store.unreadable());
-        auto change = store.set_key(1, std::string("new-gemini-key"));
+        auto change = store.set_key(api::ProviderKind::Gemini, std::string("new-gemini-key"));
         EXPECT_EQ(change.outcome, CredentialStore::Outcome::Refused);
         EXPECT_EQ(slurp(file), before);
         EXPECT_EQ(names(), std::vector<std::string>{"credentials.dpapi"});
@@ -186,16 +186,16 @@ TEST_F(CredentialsFile, OnlyAMissingFileCountsAsNoKeys) {
 TEST_F(CredentialsFile, StoreSavesOrKeepsTheKeyForTheRun) {
     CredentialStore store = CredentialStore::load();
     ASSERT_FALSE(store.unreadable());
-    auto saved = store.set_key(3, std::string(kKey));
+    auto saved = store.set_key(api::ProviderKind::Qwen, std::string(kKey));
     EXPECT_EQ(saved.outcome, CredentialStore::Outcome::Saved);
     EXPECT_EQ(credentials::load_credentials()->qwen, std::optional<std::string>(kKey));
-    EXPECT_EQ(store.set_key(7, std::string("x")).outcome, CredentialStore::Outcome::Refused);
+    EXPECT_EQ(store.set_key(static_cast<api::ProviderKind>(7), std::string("x")).outcome, CredentialStore::Outcome::Refused);
 
     // A save that cannot be written leaves the key in effect for this run only.
     const std::string before = slurp(file);
     fs::rename(file, dir / "kept");
     fs::create_directories(file);
-    auto run_only = store.set_key(0, std::string("doubao-key"));
+    auto run_only = store.set_key(api::ProviderKind::Doubao, std::string("doubao-key"));
     EXPECT_EQ(run_only.outcome, CredentialStore::Outcome::RunOnly);
     ASSERT_TRUE(run_only.error.has_value());
     EXPECT_EQ(store.snapshot().doubao, std::optional<std::string>("doubao-key"));

@@ -89,10 +89,13 @@ TEST(RecordFields, AbsentKeysKeepTheRecordsValuesAndBadOnesNameTheField) {
 TEST(RecordFields, ACredentialsKeysPositionIsItsProvider) {
     Credentials c;
     const char* keys[] = {"d", "g", "o", "q"};
-    for (int provider = 0; provider < 4; ++provider) *c.field(provider) = keys[provider];
+    const api::ProviderKind order[] = {api::ProviderKind::Doubao, api::ProviderKind::Gemini, api::ProviderKind::OpenAI,
+                                       api::ProviderKind::Qwen};
+    for (std::size_t i = 0; i < std::size(order); ++i) *c.field(order[i]) = keys[i];
     EXPECT_EQ(c, (Credentials{"d", "g", "o", "q"}));
-    EXPECT_EQ(c.field(-1), nullptr);
-    EXPECT_EQ(c.field(4), nullptr);
+    // Values no provider has, as a corrupt number would give.
+    EXPECT_EQ(c.field(static_cast<api::ProviderKind>(-1)), nullptr);
+    EXPECT_EQ(c.field(static_cast<api::ProviderKind>(4)), nullptr);
 }
 
 }  // namespace

@@ -39,13 +39,13 @@ struct Screens {
     KeySaveState key_answer = KeySaveState::KeySavedToFile;
     QString key_message;
     std::optional<WorkspaceSaveState> workspace_answer = WorkspaceSaveState::Saved;
-    std::vector<std::pair<int, QString>> keys_saved;
+    std::vector<std::pair<ServiceProvider, QString>> keys_saved;
     std::vector<QString> workspaces_saved;
 
     Screens() {
         states.link(nullptr);
         account.set_signed_in(true);
-        QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](int service, const QString& key) {
+        QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](ServiceProvider service, const QString& key) {
             keys_saved.emplace_back(service, key);
             account.set_key_save_state(key_answer);
             account.set_key_message_text(key_message);
@@ -133,7 +133,7 @@ TEST(ServiceKeysControllerTest, SaveChecksStoresAndClosesOnlyOnceStored) {
         if (!c.workspace.isEmpty()) s.keys.edit_workspace(c.workspace);
         s.keys.submit_key();
         if (c.saved_key)
-            EXPECT_EQ(s.keys_saved, (std::vector<std::pair<int, QString>>{{static_cast<int>(c.service), *c.saved_key}}));
+            EXPECT_EQ(s.keys_saved, (std::vector<std::pair<ServiceProvider, QString>>{{c.service, *c.saved_key}}));
         else
             EXPECT_TRUE(s.keys_saved.empty());
         if (c.saved_workspace)

@@ -146,7 +146,9 @@ struct Window {
             log.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys");
         });
         QObject::connect(&keys, &ServiceKeysController::service_provider_requested, &changes,
-                         [this](int provider) { log.push_back("set_service_provider " + std::to_string(provider)); });
+                         [this](ServiceProvider provider) {
+                             log.push_back("set_service_provider " + std::to_string(static_cast<int>(provider)));
+                         });
         QObject::connect(&keys, &ServiceKeysController::service_node_requested, &changes,
                          [this](int node) { log.push_back("select_service_node " + std::to_string(node)); });
         QObject::connect(&pickers, &DevicesController::venue_setting_requested, &changes, [this](VenueField field, int value) {

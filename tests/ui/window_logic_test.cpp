@@ -14,6 +14,7 @@
 namespace wl = vokari::ui::window_logic;
 using vokari::ui::DeviceList;
 using vokari::ui::EscapeTarget;
+using vokari::ui::ServiceProvider;
 using vokari::ui::StartStopAction;
 
 namespace {
@@ -162,14 +163,15 @@ TEST(WindowLogicLabels, SidesAndServiceNames) {
     EXPECT_EQ(s(wl::speaker_role_label(venue, false, false)), "播报扬声器");
     EXPECT_EQ(s(wl::speaker_role_label(personal, true, false)), "我的扬声器");
     struct Case {
-        int provider;
+        int provider;  // beyond 0 to 3 a value no service has
         const char *zh, *en;
     } cases[] = {{0, "豆包同声传译", "Doubao Interpreter"}, {1, "Gemini Live", "Gemini Live"},
                  {2, "OpenAI Realtime", "OpenAI Realtime"},  {3, "千问 Live", "Qwen Live"},
                  {4, "", ""},                                 {-1, "", ""}};
     for (const auto& c : cases) {
-        EXPECT_EQ(s(wl::service_name(c.provider, false)), c.zh);
-        EXPECT_EQ(s(wl::service_name(c.provider, true)), c.en);
+        const auto provider = static_cast<ServiceProvider>(c.provider);
+        EXPECT_EQ(s(wl::service_name(provider, false)), c.zh);
+        EXPECT_EQ(s(wl::service_name(provider, true)), c.en);
     }
 }
 
@@ -181,15 +183,15 @@ TEST(WindowLogicLabels, CurrentVoice) {
     v.qwen_index = 0;
     v.venue_options = QStringList{"venue voice"};
     v.venue_index = -1;
-    EXPECT_EQ(s(wl::current_voice_label(personal, 0, v, false)), "VV");
-    EXPECT_EQ(s(wl::current_voice_label(personal, 3, v, false)), "Tina");
-    EXPECT_EQ(s(wl::current_voice_label(personal, 1, v, false)), "服务默认音色");
-    EXPECT_EQ(s(wl::current_voice_label(personal, 2, v, true)), "Service default voice");
-    EXPECT_EQ(s(wl::current_voice_label(venue, 0, v, false)), "已保存的音色不可用，请重新选择");
+    EXPECT_EQ(s(wl::current_voice_label(personal, ServiceProvider::Doubao, v, false)), "VV");
+    EXPECT_EQ(s(wl::current_voice_label(personal, ServiceProvider::Qwen, v, false)), "Tina");
+    EXPECT_EQ(s(wl::current_voice_label(personal, ServiceProvider::Gemini, v, false)), "服务默认音色");
+    EXPECT_EQ(s(wl::current_voice_label(personal, ServiceProvider::OpenAI, v, true)), "Service default voice");
+    EXPECT_EQ(s(wl::current_voice_label(venue, ServiceProvider::Doubao, v, false)), "已保存的音色不可用，请重新选择");
     v.venue_index = 5;  // past the end
-    EXPECT_EQ(s(wl::current_voice_label(venue, 0, v, false)), "");
+    EXPECT_EQ(s(wl::current_voice_label(venue, ServiceProvider::Doubao, v, false)), "");
     v.qwen_index = -3;
-    EXPECT_EQ(s(wl::current_voice_label(personal, 3, v, true)), "The saved voice is unavailable; choose another voice");
+    EXPECT_EQ(s(wl::current_voice_label(personal, ServiceProvider::Qwen, v, true)), "The saved voice is unavailable; choose another voice");
 }
 
 TEST(WindowLogicLabels, LanguagesFromPairsVenueListsAndRows) {
@@ -295,8 +297,8 @@ TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
 }
 
 TEST(WindowLogicChrome, KeyDialogProvider) {
-    EXPECT_EQ(wl::key_dialog_provider(true, 3, 0), 3);
-    EXPECT_EQ(wl::key_dialog_provider(false, 3, 0), 0);
+    EXPECT_EQ(wl::key_dialog_provider(true, ServiceProvider::Qwen, ServiceProvider::Doubao), ServiceProvider::Qwen);
+    EXPECT_EQ(wl::key_dialog_provider(false, ServiceProvider::Qwen, ServiceProvider::Doubao), ServiceProvider::Doubao);
 }
 
 TEST(WindowLogicKeys, StartStopPrecedence) {
@@ -372,21 +374,23 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
 
 TEST(WindowLogicServices, MissingKeyNotice) {
     const QVariant qwen_only = QVariantList{false, false, false, true};
-    EXPECT_FALSE(wl::api_key_missing(true, false, qwen_only, 3));
-    EXPECT_TRUE(wl::api_key_missing(true, false, qwen_only, 0));
-    EXPECT_FALSE(wl::api_key_missing(false, false, qwen_only, 0));
-    EXPECT_FALSE(wl::api_key_missing(true, true, qwen_only, 0));
-    EXPECT_TRUE(wl::api_key_missing(true, false, QVariantList{true}, 3));
-    EXPECT_TRUE(wl::api_key_missing(true, false, QVariant(), 0));
+    EXPECT_FALSE(wl::api_key_missing(true, false, qwen_only, ServiceProvider::Qwen));
+    EXPECT_TRUE(wl::api_key_missing(true, false, qwen_only, ServiceProvider::Doubao));
+    EXPECT_FALSE(wl::api_key_missing(false, false, qwen_only, ServiceProvider::Doubao));
+    EXPECT_FALSE(wl::api_key_missing(true, true, qwen_only, ServiceProvider::Doubao));
+    EXPECT_TRUE(wl::api_key_missing(true, false, QVariantList{true}, ServiceProvider::Qwen));
+    EXPECT_TRUE(wl::api_key_missing(true, false, QVariant(), ServiceProvider::Doubao));
     EXPECT_EQ(wl::service_row_order(), (QList<int>{3, 0, 1, 2}));
 }
 
 TEST(WindowLogicVoicePicker, ContextsPickLists) {
+    constexpr ServiceProvider D = ServiceProvider::Doubao, Q = ServiceProvider::Qwen;
     struct Case {
-        int context, provider;
+        int context;
+        ServiceProvider provider;
         bool doubao;
-    } cases[] = {{0, 3, false}, {0, 0, true}, {1, 0, false}, {2, 3, true},
-                 {3, 0, true},  {3, 3, false}, {4, 0, false}, {-1, 0, false}};
+    } cases[] = {{0, Q, false}, {0, D, true}, {1, D, false}, {2, Q, true},
+                 {3, D, true},  {3, Q, false}, {4, D, false}, {-1, D, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(wl::voice_picker_doubao(c.context, c.provider), c.doubao) << c.context;
     }

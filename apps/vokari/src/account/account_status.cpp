@@ -25,10 +25,10 @@ public:
     bool get_listen_source_ready() const override { return w_.get_listen_source_ready(); }
     bool get_speak_input_ready() const override { return w_.get_speak_input_ready(); }
     api::ProviderKind get_service_provider() const override {
-        return actions::provider_of(static_cast<int>(w_.get_service_provider()));
+        return actions::provider_of(w_.get_service_provider());
     }
     api::ProviderKind get_venue_service_provider() const override {
-        return actions::provider_of(static_cast<int>(w_.get_venue_service_provider()));
+        return actions::provider_of(w_.get_venue_service_provider());
     }
     bool get_venue_mode() const override { return w_.get_session_mode() == ui::SessionMode::Venue; }
     void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }

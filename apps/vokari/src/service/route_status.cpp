@@ -31,7 +31,7 @@ Scope scope_of(const ui::MainWindow& w) {
     Scope s;
     s.venue = w.get_session_mode() == ui::SessionMode::Venue;
     const ui::ServiceProvider chosen = s.venue ? w.get_venue_service_provider() : w.get_service_provider();
-    s.provider = actions::provider_of(static_cast<int>(chosen));
+    s.provider = actions::provider_of(chosen);
     s.mode = s.venue ? "venue" : "meeting";
     return s;
 }

@@ -92,11 +92,11 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
     });
 }
 
-void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int provider) {
+void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, ui::ServiceProvider provider) {
     const auto put_back = [&] { w.set_service_provider(service_of(ctx.selected_provider->get())); };
     const bool signed_in = ctx.account->snapshot().has_value();
     // The picker offers Gemini and OpenAI for venues only; a signed-out user changes nothing.
-    if (provider < 0 || provider > 3 || provider == 1 || provider == 2 || !signed_in) {
+    if ((provider != ui::ServiceProvider::Doubao && provider != ui::ServiceProvider::Qwen) || !signed_in) {
         put_back();
         refresh_account_status(w, ctx);
         return;
@@ -199,7 +199,7 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
     QObject::connect(service, &ui::ServiceKeysController::service_mode_requested, receiver, [weak, ctx](bool managed) {
         if (auto w = weak.upgrade()) set_service_mode(*w, *ctx, managed);
     });
-    QObject::connect(service, &ui::ServiceKeysController::service_provider_requested, receiver, [weak, ctx](int provider) {
+    QObject::connect(service, &ui::ServiceKeysController::service_provider_requested, receiver, [weak, ctx](ui::ServiceProvider provider) {
         if (auto w = weak.upgrade()) set_service_provider(*w, *ctx, provider);
     });
     QObject::connect(service, &ui::ServiceKeysController::service_node_requested, receiver, [weak, ctx](int node) {

@@ -23,7 +23,7 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
 void set_service_mode(const ui::MainWindow& window, HandlerContext& ctx, bool managed);
 // Provider order (0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen); only Doubao and Qwen, and only for a
 // signed-in user. A refusal puts the window's choice back.
-void set_service_provider(const ui::MainWindow& window, HandlerContext& ctx, int provider);
+void set_service_provider(const ui::MainWindow& window, HandlerContext& ctx, ui::ServiceProvider provider);
 // 0 automatic, 1 Shanghai, 2 Singapore; a failed save puts the old node back.
 void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int node);
 // A bare workspace id or a Qwen workspace address; blank clears it.

@@ -38,12 +38,14 @@ constexpr toml_io::Field<Credentials> kKeyFields[] = {
 
 }  // namespace
 
-std::optional<std::string>* Credentials::field(int provider) {
-    if (provider < 0 || static_cast<std::size_t>(provider) >= std::size(kKeyFields)) return nullptr;
-    return &(this->*std::get<std::optional<std::string> Credentials::*>(kKeyFields[static_cast<std::size_t>(provider)].member));
+std::optional<std::string>* Credentials::field(api::ProviderKind provider) {
+    // A provider's value is its key's position in the file's order.
+    const auto index = static_cast<std::size_t>(provider);
+    if (index >= std::size(kKeyFields)) return nullptr;
+    return &(this->*std::get<std::optional<std::string> Credentials::*>(kKeyFields[index].member));
 }
 
-const std::optional<std::string>* Credentials::field(int provider) const {
+const std::optional<std::string>* Credentials::field(api::ProviderKind provider) const {
     return const_cast<Credentials*>(this)->field(provider);
 }
 
@@ -124,7 +126,7 @@ Credentials CredentialStore::snapshot() const {
     return record_;
 }
 
-CredentialStore::Change CredentialStore::set_key(int provider, std::optional<std::string> key) {
+CredentialStore::Change CredentialStore::set_key(api::ProviderKind provider, std::optional<std::string> key) {
     std::lock_guard lock(mutex_);
     auto* slot = record_.field(provider);
     if (load_error_ || slot == nullptr) return {Outcome::Refused, std::nullopt};

@@ -9,6 +9,7 @@
 
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/result.hpp"
+#include "vokari/api/languages.hpp"
 
 namespace vokari {
 
@@ -19,9 +20,9 @@ struct Credentials {
     std::optional<std::string> qwen;
     bool operator==(const Credentials&) const = default;
 
-    // The field of a provider by its index (doubao 0, gemini 1, openai 2, qwen 3); nullptr otherwise.
-    std::optional<std::string>* field(int provider);
-    const std::optional<std::string>* field(int provider) const;
+    // The field of a provider; nullptr for a value no provider has.
+    std::optional<std::string>* field(api::ProviderKind provider);
+    const std::optional<std::string>* field(api::ProviderKind provider) const;
 
     // The plaintext document: the present keys in the order doubao, gemini, openai, qwen.
     Result<std::string> serialize() const;
@@ -76,8 +77,8 @@ public:
     Credentials snapshot() const;
 
     // Sets (or with nothing, removes) one provider's key and saves the whole record, holding the
-    // record's lock across the save so that saves never overlap. An index outside 0 to 3 is refused.
-    Change set_key(int provider, std::optional<std::string> key);
+    // record's lock across the save so that saves never overlap. A value no provider has is refused.
+    Change set_key(api::ProviderKind provider, std::optional<std::string> key);
 
     CredentialStore(CredentialStore&& other) noexcept;
 

@@ -19,6 +19,7 @@
 
 #include "cables/audio_setup.hpp"
 #include "cables/preflight.hpp"
+#include "shell/service_choice.hpp"
 #include "voices/session_voice.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -213,15 +214,14 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     if (deps->commands) deps->commands->set_admission(admission);
     if (admission && deps->start_prefetch) {
         const bool automatic_node = w.get_managed_service() && w.get_service_node_index() == ui::ServiceNode::Automatic;
-        const int provider_index = static_cast<int>(w.get_service_provider());
-        const auto provider = static_cast<api::ProviderKind>(provider_index >= 0 && provider_index < 4 ? provider_index : 0);
+        const api::ProviderKind provider = actions::provider_of(w.get_service_provider());
         spawn_worker([prefetch = deps->start_prefetch, admission, automatic_node, provider] {
             prefetch(admission, automatic_node, provider);
         });
     }
 
     Settings copy = *audio_setup::lock_settings(deps->settings);
-    const auto provider = static_cast<api::ProviderKind>(std::clamp(static_cast<int>(w.get_service_provider()), 0, 3));
+    const api::ProviderKind provider = actions::provider_of(w.get_service_provider());
     if (w.get_managed_service() && session_voice::saved_voice_set_aside(provider, copy)) {
         // The start goes on with a system voice; the user learns why the saved one is not heard.
         ui::show_toast(w,
@@ -237,7 +237,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
 
     const std::int32_t seq = deps->attempt->preparation;
     const std::int32_t next = seq == INT32_MAX ? seq : seq + 1;
-    *deps->attempt = {static_cast<int>(w.get_service_provider()), w.get_managed_service(),
+    *deps->attempt = {w.get_service_provider(), w.get_managed_service(),
                       audio_setup::describe_audio_preferences(copy), next, false};
     w.session_controller().begin_audio_preparation();
     w.set_audio_setup_running(true);
@@ -266,7 +266,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
         return;
     }
     const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
-                                  static_cast<int>(w.get_service_provider()) == job.attempt->provider &&
+                                  w.get_service_provider() == job.attempt->provider &&
                                   w.get_managed_service() == job.attempt->managed;
     std::optional<SettingsLock::Guard> guard(audio_setup::lock_settings(job.settings));
     if (auto taken = audio_setup::take_audio_preflight(**guard, job.routes, window_unchanged, *result); !taken) {

@@ -6,12 +6,12 @@
 
 namespace vokari::actions {
 
-// The service of provider order; Doubao for anything else.
-inline api::ProviderKind provider_of(int provider) {
+// The settings' service for the window's one; Doubao for anything else.
+inline api::ProviderKind provider_of(ui::ServiceProvider provider) {
     switch (provider) {
-        case 1: return api::ProviderKind::Gemini;
-        case 2: return api::ProviderKind::OpenAI;
-        case 3: return api::ProviderKind::Qwen;
+        case ui::ServiceProvider::Gemini: return api::ProviderKind::Gemini;
+        case ui::ServiceProvider::OpenAI: return api::ProviderKind::OpenAI;
+        case ui::ServiceProvider::Qwen: return api::ProviderKind::Qwen;
         default: return api::ProviderKind::Doubao;
     }
 }

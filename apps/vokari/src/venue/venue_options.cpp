@@ -38,7 +38,12 @@ std::vector<std::string> source_codes(const VenueSettings& venue) {
 api::ProviderKind venue_provider_kind(const VenueSettings& venue) { return venue.provider; }
 
 api::ProviderKind provider_at(int index) {
-    return index >= 1 && index <= 3 ? static_cast<api::ProviderKind>(index) : api::ProviderKind::Doubao;
+    switch (index) {
+        case 1: return api::ProviderKind::Gemini;
+        case 2: return api::ProviderKind::OpenAI;
+        case 3: return api::ProviderKind::Qwen;
+        default: return api::ProviderKind::Doubao;
+    }
 }
 
 namespace {

@@ -225,15 +225,16 @@ void VoiceCreationController::show_form_state(VoiceCreationPage& page, const Set
 }
 
 void VoiceCreationController::open_form(VoiceCreationPage& page) {
-    if (form_saved_) forms_[provider_slot_] = page.form;
+    if (form_saved_) form_of(form_for_doubao_).form = page.form;
     form_saved_ = true;
-    provider_slot_ = page.provider_doubao ? 1 : 0;
-    VoiceCreationForm& form = forms_[provider_slot_];
+    form_for_doubao_ = page.provider_doubao;
+    ServiceForm& kept = form_of(form_for_doubao_);
+    VoiceCreationForm& form = kept.form;
     const auto ref = deps_.reference.info();
     if (ref.active && ref.for_doubao == page.provider_doubao && ref.has_clip) {
         const std::pair<std::uint64_t, std::uint64_t> seen{ref.generation, ref.serial};
-        if (reference_seen_[provider_slot_] != seen) {
-            reference_seen_[provider_slot_] = seen;
+        if (kept.reference_seen != seen) {
+            kept.reference_seen = seen;
             form.reference_text = ref.script_text;
             form.english = ref.script_english;
             if (is_default_preview(form.preview_text)) {

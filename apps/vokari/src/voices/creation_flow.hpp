@@ -136,10 +136,16 @@ private:
     Status record(VoiceCreationPage* page, CreationCompletion completion, const std::string& api_key);
 
     Deps deps_;
+    // Each service keeps its own form, and the reference clip it last took in.
+    struct ServiceForm {
+        VoiceCreationForm form;
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> reference_seen;
+    };
+    ServiceForm& form_of(bool doubao) { return doubao ? doubao_form_ : qwen_form_; }
     bool form_saved_ = false;
-    int provider_slot_ = 0;
-    VoiceCreationForm forms_[2];
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> reference_seen_[2];
+    bool form_for_doubao_ = false;
+    ServiceForm qwen_form_;
+    ServiceForm doubao_form_;
     std::unique_ptr<Running> running_;
     std::optional<CreationCompletion> unsaved_;
     std::string unsaved_key_;  // the key the unsaved result's job used

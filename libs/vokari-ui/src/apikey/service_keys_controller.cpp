@@ -23,6 +23,16 @@ namespace {
 bool whole_number_in(double value, int last) {
     return std::isfinite(value) && std::floor(value) == value && value >= 0 && value <= last;
 }
+// The service of a row of the service picker, which lists them in this order.
+ServiceProvider service_provider_at(int row) {
+    switch (row) {
+        case 1: return ServiceProvider::Gemini;
+        case 2: return ServiceProvider::OpenAI;
+        case 3: return ServiceProvider::Qwen;
+        default: return ServiceProvider::Doubao;
+    }
+}
+
 }  // namespace
 
 ServiceKeysController::ServiceKeysController(QObject* parent)
@@ -163,7 +173,7 @@ void ServiceKeysController::store_key() {
         // The key may have been edited while the workspace was saved.
         if (grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
         account_->set_key_save_state(KeySaveState::KeyNotSaved);
-        emit key_save_requested(static_cast<int>(account_->key_dialog_provider()), key);
+        emit key_save_requested(account_->key_dialog_provider(), key);
         if (!account_ || account_->key_save_state() != KeySaveState::KeySavedToFile) {
             if (account_) fail(account_->key_message_text().isEmpty() ? key_failed_message() : account_->key_message_text());
             return;
@@ -269,8 +279,9 @@ void ServiceKeysController::select_translation_service(double index) {
     if (account_->service_picker_for_venue()) {
         if (devices_controller_) devices_controller_->request_venue_setting(VenueField::VenueServiceField, service);
     } else {
-        account_->set_service_provider(static_cast<ServiceProvider>(service));
-        emit service_provider_requested(service);
+        const ServiceProvider chosen = service_provider_at(service);
+        account_->set_service_provider(chosen);
+        emit service_provider_requested(chosen);
     }
     account_->set_service_picker_open(false);
 }

@@ -74,7 +74,7 @@ bool contact_page_visible(bool settings_visible, SettingsPage page) {
 }
 
 QString service_name(ServiceProvider provider, bool english) {
-    return window_logic::service_name(static_cast<int>(provider), english);
+    return window_logic::service_name(provider, english);
 }
 
 QString current_voice_label(SessionMode mode, ServiceProvider provider, int doubao_index,
@@ -82,7 +82,7 @@ QString current_voice_label(SessionMode mode, ServiceProvider provider, int doub
                             int venue_index, const QStringList& venue_options, bool english) {
     const window_logic::VoiceChoice voices{doubao_index, doubao_options, qwen_index, qwen_options, venue_index,
                                            venue_options};
-    return window_logic::current_voice_label(mode, static_cast<int>(provider), voices, english);
+    return window_logic::current_voice_label(mode, provider, voices, english);
 }
 
 QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
@@ -121,13 +121,12 @@ QString meeting_setup_picture(bool english, bool windows_platform, bool linux_pl
 }
 
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider) {
-    return static_cast<ServiceProvider>(window_logic::key_dialog_provider(
-        key_dialog_venue, static_cast<int>(venue_provider), static_cast<int>(provider)));
+    return window_logic::key_dialog_provider(key_dialog_venue, venue_provider, provider);
 }
 
 bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,
                      ServiceProvider active_provider) {
-    return window_logic::api_key_missing(signed_in, managed_service, provider_flags, static_cast<int>(active_provider));
+    return window_logic::api_key_missing(signed_in, managed_service, provider_flags, active_provider);
 }
 
 int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected, int speak_input,
@@ -138,7 +137,7 @@ int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meet
 }
 
 bool voice_picker_doubao(VoiceContext context, ServiceProvider provider) {
-    return window_logic::voice_picker_doubao(static_cast<int>(context), static_cast<int>(provider));
+    return window_logic::voice_picker_doubao(static_cast<int>(context), provider);
 }
 
 QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows) {

@@ -142,12 +142,12 @@ QString speaker_role_label(SessionMode mode, bool venue_several_outputs, bool en
 }
 
 
-QString service_name(int provider, bool english) {
+QString service_name(ServiceProvider provider, bool english) {
     switch (provider) {
-    case static_cast<int>(ServiceProvider::Doubao): return pick(english, "豆包同声传译", "Doubao Interpreter");
-    case static_cast<int>(ServiceProvider::Gemini): return QStringLiteral("Gemini Live");
-    case static_cast<int>(ServiceProvider::OpenAI): return QStringLiteral("OpenAI Realtime");
-    case static_cast<int>(ServiceProvider::Qwen): return pick(english, "千问 Live", "Qwen Live");
+    case ServiceProvider::Doubao: return pick(english, "豆包同声传译", "Doubao Interpreter");
+    case ServiceProvider::Gemini: return QStringLiteral("Gemini Live");
+    case ServiceProvider::OpenAI: return QStringLiteral("OpenAI Realtime");
+    case ServiceProvider::Qwen: return pick(english, "千问 Live", "Qwen Live");
     default: return {};
     }
 }
@@ -159,11 +159,10 @@ QString saved_voice_label(int index, const QVariant& options, bool english) {
 }
 }  // namespace
 
-QString current_voice_label(SessionMode mode, int service_provider, const VoiceChoice& v, bool english) {
+QString current_voice_label(SessionMode mode, ServiceProvider service_provider, const VoiceChoice& v, bool english) {
     if (venue_mode(mode)) return saved_voice_label(v.venue_index, v.venue_options, english);
-    if (service_provider == static_cast<int>(ServiceProvider::Doubao))
-        return saved_voice_label(v.doubao_index, v.doubao_options, english);
-    if (service_provider == static_cast<int>(ServiceProvider::Qwen))
+    if (service_provider == ServiceProvider::Doubao) return saved_voice_label(v.doubao_index, v.doubao_options, english);
+    if (service_provider == ServiceProvider::Qwen)
         return saved_voice_label(v.qwen_index, v.qwen_options, english);
     return pick(english, "服务默认音色", "Service default voice");
 }
@@ -290,7 +289,8 @@ QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platf
                     .arg(english ? QStringLiteral("en") : QStringLiteral("zh"), platform));
 }
 
-int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider) {
+ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_service_provider,
+                                    ServiceProvider service_provider) {
     return key_dialog_venue ? venue_service_provider : service_provider;
 }
 
@@ -371,15 +371,17 @@ EscapeTarget escape_target(const EscapeState& s) {
 
 QList<int> service_row_order() { return {3, 0, 1, 2}; }
 
-bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider) {
-    return signed_in && !managed_service && !row_flag(provider_flags, active_provider);
+bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags,
+                     ServiceProvider active_provider) {
+    // The flags are in provider order.
+    return signed_in && !managed_service && !row_flag(provider_flags, static_cast<int>(active_provider));
 }
 
 
-bool voice_picker_doubao(int context, int service_provider) {
+bool voice_picker_doubao(int context, ServiceProvider service_provider) {
     if (context == static_cast<int>(VoiceContext::InSettingsDoubao)) return true;
     if (context == static_cast<int>(VoiceContext::InSettings) || context == static_cast<int>(VoiceContext::HostedPanel))
-        return service_provider == static_cast<int>(ServiceProvider::Doubao);
+        return service_provider == ServiceProvider::Doubao;
     return false;
 }
 

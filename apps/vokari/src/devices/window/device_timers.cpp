@@ -456,7 +456,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         attempt->waits_for_devices = false;
         w.session_controller().end_audio_preparation();
         if (w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
-            static_cast<int>(w.get_service_provider()) == attempt->provider &&
+            w.get_service_provider() == attempt->provider &&
             w.get_managed_service() == attempt->managed) {
             if (audio_setup::describe_audio_preferences(settings) == attempt->route) {
                 ui::show_session_phase(w, ui::SessionPhase::Connecting);

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "vokari/ui/window_types.hpp"
+
 namespace vokari::wiring {
 
 struct StartAttempt {
-    int provider = 0;
+    ui::ServiceProvider provider = ui::ServiceProvider::Doubao;
     bool managed = true;
     std::string route;  // the audio preferences, as described at the click
     // The number of the audio preparation: each click that prepares takes the next (it stops at

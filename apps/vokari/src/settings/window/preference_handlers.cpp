@@ -6,6 +6,7 @@
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "shell/line_notice_keys.hpp"
+#include "shell/service_choice.hpp"
 #include "settings/window/settings_controls.hpp"
 #include "session/window/audio_controls.hpp"
 #include "setup/start_click_and_cable_check.hpp"
@@ -28,21 +29,24 @@ namespace vokari::actions {
 namespace {
 
 
-std::optional<std::string>* session_key(providers::ProviderKeys& keys, int service) {
+std::optional<std::string>* session_key(providers::ProviderKeys& keys, api::ProviderKind service) {
     switch (service) {
-        case 0: return &keys.doubao_api_key;
-        case 1: return &keys.gemini_api_key;
-        case 2: return &keys.openai_api_key;
-        case 3: return &keys.dashscope_api_key;
-        default: return nullptr;
+        case api::ProviderKind::Doubao: return &keys.doubao_api_key;
+        case api::ProviderKind::Gemini: return &keys.gemini_api_key;
+        case api::ProviderKind::OpenAI: return &keys.openai_api_key;
+        case api::ProviderKind::Qwen: return &keys.dashscope_api_key;
     }
+    return nullptr;
 }
 
 
 }  // namespace
 
-void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, int service, const QString& key) {
-    if (service < 0 || service > 3 || !keys) return;
+void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
+                  const QString& key) {
+    // The service's place in the flags, in provider order; a value no service has changes nothing.
+    const auto index = static_cast<std::size_t>(service);
+    if (index > 3 || !keys) return;
     KeyStore& store = *keys;
     if (!store.readable) {
         w.set_key_save_state(ui::KeySaveState::KeySaveFailed);
@@ -62,7 +66,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     const bool failed = !saved;
     if (failed) log::err("VOKARI_CREDENTIALS save failed: " + saved.error().message);
     std::array<bool, 4> flags = ctx.provider_keys->get();
-    flags[static_cast<std::size_t>(service)] = value.has_value();
+    flags[index] = value.has_value();
     if (store.session_keys) {
         auto keys = store.session_keys->get();
         *session_key(keys, service) = value;
@@ -71,7 +75,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     ctx.provider_keys->set(flags);
     w.set_provider_flags(QList<bool>{flags[0], flags[1], flags[2], flags[3]});
     w.set_key_save_state(failed ? ui::KeySaveState::KeyForThisRunOnly : ui::KeySaveState::KeySavedToFile);
-    if (service == static_cast<int>(w.get_service_provider())) {
+    if (service == provider_of(w.get_service_provider())) {
         w.set_personal_key_ready(value.has_value());
         w.set_key_status(!value   ? ui::KeyStatus::KeyMissing
                          : failed ? ui::KeyStatus::KeyForThisRun
@@ -80,7 +84,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     ctx.account->status_changed(w);
 }
 
-void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, int service,
+void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
                               const QString& key) {
     save_api_key(w, ctx, keys, service, key);
     switch (w.get_key_save_state()) {
@@ -161,8 +165,9 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
                          if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
                      });
     QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_save_requested, receiver,
-                     [weak, ctx, keys = ports.keys](int service, const QString& key) {
-                         if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, *ctx, keys.get(), service, key);
+                     [weak, ctx, keys = ports.keys](ui::ServiceProvider service, const QString& key) {
+                         if (auto w = weak.upgrade())
+                             save_api_key_from_dialog(*w, *ctx, keys.get(), provider_of(service), key);
                      });
     QObject::connect(&window.wizard_controller(), &ui::WizardController::finish_requested, receiver, [weak, ctx] {
         if (auto w = weak.upgrade()) finish_onboarding(*w, *ctx);

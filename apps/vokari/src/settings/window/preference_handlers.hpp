@@ -20,8 +20,9 @@ void register_preference_handlers(const ui::MainWindow& window, PreferencePorts 
 
 // Stores one service's key (provider order; empty or blank removes it) in the file and in the
 // keys sessions use. The dialog's entry also writes its result line.
-void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service, const QString& key);
-void save_api_key_from_dialog(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service,
+void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
+                  const QString& key);
+void save_api_key_from_dialog(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
                               const QString& key);
 void set_ui_language(const ui::MainWindow& window, HandlerContext& ctx, bool english);
 void save_appearance(const ui::MainWindow& window, HandlerContext& ctx, bool dark);

@@ -5,6 +5,7 @@
 // fires after the states it depends on are written, and a handler that answers at once (writing
 // the save's outcome into the account group before it returns) is read as soon as it returns.
 #include "vokari/ui/derived_inputs.hpp"
+#include "vokari/ui/window_types.hpp"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -122,9 +123,9 @@ public:
 
 signals:
     void awaiting_workspace_changed();
-    // The dialog's key for `service` (0 Doubao, 3 Qwen), trimmed: the handler stores it and
-    // writes the save's outcome (key_save_state) before it returns.
-    void key_save_requested(int service, const QString& key);
+    // The dialog's key for `service`, trimmed: the handler stores it and writes the save's
+    // outcome (key_save_state) before it returns.
+    void key_save_requested(vokari::ui::ServiceProvider service, const QString& key);
     // The Qwen workspace id as typed: the handler normalises it and writes workspace_save_state
     // (0 saved, 1 invalid, 2 the settings could not be saved).
     void workspace_save_requested(const QString& text);
@@ -132,10 +133,10 @@ signals:
     void key_guide_requested(int service);
     void workspace_entry_taken();
     // The service's mode (true the managed service, false the user's own keys), the meeting's
-    // service (0 Doubao to 3 Qwen) and the managed service's node (0 automatic, 1 Shanghai,
+    // service and the managed service's node (0 automatic, 1 Shanghai,
     // 2 Singapore): the program stores them, or puts the window back where it refuses.
     void service_mode_requested(bool managed);
-    void service_provider_requested(int provider);
+    void service_provider_requested(vokari::ui::ServiceProvider provider);
     void service_node_requested(int node);
 
 private:

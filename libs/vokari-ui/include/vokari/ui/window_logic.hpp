@@ -62,7 +62,7 @@ bool hifi_cable_offer_visible(SessionMode mode, bool windows_platform, bool hifi
 // Live console labels
 QString microphone_role_label(SessionMode mode, bool english);
 QString speaker_role_label(SessionMode mode, bool venue_several_outputs, bool english);
-QString service_name(int provider, bool english);
+QString service_name(ServiceProvider provider, bool english);
 struct VoiceChoice {
     int doubao_index = 0;
     QVariant doubao_options;
@@ -71,7 +71,7 @@ struct VoiceChoice {
     int venue_index = 0;
     QVariant venue_options;
 };
-QString current_voice_label(SessionMode mode, int service_provider, const VoiceChoice& voices, bool english);
+QString current_voice_label(SessionMode mode, ServiceProvider service_provider, const VoiceChoice& voices, bool english);
 struct LanguageChoice {
     int venue_index = 0;        // venue source row, or the venue target row for the target label
     QVariant venue_options;
@@ -109,7 +109,8 @@ QString setup_tips_body(int step, bool english, bool windows_platform, bool meet
 QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platform = false);
 
 // Window chrome
-int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider);
+ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_service_provider,
+                                    ServiceProvider service_provider);
 
 // Keyboard
 StartStopAction start_stop_action(SessionMode mode, bool audio_preparing, bool session_active, bool routes_ready,
@@ -145,10 +146,11 @@ EscapeTarget escape_target(const EscapeState& state);
 
 // Service choices
 QList<int> service_row_order();
-bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider);
+bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags,
+                     ServiceProvider active_provider);
 
 // Voice picker
-bool voice_picker_doubao(int context, int service_provider);
+bool voice_picker_doubao(int context, ServiceProvider service_provider);
 
 // Route dropdown
 bool route_field_is_source(int field);
