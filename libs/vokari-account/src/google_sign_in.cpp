@@ -95,7 +95,8 @@ Task<TextResult<Profile>> google_sign_in(const AccountClient& client, const Brow
             co_return Fail("登录回调无效");
     }
     auto profile = co_await finish_sign_in(client, *attempt, connection.callback.code);
-    co_await send_login_result_page(connection.socket, profile ? LoginResult::SignedIn : LoginResult::Failed);
+    const LoginResult shown = profile ? LoginResult::SignedIn : LoginResult::Failed;
+    co_await send_login_result_page(connection.socket, shown);
     co_return profile;
 }
 
