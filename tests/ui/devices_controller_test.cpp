@@ -1262,6 +1262,46 @@ TEST(DevicesControllerTest, TheSpeakerSliderHandsOnAWholePercentage) {
     }
 }
 
+// The device refresh as the program tells it: a scan asked for, one that could not be asked for,
+// and one that ended. Only the refresh the user asked for is answered, once; a scan that cannot
+// run answers it too, with its reason on both lines.
+TEST(DevicesControllerTest, TheDeviceRefreshIsAnsweredOnce) {
+    struct Case {
+        const char* name;
+        bool requested;
+        std::function<void(DevicesController&)> tell;
+        bool refreshing;
+        bool still_requested;
+        QString refresh_text;
+        QString status_text;
+    };
+    const QString earlier = QStringLiteral("earlier line");
+    const QString gone = QStringLiteral("音频列表工作线程不可用");
+    const std::vector<Case> cases = {
+        {"a scan asked for", true, [](DevicesController& c) { c.show_device_refresh_started(); }, true, true, earlier, {}},
+        {"a scan that cannot run", true, [&](DevicesController& c) { c.show_device_refresh_failed(gone); }, false, false,
+         gone, gone},
+        {"a scan that ended", true, [](DevicesController& c) { c.show_device_scan_ended(); }, false, true, earlier, earlier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        DevicesController controller(g.pointers());
+        g.devices.set_audio_refreshing(true);
+        g.devices.set_audio_refresh_requested(c.requested);
+        g.devices.set_audio_refresh_text(earlier);
+        g.devices.set_audio_status_text(earlier);
+        c.tell(controller);
+        EXPECT_EQ(g.devices.audio_refreshing(), c.refreshing);
+        EXPECT_EQ(g.devices.audio_refresh_requested(), c.still_requested);
+        EXPECT_EQ(g.devices.audio_refresh_text(), c.refresh_text);
+        EXPECT_EQ(g.devices.audio_status_text(), c.status_text);
+        EXPECT_EQ(controller.answer_device_refresh(), c.still_requested);
+        EXPECT_FALSE(controller.answer_device_refresh());
+        EXPECT_FALSE(g.devices.audio_refresh_requested());
+    }
+}
+
 // The window's controller, made on the window's groups, works on them; the program hears its
 // choices and the device refresh on the controller's own signals.
 TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {

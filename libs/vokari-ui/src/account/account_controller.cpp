@@ -211,4 +211,10 @@ void AccountController::start_reacting() {
                                           });
 }
 
+// The program's once-a-second timer.
+
+void AccountController::sms_cooldown_second_passed() {
+    if (account_ && account_->sms_cooldown() > 0) account_->set_sms_cooldown(account_->sms_cooldown() - 1);
+}
+
 }  // namespace vokari::ui

@@ -564,4 +564,116 @@ void DevicesController::set_speaker_volume(double slider_value) {
     emit speaker_volume_requested(percent);
 }
 
+// The meeting's devices as the program finds and follows them. Each writes the devices group's
+// states in the order the program always wrote them: a reaction to one may read the ones before.
+
+void DevicesController::show_device_lists(const DeviceListsShown& lists) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_speak_input_devices(lists.microphones);
+    devices->set_listen_sources(lists.listen_sources);
+    devices->set_voice_output_devices(lists.outputs);
+    devices->set_speak_input_index(lists.microphone_row);
+    devices->set_listen_source_index(lists.listen_source_row);
+    devices->set_voice_output_index(lists.output_row);
+    devices->set_speak_input_ready(lists.speak_input_ready);
+    devices->set_listen_source_ready(lists.listen_source_ready);
+    devices->set_voice_output_ready(lists.voice_output_ready);
+}
+
+void DevicesController::show_route_readiness(const RouteReadinessShown& readiness) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_speak_input_ready(readiness.speak_input);
+    devices->set_listen_source_ready(readiness.listen_source);
+    devices->set_voice_output_ready(readiness.voice_output);
+    devices->set_routes_ready(readiness.routes);
+}
+
+void DevicesController::keep_speak_input(int row) {
+    if (groups_.devices) groups_.devices->set_speak_input_index(row);
+}
+
+void DevicesController::keep_voice_output(int row) {
+    if (groups_.devices) groups_.devices->set_voice_output_index(row);
+}
+
+void DevicesController::keep_listen_source(int row) {
+    if (groups_.devices) groups_.devices->set_listen_source_index(row);
+}
+
+void DevicesController::pick_listen_source(int row) { keep_listen_source(row); }
+
+void DevicesController::show_listen_source_chosen(bool meeting_bus) {
+    if (groups_.devices) groups_.devices->set_meeting_bus_selected(meeting_bus);
+}
+
+void DevicesController::show_listen_source_readiness(bool ready, bool routes_ready) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_listen_source_ready(ready);
+    devices->set_routes_ready(routes_ready);
+}
+
+void DevicesController::show_listen_source_lost() {
+    if (groups_.devices) groups_.devices->set_listen_source_ready(false);
+}
+
+void DevicesController::show_voice_output_switching(bool routes_ready) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_voice_output_ready(false);
+    devices->set_routes_ready(routes_ready);
+}
+
+void DevicesController::show_direction_changed(LanguagePair pair) {
+    if (groups_.devices) groups_.devices->set_language_pair_index(pair);
+}
+
+void DevicesController::show_meeting_app_hints(const QString& speak_input, const QString& listen_source) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_speak_input_label(speak_input);
+    devices->set_listen_source_label(listen_source);
+}
+
+void DevicesController::show_queue_lines(const QString& virtual_cable, const QString& voice_output) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_virtual_cable_status_text(virtual_cable);
+    devices->set_voice_output_status_text(voice_output);
+}
+
+void DevicesController::show_virtual_cable_found(bool found) {
+    if (groups_.devices) groups_.devices->set_virtual_cable_missing(!found);
+}
+
+void DevicesController::show_device_refresh_started() {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_audio_refreshing(true);
+    devices->set_audio_status_text(QString());
+}
+
+void DevicesController::show_device_refresh_failed(const QString& reason) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    // No scan runs, so none answers the request that asked for one: both lines say why.
+    devices->set_audio_refreshing(false);
+    devices->set_audio_refresh_requested(false);
+    devices->set_audio_refresh_text(reason);
+    devices->set_audio_status_text(reason);
+}
+
+void DevicesController::show_device_scan_ended() {
+    if (groups_.devices) groups_.devices->set_audio_refreshing(false);
+}
+
+bool DevicesController::answer_device_refresh() {
+    DevicesState* devices = groups_.devices;
+    if (!devices || !devices->audio_refresh_requested()) return false;
+    devices->set_audio_refresh_requested(false);
+    return true;
+}
+
 }  // namespace vokari::ui

@@ -143,4 +143,18 @@ void WizardController::start_cable_detection() {
     if (devices_controller_) devices_controller_->refresh_devices();
 }
 
+// The settings saves as the program's controls report them.
+
+void WizardController::show_settings_save_failed(const QString& text) {
+    if (setup_) setup_->set_settings_save_notice(text);
+}
+
+void WizardController::show_settings_saved() {
+    if (setup_) setup_->set_settings_save_notice(QString());
+}
+
+void WizardController::show_setup_saved(const QString& failure) {
+    if (setup_) setup_->set_onboarding_save_error(failure);
+}
+
 }  // namespace vokari::ui

@@ -125,6 +125,10 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The program's once-a-second timer (not for QML).
+    // A second of the SMS code's resend wait went by: the wait shown counts down to zero.
+    void sms_cooldown_second_passed();
+
 signals:
     // Each request's handler in the application reads the account group as the controller left it.
     void sign_in_options_requested();

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <initializer_list>
@@ -24,6 +25,29 @@ class LanguageRowModel;
 
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
+
+// The meeting's device lists as the program found them: each picker's labels, the row in effect
+// in each, and whether each chosen route is ready.
+struct RouteReadinessShown {
+    bool speak_input = false;
+    bool listen_source = false;
+    bool voice_output = false;
+    // Both directions' routes, by the program's one rule.
+    bool routes = false;
+};
+
+struct DeviceListsShown {
+    QStringList microphones;
+    int microphone_row = 0;
+    QStringList listen_sources;
+    int listen_source_row = 0;
+    QStringList outputs;
+    int output_row = 0;
+    // The routes' own readiness; the lists carry no word on both routes together.
+    bool speak_input_ready = false;
+    bool listen_source_ready = false;
+    bool voice_output_ready = false;
+};
 
 // The state groups the pickers read and write: the actions' groups and the history's languages.
 struct DevicesGroups : WindowActionStates {
@@ -163,6 +187,43 @@ public:
     Q_INVOKABLE void switch_monitor(bool on);
     Q_INVOKABLE void preview_monitor_volume(int percent);
     Q_INVOKABLE void keep_monitor_volume(int percent);
+
+    // The meeting's devices as the program finds and follows them (not for QML).
+    // A scan's or a start's lists, rows and readiness, and the routes' readiness as the followers
+    // report it.
+    void show_device_lists(const DeviceListsShown& lists);
+    void show_route_readiness(const RouteReadinessShown& readiness);
+    // A choice the program refused, or one that changed nothing: the picker goes back to the row
+    // in effect.
+    void keep_speak_input(int row);
+    void keep_voice_output(int row);
+    void keep_listen_source(int row);
+    // The program picks a listen source itself (a detected meeting bus, the headphones shortcut):
+    // shown as the picker shows a choice, before it is handled.
+    void pick_listen_source(int row);
+    // A listen source was taken: whether it is the meeting bus, and then, once the hints follow,
+    // its readiness and the routes'.
+    void show_listen_source_chosen(bool meeting_bus);
+    void show_listen_source_readiness(bool ready, bool routes_ready);
+    // The capture of the listen source ended under the session.
+    void show_listen_source_lost();
+    // Another output was chosen: not ready until its follower says so.
+    void show_voice_output_switching(bool routes_ready);
+    // The direction the program now translates in.
+    void show_direction_changed(vokari::ui::LanguagePair pair);
+    // Which devices to choose in the meeting application, as the routes name them.
+    void show_meeting_app_hints(const QString& speak_input, const QString& listen_source);
+    // What each direction's playback queue holds, as its status line says it.
+    void show_queue_lines(const QString& virtual_cable, const QString& voice_output);
+    // Whether the speak route's virtual cable is there.
+    void show_virtual_cable_found(bool found);
+    // A device scan asked for, one that could not be asked for (its reason on both lines), and
+    // one that ended, with or without lists.
+    void show_device_refresh_started();
+    void show_device_refresh_failed(const QString& reason);
+    void show_device_scan_ended();
+    // The refresh the user asked for is answered: whether one was waiting for it.
+    bool answer_device_refresh();
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
