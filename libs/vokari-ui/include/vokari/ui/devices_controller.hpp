@@ -11,6 +11,7 @@
 #include "vokari/ui/window_state_groups.hpp"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +23,7 @@ namespace vokari::ui {
 class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
+class VenueController;
 
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
@@ -92,6 +94,9 @@ public:
     explicit DevicesController(const DevicesGroups& groups, QObject* parent = nullptr);
     QObject* key_window() const { return key_window_; }
     void set_key_window(QObject* window);
+    // The venue's controller, which takes the venue's choices of these pickers; set once, by the
+    // window that holds them both. Without it the venue's choices are refused.
+    void set_venue_controller(VenueController* venue);
     LabelListModel* device_rows() const { return device_rows_; }
     LabelListModel* voice_rows() const { return voice_rows_; }
     LabelListModel* slot_languages() const { return slot_languages_; }
@@ -176,12 +181,11 @@ public:
     Q_INVOKABLE void choose_direction_language(int side, int row);
     Q_INVOKABLE void choose_language_pair(int pair);
     Q_INVOKABLE void use_meeting_bus();
-    // A venue setting the window's shared actions chose (the service picker's, for the venue).
+    // A venue setting the window's shared actions chose (the service picker's, for the venue),
+    // handed to the venue's controller.
     void request_venue_setting(vokari::ui::VenueField field, int value);
     // A refresh button of the meeting's device lists: the devices scanned again.
     Q_INVOKABLE void refresh_devices();
-    // The venue's device picker opening: the venue's chosen devices checked against the lists.
-    void request_venue_device_check();
     // The ear monitor's switch, its slider moving (heard at once, not kept) and its volume kept
     // (the slider let go, or the panel closed with a value not yet kept), in percent.
     Q_INVOKABLE void switch_monitor(bool on);
@@ -229,11 +233,9 @@ signals:
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().
     void meeting_language_requested(int slot, int index);
-    void venue_setting_requested(vokari::ui::VenueField field, int value);
     void direction_language_requested(int side, int row);
     void direction_language_confirmed();
     void direction_swap_requested(int pair);
-    void venue_language_swap_requested();
     void system_audio_source_requested();
     void meeting_bus_source_requested();
     void speak_input_requested(int row);
@@ -246,7 +248,6 @@ signals:
     void device_refresh_requested();
     void voice_library_requested(bool qwen);
     void speaker_volume_requested(int percent);
-    void venue_devices_check_requested();
     void monitor_switch_requested(bool on);
     void monitor_volume_preview_requested(int percent);
     void monitor_volume_requested(int percent);
@@ -265,6 +266,7 @@ private:
 
     DevicesGroups groups_;
     QObject* key_window_ = nullptr;
+    QPointer<VenueController> venue_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;
     LabelListModel* device_rows_;
