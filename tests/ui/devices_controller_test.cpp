@@ -1273,7 +1273,6 @@ TEST(DevicesControllerTest, TheSpeakerSliderHandsOnAWholePercentage) {
 TEST(DevicesControllerTest, TheDeviceRefreshIsAnsweredOnce) {
     struct Case {
         const char* name;
-        bool requested;
         std::function<void(DevicesController&)> tell;
         bool refreshing;
         bool still_requested;
@@ -1283,17 +1282,16 @@ TEST(DevicesControllerTest, TheDeviceRefreshIsAnsweredOnce) {
     const QString earlier = QStringLiteral("earlier line");
     const QString gone = QStringLiteral("音频列表工作线程不可用");
     const std::vector<Case> cases = {
-        {"a scan asked for", true, [](DevicesController& c) { c.show_device_refresh_started(); }, true, true, earlier, {}},
-        {"a scan that cannot run", true, [&](DevicesController& c) { c.show_device_refresh_failed(gone); }, false, false,
-         gone, gone},
-        {"a scan that ended", true, [](DevicesController& c) { c.show_device_scan_ended(); }, false, true, earlier, earlier},
+        {"a scan asked for", [](DevicesController& c) { c.show_device_refresh_started(); }, true, true, earlier, {}},
+        {"a scan that cannot run", [&](DevicesController& c) { c.show_device_refresh_failed(gone); }, false, false, gone, gone},
+        {"a scan that ended", [](DevicesController& c) { c.show_device_scan_ended(); }, false, true, earlier, earlier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Groups g;
         DevicesController controller(g.pointers());
         g.devices.set_audio_refreshing(true);
-        g.devices.set_audio_refresh_requested(c.requested);
+        g.devices.set_audio_refresh_requested(true);
         g.devices.set_audio_refresh_text(earlier);
         g.devices.set_audio_status_text(earlier);
         c.tell(controller);

@@ -564,6 +564,14 @@ void DevicesController::set_speaker_volume(double slider_value) {
 // The meeting's devices as the program finds and follows them. Each writes the devices group's
 // states in the order the program always wrote them: a reaction to one may read the ones before.
 
+namespace {
+void show_each_route_ready(DevicesState& devices, bool speak_input, bool listen_source, bool voice_output) {
+    devices.set_speak_input_ready(speak_input);
+    devices.set_listen_source_ready(listen_source);
+    devices.set_voice_output_ready(voice_output);
+}
+}  // namespace
+
 void DevicesController::show_device_lists(const DeviceListsShown& lists) {
     DevicesState* devices = groups_.devices;
     if (!devices) return;
@@ -573,17 +581,13 @@ void DevicesController::show_device_lists(const DeviceListsShown& lists) {
     devices->set_speak_input_index(lists.microphone_row);
     devices->set_listen_source_index(lists.listen_source_row);
     devices->set_voice_output_index(lists.output_row);
-    devices->set_speak_input_ready(lists.speak_input_ready);
-    devices->set_listen_source_ready(lists.listen_source_ready);
-    devices->set_voice_output_ready(lists.voice_output_ready);
+    show_each_route_ready(*devices, lists.speak_input_ready, lists.listen_source_ready, lists.voice_output_ready);
 }
 
 void DevicesController::show_route_readiness(const RouteReadinessShown& readiness) {
     DevicesState* devices = groups_.devices;
     if (!devices) return;
-    devices->set_speak_input_ready(readiness.speak_input);
-    devices->set_listen_source_ready(readiness.listen_source);
-    devices->set_voice_output_ready(readiness.voice_output);
+    show_each_route_ready(*devices, readiness.speak_input, readiness.listen_source, readiness.voice_output);
     devices->set_routes_ready(readiness.routes);
 }
 
