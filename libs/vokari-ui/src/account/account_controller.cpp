@@ -234,7 +234,7 @@ void AccountController::show_signed_in(const SignedInShown& shown) {
     account_->set_google_bound(shown.google_bound);
     account_->set_phone_bound(shown.phone_bound);
     // The recharge link shown for copying belongs to the account it was issued for.
-    if (account_->account_id() != shown.account_id) account_page_->set_recharge_link(QString());
+    if (account_->account_id() != shown.account_id) withdraw_recharge_link();
     account_->set_account_id(shown.account_id);
     account_->set_available_balance_text(shown.available_balance_text);
     account_->set_balance_text(shown.balance_text);
@@ -254,11 +254,11 @@ void AccountController::show_signed_out() {
     account_->set_phone_bound(false);
     account_->set_account_id(QString());
     account_->set_login_method(SignInMethod::AnyMethod);
-    account_page_->set_recharge_link(QString());
+    withdraw_recharge_link();
     account_page_->set_usage_page_link(QString());
     // The page of a Google sign-in that waits is the sign-in's, not the account's: rewriting the
     // signed-out view (a change of language does) leaves it to copy.
-    if (!account_->google_sign_in_pending()) account_page_->set_google_page_link(QString());
+    if (!account_->google_sign_in_pending()) show_google_page(QString());
     account_->set_available_balance_text(QStringLiteral("余额待查询"));
     account_->set_balance_text(QStringLiteral("余额待查询"));
     account_->set_balance_breakdown_text(QString());
@@ -296,13 +296,13 @@ void AccountController::google_sign_in_started(const QString& notice) {
     if (!page_ready()) return;
     account_->set_google_sign_in_pending(true);
     show_notice(notice);
-    account_page_->set_google_page_link(QString());
+    show_google_page(QString());
 }
 
 void AccountController::google_sign_in_ended() {
     if (!page_ready()) return;
     account_->set_google_sign_in_pending(false);
-    account_page_->set_google_page_link(QString());
+    show_google_page(QString());
 }
 
 void AccountController::google_link_started(const QString& notice) {
@@ -311,7 +311,7 @@ void AccountController::google_link_started(const QString& notice) {
     show_account_page();
     open_link_dialog(SignInMethod::LinkGoogle);
     show_notice(notice);
-    account_page_->set_google_page_link(QString());
+    show_google_page(QString());
 }
 
 void AccountController::google_link_ended() {
@@ -326,9 +326,9 @@ void AccountController::sign_in_cancelled() { show_google_page(QString()); }
 
 void AccountController::links_cancelled() {
     if (!page_ready()) return;
-    account_->set_google_bind_pending(false);
-    account_->set_phone_login_busy(false);
-    account_page_->set_google_page_link(QString());
+    google_link_ended();
+    phone_login_ended();
+    show_google_page(QString());
 }
 
 void AccountController::phone_login_started(PhoneLoginStep step, const QString& text) {
@@ -343,14 +343,14 @@ void AccountController::phone_login_ended() {
 
 void AccountController::show_code_sent(int resend_wait_seconds, const QString& text) {
     if (!ready()) return;
-    account_->set_phone_login_busy(false);
+    phone_login_ended();
     account_->set_sms_cooldown(resend_wait_seconds);
     show_phone_message(PhoneLoginStep::CodeSent, text);
 }
 
 void AccountController::show_phone_login_failed(const QString& text) {
     if (!ready()) return;
-    account_->set_phone_login_busy(false);
+    phone_login_ended();
     show_phone_message(PhoneLoginStep::Refused, text);
 }
 
@@ -371,12 +371,12 @@ void AccountController::phone_link_opened() {
 
 void AccountController::signing_out() {
     if (!page_ready()) return;
-    account_->set_google_bind_pending(false);
-    account_->set_phone_login_busy(false);
+    google_link_ended();
+    phone_login_ended();
     close_sign_in_dialog();
-    account_page_->set_recharge_link(QString());
+    withdraw_recharge_link();
     account_page_->set_usage_page_link(QString());
-    account_page_->set_google_page_link(QString());
+    show_google_page(QString());
 }
 
 void AccountController::show_sign_out_failed(const QString& notice) {
@@ -415,7 +415,7 @@ void AccountController::withdraw_recharge_link() {
 
 void AccountController::show_recharge_page_unopened(const QString& url, const QString& notice, bool afresh) {
     if (!page_ready()) return;
-    if (afresh) account_page_->set_recharge_link(QString());
+    if (afresh) withdraw_recharge_link();
     account_page_->set_recharge_link(url);
     // The reason stays at the page's foot, as account notices do, until another notice replaces it.
     show_notice(notice);
@@ -433,7 +433,7 @@ void AccountController::show_reopened_page(bool usage_page, const QString& unope
     if (usage_page)
         account_page_->set_usage_page_link(unopened);
     else
-        account_page_->set_google_page_link(unopened);
+        show_google_page(unopened);
 }
 
 }  // namespace vokari::ui
