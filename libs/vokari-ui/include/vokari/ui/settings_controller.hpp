@@ -13,6 +13,15 @@ namespace vokari::ui {
 
 class ContactState;
 
+// The contact page's QR code download as it stands: running, done with the image (a data address
+// the page's image takes), or failed.
+struct SupportQrShown {
+    bool loading = false;
+    bool ready = false;
+    bool failed = false;
+    QString image;
+};
+
 class SettingsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,6 +43,13 @@ public:
     // The contact page shown: the QR code downloaded again, whatever runs.
     void refresh_support_qr();
     Q_INVOKABLE void copy_text(const QString& text);
+
+    // The contact page as the program found it: the community invitation it offers, whether that
+    // invitation opened in the browser, and the QR code's download, where a finished one without
+    // an image to show counts as failed.
+    void show_community_invite(const QString& link);
+    void show_community_link_opened(bool opened);
+    void show_support_qr(const vokari::ui::SupportQrShown& qr);
 
 signals:
     void appearance_save_requested(bool dark);
