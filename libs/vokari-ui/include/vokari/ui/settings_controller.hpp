@@ -2,7 +2,8 @@
 // The settings pages' own requests: the appearance chosen, the contact page's community link and
 // its QR code, and the copy of a text to the clipboard that the settings, setup and sign-in
 // screens offer. The screens call it and write none of these states; the application hears each
-// request through its signal (MainWindow::settings_controller) and answers on the contact state.
+// request through its signal (MainWindow::settings_controller) and tells the controller what came
+// of it, which alone writes the contact state.
 #include "vokari/ui/derived_inputs.hpp"
 #include <QObject>
 #include <QPointer>
