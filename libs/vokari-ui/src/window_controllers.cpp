@@ -20,7 +20,7 @@ void WindowStates::make_controllers() {
     navigation_ = new NavigationController(shared, peers, this);
     navigation_->hand_account_requests_to(*account_controller_);
     history_controller_ = new HistoryController(this);
-    voices_controller_ = new VoicesController(*voices_, this);
+    voices_controller_ = new VoicesController(*voices_, *dialogs_, this);
     settings_controller_ = new SettingsController(*contact_, this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
     if (QObject* window = parent()) {

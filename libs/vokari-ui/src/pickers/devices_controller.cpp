@@ -564,4 +564,43 @@ void DevicesController::set_speaker_volume(double slider_value) {
     emit speaker_volume_requested(percent);
 }
 
+// The ear monitor and the meeting's language pair as the program keeps them.
+
+void DevicesController::show_ear_monitor(bool enabled, int volume) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_enabled(enabled);
+    groups_.devices->set_monitor_volume(volume);
+}
+
+void DevicesController::show_ear_monitor_silenced() {
+    if (bound()) groups_.devices->set_monitor_enabled(false);
+}
+
+void DevicesController::show_ear_monitor_switched(bool on) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_error_text(QString());
+    groups_.devices->set_monitor_enabled(on);
+}
+
+void DevicesController::show_ear_monitor_volume_kept(int percent) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_error_text(QString());
+    groups_.devices->set_monitor_volume(percent);
+}
+
+void DevicesController::show_ear_monitor_volume_heard(int percent) {
+    if (bound()) groups_.devices->set_monitor_volume(percent);
+}
+
+void DevicesController::show_ear_monitor_save_failed(const EarMonitorSaveFailed& failed) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_volume(failed.volume);
+    if (failed.switch_changed) groups_.devices->set_monitor_enabled(failed.enabled);
+    groups_.devices->set_monitor_error_text(failed.reason);
+}
+
+void DevicesController::show_meeting_language_pair(LanguagePair pair) {
+    if (bound()) groups_.devices->set_language_pair_index(pair);
+}
+
 }  // namespace vokari::ui

@@ -84,6 +84,11 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The finished setup's save as the program heard it: a failure brings the wizard back (the
+    // save may end after it closed), a save retires the notice of an earlier settings file, which
+    // the settings just redone answer.
+    void show_onboarding_saved(bool saved);
+
 signals:
     // The wizard is done: "onboarding_complete" is stored and saved.
     void finish_requested();
