@@ -68,6 +68,21 @@ TEST(WizardControllerTest, NextAdvancesOrFinishes) {
     }
 }
 
+// The finished setup's save may end after the wizard closed: a failure brings the wizard back
+// and leaves the earlier settings file's notice, a save retires that notice and the wizard stays
+// closed.
+TEST(WizardControllerTest, ASaveThatEndsLaterBringsTheWizardBackOrRetiresTheNotice) {
+    const QString notice = QStringLiteral("设置文件已重置");
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "failed");
+        SetupScreens s;
+        s.setup.set_settings_file_notice(notice);
+        s.wizard.show_onboarding_saved(saved);
+        EXPECT_EQ(s.setup.first_run_wizard_open(), !saved);
+        EXPECT_EQ(s.setup.settings_file_notice(), saved ? QString() : notice);
+    }
+}
+
 TEST(WizardControllerTest, BackAndLaterStayWithinRange) {
     constexpr int least = std::numeric_limits<int>::min();
     constexpr int most = std::numeric_limits<int>::max();

@@ -349,4 +349,44 @@ void NavigationController::offer_setup_tips() {
     states_.setup->set_setup_tips_open(true);
 }
 
+// The client update.
+
+void NavigationController::show_update_notice(const UpdateNoticeShown& notice) {
+    if (!bound()) return;
+    DialogsState& d = *states_.dialogs;
+    d.set_update_title(notice.title);
+    d.set_update_release_text(notice.release_text);
+    d.set_update_notes(notice.notes);
+    d.set_update_page_url(notice.page_url);
+    d.set_update_required(notice.required);
+    const bool busy = states_.session->session_active() || states_.venue->venue_live();
+    const bool fresh = notice.key != d.update_version();
+    // A required release takes over whenever it is not up, even one dismissed while it was optional;
+    // one already up keeps its error line.
+    const bool announce = notice.required ? (fresh || notice.always_required || !d.update_available()) : (fresh && !busy);
+    if (!announce) return;
+    d.set_update_error_text(QString());
+    d.set_update_version(notice.key);
+    d.set_update_available(true);
+}
+
+void NavigationController::withdraw_update_notice() {
+    if (!bound()) return;
+    states_.dialogs->set_update_available(false);
+    states_.dialogs->set_update_required(false);
+    states_.dialogs->set_update_version(QString());
+    states_.dialogs->set_update_page_url(QString());
+}
+
+void NavigationController::show_update_download_failed(const QString& text) {
+    if (bound()) states_.dialogs->set_update_error_text(text);
+}
+
+void NavigationController::update_page_opened() {
+    if (!bound()) return;
+    states_.dialogs->set_update_error_text(QString());
+    // A required update stays up until the client is replaced.
+    if (!states_.dialogs->update_required()) states_.dialogs->set_update_available(false);
+}
+
 }  // namespace vokari::ui

@@ -387,10 +387,6 @@ void SessionController::show_route_warning(bool warning) {
 
 // The meeting's start as the program admits it.
 
-void SessionController::show_start_service(bool managed) {
-    if (bound()) states_.account->set_managed_service(managed);
-}
-
 void SessionController::show_update_required(const QString& why) {
     if (!bound()) return;
     show_failure(why);

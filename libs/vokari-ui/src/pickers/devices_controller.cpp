@@ -561,6 +561,45 @@ void DevicesController::set_speaker_volume(double slider_value) {
     emit speaker_volume_requested(percent);
 }
 
+// The ear monitor and the meeting's language pair as the program keeps them.
+
+void DevicesController::show_ear_monitor(bool enabled, int volume) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_enabled(enabled);
+    groups_.devices->set_monitor_volume(volume);
+}
+
+void DevicesController::show_ear_monitor_silenced() {
+    if (bound()) groups_.devices->set_monitor_enabled(false);
+}
+
+void DevicesController::show_ear_monitor_switched(bool on) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_error_text(QString());
+    groups_.devices->set_monitor_enabled(on);
+}
+
+void DevicesController::show_ear_monitor_volume_kept(int percent) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_error_text(QString());
+    groups_.devices->set_monitor_volume(percent);
+}
+
+void DevicesController::show_ear_monitor_volume_heard(int percent) {
+    if (bound()) groups_.devices->set_monitor_volume(percent);
+}
+
+void DevicesController::show_ear_monitor_save_failed(const EarMonitorSaveFailed& failed) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_volume(failed.volume);
+    if (failed.switch_changed) groups_.devices->set_monitor_enabled(failed.enabled);
+    groups_.devices->set_monitor_error_text(failed.reason);
+}
+
+void DevicesController::show_meeting_language_pair(LanguagePair pair) {
+    if (bound()) groups_.devices->set_language_pair_index(pair);
+}
+
 // The meeting's devices as the program finds and follows them. Each writes the devices group's
 // states in the order the program always wrote them: a reaction to one may read the ones before.
 
@@ -625,10 +664,6 @@ void DevicesController::show_voice_output_switching(bool routes_ready) {
     if (!devices) return;
     devices->set_voice_output_ready(false);
     devices->set_routes_ready(routes_ready);
-}
-
-void DevicesController::show_direction_changed(LanguagePair pair) {
-    if (groups_.devices) groups_.devices->set_language_pair_index(pair);
 }
 
 void DevicesController::show_meeting_app_hints(const QString& speak_input, const QString& listen_source) {

@@ -122,6 +122,14 @@ void VenueController::show_error(const QString& text) {
     if (venue_) venue_->set_venue_error_text(text);
 }
 
+// The account's prices.
+
+void VenueController::show_venue_prices(const QString& summary) {
+    if (venue_) venue_->set_venue_price_summary_text(summary);
+}
+
+// The venue's choices in the pickers it shares with the meeting.
+
 bool VenueController::choose_setting(VenueField field, int row) {
     if (locked()) return false;
     const bool source = field == VenueField::VenueSourceLanguageField;

@@ -1,5 +1,6 @@
 #include "vokari/ui/voices_controller.hpp"
 
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/voice_library_focus.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "voice_library_model.hpp"
@@ -11,6 +12,11 @@ VoicesController::VoicesController(QObject* parent) : QObject(parent), library_r
 VoicesController::VoicesController(VoicesState& voices, QObject* parent)
     : QObject(parent), voices_(&voices), library_rows_(new VoiceLibraryModel(this)) {
     follow_library();
+}
+
+VoicesController::VoicesController(VoicesState& voices, DialogsState& dialogs, QObject* parent)
+    : VoicesController(voices, parent) {
+    dialogs_ = &dialogs;
 }
 
 bool VoicesController::ready() { return voices_; }
@@ -127,6 +133,48 @@ void VoicesController::start_reacting() {
                                               pages->set_voice_training_open(false);
                                               clear_reference_audio();
                                           });
+}
+
+// The voice choices as the program made them.
+
+void VoicesController::show_voice_lists(const VoiceListsShown& lists) {
+    if (!ready()) return;
+    voices_->set_qwen_voice_options(lists.qwen_labels);
+    voices_->set_qwen_voice_ids(lists.qwen_ids);
+    voices_->set_doubao_voice_options(lists.doubao_labels);
+    voices_->set_doubao_voice_ids(lists.doubao_ids);
+    voices_->set_qwen_voice_index(lists.qwen_index);
+    voices_->set_doubao_voice_index(lists.doubao_index);
+    voices_->set_qwen_realtime_clone_selected(lists.qwen_realtime_clone);
+    voices_->set_doubao_realtime_clone_selected(lists.doubao_realtime_clone);
+    // The Doubao voice pages act on saved Doubao voices and slot queries, which every build offers.
+    voices_->set_qwen_voice_pages_enabled(true);
+}
+
+void VoicesController::show_voice_choice(const VoiceListsShown& lists, const QString& error) {
+    if (!ready()) return;
+    show_voice_lists(lists);
+    voices_->set_voice_settings_error(error);
+}
+
+void VoicesController::show_voice_choice_unchanged() {
+    if (ready()) voices_->set_voice_settings_error(QString());
+}
+
+void VoicesController::ask_postpaid_voice_fee(const QString& voice_id, const QString& name) {
+    if (!ready()) return;
+    if (dialogs_) {
+        dialogs_->set_postpaid_voice_id(voice_id);
+        dialogs_->set_postpaid_voice_text(name.isEmpty() ? voice_id : name);
+    }
+    voices_->set_voice_settings_error(QString());
+    voices_->set_postpaid_voice_confirm_visible(true);
+}
+
+void VoicesController::show_postpaid_voice_answered(const VoiceListsShown& lists, const QString& error) {
+    if (!ready()) return;
+    show_voice_choice(lists, error);
+    voices_->set_postpaid_voice_confirm_visible(false);
 }
 
 }  // namespace vokari::ui

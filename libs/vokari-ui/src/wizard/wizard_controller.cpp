@@ -143,6 +143,17 @@ void WizardController::start_cable_detection() {
     if (devices_controller_) devices_controller_->refresh_devices();
 }
 
+// The finished setup's save as the program heard it.
+
+void WizardController::show_onboarding_saved(bool saved) {
+    if (!setup_) return;
+    if (!saved) {
+        setup_->set_first_run_wizard_open(true);
+        return;
+    }
+    setup_->set_settings_file_notice(QString());
+}
+
 // The settings saves as the program's controls report them.
 
 void WizardController::show_settings_save_failed(const QString& text) {

@@ -98,8 +98,8 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
     ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
     end_meeting_session(w, ctx);
-    w.devices_controller().show_direction_changed(en_zh ? ui::LanguagePair::EnglishToChinese
-                                                        : ui::LanguagePair::ChineseToEnglish);
+    w.devices_controller().show_meeting_language_pair(en_zh ? ui::LanguagePair::EnglishToChinese
+                                                            : ui::LanguagePair::ChineseToEnglish);
     w.session_controller().clear_failure();
     auto s = ctx.settings->lock();
     // The change is announced once it is stored, never for a direction that will not come back.

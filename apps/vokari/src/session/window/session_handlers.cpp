@@ -163,7 +163,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         }
         ctx.personal_key_mode->set(personal);
     }
-    w.session_controller().show_start_service(!personal);
+    w.account_controller().show_service_use(!personal);
     if (const auto admission = start_admission(snapshot, personal, provider, has_key);
         admission != account::Admission::Allowed) {
         refuse_admission(w, admission);

@@ -25,6 +25,15 @@ class LabelListModel;
 class LanguageRowModel;
 class VenueController;
 
+// An ear monitor setting the program could not save: the saved volume back, the saved switch
+// too when the change was the switch's, and why.
+struct EarMonitorSaveFailed {
+    int volume = 0;
+    bool switch_changed = false;
+    bool enabled = false;
+    QString reason;
+};
+
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
 
@@ -213,8 +222,6 @@ public:
     void show_listen_source_lost();
     // Another output was chosen: not ready until its follower says so.
     void show_voice_output_switching(bool routes_ready);
-    // The direction the program now translates in.
-    void show_direction_changed(vokari::ui::LanguagePair pair);
     // Which devices to choose in the meeting application, as the routes name them.
     void show_meeting_app_hints(const QString& speak_input, const QString& listen_source);
     // What each direction's playback queue holds, as its status line says it.
@@ -228,6 +235,18 @@ public:
     void show_device_scan_ended();
     // The refresh the user asked for is answered: whether one was waiting for it.
     bool answer_device_refresh();
+
+    // The ear monitor and the meeting's language pair as the program keeps them: the monitor as
+    // saved (at start), silenced at once, switched or its volume kept once saved (an earlier
+    // failure's reason goes), its volume heard while the slider moves, a save that failed; the
+    // pair the meeting's direction now has.
+    void show_ear_monitor(bool enabled, int volume);
+    void show_ear_monitor_silenced();
+    void show_ear_monitor_switched(bool on);
+    void show_ear_monitor_volume_kept(int percent);
+    void show_ear_monitor_volume_heard(int percent);
+    void show_ear_monitor_save_failed(const vokari::ui::EarMonitorSaveFailed& failed);
+    void show_meeting_language_pair(vokari::ui::LanguagePair pair);
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them

@@ -17,9 +17,23 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
+
+// A client-update notice as the program read it: its dialog's texts, whether it is required, and
+// the key it is announced under ("<prefix>:<version>"); `always_required` announces a required
+// notice under a key that was shown already.
+struct UpdateNoticeShown {
+    QString title;
+    QString release_text;
+    QString notes;
+    QString page_url;
+    bool required = false;
+    QString key;
+    bool always_required = false;
+};
 
 class NavigationController : public QObject {
     Q_OBJECT
@@ -105,6 +119,16 @@ public:
     // start from. Once.
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
+
+    // The client update as the account tells it. A notice's texts are always taken; it is announced
+    // (its error line cleared, its dialog up) under a new key unless it is optional while a
+    // session or the venue runs, and a required one also whenever its dialog is not up. Withdrawn:
+    // no update, nothing offered. The download's page that did not open says why in the dialog;
+    // one that opened clears that line and dismisses an optional update.
+    void show_update_notice(const vokari::ui::UpdateNoticeShown& notice);
+    void withdraw_update_notice();
+    void show_update_download_failed(const QString& text);
+    void update_page_opened();
 
 signals:
     void tour_shown_changed();

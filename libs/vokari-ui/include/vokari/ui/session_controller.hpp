@@ -137,8 +137,6 @@ public:
     void tell_mode_entered(SessionMode mode);
 
     // The meeting's start as the program admits it (not for QML).
-    // The service the start runs on: the product's, or the user's own key.
-    void show_start_service(bool managed);
     // A start refused until the client is updated, or until the user's own key is set up: the
     // line says `why`, and the update's notice or the key's prompt comes up with it.
     void show_update_required(const QString& why);

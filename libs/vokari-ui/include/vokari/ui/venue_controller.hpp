@@ -123,6 +123,9 @@ public:
     Q_INVOKABLE void swap_languages();
     Q_INVOKABLE void check_devices();
 
+    // The account's prices: the venue service's price line (empty: none known or signed out).
+    void show_venue_prices(const QString& summary);
+
 signals:
     // What the program is asked for: it hears them through MainWindow::venue_controller().
     void venue_catalog_refresh_requested();

@@ -10,12 +10,27 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
 
+class DialogsState;
 class VoiceLibraryModel;
 class VoicesState;
+
+// Both services' voice lists as the settings hold them: each list's labels and voice ids, the row
+// chosen, and whether the real-time clone of the input voice is the choice.
+struct VoiceListsShown {
+    QStringList qwen_labels;
+    QStringList qwen_ids;
+    int qwen_index = -1;
+    bool qwen_realtime_clone = false;
+    QStringList doubao_labels;
+    QStringList doubao_ids;
+    int doubao_index = 0;
+    bool doubao_realtime_clone = true;
+};
 
 class VoicesController : public QObject {
     Q_OBJECT
@@ -31,6 +46,8 @@ public:
     // only signalled.
     explicit VoicesController(QObject* parent = nullptr);
     explicit VoicesController(VoicesState& voices, QObject* parent = nullptr);
+    // With the dialogs state too, where the postpaid voice's confirmation names its voice.
+    VoicesController(VoicesState& voices, DialogsState& dialogs, QObject* parent = nullptr);
 
     VoiceLibraryModel* library_rows() const { return library_rows_; }
 
@@ -81,6 +98,16 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The voice choices as the program made them: both lists as the settings hold them, the lists
+    // after a choice with why it was refused or undone (empty when it stands), a choice that
+    // changed nothing, the first-use fee of a postpaid voice asked for before it is chosen (its id
+    // and the name the question shows), and the lists once that question is answered.
+    void show_voice_lists(const vokari::ui::VoiceListsShown& lists);
+    void show_voice_choice(const vokari::ui::VoiceListsShown& lists, const QString& error);
+    void show_voice_choice_unchanged();
+    void ask_postpaid_voice_fee(const QString& voice_id, const QString& name);
+    void show_postpaid_voice_answered(const vokari::ui::VoiceListsShown& lists, const QString& error);
+
 signals:
     void saved_voice_use_requested(const QString& id, bool confirmed);
     void library_refresh_requested();
@@ -103,6 +130,7 @@ private:
     void follow_library();
 
     VoicesState* voices_ = nullptr;
+    DialogsState* dialogs_ = nullptr;
     VoiceLibraryModel* library_rows_;
     QMetaObject::Connection library_followed_;
     DeferredReactions reactions_;

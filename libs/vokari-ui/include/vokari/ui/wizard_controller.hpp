@@ -92,6 +92,11 @@ public:
     // not (the wizard then stays open).
     void show_setup_saved(const QString& failure);
 
+    // The finished setup's save as the program heard it: a failure brings the wizard back (the
+    // save may end after it closed), a save retires the notice of an earlier settings file, which
+    // the settings just redone answer.
+    void show_onboarding_saved(bool saved);
+
 signals:
     // The wizard is done: "onboarding_complete" is stored and saved.
     void finish_requested();
