@@ -300,4 +300,12 @@ void ServiceKeysController::choose_service_node(double index) {
     emit service_node_requested(node);
 }
 
+// setup
+
+void ServiceKeysController::show_key_guide_refused(const QString& error) {
+    if (!ready()) return;
+    account_->set_key_guide_address(QString());
+    account_->set_key_guide_error_text(error);
+}
+
 }  // namespace vokari::ui

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QList>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ class AccountState;
 class SettingsState;
 class ShellState;
 class VenueScreenState;
+
+// The provider keys start-up found: the Qwen workspace id the window shows, which providers have
+// a key (in provider order: Doubao, Gemini, OpenAI, Qwen) and whether the chosen provider has one.
+struct StoredKeysShown {
+    QString workspace_id;
+    QList<bool> provider_keys;
+    bool chosen_provider_key = false;
+};
 
 class AccountController : public QObject {
     Q_OBJECT
@@ -124,6 +133,14 @@ public:
     // states' values now are the ones they start from. Once.
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
+
+    // start-up
+    // What start-up found of the account: the services the picker offers (in provider order),
+    // the stored keys (the key line says whether the chosen provider's is there), and a stored
+    // sign-in being restored, before which no sign-in card shows.
+    void show_selectable_services(const QList<bool>& selectable);
+    void show_stored_keys(const vokari::ui::StoredKeysShown& keys);
+    void sign_in_restore_started();
 
 signals:
     // Each request's handler in the application reads the account group as the controller left it.

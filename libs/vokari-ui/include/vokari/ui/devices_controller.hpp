@@ -32,6 +32,12 @@ struct DevicesGroups : WindowActionStates {
     bool complete() const { return WindowActionStates::complete() && history; }
 };
 
+// The devices as start-up opened them: the virtual microphone and the audio routes ready or not.
+struct DevicesStartedShown {
+    bool virtual_mic_ready = false;
+    bool routes_ready = false;
+};
+
 class DevicesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -163,6 +169,14 @@ public:
     Q_INVOKABLE void switch_monitor(bool on);
     Q_INVOKABLE void preview_monitor_volume(int percent);
     Q_INVOKABLE void keep_monitor_volume(int percent);
+
+    // start-up
+    // What start-up found of the devices: the saved language pair and speaker volume, whether the
+    // saved listen source is the meeting bus (before the device labels, which read it), and the
+    // virtual microphone and the routes once the devices are started.
+    void show_saved_choices(vokari::ui::LanguagePair pair, int speaker_volume);
+    void show_meeting_bus_chosen(bool chosen);
+    void show_devices_started(const vokari::ui::DevicesStartedShown& started);
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
