@@ -8,9 +8,9 @@
 
 #include "vokari/ui/deferred_reactions.hpp"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QList>
 #include <QString>
 #include <string>
 #include <string_view>
