@@ -5,6 +5,7 @@
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
+#include "window_core.hpp"
 
 
 namespace vokari::ui {
@@ -434,6 +435,24 @@ void AccountController::show_reopened_page(bool usage_page, const QString& unope
         account_page_->set_usage_page_link(unopened);
     else
         show_google_page(unopened);
+}
+
+// start-up
+
+void AccountController::show_selectable_services(const QList<bool>& selectable) {
+    if (ready()) account_->set_service_selectable(detail::list_to_variant(selectable).toList());
+}
+
+void AccountController::show_stored_keys(const StoredKeysShown& keys) {
+    if (!ready()) return;
+    account_->set_workspace_id_text(keys.workspace_id);
+    account_->set_provider_flags(detail::list_to_variant(keys.provider_keys).toList());
+    account_->set_personal_key_ready(keys.chosen_provider_key);
+    account_->set_key_status(keys.chosen_provider_key ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+}
+
+void AccountController::sign_in_restore_started() {
+    if (ready()) account_->set_restoring_sign_in(true);
 }
 
 }  // namespace vokari::ui

@@ -603,4 +603,22 @@ void DevicesController::show_meeting_language_pair(LanguagePair pair) {
     if (bound()) groups_.devices->set_language_pair_index(pair);
 }
 
+// start-up
+
+void DevicesController::show_saved_choices(LanguagePair pair, int speaker_volume) {
+    if (!bound()) return;
+    groups_.devices->set_language_pair_index(pair);
+    groups_.devices->set_speaker_volume(speaker_volume);
+}
+
+void DevicesController::show_meeting_bus_chosen(bool chosen) {
+    if (bound()) groups_.devices->set_meeting_bus_selected(chosen);
+}
+
+void DevicesController::show_devices_started(const DevicesStartedShown& started) {
+    if (!bound()) return;
+    groups_.devices->set_virtual_cable_missing(!started.virtual_mic_ready);
+    groups_.devices->set_routes_ready(started.routes_ready);
+}
+
 }  // namespace vokari::ui
