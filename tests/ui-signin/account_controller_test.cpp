@@ -57,6 +57,19 @@ TEST(AccountControllerTest, TheLandingsRequestsClearTheirMessageFirst) {
     }
 }
 
+// The keys start-up found: the key line tells only whether the chosen provider's key is there,
+// whichever other providers have one.
+TEST(AccountControllerTest, TheStoredKeysKeyLineFollowsTheChosenProvidersKey) {
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        SignInScreens s;
+        s.actions.show_stored_keys({QStringLiteral("ws-1"), {true, false, false, !chosen}, chosen});
+        EXPECT_EQ(s.account.key_status(), chosen ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+        EXPECT_EQ(s.account.personal_key_ready(), chosen);
+        EXPECT_EQ(s.account.workspace_id_text(), QStringLiteral("ws-1"));
+    }
+}
+
 // The account page's own buttons are handed on as pressed, each as its one request, and write no
 // account state: the program answers them.
 TEST(AccountControllerTest, TheAccountPagesButtonsAreHandedOnAsPressed) {

@@ -8,6 +8,7 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
@@ -387,6 +388,37 @@ void NavigationController::update_page_opened() {
     states_.dialogs->set_update_error_text(QString());
     // A required update stays up until the client is replaced.
     if (!states_.dialogs->update_required()) states_.dialogs->set_update_available(false);
+}
+
+// start-up
+
+void NavigationController::show_first_states(const FirstStatesShown& first) {
+    if (!bound()) return;
+    states_.shell->set_english_ui(first.english);
+    states_.setup->set_first_run_wizard_open(first.first_run_wizard_open);
+    states_.account->set_startup_state_loaded(true);
+}
+
+void NavigationController::show_release(const QString& version) {
+    if (bound()) states_.shell->set_app_version(version);
+}
+
+void NavigationController::show_platform(const PlatformShown& platform) {
+    if (!bound()) return;
+    states_.shell->set_windows_platform(platform.windows_flow);
+    states_.shell->set_linux_platform(platform.on_linux);
+}
+
+void NavigationController::show_settings_path(const QString& path) {
+    if (bound()) states_.settings->set_settings_path_text(path);
+}
+
+void NavigationController::show_interface_font(const QString& family) {
+    if (bound()) states_.shell->set_ui_font_family(family);
+}
+
+void NavigationController::show_settings_file_reset(const QString& note) {
+    if (bound()) states_.setup->set_settings_file_notice(note);
 }
 
 }  // namespace vokari::ui

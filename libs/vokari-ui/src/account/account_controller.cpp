@@ -5,6 +5,7 @@
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
+#include "window_core.hpp"
 
 
 namespace vokari::ui {
@@ -440,6 +441,24 @@ void AccountController::show_reopened_page(bool usage_page, const QString& unope
 
 void AccountController::sms_cooldown_second_passed() {
     if (account_ && account_->sms_cooldown() > 0) account_->set_sms_cooldown(account_->sms_cooldown() - 1);
+}
+
+// start-up
+
+void AccountController::show_selectable_services(const QList<bool>& selectable) {
+    if (ready()) account_->set_service_selectable(detail::list_to_variant(selectable).toList());
+}
+
+void AccountController::show_stored_keys(const StoredKeysShown& keys) {
+    if (!ready()) return;
+    account_->set_workspace_id_text(keys.workspace_id);
+    account_->set_provider_flags(detail::list_to_variant(keys.provider_keys).toList());
+    account_->set_personal_key_ready(keys.chosen_provider_key);
+    account_->set_key_status(keys.chosen_provider_key ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+}
+
+void AccountController::sign_in_restore_started() {
+    if (ready()) account_->set_restoring_sign_in(true);
 }
 
 }  // namespace vokari::ui

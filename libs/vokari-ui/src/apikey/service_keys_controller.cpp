@@ -390,4 +390,12 @@ void ServiceKeysController::show_route_measured(bool failed) {
     if (account_) account_->set_region_measured(failed);
 }
 
+// setup
+
+void ServiceKeysController::show_key_guide_refused(const QString& error) {
+    if (!ready()) return;
+    account_->set_key_guide_address(QString());
+    account_->set_key_guide_error_text(error);
+}
+
 }  // namespace vokari::ui

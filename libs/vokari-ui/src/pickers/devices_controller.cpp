@@ -644,10 +644,6 @@ void DevicesController::keep_listen_source(int row) {
 
 void DevicesController::pick_listen_source(int row) { keep_listen_source(row); }
 
-void DevicesController::show_listen_source_chosen(bool meeting_bus) {
-    if (groups_.devices) groups_.devices->set_meeting_bus_selected(meeting_bus);
-}
-
 void DevicesController::show_listen_source_readiness(bool ready, bool routes_ready) {
     DevicesState* devices = groups_.devices;
     if (!devices) return;
@@ -710,6 +706,24 @@ bool DevicesController::answer_device_refresh() {
     if (!devices || !devices->audio_refresh_requested()) return false;
     devices->set_audio_refresh_requested(false);
     return true;
+}
+
+// start-up
+
+void DevicesController::show_saved_choices(LanguagePair pair, int speaker_volume) {
+    if (!bound()) return;
+    groups_.devices->set_language_pair_index(pair);
+    groups_.devices->set_speaker_volume(speaker_volume);
+}
+
+void DevicesController::show_meeting_bus_chosen(bool chosen) {
+    if (bound()) groups_.devices->set_meeting_bus_selected(chosen);
+}
+
+void DevicesController::show_devices_started(const DevicesStartedShown& started) {
+    if (!bound()) return;
+    groups_.devices->set_virtual_cable_missing(!started.virtual_mic_ready);
+    groups_.devices->set_routes_ready(started.routes_ready);
 }
 
 }  // namespace vokari::ui

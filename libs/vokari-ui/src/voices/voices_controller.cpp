@@ -4,6 +4,7 @@
 #include "vokari/ui/voice_library_focus.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "voice_library_model.hpp"
+#include "window_core.hpp"
 
 namespace vokari::ui {
 
@@ -175,6 +176,55 @@ void VoicesController::show_postpaid_voice_answered(const VoiceListsShown& lists
     if (!ready()) return;
     show_voice_choice(lists, error);
     voices_->set_postpaid_voice_confirm_visible(false);
+}
+
+// voices
+
+void VoicesController::show_library(const VoiceLibraryShown& library) {
+    if (!ready()) return;
+    VoicesState& v = *voices_;
+    v.set_voice_library_open(library.open);
+    v.set_voice_pages_doubao(library.doubao);
+    v.set_voice_library_rows(detail::rows_to_variant(library.rows));
+    v.set_voice_library_key_ready(library.key_ready);
+    v.set_voice_query_running(library.query_running);
+    v.set_voice_query_message(library.query_message);
+    v.set_voice_library_note(library.note);
+}
+
+void VoicesController::show_reference_audio(const ReferenceAudioShown& reference) {
+    if (!ready()) return;
+    VoicesState& v = *voices_;
+    v.set_reference_state(reference.state);
+    v.set_reference_job_pending(reference.job_pending);
+    v.set_reference_capture_open(reference.capturing);
+    v.set_reference_previewing(reference.previewing);
+    v.set_reference_clip_held(reference.clip_held);
+    v.set_reference_script_text(reference.script_text);
+    v.set_reference_file_name(reference.file_name);
+    v.set_reference_audio_info_text(reference.info_text);
+    v.set_reference_duration_text(reference.duration_text);
+    v.set_reference_level(reference.level);
+}
+
+void VoicesController::show_training(const VoiceTrainingShown& training) {
+    if (!ready()) return;
+    VoicesState& v = *voices_;
+    v.set_voice_training_open(training.open);
+    v.set_voice_creation_busy(training.busy);
+    v.set_voice_creation_code(training.code);
+    v.set_voice_creation_status(training.status);
+    v.set_voice_creation_result(training.result);
+    v.set_voice_form_display_name(training.display_name);
+    v.set_voice_form_voice_name(training.voice_name);
+    v.set_voice_form_reference_text(training.reference_text);
+    v.set_voice_form_preview_text(training.preview_text);
+    v.set_voice_form_english(training.english);
+    v.set_voice_form_retrain_confirmed(training.retrain_confirmed);
+}
+
+void VoicesController::show_voices_unavailable(const QString& text) {
+    if (ready()) voices_->set_voice_query_message(text);
 }
 
 }  // namespace vokari::ui

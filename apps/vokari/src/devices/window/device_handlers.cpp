@@ -151,7 +151,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     s->meeting_bus_away = false;
     s->windows_hifi_default_applied = true;
     s->windows_meeting_speaker_default_applied = true;
-    w.devices_controller().show_listen_source_chosen(choice.kind == ListenSource::Kind::MeetingBus);
+    w.devices_controller().show_meeting_bus_chosen(choice.kind == ListenSource::Kind::MeetingBus);
     apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.audio_workers->capture_endpoints(),
                               ctx.audio->device_names);
     save_or_report(ctx, *s, w.as_weak());

@@ -8,6 +8,7 @@
 
 #include "vokari/ui/deferred_reactions.hpp"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,6 +37,14 @@ struct SignedInShown {
     QString balance_breakdown_text;
     bool personal_key_ready = false;
     bool balance_insufficient = false;
+};
+
+// The provider keys start-up found: the Qwen workspace id the window shows, which providers have
+// a key (in provider order: Doubao, Gemini, OpenAI, Qwen) and whether the chosen provider has one.
+struct StoredKeysShown {
+    QString workspace_id;
+    QList<bool> provider_keys;
+    bool chosen_provider_key = false;
 };
 
 class AccountController : public QObject {
@@ -200,6 +209,14 @@ public:
     // back and opened again, the usage page's or Google's (empty: opened).
     void show_usage_page_unopened(const QString& address);
     void show_reopened_page(bool usage_page, const QString& unopened);
+
+    // start-up
+    // What start-up found of the account: the services the picker offers (in provider order),
+    // the stored keys (the key line says whether the chosen provider's is there), and a stored
+    // sign-in being restored, before which no sign-in card shows.
+    void show_selectable_services(const QList<bool>& selectable);
+    void show_stored_keys(const vokari::ui::StoredKeysShown& keys);
+    void sign_in_restore_started();
 
 signals:
     // Each request's handler in the application reads the account group as the controller left it.

@@ -67,6 +67,12 @@ struct DevicesGroups : WindowActionStates {
     bool complete() const { return WindowActionStates::complete() && history; }
 };
 
+// The devices as start-up opened them: the virtual microphone and the audio routes ready or not.
+struct DevicesStartedShown {
+    bool virtual_mic_ready = false;
+    bool routes_ready = false;
+};
+
 class DevicesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -214,9 +220,8 @@ public:
     // The program picks a listen source itself (a detected meeting bus, the headphones shortcut):
     // shown as the picker shows a choice, before it is handled.
     void pick_listen_source(int row);
-    // A listen source was taken: whether it is the meeting bus, and then, once the hints follow,
-    // its readiness and the routes'.
-    void show_listen_source_chosen(bool meeting_bus);
+    // A listen source was taken (whether it is the meeting bus goes through
+    // show_meeting_bus_chosen first): once the hints follow, its readiness and the routes'.
     void show_listen_source_readiness(bool ready, bool routes_ready);
     // The capture of the listen source ended under the session.
     void show_listen_source_lost();
@@ -247,6 +252,14 @@ public:
     void show_ear_monitor_volume_heard(int percent);
     void show_ear_monitor_save_failed(const vokari::ui::EarMonitorSaveFailed& failed);
     void show_meeting_language_pair(vokari::ui::LanguagePair pair);
+
+    // start-up
+    // What start-up found of the devices: the saved language pair and speaker volume, whether the
+    // saved listen source is the meeting bus (before the device labels, which read it), and the
+    // virtual microphone and the routes once the devices are started.
+    void show_saved_choices(vokari::ui::LanguagePair pair, int speaker_volume);
+    void show_meeting_bus_chosen(bool chosen);
+    void show_devices_started(const vokari::ui::DevicesStartedShown& started);
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them

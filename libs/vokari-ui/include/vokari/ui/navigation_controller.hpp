@@ -35,6 +35,19 @@ struct UpdateNoticeShown {
     bool always_required = false;
 };
 
+// The window's first states, read from the settings before any of its layers is built.
+struct FirstStatesShown {
+    bool english = false;
+    bool first_run_wizard_open = false;
+};
+
+// The platform the window runs on: the Windows device flow and key hints (Linux runs the same
+// routes on stand-ins), and whether it is Linux.
+struct PlatformShown {
+    bool windows_flow = false;
+    bool on_linux = false;
+};
+
 class NavigationController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -129,6 +142,18 @@ public:
     void withdraw_update_notice();
     void show_update_download_failed(const QString& text);
     void update_page_opened();
+
+    // start-up
+    // What start-up tells the window once: its first states (the stored key state is read by
+    // then: from here a signed-out user is asked to sign in), the release, the platform, the
+    // settings file's place and the interface font; and the note of a settings file that was
+    // reset, said before the sign-in and the setup too.
+    void show_first_states(const vokari::ui::FirstStatesShown& first);
+    void show_release(const QString& version);
+    void show_platform(const vokari::ui::PlatformShown& platform);
+    void show_settings_path(const QString& path);
+    void show_interface_font(const QString& family);
+    void show_settings_file_reset(const QString& note);
 
 signals:
     void tour_shown_changed();

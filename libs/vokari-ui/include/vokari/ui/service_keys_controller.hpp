@@ -170,6 +170,11 @@ public:
     void route_measurement_started();
     void show_route_measured(bool failed);
 
+    // setup
+    // The key guide's address was refused before it reached the browser: no address to copy,
+    // only why.
+    void show_key_guide_refused(const QString& error);
+
 signals:
     void awaiting_workspace_changed();
     // The dialog's key for `service`, trimmed: the handler stores it and writes the save's

@@ -5,6 +5,7 @@
 // application reads the form when it is asked to train or query.
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
+#include "vokari/ui/window_types.hpp"
 
 #include <QObject>
 #include <QPoint>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+
+#include <vector>
 
 namespace vokari::ui {
 
@@ -30,6 +33,49 @@ struct VoiceListsShown {
     QStringList doubao_ids;
     int doubao_index = 0;
     bool doubao_realtime_clone = true;
+};
+
+// The voice library as the program read it: open or not, whose voices (Doubao's or Qwen's), the
+// saved voices, whether the service's key is there, and its query's progress, text and note.
+struct VoiceLibraryShown {
+    bool open = false;
+    bool doubao = false;
+    std::vector<VoiceLibraryRow> rows;
+    bool key_ready = false;
+    bool query_running = false;
+    QString query_message;
+    VoiceLibraryNote note = VoiceLibraryNote::NoNote;
+};
+
+// The reference audio chosen for a new voice: the reading's state, its recording, playback and
+// held clip, and the texts and level the page shows of it.
+struct ReferenceAudioShown {
+    int state = 0;
+    bool job_pending = false;
+    bool capturing = false;
+    bool previewing = false;
+    bool clip_held = false;
+    QString script_text;
+    QString file_name;
+    QString info_text;
+    QString duration_text;
+    double level = 0.0;
+};
+
+// A voice's training as it goes: the form open or not, busy, its step code, status and result,
+// and the form's fields as the program holds them.
+struct VoiceTrainingShown {
+    bool open = false;
+    bool busy = false;
+    int code = 0;
+    QString status;
+    VoiceCreationResult result = VoiceCreationResult::NoResult;
+    QString display_name;
+    QString voice_name;
+    QString reference_text;
+    QString preview_text;
+    bool english = false;
+    bool retrain_confirmed = false;
 };
 
 class VoicesController : public QObject {
@@ -107,6 +153,15 @@ public:
     void show_voice_choice_unchanged();
     void ask_postpaid_voice_fee(const QString& voice_id, const QString& name);
     void show_postpaid_voice_answered(const vokari::ui::VoiceListsShown& lists, const QString& error);
+
+    // voices
+    // What the program shows of the voice pages after each of its steps, in this order: the
+    // library read, the reference audio chosen, the training's progress. And the library's line
+    // when the voices cannot be reached at all.
+    void show_library(const vokari::ui::VoiceLibraryShown& library);
+    void show_reference_audio(const vokari::ui::ReferenceAudioShown& reference);
+    void show_training(const vokari::ui::VoiceTrainingShown& training);
+    void show_voices_unavailable(const QString& text);
 
 signals:
     void saved_voice_use_requested(const QString& id, bool confirmed);
