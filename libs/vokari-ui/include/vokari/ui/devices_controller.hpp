@@ -37,8 +37,7 @@ struct EarMonitorSaveFailed {
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
 
-// The meeting's device lists as the program found them: each picker's labels, the row in effect
-// in each, and whether each chosen route is ready.
+// Whether each chosen route of the meeting is ready, as the program's record holds it.
 struct RouteReadinessShown {
     bool speak_input = false;
     bool listen_source = false;
@@ -47,6 +46,8 @@ struct RouteReadinessShown {
     bool routes = false;
 };
 
+// The meeting's device lists as the program found them: each picker's labels, the row in effect
+// in each, and whether each chosen route is ready.
 struct DeviceListsShown {
     QStringList microphones;
     int microphone_row = 0;
