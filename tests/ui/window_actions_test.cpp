@@ -138,6 +138,7 @@ struct Window {
         }
         keys.set_devices_controller(&pickers);
         keys.set_account_controller(&sign_in);
+        pickers.set_venue_controller(&venue_screens);
         wizard.set_devices_controller(&pickers);
         // What the controllers hand on to the program, in the same log.
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested, &changes,
@@ -151,7 +152,7 @@ struct Window {
                          });
         QObject::connect(&keys, &ServiceKeysController::service_node_requested, &changes,
                          [this](int node) { log.push_back("select_service_node " + std::to_string(node)); });
-        QObject::connect(&pickers, &DevicesController::venue_setting_requested, &changes, [this](VenueField field, int value) {
+        QObject::connect(&venue_screens, &VenueController::venue_setting_requested, &changes, [this](VenueField field, int value) {
             log.push_back("save_venue_settings " + std::to_string(static_cast<int>(field)) + " " + std::to_string(value));
         });
         QObject::connect(&pickers, &DevicesController::device_refresh_requested, &changes,

@@ -385,4 +385,18 @@ void SessionController::show_route_warning(bool warning) {
     if (bound()) states_.session->set_route_warning(warning);
 }
 
+// The meeting's start as the program admits it.
+
+void SessionController::show_update_required(const QString& why) {
+    if (!bound()) return;
+    show_failure(why);
+    states_.dialogs->set_update_available(true);
+}
+
+void SessionController::show_own_key_required(const QString& why) {
+    if (!bound()) return;
+    show_failure(why);
+    states_.account->set_low_balance(true);
+}
+
 }  // namespace vokari::ui

@@ -10,6 +10,7 @@ void WindowStates::make_controllers() {
     devices_controller_ = new DevicesController(DevicesGroups{shared, history_}, this);
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
     venue_controller_ = new VenueController(*venue_, this);
+    devices_controller_->set_venue_controller(venue_controller_);
     const PeerControllers peers{devices_controller_, account_controller_, venue_controller_};
     service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
     service_keys_->set_devices_controller(devices_controller_);

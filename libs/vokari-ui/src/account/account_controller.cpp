@@ -437,6 +437,12 @@ void AccountController::show_reopened_page(bool usage_page, const QString& unope
         show_google_page(unopened);
 }
 
+// The program's once-a-second timer.
+
+void AccountController::sms_cooldown_second_passed() {
+    if (account_ && account_->sms_cooldown() > 0) account_->set_sms_cooldown(account_->sms_cooldown() - 1);
+}
+
 // start-up
 
 void AccountController::show_selectable_services(const QList<bool>& selectable) {

@@ -154,6 +154,20 @@ void WizardController::show_onboarding_saved(bool saved) {
     setup_->set_settings_file_notice(QString());
 }
 
+// The settings saves as the program's controls report them.
+
+void WizardController::show_settings_save_failed(const QString& text) {
+    if (setup_) setup_->set_settings_save_notice(text);
+}
+
+void WizardController::show_settings_saved() {
+    if (setup_) setup_->set_settings_save_notice(QString());
+}
+
+void WizardController::show_setup_saved(const QString& failure) {
+    if (setup_) setup_->set_onboarding_save_error(failure);
+}
+
 // setup
 
 void WizardController::show_cables_detected(const CablesDetectedShown& cables) {

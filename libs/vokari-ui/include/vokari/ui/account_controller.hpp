@@ -152,6 +152,10 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The program's once-a-second timer (not for QML).
+    // A second of the SMS code's resend wait went by: the wait shown counts down to zero.
+    void sms_cooldown_second_passed();
+
     // The account as the program tells it; each step writes every state it changes.
     // The profile read (signed in) or none (signed out: a Google page that a sign-in still waits
     // on stays); the service it runs on (the managed one, or the user's own keys); the chosen

@@ -136,6 +136,12 @@ public:
     // The window's reaction to a change of mode tells the program through session_mode_entered.
     void tell_mode_entered(SessionMode mode);
 
+    // The meeting's start as the program admits it (not for QML).
+    // A start refused until the client is updated, or until the user's own key is set up: the
+    // line says `why`, and the update's notice or the key's prompt comes up with it.
+    void show_update_required(const QString& why);
+    void show_own_key_required(const QString& why);
+
     // From here on the controller follows the session's states with its reactions: a sign-in, a
     // sign-out or a change of managed service lifts the start block (a sign-out also closes the
     // node picker and cancels a preparation), a session that starts closes the node picker and a

@@ -98,6 +98,14 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The settings saves as the program's controls report them (not for QML).
+    // A save failed (the console's and the landing's notice says `text`) or one landed.
+    void show_settings_save_failed(const QString& text);
+    void show_settings_saved();
+    // The finished set-up's own save: empty when it was stored, else the wizard's words for why
+    // not (the wizard then stays open).
+    void show_setup_saved(const QString& failure);
+
     // The finished setup's save as the program heard it: a failure brings the wizard back (the
     // save may end after it closed), a save retires the notice of an earlier settings file, which
     // the settings just redone answer.
