@@ -10,11 +10,14 @@
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace vokari::ui {
 
@@ -24,6 +27,26 @@ class LanguageRowModel;
 
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
+
+// The language picker over a service's whole catalogue: its rows, the direction's rows and their
+// places among the rows each side may take.
+struct LanguageCatalogueShown {
+    std::vector<LanguagePickerItem> rows;
+    int source_row = -1;
+    int target_row = -1;
+    int source_position = 0;
+    int target_position = 0;
+    QList<double> source_rows;
+    QList<double> target_rows;
+};
+
+// The language pickers of the four route slots: the input and output lists and each slot's row
+// (-1 for none).
+struct LanguageSlotsShown {
+    QStringList input_names;
+    QStringList output_names;
+    QList<double> indexes;
+};
 
 // The state groups the pickers read and write: the actions' groups and the history's languages.
 struct DevicesGroups : WindowActionStates {
@@ -163,6 +186,11 @@ public:
     Q_INVOKABLE void switch_monitor(bool on);
     Q_INVOKABLE void preview_monitor_volume(int percent);
     Q_INVOKABLE void keep_monitor_volume(int percent);
+
+    // The service's languages: over its catalogue (a pair service), or per route slot. Either
+    // leaves the other's lists idle; the slots' lists close an open language picker first.
+    void show_language_catalogue(const LanguageCatalogueShown& shown);
+    void show_language_slots(const LanguageSlotsShown& shown);
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
