@@ -240,6 +240,13 @@ void SessionController::show_session_phase(SessionPhase phase) {
     states_.session->set_session_status_text(session_phase_text(phase, states_.shell->english_ui()));
 }
 
+void SessionController::show_notice(const QString& text) {
+    if (!bound()) return;
+    const SessionPhase phase = states_.session->session_phase();
+    if (phase == SessionPhase::Connecting || session_shows_result(phase)) states_.session->set_session_phase(SessionPhase::Idle);
+    states_.session->set_session_status_text(text);
+}
+
 void SessionController::request_start() {
     if (bound() && peers_.account) peers_.account->ask_for_key_or_sign_in(venue_mode());
 }

@@ -15,6 +15,7 @@
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "language_row_model.hpp"
+#include "window_core.hpp"
 
 #include <QQuickItem>
 
@@ -724,6 +725,33 @@ void DevicesController::show_devices_started(const DevicesStartedShown& started)
     if (!bound()) return;
     groups_.devices->set_virtual_cable_missing(!started.virtual_mic_ready);
     groups_.devices->set_routes_ready(started.routes_ready);
+}
+
+void DevicesController::show_language_catalogue(const LanguageCatalogueShown& shown) {
+    if (!bound()) return;
+    DevicesState* devices = groups_.devices;
+    devices->set_slot_languages_active(false);
+    devices->set_language_catalogue_mode(true);
+    groups_.history->set_source_language_row(shown.source_row);
+    groups_.history->set_target_language_row(shown.target_row);
+    devices->set_source_language_position(shown.source_position);
+    devices->set_target_language_position(shown.target_position);
+    devices->set_language_picker_rows(detail::rows_to_variant(shown.rows));
+    devices->set_source_selectable_rows(detail::list_to_variant(shown.source_rows).toList());
+    devices->set_target_selectable_rows(detail::list_to_variant(shown.target_rows).toList());
+}
+
+void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
+    if (!bound()) return;
+    DevicesState* devices = groups_.devices;
+    devices->set_language_catalogue_mode(false);
+    close_pickers({Picker::Language});
+    devices->set_language_picker_selected_row(-1);
+    devices->set_slot_input_language_rows(shown.input_names);
+    devices->set_slot_output_language_rows(shown.output_names);
+    devices->set_slot_language_indexes(detail::list_to_variant(shown.indexes).toList());
+    // Last: the slots' pickers read their lists as they turn on.
+    devices->set_slot_languages_active(true);
 }
 
 }  // namespace vokari::ui

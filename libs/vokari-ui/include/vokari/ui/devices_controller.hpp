@@ -10,6 +10,7 @@
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace vokari::ui {
 
@@ -59,6 +61,26 @@ struct DeviceListsShown {
     bool speak_input_ready = false;
     bool listen_source_ready = false;
     bool voice_output_ready = false;
+};
+
+// The language picker over a service's whole catalogue: its rows, the direction's rows and their
+// places among the rows each side may take.
+struct LanguageCatalogueShown {
+    std::vector<LanguagePickerItem> rows;
+    int source_row = -1;
+    int target_row = -1;
+    int source_position = 0;
+    int target_position = 0;
+    QList<double> source_rows;
+    QList<double> target_rows;
+};
+
+// The language pickers of the four route slots: the input and output lists and each slot's row
+// (-1 for none).
+struct LanguageSlotsShown {
+    QStringList input_names;
+    QStringList output_names;
+    QList<double> indexes;
 };
 
 // The state groups the pickers read and write: the actions' groups and the history's languages.
@@ -261,6 +283,11 @@ public:
     void show_saved_choices(vokari::ui::LanguagePair pair, int speaker_volume);
     void show_meeting_bus_chosen(bool chosen);
     void show_devices_started(const vokari::ui::DevicesStartedShown& started);
+
+    // The service's languages: over its catalogue (a pair service), or per route slot. Either
+    // leaves the other's lists idle; the slots' lists close an open language picker first.
+    void show_language_catalogue(const LanguageCatalogueShown& shown);
+    void show_language_slots(const LanguageSlotsShown& shown);
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
