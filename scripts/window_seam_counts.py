@@ -13,6 +13,10 @@ properties          entries of the interface tables (planned ones not counted), 
                     and those QML may write (neither derived nor marked qml_read_only)
 geometry properties properties that carry a position, size, offset, anchor or rectangle
 findChild in tests  lookups of items by name in the tests
+outside its controller
+                    states that the UI library writes from a file which is not its group's
+                    controller's (the group's `controller` in groups.toml; a file is a controller's
+                    when it defines that class's members)
 upward includes     includes in apps/vokari/src from a file on a lower floor to one on a higher
                     floor (FLOORS below), as include lines and as folder arrows
 """
@@ -139,6 +143,29 @@ def upward_includes(src: Path) -> tuple[int, Counter]:
     return lines, arrows
 
 
+def controller_class(field: str) -> str:
+    return "".join(w.capitalize() for w in field.removesuffix("_controller").split("_")) + "Controller"
+
+
+def foreign_writes(ui: Path, props: list[dict]) -> set[str]:
+    owner: dict[str, str] = {}
+    for t in sorted((ui / "interface").glob("*.toml")):
+        for g in tomllib.loads(read(t)).get("state_group", []):
+            owner[g["name"]] = controller_class(g.get("controller", "navigation"))
+    group_of = {p["name"]: p.get("group") for p in props}
+    setter = re.compile(r"\bset_([a-z0-9_]+)\s*\(")
+    member = re.compile(r"\b(\w+Controller)::")
+    out: set[str] = set()
+    for path in sources(ui / "src", (".cpp", ".hpp")):
+        text = read(path)
+        classes = set(member.findall(text))
+        for m in setter.finditer(text):
+            name = m.group(1)
+            if name in group_of and owner.get(group_of[name]) not in classes:
+                out.add(name)
+    return out
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("root", nargs="?", type=Path, default=Path(__file__).resolve().parent.parent)
@@ -167,6 +194,9 @@ def main() -> int:
           f"UI C++ {sum(c[1] for c in counts.values())}, program {sum(c[2] for c in counts.values())})")
     busiest = sorted(places.items(), key=lambda kv: (-kv[1], kv[0]))[:5]
     print("most written          " + ", ".join(f"{n} {v}" for n, v in busiest))
+
+    outside = foreign_writes(ui, props)
+    print(f"outside its controller {len(outside)} states" + (f" ({', '.join(sorted(outside)[:5])}, ...)" if outside else ""))
 
     total, writing = javascript_lines(ui / "qml", set(names))
     print(f"JavaScript lines      {total}, of them writing state {writing}")
