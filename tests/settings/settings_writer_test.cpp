@@ -222,7 +222,7 @@ TEST(SettingsWriterRetry, AFailedSaveLandsOnceTheDiskTakesItAgain) {
     std::vector<Outcome> outcomes;
     settings::SettingsWriter writer([](const Settings& s) -> Outcome {
         auto saved = settings::save_settings(s);
-        return saved ? Outcome() : Outcome(settings::settings_not_written(saved.error().to_string()));
+        return saved ? Outcome() : Outcome(settings::settings_not_written(saved.error().message));
     });
     writer.retry_failed(std::chrono::milliseconds(20), [&]() -> std::optional<Settings> {
         auto guard = live->try_lock();

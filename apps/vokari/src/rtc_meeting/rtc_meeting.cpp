@@ -65,7 +65,7 @@ Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountCl
     auto identity = signed_in_identity(account);
     if (!identity) {
         release();
-        return passed_error(identity.error().text());
+        return passed_error(account::failure_text(identity.error()));
     }
     if (!installation.owner) {
         release();
