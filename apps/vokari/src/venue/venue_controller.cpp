@@ -422,7 +422,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
             if (admission_) {
                 engine::report_session_error(
                     admission_->client_events.get(),
-                    providers::ProviderError::message(started.error().message).coded(started.error().code), std::nullopt);
+                    providers::ProviderError::message_error(started.error().message).coded(started.error().code), std::nullopt);
             }
         }
         close_archive();
@@ -628,7 +628,7 @@ void VenueController::on_start_failed(std::uint64_t run, const std::string& text
         // The run's failure comes as its text alone, a code's name leading it where it has one.
         if (admission_) {
             engine::report_session_error(admission_->client_events.get(),
-                                         providers::passed_failure(providers::ProviderError::message(text)), std::nullopt);
+                                         providers::passed_failure(providers::ProviderError::message_error(text)), std::nullopt);
         }
     }
     // The record is closed before the run shows as over.

@@ -119,7 +119,7 @@ Task<void> run_output(std::size_t index, StopSignal venue_stop, engine::drive::D
         if (run.events.output_failed) run.events.output_failed(index, result->error());
         co_return;
     }
-    const auto ended = providers::ProviderError::message(std::string(kOutputEnded));
+    const auto ended = providers::ProviderError::message_error(std::string(kOutputEnded));
     if (run.events.output_ended) {
         run.events.output_ended(index, ended);
     } else if (run.events.output_failed) {
@@ -157,7 +157,7 @@ Result<engine::TransportPtr, providers::ProviderError> output_transport(const Ve
                                                                          std::shared_ptr<audio::PlaybackQueue> queue) {
     if (rtc) {
         auto meeting = rtc->meeting(output.target_language, plan.source_language, std::move(queue));
-        if (!meeting) return Err(providers::ProviderError::message(meeting.error().text()));
+        if (!meeting) return Err(providers::ProviderError::message_error(meeting.error().text()));
         return std::move(meeting).value();
     }
     auto built = plan.factory ? plan.factory(plan.kind, plan.keys, plan.config)
