@@ -1059,6 +1059,31 @@ TEST(DevicesControllerTest, TheEarMonitorsButton) {
     }
 }
 
+// A monitor setting that could not be saved puts back the saved volume, the saved switch only
+// when the change was the switch's (a silencing stays otherwise), and says why; the next change
+// that is saved takes the reason away.
+TEST(DevicesControllerTest, AnEarMonitorSaveThatFailedPutsBackWhatTheSettingsHold) {
+    const QString reason = QStringLiteral("无法保存耳返设置，已恢复原设置。");
+    for (const bool switch_changed : {true, false}) {
+        SCOPED_TRACE(switch_changed ? "the switch" : "the volume");
+        Groups g;
+        DevicesController controller(g.pointers());
+        controller.show_ear_monitor(true, 60);
+        controller.show_ear_monitor_silenced();
+        controller.show_ear_monitor_volume_heard(20);
+        controller.show_ear_monitor_save_failed(
+            {.volume = 60, .switch_changed = switch_changed, .enabled = true, .reason = reason});
+        EXPECT_EQ(g.devices.monitor_volume(), 60);
+        EXPECT_EQ(g.devices.monitor_enabled(), switch_changed);
+        EXPECT_EQ(g.devices.monitor_error_text(), reason);
+        controller.show_ear_monitor_volume_heard(30);
+        EXPECT_EQ(g.devices.monitor_error_text(), reason) << "a volume only heard is not saved";
+        controller.show_ear_monitor_volume_kept(35);
+        EXPECT_EQ(g.devices.monitor_volume(), 35);
+        EXPECT_TRUE(g.devices.monitor_error_text().isEmpty());
+    }
+}
+
 // The pickers' reactions to their states, on the next turn: what an opening seeds, where the
 // keyboard goes, what a closing hands back, and the monitor volume kept as it stands at the end.
 TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
@@ -1446,6 +1471,35 @@ TEST(VoicesControllerTest, LibraryTabReadsTheVoicesGroup) {
     }
 }
 
+// The postpaid voice's fee is asked for by the voice's name (its id where it has none), with no
+// earlier error beside it; the answer closes the question and shows the lists with its outcome.
+TEST(VoicesControllerTest, ThePostpaidVoicesQuestionAndItsAnswer) {
+    for (const QString& name : {QStringLiteral("Host"), QString()}) {
+        SCOPED_TRACE(name.isEmpty() ? "no name" : "a name");
+        WindowStates states;
+        VoicesState& voices = *states.voices();
+        DialogsState& dialogs = *states.dialogs();
+        VoicesController controller(voices, dialogs);
+        voices.set_voice_settings_error(QStringLiteral("earlier"));
+        controller.ask_postpaid_voice_fee(QStringLiteral("S_paid"), name);
+        EXPECT_EQ(dialogs.postpaid_voice_id(), QStringLiteral("S_paid"));
+        EXPECT_EQ(dialogs.postpaid_voice_text(), name.isEmpty() ? QStringLiteral("S_paid") : name);
+        EXPECT_TRUE(voices.voice_settings_error().isEmpty());
+        EXPECT_TRUE(voices.postpaid_voice_confirm_visible());
+
+        VoiceListsShown lists;
+        lists.doubao_labels = QStringList{QStringLiteral("Clone"), QStringLiteral("Host")};
+        lists.doubao_ids = QStringList{QString(), QStringLiteral("S_paid")};
+        lists.doubao_index = 1;
+        lists.doubao_realtime_clone = false;
+        controller.show_postpaid_voice_answered(lists, QStringLiteral("no balance"));
+        EXPECT_FALSE(voices.postpaid_voice_confirm_visible());
+        EXPECT_EQ(voices.voice_settings_error(), QStringLiteral("no balance"));
+        EXPECT_EQ(voices.doubao_voice_options(), lists.doubao_labels);
+        EXPECT_EQ(voices.doubao_voice_index(), 1);
+        EXPECT_FALSE(voices.doubao_realtime_clone_selected());
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui
-

@@ -564,4 +564,61 @@ void DevicesController::set_speaker_volume(double slider_value) {
     emit speaker_volume_requested(percent);
 }
 
+// The ear monitor and the meeting's language pair as the program keeps them.
+
+void DevicesController::show_ear_monitor(bool enabled, int volume) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_enabled(enabled);
+    groups_.devices->set_monitor_volume(volume);
+}
+
+void DevicesController::show_ear_monitor_silenced() {
+    if (bound()) groups_.devices->set_monitor_enabled(false);
+}
+
+void DevicesController::show_ear_monitor_switched(bool on) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_error_text(QString());
+    groups_.devices->set_monitor_enabled(on);
+}
+
+void DevicesController::show_ear_monitor_volume_kept(int percent) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_error_text(QString());
+    groups_.devices->set_monitor_volume(percent);
+}
+
+void DevicesController::show_ear_monitor_volume_heard(int percent) {
+    if (bound()) groups_.devices->set_monitor_volume(percent);
+}
+
+void DevicesController::show_ear_monitor_save_failed(const EarMonitorSaveFailed& failed) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_volume(failed.volume);
+    if (failed.switch_changed) groups_.devices->set_monitor_enabled(failed.enabled);
+    groups_.devices->set_monitor_error_text(failed.reason);
+}
+
+void DevicesController::show_meeting_language_pair(LanguagePair pair) {
+    if (bound()) groups_.devices->set_language_pair_index(pair);
+}
+
+// start-up
+
+void DevicesController::show_saved_choices(LanguagePair pair, int speaker_volume) {
+    if (!bound()) return;
+    groups_.devices->set_language_pair_index(pair);
+    groups_.devices->set_speaker_volume(speaker_volume);
+}
+
+void DevicesController::show_meeting_bus_chosen(bool chosen) {
+    if (bound()) groups_.devices->set_meeting_bus_selected(chosen);
+}
+
+void DevicesController::show_devices_started(const DevicesStartedShown& started) {
+    if (!bound()) return;
+    groups_.devices->set_virtual_cable_missing(!started.virtual_mic_ready);
+    groups_.devices->set_routes_ready(started.routes_ready);
+}
+
 }  // namespace vokari::ui

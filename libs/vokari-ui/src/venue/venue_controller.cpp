@@ -122,4 +122,10 @@ void VenueController::show_error(const QString& text) {
     if (venue_) venue_->set_venue_error_text(text);
 }
 
+// The account's prices.
+
+void VenueController::show_venue_prices(const QString& summary) {
+    if (venue_) venue_->set_venue_price_summary_text(summary);
+}
+
 }  // namespace vokari::ui

@@ -22,6 +22,15 @@ class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
 
+// An ear monitor setting the program could not save: the saved volume back, the saved switch
+// too when the change was the switch's, and why.
+struct EarMonitorSaveFailed {
+    int volume = 0;
+    bool switch_changed = false;
+    bool enabled = false;
+    QString reason;
+};
+
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
 
@@ -30,6 +39,12 @@ struct DevicesGroups : WindowActionStates {
     HistoryState* history = nullptr;
 
     bool complete() const { return WindowActionStates::complete() && history; }
+};
+
+// The devices as start-up opened them: the virtual microphone and the audio routes ready or not.
+struct DevicesStartedShown {
+    bool virtual_mic_ready = false;
+    bool routes_ready = false;
 };
 
 class DevicesController : public QObject {
@@ -163,6 +178,26 @@ public:
     Q_INVOKABLE void switch_monitor(bool on);
     Q_INVOKABLE void preview_monitor_volume(int percent);
     Q_INVOKABLE void keep_monitor_volume(int percent);
+
+    // The ear monitor and the meeting's language pair as the program keeps them: the monitor as
+    // saved (at start), silenced at once, switched or its volume kept once saved (an earlier
+    // failure's reason goes), its volume heard while the slider moves, a save that failed; the
+    // pair the meeting's direction now has.
+    void show_ear_monitor(bool enabled, int volume);
+    void show_ear_monitor_silenced();
+    void show_ear_monitor_switched(bool on);
+    void show_ear_monitor_volume_kept(int percent);
+    void show_ear_monitor_volume_heard(int percent);
+    void show_ear_monitor_save_failed(const vokari::ui::EarMonitorSaveFailed& failed);
+    void show_meeting_language_pair(vokari::ui::LanguagePair pair);
+
+    // start-up
+    // What start-up found of the devices: the saved language pair and speaker volume, whether the
+    // saved listen source is the meeting bus (before the device labels, which read it), and the
+    // virtual microphone and the routes once the devices are started.
+    void show_saved_choices(vokari::ui::LanguagePair pair, int speaker_volume);
+    void show_meeting_bus_chosen(bool chosen);
+    void show_devices_started(const vokari::ui::DevicesStartedShown& started);
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them

@@ -113,6 +113,9 @@ public:
     void show_run_state(vokari::ui::VenueState state, bool live);
     void show_error(const QString& text);
 
+    // The account's prices: the venue service's price line (empty: none known or signed out).
+    void show_venue_prices(const QString& summary);
+
 signals:
     // What the program is asked for: it hears them through MainWindow::venue_controller().
     void venue_catalog_refresh_requested();
