@@ -68,7 +68,6 @@ ErrorCode failure_code(const ProviderError& error) {
         case providers::FailureCause::Unspecified:
         case providers::FailureCause::BrokenLink: break;
     }
-    if (error.form == ProviderError::Form::MissingApiKey) return ErrorCode::MissingApiKey;
     return error.code;
 }
 

@@ -94,7 +94,7 @@ std::optional<SessionErrorReport> session_error_report(const ProviderError& erro
     const ErrorCode code = raised_code(error);
     if (is_stop(code)) return std::nullopt;
     if (error.form == K::SampleRateMismatch) return SessionErrorReport{C::None, R::Device};
-    if (error.form == K::MissingApiKey || code == C::MissingApiKey) {
+    if (code == C::MissingApiKey) {
         return SessionErrorReport{C::MissingApiKey, R::Authentication};
     }
     // A timeout is told by the code it was raised with, whatever kind it travels as.

@@ -37,7 +37,7 @@ ProviderError ProviderError::missing_api_key(ProviderKind provider) {
     ProviderError e;
     e.form = Form::MissingApiKey;
     e.provider = provider;
-    return e;
+    return std::move(e).coded(ErrorCode::MissingApiKey);
 }
 
 ProviderError ProviderError::message_error(std::string text) {

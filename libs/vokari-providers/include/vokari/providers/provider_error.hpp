@@ -53,6 +53,7 @@ struct ProviderError : Error {
 
     static ProviderError sample_rate_mismatch(std::uint32_t actual, std::uint32_t required);
     static ProviderError text_error(std::string text);
+    // Raised with ErrorCode::MissingApiKey.
     static ProviderError missing_api_key(ProviderKind provider);
     static ProviderError message_error(std::string text);
     static ProviderError timeout(std::string text);
