@@ -112,9 +112,9 @@ TEST_F(StartAdmissions, AdmitStartLogsTheAccountPhase) {
 
     auto closed = std::make_shared<std::atomic<bool>>(true);
     auto stopped = run(admit_start(client, *identity, false, api::ProviderKind::Doubao, false, nullptr, closed, std::chrono::steady_clock::now()));
-    EXPECT_EQ(stopped.error().text(), "翻译已停止");
+    EXPECT_EQ(account::failure_text(stopped.error()), "翻译已停止");
     auto gemini = run(admit_start(client, *identity, false, api::ProviderKind::Gemini, false, nullptr, nullptr, std::chrono::steady_clock::now()));
-    EXPECT_EQ(gemini.error().text(), "所选模型价格暂不可用");
+    EXPECT_EQ(account::failure_text(gemini.error()), "所选模型价格暂不可用");
 }
 
 }  // namespace

@@ -23,10 +23,10 @@ protected:
     }
     void TearDown() override { ::unsetenv("VOKARI_SERVER_URL"); }
 
-    TextResult<AccountClient> create(std::string* err = nullptr) {
+    Result<AccountClient> create(std::string* err = nullptr) {
         BootstrapOptions options;
         options.http = seams();
-        TextResult<AccountClient> client = Fail("");
+        Result<AccountClient> client = Fail("");
         auto lines = capture([&] { client = create_account_client(std::move(options)); });
         if (err) *err = lines.err;
         return client;
@@ -91,7 +91,7 @@ TEST_F(Bootstrap, OtherAddressesAreRefused) {
         std::string err;
         auto client = create(&err);
         ASSERT_FALSE(client) << given;
-        EXPECT_EQ(client.error().text(), text) << given;
+        EXPECT_EQ(account::failure_text(client.error()), text) << given;
         EXPECT_EQ(err, "") << given;
     }
     EXPECT_EQ(region_probes(), 0u);

@@ -67,7 +67,7 @@ TEST(CommunityQr, DecodesPngJpegAndBmpUpToTheLimit) {
     };
     for (const auto& c : cases) {
         auto image = decode_support_image(c.bytes);
-        EXPECT_EQ(static_cast<bool>(image), c.ok) << c.name << (image ? "" : ": " + image.error().text());
+        EXPECT_EQ(static_cast<bool>(image), c.ok) << c.name << (image ? "" : ": " + account::failure_text(image.error()));
         if (image) EXPECT_EQ(image->rgba.size(), std::size_t{image->width} * image->height * 4) << c.name;
     }
     auto bmp = decode_support_image(bmp_file(3, 2));
@@ -79,7 +79,7 @@ TEST(CommunityQr, DecodesPngJpegAndBmpUpToTheLimit) {
 
 class QrDownload : public testing::TwoRegions {
 protected:
-    TextResult<SupportImage> fetch(peers::ScriptedAnswer answer) {
+    Result<SupportImage> fetch(peers::ScriptedAnswer answer) {
         sg.script("/assets/wechat-group-qr.jpg", std::move(answer));
         return run(fetch_support_image(community_qr_url(official(kRegionSg)), seams()));
     }
@@ -94,15 +94,15 @@ TEST_F(QrDownload, LimitsAndStatuses) {
     EXPECT_FALSE(request.header("authorization"));
     EXPECT_FALSE(request.header("x-vokari-client-version"));
 
-    EXPECT_EQ(fetch({302, {{"location", "/elsewhere"}}, ""}).error().text(), "invalid support image response");
-    EXPECT_EQ(fetch({304, {}, ""}).error().text(), "invalid support image response");
+    EXPECT_EQ(account::failure_text(fetch({302, {{"location", "/elsewhere"}}, ""}).error()), "invalid support image response");
+    EXPECT_EQ(account::failure_text(fetch({304, {}, ""}).error()), "invalid support image response");
     EXPECT_FALSE(fetch({404, {}, "missing"}));
     EXPECT_FALSE(fetch({503, {}, "busy"}));
     // A body of exactly the cap is read (and then refused by the decoder); one byte more is not.
     std::string at_cap(kImageCap, 'x');
-    EXPECT_EQ(fetch({200, {}, at_cap}).error().text(), "The image format could not be determined");
+    EXPECT_EQ(account::failure_text(fetch({200, {}, at_cap}).error()), "The image format could not be determined");
     at_cap.push_back('\0');
-    EXPECT_EQ(fetch({200, {}, at_cap}).error().text(), "invalid support image response");
+    EXPECT_EQ(account::failure_text(fetch({200, {}, at_cap}).error()), "invalid support image response");
 }
 
 // The fake service's own code, which a development run against the local services shows.

@@ -94,7 +94,7 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
         std::optional<engine::Direction> direction;
     };
     const Case failures[] = {
-        {providers::passed_failure(ProviderError::message("RTC_SERVER_STOPPED: bye")), engine::kSpeak},
+        {providers::passed_failure(ProviderError::message_error("RTC_SERVER_STOPPED: bye")), engine::kSpeak},
         {providers::passed_failure(ProviderError::text_error("RTC_START_CANCELLED")), engine::kListen},
         {ProviderError::network("provider connection timed out").coded(ErrorCode::ProviderConnectionTimeout), engine::kListen},
         {ProviderError::network("socket read failed"), std::nullopt},

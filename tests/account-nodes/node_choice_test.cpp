@@ -30,7 +30,7 @@ TEST_F(NodeChoice, TheFasterRegionWinsAndItsMeasurementsServeThirtySeconds) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}, {"cn-shanghai-1", official(kRegionCn)}}, "sg-1",
                                    "geo \"asia\""));
     sg.set_delay("/v1/node-probe", 1500ms);
-    TextResult<ServiceNode> chosen = Fail("");
+    Result<ServiceNode> chosen = Fail("");
     auto lines = capture([&] { chosen = run(probe_service_nodes(client, request())); });
     ASSERT_TRUE(chosen) << chosen.error();
     EXPECT_EQ(chosen->node_id, "cn-shanghai-1");
@@ -76,7 +76,7 @@ TEST_F(NodeChoice, NoSuccessfulProbeTakesThePreferredNode) {
     for (auto* peer : {&cn, &sg}) {
         for (int i = 0; i < 2; ++i) peer->script("/v1/node-probe", peers::ScriptedAnswer{503, {}, "busy"});
     }
-    TextResult<ServiceNode> chosen = Fail("");
+    Result<ServiceNode> chosen = Fail("");
     auto lines = capture([&] { chosen = run(probe_service_nodes(client, request())); });
     ASSERT_TRUE(chosen) << chosen.error();
     EXPECT_EQ(chosen->node_id, "sg-1");
@@ -90,13 +90,13 @@ TEST_F(NodeChoice, ANodeOutsideTheAllowListIsRefusedWithoutAProbe) {
     auto req = request();
     auto chosen = run(probe_service_nodes(client, req));
     ASSERT_FALSE(chosen);
-    EXPECT_EQ(chosen.error().text(), "翻译节点不在官方允许列表中");
+    EXPECT_EQ(account::failure_text(chosen.error()), "翻译节点不在官方允许列表中");
     EXPECT_EQ(probes(), 0u);
     EXPECT_TRUE(req->failed);
     // A failed request stays failed and asks the service nothing more.
     const auto asked = sg.requests().size();
     chosen = run(probe_service_nodes(client, req));
-    EXPECT_EQ(chosen.error().text(), "本场翻译连接失败，请停止后重试");
+    EXPECT_EQ(account::failure_text(chosen.error()), "本场翻译连接失败，请停止后重试");
     EXPECT_EQ(sg.requests().size(), asked);
 }
 
@@ -182,14 +182,14 @@ TEST_F(NodeChoice, DiscoveryRefusals) {
     };
     for (const auto& c : cases) {
         sg.script("/v1/service-nodes", c.answer);
-        TextResult<ServiceNode> chosen = Fail("");
+        Result<ServiceNode> chosen = Fail("");
         capture([&] { chosen = run(probe_service_nodes(client, request())); });
         ASSERT_FALSE(chosen) << c.name;
-        EXPECT_EQ(chosen.error().text(), c.text) << c.name;
+        EXPECT_EQ(account::failure_text(chosen.error()), c.text) << c.name;
     }
     // No answer at all: its own code, in words that stay as they were on the way to the session.
     sg.set_listening(false);
-    TextResult<ServiceNode> unreachable = Fail("");
+    Result<ServiceNode> unreachable = Fail("");
     capture([&] { unreachable = run(probe_service_nodes(client, request())); });
     ASSERT_FALSE(unreachable);
     EXPECT_EQ(unreachable.error().code, ErrorCode::NodeDiscoveryUnreachable);
@@ -207,7 +207,7 @@ using NodeRefresh = NodeChoice;
 TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
     testing::CapturedLines lines;
-    TextStatus refreshed = Fail("");
+    Status refreshed = Fail("");
     lines = capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, "venue", true)); });
     ASSERT_TRUE(refreshed) << refreshed.error();
     auto last = client.state().lock()->nodes.last_auto_node;
@@ -220,7 +220,7 @@ TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
 
     sg.script("/v1/service-nodes", peers::ScriptedAnswer{403, {}, "{}"});
     refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, "venue", true));
-    EXPECT_EQ(refreshed.error().text(), "登录或节点使用授权已失效，请刷新账户后重试");
+    EXPECT_EQ(account::failure_text(refreshed.error()), "登录或节点使用授权已失效，请刷新账户后重试");
     EXPECT_FALSE(client.state().lock()->nodes.last_auto_node);
 }
 
@@ -228,7 +228,7 @@ TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
 // provider and mode, for one minute; or a session's settled automatic selection.
 TEST_F(NodeRefresh, TheCachedNodeIsTheLastAutomaticChoiceOfTheLastMinute) {
     sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
-    TextStatus refreshed = Fail("");
+    Status refreshed = Fail("");
     capture([&] { refreshed = run(refresh_node_probe(client, api::ProviderKind::Qwen, "meeting", false)); });
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(cached_node_id(client, api::ProviderKind::Qwen, "meeting"), std::optional<std::string>("sg-1"));

@@ -17,8 +17,8 @@ TEST(PickNode, LatencyFirstThenThePreferredNode) {
     EXPECT_EQ(pick_node(close, std::string("sg-1"), kNodeAuto)->node_id, "cn-shanghai-1");
     const std::vector<NodeLatency> manual{{"sg-1", "b", 1ms}, {"cn-shanghai-1", "a", 9s}};
     EXPECT_EQ(pick_node(manual, std::nullopt, kNodeShanghai)->node_id, "cn-shanghai-1");
-    EXPECT_EQ(pick_node({{"cn-shanghai-1", "a", 1ms}}, std::nullopt, kNodeSingapore).error().text(), "所选翻译节点未在当前配置中提供");
-    EXPECT_EQ(pick_node({}, std::nullopt, kNodeAuto).error().text(), "尚无节点延迟测量结果");
+    EXPECT_EQ(account::failure_text(pick_node({{"cn-shanghai-1", "a", 1ms}}, std::nullopt, kNodeSingapore).error()), "所选翻译节点未在当前配置中提供");
+    EXPECT_EQ(account::failure_text(pick_node({}, std::nullopt, kNodeAuto).error()), "尚无节点延迟测量结果");
 }
 
 TEST(AllowList, OnlyOfficialOriginsOfTheNodesOwnRegion) {
@@ -47,7 +47,7 @@ TEST(AllowList, OnlyOfficialOriginsOfTheNodesOwnRegion) {
         auto allowed = ensure_allowed_node(ServiceNode{c.node_id, c.origin}, false, base);
         if (c.refusal) {
             ASSERT_FALSE(allowed) << c.origin;
-            EXPECT_EQ(allowed.error().text(), c.refusal) << c.origin;
+            EXPECT_EQ(account::failure_text(allowed.error()), c.refusal) << c.origin;
         } else {
             EXPECT_TRUE(allowed) << c.origin << ": " << allowed.error();
         }
@@ -71,8 +71,8 @@ TEST(RelayAddress, HttpsBecomesWss) {
     EXPECT_EQ(*provider_proxy_url(*parse_url("https://node.example"), "doubao"), "wss://node.example/v1/proxy/doubao/realtime");
     EXPECT_EQ(*provider_proxy_url(*parse_url("http://127.0.0.1:8080"), "openai"),
               "ws://127.0.0.1:8080/v1/proxy/openai/realtime");
-    EXPECT_EQ(provider_proxy_url(*parse_url("https://node.example"), "Qwen").error().text(), "不支持的供应商");
-    EXPECT_EQ(provider_proxy_url(*parse_url("https://node.example"), "azure").error().text(), "不支持的供应商");
+    EXPECT_EQ(account::failure_text(provider_proxy_url(*parse_url("https://node.example"), "Qwen").error()), "不支持的供应商");
+    EXPECT_EQ(account::failure_text(provider_proxy_url(*parse_url("https://node.example"), "azure").error()), "不支持的供应商");
 }
 
 }  // namespace

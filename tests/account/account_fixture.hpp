@@ -57,7 +57,7 @@ inline AccountClient make_client(const std::string& base, const TestClock* clock
     options.http.exchange_deadline = std::chrono::seconds(20);
     if (clock) options.now = clock->fn();
     auto client = AccountClient::create(std::move(options));
-    if (!client) throw std::runtime_error(client.error().text());
+    if (!client) throw std::runtime_error(account::failure_text(client.error()));
     return std::move(*client);
 }
 
@@ -71,7 +71,7 @@ T run(Task<T> task) {
 }
 
 // An SMS sign-in with the fake's code, to its first profile read.
-inline TextResult<Profile> sms_sign_in(const AccountClient& client) {
+inline Result<Profile> sms_sign_in(const AccountClient& client) {
     auto [send_sender, send_cancel] = make_cancel_cell();
     auto sent = run(sms_send_code(client, "+8613800001234", send_cancel));
     if (!sent) return Fail(sent.error());

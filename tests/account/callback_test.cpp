@@ -163,7 +163,7 @@ TEST(CallbackWait, TimesOutWithTheModeText) {
     const Error timed_out = wait.get();
     EXPECT_EQ(timed_out.message, "绑定超时，请返回 App 重试");
     EXPECT_EQ(timed_out.code, ErrorCode::LoginCallbackTimeout);
-    EXPECT_EQ(AccountFailure(timed_out.code, timed_out.message).text(), "绑定超时，请返回 App 重试");
+    EXPECT_EQ(failure_text(Error(timed_out.code, timed_out.message)), "绑定超时，请返回 App 重试");
 }
 
 }  // namespace

@@ -42,11 +42,11 @@ std::vector<std::string> member_names(const std::string& body) {
 TEST_F(AccountFlows, GoogleSignInEndToEnd) {
     peers::FakeBrowser browser;
     auto [cancel_sender, cancel] = make_cancel_cell();
-    auto result = run(google_sign_in_task(client, cancel, [&](const std::string& url) -> TextStatus {
+    auto result = run(google_sign_in_task(client, cancel, [&](const std::string& url) -> Status {
         browser.open(url);
         return {};
     }));
-    ASSERT_TRUE(result) << result.error();
+    ASSERT_TRUE(result) << coded_failure_text(result.error());
     EXPECT_EQ(result->user.id, "u-1001");
     ASSERT_TRUE(browser.wait_done());
     const auto visit = browser.visit();
@@ -80,11 +80,11 @@ TEST_F(AccountFlows, GoogleSignInCancelledInTheBrowser) {
     peer.set_authorize_error("cancelled");
     peers::FakeBrowser browser;
     auto [cancel_sender, cancel] = make_cancel_cell();
-    auto result = run(google_sign_in_task(client, cancel, [&](const std::string& url) -> TextStatus {
+    auto result = run(google_sign_in_task(client, cancel, [&](const std::string& url) -> Status {
         browser.open(url);
         return {};
     }));
-    EXPECT_EQ(result.error().text(), "登录已取消");
+    EXPECT_EQ(account::failure_text(result.error()), "登录已取消");
     ASSERT_TRUE(browser.wait_done());
     EXPECT_NE(browser.visit().callback_answer.find("<h1>Sign-in cancelled</h1>"), std::string::npos);
     EXPECT_TRUE(peer.requests_to("/v1/auth/exchange").empty());
@@ -94,11 +94,11 @@ TEST_F(AccountFlows, AuthorizationAddressOutsideTheServiceIsNotOpened) {
     peer.script("/v1/auth/google/start", {200, {}, R"({"authorization_url":"file:///usr/bin/xterm"})"});
     bool opened = false;
     auto [cancel_sender, cancel] = make_cancel_cell();
-    auto result = run(google_sign_in_task(client, cancel, [&](const std::string&) -> TextStatus {
+    auto result = run(google_sign_in_task(client, cancel, [&](const std::string&) -> Status {
         opened = true;
         return {};
     }));
-    EXPECT_EQ(result.error().text(), kInvalidData);
+    EXPECT_EQ(account::failure_text(result.error()), kInvalidData);
     EXPECT_FALSE(opened);
 }
 
@@ -124,7 +124,7 @@ TEST_F(AccountFlows, TheStandInTakesTheRefreshTokensItsRuleTakes) {
         auto token = run(refresh_session(fresh));
         EXPECT_EQ(static_cast<bool>(token), c.taken) << static_cast<int>(c.rule) << " " << c.issued;
         if (token) EXPECT_EQ(*token, peer.current_access_token());
-        else EXPECT_NE(token.error().text().find("UNAUTHORIZED"), std::string::npos) << token.error();
+        else EXPECT_NE(account::failure_text(token.error()).find("UNAUTHORIZED"), std::string::npos) << token.error();
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(AccountFlows, RefreshResendsWithTheSameKeyUntilTokensArrive) {
     reset.reset = true;
     peer.script("/v1/auth/refresh", reset);
     peer.script("/v1/auth/refresh", reset);
-    EXPECT_EQ(run(refresh_session(client)).error().text(), kUnreachable);
+    EXPECT_EQ(account::failure_text(run(refresh_session(client)).error()), kUnreachable);
     auto token = run(refresh_session(client));
     ASSERT_TRUE(token) << token.error();
     EXPECT_EQ(*token, peer.current_access_token());
@@ -176,7 +176,7 @@ TEST_F(AccountFlows, SignOutOfflineKeepsTheSession) {
     reset.reset = true;
     peer.script("/v1/auth/logout", reset);
     peer.script("/v1/auth/logout", reset);
-    EXPECT_EQ(run(logout(client)).error().text(), "服务端撤销尚未确认，请联网后重试退出登录");
+    EXPECT_EQ(account::failure_text(run(logout(client)).error()), "服务端撤销尚未确认，请联网后重试退出登录");
     EXPECT_TRUE(valid_access_token(client));
     EXPECT_TRUE(std::filesystem::exists(token_store_path(client.base())));
     EXPECT_EQ(state().generation, 0u);
@@ -230,7 +230,7 @@ TEST_F(AccountFlows, ProfileRetriesOnceAfterARejectedToken) {
     peer.script("/v1/me", {401, {}, "<html>"});
     peer.script("/v1/me", {401, {}, "<html>"});
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run(sync_profile(client)).error().text(), "服务请求失败：401 Unauthorized");
+    EXPECT_EQ(account::failure_text(run(sync_profile(client)).error()), "服务请求失败：401 Unauthorized");
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(peer.requests_to("/v1/me").size(), 4u);
 }
@@ -247,7 +247,7 @@ TEST_F(AccountFlows, ProfileVersionChecksAndReuse) {
     for (auto [minimum, text] : {std::pair{"\"0.1.9\"", "客户端版本与 Vokari 服务不兼容，请更新客户端"},
                                  std::pair{"\"0.1\"", "服务版本信息无效"}, std::pair{"\"v0.1.8\"", "服务版本信息无效"}}) {
         peer.set_profile_body(base + minimum + "}");
-        EXPECT_EQ(run(sync_profile(client)).error().text(), text) << minimum;
+        EXPECT_EQ(account::failure_text(run(sync_profile(client)).error()), text) << minimum;
     }
     peer.set_profile_body(base + "\"0.1.8-beta\"}");
     EXPECT_TRUE(run(sync_profile(client)));
@@ -277,11 +277,11 @@ TEST_F(AccountFlows, SmsSignInAndQueries) {
     peer.script("/v1/client-update", {404, {}, ""});
     EXPECT_FALSE(run(fetch_client_update(client)).value());
     peer.script("/v1/client-update", {410, {}, ""});
-    EXPECT_EQ(run(fetch_client_update(client)).error().text(), "服务请求失败：410 Gone");
+    EXPECT_EQ(account::failure_text(run(fetch_client_update(client)).error()), "服务请求失败：410 Gone");
 
     auto [s3, c3] = make_cancel_cell();
     s3.store(true);
-    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c3)).error().text(), "登录已取消");
+    EXPECT_EQ(account::failure_text(run(sms_send_code(client, "+8613800001234", c3)).error()), "登录已取消");
 }
 
 TEST_F(AccountFlows, CancelWhileTheRequestIsOutstanding) {
@@ -295,25 +295,25 @@ TEST_F(AccountFlows, CancelWhileTheRequestIsOutstanding) {
     });
     io.run();
     stopper.join();
-    EXPECT_EQ(result.get().error().text(), "登录已取消");
+    EXPECT_EQ(account::failure_text(result.get().error()), "登录已取消");
 }
 
 TEST_F(AccountFlows, ErrorAnswers) {
     peer.script("/v1/auth/capabilities", {502, {}, "<html>bad gateway</html>"});
-    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "服务请求失败：502 Bad Gateway");
+    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "服务请求失败：502 Bad Gateway");
     peer.script("/v1/auth/capabilities", {599, {}, ""});
-    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "服务请求失败：599 <unknown status code>");
+    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "服务请求失败：599 <unknown status code>");
     peer.script("/v1/auth/capabilities", {200, {}, "{} x"});
-    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), kInvalidData);
+    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), kInvalidData);
     peer.script("/v1/auth/capabilities", {302, {{"location", "https://elsewhere.test/"}}, ""});
-    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "服务请求失败：302 Found");  // never followed
+    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "服务请求失败：302 Found");  // never followed
     // A declared body beyond the cap is not read.
     peer.script("/v1/auth/capabilities", {200, {}, std::string(2 << 20, ' ') + "{}"});
-    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), kInvalidData);
+    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), kInvalidData);
     auto [s, c] = make_cancel_cell();
     peer.script("/v1/auth/sms/verify", {409, {}, R"({"code":"IDENTITY_CONFLICT","message":"taken"})"});
     const auto conflict = run(sms_verify(client, "c", "000123", c));
-    EXPECT_EQ(conflict.error().text(), "IDENTITY_CONFLICT: taken");
+    EXPECT_EQ(account::failure_text(conflict.error()), "IDENTITY_CONFLICT: taken");
     // only a number to link is taken; a sign-in's conflict is the service's own refusal
     EXPECT_NE(conflict.error().code, ErrorCode::PhoneTaken);
 }
@@ -323,16 +323,16 @@ TEST_F(AccountFlows, ErrorAnswers) {
 TEST_F(AccountFlows, AServiceDownOrFailingIsSaidSoUntilItAnswersAgain) {
     const std::string address = peer.base_url();
     peer.set_listening(false);
-    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "Vokari 服务端不可达");
+    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "Vokari 服务端不可达");
     auto [s1, c1] = make_cancel_cell();
-    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c1)).error().text(), "Vokari 服务端不可达");
+    EXPECT_EQ(account::failure_text(run(sms_send_code(client, "+8613800001234", c1)).error()), "Vokari 服务端不可达");
     peer.set_listening(true);
     EXPECT_EQ(peer.base_url(), address);
     EXPECT_TRUE(run(fetch_capabilities(client)));
     peer.set_failure_status(500);
-    EXPECT_EQ(run(fetch_capabilities(client)).error().text(), "服务请求失败：500 Internal Server Error");
+    EXPECT_EQ(account::failure_text(run(fetch_capabilities(client)).error()), "服务请求失败：500 Internal Server Error");
     auto [s2, c2] = make_cancel_cell();
-    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c2)).error().text(), "服务请求失败：500 Internal Server Error");
+    EXPECT_EQ(account::failure_text(run(sms_send_code(client, "+8613800001234", c2)).error()), "服务请求失败：500 Internal Server Error");
     peer.set_failure_status(std::nullopt);
     auto [s3, c3] = make_cancel_cell();
     EXPECT_TRUE(run(sms_send_code(client, "+8613800001234", c3)));
@@ -346,7 +346,7 @@ TEST_F(AccountFlows, UntrustedCertificateIsAnUnreachableService) {
     auto untrusting = AccountClient::create(std::move(options)).value();
     const auto refused = run(fetch_capabilities(untrusting));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().text(), kUnreachable);
+    EXPECT_EQ(account::failure_text(refused.error()), kUnreachable);
     EXPECT_EQ(refused.error().code, ErrorCode::ServiceUnreachable);
 }
 

@@ -32,7 +32,7 @@ TEST_F(SignedIn, GoogleLinkingEndToEnd) {
     peer.set_user("u-1001", {"sms"});
     peers::FakeBrowser browser;
     auto [sender, cancel] = make_cancel_cell();
-    auto profile = run(google_bind_task(client, cancel, [&](const std::string& url) -> TextStatus {
+    auto profile = run(google_bind_task(client, cancel, [&](const std::string& url) -> Status {
         browser.open(url);
         return {};
     }));
@@ -51,11 +51,11 @@ TEST_F(SignedIn, GoogleLinkingConflictShowsTheFailurePage) {
     peer.set_authorize_error("identity_conflict");
     peers::FakeBrowser browser;
     auto [sender, cancel] = make_cancel_cell();
-    auto result = run(google_bind_task(client, cancel, [&](const std::string& url) -> TextStatus {
+    auto result = run(google_bind_task(client, cancel, [&](const std::string& url) -> Status {
         browser.open(url);
         return {};
     }));
-    EXPECT_EQ(result.error().text(), "该 Google 账号已绑定到其他 Vokari 账号，当前账号未改动");
+    EXPECT_EQ(account::failure_text(result.error()), "该 Google 账号已绑定到其他 Vokari 账号，当前账号未改动");
     ASSERT_TRUE(browser.wait_done());
     EXPECT_NE(browser.visit().callback_answer.find("Unable to finish sign-in"), std::string::npos);
     EXPECT_TRUE(peer.requests_to("/v1/auth/bind/google/confirm").empty());
@@ -66,11 +66,11 @@ TEST_F(SignedIn, ConfirmAnswersThatDoNotConfirm) {
         peer.script("/v1/auth/bind/google/confirm", {200, {}, body});
         peers::FakeBrowser browser;
         auto [sender, cancel] = make_cancel_cell();
-        auto result = run(google_bind_task(client, cancel, [&](const std::string& url) -> TextStatus {
+        auto result = run(google_bind_task(client, cancel, [&](const std::string& url) -> Status {
             browser.open(url);
             return {};
         }));
-        EXPECT_EQ(result.error().text(), "绑定未确认") << body;
+        EXPECT_EQ(account::failure_text(result.error()), "绑定未确认") << body;
         ASSERT_TRUE(browser.wait_done());
         EXPECT_EQ(browser.visit().callback_answer, "") << "no page after the binding code";
     }
@@ -92,27 +92,27 @@ TEST_F(SignedIn, PhoneLinking) {
     peer.script("/v1/auth/bind/sms/send", {409, {}, R"({"code":"IDENTITY_CONFLICT","message":"taken"})"});
     auto [s3, c3] = make_cancel_cell();
     const auto taken = run(bind_sms_send(client, "+8613800001234", c3));
-    EXPECT_EQ(taken.error().text(), "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。");
+    EXPECT_EQ(account::failure_text(taken.error()), "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。");
     EXPECT_EQ(taken.error().code, ErrorCode::PhoneTaken);
     peer.script("/v1/auth/bind/sms/verify", {200, {}, R"({"bound":false})"});
     auto [s4, c4] = make_cancel_cell();
-    EXPECT_EQ(run(bind_sms_verify(client, "c", "123456", c4)).error().text(), "绑定未确认，请重试");
+    EXPECT_EQ(account::failure_text(run(bind_sms_verify(client, "c", "123456", c4)).error()), "绑定未确认，请重试");
 }
 
 TEST_F(SignedIn, LinkingStopsWhenTheAccountChanged) {
     const auto identity = signed_in_identity(client).value();
     ASSERT_TRUE(run(logout(client)));
-    EXPECT_EQ(ensure_identity_current(client, identity).error().text(), kAccountSwitched);
+    EXPECT_EQ(account::failure_text(ensure_identity_current(client, identity).error()), kAccountSwitched);
     EXPECT_EQ(ensure_identity_current(client, identity).error().code, ErrorCode::AccountSwitched);
     auto [s, c] = make_cancel_cell();
-    EXPECT_EQ(run(bind_sms_send(client, "+8613800001234", c)).error().text(), kSignInFirst);
+    EXPECT_EQ(account::failure_text(run(bind_sms_send(client, "+8613800001234", c)).error()), kSignInFirst);
     EXPECT_TRUE(peer.requests_to("/v1/auth/bind/sms/send").empty());
 }
 
 TEST_F(SignedIn, ProfileForAnotherGenerationIsDropped) {
     AccountIdentity stale = signed_in_identity(client).value();
     stale.generation += 1;
-    EXPECT_EQ(run(sync_profile_after_binding(client, stale, false)).error().text(), "账号已切换，绑定结果未生效");
+    EXPECT_EQ(account::failure_text(run(sync_profile_after_binding(client, stale, false)).error()), "账号已切换，绑定结果未生效");
 }
 
 TEST_F(SignedIn, StartPrefetchSharesOneFetchWhileTheClickIsRecent) {
@@ -194,7 +194,7 @@ TEST(RechargeLink, ValidationTable) {
     for (const auto& c : cases) {
         auto r = validate_recharge_link(c.link, base, c.require);
         if (c.result) {
-            EXPECT_EQ(r.error().text(), c.result) << c.link;
+            EXPECT_EQ(account::failure_text(r.error()), c.result) << c.link;
         } else {
             EXPECT_TRUE(r) << c.link << " " << r.error();
         }
@@ -219,7 +219,7 @@ TEST(ClientUpdate, Normalization) {
     EXPECT_TRUE(normalize_client_update(notice("0.1.9-beta.1"), official).value());
     EXPECT_FALSE(normalize_client_update(notice("0.1.8-rc.1"), official).value());
     EXPECT_FALSE(normalize_client_update(notice("0.1.7"), official).value());
-    EXPECT_EQ(normalize_client_update(notice("1.0"), official).error().text(), "客户端升级信息无效，请稍后重试");
+    EXPECT_EQ(account::failure_text(normalize_client_update(notice("1.0"), official).error()), "客户端升级信息无效，请稍后重试");
     EXPECT_EQ(normalize_client_update(notice("0.2.0"), official).value()->download_url, cn + "/download/vokari.exe");
     EXPECT_EQ(normalize_client_update(notice("0.2.0"), other).value()->download_url, sg + ":443/download/vokari.exe");
     auto bad = notice("0.2.0");

@@ -61,7 +61,7 @@ TEST(TokenStoreFile, AFailedSaveLeavesNoTemporary) {
     std::ofstream(temp) << "stale";
     auto saved = save_token_store(a, "refresh-a");
     ASSERT_FALSE(saved);
-    EXPECT_FALSE(saved.error().text().empty());
+    EXPECT_FALSE(account::failure_text(saved.error()).empty());
     EXPECT_FALSE(std::filesystem::exists(temp));
     EXPECT_TRUE(std::filesystem::is_directory(store / "in-the-way"));
 }
@@ -73,9 +73,9 @@ TEST(TokenStoreFile, DamagedFiles) {
     { std::ofstream(home.data_dir() / token_store_name(a)); }
     auto empty = load_token_store(a);
     ASSERT_FALSE(empty);
-    EXPECT_NE(empty.error().text(), kTokenStoreDamaged);
-    EXPECT_NE(empty.error().text().find("(os error "), std::string::npos) << empty.error();
-    EXPECT_TRUE(empty.error().text().starts_with("登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（")) << empty.error();
+    EXPECT_NE(account::failure_text(empty.error()), kTokenStoreDamaged);
+    EXPECT_NE(account::failure_text(empty.error()).find("(os error "), std::string::npos) << empty.error();
+    EXPECT_TRUE(account::failure_text(empty.error()).starts_with("登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（")) << empty.error();
     // A damaged key says the same.
     {
         std::ofstream out(home.data_dir() / token_store_name(a), std::ios::binary);
@@ -84,13 +84,13 @@ TEST(TokenStoreFile, DamagedFiles) {
     ASSERT_TRUE(load_token_store(a));
     const auto key = platform::dpapi_user_key_path().value();
     { std::ofstream(key, std::ios::binary) << "short"; }
-    EXPECT_TRUE(load_token_store(a).error().text().starts_with("登录凭据无法解密：")) << load_token_store(a).error();
+    EXPECT_TRUE(account::failure_text(load_token_store(a).error()).starts_with("登录凭据无法解密：")) << load_token_store(a).error();
     std::filesystem::remove(key);
     {
         std::ofstream out(home.data_dir() / token_store_name(a), std::ios::binary);
         out << platform::dpapi_protect("\xff\xfe").value();
     }
-    EXPECT_EQ(load_token_store(a).error().text(), kTokenStoreDamaged);
+    EXPECT_EQ(account::failure_text(load_token_store(a).error()), kTokenStoreDamaged);
 }
 
 class SessionStore : public ::testing::Test {
@@ -126,7 +126,7 @@ TEST_F(SessionStore, FailedSaveIsRememberedForThirtySeconds) {
     { std::ofstream(home.data_dir()) << "x"; }
     auto first = install_tokens(client, TokenResponse{"at", "rt", 3600});
     ASSERT_FALSE(first);
-    EXPECT_NE(first.error().text().find("(os error "), std::string::npos) << first.error();
+    EXPECT_NE(account::failure_text(first.error()).find("(os error "), std::string::npos) << first.error();
     EXPECT_TRUE(state().token_store_dirty);
     EXPECT_EQ(valid_access_token(client), "at");  // kept in memory for the run: the service rotated it already
     std::filesystem::remove(home.data_dir());
@@ -143,10 +143,10 @@ TEST_F(SessionStore, CheckAgainstRewrittenFileIsRemembered) {
     ASSERT_TRUE(install_tokens(client, TokenResponse{"at", "rt-1", 3600}));
     ASSERT_TRUE(check_stored_refresh_token(client, "rt-1"));
     ASSERT_TRUE(save_token_store(client.base(), "rt-other"));
-    EXPECT_EQ(check_stored_refresh_token(client, "rt-1").error().text(), kStateUnavailable);
+    EXPECT_EQ(account::failure_text(check_stored_refresh_token(client, "rt-1").error()), kStateUnavailable);
     ASSERT_TRUE(save_token_store(client.base(), "rt-1"));
     clock.advance(std::chrono::seconds(10));
-    EXPECT_EQ(delete_token_store(client).error().text(), kStateUnavailable);
+    EXPECT_EQ(account::failure_text(delete_token_store(client).error()), kStateUnavailable);
     EXPECT_TRUE(std::filesystem::exists(token_store_path(client.base())));
     clock.advance(std::chrono::seconds(20));
     EXPECT_TRUE(check_stored_refresh_token(client, "rt-1"));
@@ -192,7 +192,7 @@ TEST_F(SessionStore, ASignInAfterAnUndecryptableStoreSavesTheNewToken) {
         { std::ofstream(key, std::ios::binary | std::ios::trunc) << c.key_bytes; }
         auto told = ensure_refresh_token_loaded(fresh);
         ASSERT_FALSE(told);
-        ASSERT_TRUE(told.error().text().starts_with("登录凭据无法解密：")) << told.error();
+        ASSERT_TRUE(account::failure_text(told.error()).starts_with("登录凭据无法解密：")) << told.error();
         EXPECT_EQ(told.error().code, ErrorCode::CredentialsUnreadable);
         EXPECT_EQ(ensure_refresh_token_loaded(fresh).error(), told.error()) << "told again with its code";
 
@@ -217,11 +217,11 @@ TEST_F(SessionStore, PoisonedLockGivesTheStateText) {
         throw std::runtime_error("holder failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(signed_in_identity(client).error().text(), kStateUnavailable);
+    EXPECT_EQ(account::failure_text(signed_in_identity(client).error()), kStateUnavailable);
     EXPECT_EQ(signed_in_identity(client).error().code, ErrorCode::AccountStateUnavailable);
-    EXPECT_EQ(install_tokens(client, TokenResponse{"a", "r", 60}).error().text(), kStateUnavailable);
+    EXPECT_EQ(account::failure_text(install_tokens(client, TokenResponse{"a", "r", 60}).error()), kStateUnavailable);
     EXPECT_FALSE(valid_access_token(client));
-    EXPECT_EQ(testing::run(sign_in_tokens(client, TokenResponse{"a", "r", 60})).error().text(), kStateUnavailable);
+    EXPECT_EQ(account::failure_text(testing::run(sign_in_tokens(client, TokenResponse{"a", "r", 60})).error()), kStateUnavailable);
     EXPECT_FALSE(client.auth_lock().is_locked());
     EXPECT_FALSE(std::filesystem::exists(token_store_path(client.base())));
 }
@@ -237,7 +237,7 @@ TEST(AuthorizationFailure, Table) {
         return error_answer_text(response);
     };
     struct Case {
-        AccountFailure failure;
+        Error failure;
         std::optional<bool> verdict;
     } cases[] = {
         {answer(401, R"({"code":"UNAUTHORIZED","message":"token expired"})"), true},
@@ -249,16 +249,16 @@ TEST(AuthorizationFailure, Table) {
         {answer(402, R"({"code":"INSUFFICIENT_BALANCE","message":"x"})"), std::nullopt},
         {answer(401, ""), std::nullopt},
         // words alone: the lost sign-in's own text, a code written into the words
-        {AccountFailure("登录已失效，请重新登录"), std::nullopt},
-        {AccountFailure("UNAUTHORIZED: token expired"), std::nullopt},
-        {AccountFailure(ErrorCode::SessionRevoked, "any words at all"), true},
+        {failure_in_words("登录已失效，请重新登录"), std::nullopt},
+        {failure_in_words("UNAUTHORIZED: token expired"), std::nullopt},
+        {Error(ErrorCode::SessionRevoked, "any words at all"), true},
         // the client's own version check asks for an update, not a new sign-in
-        {AccountFailure(ErrorCode::ServiceUpdateRequired, "客户端版本与 Vokari 服务不兼容，请更新客户端"), std::nullopt},
+        {Error(ErrorCode::ServiceUpdateRequired, "客户端版本与 Vokari 服务不兼容，请更新客户端"), std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{false, false, c.failure}), c.verdict) << c.failure;
-        EXPECT_EQ(account_failure_notice(c.failure), c.verdict ? "登录已失效，请重新登录" : c.failure.text())
-            << c.failure;
+        EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{false, false, c.failure}), c.verdict) << coded_failure_text(c.failure);
+        EXPECT_EQ(account_failure_notice(c.failure), c.verdict ? "登录已失效，请重新登录" : failure_text(c.failure))
+            << coded_failure_text(c.failure);
     }
     EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, true, {}}), false);
     EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, false, {}}), true);
@@ -267,7 +267,7 @@ TEST(AuthorizationFailure, Table) {
 // The user reads the words a failure was raised with, or the sentence its code stands for; a
 // session's side reads them led by the code's name, unless only the account's screens decide by
 // that code or the words already lead with it.
-TEST(AccountFailureText, Table) {
+TEST(FailureText, Table) {
     const std::string damaged(kKeyFileDamaged);
     const auto answer = [](std::string path, std::string body) {
         HttpResponse response;
@@ -278,7 +278,7 @@ TEST(AccountFailureText, Table) {
         return error_answer_text(response);
     };
     struct Case {
-        AccountFailure failure;
+        Error failure;
         std::string text;
         std::string coded;
         std::optional<std::string> words = std::nullopt;  // none: the text
@@ -297,40 +297,40 @@ TEST(AccountFailureText, Table) {
         // a number to link that another account holds: the product's own sentence, no code before it
         {answer("/v1/auth/bind/sms/verify", R"({"code":"IDENTITY_CONFLICT","message":"m"})"),
          "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。", "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"},
-        {AccountFailure(ErrorCode::SignInRequired), "请先登录 Vokari", "SIGN_IN_REQUIRED: 请先登录 Vokari"},
-        {AccountFailure(ErrorCode::ServiceUnreachable), "Vokari 服务端不可达", "Vokari 服务端不可达"},
-        {AccountFailure(ErrorCode::CredentialsKeyDamaged), damaged, damaged},
-        {AccountFailure("服务地址无效"), "服务地址无效", "服务地址无效"},
+        {Error(ErrorCode::SignInRequired), "请先登录 Vokari", "SIGN_IN_REQUIRED: 请先登录 Vokari"},
+        {Error(ErrorCode::ServiceUnreachable), "Vokari 服务端不可达", "Vokari 服务端不可达"},
+        {Error(ErrorCode::CredentialsKeyDamaged), damaged, damaged},
+        {failure_in_words("服务地址无效"), "服务地址无效", "服务地址无效"},
         // the account's own codes go on in their words alone
-        {AccountFailure(ErrorCode::ServiceAddressInvalid, "服务地址无效"), "服务地址无效", "服务地址无效"},
-        {AccountFailure(ErrorCode::AccountStateUnavailable), "账户状态不可用", "账户状态不可用"},
-        {AccountFailure(ErrorCode::AccountSwitched), "账号已切换，绑定已停止", "账号已切换，绑定已停止"},
-        {AccountFailure(ErrorCode::LoginCallbackTimeout, "登录超时，请返回 App 重新开始 Google 登录"),
+        {Error(ErrorCode::ServiceAddressInvalid, "服务地址无效"), "服务地址无效", "服务地址无效"},
+        {Error(ErrorCode::AccountStateUnavailable), "账户状态不可用", "账户状态不可用"},
+        {Error(ErrorCode::AccountSwitched), "账号已切换，绑定已停止", "账号已切换，绑定已停止"},
+        {Error(ErrorCode::LoginCallbackTimeout, "登录超时，请返回 App 重新开始 Google 登录"),
          "登录超时，请返回 App 重新开始 Google 登录", "登录超时，请返回 App 重新开始 Google 登录"},
-        {AccountFailure(ErrorCode::ServiceRequestFailed, "connection failed: Connection refused"),
+        {Error(ErrorCode::ServiceRequestFailed, "connection failed: Connection refused"),
          "connection failed: Connection refused", "connection failed: Connection refused"},
-        {AccountFailure(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端"),
+        {Error(ErrorCode::ServiceUpdateRequired, "翻译节点协议不兼容，请更新客户端"),
          "翻译节点协议不兼容，请更新客户端", "SERVICE_UPDATE_REQUIRED: 翻译节点协议不兼容，请更新客户端"},
-        {AccountFailure(ErrorCode::Unauthorized, "UNAUTHORIZED: token expired"), "UNAUTHORIZED: token expired",
+        {Error(ErrorCode::Unauthorized, "UNAUTHORIZED: token expired"), "UNAUTHORIZED: token expired",
          "UNAUTHORIZED: token expired"},
-        {AccountFailure(ErrorCode::StartCancelled, "RTC_START_CANCELLED"), "RTC_START_CANCELLED", "RTC_START_CANCELLED"},
+        {Error(ErrorCode::StartCancelled, "RTC_START_CANCELLED"), "RTC_START_CANCELLED", "RTC_START_CANCELLED"},
         // a code with no sentence of its own and no words reads as its name
-        {AccountFailure(ErrorCode::NodeDraining), "NODE_DRAINING", "NODE_DRAINING"},
-        {AccountFailure(), "", ""},
+        {Error(ErrorCode::NodeDraining), "NODE_DRAINING", "NODE_DRAINING"},
+        {Error(), "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.failure.text(), c.text) << c.coded;
+        EXPECT_EQ(account::failure_text(c.failure), c.text) << c.coded;
         EXPECT_EQ(coded_failure_text(c.failure), c.coded) << c.text;
-        EXPECT_EQ(c.failure.words(), c.words.value_or(c.text)) << c.text;
+        EXPECT_EQ(account::failure_words(c.failure), c.words.value_or(c.text)) << c.text;
     }
 }
 
 // What the screens decide on is the code: the words of an unreachable service, raised without
 // its code, are only words.
-TEST(AccountFailureText, SameWordsAreNotTheSameFailure) {
-    const AccountFailure unreachable(ErrorCode::ServiceUnreachable);
-    const AccountFailure words{std::string(kUnreachable)};
-    EXPECT_EQ(unreachable.text(), words.text());
+TEST(FailureText, SameWordsAreNotTheSameFailure) {
+    const Error unreachable(ErrorCode::ServiceUnreachable);
+    const Error words = failure_in_words(std::string(kUnreachable));
+    EXPECT_EQ(account::failure_text(unreachable), account::failure_text(words));
     EXPECT_NE(unreachable, words);
     EXPECT_EQ(words.code, ErrorCode::None);
 }

@@ -30,7 +30,7 @@ TEST(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     auto profile = testing::sms_sign_in(client);
     ASSERT_TRUE(profile) << profile.error();
     EXPECT_EQ(profile->user.id, "u-1001");
-    EXPECT_EQ(unsaved_sign_in_reason(client).value_or(AccountFailure()).text(), "No space left on device (os error 28)");
+    EXPECT_EQ(account::failure_text(unsaved_sign_in_reason(client).value_or(Error())), "No space left on device (os error 28)");
     EXPECT_FALSE(std::filesystem::exists(token_store_path(client.base())));
     auto temp = token_store_path(client.base());
     temp.replace_extension(".dpapi.tmp");
@@ -44,7 +44,7 @@ TEST(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     ASSERT_TRUE(token) << token.error();
     EXPECT_EQ(*token, peer.current_access_token());
     EXPECT_EQ(run(fetch_profile(client, std::nullopt, false)).value().user.id, "u-1001");
-    EXPECT_EQ(unsaved_sign_in_reason(client).value_or(AccountFailure()).text(), "Read-only file system (os error 30)");
+    EXPECT_EQ(account::failure_text(unsaved_sign_in_reason(client).value_or(Error())), "Read-only file system (os error 30)");
     EXPECT_EQ(peer.requests_to("/v1/auth/refresh").size(), 1u) << "the token in memory serves until it expires";
 
     // Writable again: the next refresh saves the token without asking the service.

@@ -28,7 +28,7 @@ protected:
             shown.push_back(profile);
             sw.set_signed_in(profile.has_value());
         };
-        flows->open_browser = [this](const std::string& url) -> account::TextStatus {
+        flows->open_browser = [this](const std::string& url) -> Status {
             browser.open(url);
             return {};
         };
@@ -64,7 +64,7 @@ protected:
     // No system browser can be started; the page it was asked to open is kept here, and the
     // window shows it once it is there.
     void without_a_browser() {
-        flows->open_browser = [this](const std::string& url) -> account::TextStatus {
+        flows->open_browser = [this](const std::string& url) -> Status {
             unopened_page = url;
             return account::Fail("无法打开系统浏览器");
         };
@@ -74,7 +74,7 @@ protected:
     }
 
     // A client of the same service as the next start makes it, finding what this one stored.
-    account::TextResult<account::AccountClient> next_start_client() const {
+    Result<account::AccountClient> next_start_client() const {
         account::AccountClientOptions options;
         options.base_url = peer.base_url();
         options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
@@ -466,7 +466,7 @@ TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongSaysWhyAndKeepsTheCardAwayUnt
         c.hold_up();
         auto fresh = std::make_shared<wiring::AccountLink>();
         wiring::AccountStartup startup;
-        startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
+        startup.create = [made = *made] { return Result<account::AccountClient>(made); };
         startup.restore_limit = 50ms;
         startup.restore_retry = 10ms;
         w().set_account_notice(QString());
@@ -518,7 +518,7 @@ TEST_F(AccountHandlerTest, ARestoreTheServiceCannotConfirmYetKeepsTheCardHiddenU
         ASSERT_TRUE(made) << made.error();
         auto fresh = std::make_shared<wiring::AccountLink>();
         wiring::AccountStartup startup;
-        startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
+        startup.create = [made = *made] { return Result<account::AccountClient>(made); };
         startup.restore_retry = 10ms;
         w().set_account_notice(QString());
         w().set_restoring_sign_in(true);
@@ -546,7 +546,7 @@ TEST_F(AccountHandlerTest, ARestoreBeingRetriedLeavesTheLandingToItsOwnWord) {
     ASSERT_TRUE(made) << made.error();
     peer.set_failure_status(500);
     wiring::AccountStartup startup;
-    startup.create = [made = *made] { return account::TextResult<account::AccountClient>(made); };
+    startup.create = [made = *made] { return Result<account::AccountClient>(made); };
     startup.restore_retry = 10ms;
     w().set_account_notice(QString());
     w().set_restoring_sign_in(true);
@@ -679,7 +679,7 @@ TEST_F(AccountHandlerTest, GoogleSignInWithoutABrowserShowsItsPageAndStillSignsI
 TEST_F(AccountHandlerTest, CancelledGoogleSignInClearsPendingAndStaysSignedOut) {
     // The browser never comes back: only the cancel can end the wait.
     std::vector<std::string> opened;
-    flows->open_browser = [&opened](const std::string& url) -> account::TextStatus {
+    flows->open_browser = [&opened](const std::string& url) -> Status {
         opened.push_back(url);
         return {};
     };

@@ -380,6 +380,13 @@ TEST(SessionFailure, ACodedTextIsReadOnce) {
         EXPECT_EQ(read.prefix, c.prefix) << c.message;
         EXPECT_EQ(read.code, c.code) << c.message;
         EXPECT_EQ(read.detail, c.detail) << c.message;
+        // Read into an Error where it arrives, it tells the user what its text told.
+        const vokari::Error failure = vokari::app::read_failure(c.message);
+        EXPECT_EQ(failure.code, c.code) << c.message;
+        const auto described = vokari::app::describe_failure(failure);
+        const auto from_text = vokari::app::describe_session_error(c.message);
+        EXPECT_EQ(c.prefix + described.text, from_text.text) << c.message;
+        EXPECT_EQ(described.advice, from_text.advice) << c.message;
     }
     // Every code's name reads back as the code.
     for (const auto& entry : vokari::kErrorCodeNames) {

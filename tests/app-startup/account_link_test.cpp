@@ -131,7 +131,7 @@ protected:
 TEST_F(AccountStart, NoClientNamesTheServiceAddress) {
     auto link = std::make_shared<wiring::AccountLink>();
     wiring::AccountStartup startup;
-    startup.create = [] { return account::TextResult<account::AccountClient>(account::Fail("服务地址无效")); };
+    startup.create = [] { return Result<account::AccountClient>(account::Fail("服务地址无效")); };
     bool attached = false;
     wiring::start_account_bootstrap(w().as_weak(), link, startup, [&](const ui::MainWindow&) { attached = true; });
     ASSERT_TRUE(pump_until([&] { return attached; }));
@@ -144,7 +144,7 @@ TEST_F(AccountStart, NoClientNamesTheServiceAddress) {
 TEST_F(AccountStart, ASignedOutClientEndsTheRestoreWithoutAWord) {
     auto link = std::make_shared<wiring::AccountLink>();
     wiring::AccountStartup startup;
-    startup.create = [] { return account::TextResult<account::AccountClient>(offline_client()); };
+    startup.create = [] { return Result<account::AccountClient>(offline_client()); };
     wiring::start_account_bootstrap(w().as_weak(), link, startup);
     ASSERT_TRUE(pump_until([&] { return !prop("restoring_sign_in").toBool(); }));
     EXPECT_TRUE(link->settled());
@@ -201,7 +201,7 @@ TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {
     for (const auto& [code, error, notice] : failures) {
         w().set_account_notice(QString());
         wiring::startup_account_update(w(), link, startup, 1,
-                                           account::TextResult<account::Profile>(account::Fail(code, error)));
+                                           Result<account::Profile>(account::Fail(code, error)));
         EXPECT_EQ(text("account_notice").toStdString(), notice) << error;
     }
 }

@@ -62,7 +62,7 @@ public:
 struct StartupParts {
     engine::SessionAssembly session{engine::SessionOptions{}};
     SharedSettings settings = make_shared_settings(Settings{});
-    wiring::SettingsSaver save = [](const Settings&) { return Result<void, app_paths::IoError>(); };
+    wiring::SettingsSaver save = [](const Settings&) { return Status(); };
     std::shared_ptr<engine::Shared<api::LanguageDirection>> direction =
         std::make_shared<engine::Shared<api::LanguageDirection>>(api::LanguageDirection::zh_en());
 

@@ -33,8 +33,8 @@ struct Writer {
     bool fail = false;
     std::vector<Settings> saved;
     wiring::SettingsSaver saver() {
-        return [this](const Settings& s) -> Result<void, app_paths::IoError> {
-            if (fail) return Err(app_paths::IoError::os(13));
+        return [this](const Settings& s) -> Status {
+            if (fail) return Err(app_paths::os_failure(13));
             saved.push_back(s);
             return {};
         };

@@ -84,7 +84,7 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
          SessionErrorReport{ErrorCode::None, R::Network}},
         {ProviderError::missing_api_key(ProviderKind::Qwen), "我听：MISSING_API_KEY: missing api key for QwenLiveTranslate", false,
          SessionErrorReport{ErrorCode::MissingApiKey, R::Authentication}},
-        {ProviderError::message("refused Authorization: Bearer tok-1 x"), "我听：refused Authorization: Bearer <redacted> x",
+        {ProviderError::message_error("refused Authorization: Bearer tok-1 x"), "我听：refused Authorization: Bearer <redacted> x",
          false, SessionErrorReport{ErrorCode::None, R::Protocol}},
         {ProviderError::sample_rate_mismatch(24000, 16000), "我听：sample rate 24000 != 16000", false,
          SessionErrorReport{ErrorCode::None, R::Device}},
@@ -94,14 +94,14 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
         {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "quota exceeded"),
          "我听：PROVIDER_REFUSED: quota exceeded", false, SessionErrorReport{ErrorCode::None, R::Provider}},
         // the managed meeting's failures, as they enter the engine
-        {providers::passed_failure(ProviderError::message("RTC_JOIN_TIMEOUT: slow")), "我听：RTC_JOIN_TIMEOUT: slow", false,
+        {providers::passed_failure(ProviderError::message_error("RTC_JOIN_TIMEOUT: slow")), "我听：RTC_JOIN_TIMEOUT: slow", false,
          SessionErrorReport{ErrorCode::RtcJoinTimeout, R::Timeout}},
-        {providers::passed_failure(ProviderError::message("RTC_SERVER_STOPPED")), "我听：RTC_SERVER_STOPPED", false,
+        {providers::passed_failure(ProviderError::message_error("RTC_SERVER_STOPPED")), "我听：RTC_SERVER_STOPPED", false,
          SessionErrorReport{ErrorCode::RtcServerStopped, R::PeerClosed}},
         // a start the stop cancelled, and the session's own stop, are no failures
         {providers::passed_failure(ProviderError::text_error("RTC_START_CANCELLED")), "我听：RTC_START_CANCELLED", false,
          std::nullopt},
-        {ProviderError::message("翻译已停止"), "我听：翻译已停止", false, std::nullopt},
+        {ProviderError::message_error("翻译已停止"), "我听：翻译已停止", false, std::nullopt},
     };
     for (const auto& c : cases) {
         provider = std::make_shared<test::FakeProviderState>();
@@ -144,7 +144,7 @@ TEST_F(TaskFixture, AFailureIsAFailedStartUntilItsDirectionWasReady) {
     };
     for (const auto& c : cases) {
         provider = std::make_shared<test::FakeProviderState>();
-        provider->start_result = Err(providers::passed_failure(ProviderError::message("RTC_INPUT_BACKPRESSURE")));
+        provider->start_result = Err(providers::passed_failure(ProviderError::message_error("RTC_INPUT_BACKPRESSURE")));
         events = std::make_shared<RecordingClientEvents>();
         if (c.reached) events->advance_phase(*c.reached);
         if (c.ready) {
@@ -165,13 +165,13 @@ TEST_F(TaskFixture, AFailureIsAFailedStartUntilItsDirectionWasReady) {
 TEST(ConnectionFailure, BrokenLinksOnly) {
     for (const char* text : {"socket read failed", "provider write failed", "provider session already closed",
                              "翻译服务连接已中断", "RTC_LISTEN_UNAVAILABLE"}) {
-        EXPECT_TRUE(is_connection_failure(ProviderError::message(text).because(FailureCause::BrokenLink))) << text;
-        EXPECT_FALSE(is_connection_failure(ProviderError::message(text))) << text;
+        EXPECT_TRUE(is_connection_failure(ProviderError::message_error(text).because(FailureCause::BrokenLink))) << text;
+        EXPECT_FALSE(is_connection_failure(ProviderError::message_error(text))) << text;
     }
     EXPECT_TRUE(is_connection_failure(ProviderError::timeout("anything")));
     EXPECT_FALSE(is_connection_failure(ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected)));
     EXPECT_FALSE(is_connection_failure(ProviderError::timeout("x").because(FailureCause::ServiceRefused, "quota")));
-    EXPECT_FALSE(is_connection_failure(ProviderError::message("bad voice")));
+    EXPECT_FALSE(is_connection_failure(ProviderError::message_error("bad voice")));
     EXPECT_FALSE(is_connection_failure(ProviderError::text_error("socket read failed")));
 }
 
@@ -180,9 +180,9 @@ TEST(ConnectionFailure, BrokenLinksOnly) {
 // carry none.
 TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
     const std::pair<ProviderError, ErrorCode> cases[] = {
-        {ProviderError::message("RTC_SPEAK_UNAVAILABLE").because(FailureCause::BrokenLink), ErrorCode::RtcSpeakUnavailable},
-        {ProviderError::message("RTC_JOIN_TIMEOUT: slow"), ErrorCode::RtcJoinTimeout},
-        {ProviderError::message("NODE_DRAINING"), ErrorCode::NodeDraining},
+        {ProviderError::message_error("RTC_SPEAK_UNAVAILABLE").because(FailureCause::BrokenLink), ErrorCode::RtcSpeakUnavailable},
+        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow"), ErrorCode::RtcJoinTimeout},
+        {ProviderError::message_error("NODE_DRAINING"), ErrorCode::NodeDraining},
         {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
         {ProviderError::timeout("provider write timed out"), ErrorCode::None},
         {ProviderError::network("provider write failed").because(FailureCause::BrokenLink).coded(ErrorCode::ProviderWriteFailed),
@@ -190,11 +190,11 @@ TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
         {ProviderError::network("provider write failed").because(FailureCause::BrokenLink), ErrorCode::None},
         {ProviderError::missing_api_key(ProviderKind::Gemini), ErrorCode::MissingApiKey},
         {ProviderError::timeout("HTTP error: 401").because(FailureCause::KeyRejected), ErrorCode::ProviderKeyRejected},
-        {ProviderError::message("RTC_JOIN: x").because(FailureCause::ServiceRefused, "no"), ErrorCode::ProviderRefused},
-        {ProviderError::message("x").because(FailureCause::VoiceNotConfirmed), ErrorCode::QwenVoiceNotConfirmed},
-        {ProviderError::message("closed after RTC_SPEAK_UNAVAILABLE"), ErrorCode::None},
+        {ProviderError::message_error("RTC_JOIN: x").because(FailureCause::ServiceRefused, "no"), ErrorCode::ProviderRefused},
+        {ProviderError::message_error("x").because(FailureCause::VoiceNotConfirmed), ErrorCode::QwenVoiceNotConfirmed},
+        {ProviderError::message_error("closed after RTC_SPEAK_UNAVAILABLE"), ErrorCode::None},
         {ProviderError::timeout("RTC_JOIN_TIMEOUT: slow"), ErrorCode::None},
-        {ProviderError::message("翻译服务连接已中断"), ErrorCode::None},
+        {ProviderError::message_error("翻译服务连接已中断"), ErrorCode::None},
         {ProviderError::sample_rate_mismatch(44100, 48000), ErrorCode::None},
     };
     for (const auto& [error, code] : cases) EXPECT_EQ(failure_code(providers::passed_failure(error)), code) << error.to_string();
@@ -216,7 +216,7 @@ TEST(FailureCode, DecidedOnlyByTheCodeAfterEntry) {
         {"rtc_join: lower case", ErrorCode::None, "rtc_join: lower case"},
     };
     for (const Case& c : cases) {
-        const ProviderError raw = ProviderError::message(c.text);
+        const ProviderError raw = ProviderError::message_error(c.text);
         EXPECT_EQ(failure_code(raw), ErrorCode::None) << c.text;
         const ProviderError entered = providers::passed_failure(raw);
         EXPECT_EQ(failure_code(entered), c.entered) << c.text;
@@ -250,40 +250,40 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::text_error("provider setup write timed out"), report(C::None, R::Network)},
         {ProviderError::timeout("slow").coded(C::ProviderConnectionTimeout), report(C::ProviderConnectionTimeout, R::Timeout)},
         {ProviderError::timeout("socket read failed"), report(C::None, R::Network)},
-        {ProviderError::message("RTC_JOIN_TIMEOUT: slow"), report(C::RtcJoinTimeout, R::Timeout)},
-        {ProviderError::message("RTC_JOIN: failed"), report(C::RtcJoin, R::RtcSdk)},
-        {ProviderError::message("SESSION_REVOKED"), report(C::SessionRevoked, R::Authentication)},
-        {ProviderError::message("RTC_SERVER_STOPPED: bye"), report(C::RtcServerStopped, R::PeerClosed)},
-        {ProviderError::message("INSUFFICIENT_BALANCE: 0"), report(C::InsufficientBalance, R::Permission)},
-        {ProviderError::message("RTC_INPUT_BACKPRESSURE"), report(C::RtcInputBackpressure, R::Buffer)},
-        {ProviderError::message("RTC_ALL_DIRECTIONS_UNAVAILABLE"), report(C::RtcAllDirectionsUnavailable, R::Unknown)},
-        {ProviderError::message("RTC_MEDIA_CONNECT"), report(C::RtcMediaConnect, R::Network)},
-        {ProviderError::message("RTC_OUTPUT_DEVICE_CHANGED"), report(C::RtcOutputDeviceChanged, R::Device)},
+        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow"), report(C::RtcJoinTimeout, R::Timeout)},
+        {ProviderError::message_error("RTC_JOIN: failed"), report(C::RtcJoin, R::RtcSdk)},
+        {ProviderError::message_error("SESSION_REVOKED"), report(C::SessionRevoked, R::Authentication)},
+        {ProviderError::message_error("RTC_SERVER_STOPPED: bye"), report(C::RtcServerStopped, R::PeerClosed)},
+        {ProviderError::message_error("INSUFFICIENT_BALANCE: 0"), report(C::InsufficientBalance, R::Permission)},
+        {ProviderError::message_error("RTC_INPUT_BACKPRESSURE"), report(C::RtcInputBackpressure, R::Buffer)},
+        {ProviderError::message_error("RTC_ALL_DIRECTIONS_UNAVAILABLE"), report(C::RtcAllDirectionsUnavailable, R::Unknown)},
+        {ProviderError::message_error("RTC_MEDIA_CONNECT"), report(C::RtcMediaConnect, R::Network)},
+        {ProviderError::message_error("RTC_OUTPUT_DEVICE_CHANGED"), report(C::RtcOutputDeviceChanged, R::Device)},
         // the service-node list's failures are told by their codes; their words alone decide nothing
-        {ProviderError::message("翻译链路配置请求超时，请稍后重试").coded(C::NodeDiscoveryTimeout), report(C::None, R::Timeout)},
-        {ProviderError::message("翻译链路配置连接失败，请稍后重试").coded(C::NodeDiscoveryUnreachable), report(C::None, R::Network)},
-        {ProviderError::message("翻译链路配置请求超时，请稍后重试"), report(C::None, R::Protocol)},
-        {ProviderError::message("rtc_join: lower case"), report(C::None, R::Protocol)},
+        {ProviderError::message_error("翻译链路配置请求超时，请稍后重试").coded(C::NodeDiscoveryTimeout), report(C::None, R::Timeout)},
+        {ProviderError::message_error("翻译链路配置连接失败，请稍后重试").coded(C::NodeDiscoveryUnreachable), report(C::None, R::Network)},
+        {ProviderError::message_error("翻译链路配置请求超时，请稍后重试"), report(C::None, R::Protocol)},
+        {ProviderError::message_error("rtc_join: lower case"), report(C::None, R::Protocol)},
         // a code the reports do not name is a protocol failure, reported without it
-        {ProviderError::message("RTC_SESSION_LIMIT"), report(C::None, R::Protocol)},
-        {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), report(C::None, R::Protocol)},
+        {ProviderError::message_error("RTC_SESSION_LIMIT"), report(C::None, R::Protocol)},
+        {ProviderError::message_error("TRANSLATION_DIRECTION_ENDED"), report(C::None, R::Protocol)},
         // the managed meeting's start failures, text errors named by their code alone
         {ProviderError::text_error("RTC_OUTPUT_DEVICE_CHANGED"), report(C::RtcOutputDeviceChanged, R::Device)},
         {ProviderError::text_error("RTC_CREATE_TIMEOUT"), report(C::RtcCreateTimeout, R::Timeout)},
         {ProviderError::text_error("RTC_SESSION_LIMIT"), report(C::None, R::Protocol)},
-        {ProviderError::message("RTC_START_CANCELLED"), std::nullopt},
+        {ProviderError::message_error("RTC_START_CANCELLED"), std::nullopt},
         {ProviderError::text_error("RTC_START_CANCELLED"), std::nullopt},
-        {ProviderError::message("本场翻译已停止，请重试"), std::nullopt},
-        {ProviderError::message("翻译已停止"), std::nullopt},
+        {ProviderError::message_error("本场翻译已停止，请重试"), std::nullopt},
+        {ProviderError::message_error("翻译已停止"), std::nullopt},
         {ProviderError::text_error("翻译已停止"), std::nullopt},
-        {ProviderError::message("翻译已停止").coded(C::SessionStopped), std::nullopt},
+        {ProviderError::message_error("翻译已停止").coded(C::SessionStopped), std::nullopt},
         // a stop is known by its words only as a whole
-        {ProviderError::message("翻译已停止。"), report(C::None, R::Protocol)},
-        {ProviderError::message("rtc_join: lower case").coded(C::RtcJoin), report(C::RtcJoin, R::RtcSdk)},
+        {ProviderError::message_error("翻译已停止。"), report(C::None, R::Protocol)},
+        {ProviderError::message_error("rtc_join: lower case").coded(C::RtcJoin), report(C::RtcJoin, R::RtcSdk)},
         // a refusal is the service's answer, not network trouble, whatever the kind of its error
         {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected), report(C::None, R::Authentication)},
         {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "x"), report(C::None, R::Provider)},
-        {ProviderError::message("qwen selected voice mode was not confirmed by server").because(FailureCause::VoiceNotConfirmed),
+        {ProviderError::message_error("qwen selected voice mode was not confirmed by server").because(FailureCause::VoiceNotConfirmed),
          report(C::None, R::Provider)},
         {ProviderError::timeout("provider write timed out").because(FailureCause::BrokenLink).coded(C::ProviderWriteTimeout),
          report(C::ProviderWriteTimeout, R::Timeout)},
@@ -315,17 +315,17 @@ TEST(SessionErrorReport, CodeFromKindAndRaisedCode) {
          ErrorCode::WebsocketProxyTimeout},
         {ProviderError::timeout("qwen session setup timed out"), ErrorCode::None},
         {ProviderError::timeout("PROVIDER_WRITE_TIMEOUT"), ErrorCode::None},
-        {ProviderError::message("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
+        {ProviderError::message_error("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
         // a timeout's words without the code they are raised with name nothing, whatever the kind
         {ProviderError::timeout("provider write timed out"), ErrorCode::None},
         {ProviderError::network("provider connection timed out"), ErrorCode::None},
         {ProviderError::text_error("provider setup write timed out"), ErrorCode::None},
-        {ProviderError::message("provider write timed out"), ErrorCode::None},
-        {ProviderError::message("WebSocket proxy connection timed out"), ErrorCode::None},
-        {ProviderError::message("provider connection timed out"), ErrorCode::None},
-        {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::WebsocketProxyTimeout},
+        {ProviderError::message_error("provider write timed out"), ErrorCode::None},
+        {ProviderError::message_error("WebSocket proxy connection timed out"), ErrorCode::None},
+        {ProviderError::message_error("provider connection timed out"), ErrorCode::None},
+        {ProviderError::message_error("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::WebsocketProxyTimeout},
         {ProviderError::text_error("MISSING_API_KEY"), ErrorCode::MissingApiKey},
-        {ProviderError::message("provider session already closed"), ErrorCode::None},
+        {ProviderError::message_error("provider session already closed"), ErrorCode::None},
         {ProviderError::sample_rate_mismatch(48000, 16000), ErrorCode::None},
         // the code a producer raised it with is told whatever its words, also after an event carried it
         {ProviderError::network("write took too long").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},

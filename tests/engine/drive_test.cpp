@@ -209,7 +209,7 @@ TEST_P(SpeechWithoutRoom, WaitsForTheAudioWorkerInOrder) {
     ASSERT_TRUE(rt.run_until([&] { return playback_rx.size() == 1; }));
     stop.send(true);
     auto r = finish();
-    ASSERT_TRUE(r) << r.error().text;
+    ASSERT_TRUE(r) << r.error().message;
     EXPECT_TRUE(r->closed) << "the stop ended the wait";
     auto held = playback_rx.try_receive();
     ASSERT_TRUE(held);
@@ -230,7 +230,7 @@ TEST_F(DriveFixture, AnAudioWorkerThatIsGoneEndsTheSession) {
     send(E::Audio{providers::make_pcm({0x01, 0x00}), 24000, 1});
     auto r = finish();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text, "playback worker closed");
+    EXPECT_EQ(r.error().message, "playback worker closed");
 }
 
 TEST_F(DriveFixture, TheEventChannelClosingIsAnErrorOnlyWithoutAStop) {
@@ -411,7 +411,7 @@ TEST_F(DriveFixture, AReconnectThatHangsTimesOut) {
     send(E::Error{"first"});
     auto r = finish();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(r.error().form, ProviderError::Form::Timeout);
     EXPECT_EQ(r.error().to_string(), "provider reconnect timed out");
 }
 
@@ -475,7 +475,7 @@ TEST_F(DriveFixture, ASendThatMayWaitWaitsForRoomAndYieldsToAStop) {
     ASSERT_TRUE(rt.run_until([&] { return provider->waiting_sends.load() == 1; })) << "a silence packet waits too";
     stop.send(true);
     auto r = finish();
-    ASSERT_TRUE(r) << r.error().text;
+    ASSERT_TRUE(r) << r.error().message;
     EXPECT_TRUE(r->closed);
     EXPECT_EQ(provider->waiting_sends.load(), 0) << "the waiting send was abandoned";
 }

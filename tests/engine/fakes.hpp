@@ -88,7 +88,7 @@ public:
     providers::ProviderStatus try_send_audio(PcmPacket packet) override {
         std::lock_guard lock(state_->mutex);
         if (state_->send_error) return Err(*state_->send_error);
-        if (!state_->room->load()) return Err(ProviderError::message("input queue full"));
+        if (!state_->room->load()) return Err(ProviderError::message_error("input queue full"));
         state_->packets.push_back(std::move(packet));
         return {};
     }

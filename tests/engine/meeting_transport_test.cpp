@@ -166,7 +166,7 @@ TEST_F(BoundFixture, AStartLongAfterTheUsersStartTimesOutWithoutTouchingTheInner
     auto transport = bound(Clock::now() - 61s);
     auto r = rt.run(transport->start_direction({}, {}));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(r.error().form, ProviderError::Form::Timeout);
     EXPECT_EQ(r.error().to_string(), "provider connection timed out");
     EXPECT_EQ(provider->starts, 0);
 }

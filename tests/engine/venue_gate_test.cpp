@@ -37,7 +37,7 @@ TEST(VenueTransports, ReadyStampOnlyAfterASuccessfulStart) {
     ReadyStampTransport transport(std::make_unique<test::FakeTransport>(state), stamp);
     EXPECT_TRUE(rt.run(transport.start_direction({}, {})));
     EXPECT_TRUE(stamp->get().has_value());
-    state->start_error = ProviderError::message("refused");
+    state->start_error = ProviderError::message_error("refused");
     EXPECT_FALSE(rt.run(transport.start_direction({}, {})));
     EXPECT_FALSE(stamp->get().has_value());
     EXPECT_TRUE(transport.query()) << "answers without asking the wrapped transport";

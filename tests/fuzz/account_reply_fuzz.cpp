@@ -29,7 +29,7 @@ void require_text(const std::string& text) {
 template <class T>
 void read_as(const HttpResponse& response) {
     auto record = read_api_response<T>(response);
-    if (!record) require_text(record.error().text());
+    if (!record) require_text(vokari::account::failure_text(record.error()));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     namespace contact = vokari::account::contact;
     const auto image = contact::decode_support_image(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!image) {
-        if (image.error().text().empty()) std::abort();
+        if (vokari::account::failure_text(image.error()).empty()) std::abort();
         return 0;
     }
     if (image->width == 0 || image->height == 0 || image->width > contact::kMaxSide || image->height > contact::kMaxSide ||

@@ -80,12 +80,12 @@ TEST(AppPaths, TemporaryNameReplacesTheExtension) {
 }
 
 TEST(AppPaths, ErrorsRenderAsTheirOrigin) {
-    auto os = app_paths::IoError::os(2);  // ENOENT and ERROR_FILE_NOT_FOUND alike
-    EXPECT_EQ(os.to_string(), platform::os_error_text(2));
-    EXPECT_NE(os.to_string().find(" (os error 2)"), std::string::npos);
-    EXPECT_TRUE(os.is_not_found());
-    EXPECT_FALSE(app_paths::IoError::os(vokari::testing::kFileExists).is_not_found());
-    EXPECT_EQ(app_paths::IoError::other("producer failed").to_string(), "producer failed");
-    EXPECT_FALSE(app_paths::IoError::other("x").is_not_found());
+    auto os = app_paths::os_failure(2);  // ENOENT and ERROR_FILE_NOT_FOUND alike
+    EXPECT_EQ(os.message, platform::os_error_text(2));
+    EXPECT_NE(os.message.find(" (os error 2)"), std::string::npos);
+    EXPECT_TRUE(app_paths::is_not_found(os));
+    EXPECT_FALSE(app_paths::is_not_found(app_paths::os_failure(vokari::testing::kFileExists)));
+    EXPECT_EQ(app_paths::io_failure("producer failed").message, "producer failed");
+    EXPECT_FALSE(app_paths::is_not_found(app_paths::io_failure("x")));
     EXPECT_EQ((platform::OsError{5}.text()), platform::os_error_text(5));
 }

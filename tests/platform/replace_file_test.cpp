@@ -10,18 +10,17 @@
 namespace fs = std::filesystem;
 using namespace vokari;
 using app_paths::ExistingTemp;
-using app_paths::IoError;
 using vokari::testing::slurp;
 using vokari::testing::spit;
 using vokari::testing::TempDir;
 
 namespace {
 
-std::function<Result<std::string, IoError>()> fixed(std::string s) {
-    return [s]() -> Result<std::string, IoError> { return s; };
+std::function<Result<std::string>()> fixed(std::string s) {
+    return [s]() -> Result<std::string> { return s; };
 }
 
-Result<void, IoError> replace(const fs::path& target, std::string contents, ExistingTemp mode = ExistingTemp::Reuse) {
+Status replace(const fs::path& target, std::string contents, ExistingTemp mode = ExistingTemp::Reuse) {
     return app_paths::replace_file(target, fixed("812"), mode, fixed(std::move(contents)));
 }
 
@@ -52,8 +51,8 @@ TEST(ReplaceFile, TargetThatIsAFolderFailsAndKeepsIt) {
     spit(target / "inside", "kept");
     auto r = replace(target, "new");
     ASSERT_FALSE(r);
-    ASSERT_TRUE(r.error().os_code.has_value());
-    EXPECT_NE(r.error().to_string().find("(os error"), std::string::npos);
+    ASSERT_TRUE(r.error().number.has_value());
+    EXPECT_NE(r.error().message.find("(os error"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(slurp(target / "inside"), "kept");
     // The written temporary goes with the failed rename.
@@ -66,12 +65,12 @@ TEST(ReplaceFile, ParentThatIsAFileFailsBeforeAnythingIsWritten) {
     spit(blocker, "not a folder");
     bool produced = false;
     auto r = app_paths::replace_file(blocker / "settings.toml", fixed("812"), ExistingTemp::Reuse,
-                                     [&]() -> Result<std::string, IoError> {
+                                     [&]() -> Result<std::string> {
                                          produced = true;
                                          return std::string("x");
                                      });
     ASSERT_FALSE(r);
-    EXPECT_TRUE(r.error().os_code.has_value());
+    EXPECT_TRUE(r.error().number.has_value());
     EXPECT_FALSE(produced);
     EXPECT_EQ(slurp(blocker), "not a folder");
     EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"data"});
@@ -81,16 +80,16 @@ TEST(ReplaceFile, FailingProducerOrMiddleLeavesNoTemporaryButTheFolder) {
     TempDir tmp;
     auto dir = tmp.path() / "new";
     auto target = dir / "settings.toml";
-    auto fail = []() -> Result<std::string, IoError> { return Err(IoError::other("writer refused")); };
+    auto fail = []() -> Result<std::string> { return Err(app_paths::io_failure("writer refused")); };
 
     auto r = app_paths::replace_file(target, fixed("812"), ExistingTemp::Reuse, fail);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().to_string(), "writer refused");
+    EXPECT_EQ(r.error().message, "writer refused");
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_TRUE(names_in(dir).empty());
 
     bool produced = false;
-    r = app_paths::replace_file(target, fail, ExistingTemp::Reuse, [&]() -> Result<std::string, IoError> {
+    r = app_paths::replace_file(target, fail, ExistingTemp::Reuse, [&]() -> Result<std::string> {
         produced = true;
         return std::string("x");
     });
@@ -108,7 +107,7 @@ TEST(ReplaceFile, LeftoverTemporaryIsReusedOrRefused) {
 
     auto refused = replace(target, "new", ExistingTemp::Fail);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().os_code, std::optional<int>(vokari::testing::kFileExists));
+    EXPECT_EQ(refused.error().number, std::optional<std::int64_t>(vokari::testing::kFileExists));
     EXPECT_EQ(slurp(target), "old target");
     EXPECT_EQ(slurp(temp), "a much longer leftover from a crashed save");
 
@@ -125,7 +124,7 @@ TEST(ReplaceFile, TemporaryNameThatIsAFolderFailsAndKeepsTheTarget) {
     for (auto mode : {ExistingTemp::Reuse, ExistingTemp::Fail}) {
         auto r = replace(target, "new", mode);
         ASSERT_FALSE(r);
-        EXPECT_TRUE(r.error().os_code.has_value());
+        EXPECT_TRUE(r.error().number.has_value());
         EXPECT_EQ(slurp(target), "old");
     }
 }

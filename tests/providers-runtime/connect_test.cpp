@@ -83,7 +83,7 @@ TEST_F(Connect, CertificateForAnotherHostIsRefused) {
     WsServer server(other_host);
     auto r = connect(server.url("/"));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(r.error().form, ProviderError::Form::Timeout);
     EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls_websocket_combined failed"}));
 
     auto staged = connect(server.url("/", "localhost"), {}, TlsConfig::system_roots(seams.extra_roots_pem));
@@ -137,7 +137,7 @@ TEST_F(Connect, ProxyRefusalShowsTheExactConnectRequest) {
     proxy.reply_with("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic\r\n\r\n");
     auto r = connect(relay_url(server), {{"X-Vokari-Mode", "meeting"}});
     EXPECT_EQ(error_of(r), "HTTP proxy refused CONNECT (status 407)");
-    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(r.error().form, ProviderError::Form::Timeout);
     auto authority = std::string(kTestHost) + ":" + std::to_string(server.port());
     ASSERT_EQ(proxy.requests().size(), 1u);
     EXPECT_EQ(proxy.requests()[0], "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority +

@@ -137,10 +137,10 @@ TEST(RelayRefusal, KnownCodesCarryTheirMeaning) {
         {runtime::managed_close_failure(std::nullopt), ErrorCode::None},
     };
     for (const auto& [failure, code] : cases) {
-        EXPECT_EQ(failure.code, code) << failure.text;
+        EXPECT_EQ(failure.code, code) << failure.message;
         // The words stay the service's; the code goes before them only on the way to the window.
         if (code == ErrorCode::None) continue;
-        EXPECT_EQ(failure.to_string().find(error_code_name(code)), std::string::npos) << failure.text;
+        EXPECT_EQ(failure.to_string().find(error_code_name(code)), std::string::npos) << failure.message;
         EXPECT_EQ(failure.coded_text(), std::string(error_code_name(code)) + ": " + failure.to_string());
     }
 }

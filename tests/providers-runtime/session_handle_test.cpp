@@ -13,7 +13,7 @@ TEST(ProviderSessionTest, StatesOfTheHandle) {
     auto session = ProviderSession::create();
     auto r = session->send_pcm(pcm());
     EXPECT_EQ(error_text(r), "provider audio writer not started");
-    EXPECT_EQ(r.error().kind, ProviderError::Kind::Message);
+    EXPECT_EQ(r.error().form, ProviderError::Form::Message);
 
     auto flag = ProviderSession::new_connection_flag();
     auto [tx, rx] = make_pcm_channel(flag);
@@ -25,7 +25,7 @@ TEST(ProviderSessionTest, StatesOfTheHandle) {
     EXPECT_TRUE(flag.is_set());
     r = session->send_pcm(pcm());
     EXPECT_EQ(error_text(r), "provider session already closed");
-    EXPECT_EQ(r.error().kind, ProviderError::Kind::Message);
+    EXPECT_EQ(r.error().form, ProviderError::Form::Message);
 
     // A new connection opens the handle again.
     auto flag2 = ProviderSession::new_connection_flag();
@@ -43,14 +43,14 @@ TEST(ProviderSessionTest, BacklogAndWriterGone) {
     for (int i = 0; i < 128; ++i) ASSERT_TRUE(session->send_pcm(pcm()).has_value()) << i;
     auto r = session->send_pcm(pcm());
     EXPECT_EQ(error_text(r), "provider audio input backlog exceeded");
-    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(r.error().form, ProviderError::Form::Timeout);
     ASSERT_TRUE(rx.try_receive());
     EXPECT_TRUE(session->send_pcm(pcm()).has_value());
 
     rx.reset();
     r = session->send_pcm(pcm());
     EXPECT_EQ(error_text(r), "provider audio writer closed");
-    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(r.error().form, ProviderError::Form::Timeout);
 }
 
 TEST(ProviderSessionTest, AttachEndsThePreviousConnectionForGood) {

@@ -112,7 +112,7 @@ TEST_F(GeminiSession, SetupFailuresTable) {
     slow.setup_delay = 1800ms;  // past the short set-up deadline
     struct Case { const char* name; GeminiPeer::Script script; ProviderError want; std::chrono::milliseconds setup; };
     const Case cases[] = {
-        {"error", error, ProviderError::message(R"({"error":{"code":400,"message":"API key not valid: key=<redacted>"}})"),
+        {"error", error, ProviderError::message_error(R"({"error":{"code":400,"message":"API key not valid: key=<redacted>"}})"),
          kPatientSetup},
         {"silent", silent, ProviderError::timeout("gemini session setup timed out"), kShortSetup},
         {"slow", slow, ProviderError::timeout("gemini session setup timed out"), kShortSetup},

@@ -102,7 +102,7 @@ TEST_F(OpenAiSession, SetupFailuresTable) {
     silent.silent = true;
     struct Case { const char* name; OpenAiPeer::Script script; ProviderError want; std::chrono::milliseconds setup; };
     const Case cases[] = {
-        {"error", error, ProviderError::message(R"({"type":"error","error":{"message":"Incorrect API key provided: <redacted>"}})"),
+        {"error", error, ProviderError::message_error(R"({"type":"error","error":{"message":"Incorrect API key provided: <redacted>"}})"),
          kPatientSetup},
         {"silent", silent, ProviderError::timeout("openai session setup timed out"), kShortSetup},
     };

@@ -78,7 +78,7 @@ TEST(QwenAddress, SessionUrlTable) {
         auto r = session_url(c.override_url, c.workspace, c.region);
         if (c.want.starts_with("!")) {
             ASSERT_FALSE(r) << c.want;
-            EXPECT_EQ(r.error(), ProviderError::message(c.want.substr(1)));
+            EXPECT_EQ(r.error(), ProviderError::message_error(c.want.substr(1)));
         } else {
             ASSERT_TRUE(r) << c.want;
             EXPECT_EQ(*r, c.want);

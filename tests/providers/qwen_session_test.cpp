@@ -147,7 +147,7 @@ TEST_F(QwenSession, CloneModesAreConfirmed) {
         SCOPED_TRACE(c.echoed.value_or("as sent") + (c.flat ? " flat" : " nested"));
         if (c.error) {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error(), ProviderError::message(*c.error));
+            EXPECT_EQ(r.error(), ProviderError::message_error(*c.error));
         } else {
             ASSERT_TRUE(r) << r.error().to_string();
         }
@@ -197,7 +197,7 @@ TEST_F(QwenSession, SetupFailuresTable) {
     silent.silent = true;
     struct Case { const char* name; QwenPeer::Script script; ProviderError want; std::chrono::milliseconds setup; };
     const Case cases[] = {
-        {"error", error, ProviderError::message(R"({"type":"error","error":{"message":"Invalid API-key <redacted> key=<redacted>"}})"),
+        {"error", error, ProviderError::message_error(R"({"type":"error","error":{"message":"Invalid API-key <redacted> key=<redacted>"}})"),
          kPatientSetup},
         {"silent", silent, ProviderError::timeout("qwen session setup timed out"), kShortSetup},
     };

@@ -63,10 +63,10 @@ TEST(ProviderErrorText, KindsTable) {
     EXPECT_EQ(ProviderError::missing_api_key(ProviderKind::OpenAI).to_string(), "missing api key for OpenAiTranslate");
     EXPECT_EQ(ProviderError::missing_api_key(ProviderKind::Qwen).to_string(), "missing api key for QwenLiveTranslate");
     EXPECT_EQ(ProviderError::text_error("a").to_string(), "a");
-    EXPECT_EQ(ProviderError::message("b").to_string(), "b");
+    EXPECT_EQ(ProviderError::message_error("b").to_string(), "b");
     EXPECT_EQ(ProviderError::timeout("c").to_string(), "c");
-    EXPECT_EQ(ProviderError::network("c").kind, ProviderError::Kind::Timeout);
-    EXPECT_EQ(ProviderError::protocol("c").kind, ProviderError::Kind::Message);
+    EXPECT_EQ(ProviderError::network("c").form, ProviderError::Form::Timeout);
+    EXPECT_EQ(ProviderError::protocol("c").form, ProviderError::Form::Message);
 }
 
 // The code of a passed text is read once, on entry: before that its words name nothing, and after
@@ -78,9 +78,9 @@ TEST(SessionErrorCode, ReadFromAPassedTextOnlyOnEntry) {
         ErrorCode code;
     };
     const Case cases[] = {
-        {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::WebsocketProxyTimeout},
-        {ProviderError::message("PROVIDER_WRITE_TIMEOUT: slow"), ErrorCode::ProviderWriteTimeout},
-        {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), ErrorCode::TranslationDirectionEnded},
+        {ProviderError::message_error("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::WebsocketProxyTimeout},
+        {ProviderError::message_error("PROVIDER_WRITE_TIMEOUT: slow"), ErrorCode::ProviderWriteTimeout},
+        {ProviderError::message_error("TRANSLATION_DIRECTION_ENDED"), ErrorCode::TranslationDirectionEnded},
         {ProviderError::text_error("MISSING_API_KEY"), ErrorCode::MissingApiKey},
         // a text error names only a missing key, an ended direction or a timeout, as its whole text
         {ProviderError::text_error("MISSING_API_KEY: x"), ErrorCode::None},
@@ -97,7 +97,7 @@ TEST(SessionErrorCode, ReadFromAPassedTextOnlyOnEntry) {
     }
     // A code its producer raised it with is kept, whatever the words say.
     const ProviderError coded =
-        passed_failure(ProviderError::message("MISSING_API_KEY").coded(vokari::ErrorCode::ProviderWriteTimeout));
+        passed_failure(ProviderError::message_error("MISSING_API_KEY").coded(vokari::ErrorCode::ProviderWriteTimeout));
     EXPECT_EQ(coded.code, vokari::ErrorCode::ProviderWriteTimeout);
 }
 

@@ -556,7 +556,7 @@ TEST(MeetingSocketRefusal, TheStatusTellsARefusalForGood) {
         {ProviderError::network("HTTP error: 404 Not Found").refused_with(503), false},
         {ProviderError::network("HTTP error: 500").refused_with(500), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(definite_refusal(c.error), c.definite) << c.error.text << " " << c.error.refused_status;
+    for (const auto& c : cases) EXPECT_EQ(definite_refusal(c.error), c.definite) << c.error.message << " " << c.error.refused_status;
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(CredentialsFile, RoundTripNeverWritesAKeyInClear) {
     EXPECT_EQ(bytes.find("SECRET"), std::string::npos);
     EXPECT_EQ(bytes.find("qwen"), std::string::npos);
     auto back = credentials::load_credentials();
-    ASSERT_TRUE(back) << back.error().to_string();
+    ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(*back, c);
     EXPECT_FALSE(back->doubao || back->gemini || back->openai);
     EXPECT_EQ(names(), std::vector<std::string>{"credentials.dpapi"});
@@ -153,9 +153,9 @@ TEST_F(CredentialsFile, UnreadableFilesAreErrorsAndStayByteIdentical) {
         const std::string before = slurp(file);
         auto loaded = credentials::load_credentials();
         ASSERT_FALSE(loaded);
-        EXPECT_EQ(loaded.error().kind == app_paths::IoError::Kind::InvalidData, c.invalid_data)
-            << loaded.error().to_string();
-        EXPECT_EQ(loaded.error().to_string().find("SECRET"), std::string::npos);
+        EXPECT_EQ(loaded.error().code == ErrorCode::IoInvalidData, c.invalid_data)
+            << loaded.error().message;
+        EXPECT_EQ(loaded.error().message.find("SECRET"), std::string::npos);
 
         // Start-up keeps such a store read-only: a key change is refused and nothing is written.
         CredentialStore store(std::move(loaded));
@@ -173,14 +173,14 @@ TEST_F(CredentialsFile, OnlyAMissingFileCountsAsNoKeys) {
     spit(dir, "a file where the data folder should be");
     auto loaded = credentials::load_credentials();
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().os_code.has_value());
-    EXPECT_FALSE(loaded.error().is_not_found());
+    EXPECT_TRUE(loaded.error().number.has_value());
+    EXPECT_FALSE(app_paths::is_not_found(loaded.error()));
 
     fs::remove(dir);
     fs::create_directories(file);  // unreadable: a folder
     loaded = credentials::load_credentials();
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().os_code.has_value());
+    EXPECT_TRUE(loaded.error().number.has_value());
 }
 
 TEST_F(CredentialsFile, StoreSavesOrKeepsTheKeyForTheRun) {
@@ -209,6 +209,6 @@ TEST(CredentialsDpapi, HugeInputsAreRefusedBeforeTheSystemIsAsked) {
     for (auto* op : {&credentials::dpapi_protect, &credentials::dpapi_unprotect}) {
         auto r = (*op)(huge);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().to_string(), "out of range integral type conversion attempted");
+        EXPECT_EQ(r.error().message, "out of range integral type conversion attempted");
     }
 }

@@ -51,12 +51,12 @@ TEST(FullDisk, AFailedSaveLeavesTheOldFileAndNoTemporary) {
         {"settings",
          [&]() -> std::optional<std::string> {
              auto r = settings::save_settings(big);
-             return r ? std::nullopt : std::optional(r.error().to_string());
+             return r ? std::nullopt : std::optional(r.error().message);
          }},
         {"credentials",
          [&]() -> std::optional<std::string> {
              auto r = credentials::save_credentials(keys);
-             return r ? std::nullopt : std::optional(r.error().to_string());
+             return r ? std::nullopt : std::optional(r.error().message);
          }},
         {"session record",
          [&]() -> std::optional<std::string> {

@@ -170,7 +170,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     fs::create_directory(dir / temp_name());
     auto r = settings::save_settings(Settings{});
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error().to_string().find("(os error"), std::string::npos);
+    EXPECT_NE(r.error().message.find("(os error"), std::string::npos);
     EXPECT_EQ(slurp(file), before);
 
     // A writer failure is reported with its message and touches nothing.
@@ -179,7 +179,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     huge.doubao_clones = {{"d", {{DoubaoVoiceSlot::Prepaid{"S"}}, "S", DoubaoVoiceState::Ready, 0, 1ull << 63}, true}};
     r = settings::save_settings(huge);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().to_string(), "out-of-range value for u64 type");
+    EXPECT_EQ(r.error().message, "out-of-range value for u64 type");
     EXPECT_EQ(slurp(file), before);
     EXPECT_FALSE(fs::exists(dir / temp_name()));
 }

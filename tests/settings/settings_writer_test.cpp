@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/settings.hpp"
+#include "vokari/platform/os_error.hpp"
 #include "settings/settings_save.hpp"
 #include "settings/settings_writer.hpp"
 #include "small_disk.hpp"
@@ -222,7 +223,7 @@ TEST(SettingsWriterRetry, AFailedSaveLandsOnceTheDiskTakesItAgain) {
     std::vector<Outcome> outcomes;
     settings::SettingsWriter writer([](const Settings& s) -> Outcome {
         auto saved = settings::save_settings(s);
-        return saved ? Outcome() : Outcome(settings::settings_not_written(saved.error().to_string()));
+        return saved ? Outcome() : Outcome(settings::settings_not_written(saved.error().message));
     });
     writer.retry_failed(std::chrono::milliseconds(20), [&]() -> std::optional<Settings> {
         auto guard = live->try_lock();
@@ -306,6 +307,11 @@ TEST(SettingsSaveOutcome, AFailureKeepsItsKindAndTextAndPutsTheFieldBack) {
         {"an error of its own kind",
          [](const Settings&) -> Result<void, Error> { return Err(std::string("DATA_FOLDER_READ_ONLY"), std::string("read-only")); },
          "DATA_FOLDER_READ_ONLY: read-only", 3},
+        // a file the system would not write: the settings not written, in the system's words
+        {"a file's failure", [](const Settings&) -> Status { return Err(app_paths::os_failure(28)); },
+         "SETTINGS_WRITE: " + platform::os_error_text(28), 3},
+        {"a producer's failure", [](const Settings&) -> Status { return Err(app_paths::io_failure("too large")); },
+         "SETTINGS_WRITE: too large", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

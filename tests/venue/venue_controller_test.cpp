@@ -358,7 +358,7 @@ TEST(VenueStart, AManagedRunWithoutTheServiceFailsInTheProductsWords) {
     (void)c->start(false);
     const auto s = c->snapshot();
     EXPECT_EQ(s.state, VenueState::Failed);
-    EXPECT_EQ(s.failure, "Vokari 服务端尚未配置");
+    EXPECT_EQ(s.failure.message, "Vokari 服务端尚未配置");
 }
 
 // The key the venue's own service needs, as the console's start button asks for it: the managed

@@ -93,7 +93,7 @@ protected:
                                     std::uint8_t, std::optional<account::ClientEvents> attempt)
                    -> Result<VenueServiceRoute, Error> {
             auto hold = account::acquire_start_admission(client_, kind, "venue", 0, true);
-            if (!hold) return Err(hold.error().text());
+            if (!hold) return Err(account::failure_text(hold.error()));
             ++choices_;
             VenueServiceRoute route;
             route.rtc = std::make_shared<VenueRtcRoute>(VenueRtcRoute::Parts{
@@ -215,6 +215,7 @@ TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
     const auto s = c->snapshot();
     EXPECT_EQ(s.state, VenueState::Failed);
     EXPECT_FALSE(s.error_text.empty());
+    EXPECT_EQ(s.failure.code, ErrorCode::RtcMeetingOrVenueActive) << s.failure;
     EXPECT_TRUE(node_.creation_bodies().empty()) << "no meeting was created";
     EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << "the record is closed";
     ASSERT_TRUE(c->finish_on_exit());

@@ -133,19 +133,21 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         std::string speaker;                     // the main output's speaker
         VenueState after;
         bool error_shown;
+        ErrorCode failure;  // the code the window tells the failure by
         // What the service hears of the run: outputs it lost, a failed start of no direction, or
         // of a stopped run only that it spoke.
         std::vector<Event> reported;
     };
     const std::vector<Case> cases = {
         {"the service refuses", R"({"type":"error","error":{"message":"quota exhausted"}})", "uid:headset_a",
-         VenueState::Failed, true,
+         VenueState::Failed, true, ErrorCode::ProviderRefused,
          {{ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, ClientEventReason::Provider,
            ErrorCode::VenueOutputUnavailable, std::nullopt}}},
         {"a speaker is missing", std::nullopt, "uid:no_such_speaker", VenueState::Failed, true,
+         ErrorCode::VenueSpeakerUnavailable,
          {{ClientEventKind::StartFailed, ClientEventPhase::Admission, ClientEventReason::Device,
            ErrorCode::VenueSpeakerUnavailable, std::nullopt}}},
-        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false, {kSpeaking}},
+        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false, ErrorCode::None, {kSpeaking}},
     };
     for (const auto& k : cases) {
         peers::QwenPeer::Script script;
@@ -166,6 +168,7 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         const auto s = c->snapshot();
         EXPECT_EQ(s.state, k.after) << k.name;
         EXPECT_EQ(!s.error_text.empty(), k.error_shown) << k.name << ": " << s.error_text;
+        EXPECT_EQ(s.failure.code, k.failure) << k.name << ": " << s.failure;
         EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << k.name << ": the record is closed";
         ASSERT_TRUE(account->events) << k.name;
         EXPECT_EQ(account->events->events(), k.reported) << k.name;

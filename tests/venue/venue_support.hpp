@@ -52,9 +52,9 @@ struct VenueParts {
     VenueDeps deps() const {
         VenueDeps d;
         d.settings = settings;
-        d.save = [saves = saves, fails = save_fails](const Settings&) -> Result<void, app_paths::IoError> {
+        d.save = [saves = saves, fails = save_fails](const Settings&) -> Status {
             saves->fetch_add(1);
-            if (fails->load()) return Err(app_paths::IoError::other("disk full"));
+            if (fails->load()) return Err(app_paths::io_failure("disk full"));
             return {};
         };
         d.history = history;

@@ -57,7 +57,7 @@ bool join_admission(NodeSelectionRequest& admission) {
     return false;
 }
 
-TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
+Result<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
                                                   std::string_view scope, std::uint8_t node_preference,
                                                   bool rtc_capable) {
     auto identity = signed_in_identity(client);
@@ -76,12 +76,12 @@ TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, a
     return AdmissionHold(std::move(fresh));
 }
 
-Task<TextStatus> admit_start(const AccountClient& client, AccountIdentity identity, bool personal,
+Task<Status> admit_start(const AccountClient& client, AccountIdentity identity, bool personal,
                              api::ProviderKind provider, bool key_present, std::shared_ptr<StartPrefetch> prefetch,
                              std::shared_ptr<std::atomic<bool>> closed, std::chrono::steady_clock::time_point start_instant) {
     auto current = ensure_identity_current(client, identity);
     if (!current) co_return current;
-    TextResult<Profile> profile = Fail("");
+    Result<Profile> profile = Fail("");
     if (prefetch) {
         profile = co_await fetch_profile_for_start(prefetch);
     } else {
@@ -98,7 +98,7 @@ Task<TextStatus> admit_start(const AccountClient& client, AccountIdentity identi
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_instant);
     std::fputs(fmt::format("VOKARI_START phase=account elapsed_ms={}\n", elapsed.count()).c_str(), stderr);
-    co_return TextStatus{};
+    co_return Status{};
 }
 
 }  // namespace vokari::account

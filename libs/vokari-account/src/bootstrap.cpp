@@ -192,7 +192,7 @@ struct ServiceAddress {
     bool given = false;  // named by VOKARI_SERVER_URL; else the official one, its region not probed yet
 };
 
-TextResult<ServiceAddress> configured_service_address() {
+Result<ServiceAddress> configured_service_address() {
     const char* raw = std::getenv("VOKARI_SERVER_URL");
     std::string text = raw && utf8::valid(raw) ? trim_unicode_space(raw) : std::string();
     const bool given = !text.empty();
@@ -221,7 +221,7 @@ bool stored_sign_in_found() {
     return std::filesystem::exists(status);
 }
 
-TextResult<AccountClient> create_account_client(BootstrapOptions options) {
+Result<AccountClient> create_account_client(BootstrapOptions options) {
     auto address = configured_service_address();
     if (!address) return Fail(address.error());
     const bool given = address->given;

@@ -22,7 +22,7 @@ namespace {
 
 bool too_large(std::uint32_t w, std::uint32_t h) { return w == 0 || h == 0 || w > kMaxSide || h > kMaxSide; }
 
-TextResult<SupportImage> decode_png(std::string_view bytes) {
+Result<SupportImage> decode_png(std::string_view bytes) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -43,7 +43,7 @@ struct JpegError {
     char text[JMSG_LENGTH_MAX];
 };
 
-TextResult<SupportImage> decode_jpeg(std::string_view bytes) {
+Result<SupportImage> decode_jpeg(std::string_view bytes) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -92,7 +92,7 @@ std::uint32_t le(std::string_view b, std::size_t at, int n) {
 }
 
 // Uncompressed BMPs (1, 4, 8 bit with a palette; 24 and 32 bit), bottom-up or top-down.
-TextResult<SupportImage> decode_bmp(std::string_view b) {
+Result<SupportImage> decode_bmp(std::string_view b) {
     if (b.size() < 54) return Fail("BMP file is truncated");
     const std::uint32_t data_at = le(b, 10, 4), header = le(b, 14, 4);
     if (header < 40 || 14 + header > b.size()) return Fail("BMP header is invalid");
@@ -155,14 +155,14 @@ std::string community_qr_url(std::string_view origin) {
     return std::string(chosen) + "/assets/wechat-group-qr.jpg?refresh=" + new_idempotency_key();
 }
 
-TextResult<SupportImage> decode_support_image(std::string_view bytes) {
+Result<SupportImage> decode_support_image(std::string_view bytes) {
     if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return decode_png(bytes);
     if (bytes.starts_with("\xFF\xD8\xFF")) return decode_jpeg(bytes);
     if (bytes.starts_with("BM")) return decode_bmp(bytes);
     return Fail("The image format could not be determined");
 }
 
-Task<TextResult<SupportImage>> fetch_support_image(std::string url, HttpClientOptions http) {
+Task<Result<SupportImage>> fetch_support_image(std::string url, HttpClientOptions http) {
     auto parsed = parse_url(url);
     if (!parsed) co_return Fail("builder error: invalid URL");
     http.default_headers.clear();
@@ -185,7 +185,7 @@ Task<TextResult<SupportImage>> fetch_support_image(std::string url, HttpClientOp
     co_return decode_support_image(answer->body);
 }
 
-void apply_community_qr_result(TextResult<SupportImage> result, const std::weak_ptr<QrPage>& page,
+void apply_community_qr_result(Result<SupportImage> result, const std::weak_ptr<QrPage>& page,
                                const std::atomic<std::uint64_t>& generation, std::uint64_t request) {
     auto shown = page.lock();
     if (!shown || generation.load() != request) return;
@@ -211,14 +211,14 @@ void CommunityQr::refresh() {
     try {
         std::thread([url = community_qr_url(origin_), http = http_, generation, weak, post, request]() mutable {
             (void)run_guarded([&] {
-                TextResult<SupportImage> result = Fail("");
+                Result<SupportImage> result = Fail("");
                 {
                     asio::io_context io(1);
                     auto future = asio::co_spawn(io, fetch_support_image(url, std::move(http)), asio::use_future);
                     io.run();
                     result = future.get();
                 }
-                auto shared = std::make_shared<TextResult<SupportImage>>(std::move(result));
+                auto shared = std::make_shared<Result<SupportImage>>(std::move(result));
                 (void)post([shared, weak, generation, request] {
                     apply_community_qr_result(std::move(*shared), weak, *generation, request);
                 });

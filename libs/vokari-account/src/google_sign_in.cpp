@@ -21,7 +21,7 @@ std::string start_body(const LoginAttempt& attempt, bool binding) {
 }
 
 // Start request, answer and browser: the authorization address opened, or the failure text.
-Task<TextStatus> start_browser_step(const AccountClient& client, const LoginAttempt& attempt,
+Task<Status> start_browser_step(const AccountClient& client, const LoginAttempt& attempt,
                                     std::optional<std::string> bearer, const BrowserOpener& open_browser) {
     auto request = build_post(client, "/v1/auth/google/start", new_idempotency_key(), start_body(attempt, bearer.has_value()));
     if (!request) co_return Fail(request.error());
@@ -37,7 +37,7 @@ Task<TextStatus> start_browser_step(const AccountClient& client, const LoginAtte
 }
 
 // Exchange, installation and the first profile read of a sign-in.
-Task<TextResult<Profile>> finish_sign_in(const AccountClient& client, const LoginAttempt& attempt, std::string code) {
+Task<Result<Profile>> finish_sign_in(const AccountClient& client, const LoginAttempt& attempt, std::string code) {
     auto request = build_post(client, "/v1/auth/exchange", new_idempotency_key(),
                               json_object({{"code_verifier", attempt.code_verifier}, {"handoff_code", code}}));
     if (!request) co_return Fail(request.error());
@@ -61,7 +61,7 @@ bool confirms_link(const std::string& body, bool& readable) {
 
 }  // namespace
 
-TextStatus open_in_browser(const std::string& url) {
+Status open_in_browser(const std::string& url) {
     if (!platform::open_in_browser(url)) return Fail("无法打开系统浏览器");
     return {};
 }
@@ -73,7 +73,7 @@ bool is_openable_service_address(std::string_view text, const Url& base) {
     return url->host == base.host || url->host == cn || url->host == sg || url->host == "accounts.google.com";
 }
 
-Task<TextResult<Profile>> google_sign_in(const AccountClient& client, const BrowserOpener& open_browser) {
+Task<Result<Profile>> google_sign_in(const AccountClient& client, const BrowserOpener& open_browser) {
     auto attempt = co_await make_login_attempt();
     if (!attempt) co_return Fail(attempt.error());
     std::optional<std::string> no_bearer;
@@ -100,7 +100,7 @@ Task<TextResult<Profile>> google_sign_in(const AccountClient& client, const Brow
     co_return profile;
 }
 
-Task<TextResult<Profile>> google_sign_in_task(AccountClient client, CancelReceiver cancel, BrowserOpener open_browser) {
+Task<Result<Profile>> google_sign_in_task(AccountClient client, CancelReceiver cancel, BrowserOpener open_browser) {
     if (cancel.current()) co_return Fail("登录已取消");
     auto sign_in = google_sign_in(client, open_browser);
     auto raced = co_await unless_cancelled(cancel, std::move(sign_in));
@@ -110,9 +110,9 @@ Task<TextResult<Profile>> google_sign_in_task(AccountClient client, CancelReceiv
     co_return Fail("登录已取消");
 }
 
-Task<TextStatus> google_bind(const AccountClient& client, const AccountIdentity& identity,
+Task<Status> google_bind(const AccountClient& client, const AccountIdentity& identity,
                              const BrowserOpener& open_browser) {
-    auto token_for_request = [&]() -> Task<TextResult<std::string>> {
+    auto token_for_request = [&]() -> Task<Result<std::string>> {
         if (auto current = ensure_identity_current(client, identity); !current) co_return Fail(current.error());
         auto token = co_await refresh_session(client);
         if (!token) co_return token;
@@ -160,10 +160,10 @@ Task<TextStatus> google_bind(const AccountClient& client, const AccountIdentity&
     if (!answer->body_complete || !readable) co_return Fail(kInvalidData);
     if (!bound) co_return Fail("绑定未确认");
     co_await send_login_result_page(connection.socket, LoginResult::GoogleLinked);
-    co_return TextStatus{};
+    co_return Status{};
 }
 
-Task<TextResult<Profile>> google_bind_task(AccountClient client, CancelReceiver cancel, BrowserOpener open_browser) {
+Task<Result<Profile>> google_bind_task(AccountClient client, CancelReceiver cancel, BrowserOpener open_browser) {
     if (cancel.current()) co_return Fail("绑定已取消");
     auto identity = signed_in_identity(client);
     if (!identity) co_return Fail(identity.error());

@@ -17,7 +17,7 @@ std::optional<std::string> relay_address(const Url& origin, std::string_view pro
 
 }  // namespace
 
-TextResult<std::string> provider_proxy_url(const Url& origin, std::string_view provider) {
+Result<std::string> provider_proxy_url(const Url& origin, std::string_view provider) {
     if (provider != "qwen" && provider != "doubao" && provider != "gemini" && provider != "openai") {
         return Fail(ErrorCode::ProviderUnsupported, "不支持的供应商");
     }
@@ -26,7 +26,7 @@ TextResult<std::string> provider_proxy_url(const Url& origin, std::string_view p
     return std::move(*address);
 }
 
-Task<TextResult<Url>> select_rtc_node(const AccountClient& client, const AdmissionHold& hold) {
+Task<Result<Url>> select_rtc_node(const AccountClient& client, const AdmissionHold& hold) {
     if (hold.released() || !hold.admission()) co_return Fail(ErrorCode::StartCancelled, "RTC_START_CANCELLED");
     auto admission = hold.admission();
     auto node = co_await probe_service_nodes(client, admission);
@@ -35,7 +35,7 @@ Task<TextResult<Url>> select_rtc_node(const AccountClient& client, const Admissi
     co_return ensure_allowed_node(*node, development_nodes_allowed(), client.base());
 }
 
-Task<TextStatus> prepare_relay_route(const AccountClient& client, std::shared_ptr<NodeSelectionRequest> admission,
+Task<Status> prepare_relay_route(const AccountClient& client, std::shared_ptr<NodeSelectionRequest> admission,
                                      providers::ManagedRoute& route, const ClientEvents* events) {
     const std::string provider(provider_name(admission->provider));
     if (events) {
@@ -62,7 +62,7 @@ Task<TextStatus> prepare_relay_route(const AccountClient& client, std::shared_pt
     route.access_token = std::move(*token);
     route.session_run = admission->id;
     if (events) events->set_run_id(admission->id);
-    co_return TextStatus{};
+    co_return Status{};
 }
 
 void forget_node_measurements(const AccountClient& client, const AccountIdentity& identity) {

@@ -115,7 +115,7 @@ std::optional<NodeProbe> NodeProbe::deserialize(std::string_view body) {
     return out;
 }
 
-TextResult<ServiceNode> pick_node(std::vector<NodeLatency> list, const std::optional<std::string>& preferred,
+Result<ServiceNode> pick_node(std::vector<NodeLatency> list, const std::optional<std::string>& preferred,
                                   std::uint8_t preference) {
     if (auto region = preference_region(preference)) {
         auto it = std::find_if(list.begin(), list.end(), [&](const NodeLatency& n) { return n.node_id == *region; });
@@ -163,7 +163,7 @@ bool development_nodes_allowed() {
 #endif
 }
 
-TextResult<Url> ensure_allowed_node(const ServiceNode& node, bool development, const Url& base) {
+Result<Url> ensure_allowed_node(const ServiceNode& node, bool development, const Url& base) {
     if (!is_region(node.node_id)) return Fail("未知翻译节点");
     auto parsed = parse_url(node.origin);
     if (!parsed) return Fail("翻译节点地址无效");

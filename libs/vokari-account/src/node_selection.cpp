@@ -71,7 +71,7 @@ Task<void> run_node_probe(HttpClient http, Url url, bool health, bool use_rtc, S
 
 // Every node probed at once; the window closes 4 s after it opened, 250 ms after the first
 // report, or when every probe has ended.
-Task<TextResult<std::vector<NodeLatency>>> probe_window(const AccountClient& client, const NodeSelectionRequest& request,
+Task<Result<std::vector<NodeLatency>>> probe_window(const AccountClient& client, const NodeSelectionRequest& request,
                                                         const std::vector<ServiceNode>& nodes) {
     auto executor = co_await asio::this_coro::executor;
     auto [reports, receiver] = async::make_unbounded<NodeLatency>();
@@ -136,7 +136,7 @@ std::vector<NodeLatency> unmeasured(const std::vector<ServiceNode>& nodes) {
     return out;
 }
 
-Task<TextResult<ServiceNode>> select_manual(const AccountClient& client, NodeSelectionRequest& request) {
+Task<Result<ServiceNode>> select_manual(const AccountClient& client, NodeSelectionRequest& request) {
     auto listed = co_await fetch_service_nodes(client, request);
     if (!listed) co_return Fail(listed.error());
     request.use_rtc = request.rtc_capable && listed->transport != NodeTransport::Wss;
@@ -156,7 +156,7 @@ Task<TextResult<ServiceNode>> select_manual(const AccountClient& client, NodeSel
     co_return node;
 }
 
-Task<TextResult<ServiceNode>> select_automatic(const AccountClient& client, NodeSelectionRequest& request,
+Task<Result<ServiceNode>> select_automatic(const AccountClient& client, NodeSelectionRequest& request,
                                                SteadyClock::time_point started) {
     std::shared_ptr<AsyncMutex> selection_lock;
     {
@@ -253,7 +253,7 @@ std::shared_ptr<NodeSelectionRequest> NodeSelectionRequest::make(AccountIdentity
     return r;
 }
 
-Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, NodeSelectionRequest& request) {
+Task<Result<ServiceNodes>> fetch_service_nodes(const AccountClient& client, NodeSelectionRequest& request) {
     auto current = ensure_identity_current(client, request.identity);
     if (!current) co_return Fail(current.error());
     auto token = co_await refresh_session(client);
@@ -319,7 +319,7 @@ Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, 
     co_return std::move(*list);
 }
 
-Task<TextResult<ServiceNode>> probe_service_nodes(const AccountClient& client,
+Task<Result<ServiceNode>> probe_service_nodes(const AccountClient& client,
                                                   std::shared_ptr<NodeSelectionRequest> request) {
     const auto started = SteadyClock::now();
     auto current = ensure_identity_current(client, request->identity);
@@ -327,7 +327,7 @@ Task<TextResult<ServiceNode>> probe_service_nodes(const AccountClient& client,
     auto pinned = co_await request->pinned_lock->lock();
     if (request->failed) co_return Fail(kRequestFailed);
     if (request->pinned_node) co_return *request->pinned_node;
-    TextResult<ServiceNode> chosen = Fail("");
+    Result<ServiceNode> chosen = Fail("");
     if (preference_region(request->node_preference)) {
         chosen = co_await select_manual(client, *request);
     } else {
@@ -344,7 +344,7 @@ Task<TextResult<ServiceNode>> probe_service_nodes(const AccountClient& client,
     co_return chosen;
 }
 
-Task<TextStatus> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, std::string scope,
+Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, std::string scope,
                                     bool rtc_installed) {
     auto identity = signed_in_identity(client);
     if (!identity) co_return Fail(identity.error());
@@ -365,7 +365,7 @@ Task<TextStatus> refresh_node_probe(const AccountClient& client, api::ProviderKi
     }
     s.nodes.last_auto_node =
         LastAutoNode{identity->user_id, chosen->node_id, client.now(), std::move(scope), s.generation, provider};
-    co_return TextStatus{};
+    co_return Status{};
 }
 
 }  // namespace vokari::account

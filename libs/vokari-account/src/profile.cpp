@@ -22,7 +22,7 @@ bool parses_as_version(const std::string& text) {
 
 }  // namespace
 
-Task<TextResult<Profile>> fetch_profile(const AccountClient& client, std::optional<AccountIdentity> expected,
+Task<Result<Profile>> fetch_profile(const AccountClient& client, std::optional<AccountIdentity> expected,
                                         bool reuse_recent) {
     auto held = co_await client.profile_lock().lock();
     std::uint64_t generation = 0;
@@ -88,12 +88,12 @@ Task<TextResult<Profile>> fetch_profile(const AccountClient& client, std::option
     co_return profile;
 }
 
-Task<TextResult<Profile>> sync_profile(const AccountClient& client) {
+Task<Result<Profile>> sync_profile(const AccountClient& client) {
     const std::optional<AccountIdentity> any_account;
     co_return co_await fetch_profile(client, any_account, false);
 }
 
-Task<TextResult<Profile>> sync_profile_after_binding(const AccountClient& client, const AccountIdentity& expected,
+Task<Result<Profile>> sync_profile_after_binding(const AccountClient& client, const AccountIdentity& expected,
                                                      bool require_google) {
     auto profile = co_await fetch_profile(client, expected, false);
     if (!profile) co_return profile;

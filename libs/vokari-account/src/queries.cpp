@@ -15,7 +15,7 @@ std::string snapshot_user(const AccountClient& client) {
     return snapshot ? snapshot->user_id : std::string();
 }
 
-Task<TextResult<RechargeIntent>> request_intent(const AccountClient& client) {
+Task<Result<RechargeIntent>> request_intent(const AccountClient& client) {
     auto token = co_await refresh_session(client);
     if (!token) co_return Fail(token.error());
     auto url = join_server_url(client.base(), "/v1/auth/recharge-intent");
@@ -31,7 +31,7 @@ Task<TextResult<RechargeIntent>> request_intent(const AccountClient& client) {
 
 }  // namespace
 
-Task<TextResult<AuthCapabilities>> fetch_capabilities(const AccountClient& client) {
+Task<Result<AuthCapabilities>> fetch_capabilities(const AccountClient& client) {
     auto url = join_server_url(client.base(), "/v1/auth/capabilities");
     if (!url) co_return Fail(url.error());
     HttpRequest request;
@@ -41,7 +41,7 @@ Task<TextResult<AuthCapabilities>> fetch_capabilities(const AccountClient& clien
     co_return read_api_response<AuthCapabilities>(*answer);
 }
 
-TextResult<std::string> validate_recharge_link(std::string_view link, const Url& base, bool require_intent) {
+Result<std::string> validate_recharge_link(std::string_view link, const Url& base, bool require_intent) {
     constexpr std::string_view kInvalid = "充值网页地址无效";
     auto url = parse_url(link);
     if (!url) return Fail(kInvalid);
@@ -65,7 +65,7 @@ TextResult<std::string> validate_recharge_link(std::string_view link, const Url&
     return url->serialize();
 }
 
-Task<TextResult<RechargeLink>> create_recharge_link(const AccountClient& client) {
+Task<Result<RechargeLink>> create_recharge_link(const AccountClient& client) {
     const Url base = client.base();
     const std::string starting_user = snapshot_user(client);
     auto intent = co_await request_intent(client);
@@ -84,7 +84,7 @@ Task<TextResult<RechargeLink>> create_recharge_link(const AccountClient& client)
     co_return RechargeLink{std::move(*link), starting_user, 0};
 }
 
-TextResult<std::optional<Notice>> normalize_client_update(std::optional<Notice> notice, const Url& base) {
+Result<std::optional<Notice>> normalize_client_update(std::optional<Notice> notice, const Url& base) {
     constexpr std::string_view kInvalidNotice = "客户端升级信息无效，请稍后重试";
     if (!notice) return std::optional<Notice>();
     if (!api::is_valid_release(*notice)) return Fail(kInvalidNotice);
@@ -100,7 +100,7 @@ TextResult<std::optional<Notice>> normalize_client_update(std::optional<Notice> 
     return std::move(notice);
 }
 
-Task<TextResult<std::optional<Notice>>> fetch_client_update(const AccountClient& client) {
+Task<Result<std::optional<Notice>>> fetch_client_update(const AccountClient& client) {
     auto url = join_server_url(client.base(), "/v1/client-update");
     if (!url) co_return Fail(url.error());
     HttpRequest request;

@@ -4,7 +4,7 @@
 
 namespace vokari::account {
 
-TextResult<std::string> require_refresh_token(const std::optional<std::string>& token) {
+Result<std::string> require_refresh_token(const std::optional<std::string>& token) {
     if (!token) return Fail(ErrorCode::SignInRequired);
     return *token;
 }
@@ -18,7 +18,7 @@ bool token_unsaved(const AccountClient& client) {
 
 }  // namespace
 
-Task<TextResult<std::string>> refresh_session(const AccountClient& client) {
+Task<Result<std::string>> refresh_session(const AccountClient& client) {
     // An unsaved token is handed out too, but only after another try at saving it.
     if (!token_unsaved(client)) {
         if (auto token = valid_access_token(client)) co_return std::move(*token);
@@ -71,7 +71,7 @@ Task<TextResult<std::string>> refresh_session(const AccountClient& client) {
     co_return *(*guard)->access_token;
 }
 
-Task<TextStatus> logout(const AccountClient& client) {
+Task<Status> logout(const AccountClient& client) {
     auto held = co_await client.auth_lock().lock();
     if (auto loaded = ensure_refresh_token_loaded(client); !loaded) co_return loaded;
     std::optional<std::string> refresh_token;
@@ -103,7 +103,7 @@ Task<TextStatus> logout(const AccountClient& client) {
     **guard = AccountSession::signed_out();
     (*guard)->nodes.client_events = std::move(uploader);
     (*guard)->generation = next;
-    co_return TextStatus{};
+    co_return Status{};
 }
 
 }  // namespace vokari::account

@@ -106,7 +106,7 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
     return std::nullopt;
 }
 
-TextResult<Url> join_server_url(const Url& base, std::string_view path) {
+Result<Url> join_server_url(const Url& base, std::string_view path) {
     auto joined = join_path(base, path);
     if (!joined) return Fail(kBadAddress);
     return std::move(*joined);
@@ -164,7 +164,7 @@ std::string json_object(std::initializer_list<std::pair<std::string_view, std::s
     return body.dump();
 }
 
-TextResult<HttpRequest> build_post(const AccountClient& client, std::string_view path, std::string key,
+Result<HttpRequest> build_post(const AccountClient& client, std::string_view path, std::string key,
                                    std::string json_body) {
     auto url = join_server_url(client.base(), path);
     if (!url) return Fail(url.error());
@@ -176,7 +176,7 @@ TextResult<HttpRequest> build_post(const AccountClient& client, std::string_view
     return request;
 }
 
-Task<TextResult<HttpResponse>> send_api_request(const AccountClient& client, HttpRequest request) {
+Task<Result<HttpResponse>> send_api_request(const AccountClient& client, HttpRequest request) {
     if (request.failed) co_return Fail(kCannotResend);
     HttpRequest copy = request;
     auto first = co_await client.http().send(std::move(request));
@@ -186,7 +186,7 @@ Task<TextResult<HttpResponse>> send_api_request(const AccountClient& client, Htt
     co_return Fail(ErrorCode::ServiceUnreachable);
 }
 
-Task<TextResult<HttpResponse>> send_once(const AccountClient& client, HttpRequest request) {
+Task<Result<HttpResponse>> send_once(const AccountClient& client, HttpRequest request) {
     if (request.failed) co_return Fail(kCannotResend);
     auto answer = co_await client.http().send(std::move(request));
     if (!answer) co_return Fail(ErrorCode::ServiceUnreachable);
@@ -207,19 +207,19 @@ std::string api_error_text(std::string_view path, const ServerError& error) {
 
 std::string status_text(unsigned status) { return std::to_string(status) + " " + std::string(reason_phrase(status)); }
 
-AccountFailure error_answer_text(const HttpResponse& response) {
+Error error_answer_text(const HttpResponse& response) {
     if (response.body_complete) {
         if (auto error = ServerError::deserialize(response.body)) {
             // A number another account holds has the product's own sentence; any other refusal
             // keeps the service's code and message apart.
             if (phone_taken(response.path, *error)) {
-                return AccountFailure(ErrorCode::PhoneTaken, api_error_text(response.path, *error));
+                return Error(ErrorCode::PhoneTaken, api_error_text(response.path, *error));
             }
-            return AccountFailure::service_answer(find_error_code(error->code).value_or(ErrorCode::None), error->code,
+            return service_answer(find_error_code(error->code).value_or(ErrorCode::None), error->code,
                                                   error->message);
         }
     }
-    return AccountFailure("服务请求失败：" + status_text(response.status));
+    return failure_in_words("服务请求失败：" + status_text(response.status));
 }
 
 }  // namespace vokari::account

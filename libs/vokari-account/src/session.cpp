@@ -2,14 +2,13 @@
 
 #include <array>
 #include <new>
-#include <ostream>
 
 #include "vokari/account/requests.hpp"
 #include "vokari/account/token_store.hpp"
 
 namespace vokari::account {
 
-TextResult<AccountClient> AccountClient::create(AccountClientOptions options) {
+Result<AccountClient> AccountClient::create(AccountClientOptions options) {
     auto base = parse_url(options.base_url);
     if (!base || (base->scheme != "https" && base->scheme != "http")) {
         return Fail(ErrorCode::ServiceAddressInvalid, "服务地址无效");
@@ -62,12 +61,12 @@ void SessionLock::announce_change() {
     if (listener_) listener_();
 }
 
-TextResult<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard) {
+Result<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard) {
     if (guard.poisoned()) return Fail(ErrorCode::AccountStateUnavailable);
     return std::move(guard);
 }
 
-TextResult<AccountIdentity> signed_in_identity(const AccountClient& client) {
+Result<AccountIdentity> signed_in_identity(const AccountClient& client) {
     auto guard = lock_state(client);
     if (!guard) return Fail(guard.error());
     if (!(*guard)->profile) return Fail(ErrorCode::SignInRequired);
@@ -85,7 +84,7 @@ std::optional<std::string> valid_access_token(const AccountClient& client) {
     return s.access_token;
 }
 
-TextStatus ensure_identity_current(const AccountClient& client, const AccountIdentity& identity) {
+Status ensure_identity_current(const AccountClient& client, const AccountIdentity& identity) {
     auto guard = lock_state(client);
     if (!guard) return Fail(guard.error());
     const AccountSession& s = **guard;
@@ -95,7 +94,7 @@ TextStatus ensure_identity_current(const AccountClient& client, const AccountIde
     return {};
 }
 
-TextStatus invalidate_access_token(const AccountClient& client, std::string_view rejected_token) {
+Status invalidate_access_token(const AccountClient& client, std::string_view rejected_token) {
     auto guard = lock_state(client);
     if (!guard) return Fail(guard.error());
     AccountSession& s = **guard;
@@ -106,32 +105,36 @@ TextStatus invalidate_access_token(const AccountClient& client, std::string_view
     return {};
 }
 
-AccountFailure AccountFailure::service_answer(ErrorCode code, std::string said_code, std::string message) {
-    AccountFailure failure(code, std::move(message));
-    failure.service_code = std::move(said_code);
+Error failure_in_words(std::string words) {
+    Error failure;
+    failure.message = std::move(words);
     return failure;
 }
 
-std::string AccountFailure::text() const {
-    if (!service_code.empty()) return service_code + ": " + detail;
-    return words();
+Error service_answer(ErrorCode code, std::string said_code, std::string message) {
+    return Error(code, std::move(message)).about(std::move(said_code));
 }
 
-std::string AccountFailure::words() const {
-    if (!detail.empty()) return detail;
+std::string failure_text(const Error& failure) {
+    if (!failure.subject.empty()) return failure.subject + ": " + failure.message;
+    return failure_words(failure);
+}
+
+std::string failure_words(const Error& failure) {
+    if (!failure.message.empty()) return failure.message;
     // A refusal with no message: its code is all there is to show.
-    if (!service_code.empty()) return text();
-    switch (code) {
+    if (!failure.subject.empty()) return failure_text(failure);
+    switch (failure.code) {
         case ErrorCode::SignInRequired: return std::string(kSignInFirst);
         case ErrorCode::ServiceUnreachable: return std::string(kUnreachable);
         case ErrorCode::CredentialsKeyDamaged: return std::string(kKeyFileDamaged);
         case ErrorCode::AccountStateUnavailable: return std::string(kStateUnavailable);
         case ErrorCode::AccountSwitched: return std::string(kAccountSwitched);
-        default: return std::string(error_code_name(code));
+        default: return std::string(error_code_name(failure.code));
     }
 }
 
-bool is_authorization_failure(const AccountFailure& failure) {
+bool is_authorization_failure(const Error& failure) {
     switch (failure.code) {
         case ErrorCode::Unauthorized:
         case ErrorCode::UserDisabled:
@@ -142,9 +145,9 @@ bool is_authorization_failure(const AccountFailure& failure) {
     }
 }
 
-std::string account_failure_notice(const AccountFailure& failure) {
+std::string account_failure_notice(const Error& failure) {
     if (is_authorization_failure(failure)) return "登录已失效，请重新登录";
-    return failure.text();
+    return failure_text(failure);
 }
 
 std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome) {
@@ -182,13 +185,11 @@ bool decided_at_home(ErrorCode code) {
 
 }  // namespace
 
-std::string coded_failure_text(const AccountFailure& failure) {
+std::string coded_failure_text(const Error& failure) {
     const std::string_view name = decided_at_home(failure.code) ? std::string_view() : error_code_name(failure.code);
-    std::string text = failure.text();
+    std::string text = failure_text(failure);
     if (name.empty() || text == name || text.starts_with(std::string(name) + ": ")) return text;
     return std::string(name) + ": " + text;
 }
-
-std::ostream& operator<<(std::ostream& out, const AccountFailure& failure) { return out << coded_failure_text(failure); }
 
 }  // namespace vokari::account

@@ -9,7 +9,7 @@ constexpr std::string_view kLoginCancelled = "登录已取消";
 constexpr std::string_view kBindCancelled = "绑定已取消";
 
 template <class T>
-Task<TextResult<T>> post_and_read(const AccountClient& client, std::string path, std::string body) {
+Task<Result<T>> post_and_read(const AccountClient& client, std::string path, std::string body) {
     auto request = build_post(client, path, new_idempotency_key(), std::move(body));
     if (!request) co_return Fail(request.error());
     auto answer = co_await send_api_request(client, std::move(*request));
@@ -18,7 +18,7 @@ Task<TextResult<T>> post_and_read(const AccountClient& client, std::string path,
 }
 
 // Identity, token and re-check of a linking call, then its request raced against cancellation.
-Task<TextResult<std::pair<AccountIdentity, HttpResponse>>> bind_request(const AccountClient& client, std::string path,
+Task<Result<std::pair<AccountIdentity, HttpResponse>>> bind_request(const AccountClient& client, std::string path,
                                                                          std::string body, const CancelReceiver& cancel) {
     if (cancel.current()) co_return Fail(kBindCancelled);
     auto identity = signed_in_identity(client);
@@ -37,14 +37,14 @@ Task<TextResult<std::pair<AccountIdentity, HttpResponse>>> bind_request(const Ac
 
 }  // namespace
 
-Task<std::optional<TextResult<HttpResponse>>> select_request_or_cancel(const CancelReceiver& cancel,
+Task<std::optional<Result<HttpResponse>>> select_request_or_cancel(const CancelReceiver& cancel,
                                                                        const AccountClient& client,
                                                                        HttpRequest request) {
     auto sending = send_api_request(client, std::move(request));
     co_return co_await unless_cancelled(cancel, std::move(sending));
 }
 
-Task<TextResult<SmsSendResponse>> sms_send_code(AccountClient client, std::string phone, CancelReceiver cancel) {
+Task<Result<SmsSendResponse>> sms_send_code(AccountClient client, std::string phone, CancelReceiver cancel) {
     if (cancel.current()) co_return Fail(kLoginCancelled);
     std::string path = "/v1/auth/sms/send";
     auto op = post_and_read<SmsSendResponse>(client, std::move(path), json_object({{"phone", phone}}));
@@ -53,7 +53,7 @@ Task<TextResult<SmsSendResponse>> sms_send_code(AccountClient client, std::strin
     co_return std::move(*raced);
 }
 
-Task<TextResult<Profile>> sms_verify(AccountClient client, std::string challenge_id, std::string code,
+Task<Result<Profile>> sms_verify(AccountClient client, std::string challenge_id, std::string code,
                                      CancelReceiver cancel) {
     if (cancel.current()) co_return Fail(kLoginCancelled);
     std::string path = "/v1/auth/sms/verify";
@@ -71,7 +71,7 @@ Task<TextResult<Profile>> sms_verify(AccountClient client, std::string challenge
     co_return co_await sync_profile(client);
 }
 
-Task<TextResult<SmsSendResponse>> bind_sms_send(AccountClient client, std::string phone, CancelReceiver cancel) {
+Task<Result<SmsSendResponse>> bind_sms_send(AccountClient client, std::string phone, CancelReceiver cancel) {
     std::string path = "/v1/auth/bind/sms/send";
     std::string body = json_object({{"phone", phone}});
     auto answered = co_await bind_request(client, std::move(path), std::move(body), cancel);
@@ -79,7 +79,7 @@ Task<TextResult<SmsSendResponse>> bind_sms_send(AccountClient client, std::strin
     co_return read_api_response<SmsSendResponse>(answered->second);
 }
 
-Task<TextResult<Profile>> bind_sms_verify(AccountClient client, std::string challenge_id, std::string code,
+Task<Result<Profile>> bind_sms_verify(AccountClient client, std::string challenge_id, std::string code,
                                           CancelReceiver cancel) {
     std::string path = "/v1/auth/bind/sms/verify";
     std::string body = json_object({{"challenge_id", challenge_id}, {"code", code}});

@@ -9,7 +9,7 @@
 
 namespace vokari::account {
 
-TextResult<std::shared_ptr<StartPrefetch>> StartPrefetch::create(const AccountClient& client, Clock::time_point clicked_at) {
+Result<std::shared_ptr<StartPrefetch>> StartPrefetch::create(const AccountClient& client, Clock::time_point clicked_at) {
     auto identity = signed_in_identity(client);
     if (!identity) return Fail(identity.error());
     {
@@ -24,10 +24,10 @@ TextResult<std::shared_ptr<StartPrefetch>> StartPrefetch::create(const AccountCl
     return prefetch;
 }
 
-Task<TextResult<Profile>> fetch_profile_for_start(std::shared_ptr<StartPrefetch> prefetch) {
+Task<Result<Profile>> fetch_profile_for_start(std::shared_ptr<StartPrefetch> prefetch) {
     const AccountClient& client = prefetch->client;
     if (auto current = ensure_identity_current(client, prefetch->identity); !current) co_return Fail(current.error());
-    TextResult<Profile> result = Fail("");
+    Result<Profile> result = Fail("");
     const std::optional<AccountIdentity> any_account;
     if (client.now() - prefetch->clicked_at >= std::chrono::seconds(30)) {
         result = co_await fetch_profile(client, any_account, true);
@@ -85,7 +85,7 @@ Task<void> meeting_account_check(MeetingCheck check) {
         const std::optional<AccountIdentity> any_account;
         auto profile = co_await fetch_profile(check.client, any_account, false);
         const AccountCheckOutcome outcome{profile.has_value(), profile.has_value(),
-                                          profile ? AccountFailure() : profile.error()};
+                                          profile ? Error() : profile.error()};
         const auto verdict = is_authorization_failure(outcome);
         if (verdict == false) continue;
         if (!verdict) {

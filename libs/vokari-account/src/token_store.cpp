@@ -28,7 +28,7 @@ std::string sha256_hex(std::string_view text) {
 }
 
 // Remembered-failure step 1: a recent failure is answered again without touching the file.
-TextStatus replay_failure(const AccountClient& client) {
+Status replay_failure(const AccountClient& client) {
     auto guard = lock_state(client);
     if (!guard) return Fail(guard.error());
     const AccountSession& s = **guard;
@@ -38,7 +38,7 @@ TextStatus replay_failure(const AccountClient& client) {
 
 // Remembered-failure step 3; the step's own result is what the operation reports.
 template <class T>
-TextResult<T> remember(const AccountClient& client, TextResult<T> result) {
+Result<T> remember(const AccountClient& client, Result<T> result) {
     auto guard = lock_state(client);
     if (!guard) return Fail(guard.error());
     AccountSession& s = **guard;
@@ -60,7 +60,7 @@ std::string token_store_name(const Url& base) {
 
 std::filesystem::path token_store_path(const Url& base) { return app_paths::data_dir() / token_store_name(base); }
 
-TextResult<std::optional<std::string>> load_token_store(const Url& base) {
+Result<std::optional<std::string>> load_token_store(const Url& base) {
     auto bytes = platform::read_file(token_store_path(base));
     if (!bytes) {
         if (platform::is_not_found(bytes.error())) return std::optional<std::string>();
@@ -79,7 +79,7 @@ TextResult<std::optional<std::string>> load_token_store(const Url& base) {
     return std::optional<std::string>(std::move(*plain));
 }
 
-TextStatus save_token_store(const Url& base, std::string_view token) {
+Status save_token_store(const Url& base, std::string_view token) {
     const auto path = token_store_path(base);
     if (auto made = platform::create_directories(path.parent_path()); !made) return Fail(made.error().text());
     auto blob = platform::dpapi_protect(token);
@@ -95,7 +95,7 @@ TextStatus save_token_store(const Url& base, std::string_view token) {
     auto temp = path;
     temp.replace_extension(".dpapi.tmp");
     auto saved = app_paths::replace_file_via(path, temp, app_paths::ExistingTemp::Reuse, *blob);
-    if (!saved) return Fail(saved.error().to_string());
+    if (!saved) return Fail(saved.error().message);
     return {};
 }
 
@@ -109,14 +109,14 @@ void remove_token_store_leftovers() {
     });
 }
 
-TextStatus remove_token_store_file(const Url& base) {
+Status remove_token_store_file(const Url& base) {
     std::error_code ec;
     std::filesystem::remove(token_store_path(base), ec);
     if (ec && ec != std::errc::no_such_file_or_directory) return Fail(kCannotClearStore);
     return {};
 }
 
-TextStatus ensure_refresh_token_loaded(const AccountClient& client) {
+Status ensure_refresh_token_loaded(const AccountClient& client) {
     {
         auto guard = lock_state(client);
         if (!guard) return Fail(guard.error());
@@ -134,7 +134,7 @@ TextStatus ensure_refresh_token_loaded(const AccountClient& client) {
 
 namespace {
 
-TextStatus persist(const AccountClient& client, bool replay_remembered) {
+Status persist(const AccountClient& client, bool replay_remembered) {
     std::string copy;
     {
         auto guard = lock_state(client);
@@ -157,13 +157,13 @@ TextStatus persist(const AccountClient& client, bool replay_remembered) {
 
 }  // namespace
 
-TextStatus persist_refresh_token(const AccountClient& client) { return persist(client, true); }
+Status persist_refresh_token(const AccountClient& client) { return persist(client, true); }
 
-TextStatus persist_refresh_token_at_exit(const AccountClient& client) { return persist(client, false); }
+Status persist_refresh_token_at_exit(const AccountClient& client) { return persist(client, false); }
 
-TextStatus check_stored_refresh_token(const AccountClient& client, std::string_view token) {
+Status check_stored_refresh_token(const AccountClient& client, std::string_view token) {
     if (auto replay = replay_failure(client); !replay) return replay;
-    TextStatus result;
+    Status result;
     auto stored = load_token_store(client.base());
     if (!stored) {
         result = Fail(stored.error());
@@ -173,12 +173,12 @@ TextStatus check_stored_refresh_token(const AccountClient& client, std::string_v
     return remember(client, std::move(result));
 }
 
-TextStatus delete_token_store(const AccountClient& client) {
+Status delete_token_store(const AccountClient& client) {
     if (auto replay = replay_failure(client); !replay) return replay;
     return remember(client, remove_token_store_file(client.base()));
 }
 
-TextStatus install_tokens(const AccountClient& client, TokenResponse tokens) {
+Status install_tokens(const AccountClient& client, TokenResponse tokens) {
     {
         auto guard = lock_state(client);
         if (!guard) return Fail(guard.error());
@@ -195,7 +195,7 @@ TextStatus install_tokens(const AccountClient& client, TokenResponse tokens) {
     return persist_refresh_token(client);
 }
 
-Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse tokens) {
+Task<Status> sign_in_tokens(const AccountClient& client, TokenResponse tokens) {
     auto held = co_await client.auth_lock().lock();
     {
         auto guard = lock_state(client);
@@ -208,15 +208,15 @@ Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse token
     }
     // The tokens stay in memory when the save fails; the caller reads why from the session.
     (void)install_tokens(client, std::move(tokens));
-    co_return TextStatus{};
+    co_return Status{};
 }
 
-std::optional<AccountFailure> unsaved_sign_in_reason(const AccountClient& client) {
+std::optional<Error> unsaved_sign_in_reason(const AccountClient& client) {
     auto guard = client.state().lock();
     if (guard.poisoned()) return std::nullopt;
     const AccountSession& s = *guard;
     if (s.logged_out || !s.token_store_dirty || !s.refresh_token) return std::nullopt;
-    return s.token_store_error.value_or(AccountFailure());
+    return s.token_store_error.value_or(Error());
 }
 
 bool token_store_failure_remembered(const AccountClient& client) {
@@ -225,7 +225,7 @@ bool token_store_failure_remembered(const AccountClient& client) {
     return guard->token_store_error.has_value() && guard->token_store_error_until > client.now();
 }
 
-Task<TextStatus> save_held_sign_in(AccountClient client) {
+Task<Status> save_held_sign_in(AccountClient client) {
     auto held = co_await client.auth_lock().lock();
     co_return persist_refresh_token(client);
 }

@@ -10,9 +10,9 @@ Error io_error(const std::error_code& ec) {
     return Error(std::string(kIoKind), ec.value(), platform::os_error_text(ec.value()));
 }
 
-Error io_error(const app_paths::IoError& e) {
-    if (e.os_code) return Error(std::string(kIoKind), *e.os_code, e.to_string());
-    return Error(std::string(kIoKind), e.to_string());
+Error io_error(const Error& e) {
+    if (e.code == ErrorCode::IoOsError && e.number) return Error(std::string(kIoKind), *e.number, e.message);
+    return Error(std::string(kIoKind), e.message);
 }
 
 }  // namespace vokari::archive

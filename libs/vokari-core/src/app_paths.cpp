@@ -11,19 +11,18 @@ namespace vokari::app_paths {
 namespace fs = std::filesystem;
 namespace platform = vokari::platform;
 
-IoError IoError::os(int code) { return IoError{code, {}, Kind::Os}; }
-IoError IoError::other(std::string message) { return IoError{std::nullopt, std::move(message), Kind::Other}; }
-IoError IoError::invalid_data(std::string message) {
-    return IoError{std::nullopt, std::move(message), Kind::InvalidData};
+Error os_failure(int code) { return Error(ErrorCode::IoOsError, code, platform::os_error_text(code)); }
+Error io_failure(std::string message) { return Error(ErrorCode::IoOther, std::move(message)); }
+Error invalid_data(std::string message) { return Error(ErrorCode::IoInvalidData, std::move(message)); }
+
+bool is_not_found(const Error& error) {
+    return error.code == ErrorCode::IoOsError && error.number &&
+           platform::is_not_found(platform::OsError{static_cast<int>(*error.number)});
 }
-
-std::string IoError::to_string() const { return os_code ? platform::os_error_text(*os_code) : message; }
-
-bool IoError::is_not_found() const { return os_code && platform::is_not_found(platform::OsError{*os_code}); }
 
 namespace {
 
-Unexpected<IoError> os_err(const platform::OsError& e) { return Err(IoError::os(e.code)); }
+Unexpected<Error> os_err(const platform::OsError& e) { return Err(os_failure(e.code)); }
 
 std::optional<fs::path> data_base() {
     if (auto appdata = platform::env_path("APPDATA")) return *appdata;
@@ -39,7 +38,7 @@ std::optional<fs::path> data_base() {
 
 // Steps 4 to 9 of a replacement: the rename runs while the temporary is still open, which the
 // delete sharing of the open permits on Windows.
-Result<void, IoError> write_and_rename(const fs::path& target, const fs::path& temp, ExistingTemp existing,
+Status write_and_rename(const fs::path& target, const fs::path& temp, ExistingTemp existing,
                                        std::string_view bytes) {
     auto mode = existing == ExistingTemp::Reuse ? platform::CreateMode::TruncateOrCreate
                                                 : platform::CreateMode::CreateNew;
@@ -61,7 +60,7 @@ Result<void, IoError> write_and_rename(const fs::path& target, const fs::path& t
     return {};
 }
 
-Result<void, IoError> create_parent(const fs::path& target) {
+Status create_parent(const fs::path& target) {
     auto parent = target.parent_path();
     if (parent.empty()) return {};
     if (auto r = platform::create_directories(parent); !r) return os_err(r.error());
@@ -91,9 +90,9 @@ fs::path temp_path_for(const fs::path& target, std::string_view middle) {
     return temp;
 }
 
-Result<void, IoError> replace_file(const fs::path& target, const std::function<Result<std::string, IoError>()>& middle,
+Status replace_file(const fs::path& target, const std::function<Result<std::string>()>& middle,
                                    ExistingTemp existing,
-                                   const std::function<Result<std::string, IoError>()>& produce) {
+                                   const std::function<Result<std::string>()>& produce) {
     VOKARI_TRY_STATUS(create_parent(target));
     VOKARI_TRY(std::string mid, middle());
     fs::path temp = temp_path_for(target, mid);
@@ -101,7 +100,7 @@ Result<void, IoError> replace_file(const fs::path& target, const std::function<R
     return write_and_rename(target, temp, existing, bytes);
 }
 
-Result<void, IoError> replace_file_via(const fs::path& target, const fs::path& temp, ExistingTemp existing,
+Status replace_file_via(const fs::path& target, const fs::path& temp, ExistingTemp existing,
                                        std::string_view bytes) {
     VOKARI_TRY_STATUS(create_parent(target));
     return write_and_rename(target, temp, existing, bytes);

@@ -14,7 +14,7 @@ constexpr std::array<ProviderDefaults, 4> kDefaults{{
     {16000, 3200, std::chrono::milliseconds(100), "QwenLiveTranslate", "qwen", "qwen3.8-livetranslate-flash-realtime", true},
 }};
 
-ProviderError invalid_format() { return ProviderError::message("invalid session input format"); }
+ProviderError invalid_format() { return ProviderError::message_error("invalid session input format"); }
 
 }  // namespace
 

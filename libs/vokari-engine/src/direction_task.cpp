@@ -57,7 +57,7 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
 
 bool is_connection_failure(const ProviderError& error) {
     if (error.cause == providers::FailureCause::BrokenLink) return true;
-    return error.kind == ProviderError::Kind::Timeout && error.cause == providers::FailureCause::Unspecified;
+    return error.form == ProviderError::Form::Timeout && error.cause == providers::FailureCause::Unspecified;
 }
 
 ErrorCode failure_code(const ProviderError& error) {
@@ -68,7 +68,6 @@ ErrorCode failure_code(const ProviderError& error) {
         case providers::FailureCause::Unspecified:
         case providers::FailureCause::BrokenLink: break;
     }
-    if (error.kind == ProviderError::Kind::MissingApiKey) return ErrorCode::MissingApiKey;
     return error.code;
 }
 

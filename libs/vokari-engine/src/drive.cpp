@@ -176,12 +176,12 @@ Task<DeliveryResult> forward_playback(std::vector<std::int16_t> samples, std::ui
     audio::TranslatedAudio block{sample_rate, std::move(samples)};
     switch (playback.try_send(block)) {
         case TrySend::Sent: co_return Delivery::Delivered;
-        case TrySend::Closed: co_return Err(ProviderError::message(std::string(kPlaybackClosed)));
+        case TrySend::Closed: co_return Err(ProviderError::message_error(std::string(kPlaybackClosed)));
         case TrySend::Full: break;
     }
     auto sent = co_await (playback.send(std::move(block)) || stop_changed(stop));
     if (sent.index() == 1) co_return Delivery::Stopped;
-    if (!std::get<0>(sent)) co_return Err(ProviderError::message(std::string(kPlaybackClosed)));
+    if (!std::get<0>(sent)) co_return Err(ProviderError::message_error(std::string(kPlaybackClosed)));
     co_return Delivery::Delivered;
 }
 
@@ -287,7 +287,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                 if (in.provider) in.provider->close();
                 // A service's failure keeps the code it was raised with.
                 if (const auto* failed = event.get_if<ProviderEvent::Error>()) return Step::fail(event_failure(*failed));
-                return Step::fail(ProviderError::message(step.text).because(step.cause, step.reason));
+                return Step::fail(ProviderError::message_error(step.text).because(step.cause, step.reason));
         }
         return Step::go();
     };
@@ -306,7 +306,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             // A block the audio worker was done with inside the send comes back with its storage,
             // which the next frame fills; a queued one took it.
             if (handed == TrySend::Sent) speech_storage = std::move(block.samples);
-            if (handed == TrySend::Closed) return Step::fail(ProviderError::message(std::string(kPlaybackClosed)));
+            if (handed == TrySend::Closed) return Step::fail(ProviderError::message_error(std::string(kPlaybackClosed)));
             if (handed == TrySend::Full) {
                 full.emplace(std::move(block));
                 return std::nullopt;
@@ -403,7 +403,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                      " waited_ms=" + std::to_string(waited.count()));
             if (in.provider) in.provider->close();
             // A silent service is a broken link: the other direction goes on.
-            co_return Err(ProviderError::message(std::string(kNoResponse))
+            co_return Err(ProviderError::message_error(std::string(kNoResponse))
                               .because(providers::FailureCause::BrokenLink)
                               .coded(ErrorCode::ProviderNoResponse));
         }
@@ -457,7 +457,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                             conv.closed = true;
                             step = Step::leave();
                         } else {
-                            step = Step::fail(ProviderError::message("翻译服务连接已中断").because(providers::FailureCause::BrokenLink));
+                            step = Step::fail(ProviderError::message_error("翻译服务连接已中断").because(providers::FailureCause::BrokenLink));
                         }
                     }
                     break;

@@ -9,7 +9,7 @@ constexpr std::string_view kStoppedWords = "翻译已停止";
 
 // The account's refusals and the managed meeting's failures come as texts, a code's name before
 // their words where they have one: the code is read once, as they enter the engine.
-ProviderError rejected(std::string text) { return providers::passed_failure(ProviderError::message(std::move(text))); }
+ProviderError rejected(std::string text) { return providers::passed_failure(ProviderError::message_error(std::move(text))); }
 // The account's failure goes on in the words it travels in. A stop's words do not name its code:
 // the code it was raised with goes on beside them.
 ProviderError rejected(Error error) {
@@ -20,7 +20,7 @@ ProviderError rejected(Error error) {
 
 // The engine's own word for a start or send after the stop.
 ProviderError after_stop() {
-    return ProviderError::message(std::string(kStoppedWords)).coded(ErrorCode::SessionStopped);
+    return ProviderError::message_error(std::string(kStoppedWords)).coded(ErrorCode::SessionStopped);
 }
 
 template <class T>

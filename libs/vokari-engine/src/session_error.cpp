@@ -74,8 +74,8 @@ std::optional<ClientEventReason> reason_of(ErrorCode code) {
 // window decides them by, so they are read here in full (a stop's words included).
 ErrorCode raised_code(const ProviderError& error) {
     if (error.code != C::None) return error.code;
-    if (error.kind == ProviderError::Kind::Text) return providers::passed_failure(ProviderError::message(error.text)).code;
-    if (error.kind == ProviderError::Kind::Message) return providers::passed_failure(error).code;
+    if (error.form == ProviderError::Form::Text) return providers::passed_failure(ProviderError::message_error(error.message)).code;
+    if (error.form == ProviderError::Form::Message) return providers::passed_failure(error).code;
     return C::None;
 }
 
@@ -84,7 +84,7 @@ bool is_stop(ErrorCode code) { return code == C::StartCancelled || code == C::Se
 }  // namespace
 
 std::optional<SessionErrorReport> session_error_report(const ProviderError& error) {
-    using K = ProviderError::Kind;
+    using K = ProviderError::Form;
     using providers::FailureCause;
     // What the service said of the user's key or settings is no network trouble.
     if (error.cause == FailureCause::KeyRejected) return SessionErrorReport{C::None, R::Authentication};
@@ -93,8 +93,8 @@ std::optional<SessionErrorReport> session_error_report(const ProviderError& erro
     }
     const ErrorCode code = raised_code(error);
     if (is_stop(code)) return std::nullopt;
-    if (error.kind == K::SampleRateMismatch) return SessionErrorReport{C::None, R::Device};
-    if (error.kind == K::MissingApiKey || code == C::MissingApiKey) {
+    if (error.form == K::SampleRateMismatch) return SessionErrorReport{C::None, R::Device};
+    if (code == C::MissingApiKey) {
         return SessionErrorReport{C::MissingApiKey, R::Authentication};
     }
     // A timeout is told by the code it was raised with, whatever kind it travels as.
@@ -102,7 +102,7 @@ std::optional<SessionErrorReport> session_error_report(const ProviderError& erro
         return SessionErrorReport{code, R::Timeout};
     }
     // A connection that failed otherwise, or a text that names no code, is network trouble.
-    if (error.kind == K::Timeout || (error.kind == K::Text && code == C::None)) {
+    if (error.form == K::Timeout || (error.form == K::Text && code == C::None)) {
         return SessionErrorReport{C::None, R::Network};
     }
     if (const auto reason = reason_of(code)) return SessionErrorReport{code, *reason};

@@ -81,7 +81,7 @@ ProviderError setup_read_error(const WsItem& item, std::string_view secret) {
         case WsItem::Kind::Close: {
             const auto clean = [secret](std::string t) { return translate::redact_service_text(t, secret); };
             ProviderError failure = runtime::close_failure(item.close, clean);
-            failure.text = clean(std::move(failure.text));
+            failure.message = clean(std::move(failure.message));
             return failure;
         }
         case WsItem::Kind::Error:

@@ -20,7 +20,7 @@ std::string_view provider_kind_name(ProviderKind kind) {
 
 ProviderError ProviderError::sample_rate_mismatch(std::uint32_t actual, std::uint32_t required) {
     ProviderError e;
-    e.kind = Kind::SampleRateMismatch;
+    e.form = Form::SampleRateMismatch;
     e.actual_rate = actual;
     e.required_rate = required;
     return e;
@@ -28,29 +28,29 @@ ProviderError ProviderError::sample_rate_mismatch(std::uint32_t actual, std::uin
 
 ProviderError ProviderError::text_error(std::string text) {
     ProviderError e;
-    e.kind = Kind::Text;
-    e.text = std::move(text);
+    e.form = Form::Text;
+    e.message = std::move(text);
     return e;
 }
 
 ProviderError ProviderError::missing_api_key(ProviderKind provider) {
     ProviderError e;
-    e.kind = Kind::MissingApiKey;
+    e.form = Form::MissingApiKey;
     e.provider = provider;
-    return e;
+    return std::move(e).coded(ErrorCode::MissingApiKey);
 }
 
-ProviderError ProviderError::message(std::string text) {
+ProviderError ProviderError::message_error(std::string text) {
     ProviderError e;
-    e.kind = Kind::Message;
-    e.text = std::move(text);
+    e.form = Form::Message;
+    e.message = std::move(text);
     return e;
 }
 
 ProviderError ProviderError::timeout(std::string text) {
     ProviderError e;
-    e.kind = Kind::Timeout;
-    e.text = std::move(text);
+    e.form = Form::Timeout;
+    e.message = std::move(text);
     return e;
 }
 
@@ -75,24 +75,23 @@ bool text_error_code(ErrorCode code) {
 }  // namespace
 
 ProviderError passed_failure(ProviderError error) {
-    using K = ProviderError::Kind;
+    using F = ProviderError::Form;
     if (error.code != ErrorCode::None) return error;
-    const std::string_view text = error.text;
-    if (error.kind == K::Text) {
+    const std::string_view text = error.message;
+    if (error.form == F::Text) {
         const auto code = find_error_code(text);
-        if (code && text_error_code(*code)) error.code = *code;
+        if (code && text_error_code(*code)) error = std::move(error).coded(*code);
         return error;
     }
-    if (error.kind != K::Message) return error;
+    if (error.form != F::Message) return error;
     // A stop passed on, or stored, in its words alone, from before it carried its code.
     if (std::find(kStopWords.begin(), kStopWords.end(), text) != kStopWords.end()) {
-        error.code = ErrorCode::SessionStopped;
-        return error;
+        return std::move(error).coded(ErrorCode::SessionStopped);
     }
     const auto colon = text.find(": ");
     const auto code = find_error_code(text.substr(0, colon));
     if (!code) return error;
-    error.code = *code;
+    error = std::move(error).coded(*code);
     error.passed_as_text = true;
     if (colon != std::string_view::npos) error.detail_at = static_cast<std::uint16_t>(colon + 2);
     return error;
@@ -132,7 +131,7 @@ bool code_leads_words(ErrorCode code) {
 
 std::string ProviderError::coded_text() const {
     // The window tells a missing key by its code, whatever the text after it says.
-    if (kind == Kind::MissingApiKey) return fmt::format("{}: {}", kMissingApiKeyCode, to_string());
+    if (form == Form::MissingApiKey) return fmt::format("{}: {}", kMissingApiKeyCode, to_string());
     const auto cause_code = failure_cause_code(cause);
     if (cause_code) return fmt::format("{}: {}", *cause_code, reason.empty() ? to_string() : reason);
     // A text passed on with its code already has the code's name before its words.
@@ -141,21 +140,21 @@ std::string ProviderError::coded_text() const {
 }
 
 std::string ProviderError::detail() const {
-    if (kind == Kind::MissingApiKey) return to_string();
+    if (form == Form::MissingApiKey) return to_string();
     if (failure_cause_code(cause)) return reason.empty() ? to_string() : reason;
-    if (passed_as_text) return text.substr(std::min<std::size_t>(detail_at, text.size()));
+    if (passed_as_text) return message.substr(std::min<std::size_t>(detail_at, message.size()));
     return to_string();
 }
 
 std::string ProviderError::to_string() const {
-    switch (kind) {
-        case Kind::SampleRateMismatch: return fmt::format("sample rate {} != {}", actual_rate, required_rate);
-        case Kind::MissingApiKey: return fmt::format("missing api key for {}", provider_kind_name(provider));
-        case Kind::Text:
-        case Kind::Message:
-        case Kind::Timeout: return text;
+    switch (form) {
+        case Form::SampleRateMismatch: return fmt::format("sample rate {} != {}", actual_rate, required_rate);
+        case Form::MissingApiKey: return fmt::format("missing api key for {}", provider_kind_name(provider));
+        case Form::Text:
+        case Form::Message:
+        case Form::Timeout: return message;
     }
-    return text;
+    return message;
 }
 
 }  // namespace vokari::providers

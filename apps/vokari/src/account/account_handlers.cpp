@@ -23,8 +23,6 @@ using account::AccountClient;
 using account::CancelReceiver;
 using account::Profile;
 using account::Task;
-using account::TextResult;
-using account::TextStatus;
 
 constexpr const char* kServiceUnavailable = "Vokari 服务不可用";
 constexpr const char* kWaitingForBrowser = "正在等待系统浏览器授权…";
@@ -48,9 +46,9 @@ Task<R> holding(std::shared_ptr<void> work, Task<R> task) {
     co_return result;
 }
 
-Task<TextStatus> logout_job(AccountClient client) { co_return co_await account::logout(client); }
-Task<TextResult<Profile>> sync_job(AccountClient client) { co_return co_await account::sync_profile(client); }
-Task<TextResult<account::AuthCapabilities>> capabilities_job(AccountClient client) {
+Task<Status> logout_job(AccountClient client) { co_return co_await account::logout(client); }
+Task<Result<Profile>> sync_job(AccountClient client) { co_return co_await account::sync_profile(client); }
+Task<Result<account::AuthCapabilities>> capabilities_job(AccountClient client) {
     co_return co_await account::fetch_capabilities(client);
 }
 
@@ -69,8 +67,8 @@ void start_account_worker(const ui::MainWindow& w, AccountFlows& flows, Task<R> 
 // A sign-in that finished after it was cancelled or overtaken must not stay signed in.
 void revoke_sign_in(AccountFlows& flows, AccountClient client) {
     wiring::start_plain_worker(
-        [job = std::make_shared<Task<TextStatus>>(holding<TextStatus>(flows.link->begin_work(), logout_job(client)))] {
-            (void)wiring::run_worker_job<TextStatus>(std::move(*job), failed_with<TextStatus>());
+        [job = std::make_shared<Task<Status>>(holding<Status>(flows.link->begin_work(), logout_job(client)))] {
+            (void)wiring::run_worker_job<Status>(std::move(*job), failed_with<Status>());
         });
 }
 
@@ -90,8 +88,8 @@ void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::o
 // The shared contract of a sign-in result. Returns true when the sign-in took effect.
 bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, FlowSlot& slot,
                    std::atomic<bool>& cancelled, std::uint64_t generation, const AccountClient& client,
-                   const TextResult<Profile>& outcome,
-                   const std::function<void(const account::AccountFailure&, bool refused)>& show) {
+                   const Result<Profile>& outcome,
+                   const std::function<void(const Error&, bool refused)>& show) {
     (void)slot.take();
     if (flows->generation->load() != generation) {
         if (outcome) revoke_sign_in(*flows, client);
@@ -99,7 +97,7 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     }
     if (cancelled.exchange(false)) {
         if (outcome) revoke_sign_in(*flows, client);
-        show(account::AccountFailure(std::string(kSignInCancelled)), false);
+        show(account::failure_in_words(std::string(kSignInCancelled)), false);
         return false;
     }
     if (!outcome) {
@@ -123,13 +121,13 @@ QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
 
 // A refusal of the phone form, by its code: a number to link that another account holds has a
 // line of its own. The form shows the service's message without its code.
-void show_phone_refusal(const ui::MainWindow& w, const account::AccountFailure& failure) {
+void show_phone_refusal(const ui::MainWindow& w, const Error& failure) {
     w.account_controller().show_phone_refusal(
-        qs(failure.text()), qs(failure.words()),
+        qs(account::failure_text(failure)), qs(account::failure_words(failure)),
         failure.code == ErrorCode::PhoneTaken ? ui::PhoneLoginStep::PhoneTaken : ui::PhoneLoginStep::Refused);
 }
 
-void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const TextResult<account::SmsSendResponse>& sent,
+void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const Result<account::SmsSendResponse>& sent,
                     bool binding) {
     if (!sent) {
         show_phone_refusal(w, sent.error());
@@ -256,7 +254,7 @@ account::BrowserOpener showing_unopened_page(const ui::MainWindow& w, account::B
         (void)ui::post_to_ui([weak, shown, waiting] {
             if (auto sw = weak.upgrade(); sw && waiting(*sw)) sw->account_controller().show_google_page(shown);
         });
-        return account::TextStatus{};
+        return Status{};
     };
 }
 
@@ -276,13 +274,13 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
     const auto generation = flows->generation->load();
     auto opener = showing_unopened_page(w, flows->open_browser,
                                         [](const ui::MainWindow& sw) { return sw.get_google_sign_in_pending(); });
-    start_account_worker<TextResult<Profile>>(
+    start_account_worker<Result<Profile>>(
         w, *flows, account::google_sign_in_task(*client, std::move(cancel), std::move(opener)),
-        [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+        [flows, generation, client = *client](const ui::MainWindow& sw, Result<Profile> outcome) {
             sw.account_controller().google_sign_in_ended();
             apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
-                          [&sw](const account::AccountFailure& failure, bool) {
-                              sw.account_controller().show_notice(qs(failure.text()));
+                          [&sw](const Error& failure, bool) {
+                              sw.account_controller().show_notice(qs(account::failure_text(failure)));
                           });
         });
 }
@@ -300,16 +298,16 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     const auto generation = flows->generation->load();
     auto opener = showing_unopened_page(w, flows->open_browser,
                                         [](const ui::MainWindow& sw) { return sw.get_google_bind_pending(); });
-    start_account_worker<TextResult<Profile>>(
+    start_account_worker<Result<Profile>>(
         w, *flows, account::google_bind_task(*client, std::move(cancel), std::move(opener)),
-        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+        [flows, generation, attempt](const ui::MainWindow& sw, Result<Profile> outcome) {
             if (!link_result_applies(*flows, flows->google_bind, attempt, generation,
                                      [&sw] { sw.account_controller().google_link_ended(); })) {
                 return;
             }
             sw.account_controller().show_google_page(QString());
             if (!outcome) {
-                sw.account_controller().show_notice(qs(outcome.error().text()));
+                sw.account_controller().show_notice(qs(account::failure_text(outcome.error())));
                 return;
             }
             show_linked(sw, *flows, *outcome, QStringLiteral("已绑定 Google 账号"));
@@ -329,9 +327,9 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     w.account_controller().phone_login_started(ui::PhoneLoginStep::SendingCode, QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
     const auto attempt = ++flows->code_send_attempt;
-    start_account_worker<TextResult<account::SmsSendResponse>>(
+    start_account_worker<Result<account::SmsSendResponse>>(
         w, *flows, account::sms_send_code(*client, std::move(*phone), std::move(cancel)),
-        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
+        [flows, generation, attempt](const ui::MainWindow& sw, Result<account::SmsSendResponse> sent) {
             // Given up on by the time-out, which has said so; else the time-out now has nothing to do.
             if (flows->code_send_attempt != attempt) return;
             ++flows->code_send_attempt;
@@ -362,18 +360,18 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
     auto cancel = flows->sms_sign_in.begin();
     w.account_controller().phone_login_started(ui::PhoneLoginStep::Verifying, QStringLiteral("正在验证…"));
     const auto generation = flows->generation->load();
-    start_account_worker<TextResult<Profile>>(
+    start_account_worker<Result<Profile>>(
         w, *flows, account::sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
-        [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+        [flows, generation, client = *client](const ui::MainWindow& sw, Result<Profile> outcome) {
             sw.account_controller().phone_login_ended();
             const bool signed_in =
                 apply_sign_in(sw, flows, flows->sms_sign_in, flows->sms_sign_in_cancelled, generation, client, outcome,
-                              [&sw](const account::AccountFailure& failure, bool refused) {
+                              [&sw](const Error& failure, bool refused) {
                                   if (refused)
                                       show_phone_refusal(sw, failure);
                                   else
                                       sw.account_controller().show_phone_message(ui::PhoneLoginStep::Cancelled,
-                                                                                 qs(failure.text()));
+                                                                                 qs(account::failure_text(failure)));
                               });
             if (!signed_in) return;
             flows->sms_challenge.set(std::nullopt);
@@ -401,9 +399,9 @@ void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     auto cancel = flows->phone_bind.begin();
     w.account_controller().phone_login_started(ui::PhoneLoginStep::SendingCode, QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
-    start_account_worker<TextResult<account::SmsSendResponse>>(
+    start_account_worker<Result<account::SmsSendResponse>>(
         w, *flows, account::bind_sms_send(*client, std::move(*phone), std::move(cancel)),
-        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
+        [flows, generation, attempt](const ui::MainWindow& sw, Result<account::SmsSendResponse> sent) {
             if (!link_result_applies(*flows, flows->phone_bind, attempt, generation,
                                      [&sw] { sw.account_controller().phone_login_ended(); })) {
                 return;
@@ -425,10 +423,10 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     auto cancel = flows->phone_bind.begin();
     w.account_controller().phone_login_started(ui::PhoneLoginStep::Binding, QStringLiteral("正在绑定…"));
     const auto generation = flows->generation->load();
-    start_account_worker<TextResult<Profile>>(
+    start_account_worker<Result<Profile>>(
         w, *flows,
         account::bind_sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
-        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+        [flows, generation, attempt](const ui::MainWindow& sw, Result<Profile> outcome) {
             if (!link_result_applies(*flows, flows->phone_bind, attempt, generation,
                                      [&sw] { sw.account_controller().phone_login_ended(); })) {
                 return;
@@ -472,12 +470,12 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
 // service that answered is not called unreachable: its own failure is named. What a press of the
 // card put on the line (its progress, its result) stays: the retry's word never covers it.
 void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt,
-                       const account::AccountFailure& failure) {
+                       const Error& failure) {
     // While a stored sign-in is restored, the line beneath the restoring notice is the restore's.
     if (!flows->options_known && !w.get_signed_in() && !w.get_restoring_sign_in()) {
         const auto shown = shown_account_notice(w);
         if (shown.isEmpty() || shown == flows->options_notice) {
-            const std::string words = failure.text();
+            const std::string words = account::failure_text(failure);
             const bool answered = !words.empty() && failure.code != ErrorCode::ServiceUnreachable;
             flows->options_notice = answered ? qs(fmt::format(fmt::runtime(kOptionsAnswerRetrying), words))
                                              : QString::fromUtf8(kOptionsRetrying);
@@ -499,9 +497,9 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
     if (!client) return;
     const auto generation = flows->generation->load();
     const auto ask = ++flows->options_ask;
-    start_account_worker<TextResult<account::AuthCapabilities>>(
+    start_account_worker<Result<account::AuthCapabilities>>(
         w, *flows, capabilities_job(*client),
-        [flows, generation, attempt, ask](const ui::MainWindow& sw, TextResult<account::AuthCapabilities> caps) {
+        [flows, generation, attempt, ask](const ui::MainWindow& sw, Result<account::AuthCapabilities> caps) {
             if (flows->options_attempt != attempt) return;
             if (caps) {
                 // A late answer still counts; what waits for this round has nothing left to do.
@@ -523,7 +521,7 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
         auto sw = weak.upgrade();
         if (!sw || flows->options_attempt != attempt || flows->options_ask != ask) return;
         ++flows->options_ask;
-        ask_options_later(*sw, flows, attempt, account::AccountFailure());
+        ask_options_later(*sw, flows, attempt, Error());
     });
 }
 
@@ -559,9 +557,9 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     if (w.get_venue_live() && flows->stop_venue) flows->stop_venue();
     auto client = flows->link->client();
     if (!client) return;
-    start_account_worker<TextStatus>(
+    start_account_worker<Status>(
         w, *flows, logout_job(*client),
-        [flows, generation, client = *client](const ui::MainWindow& sw, TextStatus outcome) {
+        [flows, generation, client = *client](const ui::MainWindow& sw, Status outcome) {
             if (flows->generation->load() != generation) return;
             ++*flows->generation;
             if (!client.session_snapshot()) {
@@ -589,9 +587,9 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
     const QString progress = QStringLiteral("正在同步账户与账单…");
     w.account_controller().account_sync_started(progress);
     const auto generation = flows->generation->load();
-    start_account_worker<TextResult<Profile>>(
+    start_account_worker<Result<Profile>>(
         w, *flows, sync_job(*client),
-        [flows, generation, progress](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+        [flows, generation, progress](const ui::MainWindow& sw, Result<Profile> outcome) {
             flows->sync_busy = false;
             sw.account_controller().account_sync_ended();
             if (flows->generation->load() != generation) return;
@@ -616,8 +614,8 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
     if (flows->profile_refresh_busy.exchange(true)) return;
     flows->follow->last_refresh = flows->now();
     const auto generation = flows->generation->load();
-    start_account_worker<TextResult<Profile>>(
-        w, *flows, sync_job(*client), [flows, generation](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+    start_account_worker<Result<Profile>>(
+        w, *flows, sync_job(*client), [flows, generation](const ui::MainWindow& sw, Result<Profile> outcome) {
             flows->profile_refresh_busy.store(false);
             if (flows->generation->load() != generation) return;
             if (!outcome) {

@@ -42,7 +42,7 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> refuse_transport
 }
 
 // The frame owns its copy of the client: the sync outlives the caller's.
-account::Task<account::TextResult<account::Profile>> sync_owned(account::AccountClient client,
+account::Task<Result<account::Profile>> sync_owned(account::AccountClient client,
                                                                 std::shared_ptr<void> work) {
     (void)work;  // held by the frame until the request ends
     auto synced = co_await account::sync_profile(client);
@@ -53,7 +53,7 @@ engine::Task<Status> check_profile(account::AccountClient client, std::shared_pt
     (void)work;  // held by the frame until the request ends
     const std::optional<account::AccountIdentity> any_account;
     auto fetched = co_await account::fetch_profile(client, any_account, true);
-    if (!fetched) co_return Err(fetched.error().code, fetched.error().text());
+    if (!fetched) co_return Err(fetched.error().code, account::failure_text(fetched.error()));
     co_return Status{};
 }
 
@@ -211,7 +211,7 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
     const auto text = reason->code == ErrorCode::CredentialsKeyDamaged
                           ? kKeyDamaged
                           : kUnwritable + QString::fromStdString(fmt::format(
-                                "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", reason->text()));
+                                "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", account::failure_text(*reason)));
     w.account_controller().show_condition_notice(notice_keys::kUnsavedSignIn, text);
     // Said again at every sync: it must not cover what the line said since.
     ui::hold_notice(w, notice_keys::kUnsavedSignIn, text, ui::NoticeNews::Restated);
@@ -222,7 +222,7 @@ void save_unsaved_sign_in(const AccountLink& link) {
     auto client = link.client();
     if (!client || !account::unsaved_sign_in_reason(*client)) return;
     if (auto saved = account::persist_refresh_token_at_exit(*client); !saved) {
-        log::err("VOKARI_ACCOUNT_SERVICE sign-in not saved at exit: " + saved.error().text());
+        log::err("VOKARI_ACCOUNT_SERVICE sign-in not saved at exit: " + account::failure_text(saved.error()));
     }
 }
 
@@ -234,7 +234,7 @@ constexpr const char* kRestoreSlowBecause = "暂时无法恢复登录状态：{}
 }  // namespace
 
 void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,
-                            std::uint64_t generation, const account::TextResult<account::Profile>& outcome) {
+                            std::uint64_t generation, const Result<account::Profile>& outcome) {
     w.account_controller().sign_in_restore_ended();
     if (startup.view_generation->load() != generation) return;
     if (!outcome) {
@@ -255,9 +255,9 @@ namespace {
 // A stored sign-in that the service could not confirm for a passing reason (no answer, a server
 // error) is still being restored: it is neither rejected nor replaced, so the card must not ask
 // for a new sign-in yet.
-bool restore_goes_on(const AccountLink& link, const account::TextResult<account::Profile>& outcome) {
+bool restore_goes_on(const AccountLink& link, const Result<account::Profile>& outcome) {
     if (outcome) return false;
-    const account::AccountFailure& failure = outcome.error();
+    const Error& failure = outcome.error();
     if (failure.code == ErrorCode::SignInRequired || account::is_authorization_failure(failure)) return false;
     // An update, or a version that cannot be compared, is no passing reason.
     if (failure.code == ErrorCode::ServiceUpdateRequired || failure.code == ErrorCode::ClientVersionInvalid) return false;
@@ -269,8 +269,8 @@ bool restore_goes_on(const AccountLink& link, const account::TextResult<account:
 }
 
 // Why a restore past its time still waits: the service's own words when it answered.
-QString restore_slow_notice(const account::AccountFailure& last_failure) {
-    const std::string words = last_failure.text();
+QString restore_slow_notice(const Error& last_failure) {
+    const std::string words = account::failure_text(last_failure);
     if (words.empty() || last_failure.code == ErrorCode::ServiceUnreachable) return QString::fromUtf8(kRestoreSlow);
     return QString::fromStdString(fmt::format(fmt::runtime(kRestoreSlowBecause), words));
 }
@@ -279,17 +279,17 @@ QString restore_slow_notice(const account::AccountFailure& last_failure) {
 // restored and the restore's time lasts. UI thread only.
 void run_startup_sync(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
                       std::shared_ptr<AccountStartup> startup, std::shared_ptr<bool> delivered,
-                      std::shared_ptr<bool> limit_passed, std::shared_ptr<account::AccountFailure> last_reason,
+                      std::shared_ptr<bool> limit_passed, std::shared_ptr<Error> last_reason,
                       std::uint64_t generation) {
     auto client = link->client();
     if (!client) return;
-    start_worker<account::TextResult<account::Profile>>(
+    start_worker<Result<account::Profile>>(
         window, sync_owned(*client, link->begin_work()),
-        [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
+        [](std::string text) { return Result<account::Profile>(account::Fail(text)); },
         [window, link, startup, generation, delivered, limit_passed, last_reason](
-            const ui::MainWindow& sw, account::TextResult<account::Profile> outcome) {
+            const ui::MainWindow& sw, Result<account::Profile> outcome) {
             if (startup->view_generation->load() == generation && restore_goes_on(*link, outcome)) {
-                log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + outcome.error().text());
+                log::err("VOKARI_ACCOUNT_SERVICE restore not confirmed yet, trying again: " + account::failure_text(outcome.error()));
                 // Past the limit the notice says why it still waits, in the service's own words
                 // when it answered.
                 *last_reason = outcome.error();
@@ -314,7 +314,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
     // Counted from here: the client's own creation may be what stalls. UI thread only.
     auto delivered = std::make_shared<bool>(false);
     auto limit_passed = std::make_shared<bool>(false);
-    auto last_reason = std::make_shared<account::AccountFailure>();
+    auto last_reason = std::make_shared<Error>();
     const std::uint64_t started = shared->view_generation->load();
     QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered, limit_passed, last_reason] {
         *limit_passed = true;
@@ -326,7 +326,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
     });
     auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed,
                  last_reason] {
-        auto made = startup->create ? startup->create() : account::TextResult<account::AccountClient>(account::Fail(""));
+        auto made = startup->create ? startup->create() : Result<account::AccountClient>(account::Fail(""));
         if (made) link->attach(*made);
         link->settle();
         const bool has_client = made.has_value();

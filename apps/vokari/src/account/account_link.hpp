@@ -78,7 +78,7 @@ account::Profile profile_to_show(const AccountLink& link, const account::Profile
 // What the window learns of the account at start-up.
 struct AccountStartup {
     // Makes the client; blocks (the real one probes the regions for up to about 8 s).
-    std::function<account::TextResult<account::AccountClient>()> create;
+    std::function<Result<account::AccountClient>()> create;
     // Shows a synced profile (the account area's writer); runs on the UI thread.
     std::function<void(const ui::MainWindow&, const account::Profile&)> show_profile;
     // The account view generation: a result that arrives after it moved on is dropped.
@@ -115,6 +115,6 @@ void save_unsaved_sign_in(const AccountLink& link);
 
 // The start-up sync's outcome on the UI thread (the generation captured when the sync started).
 void startup_account_update(const ui::MainWindow& window, const AccountLink& link, const AccountStartup& startup,
-                            std::uint64_t generation, const account::TextResult<account::Profile>& outcome);
+                            std::uint64_t generation, const Result<account::Profile>& outcome);
 
 }  // namespace vokari::wiring

@@ -24,7 +24,6 @@ namespace {
 
 using account::AccountClient;
 using account::RechargeLink;
-using account::TextResult;
 
 constexpr const char* kServiceUnavailable = "Vokari 服务不可用";
 constexpr const char* kBrowserUnavailable = "无法打开系统浏览器";
@@ -39,13 +38,13 @@ std::string signed_in_user(const AccountPages& pages) {
 }
 
 // The frame owns its copy of the client and the link's work mark until the request ends.
-account::Task<TextResult<RechargeLink>> recharge_link_job(AccountClient client, std::shared_ptr<void> work) {
+account::Task<Result<RechargeLink>> recharge_link_job(AccountClient client, std::shared_ptr<void> work) {
     (void)work;
     auto made = co_await account::create_recharge_link(client);
     co_return made;
 }
 
-account::Task<TextResult<std::optional<account::Notice>>> update_check_job(AccountClient client,
+account::Task<Result<std::optional<account::Notice>>> update_check_job(AccountClient client,
                                                                           std::shared_ptr<void> work) {
     (void)work;
     auto checked = co_await account::fetch_client_update(client);
@@ -179,14 +178,14 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
     pages->recharge_link->clear();
     w.account_controller().recharge_link_requested();
     const auto generation = pages->generation->load();
-    start_worker<TextResult<RechargeLink>>(
+    start_worker<Result<RechargeLink>>(
         w.as_weak(), recharge_link_job(*client, pages->link->begin_work()),
-        [](std::string text) { return TextResult<RechargeLink>(account::Fail(text)); },
-        [pages, generation, user](const ui::MainWindow& sw, TextResult<RechargeLink> made) {
+        [](std::string text) { return Result<RechargeLink>(account::Fail(text)); },
+        [pages, generation, user](const ui::MainWindow& sw, Result<RechargeLink> made) {
             sw.account_controller().recharge_link_answered();
             if (pages->generation->load() != generation || signed_in_user(*pages) != user) return;
             if (!made) {
-                sw.account_controller().show_notice(qs(made.error().text()));
+                sw.account_controller().show_notice(qs(account::failure_text(made.error())));
                 return;
             }
             if (made->user_id != user || link_expired(*made, now_ms(*pages))) {
@@ -281,7 +280,7 @@ void download_update(const ui::MainWindow& w, const std::shared_ptr<AccountPages
 }
 
 void check_client_update(const ui::MainWindow& w, const AccountPages& pages, const AccountClient& client) {
-    using Checked = TextResult<std::optional<account::Notice>>;
+    using Checked = Result<std::optional<account::Notice>>;
     start_worker<Checked>(
         w.as_weak(), update_check_job(client, pages.link->begin_work()),
         [](std::string text) { return Checked(account::Fail(text)); },

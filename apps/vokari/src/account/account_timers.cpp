@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-account::Task<account::TextResult<account::Profile>> refresh_owned(account::AccountClient client,
+account::Task<Result<account::Profile>> refresh_owned(account::AccountClient client,
                                                                    std::shared_ptr<void> work) {
     (void)work;  // held by the frame until the request ends
     const std::optional<account::AccountIdentity> any_account;
@@ -30,7 +30,7 @@ account::Task<account::TextResult<account::Profile>> refresh_owned(account::Acco
 }
 
 // Held as account work, so that the exit's own save waits its turn.
-account::Task<account::TextStatus> save_owned(account::AccountClient client, std::shared_ptr<void> work) {
+account::Task<Status> save_owned(account::AccountClient client, std::shared_ptr<void> work) {
     (void)work;  // held by the frame until the save ends
     auto saved = co_await account::save_held_sign_in(client);
     co_return saved;
@@ -104,11 +104,11 @@ void AccountTimers::poll_session_account() {
     if (!client) return;
     // A slow refresh never overlaps the next one.
     if (session_refresh_running_->exchange(true)) return;
-    start_worker<account::TextResult<account::Profile>>(
+    start_worker<Result<account::Profile>>(
         deps_->window, refresh_owned(*client, deps_->link->begin_work()),
-        [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
+        [](std::string text) { return Result<account::Profile>(account::Fail(text)); },
         [deps = deps_, running = session_refresh_running_](const ui::MainWindow& sw,
-                                                           account::TextResult<account::Profile> outcome) {
+                                                           Result<account::Profile> outcome) {
             running->store(false);
             // Only a managed session still running shows the balance it spends; errors stay quiet.
             if (!outcome || !sw.get_session_active() || !sw.get_managed_service()) return;
@@ -133,10 +133,10 @@ void AccountTimers::follow_unsaved_sign_in() {
     *unsaved_save_running_ = true;
     account::AccountClient held = *client;
     std::shared_ptr<void> work = deps_->link->begin_work();
-    start_worker<account::TextStatus>(
+    start_worker<Status>(
         deps_->window, save_owned(held, work),
-        [](std::string text) { return account::TextStatus(account::Fail(text)); },
-        [running = unsaved_save_running_, held](const ui::MainWindow& sw, const account::TextStatus&) {
+        [](std::string text) { return Status(account::Fail(text)); },
+        [running = unsaved_save_running_, held](const ui::MainWindow& sw, const Status&) {
             *running = false;
             // Saved: the line and the account's word about the data folder go now. Not saved:
             // the reason may have changed (a full disk made read-only).

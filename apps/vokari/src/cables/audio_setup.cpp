@@ -42,7 +42,7 @@ WindowsAudioRoutes to_settings_routes(const cables::CableRoutes& r) {
 SaveStatus save_settings_file(const SettingsFileSave& save, const Settings& settings) {
     if (save) return save(settings);
     auto saved = settings::save_settings(settings);
-    if (!saved) return settings::settings_not_written(saved.error().to_string());
+    if (!saved) return settings::settings_not_written(saved.error().message);
     return {};
 }
 

@@ -27,7 +27,7 @@ struct CreationInputs {
     Instant started_at;  // T0, just before the first attempt
     std::shared_ptr<const std::atomic<bool>> closed;
     // The account still signed in as the meeting's user; fails with the account's text.
-    std::function<TextStatus()> identity_current;
+    std::function<Status()> identity_current;
     // The start attempt's client events, when the meeting has any: the creation phase, then
     // "task_created" with the run and create ids once the run is accepted.
     const ClientEvents* events = nullptr;

@@ -65,7 +65,7 @@ Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountCl
     auto identity = signed_in_identity(account);
     if (!identity) {
         release();
-        return passed_error(identity.error().text());
+        return passed_error(account::failure_text(identity.error()));
     }
     if (!installation.owner) {
         release();
@@ -149,7 +149,7 @@ providers::ProviderError error_text(const MeetingError& failure) {
     switch (failure.code) {
         case MeetingCode::Passed: {
             // Another part's failure, in its words: "<code>: <detail>" or its code alone.
-            const std::string_view text = error.text;
+            const std::string_view text = error.message;
             if (const auto code = find_error_code(text.substr(0, text.find(": ")))) return std::move(error).coded(*code);
             return error;
         }

@@ -44,7 +44,7 @@ public:
         const account::AccountClient held = *client;
         const std::string scope = std::move(mode);
         auto probed = co_await account::refresh_node_probe(held, provider, scope, rtc_);
-        if (!probed) co_return Err(ErrorCode::RouteProbeFailed, probed.error().text());
+        if (!probed) co_return Err(ErrorCode::RouteProbeFailed, account::failure_text(probed.error()));
         co_return Result<void, Error>{};
     }
 

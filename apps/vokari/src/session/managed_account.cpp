@@ -20,8 +20,8 @@ namespace {
 
 // The account's failure as the engine takes it: its code, and the words it travels on in, bare
 // or led by the code's name.
-Error bare_failure(const AccountFailure& failure) { return Error(failure.code, failure.text()); }
-Error coded_failure(const AccountFailure& failure) { return Error(failure.code, coded_failure_text(failure)); }
+Error bare_failure(const Error& failure) { return Error(failure.code, account::failure_text(failure)); }
+Error coded_failure(const Error& failure) { return Error(failure.code, coded_failure_text(failure)); }
 
 // A meeting's failure in the words it travels as; its name is its kind where it has one.
 Error meeting_failure(const rtc::MeetingError& failure) {

@@ -177,6 +177,16 @@ CodedFailure read_coded_failure(std::string_view message) {
     return out;
 }
 
+Error read_failure(std::string_view message) {
+    const CodedFailure read = read_coded_failure(message);
+    return Error(read.code, std::string(read.detail));
+}
+
+SessionErrorText describe_failure(const Error& failure, SessionGoesOn goes_on) {
+    const std::string detail = providers::translate::redact_secrets(failure.message);
+    return describe_coded_failure(CodedFailure{{}, failure.code, detail}, goes_on);
+}
+
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on) {
     const std::string redacted = providers::translate::redact_secrets(message);
     return describe_coded_failure(read_coded_failure(redacted), goes_on);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "vokari/core/error_code.hpp"
+#include "vokari/core/result.hpp"
 #include "vokari/providers/provider_error.hpp"
 
 namespace vokari::app {
@@ -50,10 +51,15 @@ struct CodedFailure {
     std::string_view detail;  // the text after the code, or the whole text when no code leads it
 };
 CodedFailure read_coded_failure(std::string_view message);
+// A failure that reached this side as its coded text alone (another part's words passed on),
+// read once into its code and, as the message, its detail; the direction prefix is dropped.
+Error read_failure(std::string_view message);
 // The user text and advice of a failure already read, or carried with its code from where it
 // happened: by its code, and by its detail only where no code of its own came with it. The detail
 // must have its secrets redacted.
 SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoesOn goes_on = SessionGoesOn::No);
+// The same for a failure carried as an Error: its code, its message the detail (redacted here).
+SessionErrorText describe_failure(const Error& failure, SessionGoesOn goes_on = SessionGoesOn::No);
 
 // "connection", "devices", "service_settings", "account", "service", "session_limit",
 // "unavailable", "no_answer": the window's names.

@@ -9,18 +9,17 @@
 
 namespace vokari {
 
-using app_paths::IoError;
 
 namespace {
 
 constexpr std::uint64_t kMaxBlobInput = 0xFFFFFFFFull;  // DPAPI blobs carry a 32-bit length
 
-Unexpected<IoError> os_err(const platform::OsError& e) { return Err(IoError::os(e.code)); }
+Unexpected<Error> os_err(const platform::OsError& e) { return Err(app_paths::os_failure(e.code)); }
 
-Result<std::string, IoError> middle_part() {
+Result<std::string> middle_part() {
     auto since = std::chrono::system_clock::now().time_since_epoch();
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
-    if (ns < 0) return Err(IoError::other("system clock reads earlier than 1970-01-01 00:00:00 UTC"));
+    if (ns < 0) return Err(app_paths::io_failure("system clock reads earlier than 1970-01-01 00:00:00 UTC"));
     return std::to_string(platform::process_id()) + "." + std::to_string(ns);
 }
 
@@ -65,21 +64,21 @@ namespace credentials {
 
 std::filesystem::path credentials_path() { return app_paths::data_dir() / "credentials.dpapi"; }
 
-Result<std::string, IoError> dpapi_protect(std::string_view plain) {
-    if (plain.size() > kMaxBlobInput) return Err(IoError::other("out of range integral type conversion attempted"));
+Result<std::string> dpapi_protect(std::string_view plain) {
+    if (plain.size() > kMaxBlobInput) return Err(app_paths::io_failure("out of range integral type conversion attempted"));
     auto blob = platform::dpapi_protect(plain);
     if (!blob) return os_err(blob.error());
     return std::move(blob).value();
 }
 
-Result<std::string, IoError> dpapi_unprotect(std::string_view blob) {
-    if (blob.size() > kMaxBlobInput) return Err(IoError::other("out of range integral type conversion attempted"));
+Result<std::string> dpapi_unprotect(std::string_view blob) {
+    if (blob.size() > kMaxBlobInput) return Err(app_paths::io_failure("out of range integral type conversion attempted"));
     auto plain = platform::dpapi_unprotect(blob);
     if (!plain) return os_err(plain.error());
     return std::move(plain).value();
 }
 
-Result<Credentials, IoError> load_credentials() {
+Result<Credentials> load_credentials() {
     auto path = credentials_path();
     // Only a file that is not there means "no keys yet"; anything else must not be mistaken
     // for it, or the next save would replace keys that exist.
@@ -90,18 +89,18 @@ Result<Credentials, IoError> load_credentials() {
     auto blob = platform::read_file(path);
     if (!blob) return os_err(blob.error());
     VOKARI_TRY(std::string plain, dpapi_unprotect(*blob));
-    if (auto utf8 = toml_io::check_utf8(plain); !utf8) return Err(IoError::invalid_data(utf8.error().message));
+    if (auto utf8 = toml_io::check_utf8(plain); !utf8) return Err(app_paths::invalid_data(utf8.error().message));
     auto record = Credentials::deserialize(plain);
-    if (!record) return Err(IoError::invalid_data(record.error().message));
+    if (!record) return Err(app_paths::invalid_data(record.error().message));
     return std::move(record).value();
 }
 
-Result<void, IoError> save_credentials(const Credentials& record) {
+Status save_credentials(const Credentials& record) {
     platform::remove_orphaned_temps(credentials_path().parent_path(), "credentials.");
     return app_paths::replace_file(credentials_path(), middle_part, app_paths::ExistingTemp::Fail,
-                                   [&]() -> Result<std::string, IoError> {
+                                   [&]() -> Result<std::string> {
                                        auto text = record.serialize();
-                                       if (!text) return Err(IoError::other(text.error().message));
+                                       if (!text) return Err(app_paths::io_failure(text.error().message));
                                        return dpapi_protect(*text);
                                    });
 }
@@ -110,7 +109,7 @@ Result<void, IoError> save_credentials(const Credentials& record) {
 
 CredentialStore CredentialStore::load() { return CredentialStore(credentials::load_credentials()); }
 
-CredentialStore::CredentialStore(Result<Credentials, IoError> loaded) {
+CredentialStore::CredentialStore(Result<Credentials> loaded) {
     if (loaded) record_ = std::move(loaded).value();
     else load_error_ = std::move(loaded).error();
 }

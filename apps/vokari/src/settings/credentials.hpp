@@ -33,30 +33,26 @@ struct Credentials {
 
 namespace credentials {
 
-using app_paths::IoError;
-
 // "credentials.dpapi" in the data folder.
 std::filesystem::path credentials_path();
 
 // No file gives the empty record. Any other failure (a file that cannot be inspected or read,
 // does not unprotect, is not UTF-8 or not the expected TOML) is an error, and the file is left
 // as it is.
-Result<Credentials, IoError> load_credentials();
+Result<Credentials> load_credentials();
 
 // Replaces the file through "credentials.<pid>.<ns>.tmp", refusing a leftover of that name.
-Result<void, IoError> save_credentials(const Credentials& record);
+Status save_credentials(const Credentials& record);
 
 // Protection for the current user; inputs of 4 GiB or more are refused before the system is asked.
-Result<std::string, IoError> dpapi_protect(std::string_view plain);
-Result<std::string, IoError> dpapi_unprotect(std::string_view blob);
+Result<std::string> dpapi_protect(std::string_view plain);
+Result<std::string> dpapi_unprotect(std::string_view blob);
 
 }  // namespace credentials
 
 // The record the program keeps for the whole run, with the rule that a store which could not be
 // read is never written: otherwise the first key change would replace the user's other keys.
 class CredentialStore {
-    using IoError = app_paths::IoError;
-
 
 public:
     enum class Outcome {
@@ -66,12 +62,12 @@ public:
     };
     struct Change {
         Outcome outcome;
-        std::optional<IoError> error;
+        std::optional<Error> error;
     };
 
     // Loads the file; a failure leaves the record empty and the store unreadable.
     static CredentialStore load();
-    explicit CredentialStore(Result<Credentials, IoError> loaded);
+    explicit CredentialStore(Result<Credentials> loaded);
 
     bool unreadable() const { return load_error_.has_value(); }
     Credentials snapshot() const;
@@ -85,7 +81,7 @@ public:
 private:
     mutable std::mutex mutex_;
     Credentials record_;
-    std::optional<IoError> load_error_;
+    std::optional<Error> load_error_;
 };
 
 }  // namespace vokari

@@ -87,7 +87,7 @@ std::string log_load_failure(const std::filesystem::path& file, const std::strin
         copy ? fmt::format("VOKARI_SETTINGS load failed: {}; the file was kept as {}; using defaults", error,
                            copy->string())
              : fmt::format("VOKARI_SETTINGS load failed: {}; keeping a copy failed: {}; using defaults", error,
-                           copy.error().to_string());
+                           copy.error().message);
     log::err(line);
     if (!copy) return fmt::format("设置文件无法读取，已改用默认设置：{}", error);
     return fmt::format("设置文件无法读取，已改用默认设置；原文件保存为 {}：{}", copy->filename().string(), error);
@@ -295,25 +295,25 @@ Settings load_settings(std::optional<std::string>& note) {
     return std::move(s).value();
 }
 
-Result<void, app_paths::IoError> save_settings(const Settings& s) {
+Status save_settings(const Settings& s) {
     // The background writer and the few savers left on the UI thread share one temp file name.
     static std::mutex one_writer;
     std::lock_guard lock(one_writer);
     platform::remove_orphaned_temps(settings_path().parent_path(), "settings.");
     return app_paths::replace_file(
         settings_path(),
-        []() -> Result<std::string, app_paths::IoError> { return std::to_string(platform::process_id()); },
+        []() -> Result<std::string> { return std::to_string(platform::process_id()); },
         app_paths::ExistingTemp::Reuse,
-        [&]() -> Result<std::string, app_paths::IoError> {
+        [&]() -> Result<std::string> {
             auto text = to_text(s);
-            if (!text) return Err(app_paths::IoError::other(text.error().message));
+            if (!text) return Err(app_paths::io_failure(text.error().message));
             return std::move(text).value();
         });
 }
 
-Result<std::filesystem::path, app_paths::IoError> keep_aside(const std::filesystem::path& file) {
+Result<std::filesystem::path> keep_aside(const std::filesystem::path& file) {
     auto bytes = platform::read_file(file);
-    if (!bytes) return Err(app_paths::IoError::os(bytes.error().code));
+    if (!bytes) return Err(app_paths::os_failure(bytes.error().code));
     for (int n = 1; n <= 100; ++n) {
         auto copy = file;
         copy += n == 1 ? std::string(".bad") : fmt::format(".bad.{}", n);
@@ -324,13 +324,13 @@ Result<std::filesystem::path, app_paths::IoError> keep_aside(const std::filesyst
         auto out = platform::WriteFile::open(copy, platform::CreateMode::CreateNew);
         if (!out) {
             if (platform::file_info(copy)) continue;  // taken by something we cannot read
-            return Err(app_paths::IoError::os(out.error().code));
+            return Err(app_paths::os_failure(out.error().code));
         }
-        if (auto w = out->write_all(*bytes); !w) return Err(app_paths::IoError::os(w.error().code));
-        if (auto f = out->flush(); !f) return Err(app_paths::IoError::os(f.error().code));
+        if (auto w = out->write_all(*bytes); !w) return Err(app_paths::os_failure(w.error().code));
+        if (auto f = out->flush(); !f) return Err(app_paths::os_failure(f.error().code));
         return copy;
     }
-    return Err(app_paths::IoError::other("too many kept copies of the settings file"));
+    return Err(app_paths::io_failure("too many kept copies of the settings file"));
 }
 
 }  // namespace settings

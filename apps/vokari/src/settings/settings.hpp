@@ -122,11 +122,11 @@ Settings load_settings();
 Settings load_settings(std::optional<std::string>& note);
 
 // Writes every key of the record to settings.toml through "settings.<pid>.tmp".
-Result<void, app_paths::IoError> save_settings(const Settings& s);
+Status save_settings(const Settings& s);
 
 // Copies an unusable settings file beside itself: settings.toml.bad, or settings.toml.bad.N when
 // an older copy with other contents is there. Gives the path of the copy.
-Result<std::filesystem::path, app_paths::IoError> keep_aside(const std::filesystem::path& file);
+Result<std::filesystem::path> keep_aside(const std::filesystem::path& file);
 
 }  // namespace settings
 

@@ -29,7 +29,7 @@ public:
 
     SettingsSave() = default;
     SettingsSave(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): no saver, as for std::function
-    // A queued save (snapshot, then), or a plain one returning Result<void, Error | std::string | IoError>.
+    // A queued save (snapshot, then), or a plain one returning Result<void, Error | std::string>.
     template <class F>
         requires(!std::same_as<std::remove_cvref_t<F>, SettingsSave> &&
                  (std::is_invocable_v<F&, const Settings&, Then> || std::is_invocable_v<F&, const Settings&>))
@@ -57,9 +57,16 @@ public:
     void submit_locked(SettingsLock::Guard guard, Then then) const;
 
 private:
-    static Error failure_of(const Error& error) { return error; }
+    // A file that could not be written reads as the settings that were not, in the system's words.
+    static Error failure_of(const Error& error) {
+        switch (error.code) {
+            case ErrorCode::IoOsError:
+            case ErrorCode::IoInvalidData:
+            case ErrorCode::IoOther: return settings_not_written(error.message).error;
+            default: return error;
+        }
+    }
     static Error failure_of(const std::string& text) { return settings_not_written(text).error; }
-    static Error failure_of(const app_paths::IoError& error) { return settings_not_written(error.to_string()).error; }
 
     Queued queued_;
     std::function<Outcome(const Settings&)> written_at_once_;

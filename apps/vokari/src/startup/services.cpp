@@ -18,7 +18,7 @@ std::size_t device_count(const std::optional<audio::AudioController>& controller
     return devices ? devices->size() : 0;
 }
 
-providers::ProviderKeys file_keys(const Result<Credentials, app_paths::IoError>& creds) {
+providers::ProviderKeys file_keys(const Result<Credentials>& creds) {
     providers::ProviderKeys keys;
     if (!creds) return keys;
     keys.doubao_api_key = creds->doubao;
@@ -69,7 +69,7 @@ std::unique_ptr<Services> build_services(bool rtc_sdk_audio) {
     if (auto applied = wiring::device_startup::apply_cable_routes(settings, [&detection] { return detection; }); !applied)
         cable_error = std::move(applied).error().message;
     auto creds = credentials::load_credentials();
-    if (!creds) log::err("VOKARI_CREDENTIALS file unreadable: " + creds.error().to_string());
+    if (!creds) log::err("VOKARI_CREDENTIALS file unreadable: " + creds.error().message);
     auto s = std::make_unique<Services>(Services{.settings = std::move(settings),
                                                  .cable_error = std::move(cable_error),
                                                  .settings_note = std::move(settings_note),

@@ -31,7 +31,7 @@ struct Services {
     // The virtual cables as start-up found them; the window shows this one rather than asking the
     // sound server again a moment later.
     std::optional<Result<cables::CableDetection, Error>> cable_detection;
-    Result<Credentials, app_paths::IoError> credentials;
+    Result<Credentials> credentials;
     UiTexts ui_texts;
     // Whether the RTC installation plays through the SDK's own devices.
     bool rtc_sdk_audio = false;

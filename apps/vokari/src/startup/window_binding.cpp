@@ -188,7 +188,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // snapshot is written after a newer one.
     bound->settings_writer = std::make_shared<settings::SettingsWriter>([](const Settings& s) -> settings::SettingsWriter::Outcome {
         auto saved = settings::save_settings(s);
-        if (!saved) return settings::settings_not_written(saved.error().to_string());
+        if (!saved) return settings::settings_not_written(saved.error().message);
         return {};
     });
     // A save the disk refused is written again once it can be, with the record as it stands then.

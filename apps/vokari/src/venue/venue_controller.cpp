@@ -338,7 +338,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.live_since.reset();
         state_.mic_level = 0;
         state_.error_text.clear();
-        state_.failure.clear();
+        state_.failure = Error();
         missing_input_held_ = false;
         rows_.clear();
         row_times_.clear();
@@ -347,7 +347,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
         if (!planned) {
             state_.error_text = app::session_error_message(plan_failure_text(planned.error()));
-            state_.failure = plan_failure_text(planned.error());
+            state_.failure = app::read_failure(plan_failure_text(planned.error()));
         }
     }
     if (!planned) {
@@ -404,8 +404,8 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         std::lock_guard lock(c->mutex_);
         if (c->state_.run == run) c->state_.mic_level = level;
     };
-    events.start_failed = [weak, run](const std::string& text, bool superseded) {
-        if (auto c = weak.lock()) c->on_start_failed(run, text, superseded);
+    events.start_failed = [weak, run](const Error& failure, bool superseded) {
+        if (auto c = weak.lock()) c->on_start_failed(run, failure, superseded);
     };
     events.ended = [weak] {
         if (auto c = weak.lock()) c->notify();
@@ -417,12 +417,12 @@ std::optional<StartRefusal> VenueController::start(bool english) {
             std::lock_guard lock(mutex_);
             state_.state = VenueState::Failed;
             state_.error_text = started.error().message;
-            state_.failure = started.error().message;
+            state_.failure = app::read_failure(started.error().message);
             // A run whose thread never started failed its start like any other.
             if (admission_) {
                 engine::report_session_error(
                     admission_->client_events.get(),
-                    providers::ProviderError::message(started.error().message).coded(started.error().code), std::nullopt);
+                    providers::ProviderError::message_error(started.error().message).coded(started.error().code), std::nullopt);
             }
         }
         close_archive();
@@ -457,7 +457,7 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
         if (state_.run != run || state_.state != VenueState::Failed) return;
         state_.state = VenueState::Stopped;
         state_.error_text.clear();
-        state_.failure.clear();
+        state_.failure = Error();
         missing_input_held_ = true;
     }
     settle_missing_input();
@@ -602,7 +602,7 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
                                  [](const auto& o) { return !o.error.empty(); });
         if (all_failed) {
             state_.error_text = text;
-            state_.failure = error.coded_text();
+            state_.failure = app::read_failure(error.coded_text());
             if (session_) session_->stop();
         } else if (state_.state == VenueState::Live) {
             state_.state = VenueState::LivePartial;
@@ -621,14 +621,16 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
     notify();
 }
 
-void VenueController::on_start_failed(std::uint64_t run, const std::string& text, bool superseded) {
+void VenueController::on_start_failed(std::uint64_t run, const Error& failure, bool superseded) {
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || superseded || !is_live(state_.state)) return;
-        // The run's failure comes as its text alone, a code's name leading it where it has one.
+        // The run's failure comes with its code; one without is read for a stop's words.
         if (admission_) {
-            engine::report_session_error(admission_->client_events.get(),
-                                         providers::passed_failure(providers::ProviderError::message(text)), std::nullopt);
+            engine::report_session_error(
+                admission_->client_events.get(),
+                providers::passed_failure(providers::ProviderError::message_error(failure.message).coded(failure.code)),
+                std::nullopt);
         }
     }
     // The record is closed before the run shows as over.
@@ -637,12 +639,12 @@ void VenueController::on_start_failed(std::uint64_t run, const std::string& text
         std::lock_guard lock(mutex_);
         if (state_.run != run || !is_live(state_.state)) return;
         state_.state = VenueState::Failed;
-        state_.error_text = app::session_error_message(text);
-        state_.failure = text;
+        state_.error_text = app::describe_failure(failure).text;
+        state_.failure = failure;
         state_.live_since.reset();
         for (auto& o : state_.outputs) o.live = false;
     }
-    log::err("VOKARI_VENUE start failed: " + text);
+    log::err("VOKARI_VENUE start failed: " + failure.to_string());
     notify();
 }
 

@@ -120,7 +120,7 @@ private:
     // One event of the run for the service to hear, on the run's start attempt; none without one.
     void record_event(engine::ClientEventKind kind, std::optional<engine::ClientEventReason> reason, ErrorCode code,
                       std::optional<engine::Direction> direction);
-    void on_start_failed(std::uint64_t run, const std::string& text, bool superseded);
+    void on_start_failed(std::uint64_t run, const Error& failure, bool superseded);
     Result<VenuePlan, Error> plan(const VenueSettings& venue, const VenueDevices& devices, bool personal);
 
     VenueDeps deps_;

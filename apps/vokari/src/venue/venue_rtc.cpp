@@ -126,7 +126,7 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
             io, account::prepare_relay_route(*client, shared->admission(), relay, no_events), boost::asio::use_future);
         io.run();
         if (auto prepared = preparing.get(); !prepared) {
-            return Err(ErrorCode::RtcStartAdmissionRefused, prepared.error().text());
+            return Err(ErrorCode::RtcStartAdmissionRefused, account::failure_text(prepared.error()));
         }
         return VenueServiceRoute{nullptr, std::move(relay), std::move(shared)};
     };

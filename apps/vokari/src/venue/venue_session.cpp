@@ -20,6 +20,7 @@
 #include "vokari/engine/venue_gate.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "rtc_meeting/stop_jobs.hpp"
+#include "session/session_errors.hpp"
 
 namespace vokari::venue {
 
@@ -119,7 +120,7 @@ Task<void> run_output(std::size_t index, StopSignal venue_stop, engine::drive::D
         if (run.events.output_failed) run.events.output_failed(index, result->error());
         co_return;
     }
-    const auto ended = providers::ProviderError::message(std::string(kOutputEnded));
+    const auto ended = providers::ProviderError::message_error(std::string(kOutputEnded));
     if (run.events.output_ended) {
         run.events.output_ended(index, ended);
     } else if (run.events.output_failed) {
@@ -157,7 +158,7 @@ Result<engine::TransportPtr, providers::ProviderError> output_transport(const Ve
                                                                          std::shared_ptr<audio::PlaybackQueue> queue) {
     if (rtc) {
         auto meeting = rtc->meeting(output.target_language, plan.source_language, std::move(queue));
-        if (!meeting) return Err(providers::ProviderError::message(meeting.error().text()));
+        if (!meeting) return Err(providers::ProviderError::message_error(meeting.error().text()));
         return std::move(meeting).value();
     }
     auto built = plan.factory ? plan.factory(plan.kind, plan.keys, plan.config)
@@ -166,15 +167,22 @@ Result<engine::TransportPtr, providers::ProviderError> output_transport(const Ve
     return engine::TransportPtr(std::make_unique<engine::ProviderTransport>(std::move(built).value()));
 }
 
-void report_start_failure(const VenueRunEvents& events, const VenueSession::Shared& shared, const std::string& text) {
+void report_start_failure(const VenueRunEvents& events, const VenueSession::Shared& shared, const Error& failure) {
     const bool superseded = !shared.guard.check();
-    if (events.start_failed) events.start_failed(text, superseded);
+    if (events.start_failed) events.start_failed(failure, superseded);
+}
+
+// A device failure of the venue's microphone or a speaker under its code, with what it names; the
+// SDK owner's refusal comes as its own coded text.
+Error device_failure(const devices::VenueDeviceFailure& failure) {
+    if (failure.told == devices::VenueDeviceFailure::Told::BySdkCode) return app::read_failure(failure.detail);
+    return Error(failure.code, failure.detail);
 }
 
 // The run's devices, services and outputs; `rtc` set: every output is a venue meeting.
 void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared_ptr<VenueSession::Shared>& shared,
                  VenueRtcRoute* rtc) {
-    const auto fail_start = [&](const std::string& text) { report_start_failure(events, *shared, text); };
+    const auto fail_start = [&](const Error& failure) { report_start_failure(events, *shared, failure); };
     std::vector<devices::VenueOutput> device_outputs;
     for (const auto& o : plan.outputs) {
         device_outputs.push_back({o.speaker_id, audio::PlaybackQueue::create(kPlaybackRing, plan.buffering_ms,
@@ -193,10 +201,10 @@ void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared
     auto streams = devices::venue_session::open_devices(std::move(request));
     // Told by the code the devices carry, whatever the words: a device failure of the venue's
     // microphone or a speaker, never the connection; the SDK's own refusal by its own code.
-    if (!streams) return fail_start(streams.error().coded_text());
+    if (!streams) return fail_start(device_failure(streams.error()));
 
     auto gate = engine::venue::VenueInputGate::create(plan.outputs.size());
-    if (!gate) return fail_start(gate.error().message);
+    if (!gate) return fail_start(app::read_failure(gate.error().message));
 
     auto run_state = std::make_shared<Run>(Run{events, std::move(gate).value(), {}});
     Run& run = *run_state;
@@ -282,7 +290,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
     if (plan.choose_route) {
         auto chosen = plan.choose_route();
         if (!chosen) {
-            report_start_failure(events, *shared, rtc_desktop::reply_text(chosen.error()));
+            report_start_failure(events, *shared, app::read_failure(rtc_desktop::reply_text(chosen.error())));
             if (events.ended) events.ended();
             return;
         }
@@ -292,7 +300,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
     const std::shared_ptr<VenueRtcRoute> rtc = std::move(route.rtc);
     if (rtc) {
         if (auto taken = rtc->take_devices(); !taken) {
-            report_start_failure(events, *shared, rtc_desktop::reply_text(taken.error()));
+            report_start_failure(events, *shared, app::read_failure(rtc_desktop::reply_text(taken.error())));
             if (events.ended) events.ended();
             return;
         }
@@ -317,7 +325,7 @@ Result<std::unique_ptr<VenueSession>, Error> VenueSession::start(VenuePlan plan,
             },
             [events](const std::string& text) {
                 log::err("VOKARI_VENUE session thread failed: " + text);
-                if (events.start_failed) events.start_failed(text, false);
+                if (events.start_failed) events.start_failed(app::read_failure(text), false);
                 if (events.ended) events.ended();
             });
     } catch (const std::system_error& e) {

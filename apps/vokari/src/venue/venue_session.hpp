@@ -49,7 +49,7 @@ struct VenueRunEvents {
     std::function<void(std::size_t output, const providers::ProviderError& words)> output_ended;
     std::function<void(float level)> level;
     // The run could not start (devices, services); `superseded` when a stop overtook it.
-    std::function<void(const std::string& text, bool superseded)> start_failed;
+    std::function<void(const Error& failure, bool superseded)> start_failed;
     // The run is over and its devices are closed.
     std::function<void()> ended;
 };

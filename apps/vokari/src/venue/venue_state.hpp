@@ -42,7 +42,9 @@ struct VenueSnapshot {
     VenueNote note = VenueNote::None;
     std::string note_error;      // the failed save's error
     std::string error_text;      // why the run failed, shown as the venue's error line
-    std::string failure;         // the same failure as the services and devices reported it
+    // The same failure as the services and devices reported it: its code decides what the window
+    // says, its message is the detail; no code and no words while nothing failed.
+    Error failure;
     std::optional<std::chrono::steady_clock::time_point> live_since;
     float mic_level = 0;         // 0 to 1
     std::uint64_t run = 0;       // the run counter: one more per start

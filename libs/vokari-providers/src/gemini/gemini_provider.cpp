@@ -16,7 +16,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> GeminiProvider::start
                                                                                  EventSender events) {
     auto session = renew_session();
     if (!gemini::is_target_language(request.target_language)) {
-        co_return Err(ProviderError::message("unsupported gemini target " + request.target_language));
+        co_return Err(ProviderError::message_error("unsupported gemini target " + request.target_language));
     }
     detail::Route route;
     if (managed_route_) {

@@ -16,14 +16,14 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> OpenAiProvider::start
                                                                                  EventSender events) {
     auto session = renew_session();
     if (!openai::is_target_language(request.target_language)) {
-        co_return Err(ProviderError::message("unsupported openai target " + request.target_language));
+        co_return Err(ProviderError::message_error("unsupported openai target " + request.target_language));
     }
     detail::Route route;
     if (managed_route_) {
         route = detail::managed(*managed_route_);
     } else {
         std::string url = endpoint_override_.value_or(openai::default_endpoint());
-        if (openai::names_refused_model(url)) co_return Err(ProviderError::message("not the translation model"));
+        if (openai::names_refused_model(url)) co_return Err(ProviderError::message_error("not the translation model"));
         if (!api_key_) co_return Err(ProviderError::missing_api_key(ProviderKind::OpenAI));
         route = {std::move(url), {{"Authorization", openai::bearer_value(*api_key_)}}, *api_key_};
     }

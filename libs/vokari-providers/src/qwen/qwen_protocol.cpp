@@ -86,8 +86,8 @@ ProviderResult<std::string> session_url(const std::optional<std::string>& endpoi
                                         std::optional<Region> region) {
     if (endpoint_override) return *endpoint_override;
     bool scoped = workspace_id && !workspace_id->empty();
-    if (scoped && !is_dns_label(*workspace_id)) return Err(ProviderError::message("invalid qwen workspace id"));
-    if (!region) return Err(ProviderError::message("qwen region is not selected"));
+    if (scoped && !is_dns_label(*workspace_id)) return Err(ProviderError::message_error("invalid qwen workspace id"));
+    if (!region) return Err(ProviderError::message_error("qwen region is not selected"));
     bool beijing = *region == Region::Beijing;
     std::string host;
     if (scoped) {
@@ -154,7 +154,7 @@ std::optional<std::string> config_line(std::uint64_t session, std::string_view u
 ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voice_sent) {
     auto message = detail::parse_json(updated_text);
     if (!message) {
-        return Err(ProviderError::message("invalid qwen voice confirmation").because(FailureCause::VoiceNotConfirmed));
+        return Err(ProviderError::message_error("invalid qwen voice confirmation").because(FailureCause::VoiceNotConfirmed));
     }
     const std::string* voice = detail::find_string(*message, {"session", "audio", "output", "voice"});
     if (!voice && !detail::find_path(*message, {"session", "audio", "output", "voice"})) {
@@ -163,7 +163,7 @@ ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voi
     if (voice && *voice == voice_sent) return {};
     const Json* clone = detail::find_path(*message, {"session", "enable_voice_clone"});
     if (!voice && voice_sent == kCloneVoice && clone && clone->is_boolean() && clone->get<bool>()) return {};
-    return Err(ProviderError::message("qwen selected voice mode was not confirmed by server")
+    return Err(ProviderError::message_error("qwen selected voice mode was not confirmed by server")
                    .because(FailureCause::VoiceNotConfirmed));
 }
 

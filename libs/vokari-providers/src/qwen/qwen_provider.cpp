@@ -54,27 +54,27 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> QwenProvider::start(P
                                                                                EventSender events) {
     auto session = renew_session();
     if (!qwen::is_target_language(request.target_language)) {
-        co_return Err(ProviderError::message("unsupported qwen target language for selected output mode"));
+        co_return Err(ProviderError::message_error("unsupported qwen target language for selected output mode"));
     }
     if (request.source_language && !qwen::is_input_language(*request.source_language)) {
-        co_return Err(ProviderError::message("unsupported qwen input language"));
+        co_return Err(ProviderError::message_error("unsupported qwen input language"));
     }
 
     std::string voice;
     if (saved_voice_ && managed_route_) {
-        co_return Err(ProviderError::message("personal cloned voice cannot be used with the Vokari managed service"));
+        co_return Err(ProviderError::message_error("personal cloned voice cannot be used with the Vokari managed service"));
     } else if (saved_voice_ && realtime_clone_) {
-        co_return Err(ProviderError::message("qwen realtime and pre-created voice modes cannot be combined"));
+        co_return Err(ProviderError::message_error("qwen realtime and pre-created voice modes cannot be combined"));
     } else if (realtime_clone_) {
         voice = qwen::kCloneVoice;
     } else if (saved_voice_) {
-        if (!region_) co_return Err(ProviderError::message("qwen region is not selected"));
+        if (!region_) co_return Err(ProviderError::message_error("qwen region is not selected"));
         if (auto e = voice_enrollment::qwen::validate_cloned_voice(*saved_voice_, workspace_id_.value_or(""), *region_)) {
-            co_return Err(ProviderError::message(std::move(*e)));
+            co_return Err(ProviderError::message_error(std::move(*e)));
         }
         voice = saved_voice_->voice_id;
     } else {
-        if (!qwen::is_builtin_voice(voice_)) co_return Err(ProviderError::message("unsupported qwen voice"));
+        if (!qwen::is_builtin_voice(voice_)) co_return Err(ProviderError::message_error("unsupported qwen voice"));
         voice = voice_;
     }
     const bool confirm = saved_voice_.has_value() || realtime_clone_;

@@ -191,7 +191,7 @@ ProviderError service_error_failure(std::string text) {
                 reason = said->get<std::string>();
         }
     }
-    return ProviderError::message(std::move(text))
+    return ProviderError::message_error(std::move(text))
         .because(key_refused ? FailureCause::KeyRejected : FailureCause::ServiceRefused, std::move(reason));
 }
 

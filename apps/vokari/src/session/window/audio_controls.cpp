@@ -30,7 +30,7 @@ CommandStatus SystemSettingsFile::save(const Settings& settings) {
 
 CommandStatus SystemCredentialsFile::save(const Credentials& credentials) {
     auto r = vokari::credentials::save_credentials(credentials);
-    if (!r) return Err(std::string("CREDENTIALS_WRITE"), r.error().to_string());
+    if (!r) return Err(std::string("CREDENTIALS_WRITE"), r.error().message);
     return {};
 }
 

@@ -14,7 +14,7 @@
 
 namespace vokari::wiring {
 
-using SettingsSaver = std::function<Result<void, app_paths::IoError>(const Settings&)>;
+using SettingsSaver = std::function<Status(const Settings&)>;
 // Builds the window's pickers for a service kind, its fixed-voice flag and a direction.
 using LanguagePickerApplier =
     std::function<void(const ui::MainWindow&, api::ProviderKind, bool fixed_voice, const api::LanguageDirection&)>;

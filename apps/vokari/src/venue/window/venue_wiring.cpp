@@ -257,9 +257,14 @@ private:
         if (s.state != VenueState::Failed) return;
         const std::string key = fmt::format("venue:{}", s.run);
         if (!w.session_controller().failure_shown(qs(key))) {
-            const std::string& failure = s.failure.empty() ? s.error_text : s.failure;
-            actions::show_session_error(w, key, failure, app::describe_session_error(failure),
-                                         actions::FailedSession::Venue);
+            // Told by the failure's code; a failed run with none said only its line.
+            if (s.failure.code != ErrorCode::None || !s.failure.message.empty()) {
+                actions::show_session_error(w, key, s.failure.to_string(), app::describe_failure(s.failure),
+                                             actions::FailedSession::Venue);
+            } else {
+                actions::show_session_error(w, key, s.error_text, app::describe_session_error(s.error_text),
+                                             actions::FailedSession::Venue);
+            }
             return;
         }
         if (w.get_session_stopped_visible()) return;

@@ -52,7 +52,7 @@ private:
 
 // The record still held by somebody for this account, provider and scope (and RTC need), or a
 // new one; the caller holds it.
-TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
+Result<AdmissionHold> acquire_start_admission(const AccountClient& client, api::ProviderKind provider,
                                                   std::string_view scope, std::uint8_t node_preference,
                                                   bool rtc_capable);
 // Raises the holders of a record that somebody still holds; a released record stays released.
@@ -61,7 +61,7 @@ bool join_admission(NodeSelectionRequest& admission);
 // The admission step of a bound start: identity, a fresh (or the start's prefetched) profile,
 // identity again, the stop flag, the decision; then the one "VOKARI_START phase=account" line.
 // `start_instant` is when the gated start began.
-Task<TextStatus> admit_start(const AccountClient& client, AccountIdentity identity, bool personal,
+Task<Status> admit_start(const AccountClient& client, AccountIdentity identity, bool personal,
                              api::ProviderKind provider, bool key_present, std::shared_ptr<StartPrefetch> prefetch,
                              std::shared_ptr<std::atomic<bool>> closed, std::chrono::steady_clock::time_point start_instant);
 

@@ -38,7 +38,7 @@ bool is_valid_account_node(std::string_view region, std::string_view origin, con
 // for the file, so the window may ask before the client exists.
 bool stored_sign_in_found();
 // Blocks while the region probe runs (at most about 8 s).
-TextResult<AccountClient> create_account_client(BootstrapOptions options = {});
+Result<AccountClient> create_account_client(BootstrapOptions options = {});
 // The faster region's origin, or none (thread "vokari-account-node").
 std::optional<Url> resolve_account_region(const HttpClientOptions& http);
 Task<std::optional<Url>> probe_account_regions(HttpClientOptions http);

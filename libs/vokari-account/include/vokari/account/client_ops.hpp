@@ -8,29 +8,29 @@
 
 namespace vokari::account {
 
-TextResult<std::string> require_refresh_token(const std::optional<std::string>& token);
+Result<std::string> require_refresh_token(const std::optional<std::string>& token);
 // The cached access token while usable, else one exchange of the refresh token (single flight).
-Task<TextResult<std::string>> refresh_session(const AccountClient& client);
-Task<TextStatus> logout(const AccountClient& client);
+Task<Result<std::string>> refresh_session(const AccountClient& client);
+Task<Status> logout(const AccountClient& client);
 
-Task<TextResult<Profile>> fetch_profile(const AccountClient& client, std::optional<AccountIdentity> expected,
+Task<Result<Profile>> fetch_profile(const AccountClient& client, std::optional<AccountIdentity> expected,
                                         bool reuse_recent);
-Task<TextResult<Profile>> sync_profile(const AccountClient& client);
+Task<Result<Profile>> sync_profile(const AccountClient& client);
 // After a confirmed link: the profile for the identity that started it, "google" listed when asked.
-Task<TextResult<Profile>> sync_profile_after_binding(const AccountClient& client, const AccountIdentity& expected,
+Task<Result<Profile>> sync_profile_after_binding(const AccountClient& client, const AccountIdentity& expected,
                                                      bool require_google);
 
-Task<TextResult<AuthCapabilities>> fetch_capabilities(const AccountClient& client);
+Task<Result<AuthCapabilities>> fetch_capabilities(const AccountClient& client);
 
 struct RechargeLink {
     std::string url;
     std::string user_id;
     std::int64_t expires_at_ms = 0;
 };
-Task<TextResult<RechargeLink>> create_recharge_link(const AccountClient& client);
-TextResult<std::string> validate_recharge_link(std::string_view link, const Url& base, bool require_intent);
+Task<Result<RechargeLink>> create_recharge_link(const AccountClient& client);
+Result<std::string> validate_recharge_link(std::string_view link, const Url& base, bool require_intent);
 
-Task<TextResult<std::optional<Notice>>> fetch_client_update(const AccountClient& client);
-TextResult<std::optional<Notice>> normalize_client_update(std::optional<Notice> notice, const Url& base);
+Task<Result<std::optional<Notice>>> fetch_client_update(const AccountClient& client);
+Result<std::optional<Notice>> normalize_client_update(std::optional<Notice> notice, const Url& base);
 
 }  // namespace vokari::account

@@ -27,9 +27,9 @@ inline constexpr std::size_t kDecodeBudget = 32 * 1024 * 1024;
 // it, else on the sg-1 origin.
 std::string community_qr_url(std::string_view origin);
 
-TextResult<SupportImage> decode_support_image(std::string_view bytes);
+Result<SupportImage> decode_support_image(std::string_view bytes);
 // `http`: the test build's seams (roots, resolver); the rest is set here.
-Task<TextResult<SupportImage>> fetch_support_image(std::string url, HttpClientOptions http = {});
+Task<Result<SupportImage>> fetch_support_image(std::string url, HttpClientOptions http = {});
 
 // What the page shows; called on the UI thread only.
 class QrPage {
@@ -56,7 +56,7 @@ private:
 };
 
 // Shows a result on the page while it is the latest request's (UI thread).
-void apply_community_qr_result(TextResult<SupportImage> result, const std::weak_ptr<QrPage>& page,
+void apply_community_qr_result(Result<SupportImage> result, const std::weak_ptr<QrPage>& page,
                                const std::atomic<std::uint64_t>& generation, std::uint64_t request);
 
 }  // namespace vokari::account::contact

@@ -11,15 +11,15 @@
 namespace vokari::account {
 
 // "/v1/proxy/<name>/realtime" on the origin, https becoming wss (anything else ws).
-TextResult<std::string> provider_proxy_url(const Url& origin, std::string_view provider);
+Result<std::string> provider_proxy_url(const Url& origin, std::string_view provider);
 
 // The node of a held admission, checked against the allow-list; "RTC_START_CANCELLED" once the
 // hold is released.
-Task<TextResult<Url>> select_rtc_node(const AccountClient& client, const AdmissionHold& hold);
+Task<Result<Url>> select_rtc_node(const AccountClient& client, const AdmissionHold& hold);
 
 // The relay record for the admission's node: address, a current token and the admission's id as
 // the session run. Records the route in the attempt's client events when there are any.
-Task<TextStatus> prepare_relay_route(const AccountClient& client, std::shared_ptr<NodeSelectionRequest> admission,
+Task<Status> prepare_relay_route(const AccountClient& client, std::shared_ptr<NodeSelectionRequest> admission,
                                      providers::ManagedRoute& route, const ClientEvents* events);
 
 // After a failed relay start: the next automatic choice of this account probes again.

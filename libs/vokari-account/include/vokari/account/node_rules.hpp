@@ -51,14 +51,14 @@ struct NodeProbe {
 
 // Lowest latency first; the preferred node breaks exact ties; a manual preference takes the
 // first node of its region.
-TextResult<ServiceNode> pick_node(std::vector<NodeLatency> list, const std::optional<std::string>& preferred,
+Result<ServiceNode> pick_node(std::vector<NodeLatency> list, const std::optional<std::string>& preferred,
                                   std::uint8_t preference);
 
 inline constexpr std::string_view kNodeNotOfficial = "翻译节点不在官方允许列表中";
 
 // The node's origin when it is an official node of its own region (https, port 443, bare
 // origin); with the development switch, loopback http and the development servers count too.
-TextResult<Url> ensure_allowed_node(const ServiceNode& node, bool development, const Url& base);
+Result<Url> ensure_allowed_node(const ServiceNode& node, bool development, const Url& base);
 // The official node of the base's region (or of the preference's); none for an unofficial base.
 std::optional<ServiceNode> official_fallback_node(const Url& base, std::uint8_t preference);
 // The region whose official origin the base is; none for any other base.

@@ -36,16 +36,16 @@ struct NodeSelectionRequest {
 
 // GET "/v1/service-nodes": the checked node list, or the user text. A service without
 // discovery (404) gives its own account node and marks the request legacy.
-Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, NodeSelectionRequest& request);
+Task<Result<ServiceNodes>> fetch_service_nodes(const AccountClient& client, NodeSelectionRequest& request);
 
 // Discovery, the allow-list, the user's preference and (automatic) probes reused for 30 s; the
 // node is pinned on the request, and a failed request stays failed.
-Task<TextResult<ServiceNode>> probe_service_nodes(const AccountClient& client,
+Task<Result<ServiceNode>> probe_service_nodes(const AccountClient& client,
                                                   std::shared_ptr<NodeSelectionRequest> request);
 
 // One automatic choice outside any session, kept as the account's last automatic node.
 // `rtc_installed`: the RTC installation plays through the SDK's own audio devices.
-Task<TextStatus> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, std::string scope,
+Task<Status> refresh_node_probe(const AccountClient& client, api::ProviderKind provider, std::string scope,
                                     bool rtc_installed);
 
 }  // namespace vokari::account

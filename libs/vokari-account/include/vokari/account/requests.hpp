@@ -15,7 +15,7 @@ inline constexpr std::string_view kUnreachable = "Vokari 服务端不可达";
 inline constexpr std::string_view kInvalidData = "服务返回的数据无效";
 inline constexpr std::string_view kCannotResend = "登录请求无法重试";
 
-TextResult<Url> join_server_url(const Url& base, std::string_view path);
+Result<Url> join_server_url(const Url& base, std::string_view path);
 HeaderList regional_client_headers();
 // Later pairs replace earlier ones of the same name; values must be visible ASCII or tabs.
 HeaderList build_header_map(const HeaderList& pairs);
@@ -24,24 +24,24 @@ HttpRequest with_bearer(HttpRequest request, std::string token);
 std::string new_idempotency_key();
 
 // A POST with an Idempotency-Key and a compact JSON body.
-TextResult<HttpRequest> build_post(const AccountClient& client, std::string_view path, std::string key,
+Result<HttpRequest> build_post(const AccountClient& client, std::string_view path, std::string key,
                                    std::string json_body);
 
 // Sent at most twice: once more at once after a failure without an HTTP answer.
-Task<TextResult<HttpResponse>> send_api_request(const AccountClient& client, HttpRequest request);
+Task<Result<HttpResponse>> send_api_request(const AccountClient& client, HttpRequest request);
 // Sent once: "Vokari 服务端不可达" without an answer.
-Task<TextResult<HttpResponse>> send_once(const AccountClient& client, HttpRequest request);
+Task<Result<HttpResponse>> send_once(const AccountClient& client, HttpRequest request);
 
 std::string api_error_text(std::string_view path, const ServerError& error);
 // "服务请求失败：502 Bad Gateway", or the service's error text when the body is a ServerError,
 // with the code the service named where it is one of ours.
-AccountFailure error_answer_text(const HttpResponse& response);
+Error error_answer_text(const HttpResponse& response);
 // "502 Bad Gateway", "599 <unknown status code>".
 std::string status_text(unsigned status);
 
 // A 2xx body read as the record, or the answer's user text.
 template <class T>
-TextResult<T> read_api_response(const HttpResponse& response) {
+Result<T> read_api_response(const HttpResponse& response) {
     if (response.status < 200 || response.status > 299) return Fail(error_answer_text(response));
     if (!response.body_complete) return Fail(kInvalidData);
     auto record = T::deserialize(response.body);

@@ -22,54 +22,36 @@
 namespace vokari::account {
 
 using Clock = std::chrono::steady_clock;
-// An account operation's failure: the code a caller decides by, when it was raised with one, and
-// the words it is told in. Nothing decides by the words; the window takes them through text().
-struct AccountFailure {
-    ErrorCode code = ErrorCode::None;
-    // The product's own sentence or the service's message; empty when the code alone tells it.
-    std::string detail;
-    // The code the service answered with, as it spelled it, kept beside its message; empty for
-    // the product's own failures.
-    std::string service_code;
-
-    AccountFailure() = default;
-    explicit AccountFailure(std::string words) : detail(std::move(words)) {}
-    AccountFailure(ErrorCode code_, std::string words = {}) : code(code_), detail(std::move(words)) {}
-    // The service's refusal: `code` is what its answer's code reads as, `said_code` the code as
-    // it came, `message` its message.
-    static AccountFailure service_answer(ErrorCode code, std::string said_code, std::string message);
-
-    // The whole line: the service's code before its message ("CODE: message"), else the words.
-    std::string text() const;
-    // The words alone: the product's sentence, the service's message without its code, or the
-    // sentence the code stands for when it came without.
-    std::string words() const;
-    bool operator==(const AccountFailure&) const = default;
-};
-template <class T>
-using TextResult = Result<T, AccountFailure>;
-using TextStatus = Result<void, AccountFailure>;
+// An account operation's failure is an Error: the code a caller decides by, when it was raised
+// with one, and as its message the words it is told in (the product's own sentence or the
+// service's message; empty when the code alone tells it). A refusal of the service keeps the code
+// it answered with, as the service spelled it, as the failure's subject. Nothing decides by the
+// words; the window takes them through failure_text().
+// Words alone, raised with no code.
+Error failure_in_words(std::string words);
+// The service's refusal: `code` is what its answer's code reads as, `said_code` the code as it
+// came, `message` its message.
+Error service_answer(ErrorCode code, std::string said_code, std::string message);
+// The whole line: the service's code before its message ("CODE: message"), else the words.
+std::string failure_text(const Error& failure);
+// The words alone: the product's sentence, the service's message without its code, or the
+// sentence the code stands for when it came without.
+std::string failure_words(const Error& failure);
 
 inline constexpr std::string_view kStateUnavailable = "账户状态不可用";
 inline constexpr std::string_view kSignInFirst = "请先登录 Vokari";
 inline constexpr std::string_view kAccountSwitched = "账号已切换，绑定已停止";
 
-inline Unexpected<AccountFailure> Fail(const AccountFailure& failure) { return {failure}; }
-inline Unexpected<AccountFailure> Fail(const std::string& text) { return {AccountFailure(text)}; }
-inline Unexpected<AccountFailure> Fail(std::string_view text) { return {AccountFailure(std::string(text))}; }
-inline Unexpected<AccountFailure> Fail(const char* text) { return {AccountFailure(std::string(text))}; }
-inline Unexpected<AccountFailure> Fail(ErrorCode code) { return {AccountFailure(code)}; }
-// A lower layer's failure: its code, and its message as the words.
-inline Unexpected<AccountFailure> Fail(const Error& error) { return {AccountFailure(error.code, error.message)}; }
-inline Unexpected<AccountFailure> Fail(ErrorCode code, std::string_view text) {
-    return {AccountFailure(code, std::string(text))};
-}
+inline Unexpected<Error> Fail(const Error& failure) { return {failure}; }
+inline Unexpected<Error> Fail(const std::string& text) { return {failure_in_words(text)}; }
+inline Unexpected<Error> Fail(std::string_view text) { return {failure_in_words(std::string(text))}; }
+inline Unexpected<Error> Fail(const char* text) { return {failure_in_words(std::string(text))}; }
+inline Unexpected<Error> Fail(ErrorCode code) { return {Error(code)}; }
+inline Unexpected<Error> Fail(ErrorCode code, std::string_view text) { return {Error(code, std::string(text))}; }
 
 // The failure as a session's failure text carries it: led by its code's name, unless it has no
 // code or its words already lead with it (the service's own "CODE: message").
-std::string coded_failure_text(const AccountFailure& failure);
-// What a log line shows of a failure: its coded text.
-std::ostream& operator<<(std::ostream& out, const AccountFailure& failure);
+std::string coded_failure_text(const Error& failure);
 
 struct AccountIdentity {
     std::string user_id;
@@ -89,7 +71,7 @@ struct AccountSession {
     std::optional<Clock::time_point> access_expires_at;
     std::optional<std::string> refresh_token;
     std::optional<std::string> refresh_idempotency_key;
-    std::optional<AccountFailure> token_store_error;
+    std::optional<Error> token_store_error;
     Clock::time_point token_store_error_until{};
     bool token_store_dirty = false;
     bool token_store_unloaded = true;
@@ -184,7 +166,7 @@ struct AccountClientOptions {
 class AccountClient {
 public:
     // Fails with "服务地址无效" when the base is not an absolute http(s) address.
-    static TextResult<AccountClient> create(AccountClientOptions options);
+    static Result<AccountClient> create(AccountClientOptions options);
 
     const Url& base() const { return base_; }
     const HttpClient& http() const { return shared_->http; }
@@ -213,28 +195,28 @@ private:
 };
 
 // The guard, or "账户状态不可用" when a holder failed while holding it.
-TextResult<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard);
-inline TextResult<SessionLock::Guard> lock_state(const AccountClient& client) {
+Result<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard);
+inline Result<SessionLock::Guard> lock_state(const AccountClient& client) {
     return map_poisoned_lock(client.state().lock());
 }
 
-TextResult<AccountIdentity> signed_in_identity(const AccountClient& client);
+Result<AccountIdentity> signed_in_identity(const AccountClient& client);
 std::optional<std::string> valid_access_token(const AccountClient& client);
-TextStatus ensure_identity_current(const AccountClient& client, const AccountIdentity& identity);
-TextStatus invalidate_access_token(const AccountClient& client, std::string_view rejected_token);
+Status ensure_identity_current(const AccountClient& client, const AccountIdentity& identity);
+Status invalidate_access_token(const AccountClient& client, std::string_view rejected_token);
 
 // The outcome of a periodic account check: passed / failed with the user text.
 struct AccountCheckOutcome {
     bool completed = false;
     bool allowed = false;
-    AccountFailure error;
+    Error error;
 };
 // yes: stop; no: go on; none: deferred.
 std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome);
 // A sign-in the service no longer honours, told by the code the answer carried.
-bool is_authorization_failure(const AccountFailure& failure);
+bool is_authorization_failure(const Error& failure);
 // What the window says for a failed account request: a refused sign-in reads as the lost sign-in
 // it is, never as the service's code.
-std::string account_failure_notice(const AccountFailure& failure);
+std::string account_failure_notice(const Error& failure);
 
 }  // namespace vokari::account

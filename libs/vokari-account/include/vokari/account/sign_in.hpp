@@ -10,31 +10,31 @@
 namespace vokari::account {
 
 // Opens an address in the system browser; "无法打开系统浏览器" when it cannot.
-using BrowserOpener = std::function<TextStatus(const std::string& url)>;
-TextStatus open_in_browser(const std::string& url);
+using BrowserOpener = std::function<Status(const std::string& url)>;
+Status open_in_browser(const std::string& url);
 // Whether an address the service sent may be opened: https, no credentials, on the service's
 // host, an official web host or Google's sign-in host.
 bool is_openable_service_address(std::string_view url, const Url& base);
 
-Task<TextResult<Profile>> google_sign_in(const AccountClient& client, const BrowserOpener& open_browser);
-Task<TextResult<Profile>> google_sign_in_task(AccountClient client, CancelReceiver cancel,
+Task<Result<Profile>> google_sign_in(const AccountClient& client, const BrowserOpener& open_browser);
+Task<Result<Profile>> google_sign_in_task(AccountClient client, CancelReceiver cancel,
                                               BrowserOpener open_browser = open_in_browser);
 
-Task<TextStatus> google_bind(const AccountClient& client, const AccountIdentity& identity,
+Task<Status> google_bind(const AccountClient& client, const AccountIdentity& identity,
                              const BrowserOpener& open_browser);
-Task<TextResult<Profile>> google_bind_task(AccountClient client, CancelReceiver cancel,
+Task<Result<Profile>> google_bind_task(AccountClient client, CancelReceiver cancel,
                                            BrowserOpener open_browser = open_in_browser);
 
-Task<TextResult<SmsSendResponse>> sms_send_code(AccountClient client, std::string phone, CancelReceiver cancel);
-Task<TextResult<Profile>> sms_verify(AccountClient client, std::string challenge_id, std::string code,
+Task<Result<SmsSendResponse>> sms_send_code(AccountClient client, std::string phone, CancelReceiver cancel);
+Task<Result<Profile>> sms_verify(AccountClient client, std::string challenge_id, std::string code,
                                      CancelReceiver cancel);
 
-Task<TextResult<SmsSendResponse>> bind_sms_send(AccountClient client, std::string phone, CancelReceiver cancel);
-Task<TextResult<Profile>> bind_sms_verify(AccountClient client, std::string challenge_id, std::string code,
+Task<Result<SmsSendResponse>> bind_sms_send(AccountClient client, std::string phone, CancelReceiver cancel);
+Task<Result<Profile>> bind_sms_verify(AccountClient client, std::string challenge_id, std::string code,
                                           CancelReceiver cancel);
 
 // The send step raced against cancellation: nothing when cancelled.
-Task<std::optional<TextResult<HttpResponse>>> select_request_or_cancel(const CancelReceiver& cancel,
+Task<std::optional<Result<HttpResponse>>> select_request_or_cancel(const CancelReceiver& cancel,
                                                                        const AccountClient& client,
                                                                        HttpRequest request);
 

@@ -16,13 +16,13 @@ struct StartPrefetch {
     Clock::time_point clicked_at;
     // One fetch result, filled by the first caller while later ones wait.
     std::shared_ptr<AsyncMutex> cell_lock = AsyncMutex::make();
-    std::optional<TextResult<Profile>> profile;
+    std::optional<Result<Profile>> profile;
 
     // Fails with the identity's text, or "账户状态已变化，请重试" when the session moved on.
-    static TextResult<std::shared_ptr<StartPrefetch>> create(const AccountClient& client, Clock::time_point clicked_at);
+    static Result<std::shared_ptr<StartPrefetch>> create(const AccountClient& client, Clock::time_point clicked_at);
 };
 
-Task<TextResult<Profile>> fetch_profile_for_start(std::shared_ptr<StartPrefetch> prefetch);
+Task<Result<Profile>> fetch_profile_for_start(std::shared_ptr<StartPrefetch> prefetch);
 
 // A boolean that the engine loop and the meeting check share; every change wakes the waiters.
 class StopFlag {

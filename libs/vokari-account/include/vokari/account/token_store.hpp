@@ -17,31 +17,31 @@ inline constexpr std::string_view kCannotClearStore = "无法清除安全存储�
 // "auth.dpapi" for the official origins, else "auth-<sha256 hex of the origin>.dpapi".
 std::string token_store_name(const Url& base);
 std::filesystem::path token_store_path(const Url& base);
-TextResult<std::optional<std::string>> load_token_store(const Url& base);
-TextStatus save_token_store(const Url& base, std::string_view token);
-TextStatus remove_token_store_file(const Url& base);
+Result<std::optional<std::string>> load_token_store(const Url& base);
+Status save_token_store(const Url& base, std::string_view token);
+Status remove_token_store_file(const Url& base);
 // Removes what a killed save left in the data folder: the temporaries of every origin's store.
 void remove_token_store_leftovers();
 
-TextStatus ensure_refresh_token_loaded(const AccountClient& client);
-TextStatus persist_refresh_token(const AccountClient& client);
+Status ensure_refresh_token_loaded(const AccountClient& client);
+Status persist_refresh_token(const AccountClient& client);
 // The last try before the program ends: a failure of the last 30 s is tried again, not replayed,
 // since the user may have freed the folder just before closing.
-TextStatus persist_refresh_token_at_exit(const AccountClient& client);
-TextStatus check_stored_refresh_token(const AccountClient& client, std::string_view token);
-TextStatus delete_token_store(const AccountClient& client);
-TextStatus install_tokens(const AccountClient& client, TokenResponse tokens);
+Status persist_refresh_token_at_exit(const AccountClient& client);
+Status check_stored_refresh_token(const AccountClient& client, std::string_view token);
+Status delete_token_store(const AccountClient& client);
+Status install_tokens(const AccountClient& client, TokenResponse tokens);
 // A new sign-in: a new generation, then the tokens, under the client's auth lock. A token that
 // cannot be saved is kept in memory: the sign-in still succeeds.
-Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse tokens);
+Task<Status> sign_in_tokens(const AccountClient& client, TokenResponse tokens);
 // Why the refresh token held in memory is not in the token store yet (the store's failure, empty
 // when it has not failed); none when there is nothing unsaved.
-std::optional<AccountFailure> unsaved_sign_in_reason(const AccountClient& client);
+std::optional<Error> unsaved_sign_in_reason(const AccountClient& client);
 // Whether a failure of the token store is still answered from memory (or the state cannot be
 // read): until then, trying the file again would only replay it.
 bool token_store_failure_remembered(const AccountClient& client);
 // The sign-in held in memory, saved once more under the client's auth lock (so that no refresh
 // writes the file at the same time).
-Task<TextStatus> save_held_sign_in(AccountClient client);
+Task<Status> save_held_sign_in(AccountClient client);
 
 }  // namespace vokari::account

@@ -18,6 +18,6 @@ inline constexpr std::string_view kDeleteOpenSessionText = "不能删除进行�
 
 Error session_not_found();
 Error io_error(const std::error_code& ec);
-Error io_error(const app_paths::IoError& e);
+Error io_error(const Error& e);
 
 }  // namespace vokari::archive

@@ -296,6 +296,11 @@ enum class ErrorCode : std::uint8_t {
     VoiceChangeDuringSession,
     // a settings save that did not reach the disk
     SettingsWrite,
+    // a file the system would not read or write (its number), whose contents are not what was
+    // stored, or that failed otherwise (a producer's words)
+    IoOsError,
+    IoInvalidData,
+    IoOther,
     // (end of settings, stored files and voices)
     // cables, devices and the platform
     // a device with a known id that is not there (the subject is the id); no cable configured for
@@ -572,6 +577,9 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::SavedVoiceNeedsApproval, "SAVED_VOICE_NEEDS_APPROVAL"},
     {ErrorCode::VoiceChangeDuringSession, "VOICE_CHANGE_DURING_SESSION"},
     {ErrorCode::SettingsWrite, "SETTINGS_WRITE"},
+    {ErrorCode::IoOsError, "IO_OS_ERROR"},
+    {ErrorCode::IoInvalidData, "IO_INVALID_DATA"},
+    {ErrorCode::IoOther, "IO_OTHER"},
     // (end of settings, stored files and voices)
     // cables, devices and the platform
     {ErrorCode::DeviceMissing, "DEVICE_MISSING"},

@@ -51,6 +51,14 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
+// What a log line or a test's message shows of a failure: its to_string().
+template <class Stream>
+    requires requires(Stream& out, const std::string& text) { out << text; }
+Stream& operator<<(Stream& out, const Error& error) {
+    out << error.to_string();
+    return out;
+}
+
 template <class E>
 struct Unexpected {
     E error;

@@ -10,20 +10,14 @@
 
 namespace vokari::app_paths {
 
-// An I/O error: an OS error code, or a message (for example the producer's error).
-struct IoError {
-    enum class Kind { Os, InvalidData, Other };
-    std::optional<int> os_code;
-    std::string message;
-    Kind kind = Kind::Other;
-    static IoError os(int code);
-    static IoError other(std::string message);
-    static IoError invalid_data(std::string message);
-    // "<system message> (os error N)" or the message.
-    std::string to_string() const;
-    bool is_not_found() const;
-    bool operator==(const IoError&) const = default;
-};
+// An I/O failure is an Error: ErrorCode::IoOsError with the system's number and its text as the
+// message ("<system message> (os error N)"), or IoInvalidData / IoOther with the message (for
+// example the producer's).
+Error os_failure(int code);
+Error io_failure(std::string message);
+Error invalid_data(std::string message);
+// A system failure that says the file or folder is not there.
+bool is_not_found(const Error& error);
 
 // The data folder; read from the environment on every call. Ends the program with
 // "APPDATA or USERPROFILE is required for Vokari settings" when no base can be found.
@@ -36,14 +30,14 @@ enum class ExistingTemp { Reuse, Fail };
 // Replaces `target` through "<stem>.<middle>.tmp" beside it: folder created, producer called,
 // temporary written and flushed, then renamed over the target. The target keeps its old
 // contents until the rename succeeds. A temporary file left by a failed step stays on disk.
-Result<void, IoError> replace_file(const std::filesystem::path& target,
-                                   const std::function<Result<std::string, IoError>()>& middle,
+Status replace_file(const std::filesystem::path& target,
+                                   const std::function<Result<std::string>()>& middle,
                                    ExistingTemp existing,
-                                   const std::function<Result<std::string, IoError>()>& produce);
+                                   const std::function<Result<std::string>()>& produce);
 
 // The same procedure with an explicit temporary path (for writers whose temporary names
 // follow another rule, such as "<id>.json.tmp"). The temporary must lie beside the target.
-Result<void, IoError> replace_file_via(const std::filesystem::path& target, const std::filesystem::path& temp,
+Status replace_file_via(const std::filesystem::path& target, const std::filesystem::path& temp,
                                        ExistingTemp existing, std::string_view bytes);
 
 // "<stem>.<middle>.tmp" beside the target: the target's extension replaced by the middle part.

@@ -89,7 +89,7 @@ inline ProviderEvent::Error error_event(const ProviderError& failure) {
 }
 inline ProviderError event_failure(const ProviderEvent::Error& event) {
     // An event raised without its code is a text another part passed on: its code is read here.
-    return passed_failure(ProviderError::message(event.text).because(event.cause, event.reason).coded(event.code));
+    return passed_failure(ProviderError::message_error(event.text).because(event.cause, event.reason).coded(event.code));
 }
 
 // One service message as an adapter's parser classifies it.

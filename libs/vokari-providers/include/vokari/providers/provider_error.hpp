@@ -32,36 +32,38 @@ enum class FailureCause : std::uint8_t {
 // "PROVIDER_REFUSED", "QWEN_VOICE_NOT_CONFIRMED"; nothing for the other causes.
 std::optional<std::string_view> failure_cause_code(FailureCause cause);
 
-struct ProviderError {
-    enum class Kind : std::uint8_t { SampleRateMismatch, Text, MissingApiKey, Message, Timeout };
+// A provider operation's failure: an Error (its code is what is decided on, where its producer
+// knows one; its message the text of a Text, Message or Timeout failure) with what only a
+// provider's failures carry.
+struct ProviderError : Error {
+    enum class Form : std::uint8_t { SampleRateMismatch, Text, MissingApiKey, Message, Timeout };
 
-    Kind kind = Kind::Message;
+    Form form = Form::Message;
     FailureCause cause = FailureCause::Unspecified;
     std::string reason;                // the service's own words for a refusal, redacted; may be empty
-    std::string text;                  // Text, Message and Timeout
     std::uint32_t actual_rate = 0;     // SampleRateMismatch
     std::uint32_t required_rate = 0;   // SampleRateMismatch
     ProviderKind provider = ProviderKind::Doubao;  // MissingApiKey
-    // The code the failure was raised with, where its producer knows one; what is decided on.
-    ErrorCode code = ErrorCode::None;
     // The HTTP status the service refused a WebSocket upgrade with; 0 for every other failure.
     std::uint16_t refused_status = 0;
-    // A text passed on with its code's name before its words (see passed_failure): the text keeps
-    // the name, and its words begin at detail_at.
+    // A text passed on with its code's name before its words (see passed_failure): the message
+    // keeps the name, and its words begin at detail_at.
     bool passed_as_text = false;
     std::uint16_t detail_at = 0;
 
     static ProviderError sample_rate_mismatch(std::uint32_t actual, std::uint32_t required);
     static ProviderError text_error(std::string text);
+    // Raised with ErrorCode::MissingApiKey.
     static ProviderError missing_api_key(ProviderKind provider);
-    static ProviderError message(std::string text);
+    static ProviderError message_error(std::string text);
     static ProviderError timeout(std::string text);
-    // The connection runtime's names for the same two kinds.
-    static ProviderError protocol(std::string text) { return message(std::move(text)); }
+    // The connection runtime's names for the same two forms.
+    static ProviderError protocol(std::string text) { return message_error(std::move(text)); }
     static ProviderError network(std::string text) { return timeout(std::move(text)); }
 
     ProviderError coded(ErrorCode what) && {
         code = what;
+        kind = std::string(error_code_name(what));
         return std::move(*this);
     }
 
@@ -88,7 +90,7 @@ struct ProviderError {
 
     // The cause and the reason say what the text means: errors that say the same are equal.
     bool operator==(const ProviderError& o) const {
-        return kind == o.kind && text == o.text && actual_rate == o.actual_rate && required_rate == o.required_rate &&
+        return form == o.form && message == o.message && actual_rate == o.actual_rate && required_rate == o.required_rate &&
                provider == o.provider;
     }
 };
