@@ -37,9 +37,9 @@ public:
     api::ProviderKind get_service_provider() const override { return provider; }
     api::ProviderKind get_venue_service_provider() const override { return venue; }
     bool get_venue_mode() const override { return venue_mode; }
-    void set_price_summary_text(std::string t) override { summary = t, order.push_back("summary"); }
-    void set_venue_price_summary_text(std::string t) override { venue_summary = t, order.push_back("venue"); }
-    void set_price_model_text(std::string t) override { model = t, order.push_back("model"); }
+    void show_price_summary(std::string t) override { summary = t, order.push_back("summary"); }
+    void show_venue_price_summary(std::string t) override { venue_summary = t, order.push_back("venue"); }
+    void show_price_model(std::string t) override { model = t, order.push_back("model"); }
 };
 
 Profile profile_with(std::int64_t usable, std::int64_t per_minute, std::int64_t window_ms = 60000) {

@@ -26,9 +26,9 @@ public:
         std::lock_guard lock(mutex);
         errors.push_back(text);
     }
-    void set_listen_source_ready(bool ready) override {
+    void listen_source_lost() override {
         std::lock_guard lock(mutex);
-        ready_flags.push_back(ready);
+        ready_flags.push_back(false);
     }
     std::vector<std::string> error_texts() {
         std::lock_guard lock(mutex);

@@ -52,7 +52,7 @@ Item {
             win.devices_controller.doubao_voice_requested.connect((row) => calls.push("select_voice " + row))
             win.devices_controller.qwen_voice_requested.connect((row) => calls.push("voice_changed " + row))
             win.devices_controller.saved_voice_requested.connect((kind, id) => calls.push("save_voice_settings " + kind + " " + id))
-            win.devices_controller.venue_setting_requested.connect((field, value) => calls.push("save_venue_settings " + field + " " + value))
+            win.venue_controller.venue_setting_requested.connect((field, value) => calls.push("save_venue_settings " + field + " " + value))
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

@@ -38,7 +38,7 @@ Item {
             devices.listen_source_requested.connect(log("select_listen_source"))
             devices.meeting_bus_source_requested.connect(log("use_meeting_bus_source"))
             devices.system_audio_source_requested.connect(log("use_system_audio_source"))
-            devices.venue_setting_requested.connect(log("save_venue_settings"))
+            win.venue_controller.venue_setting_requested.connect(log("save_venue_settings"))
             devices.device_refresh_requested.connect(log("refresh_audio_devices"))
             win.venue_controller.venue_catalog_refresh_requested.connect(log("refresh_venue_catalog"))
             win.write_for_test("speak_input_devices", ["关闭", "USB Mic", "Headset Mic"])

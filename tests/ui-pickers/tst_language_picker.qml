@@ -29,7 +29,7 @@ Item {
             devices.direction_language_requested.connect((side, row) => calls.push(["select_direction_language", side, row]))
             devices.meeting_language_requested.connect((slot, index) => calls.push(["select_meeting_language", slot, index]))
             devices.direction_swap_requested.connect((pair) => calls.push(["swap_direction", pair]))
-            devices.venue_setting_requested.connect((field, index) => calls.push(["save_venue_settings", field, index]))
+            win.venue_controller.venue_setting_requested.connect((field, index) => calls.push(["save_venue_settings", field, index]))
         }
         function cleanup() {
             Theme.dark_mode = false

@@ -2,6 +2,7 @@
 // which request the application hears, with the states as the action left them.
 #include "vokari/ui/account_controller.hpp"
 
+#include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
@@ -21,7 +22,8 @@ struct SignInScreens {
     ShellState shell;
     SettingsState settings;
     VenueScreenState venue;
-    AccountController actions{account, shell, settings, venue};
+    AccountPageState page;
+    AccountController actions{account, shell, settings, venue, &page};
 };
 
 using Request = void (AccountController::*)();
@@ -52,6 +54,19 @@ TEST(AccountControllerTest, TheLandingsRequestsClearTheirMessageFirst) {
         (s.actions.*c.action)();
         const QString left = c.clears_phone_message ? QStringLiteral("|Signed out") : QStringLiteral("Code sent|");
         EXPECT_EQ(seen, std::vector<QString>{left});
+    }
+}
+
+// The keys start-up found: the key line tells only whether the chosen provider's key is there,
+// whichever other providers have one.
+TEST(AccountControllerTest, TheStoredKeysKeyLineFollowsTheChosenProvidersKey) {
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        SignInScreens s;
+        s.actions.show_stored_keys({QStringLiteral("ws-1"), {true, false, false, !chosen}, chosen});
+        EXPECT_EQ(s.account.key_status(), chosen ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+        EXPECT_EQ(s.account.personal_key_ready(), chosen);
+        EXPECT_EQ(s.account.workspace_id_text(), QStringLiteral("ws-1"));
     }
 }
 
@@ -200,6 +215,98 @@ TEST(AccountControllerTest, TheFieldsWriteWhatWasTyped) {
     EXPECT_EQ(s.account.phone_number(), QStringLiteral("8123 4567"));
     EXPECT_EQ(s.account.sms_code(), QStringLiteral("123456"));
     EXPECT_FALSE(s.account.landing_demo_playing());
+}
+
+// Every end of a phone step lets the form go again, whichever way it ended; the line says what
+// the end says, and an end that has nothing to say leaves the step's own line.
+TEST(AccountControllerTest, EveryEndOfAPhoneStepLetsTheFormGo) {
+    struct Case {
+        const char* name;
+        std::function<void(AccountController&)> end;
+        PhoneLoginStep step;
+        QString line;
+    };
+    const QString sending = QStringLiteral("正在发送验证码…");
+    const std::vector<Case> cases = {
+        {"its answer no longer awaited", [](AccountController& a) { a.phone_login_ended(); }, PhoneLoginStep::SendingCode,
+         sending},
+        {"the code sent", [](AccountController& a) { a.show_code_sent(60, QStringLiteral("sent")); },
+         PhoneLoginStep::CodeSent, QStringLiteral("sent")},
+        {"given up", [](AccountController& a) { a.show_phone_login_failed(QStringLiteral("timed out")); },
+         PhoneLoginStep::Refused, QStringLiteral("timed out")},
+        {"the links cancelled", [](AccountController& a) { a.links_cancelled(); }, PhoneLoginStep::SendingCode, sending},
+        {"signed out", [](AccountController& a) { a.signing_out(); }, PhoneLoginStep::SendingCode, sending},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInScreens s;
+        s.actions.phone_login_started(PhoneLoginStep::SendingCode, sending);
+        ASSERT_TRUE(s.account.phone_login_busy());
+        c.end(s.actions);
+        EXPECT_FALSE(s.account.phone_login_busy());
+        EXPECT_EQ(s.account.phone_login_step(), c.step);
+        EXPECT_EQ(s.account.phone_login_message(), c.line);
+    }
+    SignInScreens s;
+    s.actions.show_code_sent(60, QStringLiteral("sent"));
+    EXPECT_EQ(s.account.sms_cooldown(), 60);
+}
+
+// The signed-out view empties the pages shown for copying, but not the page of a Google sign-in
+// that still waits; signed in, the recharge link stays only for the account it was issued for.
+TEST(AccountControllerTest, ThePagesShownForCopyingBelongToTheirFlowAndAccount) {
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting);
+        SignInScreens s;
+        s.account.set_google_sign_in_pending(waiting);
+        s.page.set_google_page_link(QStringLiteral("https://accounts.example/o"));
+        s.page.set_recharge_link(QStringLiteral("https://pay.example/r"));
+        s.page.set_usage_page_link(QStringLiteral("https://example.test/usage"));
+        s.actions.show_signed_out();
+        EXPECT_EQ(s.page.google_page_link().isEmpty(), !waiting);
+        EXPECT_TRUE(s.page.recharge_link().isEmpty());
+        EXPECT_TRUE(s.page.usage_page_link().isEmpty());
+        EXPECT_FALSE(s.account.signed_in());
+        EXPECT_EQ(s.account.account_name(), QStringLiteral("未登录"));
+    }
+    for (const auto& [id, kept] : {std::pair{"u1", true}, std::pair{"u2", false}}) {
+        SCOPED_TRACE(id);
+        SignInScreens s;
+        s.account.set_account_id(QStringLiteral("u1"));
+        s.page.set_recharge_link(QStringLiteral("https://pay.example/r"));
+        s.actions.show_signed_in(SignedInShown{.name = QStringLiteral("Ada"), .account_id = QString::fromLatin1(id)});
+        EXPECT_EQ(!s.page.recharge_link().isEmpty(), kept);
+        EXPECT_EQ(s.account.account_id(), QString::fromLatin1(id));
+        EXPECT_TRUE(s.account.signed_in());
+    }
+}
+
+// A link's start brings up the account page under the link's dialog, with the browser's wait
+// said and no old page to copy; the phone's link opens its form empty.
+TEST(AccountControllerTest, ALinkStartsOnTheAccountPage) {
+    struct Case {
+        const char* name;
+        std::function<void(AccountController&)> start;
+        SignInMethod method;
+    };
+    for (const Case& c : {Case{"Google", [](AccountController& a) { a.google_link_started(QStringLiteral("waiting")); },
+                               SignInMethod::LinkGoogle},
+                          Case{"a phone", [](AccountController& a) { a.phone_link_opened(); }, SignInMethod::LinkPhone}}) {
+        SCOPED_TRACE(c.name);
+        SignInScreens s;
+        s.settings.set_settings_page(SettingsPage::ServicePage);
+        s.page.set_google_page_link(QStringLiteral("https://accounts.example/o"));
+        s.account.set_sms_code(QStringLiteral("123456"));
+        c.start(s.actions);
+        EXPECT_EQ(s.settings.settings_page(), SettingsPage::AccountPage);
+        EXPECT_TRUE(s.settings.settings_visible());
+        EXPECT_TRUE(s.account.sign_in_dialog_open());
+        EXPECT_EQ(s.account.login_method(), c.method);
+        const bool google = c.method == SignInMethod::LinkGoogle;
+        EXPECT_EQ(s.account.google_bind_pending(), google);
+        EXPECT_EQ(s.page.google_page_link().isEmpty(), google);
+        EXPECT_EQ(s.account.sms_code().isEmpty(), !google);
+    }
 }
 
 }  // namespace

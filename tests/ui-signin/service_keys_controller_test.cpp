@@ -377,5 +377,54 @@ TEST(ServiceKeysControllerTest, TheServiceRowsKeepTheirServicesInPlace) {
     }
 }
 
+// A stored key: the flags and the save's outcome always, the key row only for the meeting's
+// service, which tells a key kept on the device, for this run only, or none.
+TEST(ServiceKeysControllerTest, AStoredKeyMovesTheKeyRowOfTheMeetingsServiceOnly) {
+    struct Case {
+        const char* name;
+        bool written;
+        bool meeting_service;
+        bool present;
+        KeySaveState save_state;
+        KeyStatus status;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"saved to the file", true, true, true, KeySaveState::KeySavedToFile, KeyStatus::KeySavedOnDevice, true},
+        {"for this run only", false, true, true, KeySaveState::KeyForThisRunOnly, KeyStatus::KeyForThisRun, true},
+        {"cleared", true, true, false, KeySaveState::KeySavedToFile, KeyStatus::KeyMissing, false},
+        {"cleared, not written", false, true, false, KeySaveState::KeyForThisRunOnly, KeyStatus::KeyMissing, false},
+        {"another service's", true, false, true, KeySaveState::KeySavedToFile, KeyStatus::KeyPresent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screens s;
+        s.keys.show_service_provider_chosen(false);
+        s.account.set_key_status(KeyStatus::KeyPresent);
+        s.keys.show_key_saved(KeySavedShown{.keys_present = {true, false, false, c.present},
+                                            .written = c.written,
+                                            .meeting_service = c.meeting_service,
+                                            .key_present = c.present});
+        EXPECT_EQ(s.account.provider_flags(), (QVariantList{true, false, false, c.present}));
+        EXPECT_EQ(s.account.key_save_state(), c.save_state);
+        EXPECT_EQ(s.account.key_status(), c.status);
+        EXPECT_EQ(s.account.personal_key_ready(), c.ready);
+    }
+}
+
+// A workspace id saved while a newer entry waits shows the id and leaves the wait to the newer.
+TEST(ServiceKeysControllerTest, OnlyTheNewestWorkspaceEntryEndsTheWait) {
+    for (const bool newest : {true, false}) {
+        SCOPED_TRACE(newest ? "the newest entry" : "an older entry");
+        Screens s;
+        s.keys.show_workspace_saving();
+        QSignalSpy states(&s.account, &AccountState::workspace_save_state_changed);
+        s.keys.show_workspace_saved(QStringLiteral("ws-1"), newest);
+        EXPECT_EQ(s.account.workspace_id_text(), QStringLiteral("ws-1"));
+        EXPECT_EQ(s.account.workspace_save_state(), newest ? WorkspaceSaveState::Saved : WorkspaceSaveState::SavePending);
+        EXPECT_EQ(states.count(), newest ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui

@@ -129,7 +129,7 @@ Item {
             for (const key in data.set)
                 win.write_for_test(key, data.set[key])
             const provider = createTemporaryObject(spy_component, scene, { target: win.service_keys, signalName: "service_provider_requested" })
-            const venue = createTemporaryObject(spy_component, scene, { target: win.devices_controller, signalName: "venue_setting_requested" })
+            const venue = createTemporaryObject(spy_component, scene, { target: win.venue_controller, signalName: "venue_setting_requested" })
             open()
             mouseClick(row(data.service))
             compare(provider.signalArguments.map((a) => a[0]), data.provider)

@@ -1,5 +1,6 @@
 // The wizard's and the setup dialogs' controller without a window: the next-step table with the
-// finish and its failed save, the moves held within range, and the dialogs' requests.
+// finish and its failed save, the moves held within range, the dialogs' requests, and what a
+// cable install's end and a cable check's results leave shown.
 #include "vokari/ui/wizard_controller.hpp"
 
 #include "vokari/ui/devices_state.hpp"
@@ -65,6 +66,21 @@ TEST(WizardControllerTest, NextAdvancesOrFinishes) {
         // The handler hears the finish with the wizard closed and no reason of an earlier save.
         EXPECT_EQ(open_at_finish, c.finishes ? std::vector<bool>{false} : std::vector<bool>{});
         EXPECT_EQ(s.setup.first_run_wizard_open(), c.open_after);
+    }
+}
+
+// The finished setup's save may end after the wizard closed: a failure brings the wizard back
+// and leaves the earlier settings file's notice, a save retires that notice and the wizard stays
+// closed.
+TEST(WizardControllerTest, ASaveThatEndsLaterBringsTheWizardBackOrRetiresTheNotice) {
+    const QString notice = QStringLiteral("设置文件已重置");
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "failed");
+        SetupScreens s;
+        s.setup.set_settings_file_notice(notice);
+        s.wizard.show_onboarding_saved(saved);
+        EXPECT_EQ(s.setup.first_run_wizard_open(), !saved);
+        EXPECT_EQ(s.setup.settings_file_notice(), saved ? QString() : notice);
     }
 }
 
@@ -154,6 +170,59 @@ TEST(WizardControllerTest, TheSystemLinksAndTheCableCheckAreHandedOnAsPressed) {
         (bare.*c.action)();
         EXPECT_EQ(bare_heard.count(), 1);
     }
+}
+
+// An install that ends lets the offer come back; the cable is missing after every end but an
+// install, and one that never started leaves the cable as it was shown.
+TEST(WizardControllerTest, ACableInstallsEndDecidesWhetherTheCableIsMissing) {
+    struct Case {
+        const char* name;
+        CableInstallEnd end;
+        bool missing_before;
+        bool missing_after;
+    };
+    const std::vector<Case> cases = {
+        {"installed", CableInstallEnd::Installed, true, false},
+        {"failed", CableInstallEnd::Failed, false, true},
+        {"waits for a restart", CableInstallEnd::RestartRequired, false, true},
+        {"never started, shown missing", CableInstallEnd::NotStarted, true, true},
+        {"never started, shown there", CableInstallEnd::NotStarted, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupScreens s;
+        s.devices.set_virtual_cable_missing(c.missing_before);
+        s.devices.set_driver_install_dialog_open(true);
+        s.wizard.cable_install_started();
+        EXPECT_TRUE(s.devices.cable_installing());
+        EXPECT_FALSE(s.devices.driver_install_dialog_open());
+        s.wizard.cable_install_ended(c.end);
+        EXPECT_FALSE(s.devices.cable_installing());
+        EXPECT_EQ(s.devices.virtual_cable_missing(), c.missing_after);
+    }
+}
+
+// A check that could not run takes back both cables' ready badges; the next detection shows them
+// as found and the cables as checked.
+TEST(WizardControllerTest, UncheckedCablesShowNeitherReadyUntilTheNextDetection) {
+    SetupScreens s;
+    s.wizard.show_cables_detected({false, true, true, false, true});
+    EXPECT_FALSE(s.devices.cables_unchecked());
+    EXPECT_TRUE(s.settings.virtual_driver_ready());
+    EXPECT_TRUE(s.setup.hifi_cable_ready());
+    EXPECT_TRUE(s.devices.meeting_bus_selected());
+
+    s.wizard.show_cables_unchecked();
+    EXPECT_TRUE(s.devices.cables_unchecked());
+    EXPECT_FALSE(s.settings.virtual_driver_ready());
+    EXPECT_FALSE(s.setup.hifi_cable_ready());
+    EXPECT_TRUE(s.devices.meeting_bus_selected()) << "the listen source is no cable check's";
+
+    s.wizard.show_cables_detected({true, false, false, true, false});
+    EXPECT_FALSE(s.devices.cables_unchecked());
+    EXPECT_TRUE(s.devices.virtual_driver_missing());
+    EXPECT_TRUE(s.setup.hifi_cable_absent());
+    EXPECT_FALSE(s.devices.meeting_bus_selected());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/wav_file_browser.hpp"
 #include "vokari/ui/window_states.hpp"
@@ -51,6 +52,8 @@ struct Groups {
     SettingsState& settings = *states.settings();
     DialogsState& dialogs = *states.dialogs();
     HistoryState& history = *states.history();
+    // The venue's controller, which takes the venue's choices of the pickers.
+    VenueController venue_controller{venue};
 
     Groups() { states.link(nullptr); }
 
@@ -74,16 +77,18 @@ struct Groups {
     }
 };
 
-// Every request of the controller, heard in the order it is signalled, with the states a handler
-// would read at that moment.
+// Every request of the controller, and of the venue's controller it hands the venue's choices to,
+// heard in the order it is signalled, with the states a handler would read at that moment.
 struct Requests {
     std::vector<QString> heard;
 
     explicit Requests(DevicesController& c, Groups& g) {
         const auto note = [this](QString what) { heard.push_back(std::move(what)); };
+        c.set_venue_controller(&g.venue_controller);
+        const VenueController* venue = &g.venue_controller;
         QObject::connect(&c, &DevicesController::meeting_language_requested,
                          [note](int slot, int i) { note(QString("meeting_language %1 %2").arg(slot).arg(i)); });
-        QObject::connect(&c, &DevicesController::venue_setting_requested,
+        QObject::connect(venue, &VenueController::venue_setting_requested,
                          [note](VenueField field, int v) { note(QString("venue_setting %1 %2").arg(static_cast<int>(field)).arg(v)); });
         QObject::connect(&c, &DevicesController::direction_language_requested,
                          [note](int side, int row) { note(QString("direction_language %1 %2").arg(side).arg(row)); });
@@ -93,7 +98,7 @@ struct Requests {
         QObject::connect(&c, &DevicesController::direction_swap_requested, [note, &g](int pair) {
             note(QString("swap %1 (state %2)").arg(pair).arg(static_cast<int>(g.devices.language_pair_index())));
         });
-        QObject::connect(&c, &DevicesController::venue_language_swap_requested, [note] { note("venue_swap"); });
+        QObject::connect(venue, &VenueController::venue_language_swap_requested, [note] { note("venue_swap"); });
         QObject::connect(&c, &DevicesController::system_audio_source_requested, [note] { note("system_audio"); });
         QObject::connect(&c, &DevicesController::meeting_bus_source_requested, [note] { note("meeting_bus"); });
         QObject::connect(&c, &DevicesController::speak_input_requested, [note, &g](int row) {
@@ -114,7 +119,7 @@ struct Requests {
         QObject::connect(&c, &DevicesController::saved_voice_requested,
                          [note](int kind, const QString& id) { note(QString("saved_voice %1 %2").arg(kind).arg(id)); });
         QObject::connect(&c, &DevicesController::device_refresh_requested, [note] { note("refresh"); });
-        QObject::connect(&c, &DevicesController::venue_devices_check_requested, [note] { note("venue_devices"); });
+        QObject::connect(venue, &VenueController::venue_devices_check_requested, [note] { note("venue_devices"); });
         QObject::connect(&c, &DevicesController::monitor_switch_requested,
                          [note](bool on) { note(QString("monitor %1").arg(on ? "on" : "off")); });
         QObject::connect(&c, &DevicesController::monitor_volume_preview_requested,
@@ -304,6 +309,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
         g.venue.set_venue_voice_output_index(4);
         if (row.arrange) row.arrange(g);
         DevicesController controller(g.pointers());
+        controller.set_venue_controller(&g.venue_controller);
         std::vector<QString> heard;
         const auto picker = [&g] {
             return QString("role %1, has role %2, open %3")
@@ -312,7 +318,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
                 .arg(int(g.devices.device_picker_open()));
         };
         QObject::connect(&controller, &DevicesController::device_refresh_requested, [&] { heard.push_back("refresh (" + picker() + ")"); });
-        QObject::connect(&controller, &DevicesController::venue_devices_check_requested,
+        QObject::connect(&g.venue_controller, &VenueController::venue_devices_check_requested,
                          [&] { heard.push_back("venue refresh (" + picker() + ")"); });
         QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] {
             heard.push_back(QString("keys (open %1, highlight %2)")
@@ -1059,6 +1065,31 @@ TEST(DevicesControllerTest, TheEarMonitorsButton) {
     }
 }
 
+// A monitor setting that could not be saved puts back the saved volume, the saved switch only
+// when the change was the switch's (a silencing stays otherwise), and says why; the next change
+// that is saved takes the reason away.
+TEST(DevicesControllerTest, AnEarMonitorSaveThatFailedPutsBackWhatTheSettingsHold) {
+    const QString reason = QStringLiteral("无法保存耳返设置，已恢复原设置。");
+    for (const bool switch_changed : {true, false}) {
+        SCOPED_TRACE(switch_changed ? "the switch" : "the volume");
+        Groups g;
+        DevicesController controller(g.pointers());
+        controller.show_ear_monitor(true, 60);
+        controller.show_ear_monitor_silenced();
+        controller.show_ear_monitor_volume_heard(20);
+        controller.show_ear_monitor_save_failed(
+            {.volume = 60, .switch_changed = switch_changed, .enabled = true, .reason = reason});
+        EXPECT_EQ(g.devices.monitor_volume(), 60);
+        EXPECT_EQ(g.devices.monitor_enabled(), switch_changed);
+        EXPECT_EQ(g.devices.monitor_error_text(), reason);
+        controller.show_ear_monitor_volume_heard(30);
+        EXPECT_EQ(g.devices.monitor_error_text(), reason) << "a volume only heard is not saved";
+        controller.show_ear_monitor_volume_kept(35);
+        EXPECT_EQ(g.devices.monitor_volume(), 35);
+        EXPECT_TRUE(g.devices.monitor_error_text().isEmpty());
+    }
+}
+
 // The pickers' reactions to their states, on the next turn: what an opening seeds, where the
 // keyboard goes, what a closing hands back, and the monitor volume kept as it stands at the end.
 TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
@@ -1220,7 +1251,6 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
         {"a device lists' refresh", [](DevicesController& c) { c.refresh_devices(); }, {"refresh"}},
         {"the venue's service, by its field",
          [](DevicesController& c) { c.request_venue_setting(VenueField::VenueServiceField, 3); }, {"venue_setting 2 3"}},
-        {"the venue's device check", [](DevicesController& c) { c.request_venue_device_check(); }, {"venue_devices"}},
         {"the ear monitor's switch", [](DevicesController& c) { c.switch_monitor(false); }, {"monitor off"}},
         {"the ear monitor's slider, moved then let go",
          [](DevicesController& c) {
@@ -1259,6 +1289,44 @@ TEST(DevicesControllerTest, TheSpeakerSliderHandsOnAWholePercentage) {
         controller.set_speaker_volume(c.slider);
         EXPECT_EQ(g.devices.speaker_volume(), c.percent);
         EXPECT_EQ(heard, std::vector<int>{c.percent});
+    }
+}
+
+// The device refresh as the program tells it: a scan asked for, one that could not be asked for,
+// and one that ended. Only the refresh the user asked for is answered, once; a scan that cannot
+// run answers it too, with its reason on both lines.
+TEST(DevicesControllerTest, TheDeviceRefreshIsAnsweredOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(DevicesController&)> tell;
+        bool refreshing;
+        bool still_requested;
+        QString refresh_text;
+        QString status_text;
+    };
+    const QString earlier = QStringLiteral("earlier line");
+    const QString gone = QStringLiteral("音频列表工作线程不可用");
+    const std::vector<Case> cases = {
+        {"a scan asked for", [](DevicesController& c) { c.show_device_refresh_started(); }, true, true, earlier, {}},
+        {"a scan that cannot run", [&](DevicesController& c) { c.show_device_refresh_failed(gone); }, false, false, gone, gone},
+        {"a scan that ended", [](DevicesController& c) { c.show_device_scan_ended(); }, false, true, earlier, earlier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        DevicesController controller(g.pointers());
+        g.devices.set_audio_refreshing(true);
+        g.devices.set_audio_refresh_requested(true);
+        g.devices.set_audio_refresh_text(earlier);
+        g.devices.set_audio_status_text(earlier);
+        c.tell(controller);
+        EXPECT_EQ(g.devices.audio_refreshing(), c.refreshing);
+        EXPECT_EQ(g.devices.audio_refresh_requested(), c.still_requested);
+        EXPECT_EQ(g.devices.audio_refresh_text(), c.refresh_text);
+        EXPECT_EQ(g.devices.audio_status_text(), c.status_text);
+        EXPECT_EQ(controller.answer_device_refresh(), c.still_requested);
+        EXPECT_FALSE(controller.answer_device_refresh());
+        EXPECT_FALSE(g.devices.audio_refresh_requested());
     }
 }
 
@@ -1446,6 +1514,35 @@ TEST(VoicesControllerTest, LibraryTabReadsTheVoicesGroup) {
     }
 }
 
+// The postpaid voice's fee is asked for by the voice's name (its id where it has none), with no
+// earlier error beside it; the answer closes the question and shows the lists with its outcome.
+TEST(VoicesControllerTest, ThePostpaidVoicesQuestionAndItsAnswer) {
+    for (const QString& name : {QStringLiteral("Host"), QString()}) {
+        SCOPED_TRACE(name.isEmpty() ? "no name" : "a name");
+        WindowStates states;
+        VoicesState& voices = *states.voices();
+        DialogsState& dialogs = *states.dialogs();
+        VoicesController controller(voices, dialogs);
+        voices.set_voice_settings_error(QStringLiteral("earlier"));
+        controller.ask_postpaid_voice_fee(QStringLiteral("S_paid"), name);
+        EXPECT_EQ(dialogs.postpaid_voice_id(), QStringLiteral("S_paid"));
+        EXPECT_EQ(dialogs.postpaid_voice_text(), name.isEmpty() ? QStringLiteral("S_paid") : name);
+        EXPECT_TRUE(voices.voice_settings_error().isEmpty());
+        EXPECT_TRUE(voices.postpaid_voice_confirm_visible());
+
+        VoiceListsShown lists;
+        lists.doubao_labels = QStringList{QStringLiteral("Clone"), QStringLiteral("Host")};
+        lists.doubao_ids = QStringList{QString(), QStringLiteral("S_paid")};
+        lists.doubao_index = 1;
+        lists.doubao_realtime_clone = false;
+        controller.show_postpaid_voice_answered(lists, QStringLiteral("no balance"));
+        EXPECT_FALSE(voices.postpaid_voice_confirm_visible());
+        EXPECT_EQ(voices.voice_settings_error(), QStringLiteral("no balance"));
+        EXPECT_EQ(voices.doubao_voice_options(), lists.doubao_labels);
+        EXPECT_EQ(voices.doubao_voice_index(), 1);
+        EXPECT_FALSE(voices.doubao_realtime_clone_selected());
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui
-

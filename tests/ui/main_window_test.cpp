@@ -491,6 +491,26 @@ TEST(MainWindowStartTest, AnUpdateOfferedByTheFirstStatesHoldsTheKeyboard) {
     EXPECT_EQ(focused->objectName(), QStringLiteral("download_button"));
 }
 
+// Start-up hands its first states to the window's controllers, which exist before any layer:
+// the wizard a first run opens is the first layer built, in the saved interface language.
+TEST(MainWindowStartTest, TheFirstStatesGoThroughTheControllers) {
+    auto made = MainWindow::create([](const MainWindow& w) {
+        w.set_signed_in(true);
+        w.navigation().show_first_states({true, true});
+    });
+    ASSERT_TRUE(made.has_value()) << made.error().message;
+    const auto layer = [&made](int slot) -> QQuickItem* {
+        auto* loader = made->window()->findChild<QQuickItem*>(QStringLiteral("layer_%1").arg(slot));
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    };
+    EXPECT_TRUE(made->get_english_ui());
+    EXPECT_TRUE(made->get_startup_state_loaded());
+    EXPECT_TRUE(made->get_first_run_wizard_open());
+    EXPECT_NE(layer(7), nullptr);
+    EXPECT_EQ(layer(0), nullptr);
+    EXPECT_EQ(layer(22), nullptr);
+}
+
 TEST_F(MainWindowTest, ALayerShownAgainIsAFreshInstance) {
     win().set_settings_visible(true);
     QQuickItem* first = layer(6);

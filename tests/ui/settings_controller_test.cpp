@@ -77,5 +77,34 @@ TEST(SettingsControllerTest, TheQrCodesButtonWaitsForTheRunningDownload) {
     }
 }
 
+// The QR code's download as the page shows it: a finished one without an image to show is a
+// failed load, never an empty success.
+TEST(SettingsControllerTest, AFinishedQrCodeWithoutAnImageShowsAsFailed) {
+    const QString image = QStringLiteral("data:image/png;base64,AAAA");
+    struct Case {
+        const char* name;
+        SupportQrShown qr;
+        bool loading;
+        bool failed;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"running", {.loading = true}, true, false, false},
+        {"done with its image", {.ready = true, .image = image}, false, false, true},
+        {"done without one", {.ready = true}, false, true, false},
+        {"failed", {.failed = true}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContactState contact;
+        SettingsController controller(contact);
+        controller.show_support_qr(c.qr);
+        EXPECT_EQ(contact.support_qr_loading(), c.loading);
+        EXPECT_EQ(contact.support_qr_failed(), c.failed);
+        EXPECT_EQ(contact.support_qr_loaded(), c.loaded);
+        EXPECT_EQ(contact.support_qr_image(), c.qr.image);
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui

@@ -88,17 +88,18 @@ Item {
                 target: win.venue_controller
                 function onVenue_start_requested() { win.note("start_venue") }
                 function onVenue_stop_requested() { win.note("stop_venue") }
+                // The venue's choices in the shared pickers, handed on by the pickers' controller.
+                function onVenue_setting_requested(field, value) { win.note("save_venue_settings " + field + " " + value) }
+                function onVenue_devices_check_requested() { win.note("refresh_venue_devices") }
             }
             // The service and key controller hands the service's choice on.
             Connections {
                 target: win.service_keys
                 function onService_provider_requested(index) { win.note("set_service_provider " + index) }
             }
-            // The pickers' controller hands the venue's settings on.
+            // The pickers' controller hands the device refresh on.
             Connections {
                 target: win.devices_controller
-                function onVenue_setting_requested(field, value) { win.note("save_venue_settings " + field + " " + value) }
-                function onVenue_devices_check_requested() { win.note("refresh_venue_devices") }
                 function onDevice_refresh_requested() { win.note("refresh_audio_devices") }
             }
             // The account controller asks for the sign-in options.

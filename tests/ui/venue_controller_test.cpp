@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct VenueRequests {
         QObject::connect(&c, &VenueController::venue_output_choice_requested, [note](int output, VenueField field, int row) {
             note(QString("venue_choice %1 %2 %3").arg(output).arg(static_cast<int>(field)).arg(row));
         });
+        QObject::connect(&c, &VenueController::venue_setting_requested,
+                         [note](VenueField field, int v) { note(QString("venue_setting %1 %2").arg(static_cast<int>(field)).arg(v)); });
+        QObject::connect(&c, &VenueController::venue_language_swap_requested, [note] { note("venue_swap"); });
+        QObject::connect(&c, &VenueController::venue_devices_check_requested, [note] { note("venue_devices"); });
     }
 };
 
@@ -188,6 +193,52 @@ TEST(VenueControllerTest, TheVenuesOutputEditsAreHandedOnOnlyWhileItIsIdle) {
     bare.refresh_venue_catalog();
     EXPECT_EQ(added.count(), 1);
     EXPECT_EQ(refreshed.count(), 1);
+}
+
+// The venue's choices in the shared pickers are handed on by their field while the venue is idle; a
+// language row must lie in its side's list. A refused choice says so, so the picker stays open.
+// The swap and the device check are handed on as made.
+TEST(VenueControllerTest, TheVenuesPickerChoicesAreHandedOnByTheirField) {
+    struct Case {
+        const char* name;
+        std::function<bool(VenueController&)> act;
+        bool live;
+        bool taken;
+        std::vector<QString> heard;
+    };
+    const auto choose = [](VenueField field, int row) {
+        return [field, row](VenueController& c) { return c.choose_setting(field, row); };
+    };
+    const auto done = [](void (VenueController::*act)()) {
+        return [act](VenueController& c) {
+            (c.*act)();
+            return true;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"an input", choose(VenueField::VenueInputField, 1), false, true, {"venue_setting 0 1"}},
+        {"an output", choose(VenueField::VenueOutputField, 2), false, true, {"venue_setting 1 2"}},
+        {"the service", choose(VenueField::VenueServiceField, 3), false, true, {"venue_setting 2 3"}},
+        {"a source language", choose(VenueField::VenueSourceLanguageField, 1), false, true, {"venue_setting 3 1"}},
+        {"a target language", choose(VenueField::VenueTargetLanguageField, 2), false, true, {"venue_setting 4 2"}},
+        {"a target language past its list", choose(VenueField::VenueTargetLanguageField, 3), false, false, {}},
+        {"a source language before its list", choose(VenueField::VenueSourceLanguageField, -1), false, false, {}},
+        {"a voice", choose(VenueField::VenueVoiceField, 4), false, true, {"venue_setting 5 4"}},
+        {"an input while live", choose(VenueField::VenueInputField, 1), true, false, {}},
+        {"a voice while live", choose(VenueField::VenueVoiceField, 4), true, false, {}},
+        {"the swap", done(&VenueController::swap_languages), false, true, {"venue_swap"}},
+        {"the venue's device check", done(&VenueController::check_devices), false, true, {"venue_devices"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VenueScreens g;
+        g.venue.set_venue_language_options({"zh", "en"});
+        g.venue.set_venue_target_language_options({"en", "ja", "ko"});
+        g.venue.set_venue_live(c.live);
+        VenueRequests requests(g.controller);
+        EXPECT_EQ(c.act(g.controller), c.taken);
+        EXPECT_EQ(requests.heard, c.heard);
+    }
 }
 
 // The session button's venue decisions reach the program as the venue's start and stop; a stop

@@ -138,6 +138,7 @@ struct Window {
         }
         keys.set_devices_controller(&pickers);
         keys.set_account_controller(&sign_in);
+        pickers.set_venue_controller(&venue_screens);
         wizard.set_devices_controller(&pickers);
         // What the controllers hand on to the program, in the same log.
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested, &changes,
@@ -151,7 +152,7 @@ struct Window {
                          });
         QObject::connect(&keys, &ServiceKeysController::service_node_requested, &changes,
                          [this](int node) { log.push_back("select_service_node " + std::to_string(node)); });
-        QObject::connect(&pickers, &DevicesController::venue_setting_requested, &changes, [this](VenueField field, int value) {
+        QObject::connect(&venue_screens, &VenueController::venue_setting_requested, &changes, [this](VenueField field, int value) {
             log.push_back("save_venue_settings " + std::to_string(static_cast<int>(field)) + " " + std::to_string(value));
         });
         QObject::connect(&pickers, &DevicesController::device_refresh_requested, &changes,
@@ -1003,6 +1004,72 @@ TEST(NavigationController, TheExampleAndTheDeleteConfirmation) {
     w.navigation.close(EscapeTarget::AuxiliaryDialog);
     EXPECT_EQ(w.log, (Log{"setup.meeting_app_example_open=true", "setup.meeting_app_example_open=false",
                           "dialogs.delete_record_dialog_open=true", "dialogs.delete_record_dialog_open=false"}));
+}
+
+// A client update takes the dialog under a new key unless it is optional while a session or the
+// venue runs; a required one also whenever its dialog is not up, or when asked to. Announced, its
+// old error line goes; not announced, the dialog keeps its line and its key, its texts updated.
+TEST(NavigationController, AnUpdateNoticeTakesTheDialogWhenItMay) {
+    struct Case {
+        const char* name;
+        bool required;
+        bool fresh;
+        bool always;
+        bool up;
+        std::function<void(Window&)> busy;
+        bool announced;
+    };
+    const auto session = [](Window& w) { w.session.set_session_active(true); };
+    const auto venue = [](Window& w) { w.venue.set_venue_live(true); };
+    const std::vector<Case> cases = {
+        {"optional, new, at rest", false, true, false, false, nullptr, true},
+        {"optional, new, session runs", false, true, false, false, session, false},
+        {"optional, new, venue live", false, true, false, false, venue, false},
+        {"optional, shown, dismissed", false, false, false, false, nullptr, false},
+        {"required, new, session runs", true, true, false, true, session, true},
+        {"required, shown, up", true, false, false, true, nullptr, false},
+        {"required, shown, dismissed", true, false, false, false, venue, true},
+        {"required, shown, up, asked again", true, false, true, true, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.dialogs.set_update_version(QStringLiteral("u1:2.0"));
+        w.dialogs.set_update_available(c.up);
+        w.dialogs.set_update_error_text(QStringLiteral("offline"));
+        if (c.busy) c.busy(w);
+        const QString key = c.fresh ? QStringLiteral("u1:2.1") : QStringLiteral("u1:2.0");
+        w.navigation.show_update_notice(UpdateNoticeShown{.title = QStringLiteral("New"),
+                                                          .page_url = QStringLiteral("https://dl.example/v"),
+                                                          .required = c.required,
+                                                          .key = key,
+                                                          .always_required = c.always});
+        EXPECT_EQ(w.dialogs.update_title(), QStringLiteral("New"));
+        EXPECT_EQ(w.dialogs.update_required(), c.required);
+        EXPECT_EQ(w.dialogs.update_available(), c.announced || c.up);
+        EXPECT_EQ(w.dialogs.update_version(), c.announced ? key : QStringLiteral("u1:2.0"));
+        EXPECT_EQ(w.dialogs.update_error_text().isEmpty(), c.announced);
+    }
+}
+
+// The download's page opened: its error line goes, and an optional update with it; a required
+// one stays up. Withdrawn, nothing is offered.
+TEST(NavigationController, TheUpdatesPageOpenedOrTheUpdateWithdrawn) {
+    for (const bool required : {true, false}) {
+        SCOPED_TRACE(required);
+        Window w;
+        w.dialogs.set_update_available(true);
+        w.dialogs.set_update_required(required);
+        w.navigation.show_update_download_failed(QStringLiteral("no browser"));
+        EXPECT_EQ(w.dialogs.update_error_text(), QStringLiteral("no browser"));
+        w.navigation.update_page_opened();
+        EXPECT_TRUE(w.dialogs.update_error_text().isEmpty());
+        EXPECT_EQ(w.dialogs.update_available(), required);
+        w.navigation.withdraw_update_notice();
+        EXPECT_FALSE(w.dialogs.update_available());
+        EXPECT_FALSE(w.dialogs.update_required());
+        EXPECT_TRUE(w.dialogs.update_page_url().isEmpty());
+    }
 }
 
 // The voice pages open one over another, and Escape takes them back in that order, the library

@@ -382,7 +382,7 @@ TEST(VenueWindow, AChosenCaptureDeviceThatGoesIsSaidUntilItIsBackOrAnotherIsChos
         std::function<void()> mend;
     } mends[] = {
         {"the device comes back", [&] { ASSERT_TRUE(scan(true)); }},
-        {"another is chosen", [&] { emit window.devices_controller().venue_setting_requested(ui::VenueField::VenueInputField, 0); }},
+        {"another is chosen", [&] { emit window.venue_controller().venue_setting_requested(ui::VenueField::VenueInputField, 0); }},
     };
     for (const auto& mend : mends) {
         SCOPED_TRACE(mend.name);

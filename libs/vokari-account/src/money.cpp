@@ -92,9 +92,9 @@ void show_model_prices(PriceWindow& window, const std::optional<Profile>& profil
         if (auto price = rtc_price(*profile, v)) venue_summary = summary_text(*profile, *price);
         chosen = rtc_price(*profile, i);
     }
-    window.set_price_summary_text(std::move(summary));
-    window.set_venue_price_summary_text(std::move(venue_summary));
-    window.set_price_model_text(chosen ? format_money(chosen->micro_per_minute_per_stream, chosen->currency)
+    window.show_price_summary(std::move(summary));
+    window.show_venue_price_summary(std::move(venue_summary));
+    window.show_price_model(chosen ? format_money(chosen->micro_per_minute_per_stream, chosen->currency)
                                        : std::string());
 }
 

@@ -1,6 +1,7 @@
 #include "vokari/ui/main_window.hpp"
 
 #include "vokari/ui/platform_info.hpp"
+#include "vokari/ui/session_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
@@ -382,8 +383,9 @@ void MainWindow::apply_caption_changes(const CaptionChanges& changes) const {
     const bool was_empty = feed->empty();
     const bool times_changed = feed->apply(changes);
     const LiveRows& rows = feed->rows();
+    SessionState* session = core_->states().session();
     if (times_changed) {
-        set_caption_times(rows.times);
+        session->set_caption_times(rows.times);
         QString title;
         for (const QString& time : rows.times) {
             if (!time.isEmpty()) {
@@ -391,13 +393,13 @@ void MainWindow::apply_caption_changes(const CaptionChanges& changes) const {
                 break;
             }
         }
-        set_session_title(title);
+        session->set_session_title(title);
     }
     // The list's own rows come from the feed; the caption rows say only whether there are any.
     if (feed->empty() != was_empty) {
         std::vector<CaptionRow> marker;
         if (!feed->empty()) marker.push_back({rows.rows[0].original, rows.rows[0].translation, rows.rows[0].mine});
-        set_caption_rows(marker);
+        session->set_caption_rows(detail::rows_to_variant(marker));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
@@ -347,6 +348,77 @@ void NavigationController::offer_setup_tips() {
     }
     states_.setup->set_setup_tip_index(0);
     states_.setup->set_setup_tips_open(true);
+}
+
+// The client update.
+
+void NavigationController::show_update_notice(const UpdateNoticeShown& notice) {
+    if (!bound()) return;
+    DialogsState& d = *states_.dialogs;
+    d.set_update_title(notice.title);
+    d.set_update_release_text(notice.release_text);
+    d.set_update_notes(notice.notes);
+    d.set_update_page_url(notice.page_url);
+    d.set_update_required(notice.required);
+    const bool busy = states_.session->session_active() || states_.venue->venue_live();
+    const bool fresh = notice.key != d.update_version();
+    // A required release takes over whenever it is not up, even one dismissed while it was optional;
+    // one already up keeps its error line.
+    const bool announce = notice.required ? (fresh || notice.always_required || !d.update_available()) : (fresh && !busy);
+    if (!announce) return;
+    d.set_update_error_text(QString());
+    d.set_update_version(notice.key);
+    d.set_update_available(true);
+}
+
+void NavigationController::withdraw_update_notice() {
+    if (!bound()) return;
+    states_.dialogs->set_update_available(false);
+    states_.dialogs->set_update_required(false);
+    states_.dialogs->set_update_version(QString());
+    states_.dialogs->set_update_page_url(QString());
+}
+
+void NavigationController::show_update_download_failed(const QString& text) {
+    if (bound()) states_.dialogs->set_update_error_text(text);
+}
+
+void NavigationController::update_page_opened() {
+    if (!bound()) return;
+    states_.dialogs->set_update_error_text(QString());
+    // A required update stays up until the client is replaced.
+    if (!states_.dialogs->update_required()) states_.dialogs->set_update_available(false);
+}
+
+// start-up
+
+void NavigationController::show_first_states(const FirstStatesShown& first) {
+    if (!bound()) return;
+    states_.shell->set_english_ui(first.english);
+    states_.setup->set_first_run_wizard_open(first.first_run_wizard_open);
+    states_.account->set_startup_state_loaded(true);
+}
+
+void NavigationController::show_release(const QString& version) {
+    if (bound()) states_.shell->set_app_version(version);
+}
+
+void NavigationController::show_platform(const PlatformShown& platform) {
+    if (!bound()) return;
+    states_.shell->set_windows_platform(platform.windows_flow);
+    states_.shell->set_linux_platform(platform.on_linux);
+}
+
+void NavigationController::show_settings_path(const QString& path) {
+    if (bound()) states_.settings->set_settings_path_text(path);
+}
+
+void NavigationController::show_interface_font(const QString& family) {
+    if (bound()) states_.shell->set_ui_font_family(family);
+}
+
+void NavigationController::show_settings_file_reset(const QString& note) {
+    if (bound()) states_.setup->set_settings_file_notice(note);
 }
 
 }  // namespace vokari::ui

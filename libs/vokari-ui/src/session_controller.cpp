@@ -240,6 +240,13 @@ void SessionController::show_session_phase(SessionPhase phase) {
     states_.session->set_session_status_text(session_phase_text(phase, states_.shell->english_ui()));
 }
 
+void SessionController::show_notice(const QString& text) {
+    if (!bound()) return;
+    const SessionPhase phase = states_.session->session_phase();
+    if (phase == SessionPhase::Connecting || session_shows_result(phase)) states_.session->set_session_phase(SessionPhase::Idle);
+    states_.session->set_session_status_text(text);
+}
+
 void SessionController::request_start() {
     if (bound() && peers_.account) peers_.account->ask_for_key_or_sign_in(venue_mode());
 }
@@ -383,6 +390,20 @@ void SessionController::show_route(const QString& text) {
 
 void SessionController::show_route_warning(bool warning) {
     if (bound()) states_.session->set_route_warning(warning);
+}
+
+// The meeting's start as the program admits it.
+
+void SessionController::show_update_required(const QString& why) {
+    if (!bound()) return;
+    show_failure(why);
+    states_.dialogs->set_update_available(true);
+}
+
+void SessionController::show_own_key_required(const QString& why) {
+    if (!bound()) return;
+    show_failure(why);
+    states_.account->set_low_balance(true);
 }
 
 }  // namespace vokari::ui

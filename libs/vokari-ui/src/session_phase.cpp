@@ -22,9 +22,7 @@ void show_session_phase(const MainWindow& window, SessionPhase phase) {
 }
 
 void show_session_notice(const MainWindow& window, const QString& text) {
-    const SessionPhase phase = window.get_session_phase();
-    if (phase == SessionPhase::Connecting || session_shows_result(phase)) window.set_session_phase(SessionPhase::Idle);
-    window.set_session_status_text(text);
+    window.session_controller().show_notice(text);
 }
 
 bool session_shows_result(SessionPhase phase) { return phase == SessionPhase::Stopped || phase == SessionPhase::Failed; }

@@ -91,6 +91,7 @@ def write_members(table: Table, include_dir: Path) -> None:
            "// its state object, until `receiver` goes or the connection is broken.",
            "QMetaObject::Connection follow_state(WatchedState state, const QObject* receiver,",
            "                                     std::function<void()> changed) const;", ""]
+    setters: list[str] = []
     for prop in table.properties:
         if prop.dir == "private":
             continue
@@ -98,7 +99,10 @@ def write_members(table: Table, include_dir: Path) -> None:
         if prop.dir in ("out", "inout"):
             out.append(f"{cpp_value(prop.type)} get_{n}() const;")
         if prop.dir in ("in", "inout"):
-            out.append(f"void set_{n}({cpp_param(prop.type)} value) const;")
+            setters.append(f"void set_{n}({cpp_param(prop.type)} value) const;")
+    # The program tells the controllers what happened and they write the states; only the tests
+    # set a state straight.
+    out += ["", "#ifdef VOKARI_TEST_SEAMS"] + setters + ["#endif"]
     (include_dir / "main_window_members.inc").write_text("\n".join(out) + "\n", encoding="utf-8")
 
 
@@ -194,6 +198,7 @@ def write_source(table: Table, source: Path) -> None:
         else:
             out.append("            break;")
     out += ["    }", "    return {};", "}", ""]
+    setters: list[str] = []
     for prop in table.properties:
         if prop.dir == "private":
             continue
@@ -208,12 +213,12 @@ def write_source(table: Table, source: Path) -> None:
                 out.append(f"    return {from_variant_expr(prop.type, f'core_->window()->property({cpp_string(n)})')};")
             out.append("}")
         if prop.dir in ("in", "inout"):
-            out.append(f"void MainWindow::set_{n}({cpp_param(prop.type)} value) const {{")
+            setters.append(f"void MainWindow::set_{n}({cpp_param(prop.type)} value) const {{")
             if state:
-                out.append(f"    {state}set_{n}({facade_to_state(prop.type, 'value')});")
+                setters.append(f"    {state}set_{n}({facade_to_state(prop.type, 'value')});")
             else:
-                out.append(f"    core_->window()->setProperty({cpp_string(n)}, {to_variant_expr(prop.type, 'value')});")
-            out.append("}")
-    out.append("")
+                setters.append(f"    core_->window()->setProperty({cpp_string(n)}, {to_variant_expr(prop.type, 'value')});")
+            setters.append("}")
+    out += ["", "#ifdef VOKARI_TEST_SEAMS"] + setters + ["#endif", ""]
     out.append("}  // namespace vokari::ui")
     source.write_text("\n".join(out) + "\n", encoding="utf-8")

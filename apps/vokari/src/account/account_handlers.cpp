@@ -136,8 +136,7 @@ void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const Tex
         return;
     }
     challenge.set(sent->challenge_id);
-    w.set_sms_cooldown(static_cast<int>(sent->resend_wait_seconds()));
-    w.account_controller().show_phone_message(ui::PhoneLoginStep::CodeSent, code_sent_text(*sent, binding));
+    w.account_controller().show_code_sent(static_cast<int>(sent->resend_wait_seconds()), code_sent_text(*sent, binding));
 }
 
 // The phone form's number, checked; none after showing why.
@@ -255,7 +254,7 @@ account::BrowserOpener showing_unopened_page(const ui::MainWindow& w, account::B
         const bool opened = static_cast<bool>(open(url));
         const QString shown = opened ? QString() : qs(url);
         (void)ui::post_to_ui([weak, shown, waiting] {
-            if (auto sw = weak.upgrade(); sw && waiting(*sw)) sw->set_google_page_link(shown);
+            if (auto sw = weak.upgrade(); sw && waiting(*sw)) sw->account_controller().show_google_page(shown);
         });
         return account::TextStatus{};
     };
@@ -273,17 +272,14 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
     if (w.get_google_sign_in_pending()) return;
     flows->google_sign_in_cancelled.store(false);
     auto cancel = flows->google_sign_in.begin();
-    w.set_google_sign_in_pending(true);
-    w.account_controller().show_notice(QString::fromUtf8(kWaitingForBrowser));
-    w.set_google_page_link(QString());
+    w.account_controller().google_sign_in_started(QString::fromUtf8(kWaitingForBrowser));
     const auto generation = flows->generation->load();
     auto opener = showing_unopened_page(w, flows->open_browser,
                                         [](const ui::MainWindow& sw) { return sw.get_google_sign_in_pending(); });
     start_account_worker<TextResult<Profile>>(
         w, *flows, account::google_sign_in_task(*client, std::move(cancel), std::move(opener)),
         [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
-            sw.set_google_sign_in_pending(false);
-            sw.set_google_page_link(QString());
+            sw.account_controller().google_sign_in_ended();
             apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
                           [&sw](const account::AccountFailure& failure, bool) {
                               sw.account_controller().show_notice(qs(failure.text()));
@@ -300,12 +296,7 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     }
     const auto attempt = ++flows->bind_attempt;
     auto cancel = flows->google_bind.begin();
-    w.set_google_bind_pending(true);
-    w.set_settings_page(ui::SettingsPage::AccountPage);
-    w.set_settings_visible(true);
-    w.account_controller().open_link_dialog(ui::SignInMethod::LinkGoogle);
-    w.account_controller().show_notice(QString::fromUtf8(kWaitingForBrowser));
-    w.set_google_page_link(QString());
+    w.account_controller().google_link_started(QString::fromUtf8(kWaitingForBrowser));
     const auto generation = flows->generation->load();
     auto opener = showing_unopened_page(w, flows->open_browser,
                                         [](const ui::MainWindow& sw) { return sw.get_google_bind_pending(); });
@@ -313,10 +304,10 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
         w, *flows, account::google_bind_task(*client, std::move(cancel), std::move(opener)),
         [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
             if (!link_result_applies(*flows, flows->google_bind, attempt, generation,
-                                     [&sw] { sw.set_google_bind_pending(false); })) {
+                                     [&sw] { sw.account_controller().google_link_ended(); })) {
                 return;
             }
-            sw.set_google_page_link(QString());
+            sw.account_controller().show_google_page(QString());
             if (!outcome) {
                 sw.account_controller().show_notice(qs(outcome.error().text()));
                 return;
@@ -335,8 +326,7 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     auto phone = phone_from_form(w);
     if (!phone) return;
     auto cancel = flows->sms_sign_in.begin();
-    w.set_phone_login_busy(true);
-    w.account_controller().show_phone_message(ui::PhoneLoginStep::SendingCode, QString::fromUtf8(kSendingCode));
+    w.account_controller().phone_login_started(ui::PhoneLoginStep::SendingCode, QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
     const auto attempt = ++flows->code_send_attempt;
     start_account_worker<TextResult<account::SmsSendResponse>>(
@@ -346,7 +336,7 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
             if (flows->code_send_attempt != attempt) return;
             ++flows->code_send_attempt;
             (void)flows->sms_sign_in.take();
-            sw.set_phone_login_busy(false);
+            sw.account_controller().phone_login_ended();
             if (flows->generation->load() != generation) return;
             show_code_sent(sw, flows->sms_challenge, sent, false);
         });
@@ -355,8 +345,7 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         if (!sw || flows->code_send_attempt != attempt) return;
         ++flows->code_send_attempt;
         (void)flows->sms_sign_in.take();  // cancels the request
-        sw->set_phone_login_busy(false);
-        sw->account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kCodeSendTimedOut));
+        sw->account_controller().show_phone_login_failed(QString::fromUtf8(kCodeSendTimedOut));
     });
 }
 
@@ -371,13 +360,12 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
     if (!input) return;
     flows->sms_sign_in_cancelled.store(false);
     auto cancel = flows->sms_sign_in.begin();
-    w.set_phone_login_busy(true);
-    w.account_controller().show_phone_message(ui::PhoneLoginStep::Verifying, QStringLiteral("正在验证…"));
+    w.account_controller().phone_login_started(ui::PhoneLoginStep::Verifying, QStringLiteral("正在验证…"));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows, account::sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
         [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
-            sw.set_phone_login_busy(false);
+            sw.account_controller().phone_login_ended();
             const bool signed_in =
                 apply_sign_in(sw, flows, flows->sms_sign_in, flows->sms_sign_in_cancelled, generation, client, outcome,
                               [&sw](const account::AccountFailure& failure, bool refused) {
@@ -389,20 +377,14 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
                               });
             if (!signed_in) return;
             flows->sms_challenge.set(std::nullopt);
-            sw.account_controller().clear_phone_message();
-            // The typed code is spent; it has no business staying on the form.
-            sw.set_sms_code(QString());
+            sw.account_controller().phone_code_spent();
         });
 }
 
 void open_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     if (!linking_allowed(w)) return;
     ++flows->bind_attempt;
-    w.set_settings_page(ui::SettingsPage::AccountPage);
-    w.set_settings_visible(true);
-    w.set_sms_code(QString());
-    w.account_controller().clear_phone_message();
-    w.account_controller().open_link_dialog(ui::SignInMethod::LinkPhone);
+    w.account_controller().phone_link_opened();
     load_sign_in_options(w, flows);
 }
 
@@ -417,14 +399,13 @@ void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     if (!phone) return;
     const auto attempt = ++flows->bind_attempt;
     auto cancel = flows->phone_bind.begin();
-    w.set_phone_login_busy(true);
-    w.account_controller().show_phone_message(ui::PhoneLoginStep::SendingCode, QString::fromUtf8(kSendingCode));
+    w.account_controller().phone_login_started(ui::PhoneLoginStep::SendingCode, QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<account::SmsSendResponse>>(
         w, *flows, account::bind_sms_send(*client, std::move(*phone), std::move(cancel)),
         [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
             if (!link_result_applies(*flows, flows->phone_bind, attempt, generation,
-                                     [&sw] { sw.set_phone_login_busy(false); })) {
+                                     [&sw] { sw.account_controller().phone_login_ended(); })) {
                 return;
             }
             show_code_sent(sw, flows->bind_challenge, sent, true);
@@ -442,15 +423,14 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
     if (!input) return;
     const auto attempt = ++flows->bind_attempt;
     auto cancel = flows->phone_bind.begin();
-    w.set_phone_login_busy(true);
-    w.account_controller().show_phone_message(ui::PhoneLoginStep::Binding, QStringLiteral("正在绑定…"));
+    w.account_controller().phone_login_started(ui::PhoneLoginStep::Binding, QStringLiteral("正在绑定…"));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows,
         account::bind_sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
         [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
             if (!link_result_applies(*flows, flows->phone_bind, attempt, generation,
-                                     [&sw] { sw.set_phone_login_busy(false); })) {
+                                     [&sw] { sw.account_controller().phone_login_ended(); })) {
                 return;
             }
             if (!outcome) {
@@ -458,8 +438,7 @@ void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFl
                 return;
             }
             flows->bind_challenge.set(std::nullopt);
-            sw.account_controller().clear_phone_message();
-            sw.set_sms_code(QString());
+            sw.account_controller().phone_code_spent();
             show_linked(sw, *flows, *outcome, QStringLiteral("已绑定手机号"));
         });
 }
@@ -481,9 +460,7 @@ void cancel_google_bind(const ui::MainWindow& w, AccountFlows& flows) {
         if (*sender) (*sender)->store(true);
     google.reset();
     phone.reset();
-    w.set_google_bind_pending(false);
-    w.set_phone_login_busy(false);
-    w.set_google_page_link(QString());
+    w.account_controller().links_cancelled();
     if (any) w.account_controller().show_notice(QStringLiteral("绑定已取消"));
 }
 
@@ -535,8 +512,7 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
                 }
                 if (flows->generation->load() != generation) return;
                 flows->options_known = true;
-                sw.set_google_sign_in_available(caps->google);
-                sw.set_sms_sign_in_available(caps->sms);
+                sw.account_controller().show_sign_in_options(caps->google, caps->sms);
                 return;
             }
             // Given up on by its time-out, which has asked again already.
@@ -579,12 +555,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
         ctx->commands->stop(engine::kListen);
     }
     w.session_controller().mark_stopped();
-    w.set_google_bind_pending(false);
-    w.set_phone_login_busy(false);
-    w.account_controller().close_sign_in_dialog();
-    w.set_recharge_link(QString());
-    w.set_usage_page_link(QString());
-    w.set_google_page_link(QString());
+    w.account_controller().signing_out();
     if (w.get_venue_live() && flows->stop_venue) flows->stop_venue();
     auto client = flows->link->client();
     if (!client) return;
@@ -603,9 +574,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
                 return;
             }
             if (outcome) return;
-            sw.set_settings_page(ui::SettingsPage::AccountPage);
-            sw.set_settings_visible(true);
-            sw.account_controller().show_notice(qs(account::account_failure_notice(outcome.error())));
+            sw.account_controller().show_sign_out_failed(qs(account::account_failure_notice(outcome.error())));
         });
 }
 
@@ -617,15 +586,14 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
     }
     // One sync at a time: a second click while one runs starts nothing.
     if (flows->sync_busy.exchange(true)) return;
-    w.set_account_syncing(true);
     const QString progress = QStringLiteral("正在同步账户与账单…");
-    w.account_controller().show_notice(progress);
+    w.account_controller().account_sync_started(progress);
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows, sync_job(*client),
         [flows, generation, progress](const ui::MainWindow& sw, TextResult<Profile> outcome) {
             flows->sync_busy = false;
-            sw.set_account_syncing(false);
+            sw.account_controller().account_sync_ended();
             if (flows->generation->load() != generation) return;
             if (!outcome) {
                 sw.account_controller().show_notice(qs(account::account_failure_notice(outcome.error())));
@@ -655,9 +623,9 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
             if (!outcome) {
                 // A check that failed says so; a key stored for one's own service is still there
                 // and still the user's to use: its mark does not turn into "Set key".
-                if (flows->personal_key_mode && flows->personal_key_mode->get()) sw.set_low_balance(false);
                 flows->refresh_notice = qs(account::account_failure_notice(outcome.error()));
-                sw.account_controller().show_notice(flows->refresh_notice);
+                sw.account_controller().show_profile_check_failed(
+                    flows->refresh_notice, flows->personal_key_mode && flows->personal_key_mode->get());
                 return;
             }
             apply_profile(sw, *flows, *outcome);
@@ -692,7 +660,7 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
          with([](const ui::MainWindow& w, const auto& f) { verify_sms_code(w, f); }));
     hear(&ui::AccountController::sign_in_cancel_requested, with([](const ui::MainWindow& w, const auto& f) {
              cancel_sign_in(*f);
-             w.set_google_page_link(QString());
+             w.account_controller().sign_in_cancelled();
          }));
     hear(&ui::AccountController::google_bind_cancel_requested,
          with([](const ui::MainWindow& w, const auto& f) { cancel_google_bind(w, *f); }));

@@ -235,7 +235,7 @@ constexpr const char* kRestoreSlowBecause = "暂时无法恢复登录状态：{}
 
 void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,
                             std::uint64_t generation, const account::TextResult<account::Profile>& outcome) {
-    w.set_restoring_sign_in(false);
+    w.account_controller().sign_in_restore_ended();
     if (startup.view_generation->load() != generation) return;
     if (!outcome) {
         if (outcome.error().code == ErrorCode::SignInRequired) return;
@@ -335,8 +335,8 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
             if (!w) return;
             if (!has_client) {
                 *delivered = true;
-                w->set_restoring_sign_in(false);
-                w->account_controller().show_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
+                w->account_controller().show_sign_in_restore_failed(
+                    QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
             } else if (link->client()) {
                 run_startup_sync(window, link, startup, delivered, limit_passed, last_reason,
                                  startup->view_generation->load());

@@ -14,6 +14,7 @@
 #include "vokari/platform/browser.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 
 #include <QString>
 
@@ -149,16 +150,13 @@ void open_recharge_page(const ui::MainWindow& w, const std::shared_ptr<AccountPa
                     // Signed out meanwhile: the link is no longer anybody's to show.
                     if (pages->generation->load() != generation) return;
                     if (!failed) {
-                        sw.set_recharge_link(QString());
+                        sw.account_controller().withdraw_recharge_link();
                         return;
                     }
                     // Shown afresh, also when a panel with this link is there already: the page
                     // brings a new panel into view for the user who clicked.
-                    sw.set_recharge_link(QString());
-                    sw.set_recharge_link(qs(url));
-                    // The reason stays at the page's foot, as account notices do, until another
-                    // notice replaces it.
-                    sw.account_controller().show_notice(qs(fmt::format("{}；可复制链接或重试打开", *failed)));
+                    sw.account_controller().show_recharge_page_unopened(
+                        qs(url), qs(fmt::format("{}；可复制链接或重试打开", *failed)), true);
                 });
 }
 
@@ -179,13 +177,13 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
     // A second click while the link is requested would open the page twice.
     if (w.get_recharge_link_pending()) return;
     pages->recharge_link->clear();
-    w.set_recharge_link_pending(true);
+    w.account_controller().recharge_link_requested();
     const auto generation = pages->generation->load();
     start_worker<TextResult<RechargeLink>>(
         w.as_weak(), recharge_link_job(*client, pages->link->begin_work()),
         [](std::string text) { return TextResult<RechargeLink>(account::Fail(text)); },
         [pages, generation, user](const ui::MainWindow& sw, TextResult<RechargeLink> made) {
-            sw.set_recharge_link_pending(false);
+            sw.account_controller().recharge_link_answered();
             if (pages->generation->load() != generation || signed_in_user(*pages) != user) return;
             if (!made) {
                 sw.account_controller().show_notice(qs(made.error().text()));
@@ -208,7 +206,7 @@ void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>
     const auto base = service_base(*pages);
     if (!cached || !base || !openable_service_page(cached->url, *base)) {
         pages->recharge_link->clear();
-        w.set_recharge_link(QString());
+        w.account_controller().withdraw_recharge_link();
         open_recharge(w, pages);
         return;
     }
@@ -217,22 +215,20 @@ void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>
                 [pages, generation, url = cached->url](const ui::MainWindow& sw, std::optional<std::string> failed) {
                     if (pages->generation->load() != generation) return;
                     if (!failed) {
-                        sw.set_recharge_link(QString());
+                        sw.account_controller().withdraw_recharge_link();
                         sw.account_controller().show_notice(QStringLiteral("已重新打开浏览器"));
                         return;
                     }
-                    sw.set_recharge_link(qs(url));
-                    sw.account_controller().show_notice(qs(fmt::format("{}；可复制链接后手动打开", *failed)));
+                    sw.account_controller().show_recharge_page_unopened(
+                        qs(url), qs(fmt::format("{}；可复制链接后手动打开", *failed)), false);
                 });
 }
 
 void open_usage_page(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages) {
     const std::string address = usage_page_address(*pages);
     pages->open(w.as_weak(), address, [address](const ui::MainWindow& sw, std::optional<std::string> failed) {
-        // Not opened: the address is shown for copying, with the browser's failure beside it, in
-        // a panel made afresh so that it comes into view.
-        sw.set_usage_page_link(QString());
-        if (failed) sw.set_usage_page_link(qs(address));
+        // Not opened: the address is shown for copying, with the browser's failure beside it.
+        sw.account_controller().show_usage_page_unopened(failed ? qs(address) : QString());
     });
 }
 
@@ -255,11 +251,7 @@ bool reopenable_page(std::string_view link, const std::optional<account::Url>& s
 void reopen_page_link(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages, const std::string& link) {
     const bool usage = link == usage_page_address(*pages);
     auto show = [usage](const ui::MainWindow& sw, const QString& shown) {
-        if (usage) {
-            sw.set_usage_page_link(shown);
-        } else {
-            sw.set_google_page_link(shown);
-        }
+        sw.account_controller().show_reopened_page(usage, shown);
     };
     // The window hands the address back: only a page of the service, of the official sites or
     // Google's sign-in is ever opened from it.
@@ -275,17 +267,16 @@ void reopen_page_link(const ui::MainWindow& w, const std::shared_ptr<AccountPage
 void download_update(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages) {
     const std::string address = w.get_update_page_url().toStdString();
     if (!api::is_official_download_url(address)) {
-        w.set_update_error_text(QString::fromUtf8(kUpdateAddressInvalid));
+        w.navigation().show_update_download_failed(QString::fromUtf8(kUpdateAddressInvalid));
         return;
     }
     pages->open(w.as_weak(), address, [](const ui::MainWindow& sw, std::optional<std::string> failed) {
         if (failed) {
-            sw.set_update_error_text(qs(*failed));
+            sw.navigation().show_update_download_failed(qs(*failed));
             return;
         }
-        sw.set_update_error_text(QString());
         // An optional update is dismissed once its page is open; a required one stays.
-        if (!sw.get_update_required()) sw.set_update_available(false);
+        sw.navigation().update_page_opened();
     });
 }
 

@@ -8,7 +8,10 @@
 #include "account/account_link.hpp"
 #include "shell/service_choice.hpp"
 #include "shell/status_texts.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +21,7 @@ namespace vokari::wiring {
 namespace {
 
 
-// The window's price properties for the price texts.
+// The window's choices the price texts read, and the texts they came to.
 class WindowPrices final : public account::PriceWindow {
 public:
     explicit WindowPrices(const ui::MainWindow& w) : w_(w) {}
@@ -31,12 +34,21 @@ public:
         return actions::provider_of(w_.get_venue_service_provider());
     }
     bool get_venue_mode() const override { return w_.get_session_mode() == ui::SessionMode::Venue; }
-    void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }
-    void set_venue_price_summary_text(std::string text) override { w_.set_venue_price_summary_text(qs(text)); }
-    void set_price_model_text(std::string text) override { w_.set_price_model_text(qs(text)); }
+    void show_price_summary(std::string text) override { summary_ = qs(text); }
+    void show_venue_price_summary(std::string text) override { venue_summary_ = qs(text); }
+    void show_price_model(std::string text) override { model_ = qs(text); }
+
+    // The texts to the account's and the venue's screens.
+    void show() const {
+        w_.account_controller().show_prices(summary_, model_);
+        w_.venue_controller().show_venue_prices(venue_summary_);
+    }
 
 private:
     const ui::MainWindow& w_;
+    QString summary_;
+    QString venue_summary_;
+    QString model_;
 };
 
 bool lists(const std::vector<std::string>& methods, std::string_view method) {
@@ -44,28 +56,6 @@ bool lists(const std::vector<std::string>& methods, std::string_view method) {
 }
 
 std::uint64_t positive(std::int64_t v) { return v > 0 ? static_cast<std::uint64_t>(v) : 0; }
-
-void show_signed_out(const ui::MainWindow& w) {
-    w.set_signed_in(false);
-    w.set_low_balance(false);
-    w.set_balance_insufficient(false);
-    w.set_account_name(QStringLiteral("未登录"));
-    w.set_account_detail_text(QString());
-    w.set_google_bound(false);
-    w.set_phone_bound(false);
-    w.set_account_id(QString());
-    w.set_login_method(ui::SignInMethod::AnyMethod);
-    w.set_recharge_link(QString());
-    w.set_usage_page_link(QString());
-    // The page of a Google sign-in that waits is the sign-in's, not the account's: rewriting the
-    // signed-out view (a change of language does) leaves it to copy.
-    if (!w.get_google_sign_in_pending()) w.set_google_page_link(QString());
-    w.set_available_balance_text(QStringLiteral("余额待查询"));
-    w.set_balance_text(QStringLiteral("余额待查询"));
-    w.set_balance_breakdown_text(QString());
-    w.set_price_model_text(QString());
-    w.set_personal_key_ready(false);
-}
 
 }  // namespace
 
@@ -89,6 +79,7 @@ std::optional<bool> funds_short_of_reserve(const account::Profile& profile, api:
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
     WindowPrices prices(window);
     account::show_model_prices(prices, profile);
+    prices.show();
 }
 
 bool short_of_reserve(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
@@ -96,34 +87,17 @@ bool short_of_reserve(const ui::MainWindow& window, const std::optional<account:
     return account::short_of_reserve(prices, profile);
 }
 
-namespace {
-
-// Whether the update dialog is up now ("Later" closes it from the window).
-bool update_dialog_up(const ui::MainWindow& w) {
-    return w.get_update_available();
-}
-
-}  // namespace
-
 void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, const account::Notice& notice,
                         bool always_required, const SessionStops& stops) {
-    w.set_update_title(qs(notice.title));
-    w.set_update_release_text(qs(fmt::format("{} · {}", notice.latest.version, notice.latest.build)));
-    w.set_update_notes(qs(notice.message));
-    w.set_update_page_url(qs(notice.download_url));
-    w.set_update_required(notice.required);
-    const QString key = qs(fmt::format("{}:{}", key_prefix, notice.latest.version));
-    const bool busy = w.get_session_active() || w.get_venue_live();
-    const bool fresh = key != w.get_update_version();
-    // A required release takes over whenever it is not up, even one dismissed while it was optional;
-    // one already up keeps its error line.
-    const bool announce =
-        notice.required ? (fresh || always_required || !update_dialog_up(w)) : (fresh && !busy);
-    if (announce) {
-        w.set_update_error_text(QString());
-        w.set_update_version(key);
-        w.set_update_available(true);
-    }
+    w.navigation().show_update_notice(ui::UpdateNoticeShown{
+        .title = qs(notice.title),
+        .release_text = qs(fmt::format("{} · {}", notice.latest.version, notice.latest.build)),
+        .notes = qs(notice.message),
+        .page_url = qs(notice.download_url),
+        .required = notice.required,
+        .key = qs(fmt::format("{}:{}", key_prefix, notice.latest.version)),
+        .always_required = always_required,
+    });
     if (!notice.required) return;
     // An outdated client must not go on translating.
     if (w.get_session_active()) {
@@ -138,39 +112,33 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
     if (profile && profile->client_update) {
         show_update_notice(w, profile->user.id, *profile->client_update, false, stops);
     } else {
-        w.set_update_available(false);
-        w.set_update_required(false);
-        w.set_update_version(QString());
-        w.set_update_page_url(QString());
+        w.navigation().withdraw_update_notice();
     }
-    w.set_managed_service(!personal);
+    w.account_controller().show_service_use(!personal);
     show_model_prices(w, profile);
     if (!profile) {
-        show_signed_out(w);
+        w.account_controller().show_signed_out();
         return;
     }
     const account::User& user = profile->user;
-    w.set_signed_in(true);
-    w.set_account_name(qs(user.display_name));
-    w.set_account_detail_text(qs(account_identity_text(user)));
-    w.set_google_bound(lists(user.login_methods, "google"));
-    w.set_phone_bound(lists(user.login_methods, "sms"));
-    const QString id = qs(user.id);
-    // The recharge link shown for copying belongs to the account it was issued for.
-    if (w.get_account_id() != id) w.set_recharge_link(QString());
-    w.set_account_id(id);
-
     const auto& wallet = profile->wallet;
     const std::string available = account::format_money(wallet.available_micro, wallet.currency);
-    w.set_available_balance_text(qs("可用余额 " + available));
-    w.set_balance_text(qs(available));
-    w.set_balance_breakdown_text(qs(fmt::format("余额 {} · 已预留 {} · 待冲抵 {}",
-                                                account::format_money(wallet.balance_micro, wallet.currency),
-                                                account::format_money(wallet.reserved_micro, wallet.currency),
-                                                account::format_money(wallet.debt_micro, wallet.currency))));
     const bool key_present = keys[static_cast<std::size_t>(provider)];
-    w.set_personal_key_ready(personal && key_present);
-    w.set_balance_insufficient(funds_short_of_reserve(*profile, provider).value_or(false));
+    w.account_controller().show_signed_in(ui::SignedInShown{
+        .name = qs(user.display_name),
+        .detail = qs(account_identity_text(user)),
+        .google_bound = lists(user.login_methods, "google"),
+        .phone_bound = lists(user.login_methods, "sms"),
+        .account_id = qs(user.id),
+        .available_balance_text = qs("可用余额 " + available),
+        .balance_text = qs(available),
+        .balance_breakdown_text = qs(fmt::format("余额 {} · 已预留 {} · 待冲抵 {}",
+                                                 account::format_money(wallet.balance_micro, wallet.currency),
+                                                 account::format_money(wallet.reserved_micro, wallet.currency),
+                                                 account::format_money(wallet.debt_micro, wallet.currency))),
+        .personal_key_ready = personal && key_present,
+        .balance_insufficient = funds_short_of_reserve(*profile, provider).value_or(false),
+    });
 }
 
 AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state,

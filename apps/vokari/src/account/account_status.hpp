@@ -1,9 +1,9 @@
 #pragma once
 // The account area of the window: who is signed in, the bound sign-in methods, the wallet's
 // balance texts, the model prices, the client-update banner and what the start control says.
-// One writer sets all of it, on the UI thread, from a profile (none: signed out) and the state
-// of the service choice; every account result, the account timer, start-up and the service and
-// key handlers end by calling it.
+// One writer hands all of it to the account's, the venue's and the navigation's controllers, on
+// the UI thread, from a profile (none: signed out) and the state of the service choice; every
+// account result, the account timer, start-up and the service and key handlers end by calling it.
 #include <array>
 #include <functional>
 #include <memory>

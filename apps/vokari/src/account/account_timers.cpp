@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
@@ -150,7 +151,7 @@ void AccountTimers::poll_account_binding() {
     // The link shown for copying goes once the cached one has expired or is gone.
     if (deps_->recharge_link) {
         const std::int64_t now_ms = deps_->now_ms ? deps_->now_ms() : app::unix_time_ms();
-        if (deps_->recharge_link->drop_expired(now_ms)) w->set_recharge_link(QString());
+        if (deps_->recharge_link->drop_expired(now_ms)) w->account_controller().withdraw_recharge_link();
     }
     auto client = deps_->link->client();
     if (!client || !(w->get_signed_in() || wants_account_follow(*client))) return;

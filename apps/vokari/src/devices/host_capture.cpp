@@ -104,7 +104,7 @@ void read_host_events(ReaderContext c, platform::PipeReader pipe) {
             }
             post_if_current(c, [](ListenSessionLink& l) {
                 l.show_failure("Zoom 进程音频无权限，已停止我听；请改选 VokariMeetingBus 会议扬声器");
-                l.set_listen_source_ready(false);
+                l.listen_source_lost();
             });
         } else if (line.find("\"event\":\"error\"") != std::string::npos) {
             c.capture_ended->store(true);
@@ -162,7 +162,7 @@ void pump_host_audio(ReaderContext c, std::shared_ptr<engine::CaptureSender> sen
         c.link->renew_listen_if_current(c.selection, c.capture_generation);
         post_if_current(c, [](ListenSessionLink& l) {
             l.show_failure("对方音频采集已中断；请重新选择来源");
-            l.set_listen_source_ready(false);
+            l.listen_source_lost();
         });
     }
     pipe.close();

@@ -30,7 +30,8 @@ public:
     virtual void post_to_ui(std::function<void()> effect) = 0;
     // UI thread only.
     virtual void show_failure(const std::string& text) = 0;
-    virtual void set_listen_source_ready(bool ready) = 0;
+    // The capture ended: the source is no longer ready.
+    virtual void listen_source_lost() = 0;
 };
 
 // Advances the direction's generation from the value read to the next one and sends the

@@ -12,6 +12,7 @@
 
 #include "service/service_handlers.hpp"
 #include "shell/ui_worker.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 namespace vokari::wiring {
@@ -98,13 +99,13 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     if (!w) return;
     const auto identity = account_->current_user_id();
     if (!identity || !w->get_signed_in()) {
-        w->set_region_choice(ui::FoundRegion::NoRegionFound);
+        w->service_keys().show_route_region(ui::FoundRegion::NoRegionFound);
         arm(std::nullopt);
         return;
     }
     const Scope scope = scope_of(*w);
     const auto cached = account_->cached_node(scope.provider, scope.mode);
-    w->set_region_choice(region_of(cached ? std::optional(cached->node_id) : std::nullopt));
+    w->service_keys().show_route_region(region_of(cached ? std::optional(cached->node_id) : std::nullopt));
     // The label changes by itself when a stored choice lapses.
     std::optional<std::chrono::steady_clock::duration> due = cached ? cached->remaining : std::nullopt;
     const auto sooner = [&due](std::chrono::steady_clock::duration d) { due = due ? std::min(*due, d) : d; };
@@ -128,7 +129,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     key_ = Key{*identity, scope.provider, scope.mode, now};
     sooner(kRemeasureAfter);
     arm(due);
-    w->set_region_measured(false);
+    w->service_keys().route_measurement_started();
 
     using Outcome = Result<void, Error>;
     start_worker<Outcome>(
@@ -141,7 +142,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
                 now_scope.venue != scope.venue) {
                 return;
             }
-            w.set_region_measured(!result);
+            w.service_keys().show_route_measured(!result);
         });
 }
 

@@ -57,10 +57,10 @@ void change_and_save(const ui::MainWindow& w, HandlerContext& ctx, const std::fu
 
 }  // namespace
 
-void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
+void change_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
     if (w.get_session_active() || w.get_venue_live()) {
         w.session_controller().show_failure(qs(kStopFirst));
-        w.set_managed_service(!ctx.personal_key_mode->get());
+        w.service_keys().show_service_mode_outcome(!ctx.personal_key_mode->get());
         return;
     }
     // The mode takes effect once the file holds it; a failed write puts the old one back.
@@ -80,11 +80,11 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
                     }
                 }
                 hold_save_failure(win, qs("保存设置失败：" + saved.error().message));
-                win.set_managed_service(!ctx.personal_key_mode->get());
+                win.service_keys().show_service_mode_outcome(!ctx.personal_key_mode->get());
                 return;
             }
             ctx.personal_key_mode->set(!managed);
-            win.set_managed_service(managed);
+            win.service_keys().show_service_mode_outcome(managed);
             stop_both_directions(ctx);
             win.session_controller().mark_stopped();
             refresh_account_status(win, ctx);
@@ -92,8 +92,8 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
     });
 }
 
-void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, ui::ServiceProvider provider) {
-    const auto put_back = [&] { w.set_service_provider(service_of(ctx.selected_provider->get())); };
+void change_service_provider(const ui::MainWindow& w, HandlerContext& ctx, ui::ServiceProvider provider) {
+    const auto put_back = [&] { w.service_keys().show_service_provider_refused(service_of(ctx.selected_provider->get())); };
     const bool signed_in = ctx.account->snapshot().has_value();
     // The picker offers Gemini and OpenAI for venues only; a signed-out user changes nothing.
     if ((provider != ui::ServiceProvider::Doubao && provider != ui::ServiceProvider::Qwen) || !signed_in) {
@@ -117,9 +117,7 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, ui::Serv
     stop_both_directions(ctx);
     w.session_controller().mark_stopped();
     w.session_controller().clear_failure();
-    const bool has_key = key_present(ctx, chosen);
-    w.set_key_status(has_key ? ui::KeyStatus::KeyPresent : ui::KeyStatus::KeyMissing);
-    w.set_personal_key_ready(has_key);
+    w.service_keys().show_service_provider_chosen(key_present(ctx, chosen));
     refresh_account_status(w, ctx);
     ui::show_session_notice(w, QStringLiteral("配置已更改"));
 }
@@ -138,7 +136,7 @@ void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node)
                 if (now->translation_node != chosen) return;
                 now->translation_node = before;
             }
-            win.set_service_node_index(static_cast<ui::ServiceNode>(before));
+            win.service_keys().show_service_node_save_failed(static_cast<ui::ServiceNode>(before));
             hold_save_failure(win, qs("节点设置保存失败：" + saved.error().message));
         };
     });
@@ -152,13 +150,13 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
     if (!typed.empty()) {
         auto normalized = providers::qwen::normalize_workspace_id(typed);
         if (!normalized) {
-            w.set_workspace_save_state(ui::WorkspaceSaveState::Invalid);
+            w.service_keys().show_workspace_refused();
             return;
         }
         id = std::move(*normalized);
     }
     // The key dialog and the settings row wait for the outcome: saved, or the old id put back.
-    w.set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
+    w.service_keys().show_workspace_saving();
     change_and_save(w, ctx, [settings = ctx.settings, keys = std::move(keys), id, entries = ctx.workspace_entries,
                              entry](Settings& s) -> SaveReport {
         std::string before = std::exchange(s.qwen_workspace_id, id);
@@ -174,7 +172,7 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
                     auto now = settings->lock();
                     if (now->qwen_workspace_id == id) now->qwen_workspace_id = before;
                 }
-                if (newest) win.set_workspace_save_state(ui::WorkspaceSaveState::WriteFailed);
+                if (newest) win.service_keys().show_workspace_save_failed();
                 return;
             }
             if (keys && keys->session_keys) {
@@ -182,10 +180,7 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
                 session_keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
                 keys->session_keys->set(std::move(session_keys));
             }
-            // The id first: the state ends the screens' wait, and they read the id then.
-            win.set_workspace_id_text(qs(id));
-            if (!newest) return;
-            win.set_workspace_save_state(ui::WorkspaceSaveState::Saved);
+            win.service_keys().show_workspace_saved(qs(id), newest);
         };
     });
 }
@@ -197,10 +192,10 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
     const ui::ServiceKeysController* service = &window.service_keys();
     QObject* receiver = ui::handler_receiver(window, "service_handlers");
     QObject::connect(service, &ui::ServiceKeysController::service_mode_requested, receiver, [weak, ctx](bool managed) {
-        if (auto w = weak.upgrade()) set_service_mode(*w, *ctx, managed);
+        if (auto w = weak.upgrade()) change_service_mode(*w, *ctx, managed);
     });
     QObject::connect(service, &ui::ServiceKeysController::service_provider_requested, receiver, [weak, ctx](ui::ServiceProvider provider) {
-        if (auto w = weak.upgrade()) set_service_provider(*w, *ctx, provider);
+        if (auto w = weak.upgrade()) change_service_provider(*w, *ctx, provider);
     });
     QObject::connect(service, &ui::ServiceKeysController::service_node_requested, receiver, [weak, ctx](int node) {
         if (auto w = weak.upgrade()) select_service_node(*w, *ctx, node);

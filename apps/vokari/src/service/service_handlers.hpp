@@ -16,14 +16,14 @@ struct ServicePorts {
     std::shared_ptr<KeyStore> keys;  // none: the id is only saved
 };
 
-// set_service_mode, set_service_provider, select_service_node and save_workspace_id.
+// change_service_mode, change_service_provider, select_service_node and save_workspace_id.
 void register_service_handlers(const ui::MainWindow& window, ServicePorts ports);
 
 // true: the managed service; false: the user's own keys. Refused while a session runs.
-void set_service_mode(const ui::MainWindow& window, HandlerContext& ctx, bool managed);
+void change_service_mode(const ui::MainWindow& window, HandlerContext& ctx, bool managed);
 // Provider order (0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen); only Doubao and Qwen, and only for a
 // signed-in user. A refusal puts the window's choice back.
-void set_service_provider(const ui::MainWindow& window, HandlerContext& ctx, ui::ServiceProvider provider);
+void change_service_provider(const ui::MainWindow& window, HandlerContext& ctx, ui::ServiceProvider provider);
 // 0 automatic, 1 Shanghai, 2 Singapore; a failed save puts the old node back.
 void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int node);
 // A bare workspace id or a Qwen workspace address; blank clears it.

@@ -6,6 +6,7 @@
 #include "session/window/audio_controls.hpp"
 #include "service/service_handlers.hpp"
 #include "service/web_pages.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 
 #include <QString>
 
@@ -66,13 +67,13 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
         ctx->selected_provider->set(s->provider);
         ctx->personal_key_mode->set(s->access_mode == AccessMode::PersonalKey);
         // The header names the service the next start uses, whichever of the four it is.
-        window.set_service_provider(service);
-        window.set_managed_service(s->access_mode != AccessMode::PersonalKey);
-        window.set_service_node_index(static_cast<ui::ServiceNode>(s->translation_node));
-        window.set_workspace_id_text(QString::fromStdString(s->qwen_workspace_id));
-        const bool has_key = ctx->provider_keys->get()[static_cast<std::size_t>(service)];
-        window.set_personal_key_ready(has_key);
-        window.set_key_status(has_key ? ui::KeyStatus::KeyPresent : ui::KeyStatus::KeyMissing);
+        window.service_keys().show_service_choice(ui::ServiceChoiceShown{
+            .service = service,
+            .managed = s->access_mode != AccessMode::PersonalKey,
+            .node = static_cast<ui::ServiceNode>(s->translation_node),
+            .workspace_id = QString::fromStdString(s->qwen_workspace_id),
+            .key_present = ctx->provider_keys->get()[static_cast<std::size_t>(service)],
+        });
     }
 
 
@@ -93,8 +94,7 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
     wiring.web_pages = account_web_pages(
         window.as_weak(), deps.account, [](const ui::MainWindow& w, const std::string& error, const std::string& address) {
             // The guide card shows the address beside the error, to be copied into a browser.
-            w.set_key_guide_address(QString::fromStdString(address));
-            w.set_key_guide_error_text(QString::fromStdString(error));
+            w.service_keys().show_key_guide_failed(QString::fromStdString(error), QString::fromStdString(address));
         });
     wiring.route_status =
         std::make_unique<RouteStatus>(window.as_weak(), route_account(deps.account, deps.rtc_installed));

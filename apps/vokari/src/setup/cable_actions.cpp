@@ -11,11 +11,10 @@
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
+#include <chrono>
 #include <future>
-
-#include <QQuickWindow>
-#include <QTimer>
 
 namespace vokari::actions {
 
@@ -73,29 +72,28 @@ CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
 void finish_driver_install(const ui::MainWindow& w,
                            const Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure>& outcome,
                            AudioSelection* audio, const std::function<void(const ui::MainWindow&)>& refresh_devices) {
-    w.set_cable_installing(false);
+    const ui::CableInstallEnd end = !outcome ? ui::CableInstallEnd::Failed
+                                    : outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired
+                                        ? ui::CableInstallEnd::RestartRequired
+                                        : ui::CableInstallEnd::Installed;
+    w.wizard_controller().cable_install_ended(end);
     const bool sound_server =
         w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
     if (audio) audio->cable_install_failed = !outcome;
     if (!outcome) {
         const std::string reason = audio_setup::driver_setup_failure_text(outcome.error(), sound_server);
         log::err("VOKARI_DRIVERS install unavailable: " + runtime_text::translate_runtime_text(reason, w.get_english_ui()));
-        w.set_virtual_cable_missing(true);
         const QString failed = qs("虚拟声卡安装失败：" + reason);
         w.session_controller().show_failure(failed);
         // The error line is not on the wizard's page; the toast stands above every screen.
-        w.set_toast_text(failed);
-        QTimer::singleShot(kInstallFailureToastMs, w.window(), [weak = w.as_weak(), failed] {
-            auto win = weak.upgrade();
-            if (win && win->get_toast_text() == failed) win->set_toast_text(QString());
-        });
+        ui::show_toast(w, ui::SaidText([failed](bool) { return failed; }),
+                       std::chrono::milliseconds(kInstallFailureToastMs));
         return;
     }
     // Installed, but the system must restart before the cable's endpoints exist: not a failure,
     // and the cable stays missing until then.
-    if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
+    if (end == ui::CableInstallEnd::RestartRequired) {
         log::out("VOKARI_DRIVERS installed_on_startup=false restart_required=true");
-        w.set_virtual_cable_missing(true);
         w.session_controller().clear_failure();
         ui::show_session_notice(w, qs(audio_setup::driver_restart_notice(sound_server)));
         // A refresh shows the driver as waiting for the restart.
@@ -103,7 +101,6 @@ void finish_driver_install(const ui::MainWindow& w,
         return;
     }
     log::out("VOKARI_DRIVERS installed_on_startup=true");
-    w.set_virtual_cable_missing(false);
     w.session_controller().clear_failure();
     ui::show_session_notice(w, QStringLiteral("虚拟声卡已安装，正在刷新设备"));
     if (refresh_devices) refresh_devices(w);

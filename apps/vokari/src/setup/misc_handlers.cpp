@@ -38,8 +38,7 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
                            const std::shared_ptr<settings::SettingsWriter>& writer,
                            const std::function<void(const ui::MainWindow&)>& refresh_devices) {
     if (w.get_cable_installing()) return;
-    w.set_cable_installing(true);
-    w.set_driver_install_dialog_open(false);
+    w.wizard_controller().cable_install_started();
     const bool sound_server =
         w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
     ui::show_session_notice(w, qs(audio_setup::driver_install_progress(sound_server)));
@@ -71,7 +70,7 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
             })
             .detach();
     } catch (const std::exception& e) {
-        w.set_cable_installing(false);
+        w.wizard_controller().cable_install_ended(ui::CableInstallEnd::NotStarted);
         w.session_controller().show_failure(qs(e.what()));
     }
 }
@@ -97,8 +96,7 @@ void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, ui::Serv
             error = opened.error().message;
         }
     }
-    w.set_key_guide_address(QString());  // an address refused before it reached the browser
-    w.set_key_guide_error_text(qs(error));
+    w.service_keys().show_key_guide_refused(qs(error));
 }
 
 namespace {
@@ -178,7 +176,7 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
         wiring::start_plain_worker([weak] {
             const bool opened = static_cast<bool>(platform::open_in_browser("https://vb-audio.com/Cable/"));
             (void)ui::post_to_ui([weak, opened] {
-                if (auto w = weak.upgrade(); w && !opened) w->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
+                if (auto w = weak.upgrade(); w && !opened) w->wizard_controller().show_asio_bridge_unopened();
             });
         });
     });

@@ -27,7 +27,7 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
-#include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::wiring::device_window {
@@ -138,14 +138,10 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     // Cable otherwise (it came back, or went), the line is untrue and goes.
     if (w.get_hifi_cable_detail_text() != detail_before && ui::said_by(w, ui::SaidLine::AudioRefresh) == kDetectionLineOrigin)
         ui::say(w, ui::SaidLine::AudioRefresh, ui::SaidText("", ""));
-    w.set_cables_unchecked(false);
-    w.set_virtual_driver_missing(vb == Kind::NotInstalled);
-    // The badge's colour comes from the same state as its text.
-    w.set_virtual_driver_ready(vb == Kind::Ready);
-    w.set_hifi_cable_ready(hifi == Kind::Ready);
     ui::say(w, ui::SaidLine::HifiCableStatus, state_label(d.hifi));
-    w.set_hifi_cable_absent(hifi == Kind::NotInstalled);
-    w.set_meeting_bus_selected(s.listen_source == ListenChoice::meeting_bus());
+    w.wizard_controller().show_cables_detected({vb == Kind::NotInstalled, vb == Kind::Ready, hifi == Kind::Ready,
+                                                hifi == Kind::NotInstalled,
+                                                s.listen_source == ListenChoice::meeting_bus()});
 }
 
 void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
@@ -153,11 +149,9 @@ void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
     const ui::SaidText why([reason](bool english) { return q(runtime_text::translate_runtime_text(reason, english)); });
     ui::say(w, ui::SaidLine::VirtualDriverStatus, not_ready);
     ui::say(w, ui::SaidLine::VirtualDriverDetail, why);
-    w.set_virtual_driver_ready(false);
     ui::say(w, ui::SaidLine::HifiCableStatus, not_ready);
     ui::say(w, ui::SaidLine::HifiCableDetail, why);
-    w.set_hifi_cable_ready(false);
-    w.set_cables_unchecked(true);
+    w.wizard_controller().show_cables_unchecked();
 }
 
 void show_detection_complete(const ui::MainWindow& w) {
@@ -240,8 +234,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     *deps->attempt = {w.get_service_provider(), w.get_managed_service(),
                       audio_setup::describe_audio_preferences(copy), next, false};
     w.session_controller().begin_audio_preparation();
-    w.set_audio_setup_running(true);
-    w.set_audio_status_text(QString());
+    w.wizard_controller().audio_setup_started();
     ui::show_session_phase(w, ui::SessionPhase::PreparingAudio);
 
     AudioPreflightJob job{copy.windows_audio, window, deps->settings, next, deps->save, deps->attempt, deps->refresh_devices};
@@ -256,7 +249,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     auto main = job.window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
-    w.set_audio_setup_running(false);
+    w.wizard_controller().audio_setup_finished();
     if (!w.get_audio_preparing() || job.attempt->preparation != job.sequence) {
         w.session_controller().release_start();
         return;
@@ -391,7 +384,7 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
     if (!main) return;
     const ui::MainWindow& w = *main;
     w.session_controller().release_start();
-    w.set_audio_setup_running(false);
+    w.wizard_controller().audio_setup_finished();
     if (!result) {
         fail_hifi_setup(w, result.error().message);
         return;
@@ -419,7 +412,7 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
 void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state) {
     const int state = venue_state();
     if (state >= 1 && state <= 3) return;
-    if (auto w = window.upgrade()) w->set_venue_session_active(false);
+    if (auto w = window.upgrade()) w->venue_controller().show_session_closed();
 }
 
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps) {

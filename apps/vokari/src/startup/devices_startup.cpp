@@ -10,6 +10,8 @@
 #include "devices/virtual_mic.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_controller.hpp"
 
@@ -46,7 +48,7 @@ Status apply_cable_routes(Settings& settings) {
 }
 
 void show_settings_path(const ui::MainWindow& w) {
-    w.set_settings_path_text(QString::fromStdString(settings::settings_path().string()));
+    w.navigation().show_settings_path(QString::fromStdString(settings::settings_path().string()));
 }
 
 std::function<audio::VirtualMicStatus()> virtual_mic_status(std::shared_ptr<audio::VirtualMicFollower> follower) {
@@ -145,7 +147,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
 
 void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const actions::AudioSelection& sel,
                              const std::optional<std::string>& cable_error) {
-    w.set_meeting_bus_selected(settings.listen_source == ListenChoice::meeting_bus());
+    w.devices_controller().show_meeting_bus_chosen(settings.listen_source == ListenChoice::meeting_bus());
     actions::Endpoints endpoints;
     if (auto listed = devices::list_capture_endpoints()) {
         for (const auto& e : *listed) endpoints.emplace_back(e.id, e.name);
@@ -153,8 +155,7 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     actions::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints,
                                         sel.device_names);
     actions::refresh_device_pickers(w, sel);
-    w.set_virtual_cable_missing(!sel.virtual_mic_ready);
-    w.set_routes_ready(sel.routes_ready());
+    w.devices_controller().show_devices_started({sel.virtual_mic_ready, sel.routes_ready()});
     if (!sel.routes_ready()) w.session_controller().show_failure(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
     if (cable_error) {
         // Where the cables are the sound server's own devices, no Windows configuration is meant.

@@ -2,6 +2,7 @@
 
 #include "vokari/platform/ui_font.hpp"
 #include "vokari/ui/interface_font.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -35,7 +36,7 @@ std::string system_ui_font() {
 }
 
 void apply_ui_font(const ui::MainWindow& window) {
-    window.set_ui_font_family(QString::fromStdString(system_ui_font()));
+    window.navigation().show_interface_font(QString::fromStdString(system_ui_font()));
 }
 
 }  // namespace vokari::actions

@@ -17,7 +17,7 @@ std::string face_name_or_default(std::u16string_view units);
 // general font, or a family that writes Chinese too where that one writes Latin only.
 std::string system_ui_font();
 
-// Writes the system font into `ui_font_family`.
+// Shows the interface in the system font.
 void apply_ui_font(const ui::MainWindow& window);
 
 }  // namespace vokari::actions

@@ -38,8 +38,11 @@
 #include "vokari/platform/memory.hpp"
 #include "vokari/platform/sound_server_watch.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
 
@@ -147,10 +150,7 @@ std::array<bool, 4> key_presence(const providers::ProviderKeys& keys) {
 void show_first_states(const ui::MainWindow& window, const Services& services) {
     const Settings& settings = services.settings;
     window.global_theme().set_dark_mode(settings.dark_mode);
-    window.set_english_ui(settings.ui_language == "en");
-    window.set_first_run_wizard_open(!settings.onboarding_complete);
-    // The services have read the stored key state: from here a signed-out user is asked to sign in.
-    window.set_startup_state_loaded(true);
+    window.navigation().show_first_states({settings.ui_language == "en", !settings.onboarding_complete});
 }
 
 std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services& services) {
@@ -164,12 +164,11 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // The window's fixed texts and first looks.
     const auto release = api::client_version();
-    window.set_app_version(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
+    window.navigation().show_release(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
     enable_runtime_text(window);
     bound->session_clock = std::make_unique<wiring::SessionClockTimer>(window);
     wiring::apply_platform(window);
     wiring::apply_ui_texts(window, services.ui_texts);
-    window.set_virtual_cable_missing(!virtual_mic_opened);
     wiring::device_startup::show_settings_path(window);
 
     // Session history.
@@ -207,10 +206,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // Saved choices.
     const auto direction = api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en());
-    window.set_language_pair_index(settings.direction == "en-zh" ? ui::LanguagePair::EnglishToChinese
-                                                                : ui::LanguagePair::ChineseToEnglish);
-    window.set_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
-    window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
+    window.devices_controller().show_saved_choices(
+        settings.direction == "en-zh" ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish,
+        static_cast<int>(settings.speaker_volume));
 
     // The device choices, the microphone follower and the listen source's first request.
     bound->control = std::make_shared<wiring::SessionControl>();
@@ -229,17 +227,17 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const auto& audio = bound->devices.selection;
     wiring::device_startup::show_first_device_state(window, settings, *audio, services.cable_error);
 
-    // Provider keys: the environment first, then the credentials file.
+    // Provider keys: the environment first, then the credentials file. The settings' workspace id
+    // comes before the keys' own.
     const auto keys = services.provider_keys();
-    if (window.get_workspace_id_text().isEmpty()) {
-        window.set_workspace_id_text(QString::fromStdString(keys.qwen_workspace_id.value_or("")));
-    }
+    const std::string workspace_id =
+        settings.qwen_workspace_id.empty() ? keys.qwen_workspace_id.value_or("") : settings.qwen_workspace_id;
     log::out(credentials_line(keys));
     const auto keys_present = key_presence(keys);
     const bool key_present = settings.provider == api::ProviderKind::Qwen ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
-    window.set_provider_flags({keys_present[0], keys_present[1], keys_present[2], keys_present[3]});
-    window.set_personal_key_ready(key_present);
-    window.set_key_status(key_present ? ui::KeyStatus::KeyPresent : ui::KeyStatus::KeyMissing);
+    window.account_controller().show_stored_keys(
+        {QString::fromStdString(workspace_id), {keys_present[0], keys_present[1], keys_present[2], keys_present[3]},
+         key_present});
     // The account client comes up on its own thread: its region probe must not hold the window.
     bound->account_link = std::make_shared<wiring::AccountLink>(rtc_meeting_access(rtc_sdk_audio));
     const auto& account_link = bound->account_link;
@@ -247,7 +245,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     bound->account_area = std::make_shared<wiring::AccountArea>(account_link);
     const auto& account_area = bound->account_area;
     // Nothing stored, nothing to restore: the sign-in card shows at once.
-    if (account::stored_sign_in_found()) window.set_restoring_sign_in(true);
+    if (account::stored_sign_in_found()) window.account_controller().sign_in_restore_started();
     // Sign-out raises it, so start-up's sync and every account action drop what they started before.
     const auto account_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
     wiring::start_account_bootstrap(
@@ -259,7 +257,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     if (services.settings_note) {
         const QString note = QString::fromStdString(*services.settings_note);
         // Said before the sign-in and the setup too: the user redoes there what was reset.
-        window.set_settings_file_notice(note);
+        window.navigation().show_settings_file_reset(note);
         ui::hold_notice(window, wiring::notice_keys::kSettingsFile, note, ui::NoticeNews::News);
     }
     if (!services.credentials_readable()) {

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include "vokari/platform/launch.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 
 namespace vokari::wiring {
 
@@ -16,13 +18,14 @@ ui::PlatformFacts platform_facts(platform::Desktop desktop, bool sound_settings_
 }
 
 void apply_platform(const ui::MainWindow& window, platform::Desktop desktop) {
-    window.set_windows_platform(desktop == platform::Desktop::Windows || desktop == platform::Desktop::Linux);
-    window.set_linux_platform(desktop == platform::Desktop::Linux);
+    window.navigation().show_platform(
+        {desktop == platform::Desktop::Windows || desktop == platform::Desktop::Linux, desktop == platform::Desktop::Linux});
     window.set_platform_facts(platform_facts(desktop, platform::sound_settings_installed()));
 }
 
 void apply_ui_texts(const ui::MainWindow& window, const startup::UiTexts& texts) {
-    window.set_service_selectable({texts.selectable[0], texts.selectable[1], texts.selectable[2], texts.selectable[3]});
+    window.account_controller().show_selectable_services(
+        {texts.selectable[0], texts.selectable[1], texts.selectable[2], texts.selectable[3]});
 }
 
 }  // namespace vokari::wiring

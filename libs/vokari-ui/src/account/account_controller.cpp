@@ -1,9 +1,11 @@
 #include "vokari/ui/account_controller.hpp"
 
+#include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
+#include "window_core.hpp"
 
 
 namespace vokari::ui {
@@ -11,8 +13,13 @@ namespace vokari::ui {
 AccountController::AccountController(QObject* parent) : QObject(parent) {}
 
 AccountController::AccountController(AccountState& account, ShellState& shell, SettingsState& settings,
-                                     VenueScreenState& venue, QObject* parent)
-    : QObject(parent), account_(&account), shell_(&shell), settings_(&settings), venue_screen_(&venue) {}
+                                     VenueScreenState& venue, AccountPageState* account_page, QObject* parent)
+    : QObject(parent),
+      account_(&account),
+      shell_(&shell),
+      settings_(&settings),
+      venue_screen_(&venue),
+      account_page_(account_page) {}
 
 bool AccountController::ready() { return account_ && shell_ && settings_ && venue_screen_; }
 
@@ -209,6 +216,249 @@ void AccountController::start_reacting() {
                                                   emit window_keys_wanted();
                                               }
                                           });
+}
+
+// The account as the program tells it.
+
+bool AccountController::page_ready() { return ready() && account_page_; }
+
+void AccountController::show_account_page() {
+    settings_->set_settings_page(SettingsPage::AccountPage);
+    settings_->set_settings_visible(true);
+}
+
+void AccountController::show_signed_in(const SignedInShown& shown) {
+    if (!page_ready()) return;
+    account_->set_signed_in(true);
+    account_->set_account_name(shown.name);
+    account_->set_account_detail_text(shown.detail);
+    account_->set_google_bound(shown.google_bound);
+    account_->set_phone_bound(shown.phone_bound);
+    // The recharge link shown for copying belongs to the account it was issued for.
+    if (account_->account_id() != shown.account_id) withdraw_recharge_link();
+    account_->set_account_id(shown.account_id);
+    account_->set_available_balance_text(shown.available_balance_text);
+    account_->set_balance_text(shown.balance_text);
+    account_->set_balance_breakdown_text(shown.balance_breakdown_text);
+    account_->set_personal_key_ready(shown.personal_key_ready);
+    account_page_->set_balance_insufficient(shown.balance_insufficient);
+}
+
+void AccountController::show_signed_out() {
+    if (!page_ready()) return;
+    account_->set_signed_in(false);
+    account_->set_low_balance(false);
+    account_page_->set_balance_insufficient(false);
+    account_->set_account_name(QStringLiteral("未登录"));
+    account_->set_account_detail_text(QString());
+    account_->set_google_bound(false);
+    account_->set_phone_bound(false);
+    account_->set_account_id(QString());
+    account_->set_login_method(SignInMethod::AnyMethod);
+    withdraw_recharge_link();
+    account_page_->set_usage_page_link(QString());
+    // The page of a Google sign-in that waits is the sign-in's, not the account's: rewriting the
+    // signed-out view (a change of language does) leaves it to copy.
+    if (!account_->google_sign_in_pending()) show_google_page(QString());
+    account_->set_available_balance_text(QStringLiteral("余额待查询"));
+    account_->set_balance_text(QStringLiteral("余额待查询"));
+    account_->set_balance_breakdown_text(QString());
+    account_->set_price_model_text(QString());
+    account_->set_personal_key_ready(false);
+}
+
+void AccountController::show_service_use(bool managed) {
+    if (ready()) account_->set_managed_service(managed);
+}
+
+void AccountController::show_prices(const QString& summary, const QString& model) {
+    if (!ready()) return;
+    account_->set_price_summary_text(summary);
+    account_->set_price_model_text(model);
+}
+
+void AccountController::show_sign_in_options(bool google, bool sms) {
+    if (!ready()) return;
+    account_->set_google_sign_in_available(google);
+    account_->set_sms_sign_in_available(sms);
+}
+
+void AccountController::sign_in_restore_ended() {
+    if (ready()) account_->set_restoring_sign_in(false);
+}
+
+void AccountController::show_sign_in_restore_failed(const QString& notice) {
+    if (!ready()) return;
+    account_->set_restoring_sign_in(false);
+    show_notice(notice);
+}
+
+void AccountController::google_sign_in_started(const QString& notice) {
+    if (!page_ready()) return;
+    account_->set_google_sign_in_pending(true);
+    show_notice(notice);
+    show_google_page(QString());
+}
+
+void AccountController::google_sign_in_ended() {
+    if (!page_ready()) return;
+    account_->set_google_sign_in_pending(false);
+    show_google_page(QString());
+}
+
+void AccountController::google_link_started(const QString& notice) {
+    if (!page_ready()) return;
+    account_->set_google_bind_pending(true);
+    show_account_page();
+    open_link_dialog(SignInMethod::LinkGoogle);
+    show_notice(notice);
+    show_google_page(QString());
+}
+
+void AccountController::google_link_ended() {
+    if (ready()) account_->set_google_bind_pending(false);
+}
+
+void AccountController::show_google_page(const QString& unopened) {
+    if (page_ready()) account_page_->set_google_page_link(unopened);
+}
+
+void AccountController::sign_in_cancelled() { show_google_page(QString()); }
+
+void AccountController::links_cancelled() {
+    if (!page_ready()) return;
+    google_link_ended();
+    phone_login_ended();
+    show_google_page(QString());
+}
+
+void AccountController::phone_login_started(PhoneLoginStep step, const QString& text) {
+    if (!ready()) return;
+    account_->set_phone_login_busy(true);
+    show_phone_message(step, text);
+}
+
+void AccountController::phone_login_ended() {
+    if (ready()) account_->set_phone_login_busy(false);
+}
+
+void AccountController::show_code_sent(int resend_wait_seconds, const QString& text) {
+    if (!ready()) return;
+    phone_login_ended();
+    account_->set_sms_cooldown(resend_wait_seconds);
+    show_phone_message(PhoneLoginStep::CodeSent, text);
+}
+
+void AccountController::show_phone_login_failed(const QString& text) {
+    if (!ready()) return;
+    phone_login_ended();
+    show_phone_message(PhoneLoginStep::Refused, text);
+}
+
+void AccountController::phone_code_spent() {
+    if (!ready()) return;
+    clear_phone_message();
+    // The typed code is spent; it has no business staying on the form.
+    account_->set_sms_code(QString());
+}
+
+void AccountController::phone_link_opened() {
+    if (!ready()) return;
+    show_account_page();
+    account_->set_sms_code(QString());
+    clear_phone_message();
+    open_link_dialog(SignInMethod::LinkPhone);
+}
+
+void AccountController::signing_out() {
+    if (!page_ready()) return;
+    google_link_ended();
+    phone_login_ended();
+    close_sign_in_dialog();
+    withdraw_recharge_link();
+    account_page_->set_usage_page_link(QString());
+    show_google_page(QString());
+}
+
+void AccountController::show_sign_out_failed(const QString& notice) {
+    if (!ready()) return;
+    show_account_page();
+    show_notice(notice);
+}
+
+void AccountController::account_sync_started(const QString& progress) {
+    if (!ready()) return;
+    settings_->set_account_syncing(true);
+    show_notice(progress);
+}
+
+void AccountController::account_sync_ended() {
+    if (ready()) settings_->set_account_syncing(false);
+}
+
+void AccountController::show_profile_check_failed(const QString& notice, bool own_key) {
+    if (!ready()) return;
+    if (own_key) account_->set_low_balance(false);
+    show_notice(notice);
+}
+
+void AccountController::recharge_link_requested() {
+    if (page_ready()) account_page_->set_recharge_link_pending(true);
+}
+
+void AccountController::recharge_link_answered() {
+    if (page_ready()) account_page_->set_recharge_link_pending(false);
+}
+
+void AccountController::withdraw_recharge_link() {
+    if (page_ready()) account_page_->set_recharge_link(QString());
+}
+
+void AccountController::show_recharge_page_unopened(const QString& url, const QString& notice, bool afresh) {
+    if (!page_ready()) return;
+    if (afresh) withdraw_recharge_link();
+    account_page_->set_recharge_link(url);
+    // The reason stays at the page's foot, as account notices do, until another notice replaces it.
+    show_notice(notice);
+}
+
+void AccountController::show_usage_page_unopened(const QString& address) {
+    if (!page_ready()) return;
+    // A panel made afresh, so that it comes into view.
+    account_page_->set_usage_page_link(QString());
+    if (!address.isEmpty()) account_page_->set_usage_page_link(address);
+}
+
+void AccountController::show_reopened_page(bool usage_page, const QString& unopened) {
+    if (!page_ready()) return;
+    if (usage_page)
+        account_page_->set_usage_page_link(unopened);
+    else
+        show_google_page(unopened);
+}
+
+// The program's once-a-second timer.
+
+void AccountController::sms_cooldown_second_passed() {
+    if (account_ && account_->sms_cooldown() > 0) account_->set_sms_cooldown(account_->sms_cooldown() - 1);
+}
+
+// start-up
+
+void AccountController::show_selectable_services(const QList<bool>& selectable) {
+    if (ready()) account_->set_service_selectable(detail::list_to_variant(selectable).toList());
+}
+
+void AccountController::show_stored_keys(const StoredKeysShown& keys) {
+    if (!ready()) return;
+    account_->set_workspace_id_text(keys.workspace_id);
+    account_->set_provider_flags(detail::list_to_variant(keys.provider_keys).toList());
+    account_->set_personal_key_ready(keys.chosen_provider_key);
+    account_->set_key_status(keys.chosen_provider_key ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+}
+
+void AccountController::sign_in_restore_started() {
+    if (ready()) account_->set_restoring_sign_in(true);
 }
 
 }  // namespace vokari::ui

@@ -300,4 +300,102 @@ void ServiceKeysController::choose_service_node(double index) {
     emit service_node_requested(node);
 }
 
+// The service choice and the keys as the program read, saved or refused them.
+
+namespace {
+
+// The key row of the meeting's service, for a key that is there or not.
+void show_key_presence(AccountState& account, bool present) {
+    account.set_key_status(present ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+    account.set_personal_key_ready(present);
+}
+
+}  // namespace
+
+void ServiceKeysController::show_service_choice(const ServiceChoiceShown& choice) {
+    if (!account_) return;
+    account_->set_service_provider(choice.service);
+    account_->set_managed_service(choice.managed);
+    account_->set_service_node_index(choice.node);
+    account_->set_workspace_id_text(choice.workspace_id);
+    show_key_presence(*account_, choice.key_present);
+}
+
+void ServiceKeysController::show_service_mode_outcome(bool managed) {
+    if (account_) account_->set_managed_service(managed);
+}
+
+void ServiceKeysController::show_service_provider_refused(ServiceProvider standing) {
+    if (account_) account_->set_service_provider(standing);
+}
+
+void ServiceKeysController::show_service_provider_chosen(bool key_present) {
+    if (account_) show_key_presence(*account_, key_present);
+}
+
+void ServiceKeysController::show_service_node_save_failed(ServiceNode before) {
+    if (account_) account_->set_service_node_index(before);
+}
+
+void ServiceKeysController::show_workspace_refused() {
+    if (account_) account_->set_workspace_save_state(WorkspaceSaveState::Invalid);
+}
+
+void ServiceKeysController::show_workspace_saving() {
+    if (account_) account_->set_workspace_save_state(WorkspaceSaveState::SavePending);
+}
+
+void ServiceKeysController::show_workspace_save_failed() {
+    if (account_) account_->set_workspace_save_state(WorkspaceSaveState::WriteFailed);
+}
+
+void ServiceKeysController::show_workspace_saved(const QString& id, bool newest) {
+    if (!account_) return;
+    // The id first: the state ends the screens' wait, and they read the id then.
+    account_->set_workspace_id_text(id);
+    if (newest) account_->set_workspace_save_state(WorkspaceSaveState::Saved);
+}
+
+void ServiceKeysController::show_key_save_refused() {
+    if (account_) account_->set_key_save_state(KeySaveState::KeySaveFailed);
+}
+
+void ServiceKeysController::show_key_saved(const KeySavedShown& saved) {
+    if (!account_) return;
+    const auto& keys = saved.keys_present;
+    account_->set_provider_flags(QVariantList{keys[0], keys[1], keys[2], keys[3]});
+    account_->set_key_save_state(saved.written ? KeySaveState::KeySavedToFile : KeySaveState::KeyForThisRunOnly);
+    if (!saved.meeting_service) return;
+    account_->set_personal_key_ready(saved.key_present);
+    account_->set_key_status(!saved.key_present ? KeyStatus::KeyMissing
+                             : saved.written    ? KeyStatus::KeySavedOnDevice
+                                                : KeyStatus::KeyForThisRun);
+}
+
+void ServiceKeysController::show_key_guide_failed(const QString& error, const QString& address) {
+    if (!account_) return;
+    account_->set_key_guide_address(address);
+    account_->set_key_guide_error_text(error);
+}
+
+void ServiceKeysController::show_route_region(FoundRegion region) {
+    if (account_) account_->set_region_choice(region);
+}
+
+void ServiceKeysController::route_measurement_started() {
+    if (account_) account_->set_region_measured(false);
+}
+
+void ServiceKeysController::show_route_measured(bool failed) {
+    if (account_) account_->set_region_measured(failed);
+}
+
+// setup
+
+void ServiceKeysController::show_key_guide_refused(const QString& error) {
+    if (!ready()) return;
+    account_->set_key_guide_address(QString());
+    account_->set_key_guide_error_text(error);
+}
+
 }  // namespace vokari::ui

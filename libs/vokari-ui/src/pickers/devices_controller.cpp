@@ -8,12 +8,14 @@
 #include "vokari/ui/settings_logic.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "language_row_model.hpp"
+#include "window_core.hpp"
 
 #include <QQuickItem>
 
@@ -106,6 +108,8 @@ void DevicesController::set_key_window(QObject* window) {
             [window] { focus_keys(window, "device_picker_keys"); });
     connect(this, &DevicesController::list_keys_wanted, window, [window] { focus_keys(window, "list_overlay_keys"); });
 }
+
+void DevicesController::set_venue_controller(VenueController* venue) { venue_controller_ = venue; }
 
 void DevicesController::show_picker(DevicesState& devices, Picker picker, bool open) {
     switch (picker) {
@@ -284,7 +288,6 @@ void DevicesController::sync_language_picker_selection() {
 
 void DevicesController::choose_language(int index) {
     if (!bound()) return;
-    VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = groups_.devices;
     const bool side0 = devices->language_picker_side() == 0;
     if (devices->language_picker_slot_mode()) {
@@ -292,10 +295,8 @@ void DevicesController::choose_language(int index) {
         if (index < 0 || index >= devices->slot_language_rows().size()) return;
         emit meeting_language_requested(static_cast<int>(devices->language_picker_slot()), index);
     } else if (devices->language_picker_venue()) {
-        if (venue_screen->venue_live()) return;
-        const QStringList rows = side0 ? venue_screen->venue_language_options() : venue_screen->venue_target_language_options();
-        if (index < 0 || index >= rows.size()) return;
-        emit venue_setting_requested(side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField, index);
+        const VenueField side = side0 ? VenueField::VenueSourceLanguageField : VenueField::VenueTargetLanguageField;
+        if (!venue_controller_ || !venue_controller_->choose_setting(side, index)) return;
     } else {
         if (groups_.session->session_active()) return;
         const QVariant rows = devices->language_picker_rows();
@@ -323,7 +324,7 @@ void DevicesController::swap_languages() {
     if (!bound()) return;
     DevicesState* devices = groups_.devices;
     if (venue_mode()) {
-        emit venue_language_swap_requested();
+        if (venue_controller_) venue_controller_->swap_languages();
         return;
     }
     if (devices->slot_languages_active()) return;
@@ -358,10 +359,10 @@ void DevicesController::open_device_picker(bool input, int role) {
     devices->set_device_picker_output_list(role < 5 && !input);
     devices->set_device_picker_has_role(true);
     devices->set_device_picker_role(role);
-    if (venue)
-        emit venue_devices_check_requested();
-    else
+    if (!venue)
         emit device_refresh_requested();
+    else if (venue_controller_)
+        venue_controller_->check_devices();
     show_picker(*groups_.devices, Picker::Device, true);
     devices->set_device_picker_highlight(devices->device_picker_selected_row());
     emit device_keys_wanted();
@@ -398,9 +399,8 @@ void DevicesController::choose_device(int index) {
         else if (groups_.setup->hifi_cable_ready())
             emit meeting_bus_source_requested();
     } else if (devices->device_picker_venue()) {
-        if (venue_screen->venue_live()) return;
-        emit venue_setting_requested(devices->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField,
-                                     index);
+        const VenueField device = devices->device_picker_capture() ? VenueField::VenueInputField : VenueField::VenueOutputField;
+        if (!venue_controller_ || !venue_controller_->choose_setting(device, index)) return;
     } else if (devices->device_picker_capture()) {
         devices->set_speak_input_index(index);
         emit speak_input_requested(index);
@@ -439,13 +439,11 @@ void DevicesController::close_device_picker() {
 
 void DevicesController::choose_list_row(int index) {
     if (!bound()) return;
-    VenueScreenState* venue_screen = groups_.venue;
     VoicesState* voices = groups_.voices;
     DevicesState* devices = groups_.devices;
     if (index < 0 || index >= devices->list_overlay_rows().size()) return;
     if (devices->list_overlay_kind() == VoiceContext::VenueVoices) {
-        if (venue_screen->venue_live()) return;
-        emit venue_setting_requested(VenueField::VenueVoiceField, index);
+        if (!venue_controller_ || !venue_controller_->choose_setting(VenueField::VenueVoiceField, index)) return;
     } else {
         if (groups_.session->session_active()) return;
         const bool doubao = devices->voice_picker_doubao();
@@ -545,11 +543,11 @@ void DevicesController::choose_language_pair(int pair) { emit direction_swap_req
 
 void DevicesController::use_meeting_bus() { emit meeting_bus_source_requested(); }
 
-void DevicesController::request_venue_setting(VenueField field, int value) { emit venue_setting_requested(field, value); }
+void DevicesController::request_venue_setting(VenueField field, int value) {
+    if (venue_controller_) venue_controller_->choose_setting(field, value);
+}
 
 void DevicesController::refresh_devices() { emit device_refresh_requested(); }
-
-void DevicesController::request_venue_device_check() { emit venue_devices_check_requested(); }
 
 void DevicesController::switch_monitor(bool on) { emit monitor_switch_requested(on); }
 
@@ -562,6 +560,198 @@ void DevicesController::set_speaker_volume(double slider_value) {
     const int percent = settings_logic::volume_from_slider(slider_value);
     groups_.devices->set_speaker_volume(percent);
     emit speaker_volume_requested(percent);
+}
+
+// The ear monitor and the meeting's language pair as the program keeps them.
+
+void DevicesController::show_ear_monitor(bool enabled, int volume) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_enabled(enabled);
+    groups_.devices->set_monitor_volume(volume);
+}
+
+void DevicesController::show_ear_monitor_silenced() {
+    if (bound()) groups_.devices->set_monitor_enabled(false);
+}
+
+void DevicesController::show_ear_monitor_switched(bool on) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_error_text(QString());
+    groups_.devices->set_monitor_enabled(on);
+}
+
+void DevicesController::show_ear_monitor_volume_kept(int percent) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_error_text(QString());
+    groups_.devices->set_monitor_volume(percent);
+}
+
+void DevicesController::show_ear_monitor_volume_heard(int percent) {
+    if (bound()) groups_.devices->set_monitor_volume(percent);
+}
+
+void DevicesController::show_ear_monitor_save_failed(const EarMonitorSaveFailed& failed) {
+    if (!bound()) return;
+    groups_.devices->set_monitor_volume(failed.volume);
+    if (failed.switch_changed) groups_.devices->set_monitor_enabled(failed.enabled);
+    groups_.devices->set_monitor_error_text(failed.reason);
+}
+
+void DevicesController::show_meeting_language_pair(LanguagePair pair) {
+    if (bound()) groups_.devices->set_language_pair_index(pair);
+}
+
+// The meeting's devices as the program finds and follows them. Each writes the devices group's
+// states in the order the program always wrote them: a reaction to one may read the ones before.
+
+namespace {
+void show_each_route_ready(DevicesState& devices, bool speak_input, bool listen_source, bool voice_output) {
+    devices.set_speak_input_ready(speak_input);
+    devices.set_listen_source_ready(listen_source);
+    devices.set_voice_output_ready(voice_output);
+}
+}  // namespace
+
+void DevicesController::show_device_lists(const DeviceListsShown& lists) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_speak_input_devices(lists.microphones);
+    devices->set_listen_sources(lists.listen_sources);
+    devices->set_voice_output_devices(lists.outputs);
+    devices->set_speak_input_index(lists.microphone_row);
+    devices->set_listen_source_index(lists.listen_source_row);
+    devices->set_voice_output_index(lists.output_row);
+    show_each_route_ready(*devices, lists.speak_input_ready, lists.listen_source_ready, lists.voice_output_ready);
+}
+
+void DevicesController::show_route_readiness(const RouteReadinessShown& readiness) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    show_each_route_ready(*devices, readiness.speak_input, readiness.listen_source, readiness.voice_output);
+    devices->set_routes_ready(readiness.routes);
+}
+
+void DevicesController::keep_speak_input(int row) {
+    if (groups_.devices) groups_.devices->set_speak_input_index(row);
+}
+
+void DevicesController::keep_voice_output(int row) {
+    if (groups_.devices) groups_.devices->set_voice_output_index(row);
+}
+
+void DevicesController::keep_listen_source(int row) {
+    if (groups_.devices) groups_.devices->set_listen_source_index(row);
+}
+
+void DevicesController::pick_listen_source(int row) { keep_listen_source(row); }
+
+void DevicesController::show_listen_source_readiness(bool ready, bool routes_ready) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_listen_source_ready(ready);
+    devices->set_routes_ready(routes_ready);
+}
+
+void DevicesController::show_listen_source_lost() {
+    if (groups_.devices) groups_.devices->set_listen_source_ready(false);
+}
+
+void DevicesController::show_voice_output_switching(bool routes_ready) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_voice_output_ready(false);
+    devices->set_routes_ready(routes_ready);
+}
+
+void DevicesController::show_meeting_app_hints(const QString& speak_input, const QString& listen_source) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_speak_input_label(speak_input);
+    devices->set_listen_source_label(listen_source);
+}
+
+void DevicesController::show_queue_lines(const QString& virtual_cable, const QString& voice_output) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_virtual_cable_status_text(virtual_cable);
+    devices->set_voice_output_status_text(voice_output);
+}
+
+void DevicesController::show_virtual_cable_found(bool found) {
+    if (groups_.devices) groups_.devices->set_virtual_cable_missing(!found);
+}
+
+void DevicesController::show_device_refresh_started() {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_audio_refreshing(true);
+    devices->set_audio_status_text(QString());
+}
+
+void DevicesController::show_device_refresh_failed(const QString& reason) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    // No scan runs, so none answers the request that asked for one: both lines say why.
+    devices->set_audio_refreshing(false);
+    devices->set_audio_refresh_requested(false);
+    devices->set_audio_refresh_text(reason);
+    devices->set_audio_status_text(reason);
+}
+
+void DevicesController::show_device_scan_ended() {
+    if (groups_.devices) groups_.devices->set_audio_refreshing(false);
+}
+
+bool DevicesController::answer_device_refresh() {
+    DevicesState* devices = groups_.devices;
+    if (!devices || !devices->audio_refresh_requested()) return false;
+    devices->set_audio_refresh_requested(false);
+    return true;
+}
+
+// start-up
+
+void DevicesController::show_saved_choices(LanguagePair pair, int speaker_volume) {
+    if (!bound()) return;
+    groups_.devices->set_language_pair_index(pair);
+    groups_.devices->set_speaker_volume(speaker_volume);
+}
+
+void DevicesController::show_meeting_bus_chosen(bool chosen) {
+    if (bound()) groups_.devices->set_meeting_bus_selected(chosen);
+}
+
+void DevicesController::show_devices_started(const DevicesStartedShown& started) {
+    if (!bound()) return;
+    groups_.devices->set_virtual_cable_missing(!started.virtual_mic_ready);
+    groups_.devices->set_routes_ready(started.routes_ready);
+}
+
+void DevicesController::show_language_catalogue(const LanguageCatalogueShown& shown) {
+    if (!bound()) return;
+    DevicesState* devices = groups_.devices;
+    devices->set_slot_languages_active(false);
+    devices->set_language_catalogue_mode(true);
+    groups_.history->set_source_language_row(shown.source_row);
+    groups_.history->set_target_language_row(shown.target_row);
+    devices->set_source_language_position(shown.source_position);
+    devices->set_target_language_position(shown.target_position);
+    devices->set_language_picker_rows(detail::rows_to_variant(shown.rows));
+    devices->set_source_selectable_rows(detail::list_to_variant(shown.source_rows).toList());
+    devices->set_target_selectable_rows(detail::list_to_variant(shown.target_rows).toList());
+}
+
+void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
+    if (!bound()) return;
+    DevicesState* devices = groups_.devices;
+    devices->set_language_catalogue_mode(false);
+    close_pickers({Picker::Language});
+    devices->set_language_picker_selected_row(-1);
+    devices->set_slot_input_language_rows(shown.input_names);
+    devices->set_slot_output_language_rows(shown.output_names);
+    devices->set_slot_language_indexes(detail::list_to_variant(shown.indexes).toList());
+    // Last: the slots' pickers read their lists as they turn on.
+    devices->set_slot_languages_active(true);
 }
 
 }  // namespace vokari::ui

@@ -54,52 +54,34 @@ int position_in(const QList<double>& candidates, int row) {
     return at < 0 ? 0 : static_cast<int>(at);
 }
 
-// The window's state objects, for its own picker states that have no application accessor.
-InterfaceWindow* states_of(const MainWindow& window) { return qobject_cast<InterfaceWindow*>(window.window()); }
-
 }  // namespace
 
 void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
                             const QString& source, const QString& target, const BothDirections& both_directions) {
-    window.set_slot_languages_active(false);
-    const auto rows = language_picker_rows(list, source, target, both_directions);
-    const QList<double> sources = source_candidates(rows);
-    const QList<double> targets = target_candidates(rows);
-    const int source_row = index_of(list, source);
-    const int target_row = index_of(list, target);
-    window.set_language_catalogue_mode(true);
-    window.set_source_language_row(source_row);
-    window.set_target_language_row(target_row);
-    window.set_source_language_position(position_in(sources, source_row));
-    window.set_target_language_position(position_in(targets, target_row));
-    window.set_language_picker_rows(rows);
-    window.set_source_selectable_rows(sources);
-    window.set_target_selectable_rows(targets);
+    LanguageCatalogueShown shown;
+    shown.rows = language_picker_rows(list, source, target, both_directions);
+    shown.source_rows = source_candidates(shown.rows);
+    shown.target_rows = target_candidates(shown.rows);
+    shown.source_row = index_of(list, source);
+    shown.target_row = index_of(list, target);
+    shown.source_position = position_in(shown.source_rows, shown.source_row);
+    shown.target_position = position_in(shown.target_rows, shown.target_row);
+    window.devices_controller().show_language_catalogue(shown);
 }
 
 void apply_qwen_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& inputs,
                                  int output_count, const RouteCodes& routes) {
-    window.set_language_catalogue_mode(false);
-    if (InterfaceWindow* states = states_of(window)) {
-        window.devices_controller().close_pickers({Picker::Language});
-        states->devices()->set_language_picker_selected_row(-1);
-    }
     const int outputs = std::clamp(output_count, 0, static_cast<int>(inputs.size()));
     const std::vector<SpeechLanguage> output_list(inputs.begin(), inputs.begin() + outputs);
-    QStringList input_names, output_names;
-    for (const auto& l : inputs) input_names.push_back(l.native_name);
-    for (const auto& l : output_list) output_names.push_back(l.native_name);
+    LanguageSlotsShown shown;
+    for (const auto& l : inputs) shown.input_names.push_back(l.native_name);
+    for (const auto& l : output_list) shown.output_names.push_back(l.native_name);
     // Slots 0 and 2 take inputs, 1 and 3 outputs; a code outside its list has no row.
-    QList<double> indexes;
     for (size_t slot = 0; slot < routes.size(); ++slot) {
         const auto& list = slot % 2 == 0 ? inputs : output_list;
-        const int index = index_of(list, routes[slot]);
-        indexes.push_back(index);
+        shown.indexes.push_back(index_of(list, routes[slot]));
     }
-    window.set_slot_input_language_rows(input_names);
-    window.set_slot_output_language_rows(output_names);
-    window.set_slot_language_indexes(indexes);
-    window.set_slot_languages_active(true);
+    window.devices_controller().show_language_slots(shown);
 }
 
 }  // namespace vokari::ui::languages

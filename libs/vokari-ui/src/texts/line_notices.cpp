@@ -1,6 +1,7 @@
 #include "vokari/ui/line_notices.hpp"
 
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 #include <QObject>
@@ -46,7 +47,7 @@ public:
         const bool changed = entry.text != text;
         if (changed || news == NoticeNews::News) entry = Held{text, ++order_};
         if (news == NoticeNews::News || fresh || (line_free && (changed || shown.isEmpty())))
-            window.set_session_error_text(all_held());
+            window.session_controller().show_failure(all_held());
     }
 
     void lift(const MainWindow& window, std::string_view key) {
@@ -55,7 +56,7 @@ public:
         const QString shown = window.get_session_error_text();
         const bool ours = shown == it->second.text || shown == all_held();
         held_.erase(it);
-        if (ours) window.set_session_error_text(all_held());
+        if (ours) window.session_controller().show_failure(all_held());
     }
 
     void retire(std::string_view key) { held_.erase(std::string(key)); }
@@ -88,7 +89,7 @@ private:
     void refill() {
         auto window = window_.upgrade();
         if (!window || !window->get_session_error_text().isEmpty()) return;
-        if (const QString next = all_held(); !next.isEmpty()) window->set_session_error_text(next);
+        if (const QString next = all_held(); !next.isEmpty()) window->session_controller().show_failure(next);
     }
 
     MainWindowWeak window_;

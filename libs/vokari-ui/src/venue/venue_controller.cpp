@@ -122,4 +122,27 @@ void VenueController::show_error(const QString& text) {
     if (venue_) venue_->set_venue_error_text(text);
 }
 
+// The account's prices.
+
+void VenueController::show_venue_prices(const QString& summary) {
+    if (venue_) venue_->set_venue_price_summary_text(summary);
+}
+
+// The venue's choices in the pickers it shares with the meeting.
+
+bool VenueController::choose_setting(VenueField field, int row) {
+    if (locked()) return false;
+    const bool source = field == VenueField::VenueSourceLanguageField;
+    if (venue_ && (source || field == VenueField::VenueTargetLanguageField)) {
+        const QStringList rows = source ? venue_->venue_language_options() : venue_->venue_target_language_options();
+        if (row < 0 || row >= rows.size()) return false;
+    }
+    emit venue_setting_requested(field, row);
+    return true;
+}
+
+void VenueController::swap_languages() { emit venue_language_swap_requested(); }
+
+void VenueController::check_devices() { emit venue_devices_check_requested(); }
+
 }  // namespace vokari::ui

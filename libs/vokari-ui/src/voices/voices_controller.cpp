@@ -1,8 +1,10 @@
 #include "vokari/ui/voices_controller.hpp"
 
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/voice_library_focus.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "voice_library_model.hpp"
+#include "window_core.hpp"
 
 namespace vokari::ui {
 
@@ -11,6 +13,11 @@ VoicesController::VoicesController(QObject* parent) : QObject(parent), library_r
 VoicesController::VoicesController(VoicesState& voices, QObject* parent)
     : QObject(parent), voices_(&voices), library_rows_(new VoiceLibraryModel(this)) {
     follow_library();
+}
+
+VoicesController::VoicesController(VoicesState& voices, DialogsState& dialogs, QObject* parent)
+    : VoicesController(voices, parent) {
+    dialogs_ = &dialogs;
 }
 
 bool VoicesController::ready() { return voices_; }
@@ -127,6 +134,97 @@ void VoicesController::start_reacting() {
                                               pages->set_voice_training_open(false);
                                               clear_reference_audio();
                                           });
+}
+
+// The voice choices as the program made them.
+
+void VoicesController::show_voice_lists(const VoiceListsShown& lists) {
+    if (!ready()) return;
+    voices_->set_qwen_voice_options(lists.qwen_labels);
+    voices_->set_qwen_voice_ids(lists.qwen_ids);
+    voices_->set_doubao_voice_options(lists.doubao_labels);
+    voices_->set_doubao_voice_ids(lists.doubao_ids);
+    voices_->set_qwen_voice_index(lists.qwen_index);
+    voices_->set_doubao_voice_index(lists.doubao_index);
+    voices_->set_qwen_realtime_clone_selected(lists.qwen_realtime_clone);
+    voices_->set_doubao_realtime_clone_selected(lists.doubao_realtime_clone);
+    // The Doubao voice pages act on saved Doubao voices and slot queries, which every build offers.
+    voices_->set_qwen_voice_pages_enabled(true);
+}
+
+void VoicesController::show_voice_choice(const VoiceListsShown& lists, const QString& error) {
+    if (!ready()) return;
+    show_voice_lists(lists);
+    voices_->set_voice_settings_error(error);
+}
+
+void VoicesController::show_voice_choice_unchanged() {
+    if (ready()) voices_->set_voice_settings_error(QString());
+}
+
+void VoicesController::ask_postpaid_voice_fee(const QString& voice_id, const QString& name) {
+    if (!ready()) return;
+    if (dialogs_) {
+        dialogs_->set_postpaid_voice_id(voice_id);
+        dialogs_->set_postpaid_voice_text(name.isEmpty() ? voice_id : name);
+    }
+    voices_->set_voice_settings_error(QString());
+    voices_->set_postpaid_voice_confirm_visible(true);
+}
+
+void VoicesController::show_postpaid_voice_answered(const VoiceListsShown& lists, const QString& error) {
+    if (!ready()) return;
+    show_voice_choice(lists, error);
+    voices_->set_postpaid_voice_confirm_visible(false);
+}
+
+// voices
+
+void VoicesController::show_library(const VoiceLibraryShown& library) {
+    if (!ready()) return;
+    VoicesState& v = *voices_;
+    v.set_voice_library_open(library.open);
+    v.set_voice_pages_doubao(library.doubao);
+    v.set_voice_library_rows(detail::rows_to_variant(library.rows));
+    v.set_voice_library_key_ready(library.key_ready);
+    v.set_voice_query_running(library.query_running);
+    v.set_voice_query_message(library.query_message);
+    v.set_voice_library_note(library.note);
+}
+
+void VoicesController::show_reference_audio(const ReferenceAudioShown& reference) {
+    if (!ready()) return;
+    VoicesState& v = *voices_;
+    v.set_reference_state(reference.state);
+    v.set_reference_job_pending(reference.job_pending);
+    v.set_reference_capture_open(reference.capturing);
+    v.set_reference_previewing(reference.previewing);
+    v.set_reference_clip_held(reference.clip_held);
+    v.set_reference_script_text(reference.script_text);
+    v.set_reference_file_name(reference.file_name);
+    v.set_reference_audio_info_text(reference.info_text);
+    v.set_reference_duration_text(reference.duration_text);
+    v.set_reference_level(reference.level);
+}
+
+void VoicesController::show_training(const VoiceTrainingShown& training) {
+    if (!ready()) return;
+    VoicesState& v = *voices_;
+    v.set_voice_training_open(training.open);
+    v.set_voice_creation_busy(training.busy);
+    v.set_voice_creation_code(training.code);
+    v.set_voice_creation_status(training.status);
+    v.set_voice_creation_result(training.result);
+    v.set_voice_form_display_name(training.display_name);
+    v.set_voice_form_voice_name(training.voice_name);
+    v.set_voice_form_reference_text(training.reference_text);
+    v.set_voice_form_preview_text(training.preview_text);
+    v.set_voice_form_english(training.english);
+    v.set_voice_form_retrain_confirmed(training.retrain_confirmed);
+}
+
+void VoicesController::show_voices_unavailable(const QString& text) {
+    if (ready()) voices_->set_voice_query_message(text);
 }
 
 }  // namespace vokari::ui

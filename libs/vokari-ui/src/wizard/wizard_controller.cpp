@@ -143,4 +143,76 @@ void WizardController::start_cable_detection() {
     if (devices_controller_) devices_controller_->refresh_devices();
 }
 
+// The finished setup's save as the program heard it.
+
+void WizardController::show_onboarding_saved(bool saved) {
+    if (!setup_) return;
+    if (!saved) {
+        setup_->set_first_run_wizard_open(true);
+        return;
+    }
+    setup_->set_settings_file_notice(QString());
+}
+
+// The settings saves as the program's controls report them.
+
+void WizardController::show_settings_save_failed(const QString& text) {
+    if (setup_) setup_->set_settings_save_notice(text);
+}
+
+void WizardController::show_settings_saved() {
+    if (setup_) setup_->set_settings_save_notice(QString());
+}
+
+void WizardController::show_setup_saved(const QString& failure) {
+    if (setup_) setup_->set_onboarding_save_error(failure);
+}
+
+// setup
+
+void WizardController::show_cables_detected(const CablesDetectedShown& cables) {
+    if (!ready()) return;
+    devices_->set_cables_unchecked(false);
+    devices_->set_virtual_driver_missing(cables.virtual_driver_missing);
+    // The badge's colour comes from the same state as its text.
+    settings_->set_virtual_driver_ready(cables.virtual_driver_ready);
+    setup_->set_hifi_cable_ready(cables.hifi_ready);
+    setup_->set_hifi_cable_absent(cables.hifi_absent);
+    devices_->set_meeting_bus_selected(cables.meeting_bus_selected);
+}
+
+void WizardController::show_cables_unchecked() {
+    if (!ready()) return;
+    settings_->set_virtual_driver_ready(false);
+    setup_->set_hifi_cable_ready(false);
+    devices_->set_cables_unchecked(true);
+}
+
+void WizardController::audio_setup_started() {
+    if (!ready()) return;
+    setup_->set_audio_setup_running(true);
+    devices_->set_audio_status_text(QString());
+}
+
+void WizardController::audio_setup_finished() {
+    if (ready()) setup_->set_audio_setup_running(false);
+}
+
+void WizardController::cable_install_started() {
+    if (!ready()) return;
+    devices_->set_cable_installing(true);
+    devices_->set_driver_install_dialog_open(false);
+}
+
+void WizardController::cable_install_ended(CableInstallEnd end) {
+    if (!ready()) return;
+    devices_->set_cable_installing(false);
+    if (end != CableInstallEnd::NotStarted) devices_->set_virtual_cable_missing(end != CableInstallEnd::Installed);
+}
+
+void WizardController::show_asio_bridge_unopened() {
+    // Shown in the interface language by the guide.
+    if (ready()) devices_->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
+}
+
 }  // namespace vokari::ui

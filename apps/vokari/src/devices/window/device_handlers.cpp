@@ -27,14 +27,14 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
     auto& audio = *ctx.audio;
     // The picker already shows the row it offered; a refused one goes back to the current row.
     if (index < 0 || static_cast<std::size_t>(index) >= audio.microphones.size()) {
-        w.set_speak_input_index(audio.speak_input_index);
+        w.devices_controller().keep_speak_input(audio.speak_input_index);
         return;
     }
     const DeviceChoice choice = audio.microphones[static_cast<std::size_t>(index)];
     const auto current = static_cast<std::size_t>(audio.speak_input_index);
     if (current < audio.microphones.size() &&
         devices::device_choice_key(audio.microphones[current]) == devices::device_choice_key(choice)) {
-        w.set_speak_input_index(audio.speak_input_index);
+        w.devices_controller().keep_speak_input(audio.speak_input_index);
         return;
     }
     const bool active = w.get_session_active();
@@ -57,13 +57,13 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
 void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, int index) {
     auto& audio = *ctx.audio;
     if (index < 0 || static_cast<std::size_t>(index) >= audio.outputs.size()) {
-        w.set_voice_output_index(audio.voice_output_index);
+        w.devices_controller().keep_voice_output(audio.voice_output_index);
         return;
     }
     const OutputOption choice = audio.outputs[static_cast<std::size_t>(index)];
     const auto current = static_cast<std::size_t>(audio.voice_output_index);
     if (current < audio.outputs.size() && audio.outputs[current].id == choice.id) {
-        w.set_voice_output_index(audio.voice_output_index);
+        w.devices_controller().keep_voice_output(audio.voice_output_index);
         return;
     }
     const CommandStatus followed = ctx.audio_workers->follow_listen_output(choice.id);
@@ -73,8 +73,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     auto s = ctx.settings->lock();
     s->listen_output = choice.id;
     save_or_report(ctx, *s, w.as_weak());
-    w.set_voice_output_ready(false);
-    w.set_routes_ready(audio.routes_ready());
+    w.devices_controller().show_voice_output_switching(audio.routes_ready());
     if (!followed) {
         w.session_controller().show_failure(qs(followed.error().message));
     } else {
@@ -82,7 +81,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     }
 }
 
-void set_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percent) {
+void keep_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percent) {
     const std::uint32_t clamped = percent < 1 ? 0u : percent > 100 ? 100u : static_cast<std::uint32_t>(percent);
     ctx.audio_workers->set_listen_volume(clamped);
     auto s = ctx.settings->lock();
@@ -99,7 +98,8 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
     ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
     end_meeting_session(w, ctx);
-    w.set_language_pair_index(en_zh ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish);
+    w.devices_controller().show_meeting_language_pair(en_zh ? ui::LanguagePair::EnglishToChinese
+                                                            : ui::LanguagePair::ChineseToEnglish);
     w.session_controller().clear_failure();
     auto s = ctx.settings->lock();
     // The change is announced once it is stored, never for a direction that will not come back.
@@ -117,11 +117,11 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
 void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int index) {
     auto& audio = *ctx.audio;
     if (w.get_start_pending()) {
-        w.set_listen_source_index(audio.listen_source_index);
+        w.devices_controller().keep_listen_source(audio.listen_source_index);
         return;
     }
     if (index < 0 || static_cast<std::size_t>(index) >= audio.listen_sources.size()) {
-        w.set_listen_source_index(audio.listen_source_index);
+        w.devices_controller().keep_listen_source(audio.listen_source_index);
         return;
     }
     const ListenSource choice = audio.listen_sources[static_cast<std::size_t>(index)];
@@ -151,12 +151,11 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     s->meeting_bus_away = false;
     s->windows_hifi_default_applied = true;
     s->windows_meeting_speaker_default_applied = true;
-    w.set_meeting_bus_selected(choice.kind == ListenSource::Kind::MeetingBus);
+    w.devices_controller().show_meeting_bus_chosen(choice.kind == ListenSource::Kind::MeetingBus);
     apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.audio_workers->capture_endpoints(),
                               ctx.audio->device_names);
     save_or_report(ctx, *s, w.as_weak());
-    w.set_listen_source_ready(audio.listen_source_ready);
-    w.set_routes_ready(audio.routes_ready());
+    w.devices_controller().show_listen_source_readiness(audio.listen_source_ready, audio.routes_ready());
     if (!audio.routes_ready() && !ctx.speak_restart.pending && !ctx.listen_restart.pending) {
         w.session_controller().mark_stopped();
     }
@@ -184,7 +183,7 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
     while (n < audio.listen_sources.size() && audio.listen_sources[n].kind != ListenSource::Kind::MeetingBus) ++n;
     if (n == audio.listen_sources.size()) audio.listen_sources.push_back(ListenSource::meeting_bus());
     refresh_device_pickers(w, audio);
-    w.set_listen_source_index(static_cast<int>(n));
+    w.devices_controller().pick_listen_source(static_cast<int>(n));
     select_listen_source(w, ctx, static_cast<int>(n));
 }
 
@@ -226,7 +225,7 @@ void use_system_audio_source(const ui::MainWindow& w, HandlerContext& ctx) {
     const auto& sources = ctx.audio->listen_sources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (sources[i].kind != ListenSource::Kind::System) continue;
-        w.set_listen_source_index(static_cast<int>(i));
+        w.devices_controller().pick_listen_source(static_cast<int>(i));
         select_listen_source(w, ctx, static_cast<int>(i));
         return;
     }
@@ -237,18 +236,14 @@ void refresh_audio_devices(const ui::MainWindow& w, HandlerContext& ctx) {
     if (ctx.audio_catalog) {
         auto r = ctx.audio_catalog->request();
         if (r) {
-            w.set_audio_refreshing(true);
-            w.set_audio_status_text(QString());
+            w.devices_controller().show_device_refresh_started();
             set_idle_status_text(w, QStringLiteral("正在刷新音频设备"));
             return;
         }
         error = r.error().message;
     }
-    w.set_audio_refreshing(false);
-    w.set_audio_refresh_requested(false);
-    w.set_audio_refresh_text(qs(error));
     ctx.audio->refresh_completed_shown = false;
-    w.set_audio_status_text(qs(error));
+    w.devices_controller().show_device_refresh_failed(qs(error));
     w.session_controller().show_failure(qs(error));
 }
 
@@ -268,7 +263,7 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
     QObject::connect(devices, &D::voice_output_requested, receiver,
                      with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_voice_output_device(w, c, i); }));
     QObject::connect(devices, &D::speaker_volume_requested, receiver,
-                     with([](const ui::MainWindow& w, HandlerContext& c, int p) { set_speaker_volume(w, c, p); }));
+                     with([](const ui::MainWindow& w, HandlerContext& c, int p) { keep_speaker_volume(w, c, p); }));
     QObject::connect(devices, &D::direction_swap_requested, receiver,
                      with([](const ui::MainWindow& w, HandlerContext& c, int d) { swap_direction(w, c, d); }));
     QObject::connect(devices, &D::listen_source_requested, receiver,

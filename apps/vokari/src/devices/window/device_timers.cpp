@@ -22,6 +22,8 @@
 #include "vokari/cables/resolve.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -187,7 +189,7 @@ std::vector<std::string> DeviceTimers::running_timers() const {
 void DeviceTimers::tick_sms_cooldown() {
     auto w = d_.window.upgrade();
     if (!w) return;
-    if (const int left = w->get_sms_cooldown(); left > 0) w->set_sms_cooldown(left - 1);
+    w->account_controller().sms_cooldown_second_passed();
     run_while(*sms_timer_, w->get_sms_cooldown() > 0);
 }
 
@@ -223,8 +225,7 @@ void DeviceTimers::poll_queue_status() {
         buffered_any = buffered_any || buffered.value_or(0) > 0;
         lines[i] = q(app::queue_status_text(i == 1, available[i], buffered, english));
     }
-    w->set_virtual_cable_status_text(lines[0]);
-    w->set_voice_output_status_text(lines[1]);
+    w->devices_controller().show_queue_lines(lines[0], lines[1]);
     // The queues fill only under a session; what one left is followed until it has played.
     queues_buffered_ = buffered_any;
     if (!(w->get_session_active() || queues_buffered_)) {
@@ -248,9 +249,8 @@ void DeviceTimers::poll_audio_catalog() {
         const ui::SaidText reason([error](bool english) { return q(runtime_text::translate_runtime_text(error, english)); });
         if (w->get_audio_refreshing() && !w->get_audio_setup_running())
             ui::say(*w, ui::SaidLine::AudioStatus, reason, kCatalogFailureOrigin);
-        w->set_audio_refreshing(false);
-        if (w->get_audio_refresh_requested()) {
-            w->set_audio_refresh_requested(false);
+        w->devices_controller().show_device_scan_ended();
+        if (w->devices_controller().answer_device_refresh()) {
             ui::say(*w, ui::SaidLine::AudioRefresh, ui::SaidText([reason](bool english) {
                         return (english ? QStringLiteral("Detection failed: ") : QStringLiteral("检测失败: ")) + reason.in(english);
                     }),
@@ -279,7 +279,7 @@ void DeviceTimers::poll_audio_catalog() {
 }
 
 void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
-    w.set_audio_refreshing(false);
+    w.devices_controller().show_device_scan_ended();
     // A scan that worked makes the failed one's lines untrue.
     clear_stale_error(w, ui::FailureCause::AudioScan);
     for (const ui::SaidLine line : {ui::SaidLine::AudioStatus, ui::SaidLine::AudioRefresh}) {
@@ -315,8 +315,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         actions::remember_device_names(d_.selection->device_names, endpoint_names(catalog.cables));
         device_window::show_driver_status(w, *s, catalog.cables);
         d_.selection->shown_cables = catalog.cables;
-        if (w.get_audio_refresh_requested()) {
-            w.set_audio_refresh_requested(false);
+        if (w.devices_controller().answer_device_refresh()) {
             device_window::show_detection_complete(w);
             d_.selection->refresh_completed_shown = true;
         }
@@ -423,7 +422,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     actions::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables),
                                         sel.device_names);
     show_cable_presence(w);
-    w.set_routes_ready(sel.routes_ready());
+    w.devices_controller().show_route_readiness(actions::route_readiness(sel));
     if (microphone_lost) {
         const actions::MissingDevice missing{
             ErrorCode::MicrophoneUnavailable, devices::device_choice_label(devices::DeviceChoice::missing_by_label(old_choice.name))};
@@ -565,17 +564,14 @@ void DeviceTimers::poll_audio_followers() {
     followers.session_active = [active] { return active; };
     poll_handler_followers(sel, followers, sel.chosen_output_id().value_or("default"));
 
-    w->set_speak_input_ready(sel.speak_input_ready);
-    w->set_listen_source_ready(sel.listen_source_ready);
-    w->set_voice_output_ready(sel.voice_output_ready);
+    w->devices_controller().show_route_readiness(actions::route_readiness(sel));
     show_cable_presence(*w);
-    w->set_routes_ready(sel.routes_ready());
     if (d_.routes_taken_in) d_.routes_taken_in();
 }
 
 void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {
     auto& sel = *d_.selection;
-    w.set_virtual_cable_missing(!sel.virtual_mic_ready);
+    w.devices_controller().show_virtual_cable_found(sel.virtual_mic_ready);
     // The scan that finds the cable gone may come after the microphone's fault was told.
     if (!sel.virtual_mic_ready && speak_cable_not_installed(sel)) {
         w.session_controller().correct_failure_of(ui::FailureCause::VirtualMicrophone,

@@ -1,4 +1,5 @@
 #include "devices/window/listen_link.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 
 #include <QString>
@@ -26,8 +27,8 @@ void WindowListenLink::show_failure(const std::string& text) {
     if (auto w = window_.upgrade()) w->session_controller().show_failure(QString::fromStdString(text));
 }
 
-void WindowListenLink::set_listen_source_ready(bool ready) {
-    if (auto w = window_.upgrade()) w->set_listen_source_ready(ready);
+void WindowListenLink::listen_source_lost() {
+    if (auto w = window_.upgrade()) w->devices_controller().show_listen_source_lost();
 }
 
 }  // namespace vokari::wiring

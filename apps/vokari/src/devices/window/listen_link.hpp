@@ -17,7 +17,7 @@ public:
     void renew_listen_if_current(const audio::GenerationCell& selection, std::uint64_t capture_generation) override;
     void post_to_ui(std::function<void()> effect) override;
     void show_failure(const std::string& text) override;
-    void set_listen_source_ready(bool ready) override;
+    void listen_source_lost() override;
 
 private:
     ui::MainWindowWeak window_;

@@ -13,6 +13,8 @@
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::actions {
 
@@ -127,33 +129,36 @@ void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& 
     }
     QStringList outputs;
     for (const auto& o : audio.outputs) outputs << qs(devices::output_option_label(o, english));
-    window.set_speak_input_devices(microphones);
-    window.set_listen_sources(sources);
-    window.set_voice_output_devices(outputs);
-    window.set_speak_input_index(audio.speak_input_index);
-    window.set_listen_source_index(audio.listen_source_index);
-    window.set_voice_output_index(audio.voice_output_index);
-    window.set_speak_input_ready(audio.speak_input_ready);
-    window.set_listen_source_ready(audio.listen_source_ready);
-    window.set_voice_output_ready(audio.voice_output_ready);
+    window.devices_controller().show_device_lists({.microphones = microphones,
+                                                   .microphone_row = audio.speak_input_index,
+                                                   .listen_sources = sources,
+                                                   .listen_source_row = audio.listen_source_index,
+                                                   .outputs = outputs,
+                                                   .output_row = audio.voice_output_index,
+                                                   .speak_input_ready = audio.speak_input_ready,
+                                                   .listen_source_ready = audio.listen_source_ready,
+                                                   .voice_output_ready = audio.voice_output_ready});
 }
 
 void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioRoutes& routes, bool english,
                                const Endpoints& endpoints, const DeviceNames& known) {
-    window.set_speak_input_label(qs(endpoint_label(routes.speak_capture_id, endpoints, english, known)));
-    if (!routes.listen_render_id.empty() && window.get_meeting_bus_selected()) {
-        window.set_listen_source_label(qs(endpoint_label(routes.listen_render_id, endpoints, english, known)));
-    } else {
-        window.set_listen_source_label(english ? QStringLiteral("Your headphones · capture meeting app in Vokari")
-                                               : QStringLiteral("你的耳机 · 在 Vokari 中采集会议应用"));
-    }
+    const QString speak = qs(endpoint_label(routes.speak_capture_id, endpoints, english, known));
+    QString listen = english ? QStringLiteral("Your headphones · capture meeting app in Vokari")
+                             : QStringLiteral("你的耳机 · 在 Vokari 中采集会议应用");
+    if (!routes.listen_render_id.empty() && window.get_meeting_bus_selected())
+        listen = qs(endpoint_label(routes.listen_render_id, endpoints, english, known));
+    window.devices_controller().show_meeting_app_hints(speak, listen);
 }
 
 void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio) {
-    window.set_speak_input_ready(audio.speak_input_ready);
-    window.set_listen_source_ready(audio.listen_source_ready);
-    window.set_voice_output_ready(audio.voice_output_ready);
-    window.set_routes_ready(audio.routes_ready());
+    window.devices_controller().show_route_readiness(route_readiness(audio));
+}
+
+ui::RouteReadinessShown route_readiness(const AudioSelection& audio) {
+    return {.speak_input = audio.speak_input_ready,
+            .listen_source = audio.listen_source_ready,
+            .voice_output = audio.voice_output_ready,
+            .routes = audio.routes_ready()};
 }
 
 void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
@@ -238,12 +243,12 @@ SaveReport report_save_failure(std::string what) {
 
 void hold_save_failure(const ui::MainWindow& w, const QString& text) {
     ui::hold_notice(w, wiring::notice_keys::kSettingsSave, text, ui::NoticeNews::News);
-    w.set_settings_save_notice(text);
+    w.wizard_controller().show_settings_save_failed(text);
 }
 
 void lift_save_failure(const ui::MainWindow& w) {
     ui::lift_notice(w, wiring::notice_keys::kSettingsSave);
-    w.set_settings_save_notice(QString());
+    w.wizard_controller().show_settings_saved();
 }
 
 void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui::MainWindowWeak& window) {
@@ -257,7 +262,7 @@ void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui
 }
 
 void show_setup_save_failure(const ui::MainWindow& w, const CommandStatus& saved) {
-    w.set_onboarding_save_error(
+    w.wizard_controller().show_setup_saved(
         saved ? QString() : qs("设置无法保存：数据文件夹无法写入（" + saved.error().message + "）。请释放磁盘空间或检查数据文件夹后重试。"));
 }
 

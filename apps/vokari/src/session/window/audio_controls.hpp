@@ -16,6 +16,7 @@
 #include "shell/handler_context.hpp"
 #include "shell/session_end.hpp"
 #include "vokari/core/result.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::actions {
@@ -68,6 +69,8 @@ void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioR
 
 // Writes the readiness of both routes; `routes_ready` by the one rule.
 void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio);
+// The record's readiness of each route, and of both by the one rule.
+ui::RouteReadinessShown route_readiness(const AudioSelection& audio);
 
 // The start's next step, run each time the routes' readiness is taken in (the followers' news, a
 // device scan): sends the start of each direction whose restart is pending and whose route is ready

@@ -43,8 +43,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
     using account::Admission;
     switch (admission) {
         case Admission::UpdateRequired:
-            w.session_controller().show_failure(QStringLiteral("请先升级 Vokari 客户端"));
-            w.set_update_available(true);
+            w.session_controller().show_update_required(QStringLiteral("请先升级 Vokari 客户端"));
             break;
         case Admission::SignIn:
             w.session_controller().show_failure(QStringLiteral("需要登录"));
@@ -60,8 +59,7 @@ void refuse_admission(const ui::MainWindow& w, account::Admission admission) {
             w.account_controller().sync_account();
             break;
         case Admission::OwnKeyRequired:
-            w.session_controller().show_failure(QStringLiteral("请配置个人密钥"));
-            w.set_low_balance(true);
+            w.session_controller().show_own_key_required(QStringLiteral("请配置个人密钥"));
             break;
         default:
             w.session_controller().show_failure(QStringLiteral("需要登录"));
@@ -165,7 +163,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         }
         ctx.personal_key_mode->set(personal);
     }
-    w.set_managed_service(!personal);
+    w.account_controller().show_service_use(!personal);
     if (const auto admission = start_admission(snapshot, personal, provider, has_key);
         admission != account::Admission::Allowed) {
         refuse_admission(w, admission);

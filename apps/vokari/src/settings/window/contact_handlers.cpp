@@ -45,16 +45,13 @@ public:
                            const account::contact::SupportImage* image) override {
         auto w = window_.upgrade();
         if (!w) return;
-        QString source = image ? png_data_address(*image) : QString();
-        // An image Qt cannot re-encode counts as a failed load, never as an empty success.
-        if (ready && source.isEmpty()) {
-            ready = false;
-            failed = true;
-        }
-        w->set_support_qr_loading(loading);
-        w->set_support_qr_image(source);
-        w->set_support_qr_failed(failed);
-        w->set_support_qr_loaded(ready);
+        // An image Qt cannot re-encode comes as none: the page counts that as a failed load.
+        w->settings_controller().show_support_qr(ui::SupportQrShown{
+            .loading = loading,
+            .ready = ready,
+            .failed = failed,
+            .image = image ? png_data_address(*image) : QString(),
+        });
     }
 
 private:
@@ -85,7 +82,7 @@ void register_contact_handlers(const ui::MainWindow& window, ContactDeps deps) {
     auto state = std::make_shared<ContactHandlers>();
     state->deps = std::move(deps);
     state->page = std::make_shared<WindowQrPage>(window.as_weak());
-    window.set_community_invite_link(QString::fromLatin1(kCommunityInviteLink));
+    window.settings_controller().show_community_invite(QString::fromLatin1(kCommunityInviteLink));
 
     const ui::MainWindowWeak weak = window.as_weak();
     QObject* receiver = ui::handler_receiver(window, "contact_handlers");
@@ -96,11 +93,11 @@ void register_contact_handlers(const ui::MainWindow& window, ContactDeps deps) {
         // The program's own constant, never an address from the window.
         const std::string link = kCommunityInviteLink;
         if (!is_community_link(link)) {
-            w->set_community_link_failed(true);
+            w->settings_controller().show_community_link_opened(false);
             return;
         }
         state->deps.open_link(link, [weak](bool opened) {
-            if (auto win = weak.upgrade()) win->set_community_link_failed(!opened);
+            if (auto win = weak.upgrade()) win->settings_controller().show_community_link_opened(opened);
         });
     });
     QObject::connect(contact, &ui::SettingsController::support_qr_reload_requested, receiver, [weak, state] {

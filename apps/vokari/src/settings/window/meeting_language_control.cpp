@@ -143,8 +143,9 @@ void MeetingLanguages::select_qwen_language(int slot, int index) {
 }
 
 void apply_direction_index(const ui::MainWindow& window, ProviderKind, bool, const LanguageDirection& direction) {
-    window.set_language_pair_index(direction.kind() == LanguageDirection::Kind::EnZh ? ui::LanguagePair::EnglishToChinese
-                                                                                  : ui::LanguagePair::ChineseToEnglish);
+    window.devices_controller().show_meeting_language_pair(direction.kind() == LanguageDirection::Kind::EnZh
+                                                               ? ui::LanguagePair::EnglishToChinese
+                                                               : ui::LanguagePair::ChineseToEnglish);
 }
 
 namespace {

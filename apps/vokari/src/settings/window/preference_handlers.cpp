@@ -49,7 +49,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     if (index > 3 || !keys) return;
     KeyStore& store = *keys;
     if (!store.readable) {
-        w.set_key_save_state(ui::KeySaveState::KeySaveFailed);
+        w.service_keys().show_key_save_refused();
         w.session_controller().show_failure(QStringLiteral("凭据文件读取失败，未写入新密钥"));
         return;
     }
@@ -73,14 +73,12 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
         store.session_keys->set(std::move(keys));
     }
     ctx.provider_keys->set(flags);
-    w.set_provider_flags(QList<bool>{flags[0], flags[1], flags[2], flags[3]});
-    w.set_key_save_state(failed ? ui::KeySaveState::KeyForThisRunOnly : ui::KeySaveState::KeySavedToFile);
-    if (service == provider_of(w.get_service_provider())) {
-        w.set_personal_key_ready(value.has_value());
-        w.set_key_status(!value   ? ui::KeyStatus::KeyMissing
-                         : failed ? ui::KeyStatus::KeyForThisRun
-                                  : ui::KeyStatus::KeySavedOnDevice);
-    }
+    w.service_keys().show_key_saved(ui::KeySavedShown{
+        .keys_present = flags,
+        .written = !failed,
+        .meeting_service = service == provider_of(w.get_service_provider()),
+        .key_present = value.has_value(),
+    });
     ctx.account->status_changed(w);
 }
 
@@ -142,13 +140,9 @@ void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
     save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandStatus& saved) {
         if (!saved) log::err("VOKARI_SETTINGS onboarding save failed: " + saved.error().message);
         show_setup_save_failure(win, saved);
-        // The save may end after the wizard closed: a failure brings it back with the reason.
-        if (!saved) win.set_first_run_wizard_open(true);
+        win.wizard_controller().show_onboarding_saved(static_cast<bool>(saved));
         // The settings are redone: the reset of the old file was told and is no longer news.
-        if (saved) {
-            win.set_settings_file_notice(QString());
-            ui::retire_notice(win, wiring::notice_keys::kSettingsFile);
-        }
+        if (saved) ui::retire_notice(win, wiring::notice_keys::kSettingsFile);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
+#include "vokari/ui/voices_controller.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,12 +59,13 @@ void show_monitor_save_failed(const MonitorDeps& d, bool restored, bool switch_c
         enabled = s->speak_monitor_enabled;
     }
     if (d.monitor) d.monitor->set_volume(volume);
-    w->set_monitor_volume(volume);
-    if (switch_changed) {
-        if (d.monitor) d.monitor->set_enabled(enabled);
-        w->set_monitor_enabled(enabled);
-    }
-    w->set_monitor_error_text(runtime(*w, restored ? kMonitorRestored : kMonitorMutedUnsaved));
+    if (switch_changed && d.monitor) d.monitor->set_enabled(enabled);
+    w->devices_controller().show_ear_monitor_save_failed(ui::EarMonitorSaveFailed{
+        .volume = volume,
+        .switch_changed = switch_changed,
+        .enabled = enabled,
+        .reason = runtime(*w, restored ? kMonitorRestored : kMonitorMutedUnsaved),
+    });
 }
 
 // Commits the monitor's change and hands it to the save; a write that fails puts back the listed
@@ -82,13 +84,13 @@ bool commit_monitor_change(const std::shared_ptr<const MonitorDeps>& d, Settings
     return false;
 }
 
-void set_monitor_enabled(const std::shared_ptr<const MonitorDeps>& d, bool on) {
+void switch_monitor(const std::shared_ptr<const MonitorDeps>& d, bool on) {
     auto w = d->window.upgrade();
     if (!w) return;
     // Silencing never waits for the save, and stays when the save fails.
     if (!on) {
         if (d->monitor) d->monitor->set_enabled(false);
-        w->set_monitor_enabled(false);
+        w->devices_controller().show_ear_monitor_silenced();
     }
     auto s = d->settings->lock();
     Settings copy = *s;
@@ -100,13 +102,12 @@ void set_monitor_enabled(const std::shared_ptr<const MonitorDeps>& d, bool on) {
                                    &Settings::speak_monitor_volume)
            : commit_monitor_change(d, std::move(s), std::move(copy), false, false, &Settings::speak_monitor_volume);
     if (!standing) return;
-    w->set_monitor_error_text(QString());
     if (d->monitor) d->monitor->set_volume(volume);
     if (d->monitor) d->monitor->set_enabled(on);
-    w->set_monitor_enabled(on);
+    w->devices_controller().show_ear_monitor_switched(on);
 }
 
-void set_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value) {
+void keep_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value) {
     auto w = d->window.upgrade();
     if (!w) return;
     auto s = d->settings->lock();
@@ -120,15 +121,33 @@ void set_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value) 
                               : commit_monitor_change(d, std::move(s), std::move(copy), true, false,
                                                       &Settings::speak_monitor_volume);
     if (!standing) return;
-    w->set_monitor_error_text(QString());
     if (d->monitor) d->monitor->set_volume(v);
-    w->set_monitor_volume(v);
+    w->devices_controller().show_ear_monitor_volume_kept(v);
+}
+
+// Both voice lists as the settings hold them, in the window's interface language.
+ui::VoiceListsShown voice_lists(const ui::MainWindow& w, const Settings& s) {
+    const auto o = voice_settings::voice_options(s, w.get_english_ui());
+    return ui::VoiceListsShown{
+        .qwen_labels = to_list(o.qwen_labels),
+        .qwen_ids = to_list(o.qwen_ids),
+        .qwen_index = o.qwen_selected,
+        .qwen_realtime_clone = o.qwen_realtime_selected,
+        .doubao_labels = to_list(o.doubao_labels),
+        .doubao_ids = to_list(o.doubao_ids),
+        .doubao_index = o.doubao_selected,
+        .doubao_realtime_clone = o.doubao_realtime_selected,
+    };
+}
+
+// The lists as the settings hold them now; the window is written once the settings are unlocked.
+ui::VoiceListsShown voice_lists(const ui::MainWindow& w, const SharedSettings& settings) {
+    return voice_lists(w, *settings->lock());
 }
 
 // The pickers after a choice, whatever its outcome.
 void show_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const std::string& error) {
-    refresh_voice_picker(w, *settings->lock());
-    w.set_voice_settings_error(QString::fromStdString(error));
+    w.voices_controller().show_voice_choice(voice_lists(w, settings), QString::fromStdString(error));
 }
 
 // A choice whose write failed after it was shown: the old choice is back in the settings.
@@ -147,17 +166,7 @@ bool coach_may_offer(const ui::MainWindow& w) {
 }  // namespace
 
 void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
-    const auto o = voice_settings::voice_options(s, w.get_english_ui());
-    w.set_qwen_voice_options(to_list(o.qwen_labels));
-    w.set_qwen_voice_ids(to_list(o.qwen_ids));
-    w.set_doubao_voice_options(to_list(o.doubao_labels));
-    w.set_doubao_voice_ids(to_list(o.doubao_ids));
-    w.set_qwen_voice_index(o.qwen_selected);
-    w.set_doubao_voice_index(o.doubao_selected);
-    w.set_qwen_realtime_clone_selected(o.qwen_realtime_selected);
-    w.set_doubao_realtime_clone_selected(o.doubao_realtime_selected);
-    // The Doubao voice pages act on saved Doubao voices and slot queries, which every build offers.
-    w.set_qwen_voice_pages_enabled(true);
+    w.voices_controller().show_voice_lists(voice_lists(w, s));
 }
 
 bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::size_t row,
@@ -166,13 +175,12 @@ bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::
     const auto choice = voice_settings::qwen_choice(*stored, row);
     if (!choice) return false;
     if (w.get_session_active()) {
-        refresh_voice_picker(w, *stored);
-        w.set_voice_settings_error(QStringLiteral("翻译中不能更改音色，请先停止翻译"));
+        w.voices_controller().show_voice_choice(voice_lists(w, *stored), QStringLiteral("翻译中不能更改音色，请先停止翻译"));
         return false;
     }
     if (choice->voice == stored->qwen_voice && choice->realtime == stored->qwen_realtime_clone &&
         stored->selected_qwen_clone.empty()) {
-        w.set_voice_settings_error(QString());
+        w.voices_controller().show_voice_choice_unchanged();
         return false;
     }
     Settings copy = *stored;
@@ -198,8 +206,8 @@ void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& setti
     const std::string voice_id = w.get_postpaid_voice_id().toStdString();
     const auto chosen = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), save,
                                                           show_failed_choice(w, settings));
-    show_voice_choice(w, settings, voices::voice_choice_text(chosen));
-    w.set_postpaid_voice_confirm_visible(false);
+    w.voices_controller().show_postpaid_voice_answered(voice_lists(w, settings),
+                                                       QString::fromStdString(voices::voice_choice_text(chosen)));
 }
 
 void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& settings, int index,
@@ -233,18 +241,14 @@ void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, 
                                      [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == voice_id; });
         if (it != s->doubao_clones.end()) name = it->name;
     }
-    w.set_postpaid_voice_id(choice.text);
-    w.set_postpaid_voice_text(QString::fromStdString(name.empty() ? voice_id : name));
-    w.set_voice_settings_error(QString());
-    w.set_postpaid_voice_confirm_visible(true);
+    w.voices_controller().ask_postpaid_voice_fee(choice.text, QString::fromStdString(name));
 }
 
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
                                   std::shared_ptr<audio::SpeakMonitor> monitor, settings::SettingsSave save) {
     {
         auto s = settings->lock();
-        window.set_monitor_enabled(s->speak_monitor_enabled);
-        window.set_monitor_volume(std::min<int>(s->speak_monitor_volume, 100));
+        window.devices_controller().show_ear_monitor(s->speak_monitor_enabled, std::min<int>(s->speak_monitor_volume, 100));
         if (monitor) monitor->set_volume(s->speak_monitor_volume);
         if (monitor) monitor->set_enabled(s->speak_monitor_enabled);
     }
@@ -254,16 +258,16 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
     const ui::DevicesController* devices = &window.devices_controller();
     QObject* receiver = ui::handler_receiver(window, "ear_monitor_handlers");
     QObject::connect(devices, &ui::DevicesController::monitor_switch_requested, receiver,
-                     [d](bool on) { set_monitor_enabled(d, on); });
+                     [d](bool on) { switch_monitor(d, on); });
     QObject::connect(devices, &ui::DevicesController::monitor_volume_preview_requested, receiver, [d](int value) {
         auto w = d->window.upgrade();
         if (!w || !w->get_monitor_enabled()) return;
         const auto v = clamp_percent(value);
         if (d->monitor) d->monitor->set_volume(v);
-        w->set_monitor_volume(v);
+        w->devices_controller().show_ear_monitor_volume_heard(v);
     });
     QObject::connect(devices, &ui::DevicesController::monitor_volume_requested, receiver,
-                     [d](int value) { set_monitor_volume(d, value); });
+                     [d](int value) { keep_monitor_volume(d, value); });
 }
 
 ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save)

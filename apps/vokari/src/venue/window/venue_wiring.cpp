@@ -15,7 +15,6 @@
 #include "service/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/account_controller.hpp"
-#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -382,15 +381,15 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
                      with([](W, C c, int output, ui::VenueField field, int choice) {
                          c.edit_outputs(OutputEdit::SetChoice, output, static_cast<int>(venue_field(field)), choice);
                      }));
-    // The venue's settings come from the window's devices controller, each named by its field.
-    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_setting_requested, receiver,
+    // The venue's choices in the shared pickers, each named by its field, its swap chip and its
+    // device check.
+    QObject::connect(screens, &ui::VenueController::venue_setting_requested, receiver,
                      with([](W w, C c, ui::VenueField field, int value) {
                          c.save_setting(static_cast<int>(venue_field(field)), value, w.get_english_ui());
                      }));
-    // The venue's swap chip comes from the window's devices controller.
-    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_language_swap_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_language_swap_requested, receiver,
                      with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
-    QObject::connect(&window.devices_controller(), &ui::DevicesController::venue_devices_check_requested, receiver,
+    QObject::connect(screens, &ui::VenueController::venue_devices_check_requested, receiver,
                      with([](W w, C c) { c.check_devices(); }));
     // The venue's start and stop come from the window's venue controller, as the session
     // controller decided them.

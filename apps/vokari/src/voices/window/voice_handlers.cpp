@@ -21,7 +21,7 @@ auto acting(const ui::MainWindowWeak& weak, wiring::VoiceWiring* voices, Body bo
         auto w = weak.upgrade();
         if (!w) return;
         if (!voices) {
-            w->set_voice_query_message(QString::fromUtf8(kVoicesUnavailable));
+            w->voices_controller().show_voices_unavailable(QString::fromUtf8(kVoicesUnavailable));
             return;
         }
         voices->take_window_state(*w);

@@ -14,6 +14,7 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/enrollment/doubao_enrollment.hpp"
+#include "vokari/ui/voices_controller.hpp"
 
 namespace vokari::wiring {
 
@@ -127,37 +128,20 @@ std::vector<ui::VoiceLibraryRow> window_rows(const std::vector<voices::VoiceLibr
 }  // namespace
 
 void VoiceWiring::publish(const ui::MainWindow& w) {
+    ui::VoicesController& pages = w.voices_controller();
     const auto& lib = library_page_;
-    w.set_voice_library_open(lib.open);
-    w.set_voice_pages_doubao(lib.provider_doubao);
-    w.set_voice_library_rows(window_rows(lib.rows));
-    w.set_voice_library_key_ready(lib.has_key);
-    w.set_voice_query_running(lib.query_running || lib.query_busy);
-    w.set_voice_query_message(qs(lib.query_text));
-    w.set_voice_library_note(static_cast<ui::VoiceLibraryNote>(std::max(0, std::min(lib.query_state, 6))));
+    pages.show_library({lib.open, lib.provider_doubao, window_rows(lib.rows), lib.has_key,
+                        lib.query_running || lib.query_busy, qs(lib.query_text),
+                        static_cast<ui::VoiceLibraryNote>(std::max(0, std::min(lib.query_state, 6)))});
     const auto& ref = reference_page_;
-    w.set_reference_state(ref.state);
-    w.set_reference_job_pending(ref.job_pending);
-    w.set_reference_capture_open(ref.recording);
-    w.set_reference_previewing(ref.previewing);
-    w.set_reference_clip_held(ref.has_clip);
-    w.set_reference_script_text(qs(ref.script_text));
-    w.set_reference_file_name(qs(ref.file_name));
-    w.set_reference_audio_info_text(qs(ref.info_text));
-    w.set_reference_duration_text(qs(ref.duration_text));
-    w.set_reference_level(ref.level);
+    pages.show_reference_audio({ref.state, ref.job_pending, ref.recording, ref.previewing, ref.has_clip,
+                                qs(ref.script_text), qs(ref.file_name), qs(ref.info_text), qs(ref.duration_text),
+                                ref.level});
     const auto& c = creation_page_;
-    w.set_voice_training_open(c.open);
-    w.set_voice_creation_busy(c.busy);
-    w.set_voice_creation_code(static_cast<int>(c.step));
-    w.set_voice_creation_status(qs(c.status));
-    w.set_voice_creation_result(static_cast<ui::VoiceCreationResult>(std::max(0, std::min(c.result, 5))));
-    w.set_voice_form_display_name(qs(c.form.display_name));
-    w.set_voice_form_voice_name(qs(c.form.name));
-    w.set_voice_form_reference_text(qs(c.form.reference_text));
-    w.set_voice_form_preview_text(qs(c.form.preview_text));
-    w.set_voice_form_english(c.form.english);
-    w.set_voice_form_retrain_confirmed(c.form.retrain_confirmed);
+    pages.show_training({c.open, c.busy, static_cast<int>(c.step), qs(c.status),
+                         static_cast<ui::VoiceCreationResult>(std::max(0, std::min(c.result, 5))),
+                         qs(c.form.display_name), qs(c.form.name), qs(c.form.reference_text),
+                         qs(c.form.preview_text), c.form.english, c.form.retrain_confirmed});
     follow_pages();
 }
 

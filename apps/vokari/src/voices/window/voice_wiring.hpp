@@ -49,7 +49,8 @@ public:
     voices::ReferencePage& reference_page() { return reference_page_; }
     voices::VoiceLibraryPage& library_page() { return library_page_; }
 
-    // Reads the window's open flags into the page records, and writes the records back.
+    // Reads the window's open flags into the page records, and shows the records through the
+    // window's voices controller.
     void take_window_state(const ui::MainWindow& w);
     void publish(const ui::MainWindow& w);
     // Starts the status query of one Doubao slot on a worker; the voice timer takes its result

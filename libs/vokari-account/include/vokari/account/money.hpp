@@ -20,7 +20,7 @@ std::optional<Price> rtc_price(const Profile& profile, api::ProviderKind provide
 // min(balance⁺, available⁺ + min(reserved⁺, session_reserved⁺)).
 std::uint64_t usable_balance(const Profile& profile);
 
-// The main window's price properties, as the price texts read and write them.
+// The main window as the price texts read it, and the texts it shows.
 class PriceWindow {
 public:
     virtual ~PriceWindow() = default;
@@ -30,9 +30,9 @@ public:
     virtual api::ProviderKind get_venue_service_provider() const = 0;
     // The venue's work area is shown: its service's price is the one offered.
     virtual bool get_venue_mode() const = 0;
-    virtual void set_price_summary_text(std::string text) = 0;
-    virtual void set_venue_price_summary_text(std::string text) = 0;
-    virtual void set_price_model_text(std::string text) = 0;
+    virtual void show_price_summary(std::string text) = 0;
+    virtual void show_venue_price_summary(std::string text) = 0;
+    virtual void show_price_model(std::string text) = 0;
 };
 
 void show_model_prices(PriceWindow& window, const std::optional<Profile>& profile);

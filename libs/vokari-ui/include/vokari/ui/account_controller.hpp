@@ -8,6 +8,7 @@
 
 #include "vokari/ui/deferred_reactions.hpp"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,10 +18,34 @@
 
 namespace vokari::ui {
 
+class AccountPageState;
 class AccountState;
 class SettingsState;
 class ShellState;
 class VenueScreenState;
+
+// The signed-in account as the program read it from its profile: who it is, the sign-in methods
+// bound to it, the wallet's texts, and whether an own key and enough funds for a reserve are there.
+struct SignedInShown {
+    QString name;
+    QString detail;
+    bool google_bound = false;
+    bool phone_bound = false;
+    QString account_id;
+    QString available_balance_text;
+    QString balance_text;
+    QString balance_breakdown_text;
+    bool personal_key_ready = false;
+    bool balance_insufficient = false;
+};
+
+// The provider keys start-up found: the Qwen workspace id the window shows, which providers have
+// a key (in provider order: Doubao, Gemini, OpenAI, Qwen) and whether the chosen provider has one.
+struct StoredKeysShown {
+    QString workspace_id;
+    QList<bool> provider_keys;
+    bool chosen_provider_key = false;
+};
 
 class AccountController : public QObject {
     Q_OBJECT
@@ -33,8 +58,10 @@ class AccountController : public QObject {
 public:
     // Without the states: nothing is written; the requests are only signalled.
     explicit AccountController(QObject* parent = nullptr);
+    // Without `account_page` the account page's own states (its links, its balance warning) are
+    // left alone.
     AccountController(AccountState& account, ShellState& shell, SettingsState& settings, VenueScreenState& venue,
-                      QObject* parent = nullptr);
+                      AccountPageState* account_page = nullptr, QObject* parent = nullptr);
 
     // What the user typed into the phone sign-in's fields.
     Q_INVOKABLE void edit_country_code(const QString& text);
@@ -125,6 +152,72 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The program's once-a-second timer (not for QML).
+    // A second of the SMS code's resend wait went by: the wait shown counts down to zero.
+    void sms_cooldown_second_passed();
+
+    // The account as the program tells it; each step writes every state it changes.
+    // The profile read (signed in) or none (signed out: a Google page that a sign-in still waits
+    // on stays); the service it runs on (the managed one, or the user's own keys); the chosen
+    // model's price texts; the sign-in methods the service offers; a stored sign-in's restore
+    // ended, or failed with `notice`.
+    void show_signed_in(const vokari::ui::SignedInShown& account);
+    void show_signed_out();
+    void show_service_use(bool managed);
+    void show_prices(const QString& summary, const QString& model);
+    void show_sign_in_options(bool google, bool sms);
+    void sign_in_restore_ended();
+    void show_sign_in_restore_failed(const QString& notice);
+    // Google's sign-in and its linking: started (the browser waited for, as `notice` says; a link
+    // also shows the account page and the link's dialog) and ended (the page shown for copying
+    // goes with a sign-in, the link leaves it to its caller); the page the browser did not open,
+    // shown for copying (empty: opened). A cancelled sign-in takes its page away; cancelled links
+    // end Google's wait and the phone's.
+    void google_sign_in_started(const QString& notice);
+    void google_sign_in_ended();
+    void google_link_started(const QString& notice);
+    void google_link_ended();
+    void show_google_page(const QString& unopened);
+    void sign_in_cancelled();
+    void links_cancelled();
+    // The phone's sign-in and its link: a step under way (busy, its line at `step`), its answer no
+    // longer awaited, the code sent (the resend wait and the line), a step given up (its line
+    // says why), the typed code spent (line and code emptied), and the link's form opened on the
+    // account page.
+    void phone_login_started(vokari::ui::PhoneLoginStep step, const QString& text);
+    void phone_login_ended();
+    void show_code_sent(int resend_wait_seconds, const QString& text);
+    void show_phone_login_failed(const QString& text);
+    void phone_code_spent();
+    void phone_link_opened();
+    // The sign-out: under way (every flow's wait, the dialog and the pages shown for copying go),
+    // or refused while the account is still signed in (the account page says why).
+    void signing_out();
+    void show_sign_out_failed(const QString& notice);
+    // The account sync: started (its progress line shown), ended; a profile check that failed
+    // (`own_key`: the own key's mark stays, as the key is still there).
+    void account_sync_started(const QString& progress);
+    void account_sync_ended();
+    void show_profile_check_failed(const QString& notice, bool own_key);
+    // The recharge link: asked for, answered, no longer shown (its page opened, or the link
+    // gone), and its page not opened (`afresh`: a new panel, brought into view).
+    void recharge_link_requested();
+    void recharge_link_answered();
+    void withdraw_recharge_link();
+    void show_recharge_page_unopened(const QString& url, const QString& notice, bool afresh);
+    // The usage page the browser did not open, in a new panel (empty: opened); a page link handed
+    // back and opened again, the usage page's or Google's (empty: opened).
+    void show_usage_page_unopened(const QString& address);
+    void show_reopened_page(bool usage_page, const QString& unopened);
+
+    // start-up
+    // What start-up found of the account: the services the picker offers (in provider order),
+    // the stored keys (the key line says whether the chosen provider's is there), and a stored
+    // sign-in being restored, before which no sign-in card shows.
+    void show_selectable_services(const QList<bool>& selectable);
+    void show_stored_keys(const vokari::ui::StoredKeysShown& keys);
+    void sign_in_restore_started();
+
 signals:
     // Each request's handler in the application reads the account group as the controller left it.
     void sign_in_options_requested();
@@ -154,11 +247,14 @@ private:
     void show_dialog(bool open);
     void show_phone_line(PhoneLoginStep step, const QString& text, const QString& words);
     bool ready();
+    bool page_ready();
+    void show_account_page();
 
     QPointer<AccountState> account_;
     QPointer<ShellState> shell_;
     QPointer<SettingsState> settings_;
     QPointer<VenueScreenState> venue_screen_;
+    QPointer<AccountPageState> account_page_;
     DeferredReactions reactions_;
     bool reacting_ = false;
     // The condition the shown notice tells; empty for any other notice.

@@ -10,26 +10,90 @@
 #include "vokari/ui/deferred_reactions.hpp"
 #include "vokari/ui/window_state_groups.hpp"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace vokari::ui {
 
 class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
+class VenueController;
+
+// An ear monitor setting the program could not save: the saved volume back, the saved switch
+// too when the change was the switch's, and why.
+struct EarMonitorSaveFailed {
+    int volume = 0;
+    bool switch_changed = false;
+    bool enabled = false;
+    QString reason;
+};
 
 // The pickers whose open state only the devices controller writes.
 enum class Picker { Language, Device, VoiceList };
+
+// Whether each chosen route of the meeting is ready, as the program's record holds it.
+struct RouteReadinessShown {
+    bool speak_input = false;
+    bool listen_source = false;
+    bool voice_output = false;
+    // Both directions' routes, by the program's one rule.
+    bool routes = false;
+};
+
+// The meeting's device lists as the program found them: each picker's labels, the row in effect
+// in each, and whether each chosen route is ready.
+struct DeviceListsShown {
+    QStringList microphones;
+    int microphone_row = 0;
+    QStringList listen_sources;
+    int listen_source_row = 0;
+    QStringList outputs;
+    int output_row = 0;
+    // The routes' own readiness; the lists carry no word on both routes together.
+    bool speak_input_ready = false;
+    bool listen_source_ready = false;
+    bool voice_output_ready = false;
+};
+
+// The language picker over a service's whole catalogue: its rows, the direction's rows and their
+// places among the rows each side may take.
+struct LanguageCatalogueShown {
+    std::vector<LanguagePickerItem> rows;
+    int source_row = -1;
+    int target_row = -1;
+    int source_position = 0;
+    int target_position = 0;
+    QList<double> source_rows;
+    QList<double> target_rows;
+};
+
+// The language pickers of the four route slots: the input and output lists and each slot's row
+// (-1 for none).
+struct LanguageSlotsShown {
+    QStringList input_names;
+    QStringList output_names;
+    QList<double> indexes;
+};
 
 // The state groups the pickers read and write: the actions' groups and the history's languages.
 struct DevicesGroups : WindowActionStates {
     HistoryState* history = nullptr;
 
     bool complete() const { return WindowActionStates::complete() && history; }
+};
+
+// The devices as start-up opened them: the virtual microphone and the audio routes ready or not.
+struct DevicesStartedShown {
+    bool virtual_mic_ready = false;
+    bool routes_ready = false;
 };
 
 class DevicesController : public QObject {
@@ -68,6 +132,9 @@ public:
     explicit DevicesController(const DevicesGroups& groups, QObject* parent = nullptr);
     QObject* key_window() const { return key_window_; }
     void set_key_window(QObject* window);
+    // The venue's controller, which takes the venue's choices of these pickers; set once, by the
+    // window that holds them both. Without it the venue's choices are refused.
+    void set_venue_controller(VenueController* venue);
     LabelListModel* device_rows() const { return device_rows_; }
     LabelListModel* voice_rows() const { return voice_rows_; }
     LabelListModel* slot_languages() const { return slot_languages_; }
@@ -152,27 +219,83 @@ public:
     Q_INVOKABLE void choose_direction_language(int side, int row);
     Q_INVOKABLE void choose_language_pair(int pair);
     Q_INVOKABLE void use_meeting_bus();
-    // A venue setting the window's shared actions chose (the service picker's, for the venue).
+    // A venue setting the window's shared actions chose (the service picker's, for the venue),
+    // handed to the venue's controller.
     void request_venue_setting(vokari::ui::VenueField field, int value);
     // A refresh button of the meeting's device lists: the devices scanned again.
     Q_INVOKABLE void refresh_devices();
-    // The venue's device picker opening: the venue's chosen devices checked against the lists.
-    void request_venue_device_check();
     // The ear monitor's switch, its slider moving (heard at once, not kept) and its volume kept
     // (the slider let go, or the panel closed with a value not yet kept), in percent.
     Q_INVOKABLE void switch_monitor(bool on);
     Q_INVOKABLE void preview_monitor_volume(int percent);
     Q_INVOKABLE void keep_monitor_volume(int percent);
 
+    // The meeting's devices as the program finds and follows them (not for QML).
+    // A scan's or a start's lists, rows and readiness, and the routes' readiness as the followers
+    // report it.
+    void show_device_lists(const DeviceListsShown& lists);
+    void show_route_readiness(const RouteReadinessShown& readiness);
+    // A choice the program refused, or one that changed nothing: the picker goes back to the row
+    // in effect.
+    void keep_speak_input(int row);
+    void keep_voice_output(int row);
+    void keep_listen_source(int row);
+    // The program picks a listen source itself (a detected meeting bus, the headphones shortcut):
+    // shown as the picker shows a choice, before it is handled.
+    void pick_listen_source(int row);
+    // A listen source was taken (whether it is the meeting bus goes through
+    // show_meeting_bus_chosen first): once the hints follow, its readiness and the routes'.
+    void show_listen_source_readiness(bool ready, bool routes_ready);
+    // The capture of the listen source ended under the session.
+    void show_listen_source_lost();
+    // Another output was chosen: not ready until its follower says so.
+    void show_voice_output_switching(bool routes_ready);
+    // Which devices to choose in the meeting application, as the routes name them.
+    void show_meeting_app_hints(const QString& speak_input, const QString& listen_source);
+    // What each direction's playback queue holds, as its status line says it.
+    void show_queue_lines(const QString& virtual_cable, const QString& voice_output);
+    // Whether the speak route's virtual cable is there.
+    void show_virtual_cable_found(bool found);
+    // A device scan asked for, one that could not be asked for (its reason on both lines), and
+    // one that ended, with or without lists.
+    void show_device_refresh_started();
+    void show_device_refresh_failed(const QString& reason);
+    void show_device_scan_ended();
+    // The refresh the user asked for is answered: whether one was waiting for it.
+    bool answer_device_refresh();
+
+    // The ear monitor and the meeting's language pair as the program keeps them: the monitor as
+    // saved (at start), silenced at once, switched or its volume kept once saved (an earlier
+    // failure's reason goes), its volume heard while the slider moves, a save that failed; the
+    // pair the meeting's direction now has.
+    void show_ear_monitor(bool enabled, int volume);
+    void show_ear_monitor_silenced();
+    void show_ear_monitor_switched(bool on);
+    void show_ear_monitor_volume_kept(int percent);
+    void show_ear_monitor_volume_heard(int percent);
+    void show_ear_monitor_save_failed(const vokari::ui::EarMonitorSaveFailed& failed);
+    void show_meeting_language_pair(vokari::ui::LanguagePair pair);
+
+    // start-up
+    // What start-up found of the devices: the saved language pair and speaker volume, whether the
+    // saved listen source is the meeting bus (before the device labels, which read it), and the
+    // virtual microphone and the routes once the devices are started.
+    void show_saved_choices(vokari::ui::LanguagePair pair, int speaker_volume);
+    void show_meeting_bus_chosen(bool chosen);
+    void show_devices_started(const vokari::ui::DevicesStartedShown& started);
+
+    // The service's languages: over its catalogue (a pair service), or per route slot. Either
+    // leaves the other's lists idle; the slots' lists close an open language picker first.
+    void show_language_catalogue(const LanguageCatalogueShown& shown);
+    void show_language_slots(const LanguageSlotsShown& shown);
+
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().
     void meeting_language_requested(int slot, int index);
-    void venue_setting_requested(vokari::ui::VenueField field, int value);
     void direction_language_requested(int side, int row);
     void direction_language_confirmed();
     void direction_swap_requested(int pair);
-    void venue_language_swap_requested();
     void system_audio_source_requested();
     void meeting_bus_source_requested();
     void speak_input_requested(int row);
@@ -185,7 +308,6 @@ signals:
     void device_refresh_requested();
     void voice_library_requested(bool qwen);
     void speaker_volume_requested(int percent);
-    void venue_devices_check_requested();
     void monitor_switch_requested(bool on);
     void monitor_volume_preview_requested(int percent);
     void monitor_volume_requested(int percent);
@@ -204,6 +326,7 @@ private:
 
     DevicesGroups groups_;
     QObject* key_window_ = nullptr;
+    QPointer<VenueController> venue_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;
     LabelListModel* device_rows_;

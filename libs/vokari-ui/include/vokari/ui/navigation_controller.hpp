@@ -17,9 +17,36 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
+
+// A client-update notice as the program read it: its dialog's texts, whether it is required, and
+// the key it is announced under ("<prefix>:<version>"); `always_required` announces a required
+// notice under a key that was shown already.
+struct UpdateNoticeShown {
+    QString title;
+    QString release_text;
+    QString notes;
+    QString page_url;
+    bool required = false;
+    QString key;
+    bool always_required = false;
+};
+
+// The window's first states, read from the settings before any of its layers is built.
+struct FirstStatesShown {
+    bool english = false;
+    bool first_run_wizard_open = false;
+};
+
+// The platform the window runs on: the Windows device flow and key hints (Linux runs the same
+// routes on stand-ins), and whether it is Linux.
+struct PlatformShown {
+    bool windows_flow = false;
+    bool on_linux = false;
+};
 
 class NavigationController : public QObject {
     Q_OBJECT
@@ -105,6 +132,28 @@ public:
     // start from. Once.
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
+
+    // The client update as the account tells it. A notice's texts are always taken; it is announced
+    // (its error line cleared, its dialog up) under a new key unless it is optional while a
+    // session or the venue runs, and a required one also whenever its dialog is not up. Withdrawn:
+    // no update, nothing offered. The download's page that did not open says why in the dialog;
+    // one that opened clears that line and dismisses an optional update.
+    void show_update_notice(const vokari::ui::UpdateNoticeShown& notice);
+    void withdraw_update_notice();
+    void show_update_download_failed(const QString& text);
+    void update_page_opened();
+
+    // start-up
+    // What start-up tells the window once: its first states (the stored key state is read by
+    // then: from here a signed-out user is asked to sign in), the release, the platform, the
+    // settings file's place and the interface font; and the note of a settings file that was
+    // reset, said before the sign-in and the setup too.
+    void show_first_states(const vokari::ui::FirstStatesShown& first);
+    void show_release(const QString& version);
+    void show_platform(const vokari::ui::PlatformShown& platform);
+    void show_settings_path(const QString& path);
+    void show_interface_font(const QString& family);
+    void show_settings_file_reset(const QString& note);
 
 signals:
     void tour_shown_changed();

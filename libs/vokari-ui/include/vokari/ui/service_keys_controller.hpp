@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
+
 namespace vokari::ui {
 
 class AccountController;
@@ -23,6 +25,26 @@ class SessionState;
 class SettingsState;
 class ShellState;
 class VenueScreenState;
+
+// The service choice as the settings hold it at start: the service the next start uses, the mode
+// (the managed service or the user's own keys), the managed service's node, the Qwen workspace id
+// and whether the service has a key of the user's.
+struct ServiceChoiceShown {
+    ServiceProvider service{};
+    bool managed = true;
+    ServiceNode node{};
+    QString workspace_id;
+    bool key_present = false;
+};
+
+// A key the program stored: which services now have a key (in provider order), whether the key
+// file took it, and whether it is the key of the meeting's service (whose key row follows it).
+struct KeySavedShown {
+    std::array<bool, 4> keys_present{};
+    bool written = false;
+    bool meeting_service = false;
+    bool key_present = false;
+};
 
 class ServiceKeysController : public QObject {
     Q_OBJECT
@@ -120,6 +142,38 @@ public:
     static const QString& invalid_workspace_message();
     static const QString& workspace_failed_message();
     static const QString& key_failed_message();
+
+    // The service choice and the keys as the program read, saved or refused them.
+    void show_service_choice(const vokari::ui::ServiceChoiceShown& choice);
+    // The mode after a change was asked for: the one saved, or the one that stands after a
+    // refusal or a failed save.
+    void show_service_mode_outcome(bool managed);
+    // The meeting's service that stands after a refusal; a chosen one, with whether it has a key.
+    void show_service_provider_refused(vokari::ui::ServiceProvider standing);
+    void show_service_provider_chosen(bool key_present);
+    // A node whose save failed gives way to the one it replaced.
+    void show_service_node_save_failed(vokari::ui::ServiceNode before);
+    // The Qwen workspace id: refused as no id, being saved, not saved, or saved (the id shown
+    // first; the wait ends only for the newest entry, whose outcome this is).
+    void show_workspace_refused();
+    void show_workspace_saving();
+    void show_workspace_save_failed();
+    void show_workspace_saved(const QString& id, bool newest);
+    // A key refused because the key file could not be read, and a key stored.
+    void show_key_save_refused();
+    void show_key_saved(const vokari::ui::KeySavedShown& saved);
+    // The web guide that did not open: why, and its address to copy into a browser.
+    void show_key_guide_failed(const QString& error, const QString& address);
+    // The managed service's route: the region the stored choice names (none when signed out or
+    // nothing is stored), a measurement begun, and one ended (failed: none is to be had).
+    void show_route_region(vokari::ui::FoundRegion region);
+    void route_measurement_started();
+    void show_route_measured(bool failed);
+
+    // setup
+    // The key guide's address was refused before it reached the browser: no address to copy,
+    // only why.
+    void show_key_guide_refused(const QString& error);
 
 signals:
     void awaiting_workspace_changed();

@@ -87,6 +87,9 @@ public:
     Q_INVOKABLE void choose_mode(vokari::ui::SessionMode mode);
     // Moves the meeting translation to `phase` and shows its status line.
     Q_INVOKABLE void show_session_phase(vokari::ui::SessionPhase phase);
+    // A word on the status line that is no phase ("准备就绪", a setting changed): a connecting or
+    // ended meeting's phase goes back to idle under it, so the line is not read as its result.
+    void show_notice(const QString& text);
     // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
     Q_INVOKABLE void request_start();
     // Abandons a running audio preparation: what it brings later is dropped, as it no longer runs.
@@ -135,6 +138,12 @@ public:
     void show_route_warning(bool warning);
     // The window's reaction to a change of mode tells the program through session_mode_entered.
     void tell_mode_entered(SessionMode mode);
+
+    // The meeting's start as the program admits it (not for QML).
+    // A start refused until the client is updated, or until the user's own key is set up: the
+    // line says `why`, and the update's notice or the key's prompt comes up with it.
+    void show_update_required(const QString& why);
+    void show_own_key_required(const QString& why);
 
     // From here on the controller follows the session's states with its reactions: a sign-in, a
     // sign-out or a change of managed service lifts the start block (a sign-out also closes the

@@ -2,7 +2,8 @@
 // The settings pages' own requests: the appearance chosen, the contact page's community link and
 // its QR code, and the copy of a text to the clipboard that the settings, setup and sign-in
 // screens offer. The screens call it and write none of these states; the application hears each
-// request through its signal (MainWindow::settings_controller) and answers on the contact state.
+// request through its signal (MainWindow::settings_controller) and tells the controller what came
+// of it, which alone writes the contact state.
 #include "vokari/ui/derived_inputs.hpp"
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,15 @@
 namespace vokari::ui {
 
 class ContactState;
+
+// The contact page's QR code download as it stands: running, done with the image (a data address
+// the page's image takes), or failed.
+struct SupportQrShown {
+    bool loading = false;
+    bool ready = false;
+    bool failed = false;
+    QString image;
+};
 
 class SettingsController : public QObject {
     Q_OBJECT
@@ -34,6 +44,13 @@ public:
     // The contact page shown: the QR code downloaded again, whatever runs.
     void refresh_support_qr();
     Q_INVOKABLE void copy_text(const QString& text);
+
+    // The contact page as the program found it: the community invitation it offers, whether that
+    // invitation opened in the browser, and the QR code's download, where a finished one without
+    // an image to show counts as failed.
+    void show_community_invite(const QString& link);
+    void show_community_link_opened(bool opened);
+    void show_support_qr(const vokari::ui::SupportQrShown& qr);
 
 signals:
     void appearance_save_requested(bool dark);

@@ -113,6 +113,19 @@ public:
     void show_run_state(vokari::ui::VenueState state, bool live);
     void show_error(const QString& text);
 
+    // The venue's choices in the pickers the venue screens share with the meeting's screens (the
+    // devices controller hands a committed row on here, the service picker its service): a row of
+    // the venue's input, output, languages or voice, or its service, handed on as that setting.
+    // Refused (false, and the picker stays open) while the venue runs, and a language row past its
+    // side's list. The header's swap of the venue's two languages, and the check of the venue's
+    // chosen devices against the lists as its device picker opens.
+    Q_INVOKABLE bool choose_setting(vokari::ui::VenueField field, int row);
+    Q_INVOKABLE void swap_languages();
+    Q_INVOKABLE void check_devices();
+
+    // The account's prices: the venue service's price line (empty: none known or signed out).
+    void show_venue_prices(const QString& summary);
+
 signals:
     // What the program is asked for: it hears them through MainWindow::venue_controller().
     void venue_catalog_refresh_requested();
@@ -124,6 +137,10 @@ signals:
     void venue_start_requested();
     // The venue's stop: the program's venue stop.
     void venue_stop_requested();
+    // A choice of the shared pickers for the venue, its swap and its device check.
+    void venue_setting_requested(vokari::ui::VenueField field, int value);
+    void venue_language_swap_requested();
+    void venue_devices_check_requested();
 
 private:
     // The venue runs: its outputs are not edited meanwhile.

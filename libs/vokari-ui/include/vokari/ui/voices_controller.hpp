@@ -5,17 +5,78 @@
 // application reads the form when it is asked to train or query.
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
+#include "vokari/ui/window_types.hpp"
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
+
+#include <vector>
 
 namespace vokari::ui {
 
+class DialogsState;
 class VoiceLibraryModel;
 class VoicesState;
+
+// Both services' voice lists as the settings hold them: each list's labels and voice ids, the row
+// chosen, and whether the real-time clone of the input voice is the choice.
+struct VoiceListsShown {
+    QStringList qwen_labels;
+    QStringList qwen_ids;
+    int qwen_index = -1;
+    bool qwen_realtime_clone = false;
+    QStringList doubao_labels;
+    QStringList doubao_ids;
+    int doubao_index = 0;
+    bool doubao_realtime_clone = true;
+};
+
+// The voice library as the program read it: open or not, whose voices (Doubao's or Qwen's), the
+// saved voices, whether the service's key is there, and its query's progress, text and note.
+struct VoiceLibraryShown {
+    bool open = false;
+    bool doubao = false;
+    std::vector<VoiceLibraryRow> rows;
+    bool key_ready = false;
+    bool query_running = false;
+    QString query_message;
+    VoiceLibraryNote note = VoiceLibraryNote::NoNote;
+};
+
+// The reference audio chosen for a new voice: the reading's state, its recording, playback and
+// held clip, and the texts and level the page shows of it.
+struct ReferenceAudioShown {
+    int state = 0;
+    bool job_pending = false;
+    bool capturing = false;
+    bool previewing = false;
+    bool clip_held = false;
+    QString script_text;
+    QString file_name;
+    QString info_text;
+    QString duration_text;
+    double level = 0.0;
+};
+
+// A voice's training as it goes: the form open or not, busy, its step code, status and result,
+// and the form's fields as the program holds them.
+struct VoiceTrainingShown {
+    bool open = false;
+    bool busy = false;
+    int code = 0;
+    QString status;
+    VoiceCreationResult result = VoiceCreationResult::NoResult;
+    QString display_name;
+    QString voice_name;
+    QString reference_text;
+    QString preview_text;
+    bool english = false;
+    bool retrain_confirmed = false;
+};
 
 class VoicesController : public QObject {
     Q_OBJECT
@@ -31,6 +92,8 @@ public:
     // only signalled.
     explicit VoicesController(QObject* parent = nullptr);
     explicit VoicesController(VoicesState& voices, QObject* parent = nullptr);
+    // With the dialogs state too, where the postpaid voice's confirmation names its voice.
+    VoicesController(VoicesState& voices, DialogsState& dialogs, QObject* parent = nullptr);
 
     VoiceLibraryModel* library_rows() const { return library_rows_; }
 
@@ -81,6 +144,25 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The voice choices as the program made them: both lists as the settings hold them, the lists
+    // after a choice with why it was refused or undone (empty when it stands), a choice that
+    // changed nothing, the first-use fee of a postpaid voice asked for before it is chosen (its id
+    // and the name the question shows), and the lists once that question is answered.
+    void show_voice_lists(const vokari::ui::VoiceListsShown& lists);
+    void show_voice_choice(const vokari::ui::VoiceListsShown& lists, const QString& error);
+    void show_voice_choice_unchanged();
+    void ask_postpaid_voice_fee(const QString& voice_id, const QString& name);
+    void show_postpaid_voice_answered(const vokari::ui::VoiceListsShown& lists, const QString& error);
+
+    // voices
+    // What the program shows of the voice pages after each of its steps, in this order: the
+    // library read, the reference audio chosen, the training's progress. And the library's line
+    // when the voices cannot be reached at all.
+    void show_library(const vokari::ui::VoiceLibraryShown& library);
+    void show_reference_audio(const vokari::ui::ReferenceAudioShown& reference);
+    void show_training(const vokari::ui::VoiceTrainingShown& training);
+    void show_voices_unavailable(const QString& text);
+
 signals:
     void saved_voice_use_requested(const QString& id, bool confirmed);
     void library_refresh_requested();
@@ -103,6 +185,7 @@ private:
     void follow_library();
 
     VoicesState* voices_ = nullptr;
+    DialogsState* dialogs_ = nullptr;
     VoiceLibraryModel* library_rows_;
     QMetaObject::Connection library_followed_;
     DeferredReactions reactions_;

@@ -21,6 +21,20 @@ class SettingsState;
 class SetupState;
 class ShellState;
 
+// The virtual cables as a detection found them, with the listen source's choice of the meeting bus
+// the cable badges are read with.
+struct CablesDetectedShown {
+    bool virtual_driver_missing = false;
+    bool virtual_driver_ready = false;
+    bool hifi_ready = false;
+    bool hifi_absent = false;
+    bool meeting_bus_selected = false;
+};
+
+// How an install of the virtual cable driver ended: it never started, it failed, it waits for the
+// system's restart, or the cable is there.
+enum class CableInstallEnd { NotStarted, Failed, RestartRequired, Installed };
+
 class WizardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -83,6 +97,35 @@ public:
     // Once.
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
+
+    // The settings saves as the program's controls report them (not for QML).
+    // A save failed (the console's and the landing's notice says `text`) or one landed.
+    void show_settings_save_failed(const QString& text);
+    void show_settings_saved();
+    // The finished set-up's own save: empty when it was stored, else the wizard's words for why
+    // not (the wizard then stays open).
+    void show_setup_saved(const QString& failure);
+
+    // The finished setup's save as the program heard it: a failure brings the wizard back (the
+    // save may end after it closed), a save retires the notice of an earlier settings file, which
+    // the settings just redone answer.
+    void show_onboarding_saved(bool saved);
+
+    // setup
+    // The cable check's results: the cables as detected, or not checked at all (neither badge is
+    // ready then).
+    void show_cables_detected(const vokari::ui::CablesDetectedShown& cables);
+    void show_cables_unchecked();
+    // The audio setup before a start or of the Hi-Fi routes: running, with a fresh status line,
+    // and done.
+    void audio_setup_started();
+    void audio_setup_finished();
+    // The virtual cable driver's install: under way (its offer closed), and ended; the cable is
+    // missing after any end but an install, unless the install never started.
+    void cable_install_started();
+    void cable_install_ended(vokari::ui::CableInstallEnd end);
+    // The cable maker's page did not open: the system browser could not be started.
+    void show_asio_bridge_unopened();
 
 signals:
     // The wizard is done: "onboarding_complete" is stored and saved.
