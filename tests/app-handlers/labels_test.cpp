@@ -250,19 +250,21 @@ TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
     actions::register_misc_handlers(w(), misc_ports());
     stand_ins->base = "https://vokari.example";
     w().set_english_ui(false);
-    for (int service : {0, 1, 2, 3}) emit w().service_keys().key_guide_requested(service);
+    using ui::ServiceProvider;
+    for (ServiceProvider service : {ServiceProvider::Doubao, ServiceProvider::Gemini, ServiceProvider::OpenAI, ServiceProvider::Qwen})
+        emit w().service_keys().key_guide_requested(service);
     EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://vokari.example/guides/api-keys?lang=zh#doubao",
                                                         "https://vokari.example/guides/api-keys?lang=zh",
                                                         "https://vokari.example/guides/api-keys?lang=zh",
                                                         "https://vokari.example/guides/api-keys?lang=zh#qwen"}));
     stand_ins->base.reset();
     w().set_key_guide_address(QStringLiteral("https://vokari.example/guides/api-keys?lang=zh"));
-    emit w().service_keys().key_guide_requested(0);
+    emit w().service_keys().key_guide_requested(ServiceProvider::Doubao);
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
     EXPECT_EQ(text(prop("key_guide_address")), "") << "no address to copy for a page never opened";
     stand_ins->base = "https://vokari.example";
     stand_ins->browser_error = Err(std::string("BROWSER_UNAVAILABLE"), std::string("no browser found"));
-    emit w().service_keys().key_guide_requested(1);
+    emit w().service_keys().key_guide_requested(ServiceProvider::Gemini);
     EXPECT_EQ(text(prop("key_guide_error_text")), "no browser found");
 }
 

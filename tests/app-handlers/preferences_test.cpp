@@ -36,7 +36,7 @@ protected:
     std::string key_line() {
         return text(ui::service_page::key_status_line(state<ui::KeyStatus>("key_status"),
                                                       w().state_holder("provider_flags")->property("provider_flags"),
-                                                      static_cast<int>(w().get_service_provider()), false));
+                                                      w().get_service_provider(), false));
     }
     std::shared_ptr<actions::KeyStore> store;
     std::vector<Credentials> saved;

@@ -275,19 +275,19 @@ TEST_F(ServiceChoice, AWorkspaceTypedAndClosedWithTheMouseAtOnceIsStored) {
 TEST_F(ServiceChoice, TheKeyGuideOpensOnTheServiceOfThisRun) {
     actions::register_misc_handlers(w(), misc_ports());
     stand_ins->base = "https://api.vokari.cn/";
-    emit w().service_keys().key_guide_requested(3);
+    emit w().service_keys().key_guide_requested(ui::ServiceProvider::Qwen);
     EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/api-keys?lang=zh#qwen"}));
     EXPECT_EQ(text(prop("key_guide_error_text")), "");
 
     // No service known: nothing opens, and the window says why.
     stand_ins->base.reset();
-    emit w().service_keys().key_guide_requested(3);
+    emit w().service_keys().key_guide_requested(ui::ServiceProvider::Qwen);
     EXPECT_EQ(workers.opened.size(), 1u);
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
 
     // The guide reads the live address, not one kept from before.
     stand_ins->base = "https://api.vokari.com/";
-    emit w().service_keys().key_guide_requested(3);
+    emit w().service_keys().key_guide_requested(ui::ServiceProvider::Qwen);
     EXPECT_EQ(workers.opened.back(), "https://api.vokari.com/guides/api-keys?lang=zh#qwen");
 }
 

@@ -46,13 +46,14 @@ TEST(UnixTimeMs, BeforeTheEpochIsZero) {
 
 TEST(ApiKeysGuideUrl, FragmentsAndLanguage) {
     using vokari::app::api_keys_guide_url;
-    EXPECT_EQ(api_keys_guide_url("https://vokari.example", 0, false), "https://vokari.example/guides/api-keys?lang=zh#doubao");
-    EXPECT_EQ(api_keys_guide_url("https://vokari.example/", 3, true), "https://vokari.example/guides/api-keys?lang=en#qwen");
-    EXPECT_EQ(api_keys_guide_url("https://vokari.example", 1, true), "https://vokari.example/guides/api-keys?lang=en");
-    EXPECT_EQ(api_keys_guide_url("https://vokari.example", 2, false), "https://vokari.example/guides/api-keys?lang=zh");
-    EXPECT_FALSE(api_keys_guide_url("", 0, false));
-    EXPECT_FALSE(api_keys_guide_url("file:///etc/passwd", 0, false));
-    EXPECT_FALSE(api_keys_guide_url("https://x.example/?a=b", 0, false));
+    using Kind = vokari::api::ProviderKind;
+    EXPECT_EQ(api_keys_guide_url("https://vokari.example", Kind::Doubao, false), "https://vokari.example/guides/api-keys?lang=zh#doubao");
+    EXPECT_EQ(api_keys_guide_url("https://vokari.example/", Kind::Qwen, true), "https://vokari.example/guides/api-keys?lang=en#qwen");
+    EXPECT_EQ(api_keys_guide_url("https://vokari.example", Kind::Gemini, true), "https://vokari.example/guides/api-keys?lang=en");
+    EXPECT_EQ(api_keys_guide_url("https://vokari.example", Kind::OpenAI, false), "https://vokari.example/guides/api-keys?lang=zh");
+    EXPECT_FALSE(api_keys_guide_url("", Kind::Doubao, false));
+    EXPECT_FALSE(api_keys_guide_url("file:///etc/passwd", Kind::Doubao, false));
+    EXPECT_FALSE(api_keys_guide_url("https://x.example/?a=b", Kind::Doubao, false));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -76,9 +77,13 @@ struct EngineRig : ::testing::Test {
         if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 
-    void use_history() {
+    // A history the engine keeps; no start is archived in it until use_history names its session.
+    void open_history() {
         folder = std::filesystem::temp_directory_path() / ("vokari-engine-loop-" + std::to_string(std::random_device{}()));
         history = archive::make_shared_history(*archive::ArchiveHistory::load(folder));
+    }
+    void use_history() {
+        open_history();
         auto guard = archive::lock_history(*history);
         ASSERT_TRUE(archive::begin_meeting_session(*guard, "doubao", "zh-en", "zh", "en"));
         commands.set_archive_context(guard->open_session_id);
@@ -316,6 +321,50 @@ TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
         std::lock_guard lock(built[0].state->mutex);
         return built[0].state->closes > 0;
     }));
+    stop_loop();
+}
+
+// The window's stop may reach the engine one direction at a time, and the end of the first may
+// break the second's link (a meeting the two share closes under it) before the second's stop
+// comes. That failure is taken under the generation it happened in, and the window's stop, made
+// while the engine is still on it (here: the window holds the session's record, as its stop
+// does), outdates what the engine then tells it: a stop never shows as a failure.
+TEST_F(EngineRig, AFailureTheWindowsStopOvertakesIsOutdatedByTheStop) {
+    open_history();
+    start_loop();
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    const std::uint64_t listen_generation = start(kListen, ProviderKind::Doubao);
+    ASSERT_TRUE(started(1));
+    (void)commands.stop(kSpeak);
+    ASSERT_TRUE(rt.run_until([&] {
+        std::lock_guard lock(built[0].state->mutex);
+        return built[0].state->closes > 0;
+    }));
+
+    std::atomic<bool> holding{false};
+    std::atomic<bool> done{false};
+    std::thread window([&] {
+        auto record = archive::lock_history(*history);
+        holding = true;
+        // The engine has taken listen's failure; the window's stop of listen comes now.
+        while (counters[1]->load() == listen_generation && !done) std::this_thread::yield();
+        (void)commands.stop(kListen);
+    });
+    while (!holding) std::this_thread::yield();
+    {
+        std::lock_guard lock(built[1].state->mutex);
+        built[1].state->send_error = ProviderError::text_error("RTC_INPUT_CLOSED");
+    }
+    const bool told = rt.run_until([&] { return !ui->total.empty() || !ui->partial.empty(); });
+    done = true;
+    window.join();
+    ASSERT_TRUE(told);
+    ASSERT_EQ(ui->total.size(), 1u);
+    EXPECT_EQ(ui->total[0].direction, kListen);
+    EXPECT_EQ(ui->total[0].stamps[1].value, listen_generation + 1) << "stamped with the generation the failure took";
+    EXPECT_FALSE(ui->total[0].stamps[0].current() && ui->total[0].stamps[1].current())
+        << "the window would show the failure after its own stop";
     stop_loop();
 }
 

@@ -268,9 +268,9 @@ TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
     QSignalSpy guide(&s.keys, &ServiceKeysController::key_guide_requested);
     s.account.set_key_guide_error_text(QStringLiteral("no browser"));
     s.account.set_key_guide_address(QStringLiteral("https://example.com/guide"));
-    s.keys.open_key_guide(3);
+    s.keys.open_key_guide(ServiceProvider::Qwen);
     ASSERT_EQ(guide.count(), 1);
-    EXPECT_EQ(guide.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(guide.at(0).at(0).value<ServiceProvider>(), ServiceProvider::Qwen);
     EXPECT_EQ(s.account.key_guide_error_text(), QString());
     s.keys.forget_guide_failure();
     EXPECT_EQ(s.account.key_guide_address(), QString());

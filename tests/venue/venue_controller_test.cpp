@@ -361,6 +361,45 @@ TEST(VenueStart, AManagedRunWithoutTheServiceFailsInTheProductsWords) {
     EXPECT_EQ(s.failure.message, "Vokari 服务端尚未配置");
 }
 
+// A run that cannot be planned (a saved voice that is gone, a service with no relay address) fails
+// before anything opens, and the service hears of it as a start that failed, with its code.
+TEST(VenueStart, ARunThatCannotBePlannedIsReportedAsAFailedStartWithItsCode) {
+    using engine::ClientEventKind;
+    using engine::ClientEventPhase;
+    using engine::ClientEventReason;
+    struct Case {
+        std::string name;
+        bool personal;
+        std::string saved_voice;  // the venue's chosen saved Qwen voice, which is not among the saved ones
+        ErrorCode code;
+        ClientEventReason reason;
+    };
+    const std::vector<Case> cases = {
+        {"its voice is gone", true, "voice-gone", ErrorCode::VenueVoiceUnavailable, ClientEventReason::Provider},
+        {"no relay address", false, "", ErrorCode::VenueRelayUnavailable, ClientEventReason::Network},
+    };
+    for (const auto& k : cases) {
+        VenueParts parts;
+        VenueSettings v;
+        v.provider = api::ProviderKind::Qwen;
+        v.qwen_voice = "Tina";
+        v.selected_qwen_clone = k.saved_voice;
+        parts.set_venue(v);
+        auto deps = parts.deps();
+        deps.personal_mode->set(k.personal);
+        auto account = std::make_shared<test::ReportingAccount>();  // no relay origin
+        deps.account = account;
+        auto c = controller_for(parts, deps);
+        const auto refused = c->start(false);
+        ASSERT_TRUE(refused) << k.name;
+        EXPECT_EQ(c->snapshot().state, VenueState::Failed) << k.name;
+        ASSERT_TRUE(account->events) << k.name;
+        const std::vector<engine::RecordingClientEvents::Event> reported = {
+            {ClientEventKind::StartFailed, ClientEventPhase::Admission, k.reason, k.code, std::nullopt}};
+        EXPECT_EQ(account->events->events(), reported) << k.name;
+    }
+}
+
 // The key the venue's own service needs, as the console's start button asks for it: the managed
 // service needs none, and only a stored key of the venue's service counts, not another's.
 TEST(VenueStart, TheKeyIsReadyForTheManagedServiceOrTheVenuesOwnStoredKey) {

@@ -51,17 +51,7 @@ protected:
         return v;
     }
 
-    // Keeps the client events of the last start it admitted, for the run's reports to be read.
-    class ReportingAccount final : public engine::LocalAccount {
-    public:
-        Result<std::shared_ptr<engine::StartAdmission>> new_start_admission(std::string_view scope,
-                                                                           std::string_view mode) override {
-            auto admitted = LocalAccount::new_start_admission(scope, mode);
-            if (admitted) events = std::dynamic_pointer_cast<engine::RecordingClientEvents>((*admitted)->client_events);
-            return admitted;
-        }
-        std::shared_ptr<engine::RecordingClientEvents> events;
-    };
+    using ReportingAccount = test::ReportingAccount;
 
     std::shared_ptr<VenueController> controller(VenueParts& parts, const peers::QwenPeer& peer,
                                                 std::shared_ptr<engine::AccountServices> account = nullptr) {

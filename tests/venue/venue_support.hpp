@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "venue/venue_controller.hpp"
+#include "vokari/engine/services.hpp"
 #include "vokari/peers/test_ca.hpp"
 
 namespace vokari::venue::test {
@@ -90,6 +91,20 @@ inline void on_fake_qwen(VenueDeps& d, std::string url, std::string key) {
         config.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
     };
 }
+
+// The local account service, keeping the client events of the last start it admitted for the
+// run's reports to be read.
+class ReportingAccount final : public engine::LocalAccount {
+public:
+    using LocalAccount::LocalAccount;
+    Result<std::shared_ptr<engine::StartAdmission>> new_start_admission(std::string_view scope,
+                                                                       std::string_view mode) override {
+        auto admitted = LocalAccount::new_start_admission(scope, mode);
+        if (admitted) events = std::dynamic_pointer_cast<engine::RecordingClientEvents>((*admitted)->client_events);
+        return admitted;
+    }
+    std::shared_ptr<engine::RecordingClientEvents> events;
+};
 
 // A controller whose device catalogue has been read once; none when it could not start.
 inline std::shared_ptr<VenueController> ready_controller(VenueDeps deps) {

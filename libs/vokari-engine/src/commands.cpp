@@ -87,4 +87,11 @@ std::uint64_t SessionCommands::stop(Direction direction) {
     return g;
 }
 
+std::array<std::uint64_t, 2> SessionCommands::stop_both() {
+    std::array<std::uint64_t, 2> held{};
+    for (const Direction d : api::kBothDirections) held[index(d)] = counters_[index(d)]->fetch_add(1) + 1;
+    for (const Direction d : api::kBothDirections) (void)send(d, command(d, held[index(d)]));
+    return held;
+}
+
 }  // namespace vokari::engine

@@ -237,7 +237,10 @@ void EngineLoop::stop_direction(Direction d, bool clear_queue) {
 
 void EngineLoop::on_notice(DirectionNotice notice) {
     const Direction d = notice.direction;
-    if (notice.generation != current(d)) return;
+    // The failure is taken by moving its own generation on, in one step: a stop or a start the
+    // window made first has moved it already, and the notice goes with the session it ended.
+    std::uint64_t seen = notice.generation;
+    if (!in_.counters[index(d)]->compare_exchange_strong(seen, notice.generation + 1)) return;
     const Direction other = api::opposite(d);
     if (!notice.connection_failure || dirs_[index(other)].task.is_finished()) {
         total_failure(notice);
@@ -247,7 +250,13 @@ void EngineLoop::on_notice(DirectionNotice notice) {
 }
 
 void EngineLoop::total_failure(const DirectionNotice& notice) {
-    for (const Direction d : api::kBothDirections) in_.counters[index(d)]->fetch_add(1);
+    const Direction failed = notice.direction;
+    const Direction other = api::opposite(failed);
+    // Stamped with the generations this failure took, not read again once it is handled: a stop
+    // the window makes meanwhile outdates them, and the window never shows a failure after its stop.
+    std::array<GenerationStamp, 2> stamps;
+    stamps[index(failed)] = GenerationStamp{in_.counters[index(failed)], notice.generation + 1};
+    stamps[index(other)] = GenerationStamp{in_.counters[index(other)], in_.counters[index(other)]->fetch_add(1) + 1};
     for (const Direction d : api::kBothDirections) stop_direction(d, true);
     close_speak_input();
     close_listen_input();
@@ -261,16 +270,17 @@ void EngineLoop::total_failure(const DirectionNotice& notice) {
         }
     }
     if (in_.ui) {
-        in_.ui->total_failure(FailureUpdate{notice.text, {stamp(kSpeak), stamp(kListen)}, notice.direction, false,
-                                            notice.code, notice.detail},
-                              in_.history);
+        in_.ui->total_failure(FailureUpdate{notice.text, stamps, failed, false, notice.code, notice.detail}, in_.history);
     }
 }
 
 void EngineLoop::partial_failure(const DirectionNotice& notice) {
     const Direction d = notice.direction;
     const ErrorCode code = notice.code;
-    in_.counters[index(d)]->fetch_add(1);
+    const std::uint64_t taken = notice.generation + 1;
+    // As the failure found them: its own generation as it took it, the other as it ran.
+    std::array<GenerationStamp, 2> stamps{stamp(kSpeak), stamp(kListen)};
+    stamps[index(d)] = GenerationStamp{in_.counters[index(d)], taken};
     stop_direction(d, true);
     if (d == kListen) {
         close_listen_input();
@@ -280,11 +290,10 @@ void EngineLoop::partial_failure(const DirectionNotice& notice) {
     const bool unavailable = code == ErrorCode::RtcSpeakUnavailable || code == ErrorCode::RtcListenUnavailable;
     if (unavailable) {
         auto& record = dirs_[index(d)].record;
-        record = DirectionStatusRecord{Clock::now(), current(d), false, StatusKind::Unavailable, 0, 0};
+        record = DirectionStatusRecord{Clock::now(), taken, false, StatusKind::Unavailable, 0, 0};
     }
     if (in_.ui) {
-        in_.ui->partial_failure(
-            FailureUpdate{notice.text, {stamp(kSpeak), stamp(kListen)}, d, unavailable, code, notice.detail});
+        in_.ui->partial_failure(FailureUpdate{notice.text, stamps, d, unavailable, code, notice.detail});
     }
 }
 

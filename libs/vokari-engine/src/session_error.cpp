@@ -50,6 +50,9 @@ constexpr ReasonRow kReasons[] = {
     {C::VenueMicrophoneUnavailable, R::Device},
     {C::VenueSpeakerUnavailable, R::Device},
     {C::VenueSpeakersShared, R::Device},
+    // A venue run that cannot be planned: the voice it would speak with, the relay it would go through.
+    {C::VenueVoiceUnavailable, R::Provider},
+    {C::VenueRelayUnavailable, R::Network},
     {C::RtcInputRevoked, R::Permission},
     {C::RtcOutputRevoked, R::Permission},
     {C::RtcPermissionExpired, R::Permission},

@@ -34,14 +34,14 @@ std::int64_t unix_time_ms(std::chrono::system_clock::time_point now) {
     return ms < 0 ? 0 : ms;
 }
 
-std::optional<std::string> api_keys_guide_url(std::string_view base, int service, bool english) {
+std::optional<std::string> api_keys_guide_url(std::string_view base, api::ProviderKind service, bool english) {
     if (!base.starts_with("https://") && !base.starts_with("http://")) return std::nullopt;
     // Only an origin or a plain path: a query or fragment of its own would swallow ours.
     if (base.find_first_of("?# \t\r\n") != std::string_view::npos) return std::nullopt;
     while (base.ends_with('/')) base.remove_suffix(1);
     std::string url = fmt::format("{}/guides/api-keys?lang={}", base, english ? "en" : "zh");
-    if (service == 0) url += "#doubao";
-    if (service == 3) url += "#qwen";
+    if (service == api::ProviderKind::Doubao) url += "#doubao";
+    if (service == api::ProviderKind::Qwen) url += "#qwen";
     return url;
 }
 

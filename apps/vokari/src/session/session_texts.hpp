@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "vokari/api/languages.hpp"
+
 namespace vokari::app {
 
 // "我说待播：1.23 秒", "Listen queued: disconnected", ...: built in the interface language
@@ -26,8 +28,8 @@ std::string session_elapsed_text(SessionClock& clock, bool running, std::chrono:
 // Milliseconds since the Unix epoch of a wall-clock reading; 0 before the epoch.
 std::int64_t unix_time_ms(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
-// "{base}/guides/api-keys?lang=en#doubao": the guide for a service in provider order (0 Doubao,
-// 1 Gemini, 2 OpenAI, 3 Qwen); nothing when the base address is not an http(s) address.
-std::optional<std::string> api_keys_guide_url(std::string_view base, int service, bool english);
+// "{base}/guides/api-keys?lang=en#doubao": the guide for a service, at its own part for Doubao and
+// Qwen; nothing when the base address is not an http(s) address.
+std::optional<std::string> api_keys_guide_url(std::string_view base, api::ProviderKind service, bool english);
 
 }  // namespace vokari::app

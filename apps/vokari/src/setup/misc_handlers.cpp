@@ -8,6 +8,7 @@
 #include "setup/cable_actions.hpp"
 #include "session/window/handlers.hpp"
 #include "setup/misc_handlers.hpp"
+#include "shell/service_choice.hpp"
 #include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -86,10 +87,10 @@ void copy_text(const ui::MainWindow& w, const QString& text) {
                    std::chrono::milliseconds(2000));
 }
 
-void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, int service) {
+void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, ui::ServiceProvider service) {
     std::string error = "服务网页地址无效";
     if (const auto base = pages.service_base()) {
-        if (auto url = app::api_keys_guide_url(*base, service, w.get_english_ui())) {
+        if (auto url = app::api_keys_guide_url(*base, provider_of(service), w.get_english_ui())) {
             const CommandStatus opened = pages.open(*url);
             if (opened) return;
             error = opened.error().message;
@@ -144,7 +145,7 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
                          if (auto w = weak.upgrade()) copy_text(*w, text);
                      });
     QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_guide_requested, receiver,
-                     [weak, pages = ports.web_pages](int service) {
+                     [weak, pages = ports.web_pages](ui::ServiceProvider service) {
                          if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);
                      });
     QObject::connect(&window.wizard_controller(), &ui::WizardController::cable_install_requested, receiver,

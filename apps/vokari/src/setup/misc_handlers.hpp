@@ -28,6 +28,6 @@ void copy_text(const ui::MainWindow& window, const QString& text);
 // Opens the system's microphone privacy settings; a toast when they cannot be opened.
 void open_microphone_privacy_settings(const ui::MainWindow& window, AudioWorkers& workers);
 
-void open_api_key_guide(const ui::MainWindow& window, const WebPages& pages, int service);
+void open_api_key_guide(const ui::MainWindow& window, const WebPages& pages, ui::ServiceProvider service);
 
 }  // namespace vokari::actions

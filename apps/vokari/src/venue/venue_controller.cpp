@@ -73,6 +73,15 @@ std::string plan_failure_text(const Error& error) {
     return error.message;
 }
 
+// A run that failed before its thread ran, as the service hears of a failed start: its words and
+// the code it failed with.
+void report_start_failure(const std::shared_ptr<engine::StartAdmission>& admission, const std::string& text,
+                          ErrorCode code) {
+    if (!admission) return;
+    engine::report_session_error(admission->client_events.get(), providers::ProviderError::message_error(text).coded(code),
+                                 std::nullopt);
+}
+
 }  // namespace
 
 Result<std::shared_ptr<VenueController>, Error> VenueController::create(VenueDeps deps) {
@@ -350,15 +359,16 @@ std::optional<StartRefusal> VenueController::start(bool english) {
             state_.failure = app::read_failure(plan_failure_text(planned.error()));
         }
     }
-    if (!planned) {
-        notify();
-        return StartRefusal{std::nullopt, snapshot().error_text};
-    }
-
+    // A run that cannot be planned (its voice, its relay) is a start that failed like any other.
     if (deps_.account) {
         auto admitted = deps_.account->new_start_admission("venue", personal ? "personal" : "managed");
         std::lock_guard lock(mutex_);
         admission_ = admitted ? std::move(admitted).value() : nullptr;
+        if (!planned) report_start_failure(admission_, plan_failure_text(planned.error()), planned.error().code);
+    }
+    if (!planned) {
+        notify();
+        return StartRefusal{std::nullopt, snapshot().error_text};
     }
     if (!personal && deps_.service_route) {
         std::optional<account::ClientEvents> attempt;
@@ -419,11 +429,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
             state_.error_text = started.error().message;
             state_.failure = app::read_failure(started.error().message);
             // A run whose thread never started failed its start like any other.
-            if (admission_) {
-                engine::report_session_error(
-                    admission_->client_events.get(),
-                    providers::ProviderError::message_error(started.error().message).coded(started.error().code), std::nullopt);
-            }
+            report_start_failure(admission_, started.error().message, started.error().code);
         }
         close_archive();
         notify();

@@ -15,7 +15,7 @@ ModalPopup {
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
     readonly property AccountState account: w ? w.account : null
-    readonly property int provider: w ? w.account.key_dialog_provider : 0
+    readonly property int provider: w ? w.account.key_dialog_provider : WindowEnums.Doubao
     readonly property bool qwen: provider === WindowEnums.Qwen
     readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
@@ -28,15 +28,7 @@ ModalPopup {
     readonly property real card_y: (height - card_height) / 2
     readonly property bool save_enabled: w !== null && w.account.signed_in && (w.account.api_key_input !== "" || qwen)
 
-    readonly property string service_name: {
-        switch (provider) {
-        case 0: return UiText.pick("豆包同声传译", "Doubao Interpreter")
-        case 1: return "Gemini Live"
-        case 2: return "OpenAI Realtime"
-        case 3: return UiText.pick("千问 Live", "Qwen Live")
-        default: return ""
-        }
-    }
+    readonly property string service_name: ServicePageLogic.short_name(provider, UiText.english)
 
     // The dialog's own messages, stored in Chinese and shown in the interface language; a
     // message of the application goes through the run-time translation.

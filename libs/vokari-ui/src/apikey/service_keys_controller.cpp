@@ -195,7 +195,7 @@ void ServiceKeysController::forget_typed_key() {
     account_->set_api_key_extra_input(QString());
 }
 
-void ServiceKeysController::open_key_guide(int service) {
+void ServiceKeysController::open_key_guide(ServiceProvider service) {
     if (!ready()) return;
     account_->set_key_guide_error_text(QString());
     emit key_guide_requested(service);

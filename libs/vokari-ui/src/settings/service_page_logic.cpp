@@ -29,13 +29,16 @@ QString catalogue_name(const QVariant& rows, int row, bool english) {
     return row >= 0 && row < items.size() ? name_of(items.at(row), english) : QString();
 }
 
+// The service's entry in a list of per-service flags, which follow the services' numbering.
+bool flag_of(const QVariant& rows, ServiceProvider service) { return window_logic::row_flag(rows, static_cast<int>(service)); }
+
 }  // namespace
 
-CardState card_state(int service, const QVariant& available_rows, const QVariant& key_rows, int chosen_service,
-                     bool session_active, bool venue_live, bool signed_in, bool english) {
+CardState card_state(ServiceProvider service, const QVariant& available_rows, const QVariant& key_rows,
+                     ServiceProvider chosen_service, bool session_active, bool venue_live, bool signed_in, bool english) {
     CardState s;
-    const bool available = window_logic::row_flag(available_rows, service);
-    const bool key = window_logic::row_flag(key_rows, service);
+    const bool available = flag_of(available_rows, service);
+    const bool key = flag_of(key_rows, service);
     s.enabled = available && !session_active && !venue_live && signed_in;
     s.selected = available && chosen_service == service;
     s.badge_green = available && key;
@@ -45,46 +48,46 @@ CardState card_state(int service, const QVariant& available_rows, const QVariant
     return s;
 }
 
-QString short_name(int service, bool english) {
+QString short_name(ServiceProvider service, bool english) {
     switch (service) {
-    case 0: return pick(english, "豆包同声传译", "Doubao Interpreter");
-    case 1: return QStringLiteral("Gemini Live");
-    case 2: return QStringLiteral("OpenAI Realtime");
-    case 3: return pick(english, "千问 Live", "Qwen Live");
+    case ServiceProvider::Doubao: return pick(english, "豆包同声传译", "Doubao Interpreter");
+    case ServiceProvider::Gemini: return QStringLiteral("Gemini Live");
+    case ServiceProvider::OpenAI: return QStringLiteral("OpenAI Realtime");
+    case ServiceProvider::Qwen: return pick(english, "千问 Live", "Qwen Live");
     default: return {};
     }
 }
 
-QString full_name(int service, bool english) {
+QString full_name(ServiceProvider service, bool english) {
     switch (service) {
-    case 0: return pick(english, "豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0");
-    case 1: return QStringLiteral("Gemini 3.5 Live Translate");
-    case 2: return QStringLiteral("OpenAI gpt-realtime-translate");
-    case 3: return pick(english, "千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate");
+    case ServiceProvider::Doubao: return pick(english, "豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0");
+    case ServiceProvider::Gemini: return QStringLiteral("Gemini 3.5 Live Translate");
+    case ServiceProvider::OpenAI: return QStringLiteral("OpenAI gpt-realtime-translate");
+    case ServiceProvider::Qwen: return pick(english, "千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate");
     default: return {};
     }
 }
 
-QString settings_heading(int service, bool english) {
+QString settings_heading(ServiceProvider service, bool english) {
     switch (service) {
-    case 0: return pick(english, "豆包同声传译 设置", "Doubao Interpreter settings");
-    case 1: return pick(english, "Gemini Live 设置", "Gemini Live settings");
-    case 2: return pick(english, "OpenAI Realtime 设置", "OpenAI Realtime settings");
-    case 3: return pick(english, "千问 Live 设置", "Qwen Live settings");
+    case ServiceProvider::Doubao: return pick(english, "豆包同声传译 设置", "Doubao Interpreter settings");
+    case ServiceProvider::Gemini: return pick(english, "Gemini Live 设置", "Gemini Live settings");
+    case ServiceProvider::OpenAI: return pick(english, "OpenAI Realtime 设置", "OpenAI Realtime settings");
+    case ServiceProvider::Qwen: return pick(english, "千问 Live 设置", "Qwen Live settings");
     default: return {};
     }
 }
 
-QString key_status_line(KeyStatus status, const QVariant& key_rows, int service, bool english) {
-    const bool key = window_logic::row_flag(key_rows, service);
+QString key_status_line(KeyStatus status, const QVariant& key_rows, ServiceProvider service, bool english) {
+    const bool key = flag_of(key_rows, service);
     if (status == KeyStatus::KeySavedOnDevice && key) return pick(english, "已保存到本机文件", "Saved on this device");
     if (status == KeyStatus::KeyForThisRun)
         return pick(english, "仅本次运行可用 · 保存失败", "Available for this run only · save failed");
     return key ? pick(english, "密钥已配置", "Key configured") : pick(english, "未配置密钥", "no key");
 }
 
-QString key_button_label(const QVariant& key_rows, int service, bool english) {
-    return window_logic::row_flag(key_rows, service) ? pick(english, "更换密钥", "Replace key") : pick(english, "设置密钥", "Set key");
+QString key_button_label(const QVariant& key_rows, ServiceProvider service, bool english) {
+    return flag_of(key_rows, service) ? pick(english, "更换密钥", "Replace key") : pick(english, "设置密钥", "Set key");
 }
 
 QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names, int pair_index,

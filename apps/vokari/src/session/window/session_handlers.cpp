@@ -250,10 +250,7 @@ void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
     ctx.clock.started.reset();
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
-    if (ctx.commands) {
-        stop_meeting_direction(*ctx.commands, engine::kSpeak);
-        stop_meeting_direction(*ctx.commands, engine::kListen);
-    }
+    if (ctx.commands) (void)ctx.commands->stop_both();
     release_audio_inputs(ctx, weak);
     auto w = weak.upgrade();
     if (!w) return;
@@ -279,10 +276,7 @@ void stop_direction(const ui::MainWindowWeak& weak, HandlerContext& ctx, bool sp
 }
 
 void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
-    if (ctx.commands) {
-        stop_meeting_direction(*ctx.commands, engine::kSpeak);
-        stop_meeting_direction(*ctx.commands, engine::kListen);
-    }
+    if (ctx.commands) (void)ctx.commands->stop_both();
     // The ended session lets go of its devices and its record too, and nothing restarts it.
     release_audio_inputs(ctx, w.as_weak());
     if (ctx.history) {

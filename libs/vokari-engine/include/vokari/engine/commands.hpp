@@ -64,6 +64,10 @@ public:
     StartAttempt try_start(StartRequest request, std::uint64_t seen_generation);
     // Advances the direction's generation and sends a stop.
     std::uint64_t stop(Direction direction);
+    // Stops the meeting: both generations advance before either stop is sent, so that the engine
+    // never ends one direction alone (which, for a meeting the two share, breaks the other's link
+    // while its own stop is still to come). The generations now held, speak then listen.
+    std::array<std::uint64_t, 2> stop_both();
 
 private:
     DirectionCommand command(Direction direction, std::uint64_t generation);

@@ -99,7 +99,7 @@ public:
     // workspace outcome still to come continues nothing.
     Q_INVOKABLE void forget_typed_key();
     // The web guide to the keys of `service`; the dialog's or the card's earlier failure goes.
-    Q_INVOKABLE void open_key_guide(int service);
+    Q_INVOKABLE void open_key_guide(vokari::ui::ServiceProvider service);
     // The guide card's failure (its text and the address not opened) goes.
     Q_INVOKABLE void forget_guide_failure();
 
@@ -183,8 +183,9 @@ signals:
     // The Qwen workspace id as typed: the handler normalises it and writes workspace_save_state
     // (0 saved, 1 invalid, 2 the settings could not be saved).
     void workspace_save_requested(const QString& text);
-    // The web guide to the keys of `service` (0 Doubao, 3 Qwen, any other without a service).
-    void key_guide_requested(int service);
+    // The web guide to the keys of `service`: its own part for Doubao and Qwen, the guide's top
+    // for the others.
+    void key_guide_requested(vokari::ui::ServiceProvider service);
     void workspace_entry_taken();
     // The service's mode (true the managed service, false the user's own keys), the meeting's
     // service and the managed service's node (0 automatic, 1 Shanghai,

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the translation service page that are more than a binding: what a service card
 // shows and allows, the key status line, the per-service heading, the route sentence and the
-// voice field's text. Service indexes: 0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen.
+// voice field's text. A service is the window's ServiceProvider; any other value names none.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -28,18 +28,18 @@ public:
     bool badge_green = false;
     QString badge_text;
 };
-CardState card_state(int service, const QVariant& available_rows, const QVariant& key_rows, int chosen_service,
-                     bool session_active, bool venue_live, bool signed_in, bool english);
+CardState card_state(ServiceProvider service, const QVariant& available_rows, const QVariant& key_rows,
+                     ServiceProvider chosen_service, bool session_active, bool venue_live, bool signed_in, bool english);
 
-QString short_name(int service, bool english);
-QString full_name(int service, bool english);
+QString short_name(ServiceProvider service, bool english);
+QString full_name(ServiceProvider service, bool english);
 // "千问 Live 设置" and the like; empty for an unknown service.
-QString settings_heading(int service, bool english);
+QString settings_heading(ServiceProvider service, bool english);
 
 // The key status line of the chosen service. The saved-to-file notice shows only while that
 // service has a stored key, so it never vouches for a service whose key is missing.
-QString key_status_line(KeyStatus status, const QVariant& key_rows, int service, bool english);
-QString key_button_label(const QVariant& key_rows, int service, bool english);
+QString key_status_line(KeyStatus status, const QVariant& key_rows, ServiceProvider service, bool english);
+QString key_button_label(const QVariant& key_rows, ServiceProvider service, bool english);
 
 // The sentence under the language fields: composed from the two catalogue rows (a model with
 // chinese_name and english_name) once the catalogue is filled, in the language of `english_names`;
@@ -61,23 +61,29 @@ class ServicePageLogic : public QObject {
 
 public:
     using QObject::QObject;
-    Q_INVOKABLE vokari::ui::service_page::CardState card_state(int service, const QVariant& available_rows,
-                                                               const QVariant& key_rows, int chosen_service,
+    Q_INVOKABLE vokari::ui::service_page::CardState card_state(vokari::ui::ServiceProvider service,
+                                                               const QVariant& available_rows, const QVariant& key_rows,
+                                                               vokari::ui::ServiceProvider chosen_service,
                                                                bool session_active, bool venue_live, bool signed_in,
                                                                bool english) const {
         return service_page::card_state(service, available_rows, key_rows, chosen_service, session_active, venue_live,
                                         signed_in, english);
     }
-    Q_INVOKABLE QString short_name(int service, bool english) const { return service_page::short_name(service, english); }
-    Q_INVOKABLE QString full_name(int service, bool english) const { return service_page::full_name(service, english); }
-    Q_INVOKABLE QString settings_heading(int service, bool english) const {
+    Q_INVOKABLE QString short_name(vokari::ui::ServiceProvider service, bool english) const {
+        return service_page::short_name(service, english);
+    }
+    Q_INVOKABLE QString full_name(vokari::ui::ServiceProvider service, bool english) const {
+        return service_page::full_name(service, english);
+    }
+    Q_INVOKABLE QString settings_heading(vokari::ui::ServiceProvider service, bool english) const {
         return service_page::settings_heading(service, english);
     }
-    Q_INVOKABLE QString key_status_line(vokari::ui::KeyStatus status, const QVariant& key_rows, int service,
-                                        bool english) const {
+    Q_INVOKABLE QString key_status_line(vokari::ui::KeyStatus status, const QVariant& key_rows,
+                                        vokari::ui::ServiceProvider service, bool english) const {
         return service_page::key_status_line(status, key_rows, service, english);
     }
-    Q_INVOKABLE QString key_button_label(const QVariant& key_rows, int service, bool english) const {
+    Q_INVOKABLE QString key_button_label(const QVariant& key_rows, vokari::ui::ServiceProvider service,
+                                         bool english) const {
         return service_page::key_button_label(key_rows, service, english);
     }
     Q_INVOKABLE QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names,
