@@ -3,7 +3,7 @@
 // workspace first, then the key), its guide, the service picker and the key row of the service
 // page. The screens call it and write no key or service state themselves. Each request signal
 // fires after the states it depends on are written, and a handler that answers at once (writing
-// the save's outcome into the account group before it returns) is read as soon as it returns.
+// the save's outcome into the service page's group before it returns) is read as soon as it returns.
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
 #include <QObject>
