@@ -208,13 +208,13 @@ TEST(WizardControllerTest, UncheckedCablesShowNeitherReadyUntilTheNextDetection)
     SetupScreens s;
     s.wizard.show_cables_detected({false, true, true, false, true});
     EXPECT_FALSE(s.devices.cables_unchecked());
-    EXPECT_TRUE(s.settings.virtual_driver_ready());
+    EXPECT_TRUE(s.setup.virtual_driver_ready());
     EXPECT_TRUE(s.setup.hifi_cable_ready());
     EXPECT_TRUE(s.devices.meeting_bus_selected());
 
     s.wizard.show_cables_unchecked();
     EXPECT_TRUE(s.devices.cables_unchecked());
-    EXPECT_FALSE(s.settings.virtual_driver_ready());
+    EXPECT_FALSE(s.setup.virtual_driver_ready());
     EXPECT_FALSE(s.setup.hifi_cable_ready());
     EXPECT_TRUE(s.devices.meeting_bus_selected()) << "the listen source is no cable check's";
 

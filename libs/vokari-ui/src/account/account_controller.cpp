@@ -388,12 +388,12 @@ void AccountController::show_sign_out_failed(const QString& notice) {
 
 void AccountController::account_sync_started(const QString& progress) {
     if (!ready()) return;
-    settings_->set_account_syncing(true);
+    if (account_page_) account_page_->set_account_syncing(true);
     show_notice(progress);
 }
 
 void AccountController::account_sync_ended() {
-    if (ready()) settings_->set_account_syncing(false);
+    if (page_ready()) account_page_->set_account_syncing(false);
 }
 
 void AccountController::show_profile_check_failed(const QString& notice, bool own_key) {

@@ -175,7 +175,7 @@ void WizardController::show_cables_detected(const CablesDetectedShown& cables) {
     devices_->set_cables_unchecked(false);
     devices_->set_virtual_driver_missing(cables.virtual_driver_missing);
     // The badge's colour comes from the same state as its text.
-    settings_->set_virtual_driver_ready(cables.virtual_driver_ready);
+    setup_->set_virtual_driver_ready(cables.virtual_driver_ready);
     setup_->set_hifi_cable_ready(cables.hifi_ready);
     setup_->set_hifi_cable_absent(cables.hifi_absent);
     devices_->set_meeting_bus_selected(cables.meeting_bus_selected);
@@ -183,7 +183,7 @@ void WizardController::show_cables_detected(const CablesDetectedShown& cables) {
 
 void WizardController::show_cables_unchecked() {
     if (!ready()) return;
-    settings_->set_virtual_driver_ready(false);
+    setup_->set_virtual_driver_ready(false);
     setup_->set_hifi_cable_ready(false);
     devices_->set_cables_unchecked(true);
 }
