@@ -3,6 +3,8 @@
 #include "vokari/ui/account_controller.hpp"
 
 #include "vokari/ui/account_page_state.hpp"
+#include "vokari/ui/contact_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
@@ -24,6 +26,10 @@ struct SignInScreens {
     VenueScreenState venue;
     AccountPageState page;
     AccountController actions{account, shell, settings, venue, &page};
+    // The settings window's own controller, which the sign-in's opens it through.
+    ContactState contact;
+    SettingsController settings_window{contact, settings};
+    SignInScreens() { actions.set_settings_controller(&settings_window); }
 };
 
 using Request = void (AccountController::*)();

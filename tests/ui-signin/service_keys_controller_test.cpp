@@ -5,6 +5,7 @@
 
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
 #include "../ui-support/model_changes.hpp"
@@ -44,6 +45,7 @@ struct Screens {
 
     Screens() {
         states.link(nullptr);
+        keys.set_settings_controller(states.settings_controller());
         account.set_signed_in(true);
         QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](ServiceProvider service, const QString& key) {
             keys_saved.emplace_back(service, key);

@@ -7,6 +7,8 @@
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
+#include "vokari/ui/contact_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 
@@ -27,6 +29,10 @@ struct SetupScreens {
     SettingsState settings;
     DialogsState dialogs;
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
+    // The settings window's own controller, which the wizard closes it through.
+    ContactState contact;
+    SettingsController settings_window{contact, settings};
+    SetupScreens() { wizard.set_settings_controller(&settings_window); }
 };
 
 struct NextCase {

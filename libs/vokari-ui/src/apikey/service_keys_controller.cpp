@@ -6,6 +6,7 @@
 #include "vokari/ui/key_check.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
@@ -248,8 +249,7 @@ void ServiceKeysController::close_service_picker() {
 void ServiceKeysController::open_service_settings() {
     if (!ready()) return;
     account_->set_service_picker_open(false);
-    settings_->set_settings_page(SettingsPage::ServicePage);
-    settings_->set_settings_visible(true);
+    if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
 void ServiceKeysController::request_service_mode(bool managed) { emit service_mode_requested(managed); }
@@ -264,10 +264,10 @@ void ServiceKeysController::choose_service_mode(bool managed) {
 
 void ServiceKeysController::configure_api_key() {
     if (!ready() || !account_->api_key_missing() || account_->google_sign_in_pending() || !at_rest()) return;
-    settings_->set_settings_page(SettingsPage::ServicePage);
+    if (settings_window_) settings_window_->turn_to(SettingsPage::ServicePage);
     if (account_controller_)
         account_controller_->ask_for_key_or_sign_in(session_->session_mode() == SessionMode::Venue);
-    settings_->set_settings_visible(true);
+    if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
 void ServiceKeysController::select_translation_service(double index) {
@@ -397,5 +397,9 @@ void ServiceKeysController::show_key_guide_refused(const QString& error) {
     service_page_->set_key_guide_address(QString());
     service_page_->set_key_guide_error_text(error);
 }
+
+// The settings window
+
+void ServiceKeysController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
 }  // namespace vokari::ui
