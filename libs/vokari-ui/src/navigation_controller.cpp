@@ -250,7 +250,6 @@ void NavigationController::close(EscapeTarget target) {
     if (!bound()) return;
     DevicesState* devices = states_.devices;
     VoicesState* voices = states_.voices;
-    SettingsState* settings = states_.settings;
     DialogsState* dialogs = states_.dialogs;
     AccountState* account = states_.account;
     switch (target) {
@@ -397,7 +396,7 @@ void NavigationController::show_first_states(const FirstStatesShown& first) {
     if (!bound()) return;
     states_.shell->set_english_ui(first.english);
     states_.setup->set_first_run_wizard_open(first.first_run_wizard_open);
-    states_.account->set_startup_state_loaded(true);
+    if (peers_.account) peers_.account->show_start_up_states_loaded();
 }
 
 void NavigationController::show_release(const QString& version) {

@@ -464,4 +464,10 @@ void AccountController::sign_in_restore_started() {
 
 void AccountController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
+// start-up
+
+void AccountController::show_start_up_states_loaded() {
+    if (ready()) account_->set_startup_state_loaded(true);
+}
+
 }  // namespace vokari::ui

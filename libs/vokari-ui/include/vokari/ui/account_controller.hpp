@@ -224,6 +224,10 @@ public:
     // them all.
     void set_settings_controller(SettingsController* controller);
 
+    // start-up
+    // The stored account and key states are on the window: the screens that waited for them show.
+    void show_start_up_states_loaded();
+
 signals:
     // Each request's handler in the application reads the account group as the controller left it.
     void sign_in_options_requested();

@@ -3,7 +3,8 @@
 // its QR code, and the copy of a text to the clipboard that the settings, setup and sign-in
 // screens offer. The screens call it and write none of these states; the application hears each
 // request through its signal (MainWindow::settings_controller) and tells the controller what came
-// of it, which alone writes the contact state.
+// of it, which alone writes the contact state; the other screens open, turn and close the
+// settings window through it, which alone writes the settings state.
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
 #include <QObject>
