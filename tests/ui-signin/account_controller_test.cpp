@@ -315,5 +315,20 @@ TEST(AccountControllerTest, ALinkStartsOnTheAccountPage) {
     }
 }
 
+// The settings window coming up takes the service picker off the venue, and a key dialog for the
+// venue with it unless that dialog is open over the settings.
+TEST(AccountControllerTest, TheSettingsWindowTakesThePickersOffTheVenue) {
+    for (const bool key_dialog_open : {false, true}) {
+        SCOPED_TRACE(key_dialog_open ? "the key dialog open" : "no key dialog");
+        SignInScreens s;
+        s.account.set_low_balance(key_dialog_open);
+        s.account.set_key_dialog_venue(true);
+        s.account.set_service_picker_for_venue(true);
+        s.actions.settings_window_opened();
+        EXPECT_EQ(s.account.key_dialog_venue(), key_dialog_open);
+        EXPECT_FALSE(s.account.service_picker_for_venue());
+    }
+}
+
 }  // namespace
 }  // namespace vokari::ui

@@ -77,9 +77,8 @@ void NavigationController::start_reacting() {
             pickers([](DevicesController& c) { c.close_route_menus(); });
             devices->set_ear_monitor_panel_open(false);
             if (now) {
-                if (!account->low_balance()) account->set_key_dialog_venue(false);
+                if (peers_.account) peers_.account->settings_window_opened();
                 devices->set_device_picker_venue(false);
-                account->set_service_picker_for_venue(false);
                 pickers([](DevicesController& c) { c.close_pickers({Picker::Language}); });
             } else {
                 if (peers_.settings) peers_.settings->leave_active_row();
@@ -199,10 +198,7 @@ void NavigationController::open_voice_training() {
 }
 
 void NavigationController::toggle_service_picker() {
-    if (!bound()) return;
-    AccountState* account = states_.account;
-    states_.account->set_service_picker_for_venue(states_.session->session_mode() == SessionMode::Venue);
-    account->set_service_picker_open(!account->service_picker_open());
+    if (bound() && peers_.account) peers_.account->toggle_service_picker(states_.session->session_mode() == SessionMode::Venue);
 }
 
 EscapeTarget NavigationController::escape_target(bool tour_shown) {

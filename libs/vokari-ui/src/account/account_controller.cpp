@@ -470,4 +470,16 @@ void AccountController::show_start_up_states_loaded() {
     if (ready()) account_->set_startup_state_loaded(true);
 }
 
+void AccountController::toggle_service_picker(bool venue) {
+    if (!ready()) return;
+    account_->set_service_picker_for_venue(venue);
+    account_->set_service_picker_open(!account_->service_picker_open());
+}
+
+void AccountController::settings_window_opened() {
+    if (!ready()) return;
+    if (!account_->low_balance()) account_->set_key_dialog_venue(false);
+    account_->set_service_picker_for_venue(false);
+}
+
 }  // namespace vokari::ui

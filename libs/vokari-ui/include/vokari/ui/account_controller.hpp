@@ -228,6 +228,12 @@ public:
     // The stored account and key states are on the window: the screens that waited for them show.
     void show_start_up_states_loaded();
 
+    // The service picker from the console, for the venue's service or the meeting's: opened, or
+    // closed when it was open.
+    void toggle_service_picker(bool venue);
+    // The settings window came up: the pickers and a key dialog not open there leave the venue.
+    void settings_window_opened();
+
 signals:
     // Each request's handler in the application reads the account group as the controller left it.
     void sign_in_options_requested();
