@@ -465,7 +465,7 @@ Item {
             mouseClick(show(find("OpenGuideButton")))
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], 3)
-            compare(win.account.key_guide_error_text, "")
+            compare(win.service_page.key_guide_error_text, "")
             compare(find("guide_description").text, "在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理")
         }
 
@@ -506,7 +506,7 @@ Item {
             const opens = spy("key_guide_requested", win.service_keys)
             mouseClick(show(findChild(panel, "reopen_button")))
             compare(opens.count, 1)
-            compare(win.account.key_guide_address, "")
+            compare(win.service_page.key_guide_address, "")
             verify(!find("GuideLinkPanel").visible)
             // An address with no error beside it shows nothing.
             win.write_for_test("key_guide_address", address)
@@ -537,8 +537,8 @@ Item {
             verify(find("GuideLinkPanel").visible)
             data.leave()
             wait(0)
-            compare(win.account.key_guide_error_text, "")
-            compare(win.account.key_guide_address, "")
+            compare(win.service_page.key_guide_error_text, "")
+            compare(win.service_page.key_guide_address, "")
             data.back()
             wait(0)
             verify(find("ApiKeyGuideCard"), "the card is back")

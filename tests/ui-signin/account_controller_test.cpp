@@ -3,6 +3,8 @@
 #include "vokari/ui/account_controller.hpp"
 
 #include "vokari/ui/account_page_state.hpp"
+#include "vokari/ui/contact_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
@@ -24,6 +26,10 @@ struct SignInScreens {
     VenueScreenState venue;
     AccountPageState page;
     AccountController actions{account, shell, settings, venue, &page};
+    // The settings window's own controller, which the sign-in's opens it through.
+    ContactState contact;
+    SettingsController settings_window{contact, settings};
+    SignInScreens() { actions.set_settings_controller(&settings_window); }
 };
 
 using Request = void (AccountController::*)();
@@ -306,6 +312,21 @@ TEST(AccountControllerTest, ALinkStartsOnTheAccountPage) {
         EXPECT_EQ(s.account.google_bind_pending(), google);
         EXPECT_EQ(s.page.google_page_link().isEmpty(), google);
         EXPECT_EQ(s.account.sms_code().isEmpty(), !google);
+    }
+}
+
+// The settings window coming up takes the service picker off the venue, and a key dialog for the
+// venue with it unless that dialog is open over the settings.
+TEST(AccountControllerTest, TheSettingsWindowTakesThePickersOffTheVenue) {
+    for (const bool key_dialog_open : {false, true}) {
+        SCOPED_TRACE(key_dialog_open ? "the key dialog open" : "no key dialog");
+        SignInScreens s;
+        s.account.set_low_balance(key_dialog_open);
+        s.account.set_key_dialog_venue(true);
+        s.account.set_service_picker_for_venue(true);
+        s.actions.settings_window_opened();
+        EXPECT_EQ(s.account.key_dialog_venue(), key_dialog_open);
+        EXPECT_FALSE(s.account.service_picker_for_venue());
     }
 }
 

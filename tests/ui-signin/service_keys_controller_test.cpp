@@ -5,6 +5,7 @@
 
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/service_page_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
 #include "../ui-support/model_changes.hpp"
@@ -44,10 +45,11 @@ struct Screens {
 
     Screens() {
         states.link(nullptr);
+        keys.set_settings_controller(states.settings_controller());
         account.set_signed_in(true);
         QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](ServiceProvider service, const QString& key) {
             keys_saved.emplace_back(service, key);
-            account.set_key_save_state(key_answer);
+            service_page.set_key_save_state(key_answer);
             account.set_key_message_text(key_message);
         });
         QObject::connect(&keys, &ServiceKeysController::workspace_save_requested, [this](const QString& text) {
@@ -58,7 +60,7 @@ struct Screens {
 
     void answer_workspace(WorkspaceSaveState outcome, const QString& text) {
         if (outcome == WorkspaceSaveState::Saved) account.set_workspace_id_text(text.section('.', 0, 0));
-        account.set_workspace_save_state(outcome);
+        service_page.set_workspace_save_state(outcome);
     }
 
     void open(ServiceProvider service) {
@@ -140,7 +142,7 @@ TEST(ServiceKeysControllerTest, SaveChecksStoresAndClosesOnlyOnceStored) {
             EXPECT_EQ(s.workspaces_saved, std::vector<QString>{*c.saved_workspace});
         else
             EXPECT_TRUE(s.workspaces_saved.empty());
-        EXPECT_EQ(s.account.api_key_dialog_message(), c.message);
+        EXPECT_EQ(s.service_page.api_key_dialog_message(), c.message);
         EXPECT_FALSE(s.keys.awaiting_workspace());
         // A dialog that stays keeps what was typed; one that closed took it away.
         EXPECT_EQ(s.account.low_balance(), !c.message.isEmpty());
@@ -157,7 +159,7 @@ TEST(ServiceKeysControllerTest, NothingTypedAndSignedOutSaveNothing) {
     s.keys.submit_key();
     EXPECT_TRUE(s.keys_saved.empty());
     EXPECT_TRUE(s.account.low_balance());
-    EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+    EXPECT_EQ(s.service_page.api_key_dialog_message(), QString());
 }
 
 // The workspace's outcome comes after the hand-over returned: the Save waits for it, a second
@@ -167,7 +169,7 @@ TEST(ServiceKeysControllerTest, ALaterWorkspaceOutcomeContinuesTheSave) {
     QSignalSpy waiting(&s.keys, &ServiceKeysController::awaiting_workspace_changed);
     s.save_waiting_for(QStringLiteral("ws-later"));
     EXPECT_TRUE(s.keys.awaiting_workspace());
-    EXPECT_EQ(s.account.workspace_save_state(), WorkspaceSaveState::SavePending);
+    EXPECT_EQ(s.service_page.workspace_save_state(), WorkspaceSaveState::SavePending);
     s.keys.submit_key();
     EXPECT_EQ(s.workspaces_saved.size(), 1u);
     EXPECT_TRUE(s.keys_saved.empty());
@@ -187,7 +189,7 @@ TEST(ServiceKeysControllerTest, AnOutcomeAfterTheDialogClosedStoresNothing) {
     EXPECT_EQ(s.account.api_key_input(), QString());
     s.answer_workspace(WorkspaceSaveState::Saved, QStringLiteral("ws"));
     EXPECT_TRUE(s.keys_saved.empty());
-    EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+    EXPECT_EQ(s.service_page.api_key_dialog_message(), QString());
 }
 
 struct EntryCase {
@@ -215,7 +217,7 @@ TEST(ServiceKeysControllerTest, TheServicePagesEntryIsKeptUntilSaved) {
         SCOPED_TRACE(c.name);
         Screens s;
         s.workspace_answer = c.at_once;
-        if (!c.at_once) s.account.set_workspace_save_state(WS::SavePending);
+        if (!c.at_once) s.service_page.set_workspace_save_state(WS::SavePending);
         QSignalSpy taken(&s.keys, &ServiceKeysController::workspace_entry_taken);
         s.keys.edit_workspace_entry(typed);
         EXPECT_EQ(s.workspaces_saved, std::vector<QString>{typed.trimmed()});
@@ -236,7 +238,7 @@ TEST(ServiceKeysControllerTest, AFreshFieldFollowsAnEntryStillBeingSaved) {
         SCOPED_TRACE(pending ? "still being saved" : "refused before");
         Screens s;
         s.service_page.set_workspace_entry_text(QStringLiteral("ws-kept"));
-        s.account.set_workspace_save_state(pending ? WorkspaceSaveState::SavePending : WorkspaceSaveState::Invalid);
+        s.service_page.set_workspace_save_state(pending ? WorkspaceSaveState::SavePending : WorkspaceSaveState::Invalid);
         QSignalSpy taken(&s.keys, &ServiceKeysController::workspace_entry_taken);
         s.keys.follow_workspace_entry();
         s.answer_workspace(WorkspaceSaveState::Saved, QStringLiteral("ws-kept"));
@@ -249,15 +251,15 @@ TEST(ServiceKeysControllerTest, OpeningAndEditingClearTheLastMessage) {
     Screens s;
     s.account.set_workspace_id_text(QStringLiteral("ws-stored"));
     s.account.set_key_dialog_workspace_text(QStringLiteral("typed before"));
-    s.account.set_api_key_dialog_message(kIncomplete);
+    s.service_page.set_api_key_dialog_message(kIncomplete);
     s.open(ServiceProvider::Qwen);
     EXPECT_TRUE(s.account.low_balance());
     EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("ws-stored"));
-    EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+    EXPECT_EQ(s.service_page.api_key_dialog_message(), QString());
     for (const auto edit : {&ServiceKeysController::edit_key, &ServiceKeysController::edit_workspace}) {
-        s.account.set_api_key_dialog_message(kIncomplete);
+        s.service_page.set_api_key_dialog_message(kIncomplete);
         (s.keys.*edit)(QStringLiteral("x"));
-        EXPECT_EQ(s.account.api_key_dialog_message(), QString());
+        EXPECT_EQ(s.service_page.api_key_dialog_message(), QString());
     }
     EXPECT_EQ(s.account.api_key_input(), QStringLiteral("x"));
     EXPECT_EQ(s.account.key_dialog_workspace_text(), QStringLiteral("x"));
@@ -266,14 +268,14 @@ TEST(ServiceKeysControllerTest, OpeningAndEditingClearTheLastMessage) {
 TEST(ServiceKeysControllerTest, TheGuideAndThePicker) {
     Screens s;
     QSignalSpy guide(&s.keys, &ServiceKeysController::key_guide_requested);
-    s.account.set_key_guide_error_text(QStringLiteral("no browser"));
-    s.account.set_key_guide_address(QStringLiteral("https://example.com/guide"));
+    s.service_page.set_key_guide_error_text(QStringLiteral("no browser"));
+    s.service_page.set_key_guide_address(QStringLiteral("https://example.com/guide"));
     s.keys.open_key_guide(ServiceProvider::Qwen);
     ASSERT_EQ(guide.count(), 1);
     EXPECT_EQ(guide.at(0).at(0).value<ServiceProvider>(), ServiceProvider::Qwen);
-    EXPECT_EQ(s.account.key_guide_error_text(), QString());
+    EXPECT_EQ(s.service_page.key_guide_error_text(), QString());
     s.keys.forget_guide_failure();
-    EXPECT_EQ(s.account.key_guide_address(), QString());
+    EXPECT_EQ(s.service_page.key_guide_address(), QString());
 
     s.account.set_service_picker_open(true);
     s.settings.set_settings_page(SettingsPage::GeneralPage);
@@ -309,7 +311,7 @@ TEST(ServiceKeysControllerTest, TheNodeRowsFollowTheAccountAndTheLanguage) {
         for (int r = 0; r < rows.rowCount(); ++r) out.append(rows.index(r).data(LabelListModel::LabelRole).toString());
         return out;
     };
-    s.account.set_region_measured(true);
+    s.service_page.set_region_measured(true);
     EXPECT_EQ(labels(), (QStringList{QStringLiteral("自动（暂无测量结果）"), QStringLiteral("上海"), QStringLiteral("新加坡")}));
     EXPECT_EQ(rows.roleNames().value(LabelListModel::LabelRole), QByteArrayLiteral("label"));
 
@@ -319,7 +321,7 @@ TEST(ServiceKeysControllerTest, TheNodeRowsFollowTheAccountAndTheLanguage) {
         QStringList shown;
         int changed_rows;
     } steps[] = {
-        {"a region found", [&] { s.account.set_region_choice(FoundRegion::SingaporeFound); },
+        {"a region found", [&] { s.service_page.set_region_choice(FoundRegion::SingaporeFound); },
          {QStringLiteral("自动-新加坡"), QStringLiteral("上海"), QStringLiteral("新加坡")}, 1},
         {"the interface in English", [&] { s.shell.set_english_ui(true); },
          {QStringLiteral("Auto-Singapore"), QStringLiteral("Shanghai"), QStringLiteral("Singapore")}, 3},
@@ -406,7 +408,7 @@ TEST(ServiceKeysControllerTest, AStoredKeyMovesTheKeyRowOfTheMeetingsServiceOnly
                                             .meeting_service = c.meeting_service,
                                             .key_present = c.present});
         EXPECT_EQ(s.account.provider_flags(), (QVariantList{true, false, false, c.present}));
-        EXPECT_EQ(s.account.key_save_state(), c.save_state);
+        EXPECT_EQ(s.service_page.key_save_state(), c.save_state);
         EXPECT_EQ(s.account.key_status(), c.status);
         EXPECT_EQ(s.account.personal_key_ready(), c.ready);
     }
@@ -418,10 +420,10 @@ TEST(ServiceKeysControllerTest, OnlyTheNewestWorkspaceEntryEndsTheWait) {
         SCOPED_TRACE(newest ? "the newest entry" : "an older entry");
         Screens s;
         s.keys.show_workspace_saving();
-        QSignalSpy states(&s.account, &AccountState::workspace_save_state_changed);
+        QSignalSpy states(&s.service_page, &ServicePageState::workspace_save_state_changed);
         s.keys.show_workspace_saved(QStringLiteral("ws-1"), newest);
         EXPECT_EQ(s.account.workspace_id_text(), QStringLiteral("ws-1"));
-        EXPECT_EQ(s.account.workspace_save_state(), newest ? WorkspaceSaveState::Saved : WorkspaceSaveState::SavePending);
+        EXPECT_EQ(s.service_page.workspace_save_state(), newest ? WorkspaceSaveState::Saved : WorkspaceSaveState::SavePending);
         EXPECT_EQ(states.count(), newest ? 1 : 0);
     }
 }

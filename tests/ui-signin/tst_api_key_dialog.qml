@@ -109,7 +109,7 @@ Item {
                 win.write_for_test("key_dialog_workspace_text", data.workspace)
             part("save_button").clicked()
             if (data.message !== undefined) {
-                compare(win.account.api_key_dialog_message, data.message)
+                compare(win.service_page.api_key_dialog_message, data.message)
                 compare(stored, [])
                 compare(workspaces, [])
                 verify(dialog_item())
@@ -133,7 +133,7 @@ Item {
             const line = findChild(part("key_field"), "error_line")
             verify(line.mapToItem(part("card"), 0, 0).y + line.height <= part("button_row").mapToItem(part("card"), 0, 0).y)
             keyClick(Qt.Key_X)
-            compare(win.account.api_key_dialog_message, "")
+            compare(win.service_page.api_key_dialog_message, "")
         }
 
         // A message that arrives as the dialog opens still makes room for its line, and the
@@ -164,7 +164,7 @@ Item {
             part("save_button").clicked()
             verify(dialog_item())
             compare(win.account.low_balance, true)
-            compare(win.account.api_key_dialog_message, data.text !== "" ? data.text : "密钥保存失败，请检查配置")
+            compare(win.service_page.api_key_dialog_message, data.text !== "" ? data.text : "密钥保存失败，请检查配置")
             verify(part("key_field").error_text !== "")
             // Saving again once the store works closes the dialog.
             store_result = 1
@@ -177,7 +177,7 @@ Item {
             compare(part("save_button").enabled, false)
             compare(part("save_button").opacity, 0.45)
             keyClick(Qt.Key_Return)
-            compare(win.account.api_key_dialog_message, "")
+            compare(win.service_page.api_key_dialog_message, "")
             verify(dialog_item())
             type_key("abcdefghijklm")
             verify(part("save_button").enabled)
@@ -221,7 +221,7 @@ Item {
             compare(stored, data.keys)
             compare(!!dialog_item(), !data.closes)
             if (data.message !== undefined) {
-                compare(win.account.api_key_dialog_message, data.message)
+                compare(win.service_page.api_key_dialog_message, data.message)
                 compare(win.account.api_key_input, data.key)
             }
             if (data.entry !== undefined)
@@ -253,7 +253,7 @@ Item {
             compare(stored, data.keys)
             compare(!!dialog_item(), !data.closes)
             if (data.message !== undefined)
-                compare(win.account.api_key_dialog_message, data.message)
+                compare(win.service_page.api_key_dialog_message, data.message)
         }
 
         function test_provider_switch_reshapes_the_card() {
@@ -309,7 +309,7 @@ Item {
             open(3)
             win.write_for_test("key_guide_error_text", "服务网页地址无效")
             mouseClick(part("guide_button"))
-            compare(win.account.key_guide_error_text, "")
+            compare(win.service_page.key_guide_error_text, "")
             compare(guide.count, 1)
             compare(guide.signalArguments[0][0], 3)
             verify(dialog_item())

@@ -7,6 +7,8 @@
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
+#include "vokari/ui/contact_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 
@@ -27,6 +29,10 @@ struct SetupScreens {
     SettingsState settings;
     DialogsState dialogs;
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
+    // The settings window's own controller, which the wizard closes it through.
+    ContactState contact;
+    SettingsController settings_window{contact, settings};
+    SetupScreens() { wizard.set_settings_controller(&settings_window); }
 };
 
 struct NextCase {
@@ -208,13 +214,13 @@ TEST(WizardControllerTest, UncheckedCablesShowNeitherReadyUntilTheNextDetection)
     SetupScreens s;
     s.wizard.show_cables_detected({false, true, true, false, true});
     EXPECT_FALSE(s.devices.cables_unchecked());
-    EXPECT_TRUE(s.settings.virtual_driver_ready());
+    EXPECT_TRUE(s.setup.virtual_driver_ready());
     EXPECT_TRUE(s.setup.hifi_cable_ready());
     EXPECT_TRUE(s.devices.meeting_bus_selected());
 
     s.wizard.show_cables_unchecked();
     EXPECT_TRUE(s.devices.cables_unchecked());
-    EXPECT_FALSE(s.settings.virtual_driver_ready());
+    EXPECT_FALSE(s.setup.virtual_driver_ready());
     EXPECT_FALSE(s.setup.hifi_cable_ready());
     EXPECT_TRUE(s.devices.meeting_bus_selected()) << "the listen source is no cable check's";
 

@@ -62,11 +62,12 @@ struct Groups {
     DevicesController pickers{DevicesGroups{groups(), &history}};
     AccountController sign_in{account, shell, settings, venue};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
-    NavigationController navigation{groups(), PeerControllers{&pickers, &sign_in}};
-    VoicesController voices{voice_pages};
-    // The settings pages' controller, which computes the settings' derived states.
+    // The settings pages' controller, which computes the settings' derived states and alone opens
+    // and closes the settings window.
     ContactState contact;
-    SettingsController settings_pages{contact};
+    SettingsController settings_pages{contact, settings};
+    NavigationController navigation{groups(), PeerControllers{&pickers, &sign_in, nullptr, &settings_pages}};
+    VoicesController voices{voice_pages};
     ReadyPort ready;
     SessionController sessions{groups(), ready, PeerControllers{&pickers, &sign_in}};
     // Every controller's queue, as the window settles them.
@@ -94,6 +95,8 @@ struct Groups {
     }
 
     void start_reacting() {
+        sign_in.set_settings_controller(&settings_pages);
+        wizard.set_settings_controller(&settings_pages);
         QObject::connect(&sign_in, &AccountController::window_keys_wanted, [this] { calls.push_back("focus window"); });
         QObject::connect(&sign_in, &AccountController::service_picker_keys_wanted,
                          [this] { calls.push_back("focus service picker"); });

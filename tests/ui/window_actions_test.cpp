@@ -110,7 +110,9 @@ struct Window {
     DevicesController pickers{DevicesGroups{groups(), &history}};
     AccountController sign_in{account, shell, settings, venue};
     VenueController venue_screens{venue};
-    PeerControllers peers{&pickers, &sign_in, &venue_screens};
+    ContactState contact;
+    SettingsController settings_window{contact, settings};
+    PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, service_page, shell, venue, settings};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     SessionController controller{groups(), port, peers};
@@ -140,6 +142,9 @@ struct Window {
         keys.set_account_controller(&sign_in);
         pickers.set_venue_controller(&venue_screens);
         wizard.set_devices_controller(&pickers);
+        sign_in.set_settings_controller(&settings_window);
+        keys.set_settings_controller(&settings_window);
+        wizard.set_settings_controller(&settings_window);
         // What the controllers hand on to the program, in the same log.
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested, &changes,
                          [this] { log.push_back("load_sign_in_options"); });

@@ -119,7 +119,7 @@ void follow_with_globals(const detail::WindowCore& core) {
     ShellState* shell = core.states().shell();
     PlatformInfo* platform = PlatformInfo::instance(core.engine());
     RuntimeTextBridge* texts = RuntimeTextBridge::instance(core.engine());
-    const auto platform_follows = [platform, shell] { platform->set_windows_platform(shell->windows_platform()); };
+    const auto platform_follows = [platform, shell] { platform->follow_windows_platform(shell->windows_platform()); };
     const auto texts_follow = [texts, shell] { texts->set_to_english(shell->english_ui()); };
     // Texts that name no family use the interface font, behind its Latin lead when it is a Chinese
     // face. The display typeface and the lead write Latin only: their Chinese comes from the

@@ -6,6 +6,7 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
@@ -51,7 +52,7 @@ void NavigationController::start_reacting() {
     SetupState* setup = states_.setup;
     reactions_.follow<AccountState, bool>(account, &AccountState::sign_in_required_changed, &AccountState::sign_in_required, [=, this](bool now) {
             if (now) {
-                settings->set_settings_visible(false);
+                if (peers_.settings) peers_.settings->close_window();
                 if (peers_.account) peers_.account->close_sign_in_dialog();
                 account->set_service_picker_open(false);
                 pickers([](DevicesController& c) { c.close_pickers({Picker::Language, Picker::Device, Picker::VoiceList}); });
@@ -71,27 +72,24 @@ void NavigationController::start_reacting() {
                                           &SettingsState::contact_page_visible, [this](bool now) {
                                               if (now) emit support_qr_wanted();
                                           });
-    reactions_.follow<SettingsState, bool>(settings, &SettingsState::settings_visible_changed, &SettingsState::settings_visible, [=](bool now) {
+    reactions_.follow<SettingsState, bool>(settings, &SettingsState::settings_visible_changed, &SettingsState::settings_visible, [=, this](bool now) {
             devices->set_monitor_volume_dragging(false);
             pickers([](DevicesController& c) { c.close_route_menus(); });
             devices->set_ear_monitor_panel_open(false);
             if (now) {
-                if (!account->low_balance()) account->set_key_dialog_venue(false);
+                if (peers_.account) peers_.account->settings_window_opened();
                 devices->set_device_picker_venue(false);
-                account->set_service_picker_for_venue(false);
                 pickers([](DevicesController& c) { c.close_pickers({Picker::Language}); });
             } else {
-                settings->set_settings_active_row(-1);
+                if (peers_.settings) peers_.settings->leave_active_row();
                 pickers([](DevicesController& c) { c.close_pickers({Picker::VoiceList}); });
                 devices->set_list_overlay_tab_count(0);
                 voices->set_voice_library_open(false);
-                settings->set_pending_page_index(-1);
             }
         });
     reactions_.follow<SettingsState, SettingsPage>(settings, &SettingsState::settings_page_changed,
-                                                  &SettingsState::settings_page, [=](SettingsPage) {
-                                                      settings->set_settings_active_row(-1);
-                                                      settings->set_pending_page_index(-1);
+                                                  &SettingsState::settings_page, [=, this](SettingsPage) {
+                                                      if (peers_.settings) peers_.settings->leave_active_row();
                                                       pickers([](DevicesController& c) {
                                                           c.close_pickers({Picker::VoiceList});
                                                       });
@@ -175,9 +173,7 @@ void NavigationController::update_key_rules() {
 }
 
 void NavigationController::open_settings(SettingsPage page) {
-    if (!bound()) return;
-    states_.settings->set_settings_page(page);
-    states_.settings->set_settings_visible(true);
+    if (bound() && peers_.settings) peers_.settings->open_at(page);
 }
 
 void NavigationController::open_account_settings() {
@@ -202,10 +198,7 @@ void NavigationController::open_voice_training() {
 }
 
 void NavigationController::toggle_service_picker() {
-    if (!bound()) return;
-    AccountState* account = states_.account;
-    states_.account->set_service_picker_for_venue(states_.session->session_mode() == SessionMode::Venue);
-    account->set_service_picker_open(!account->service_picker_open());
+    if (bound() && peers_.account) peers_.account->toggle_service_picker(states_.session->session_mode() == SessionMode::Venue);
 }
 
 EscapeTarget NavigationController::escape_target(bool tour_shown) {
@@ -253,7 +246,6 @@ void NavigationController::close(EscapeTarget target) {
     if (!bound()) return;
     DevicesState* devices = states_.devices;
     VoicesState* voices = states_.voices;
-    SettingsState* settings = states_.settings;
     DialogsState* dialogs = states_.dialogs;
     AccountState* account = states_.account;
     switch (target) {
@@ -285,8 +277,7 @@ void NavigationController::close(EscapeTarget target) {
             devices->set_ear_monitor_panel_open(false);
             return;
         case EscapeTarget::SettingsRow:
-            settings->set_settings_active_row(-1);
-            settings->set_pending_page_index(-1);
+            if (peers_.settings) peers_.settings->leave_active_row();
             return;
         case EscapeTarget::AuxiliaryDialog:
             return dialogs->set_delete_record_dialog_open(false);
@@ -306,7 +297,8 @@ void NavigationController::close(EscapeTarget target) {
         case EscapeTarget::ServicePicker:
             return account->set_service_picker_open(false);
         case EscapeTarget::SettingsWindow:
-            return settings->set_settings_visible(false);
+            if (peers_.settings) peers_.settings->close_window();
+            return;
         case EscapeTarget::GuideTour:
             // As the tour's own skip button does.
             states_.setup->set_setup_tips_open(false);
@@ -317,9 +309,13 @@ void NavigationController::close(EscapeTarget target) {
 
 void NavigationController::choose_settings_page(SettingsPage page) {
     if (!bound()) return;
-    states_.settings->set_settings_page(page);
     const bool account_page = page == SettingsPage::AccountPage || page == SettingsPage::ApiUsagePage;
-    if (account_page || page == SettingsPage::ContactPage) states_.settings->set_settings_visible(true);
+    if (peers_.settings) {
+        if (account_page || page == SettingsPage::ContactPage)
+            peers_.settings->open_at(page);
+        else
+            peers_.settings->turn_to(page);
+    }
     if (account_page && states_.account->signed_in()) emit account_sync_requested();
 }
 
@@ -396,7 +392,7 @@ void NavigationController::show_first_states(const FirstStatesShown& first) {
     if (!bound()) return;
     states_.shell->set_english_ui(first.english);
     states_.setup->set_first_run_wizard_open(first.first_run_wizard_open);
-    states_.account->set_startup_state_loaded(true);
+    if (peers_.account) peers_.account->show_start_up_states_loaded();
 }
 
 void NavigationController::show_release(const QString& version) {
@@ -410,7 +406,7 @@ void NavigationController::show_platform(const PlatformShown& platform) {
 }
 
 void NavigationController::show_settings_path(const QString& path) {
-    if (bound()) states_.settings->set_settings_path_text(path);
+    if (bound() && peers_.settings) peers_.settings->show_settings_path(path);
 }
 
 void NavigationController::show_interface_font(const QString& family) {

@@ -10,7 +10,7 @@ PlatformInfo* PlatformInfo::instance(QQmlEngine* engine) {
     return engine->singletonInstance<PlatformInfo*>(qmlTypeId("Vokari.Ui", 1, 0, "PlatformInfo"));
 }
 
-void PlatformInfo::set_windows_platform(bool on) {
+void PlatformInfo::follow_windows_platform(bool on) {
     if (on == windows_platform_) return;
     windows_platform_ = on;
     emit windows_platform_changed();

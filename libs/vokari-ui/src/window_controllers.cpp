@@ -7,22 +7,25 @@ namespace vokari::ui {
 void WindowStates::make_controllers() {
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
+    settings_controller_ = new SettingsController(*contact_, *settings_, this);
     devices_controller_ = new DevicesController(DevicesGroups{shared, history_}, this);
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
     venue_controller_ = new VenueController(*venue_, this);
     devices_controller_->set_venue_controller(venue_controller_);
-    const PeerControllers peers{devices_controller_, account_controller_, venue_controller_};
+    account_controller_->set_settings_controller(settings_controller_);
+    const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
     service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);
+    service_keys_->set_settings_controller(settings_controller_);
     wizard_controller_ = new WizardController(*setup_, *devices_, *session_, *shell_, *settings_, *dialogs_, this);
     wizard_controller_->set_devices_controller(devices_controller_);
+    wizard_controller_->set_settings_controller(settings_controller_);
     session_controller_ = new SessionController(shared, peers, this);
     navigation_ = new NavigationController(shared, peers, this);
     navigation_->hand_account_requests_to(*account_controller_);
     history_controller_ = new HistoryController(this);
     voices_controller_ = new VoicesController(*voices_, *dialogs_, this);
-    settings_controller_ = new SettingsController(*contact_, this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
     if (QObject* window = parent()) {
         devices_controller_->set_key_window(window);

@@ -17,7 +17,7 @@ ModalPopup {
     readonly property AccountState account: w ? w.account : null
     readonly property int provider: w ? w.account.key_dialog_provider : WindowEnums.Doubao
     readonly property bool qwen: provider === WindowEnums.Qwen
-    readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
+    readonly property bool has_message: w !== null && w.service_page.api_key_dialog_message !== ""
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
     // A storage note longer than one line (this platform's own wording) wraps, and the card grows
     // by its further lines.
@@ -39,7 +39,7 @@ ModalPopup {
         "密钥保存失败，请检查配置": "The key was not saved. Check the configuration."
     })
     readonly property string message_shown: {
-        const m = w ? w.account.api_key_dialog_message : ""
+        const m = w ? w.service_page.api_key_dialog_message : ""
         if (m === "")
             return ""
         if (own_messages[m] !== undefined)

@@ -22,7 +22,7 @@ Rectangle {
     readonly property bool show_pricing: window ? window.account.managed_service_ready : false
     readonly property bool show_set_key: window ? ConsoleLogic.set_key_button_shown(window.account.signed_in, window.account.managed_service,
         venue, window.account.personal_key_ready, window.venue.venue_key_ready, window.venue.venue_service_provider,
-        window.account.workspace_save_state) : false
+        window.service_page.workspace_save_state) : false
     readonly property bool voice_row_usable: window ? (window.session.active_service_provider === WindowEnums.Doubao
                                                        || window.session.active_service_provider === WindowEnums.Qwen) : false
     readonly property alias voice_row: voice_picker_row

@@ -12,9 +12,9 @@ Item {
     required property MainWindowInterface window
 
     readonly property string title: UiText.pick("API 密钥配置指南", "API key setup guide")
-    readonly property string error_text: window ? window.account.key_guide_error_text : ""
+    readonly property string error_text: window ? window.service_page.key_guide_error_text : ""
     // The page the browser did not open, to be copied into one by hand.
-    readonly property string unopened_address: window && error_text !== "" ? window.account.key_guide_address : ""
+    readonly property string unopened_address: window && error_text !== "" ? window.service_page.key_guide_address : ""
     readonly property string guide_description: error_text !== "" && unopened_address === ""
         ? RuntimeTextBridge.translate(error_text, RuntimeTextBridge.revision)
         : UiText.pick("在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理",

@@ -126,7 +126,7 @@ SettingsPageFrame {
                                      "Included with Vokari; connects the meeting microphone automatically")
             status_text: root.window ? root.window.devices.virtual_driver_status_text : ""
             // Colour and text come from the one detected driver state.
-            ready: root.settings_state.virtual_driver_ready
+            ready: root.window ? root.window.setup.virtual_driver_ready : false
         }
     }
 

@@ -17,12 +17,12 @@ Item {
     readonly property string stored_id: window ? window.account.workspace_id_text : ""
     // An entry of an earlier row that the application has not taken.
     readonly property bool entry_kept: !!window && window.service_page.workspace_entry_text !== ""
-                                       && window.account.workspace_save_state !== WindowEnums.Saved
+                                       && window.service_page.workspace_save_state !== WindowEnums.Saved
     // The text in the field; it follows the stored id until the user edits.
     property string entered: entry_kept ? window.service_page.workspace_entry_text : stored_id
     // Whether the field holds the user's own entry rather than the stored id.
     property bool own_entry: entry_kept
-    readonly property string error_text: !window || (!own_entry && window.account.workspace_save_state === WindowEnums.Invalid)
+    readonly property string error_text: !window || (!own_entry && window.service_page.workspace_save_state === WindowEnums.Invalid)
                                          ? "" : window.account.workspace_error_text
 
     function focus_input() {

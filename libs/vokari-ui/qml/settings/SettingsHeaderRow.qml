@@ -7,7 +7,6 @@ Item {
     id: root
 
     required property MainWindowInterface window
-    required property SettingsState settings_state
     property string title: ""
 
     readonly property int page: window ? window.settings.settings_page : -1
@@ -16,7 +15,7 @@ Item {
     readonly property bool device_button_shown: page === 1
     readonly property real button_width: account_button_shown ? (english ? 148 : 100)
                                          : device_button_shown ? (english ? 144 : 100) : 0
-    readonly property bool account_busy: window !== null && (window.account.google_sign_in_pending || settings_state.account_syncing)
+    readonly property bool account_busy: window !== null && (window.account.google_sign_in_pending || window.account_page.account_syncing)
 
     ParagraphText {
         objectName: "settings_title"

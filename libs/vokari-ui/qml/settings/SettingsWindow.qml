@@ -151,7 +151,6 @@ ModalPopup {
                 width: root.content_width - 56
                 height: root.page === 1 ? 30 : 24
                 window: root.window
-                settings_state: root.settings_state
                 title: root.page_title
             }
 

@@ -2,6 +2,7 @@
 
 #include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
@@ -123,13 +124,12 @@ void AccountController::cancel_sign_in() {
 }
 
 void AccountController::show_service_page() {
-    if (ready()) settings_->set_settings_page(SettingsPage::ServicePage);
+    if (ready() && settings_window_) settings_window_->turn_to(SettingsPage::ServicePage);
 }
 
 void AccountController::open_usage_view() {
     if (!ready()) return;
-    settings_->set_settings_page(SettingsPage::ApiUsagePage);
-    settings_->set_settings_visible(true);
+    if (settings_window_) settings_window_->open_at(SettingsPage::ApiUsagePage);
     if (account_->signed_in()) emit account_sync_requested();
 }
 
@@ -223,8 +223,7 @@ void AccountController::start_reacting() {
 bool AccountController::page_ready() { return ready() && account_page_; }
 
 void AccountController::show_account_page() {
-    settings_->set_settings_page(SettingsPage::AccountPage);
-    settings_->set_settings_visible(true);
+    if (settings_window_) settings_window_->open_at(SettingsPage::AccountPage);
 }
 
 void AccountController::show_signed_in(const SignedInShown& shown) {
@@ -388,12 +387,12 @@ void AccountController::show_sign_out_failed(const QString& notice) {
 
 void AccountController::account_sync_started(const QString& progress) {
     if (!ready()) return;
-    settings_->set_account_syncing(true);
+    if (account_page_) account_page_->set_account_syncing(true);
     show_notice(progress);
 }
 
 void AccountController::account_sync_ended() {
-    if (ready()) settings_->set_account_syncing(false);
+    if (page_ready()) account_page_->set_account_syncing(false);
 }
 
 void AccountController::show_profile_check_failed(const QString& notice, bool own_key) {
@@ -459,6 +458,28 @@ void AccountController::show_stored_keys(const StoredKeysShown& keys) {
 
 void AccountController::sign_in_restore_started() {
     if (ready()) account_->set_restoring_sign_in(true);
+}
+
+// The settings window
+
+void AccountController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
+
+// start-up
+
+void AccountController::show_start_up_states_loaded() {
+    if (ready()) account_->set_startup_state_loaded(true);
+}
+
+void AccountController::toggle_service_picker(bool venue) {
+    if (!ready()) return;
+    account_->set_service_picker_for_venue(venue);
+    account_->set_service_picker_open(!account_->service_picker_open());
+}
+
+void AccountController::settings_window_opened() {
+    if (!ready()) return;
+    if (!account_->low_balance()) account_->set_key_dialog_venue(false);
+    account_->set_service_picker_for_venue(false);
 }
 
 }  // namespace vokari::ui

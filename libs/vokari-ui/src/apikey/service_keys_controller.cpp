@@ -6,6 +6,7 @@
 #include "vokari/ui/key_check.hpp"
 #include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
@@ -67,7 +68,7 @@ void ServiceKeysController::follow_states() {
     connect(shell_, &ShellState::english_ui_changed, this, &ServiceKeysController::show_node_rows);
     connect(account_, &AccountState::auto_node_label_changed, this, &ServiceKeysController::show_node_rows);
     // A workspace outcome that comes later than the hand-over continues the Save, or the entry.
-    connect(account_, &AccountState::workspace_save_state_changed, this, [this] {
+    connect(service_page_, &ServicePageState::workspace_save_state_changed, this, [this] {
         if (handing_over_) return;
         take_entry_outcome();
         take_workspace_outcome();
@@ -109,7 +110,7 @@ bool ServiceKeysController::ready() { return account_ && session_ && service_pag
 
 bool ServiceKeysController::qwen() const { return account_->key_dialog_provider() == ServiceProvider::Qwen; }
 
-void ServiceKeysController::fail(const QString& message) { account_->set_api_key_dialog_message(message); }
+void ServiceKeysController::fail(const QString& message) { service_page_->set_api_key_dialog_message(message); }
 
 void ServiceKeysController::open_key_dialog() {
     if (!ready()) return;
@@ -120,19 +121,19 @@ void ServiceKeysController::open_key_dialog() {
 void ServiceKeysController::begin_key_dialog() {
     if (!ready()) return;
     set_awaiting(false);
-    account_->set_api_key_dialog_message(QString());
+    service_page_->set_api_key_dialog_message(QString());
 }
 
 void ServiceKeysController::edit_key(const QString& text) {
     if (!ready()) return;
     account_->set_api_key_input(text);
-    account_->set_api_key_dialog_message(QString());
+    service_page_->set_api_key_dialog_message(QString());
 }
 
 void ServiceKeysController::edit_workspace(const QString& text) {
     if (!ready()) return;
     account_->set_key_dialog_workspace_text(text);
-    account_->set_api_key_dialog_message(QString());
+    service_page_->set_api_key_dialog_message(QString());
 }
 
 void ServiceKeysController::submit_key() {
@@ -144,7 +145,7 @@ void ServiceKeysController::submit_key() {
     if ((!key.isEmpty() || !qwen()) && grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
     if (!qwen()) return store_key();
     // A stale outcome must not pass for this Save.
-    account_->set_workspace_save_state(WorkspaceSaveState::SavePending);
+    service_page_->set_workspace_save_state(WorkspaceSaveState::SavePending);
     set_awaiting(true);
     handing_over_ = true;
     emit workspace_save_requested(account_->key_dialog_workspace_text().trimmed());
@@ -154,9 +155,9 @@ void ServiceKeysController::submit_key() {
 }
 
 void ServiceKeysController::take_workspace_outcome() {
-    if (!awaiting_workspace_ || !ready() || account_->workspace_save_state() == WorkspaceSaveState::SavePending) return;
+    if (!awaiting_workspace_ || !ready() || service_page_->workspace_save_state() == WorkspaceSaveState::SavePending) return;
     set_awaiting(false);
-    switch (account_->workspace_save_state()) {
+    switch (service_page_->workspace_save_state()) {
         case WorkspaceSaveState::Invalid:
             return fail(invalid_workspace_message());
         case WorkspaceSaveState::Saved:
@@ -172,10 +173,10 @@ void ServiceKeysController::store_key() {
     if (!key.isEmpty()) {
         // The key may have been edited while the workspace was saved.
         if (grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
-        account_->set_key_save_state(KeySaveState::KeyNotSaved);
+        service_page_->set_key_save_state(KeySaveState::KeyNotSaved);
         emit key_save_requested(account_->key_dialog_provider(), key);
-        if (!account_ || account_->key_save_state() != KeySaveState::KeySavedToFile) {
-            if (account_) fail(account_->key_message_text().isEmpty() ? key_failed_message() : account_->key_message_text());
+        if (!account_ || !service_page_ || service_page_->key_save_state() != KeySaveState::KeySavedToFile) {
+            if (account_ && service_page_) fail(account_->key_message_text().isEmpty() ? key_failed_message() : account_->key_message_text());
             return;
         }
     }
@@ -197,14 +198,14 @@ void ServiceKeysController::forget_typed_key() {
 
 void ServiceKeysController::open_key_guide(ServiceProvider service) {
     if (!ready()) return;
-    account_->set_key_guide_error_text(QString());
+    service_page_->set_key_guide_error_text(QString());
     emit key_guide_requested(service);
 }
 
 void ServiceKeysController::forget_guide_failure() {
     if (!ready()) return;
-    account_->set_key_guide_error_text(QString());
-    account_->set_key_guide_address(QString());
+    service_page_->set_key_guide_error_text(QString());
+    service_page_->set_key_guide_address(QString());
 }
 
 void ServiceKeysController::edit_workspace_entry(const QString& text) {
@@ -221,14 +222,14 @@ void ServiceKeysController::edit_workspace_entry(const QString& text) {
 void ServiceKeysController::follow_workspace_entry() {
     if (!ready()) return;
     entry_pending_ = !service_page_->workspace_entry_text().isEmpty() &&
-                     account_->workspace_save_state() == WorkspaceSaveState::SavePending;
+                     service_page_->workspace_save_state() == WorkspaceSaveState::SavePending;
 }
 
 void ServiceKeysController::take_entry_outcome() {
-    if (!entry_pending_ || !ready() || account_->workspace_save_state() == WorkspaceSaveState::SavePending) return;
+    if (!entry_pending_ || !ready() || service_page_->workspace_save_state() == WorkspaceSaveState::SavePending) return;
     entry_pending_ = false;
     // A saved entry shows as the id the application took from it.
-    if (account_->workspace_save_state() != WorkspaceSaveState::Saved) return;
+    if (service_page_->workspace_save_state() != WorkspaceSaveState::Saved) return;
     service_page_->set_workspace_entry_text(QString());
     emit workspace_entry_taken();
 }
@@ -248,8 +249,7 @@ void ServiceKeysController::close_service_picker() {
 void ServiceKeysController::open_service_settings() {
     if (!ready()) return;
     account_->set_service_picker_open(false);
-    settings_->set_settings_page(SettingsPage::ServicePage);
-    settings_->set_settings_visible(true);
+    if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
 void ServiceKeysController::request_service_mode(bool managed) { emit service_mode_requested(managed); }
@@ -264,10 +264,10 @@ void ServiceKeysController::choose_service_mode(bool managed) {
 
 void ServiceKeysController::configure_api_key() {
     if (!ready() || !account_->api_key_missing() || account_->google_sign_in_pending() || !at_rest()) return;
-    settings_->set_settings_page(SettingsPage::ServicePage);
+    if (settings_window_) settings_window_->turn_to(SettingsPage::ServicePage);
     if (account_controller_)
         account_controller_->ask_for_key_or_sign_in(session_->session_mode() == SessionMode::Venue);
-    settings_->set_settings_visible(true);
+    if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
 void ServiceKeysController::select_translation_service(double index) {
@@ -338,33 +338,33 @@ void ServiceKeysController::show_service_node_save_failed(ServiceNode before) {
 }
 
 void ServiceKeysController::show_workspace_refused() {
-    if (account_) account_->set_workspace_save_state(WorkspaceSaveState::Invalid);
+    if (service_page_) service_page_->set_workspace_save_state(WorkspaceSaveState::Invalid);
 }
 
 void ServiceKeysController::show_workspace_saving() {
-    if (account_) account_->set_workspace_save_state(WorkspaceSaveState::SavePending);
+    if (service_page_) service_page_->set_workspace_save_state(WorkspaceSaveState::SavePending);
 }
 
 void ServiceKeysController::show_workspace_save_failed() {
-    if (account_) account_->set_workspace_save_state(WorkspaceSaveState::WriteFailed);
+    if (service_page_) service_page_->set_workspace_save_state(WorkspaceSaveState::WriteFailed);
 }
 
 void ServiceKeysController::show_workspace_saved(const QString& id, bool newest) {
-    if (!account_) return;
+    if (!account_ || !service_page_) return;
     // The id first: the state ends the screens' wait, and they read the id then.
     account_->set_workspace_id_text(id);
-    if (newest) account_->set_workspace_save_state(WorkspaceSaveState::Saved);
+    if (newest) service_page_->set_workspace_save_state(WorkspaceSaveState::Saved);
 }
 
 void ServiceKeysController::show_key_save_refused() {
-    if (account_) account_->set_key_save_state(KeySaveState::KeySaveFailed);
+    if (service_page_) service_page_->set_key_save_state(KeySaveState::KeySaveFailed);
 }
 
 void ServiceKeysController::show_key_saved(const KeySavedShown& saved) {
-    if (!account_) return;
+    if (!account_ || !service_page_) return;
     const auto& keys = saved.keys_present;
     account_->set_provider_flags(QVariantList{keys[0], keys[1], keys[2], keys[3]});
-    account_->set_key_save_state(saved.written ? KeySaveState::KeySavedToFile : KeySaveState::KeyForThisRunOnly);
+    service_page_->set_key_save_state(saved.written ? KeySaveState::KeySavedToFile : KeySaveState::KeyForThisRunOnly);
     if (!saved.meeting_service) return;
     account_->set_personal_key_ready(saved.key_present);
     account_->set_key_status(!saved.key_present ? KeyStatus::KeyMissing
@@ -373,29 +373,33 @@ void ServiceKeysController::show_key_saved(const KeySavedShown& saved) {
 }
 
 void ServiceKeysController::show_key_guide_failed(const QString& error, const QString& address) {
-    if (!account_) return;
-    account_->set_key_guide_address(address);
-    account_->set_key_guide_error_text(error);
+    if (!service_page_) return;
+    service_page_->set_key_guide_address(address);
+    service_page_->set_key_guide_error_text(error);
 }
 
 void ServiceKeysController::show_route_region(FoundRegion region) {
-    if (account_) account_->set_region_choice(region);
+    if (service_page_) service_page_->set_region_choice(region);
 }
 
 void ServiceKeysController::route_measurement_started() {
-    if (account_) account_->set_region_measured(false);
+    if (service_page_) service_page_->set_region_measured(false);
 }
 
 void ServiceKeysController::show_route_measured(bool failed) {
-    if (account_) account_->set_region_measured(failed);
+    if (service_page_) service_page_->set_region_measured(failed);
 }
 
 // setup
 
 void ServiceKeysController::show_key_guide_refused(const QString& error) {
     if (!ready()) return;
-    account_->set_key_guide_address(QString());
-    account_->set_key_guide_error_text(error);
+    service_page_->set_key_guide_address(QString());
+    service_page_->set_key_guide_error_text(error);
 }
+
+// The settings window
+
+void ServiceKeysController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
 }  // namespace vokari::ui

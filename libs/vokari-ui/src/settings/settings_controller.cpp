@@ -1,12 +1,16 @@
 #include "vokari/ui/settings_controller.hpp"
 
 #include "vokari/ui/contact_state.hpp"
+#include "vokari/ui/settings_state.hpp"
 
 namespace vokari::ui {
 
 SettingsController::SettingsController(QObject* parent) : QObject(parent) {}
 
 SettingsController::SettingsController(ContactState& contact, QObject* parent) : QObject(parent), contact_(&contact) {}
+
+SettingsController::SettingsController(ContactState& contact, SettingsState& settings, QObject* parent)
+    : QObject(parent), contact_(&contact), settings_(&settings) {}
 
 bool SettingsController::ready() { return contact_; }
 
@@ -40,6 +44,32 @@ void SettingsController::show_support_qr(const SupportQrShown& qr) {
     contact_->set_support_qr_image(qr.image);
     contact_->set_support_qr_failed(qr.failed || (qr.ready && !shown));
     contact_->set_support_qr_loaded(shown);
+}
+
+// The settings window as the other screens open, turn and close it.
+
+void SettingsController::open_at(SettingsPage page) {
+    if (!settings_) return;
+    settings_->set_settings_page(page);
+    settings_->set_settings_visible(true);
+}
+
+void SettingsController::turn_to(SettingsPage page) {
+    if (settings_) settings_->set_settings_page(page);
+}
+
+void SettingsController::close_window() {
+    if (settings_) settings_->set_settings_visible(false);
+}
+
+void SettingsController::leave_active_row() {
+    if (!settings_) return;
+    settings_->set_settings_active_row(-1);
+    settings_->set_pending_page_index(-1);
+}
+
+void SettingsController::show_settings_path(const QString& path) {
+    if (settings_) settings_->set_settings_path_text(path);
 }
 
 }  // namespace vokari::ui

@@ -4,6 +4,7 @@
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
@@ -76,7 +77,7 @@ void WizardController::move_step(int delta) {
 
 void WizardController::rerun() {
     if (!ready()) return;
-    settings_->set_settings_visible(false);
+    if (settings_window_) settings_window_->close_window();
     setup_->set_onboarding_step(SetupStep::WelcomeStep);
     setup_->set_first_run_wizard_open(true);
 }
@@ -175,7 +176,7 @@ void WizardController::show_cables_detected(const CablesDetectedShown& cables) {
     devices_->set_cables_unchecked(false);
     devices_->set_virtual_driver_missing(cables.virtual_driver_missing);
     // The badge's colour comes from the same state as its text.
-    settings_->set_virtual_driver_ready(cables.virtual_driver_ready);
+    setup_->set_virtual_driver_ready(cables.virtual_driver_ready);
     setup_->set_hifi_cable_ready(cables.hifi_ready);
     setup_->set_hifi_cable_absent(cables.hifi_absent);
     devices_->set_meeting_bus_selected(cables.meeting_bus_selected);
@@ -183,7 +184,7 @@ void WizardController::show_cables_detected(const CablesDetectedShown& cables) {
 
 void WizardController::show_cables_unchecked() {
     if (!ready()) return;
-    settings_->set_virtual_driver_ready(false);
+    setup_->set_virtual_driver_ready(false);
     setup_->set_hifi_cable_ready(false);
     devices_->set_cables_unchecked(true);
 }
@@ -214,5 +215,9 @@ void WizardController::show_asio_bridge_unopened() {
     // Shown in the interface language by the guide.
     if (ready()) devices_->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
 }
+
+// The settings window
+
+void WizardController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
 }  // namespace vokari::ui

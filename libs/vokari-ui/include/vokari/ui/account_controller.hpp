@@ -20,6 +20,7 @@ namespace vokari::ui {
 
 class AccountPageState;
 class AccountState;
+class SettingsController;
 class SettingsState;
 class ShellState;
 class VenueScreenState;
@@ -52,7 +53,7 @@ class AccountController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // It writes the window's account, settings and interface language states; the application
+    // It writes the window's account, account page and interface language states; the application
     // hears its requests through its signals (MainWindow::account_controller).
 
 public:
@@ -218,6 +219,21 @@ public:
     void show_stored_keys(const vokari::ui::StoredKeysShown& keys);
     void sign_in_restore_started();
 
+    // The settings window
+    // Its controller, which alone opens, turns and closes it; set once, by the window that holds
+    // them all.
+    void set_settings_controller(SettingsController* controller);
+
+    // start-up
+    // The stored account and key states are on the window: the screens that waited for them show.
+    void show_start_up_states_loaded();
+
+    // The service picker from the console, for the venue's service or the meeting's: opened, or
+    // closed when it was open.
+    void toggle_service_picker(bool venue);
+    // The settings window came up: the pickers and a key dialog not open there leave the venue.
+    void settings_window_opened();
+
 signals:
     // Each request's handler in the application reads the account group as the controller left it.
     void sign_in_options_requested();
@@ -253,6 +269,7 @@ private:
     QPointer<AccountState> account_;
     QPointer<ShellState> shell_;
     QPointer<SettingsState> settings_;
+    QPointer<SettingsController> settings_window_;
     QPointer<VenueScreenState> venue_screen_;
     QPointer<AccountPageState> account_page_;
     DeferredReactions reactions_;

@@ -27,7 +27,7 @@ class PlatformInfo : public QObject {
     QML_SINGLETON
 
     // True: scroll views use the program's own page scroll bar instead of the toolkit's.
-    Q_PROPERTY(bool windows_platform READ windows_platform WRITE set_windows_platform NOTIFY
+    Q_PROPERTY(bool windows_platform READ windows_platform WRITE follow_windows_platform NOTIFY
                    windows_platform_changed)
     // The platform's facts, by the values of the enums below.
     Q_PROPERTY(int key_protection READ key_protection NOTIFY facts_changed)
@@ -51,7 +51,8 @@ public:
     static PlatformInfo* instance(QQmlEngine* engine);
 
     bool windows_platform() const { return windows_platform_; }
-    void set_windows_platform(bool on);
+    // Takes the shell's windows_platform, which this copy follows (the main window hands it on).
+    void follow_windows_platform(bool on);
 
     const PlatformFacts& facts() const { return facts_; }
     void set_facts(const PlatformFacts& facts);

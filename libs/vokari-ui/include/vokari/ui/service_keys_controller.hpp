@@ -3,7 +3,7 @@
 // workspace first, then the key), its guide, the service picker and the key row of the service
 // page. The screens call it and write no key or service state themselves. Each request signal
 // fires after the states it depends on are written, and a handler that answers at once (writing
-// the save's outcome into the account group before it returns) is read as soon as it returns.
+// the save's outcome into the service page's group before it returns) is read as soon as it returns.
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
 #include <QObject>
@@ -22,6 +22,7 @@ class LabelListModel;
 class ServiceRowModel;
 class ServicePageState;
 class SessionState;
+class SettingsController;
 class SettingsState;
 class ShellState;
 class VenueScreenState;
@@ -55,7 +56,7 @@ class ServiceKeysController : public QObject {
     Q_MOC_INCLUDE("service_row_model.hpp")
     Q_MOC_INCLUDE("vokari/ui/account_controller.hpp")
     Q_MOC_INCLUDE("vokari/ui/devices_controller.hpp")
-    // It writes the window's account, session, service page and settings states; the application
+    // It writes the window's account, session and service page states; the application
     // hears its requests through its signals (MainWindow::service_keys).
     // A Save of the Qwen key dialog waits for the workspace's outcome; a second Save does nothing.
     Q_PROPERTY(bool awaiting_workspace READ awaiting_workspace NOTIFY awaiting_workspace_changed)
@@ -175,6 +176,11 @@ public:
     // only why.
     void show_key_guide_refused(const QString& error);
 
+    // The settings window
+    // Its controller, which alone opens, turns and closes it; set once, by the window that holds
+    // them all.
+    void set_settings_controller(SettingsController* controller);
+
 signals:
     void awaiting_workspace_changed();
     // The dialog's key for `service`, trimmed: the handler stores it and writes the save's
@@ -214,6 +220,7 @@ private:
     QPointer<ShellState> shell_;
     QPointer<VenueScreenState> venue_screen_;
     QPointer<SettingsState> settings_;
+    QPointer<SettingsController> settings_window_;
     QPointer<DevicesController> devices_controller_;
     QPointer<AccountController> account_controller_;
     LabelListModel* node_rows_;

@@ -3,8 +3,10 @@
 // its QR code, and the copy of a text to the clipboard that the settings, setup and sign-in
 // screens offer. The screens call it and write none of these states; the application hears each
 // request through its signal (MainWindow::settings_controller) and tells the controller what came
-// of it, which alone writes the contact state.
+// of it, which alone writes the contact state; the other screens open, turn and close the
+// settings window through it, which alone writes the settings state.
 #include "vokari/ui/derived_inputs.hpp"
+#include "vokari/ui/window_types.hpp"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +15,7 @@
 namespace vokari::ui {
 
 class ContactState;
+class SettingsState;
 
 // The contact page's QR code download as it stands: running, done with the image (a data address
 // the page's image takes), or failed.
@@ -34,6 +37,8 @@ public:
     explicit SettingsController(QObject* parent = nullptr);
     // On the window's contact state, which it reads.
     explicit SettingsController(ContactState& contact, QObject* parent = nullptr);
+    // On the window's contact and settings states, which it alone writes.
+    SettingsController(ContactState& contact, SettingsState& settings, QObject* parent = nullptr);
 
     // The theme the user chose (the screen shows it already): kept in the settings.
     Q_INVOKABLE void save_appearance(bool dark);
@@ -52,6 +57,15 @@ public:
     void show_community_link_opened(bool opened);
     void show_support_qr(const vokari::ui::SupportQrShown& qr);
 
+    // The settings window as the other screens open, turn and close it: open at `page`, turned to
+    // `page` open or not, closed; no row active and no page waiting for its key; and where the
+    // settings file is, as the general page names it.
+    void open_at(vokari::ui::SettingsPage page);
+    void turn_to(vokari::ui::SettingsPage page);
+    void close_window();
+    void leave_active_row();
+    void show_settings_path(const QString& path);
+
 signals:
     void appearance_save_requested(bool dark);
     void community_link_requested();
@@ -62,6 +76,7 @@ private:
     bool ready();
 
     QPointer<ContactState> contact_;
+    QPointer<SettingsState> settings_;
 
 #include "vokari/ui/settings_controller_derived.inc"
 };

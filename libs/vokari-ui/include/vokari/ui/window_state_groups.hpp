@@ -11,6 +11,7 @@ class DevicesController;
 class DevicesState;
 class DialogsState;
 class SessionState;
+class SettingsController;
 class SettingsState;
 class SetupState;
 class ShellState;
@@ -19,11 +20,12 @@ class VenueScreenState;
 class VoicesState;
 
 // The controllers that alone write what another group's action shuts or starts: the pickers, the
-// sign-in dialog, the venue's run. The window holds one of each; those that act on a window get them where it is made.
+// sign-in dialog, the venue's run, the settings window. The window holds one of each; those that act on a window get them where it is made.
 struct PeerControllers {
     DevicesController* devices = nullptr;
     AccountController* account = nullptr;
     VenueController* venue = nullptr;
+    SettingsController* settings = nullptr;
 };
 
 // The state groups the controllers read and write.

@@ -17,6 +17,7 @@ namespace vokari::ui {
 class DevicesState;
 class DialogsState;
 class SessionState;
+class SettingsController;
 class SettingsState;
 class SetupState;
 class ShellState;
@@ -40,7 +41,7 @@ class WizardController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // It writes the window's setup, devices, settings and dialogs states; the application hears its
+    // It writes the window's setup, devices and dialogs states; the application hears its
     // requests through its signals (MainWindow::wizard_controller).
     // The pickers the Hi-Fi guide closes as it opens over them.
     Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
@@ -127,6 +128,11 @@ public:
     // The cable maker's page did not open: the system browser could not be started.
     void show_asio_bridge_unopened();
 
+    // The settings window
+    // Its controller, which alone opens, turns and closes it; set once, by the window that holds
+    // them all.
+    void set_settings_controller(SettingsController* controller);
+
 signals:
     // The wizard is done: "onboarding_complete" is stored and saved.
     void finish_requested();
@@ -153,6 +159,7 @@ private:
     QPointer<SessionState> session_;
     QPointer<ShellState> shell_;
     QPointer<SettingsState> settings_;
+    QPointer<SettingsController> settings_window_;
     QPointer<DialogsState> dialogs_;
     QPointer<DevicesController> devices_controller_;
     DeferredReactions reactions_;
