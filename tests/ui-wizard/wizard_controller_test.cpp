@@ -26,7 +26,16 @@ struct SetupScreens {
     ShellState shell;
     SettingsState settings;
     DialogsState dialogs;
+    // The pickers' controller, which alone writes the devices' states the setup changes.
+    DevicesController pickers{devices_only()};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
+
+    SetupScreens() { wizard.set_devices_controller(&pickers); }
+    DevicesGroups devices_only() {
+        DevicesGroups groups;
+        groups.devices = &devices;
+        return groups;
+    }
 };
 
 struct NextCase {

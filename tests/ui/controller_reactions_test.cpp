@@ -62,8 +62,8 @@ struct Groups {
     DevicesController pickers{DevicesGroups{groups(), &history}};
     AccountController sign_in{account, shell, settings, venue};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
-    NavigationController navigation{groups(), PeerControllers{&pickers, &sign_in}};
     VoicesController voices{voice_pages};
+    NavigationController navigation{groups(), PeerControllers{&pickers, &sign_in, nullptr, &wizard, &voices, &sessions}};
     // The settings pages' controller, which computes the settings' derived states.
     ContactState contact;
     SettingsController settings_pages{contact};

@@ -114,7 +114,9 @@ struct Window {
     ServiceKeysController keys{account, session, service_page, shell, venue, settings};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     SessionController controller{groups(), port, peers};
-    NavigationController navigation{groups(), peers};
+    // The voice pages' controller, which alone shuts the pages the navigation closes.
+    VoicesController voice_pages{voices, dialogs};
+    NavigationController navigation{groups(), {&pickers, &sign_in, &venue_screens, &wizard, &voice_pages, &controller}};
 
     Window() {
         // The session controller's starts, in the same log as the callbacks.

@@ -754,4 +754,82 @@ void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
     devices->set_slot_languages_active(true);
 }
 
+
+// setup's cable check and install, and the navigation's closing of the device panels.
+
+void DevicesController::refresh_for_cable_check() {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_audio_refresh_requested(true);
+    devices->set_audio_refresh_text(QString());
+    refresh_devices();
+}
+
+void DevicesController::show_cables_detected(const CablesDetectedShown& cables) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_cables_unchecked(false);
+    devices->set_virtual_driver_missing(cables.virtual_driver_missing);
+    devices->set_meeting_bus_selected(cables.meeting_bus_selected);
+}
+
+void DevicesController::show_cables_unchecked() {
+    if (groups_.devices) groups_.devices->set_cables_unchecked(true);
+}
+
+void DevicesController::audio_setup_started() {
+    if (groups_.devices) groups_.devices->set_audio_status_text(QString());
+}
+
+void DevicesController::show_cable_install_offer(bool shown) {
+    if (groups_.devices) groups_.devices->set_driver_install_dialog_open(shown);
+}
+
+void DevicesController::cable_install_started() {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_cable_installing(true);
+    devices->set_driver_install_dialog_open(false);
+}
+
+void DevicesController::cable_install_ended(CableInstallEnd end) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_cable_installing(false);
+    if (end != CableInstallEnd::NotStarted) devices->set_virtual_cable_missing(end != CableInstallEnd::Installed);
+}
+
+void DevicesController::show_asio_bridge_unopened() {
+    // Shown in the interface language by the guide.
+    if (groups_.devices) groups_.devices->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
+}
+
+void DevicesController::settings_window_shown(bool shown) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_monitor_volume_dragging(false);
+    close_route_menus();
+    devices->set_ear_monitor_panel_open(false);
+    if (shown) {
+        devices->set_device_picker_venue(false);
+        close_pickers({Picker::Language});
+    } else {
+        close_pickers({Picker::VoiceList});
+        devices->set_list_overlay_tab_count(0);
+    }
+}
+
+void DevicesController::settings_page_changed() {
+    if (!groups_.devices) return;
+    close_pickers({Picker::VoiceList});
+    groups_.devices->set_list_overlay_kind(VoiceContext::InSettings);
+}
+
+void DevicesController::ear_monitor_escaped() {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_monitor_volume_dragging(false);
+    devices->set_ear_monitor_panel_open(false);
+}
+
 }  // namespace vokari::ui

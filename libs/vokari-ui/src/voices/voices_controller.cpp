@@ -227,4 +227,31 @@ void VoicesController::show_voices_unavailable(const QString& text) {
     if (ready()) voices_->set_voice_query_message(text);
 }
 
+
+// The voice pages as the navigation opens and shuts them.
+
+void VoicesController::open_reference_reading() {
+    if (ready()) voices_->set_reference_reading_active(true);
+}
+
+void VoicesController::open_voice_training() {
+    if (ready()) voices_->set_voice_training_open(true);
+}
+
+void VoicesController::close_postpaid_voice_confirm() {
+    if (ready()) voices_->set_postpaid_voice_confirm_visible(false);
+}
+
+void VoicesController::close_voice_training() {
+    if (ready()) voices_->set_voice_training_open(false);
+}
+
+void VoicesController::close_reference_reading() {
+    if (ready()) voices_->set_reference_reading_active(false);
+}
+
+void VoicesController::close_voice_library() {
+    if (ready()) voices_->set_voice_library_open(false);
+}
+
 }  // namespace vokari::ui

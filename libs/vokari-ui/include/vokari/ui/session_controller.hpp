@@ -153,6 +153,13 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The live captions as the window's feed changed them, and the stopped dialog closed.
+    // The captions' times moved: the session's title is the first time's hour and minute.
+    void show_caption_times(const QStringList& times);
+    // The captions came or went: the caption rows hold only the first row (`first`), or none.
+    void show_captions_present(const vokari::ui::CaptionRow* first);
+    void stopped_dialog_closed();
+
 signals:
     void session_button_changed();
     // The meeting's start, its states written first (active, connecting): the program's start

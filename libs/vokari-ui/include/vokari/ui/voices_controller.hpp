@@ -163,6 +163,14 @@ public:
     void show_training(const vokari::ui::VoiceTrainingShown& training);
     void show_voices_unavailable(const QString& text);
 
+    // the voice pages as the navigation opens and shuts them (Escape, the settings closing).
+    void open_reference_reading();
+    void open_voice_training();
+    void close_postpaid_voice_confirm();
+    void close_voice_training();
+    void close_reference_reading();
+    void close_voice_library();
+
 signals:
     void saved_voice_use_requested(const QString& id, bool confirmed);
     void library_refresh_requested();

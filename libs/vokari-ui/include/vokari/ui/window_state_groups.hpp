@@ -10,13 +10,16 @@ class AccountState;
 class DevicesController;
 class DevicesState;
 class DialogsState;
+class SessionController;
 class SessionState;
 class SettingsState;
 class SetupState;
 class ShellState;
 class VenueController;
 class VenueScreenState;
+class VoicesController;
 class VoicesState;
+class WizardController;
 
 // The controllers that alone write what another group's action shuts or starts: the pickers, the
 // sign-in dialog, the venue's run. The window holds one of each; those that act on a window get them where it is made.
@@ -24,6 +27,10 @@ struct PeerControllers {
     DevicesController* devices = nullptr;
     AccountController* account = nullptr;
     VenueController* venue = nullptr;
+    // The setup's, the voice pages' and the session's, whose dialogs and tips the navigation shuts.
+    WizardController* wizard = nullptr;
+    VoicesController* voices = nullptr;
+    SessionController* session = nullptr;
 };
 
 // The state groups the controllers read and write.

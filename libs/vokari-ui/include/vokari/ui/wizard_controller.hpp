@@ -21,20 +21,6 @@ class SettingsState;
 class SetupState;
 class ShellState;
 
-// The virtual cables as a detection found them, with the listen source's choice of the meeting bus
-// the cable badges are read with.
-struct CablesDetectedShown {
-    bool virtual_driver_missing = false;
-    bool virtual_driver_ready = false;
-    bool hifi_ready = false;
-    bool hifi_absent = false;
-    bool meeting_bus_selected = false;
-};
-
-// How an install of the virtual cable driver ended: it never started, it failed, it waits for the
-// system's restart, or the cable is there.
-enum class CableInstallEnd { NotStarted, Failed, RestartRequired, Installed };
-
 class WizardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -126,6 +112,21 @@ public:
     void cable_install_ended(vokari::ui::CableInstallEnd end);
     // The cable maker's page did not open: the system browser could not be started.
     void show_asio_bridge_unopened();
+
+    // the setup as the navigation tells it: the window's first states, a settings file that was
+    // reset, the meeting-app example shown or closed, the setup tips, and a sign-in over them.
+    void show_first_run_wizard(bool open);
+    void show_settings_file_reset(const QString& note);
+    void show_meeting_app_example(bool shown);
+    // The setup tips at their first step; the next tip, false past the last (the tour ends then);
+    // the tips closed.
+    void open_setup_tips();
+    bool advance_setup_tip();
+    void close_setup_tips();
+    // A sign-in that became required closes the meeting app's example and its setup popover.
+    void sign_in_covers_setup();
+    // The Hi-Fi guide, while open, takes the keyboard back.
+    void refocus_hifi_guide();
 
 signals:
     // The wizard is done: "onboarding_complete" is stored and saved.
