@@ -115,7 +115,7 @@ struct Window {
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     SessionController controller{groups(), port, peers};
     // The voice pages' controller, which alone shuts the pages the navigation closes.
-    VoicesController voice_pages{voices, dialogs};
+    VoicesController voice_pages{voices};
     NavigationController navigation{groups(), {&pickers, &sign_in, &venue_screens, &wizard, &voice_pages, &controller}};
 
     Window() {
@@ -142,6 +142,8 @@ struct Window {
         keys.set_account_controller(&sign_in);
         pickers.set_venue_controller(&venue_screens);
         wizard.set_devices_controller(&pickers);
+        wizard.set_navigation(&navigation);
+        controller.set_navigation(&navigation);
         // What the controllers hand on to the program, in the same log.
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested, &changes,
                          [this] { log.push_back("load_sign_in_options"); });

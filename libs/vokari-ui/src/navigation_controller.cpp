@@ -408,4 +408,14 @@ void NavigationController::show_settings_file_reset(const QString& note) {
     if (bound() && peers_.wizard) peers_.wizard->show_settings_file_reset(note);
 }
 
+// The client update's dialog as the setup's and the session's controllers tell it.
+
+void NavigationController::update_notice_closed() {
+    if (states_.dialogs) states_.dialogs->set_update_available(false);
+}
+
+void NavigationController::show_update_required_for_start() {
+    if (states_.dialogs) states_.dialogs->set_update_available(true);
+}
+
 }  // namespace vokari::ui

@@ -5,6 +5,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
@@ -400,7 +401,7 @@ void SessionController::show_route_warning(bool warning) {
 void SessionController::show_update_required(const QString& why) {
     if (!bound()) return;
     show_failure(why);
-    states_.dialogs->set_update_available(true);
+    if (navigation_) navigation_->show_update_required_for_start();
 }
 
 void SessionController::show_own_key_required(const QString& why) {
@@ -431,6 +432,8 @@ void SessionController::show_captions_present(const CaptionRow* first) {
     if (first) rows.push_back(*first);
     states_.session->set_caption_rows(detail::rows_to_variant(rows));
 }
+
+void SessionController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
 
 void SessionController::stopped_dialog_closed() {
     if (bound()) states_.session->set_session_stopped_visible(false);

@@ -18,7 +18,8 @@ void WindowStates::make_controllers() {
     wizard_controller_ = new WizardController(*setup_, *devices_, *session_, *shell_, *settings_, *dialogs_, this);
     wizard_controller_->set_devices_controller(devices_controller_);
     session_controller_ = new SessionController(shared, peers, this);
-    voices_controller_ = new VoicesController(*voices_, *dialogs_, this);
+    voices_controller_ = new VoicesController(*voices_, this);
+    devices_controller_->set_voices_controller(voices_controller_);
     // The navigation shuts the setup's, the voice pages' and the session's dialogs through theirs.
     PeerControllers shutting = peers;
     shutting.wizard = wizard_controller_;
@@ -26,6 +27,8 @@ void WindowStates::make_controllers() {
     shutting.session = session_controller_;
     navigation_ = new NavigationController(shared, shutting, this);
     navigation_->hand_account_requests_to(*account_controller_);
+    wizard_controller_->set_navigation(navigation_);
+    session_controller_->set_navigation(navigation_);
     history_controller_ = new HistoryController(this);
     settings_controller_ = new SettingsController(*contact_, this);
     // The window that holds these objects takes the keyboard where its controllers hand it.

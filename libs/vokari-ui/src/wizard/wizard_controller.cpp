@@ -3,6 +3,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
@@ -36,6 +37,8 @@ WizardController::WizardController(SetupState& setup, DevicesState& devices, Ses
       shell_(&shell),
       settings_(&settings),
       dialogs_(&dialogs) {}
+
+void WizardController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
 
 bool WizardController::ready() { return setup_ && devices_ && session_ && shell_ && settings_ && dialogs_; }
 
@@ -118,15 +121,15 @@ void WizardController::install_cable() {
 }
 
 void WizardController::close_update_notice() {
-    if (ready()) dialogs_->set_update_available(false);
+    if (ready() && navigation_) navigation_->update_notice_closed();
 }
 
 void WizardController::dismiss_update() {
     if (!ready()) return;
     if (dialogs_->update_required())
         emit quit_requested();
-    else
-        dialogs_->set_update_available(false);
+    else if (navigation_)
+        navigation_->update_notice_closed();
 }
 
 void WizardController::open_microphone_privacy_settings() { emit microphone_privacy_settings_requested(); }

@@ -26,6 +26,7 @@ class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
 class VenueController;
+class VoicesController;
 
 // An ear monitor setting the program could not save: the saved volume back, the saved switch
 // too when the change was the switch's, and why.
@@ -324,6 +325,8 @@ public:
     void settings_window_shown(bool shown);
     void settings_page_changed();
     void ear_monitor_escaped();
+    // The voice pages' controller, which alone writes the voice choices the lists make; set once.
+    void set_voices_controller(VoicesController* controller);
 
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
@@ -363,6 +366,7 @@ private:
     DevicesGroups groups_;
     QObject* key_window_ = nullptr;
     QPointer<VenueController> venue_controller_;
+    QPointer<VoicesController> voices_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;
     LabelListModel* device_rows_;

@@ -16,6 +16,7 @@ namespace vokari::ui {
 
 class DevicesState;
 class DialogsState;
+class NavigationController;
 class SessionState;
 class SettingsState;
 class SetupState;
@@ -38,6 +39,8 @@ public:
                      SettingsState& settings, DialogsState& dialogs, QObject* parent = nullptr);
     DevicesController* devices_controller() const { return devices_controller_.data(); }
     void set_devices_controller(DevicesController* controller) { devices_controller_ = controller; }
+    // The window's navigation, which alone writes the update dialog's states; set once.
+    void set_navigation(NavigationController* navigation);
 
     // The wizard's primary button: the next step, or on the last one the finish. The wizard
     // closes for the finish and comes back with the reason when its state was not saved (a
@@ -156,6 +159,7 @@ private:
     QPointer<SettingsState> settings_;
     QPointer<DialogsState> dialogs_;
     QPointer<DevicesController> devices_controller_;
+    QPointer<NavigationController> navigation_;
     DeferredReactions reactions_;
     bool reacting_ = false;
 
