@@ -801,6 +801,36 @@ TEST(SessionController, SessionPhaseShowsItsTextInTheWindowsLanguage) {
     EXPECT_EQ(w.log, (Log{"session.session_phase=PreparingAudio", "session.session_status_text=Preparing audio…"}));
 }
 
+// The session is named by its first caption time's hour and minute; the caption rows hold only the
+// first caption while there are any.
+TEST(SessionController, TheCaptionsFirstTimeNamesTheSession) {
+    struct Case {
+        const char* name;
+        QStringList times;
+        QString title;
+    };
+    const std::vector<Case> cases = {
+        {"the first time", {"09:41:07", "09:42:00"}, "09:41"},
+        {"rows not timed yet", {"", "", "10:05:33"}, "10:05"},
+        {"no time yet", {"", ""}, ""},
+        {"no rows", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.session.set_session_title(QStringLiteral("earlier"));
+        w.controller.show_caption_times(c.times);
+        EXPECT_EQ(w.session.caption_times(), c.times);
+        EXPECT_EQ(w.session.session_title(), c.title);
+    }
+    Window w;
+    const CaptionRow first{QStringLiteral("hello"), QStringLiteral("你好"), true};
+    w.controller.show_captions_present(&first);
+    EXPECT_EQ(w.session.caption_rows().toList().size(), 1);
+    w.controller.show_captions_present(nullptr);
+    EXPECT_TRUE(w.session.caption_rows().toList().isEmpty());
+}
+
 // Escape shuts exactly one thing, the first in the window's order, whatever else is up beneath or
 // above it (the window starts with the language and service pickers open).
 TEST(NavigationController, EscapeShutsTheFirstThatApplies) {
