@@ -27,9 +27,11 @@ class WizardController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // It writes the window's setup, devices, settings and dialogs states; the application hears its
-    // requests through its signals (MainWindow::wizard_controller).
-    // The pickers the Hi-Fi guide closes as it opens over them.
+    // It writes the window's setup states (and the settings' cable badge); the cables' and the
+    // update dialog's states it hands to the pickers' controller and the navigation, which alone
+    // write them. The application hears its requests through its signals
+    // (MainWindow::wizard_controller).
+    // The pickers the Hi-Fi guide closes as it opens over them, and that show the cables.
     Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
 
 public:
