@@ -5,6 +5,7 @@
 
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/settings_controller.hpp"
@@ -28,11 +29,29 @@ struct SetupScreens {
     ShellState shell;
     SettingsState settings;
     DialogsState dialogs;
+    // The pickers' controller, which alone writes the devices' states the setup changes.
+    DevicesController pickers{devices_only()};
+    // The navigation, which alone writes the update dialog's states.
+    NavigationController navigation{dialogs_only(), {}};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     // The settings window's own controller, which the wizard closes it through.
     ContactState contact;
     SettingsController settings_window{contact, settings};
-    SetupScreens() { wizard.set_settings_controller(&settings_window); }
+    SetupScreens() {
+        wizard.set_settings_controller(&settings_window);
+        wizard.set_devices_controller(&pickers);
+        wizard.set_navigation(&navigation);
+    }
+    WindowActionStates dialogs_only() {
+        WindowActionStates groups;
+        groups.dialogs = &dialogs;
+        return groups;
+    }
+    DevicesGroups devices_only() {
+        DevicesGroups groups;
+        groups.devices = &devices;
+        return groups;
+    }
 };
 
 struct NextCase {

@@ -62,12 +62,13 @@ struct Groups {
     DevicesController pickers{DevicesGroups{groups(), &history}};
     AccountController sign_in{account, shell, settings, venue};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
+    VoicesController voices{voice_pages};
     // The settings pages' controller, which computes the settings' derived states and alone opens
     // and closes the settings window.
     ContactState contact;
     SettingsController settings_pages{contact, settings};
-    NavigationController navigation{groups(), PeerControllers{&pickers, &sign_in, nullptr, &settings_pages}};
-    VoicesController voices{voice_pages};
+    NavigationController navigation{groups(),
+                                    PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions}};
     ReadyPort ready;
     SessionController sessions{groups(), ready, PeerControllers{&pickers, &sign_in}};
     // Every controller's queue, as the window settles them.

@@ -54,6 +54,8 @@ struct Groups {
     HistoryState& history = *states.history();
     // The venue's controller, which takes the venue's choices of the pickers.
     VenueController venue_controller{venue};
+    // The voice pages' controller, which alone writes the voice choices the lists make.
+    VoicesController voice_pages{voices};
 
     Groups() { states.link(nullptr); }
 
@@ -85,6 +87,7 @@ struct Requests {
     explicit Requests(DevicesController& c, Groups& g) {
         const auto note = [this](QString what) { heard.push_back(std::move(what)); };
         c.set_venue_controller(&g.venue_controller);
+        c.set_voices_controller(&g.voice_pages);
         const VenueController* venue = &g.venue_controller;
         QObject::connect(&c, &DevicesController::meeting_language_requested,
                          [note](int slot, int i) { note(QString("meeting_language %1 %2").arg(slot).arg(i)); });
@@ -469,7 +472,7 @@ TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses)
 TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     Groups g;
     g.devices.set_language_catalogue_mode(true);
-    g.history.set_target_language_row(12);
+    g.devices.set_target_language_row(12);
     g.devices.set_target_language_position(5);
     DevicesController controller(g.pointers());
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
@@ -899,7 +902,7 @@ TEST(DevicesControllerTest, TheSwapChip) {
         {"pair back", [](Groups& g) { g.devices.set_language_pair_index(LanguagePair::EnglishToChinese); }, {"swap 0 (state 0)"}},
         {"venue", [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); g.devices.set_slot_languages_active(true); },
          {"venue_swap"}},
-        {"catalogue", [](Groups& g) { g.devices.set_language_catalogue_mode(true); g.history.set_target_language_row(7); },
+        {"catalogue", [](Groups& g) { g.devices.set_language_catalogue_mode(true); g.devices.set_target_language_row(7); },
          {"confirm_language 7"}},
         {"routes", [](Groups& g) { g.devices.set_slot_languages_active(true); }, {}},
     };
@@ -1218,6 +1221,7 @@ TEST(DevicesControllerTest, AVoiceLibraryOpensForItsServiceWhenIdle) {
         SCOPED_TRACE(qwen ? "qwen" : "doubao");
         Groups g;
         DevicesController controller(g.pointers());
+        controller.set_voices_controller(&g.voice_pages);
         std::vector<QString> heard;
         QObject::connect(&controller, &DevicesController::voice_library_requested, [&](bool asked) {
             heard.push_back(QString("library %1 (provider %2, list %3)")
@@ -1521,12 +1525,11 @@ TEST(VoicesControllerTest, ThePostpaidVoicesQuestionAndItsAnswer) {
         SCOPED_TRACE(name.isEmpty() ? "no name" : "a name");
         WindowStates states;
         VoicesState& voices = *states.voices();
-        DialogsState& dialogs = *states.dialogs();
-        VoicesController controller(voices, dialogs);
+        VoicesController controller(voices);
         voices.set_voice_settings_error(QStringLiteral("earlier"));
         controller.ask_postpaid_voice_fee(QStringLiteral("S_paid"), name);
-        EXPECT_EQ(dialogs.postpaid_voice_id(), QStringLiteral("S_paid"));
-        EXPECT_EQ(dialogs.postpaid_voice_text(), name.isEmpty() ? QStringLiteral("S_paid") : name);
+        EXPECT_EQ(voices.postpaid_voice_id(), QStringLiteral("S_paid"));
+        EXPECT_EQ(voices.postpaid_voice_text(), name.isEmpty() ? QStringLiteral("S_paid") : name);
         EXPECT_TRUE(voices.voice_settings_error().isEmpty());
         EXPECT_TRUE(voices.postpaid_voice_confirm_visible());
 

@@ -116,7 +116,10 @@ struct Window {
     ServiceKeysController keys{account, session, service_page, shell, venue, settings};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     SessionController controller{groups(), port, peers};
-    NavigationController navigation{groups(), peers};
+    // The voice pages' controller, which alone shuts the pages the navigation closes.
+    VoicesController voice_pages{voices};
+    NavigationController navigation{groups(),
+                                    {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller}};
 
     Window() {
         // The session controller's starts, in the same log as the callbacks.
@@ -145,6 +148,8 @@ struct Window {
         sign_in.set_settings_controller(&settings_window);
         keys.set_settings_controller(&settings_window);
         wizard.set_settings_controller(&settings_window);
+        wizard.set_navigation(&navigation);
+        controller.set_navigation(&navigation);
         // What the controllers hand on to the program, in the same log.
         QObject::connect(&sign_in, &AccountController::sign_in_options_requested, &changes,
                          [this] { log.push_back("load_sign_in_options"); });
@@ -800,6 +805,36 @@ TEST(SessionController, SessionPhaseShowsItsTextInTheWindowsLanguage) {
     w.log.clear();
     w.controller.show_session_phase(SessionPhase::PreparingAudio);
     EXPECT_EQ(w.log, (Log{"session.session_phase=PreparingAudio", "session.session_status_text=Preparing audio…"}));
+}
+
+// The session is named by its first caption time's hour and minute; the caption rows hold only the
+// first caption while there are any.
+TEST(SessionController, TheCaptionsFirstTimeNamesTheSession) {
+    struct Case {
+        const char* name;
+        QStringList times;
+        QString title;
+    };
+    const std::vector<Case> cases = {
+        {"the first time", {"09:41:07", "09:42:00"}, "09:41"},
+        {"rows not timed yet", {"", "", "10:05:33"}, "10:05"},
+        {"no time yet", {"", ""}, ""},
+        {"no rows", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.session.set_session_title(QStringLiteral("earlier"));
+        w.controller.show_caption_times(c.times);
+        EXPECT_EQ(w.session.caption_times(), c.times);
+        EXPECT_EQ(w.session.session_title(), c.title);
+    }
+    Window w;
+    const CaptionRow first{QStringLiteral("hello"), QStringLiteral("你好"), true};
+    w.controller.show_captions_present(&first);
+    EXPECT_EQ(w.session.caption_rows().toList().size(), 1);
+    w.controller.show_captions_present(nullptr);
+    EXPECT_TRUE(w.session.caption_rows().toList().isEmpty());
 }
 
 // Escape shuts exactly one thing, the first in the window's order, whatever else is up beneath or

@@ -383,23 +383,13 @@ void MainWindow::apply_caption_changes(const CaptionChanges& changes) const {
     const bool was_empty = feed->empty();
     const bool times_changed = feed->apply(changes);
     const LiveRows& rows = feed->rows();
-    SessionState* session = core_->states().session();
-    if (times_changed) {
-        session->set_caption_times(rows.times);
-        QString title;
-        for (const QString& time : rows.times) {
-            if (!time.isEmpty()) {
-                title = time.left(5);
-                break;
-            }
-        }
-        session->set_session_title(title);
-    }
+    SessionController& session = session_controller();
+    if (times_changed) session.show_caption_times(rows.times);
     // The list's own rows come from the feed; the caption rows say only whether there are any.
     if (feed->empty() != was_empty) {
-        std::vector<CaptionRow> marker;
-        if (!feed->empty()) marker.push_back({rows.rows[0].original, rows.rows[0].translation, rows.rows[0].mine});
-        session->set_caption_rows(detail::rows_to_variant(marker));
+        std::optional<CaptionRow> first;
+        if (!feed->empty()) first = CaptionRow{rows.rows[0].original, rows.rows[0].translation, rows.rows[0].mine};
+        session.show_captions_present(first ? &*first : nullptr);
     }
 }
 

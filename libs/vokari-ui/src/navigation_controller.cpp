@@ -4,6 +4,9 @@
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/voices_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_controller.hpp"
@@ -43,9 +46,7 @@ void NavigationController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
     AccountState* account = states_.account;
-    VoicesState* voices = states_.voices;
     SettingsState* settings = states_.settings;
-    DevicesState* devices = states_.devices;
     const auto pickers = [this](const auto& shut) {
         if (peers_.devices) shut(*peers_.devices);
     };
@@ -57,43 +58,31 @@ void NavigationController::start_reacting() {
                 account->set_service_picker_open(false);
                 pickers([](DevicesController& c) { c.close_pickers({Picker::Language, Picker::Device, Picker::VoiceList}); });
                 account->set_low_balance(false);
-                setup->set_meeting_app_example_open(false);
-                setup->set_setup_popover_open(false);
+                if (peers_.wizard) peers_.wizard->sign_in_covers_setup();
                 account->set_api_key_input(QString());
                 if (peers_.account) peers_.account->load_sign_in_options();
             } else if (!setup->hifi_guide_open()) {
                 emit window_keys_wanted();
             }
-            if (setup->hifi_guide_open()) {
-                setup->set_hifi_guide_focus_token(saturating_increment(setup->hifi_guide_focus_token()));
-            }
+            if (peers_.wizard) peers_.wizard->refocus_hifi_guide();
         });
     reactions_.follow<SettingsState, bool>(settings, &SettingsState::contact_page_visible_changed,
                                           &SettingsState::contact_page_visible, [this](bool now) {
                                               if (now) emit support_qr_wanted();
                                           });
     reactions_.follow<SettingsState, bool>(settings, &SettingsState::settings_visible_changed, &SettingsState::settings_visible, [=, this](bool now) {
-            devices->set_monitor_volume_dragging(false);
-            pickers([](DevicesController& c) { c.close_route_menus(); });
-            devices->set_ear_monitor_panel_open(false);
+            pickers([now](DevicesController& c) { c.settings_window_shown(now); });
             if (now) {
                 if (peers_.account) peers_.account->settings_window_opened();
-                devices->set_device_picker_venue(false);
-                pickers([](DevicesController& c) { c.close_pickers({Picker::Language}); });
             } else {
                 if (peers_.settings) peers_.settings->leave_active_row();
-                pickers([](DevicesController& c) { c.close_pickers({Picker::VoiceList}); });
-                devices->set_list_overlay_tab_count(0);
-                voices->set_voice_library_open(false);
+                if (peers_.voices) peers_.voices->close_voice_library();
             }
         });
     reactions_.follow<SettingsState, SettingsPage>(settings, &SettingsState::settings_page_changed,
                                                   &SettingsState::settings_page, [=, this](SettingsPage) {
                                                       if (peers_.settings) peers_.settings->leave_active_row();
-                                                      pickers([](DevicesController& c) {
-                                                          c.close_pickers({Picker::VoiceList});
-                                                      });
-                                                      devices->set_list_overlay_kind(VoiceContext::InSettings);
+                                                      pickers([](DevicesController& c) { c.settings_page_changed(); });
                                                   });
 }
 
@@ -190,11 +179,11 @@ void NavigationController::open_account_entry() {
 }
 
 void NavigationController::open_reference_reading() {
-    if (bound()) states_.voices->set_reference_reading_active(true);
+    if (bound() && peers_.voices) peers_.voices->open_reference_reading();
 }
 
 void NavigationController::open_voice_training() {
-    if (bound()) states_.voices->set_voice_training_open(true);
+    if (bound() && peers_.voices) peers_.voices->open_voice_training();
 }
 
 void NavigationController::toggle_service_picker() {
@@ -244,8 +233,6 @@ void NavigationController::escape(bool tour_shown) { close(escape_target(tour_sh
 
 void NavigationController::close(EscapeTarget target) {
     if (!bound()) return;
-    DevicesState* devices = states_.devices;
-    VoicesState* voices = states_.voices;
     DialogsState* dialogs = states_.dialogs;
     AccountState* account = states_.account;
     switch (target) {
@@ -255,7 +242,8 @@ void NavigationController::close(EscapeTarget target) {
         case EscapeTarget::DriverInstallPrompt:
             return;
         case EscapeTarget::SessionErrorDialog:
-            return states_.session->set_session_stopped_visible(false);
+            if (peers_.session) peers_.session->stopped_dialog_closed();
+            return;
         case EscapeTarget::SignIn:
             // The pending requests are let go before the dialog closes.
             if (account->login_method() == SignInMethod::AnyMethod)
@@ -265,16 +253,19 @@ void NavigationController::close(EscapeTarget target) {
             if (peers_.account) peers_.account->close_sign_in_dialog();
             return;
         case EscapeTarget::PostpaidVoiceConfirm:
-            return voices->set_postpaid_voice_confirm_visible(false);
+            if (peers_.voices) peers_.voices->close_postpaid_voice_confirm();
+            return;
         case EscapeTarget::VoiceCreationDialog:
-            return voices->set_voice_training_open(false);
+            if (peers_.voices) peers_.voices->close_voice_training();
+            return;
         case EscapeTarget::ReferenceReading:
-            return voices->set_reference_reading_active(false);
+            if (peers_.voices) peers_.voices->close_reference_reading();
+            return;
         case EscapeTarget::VoiceQuery:
-            return voices->set_voice_library_open(false);
+            if (peers_.voices) peers_.voices->close_voice_library();
+            return;
         case EscapeTarget::MonitorVolume:
-            states_.devices->set_monitor_volume_dragging(false);
-            devices->set_ear_monitor_panel_open(false);
+            if (peers_.devices) peers_.devices->ear_monitor_escaped();
             return;
         case EscapeTarget::SettingsRow:
             if (peers_.settings) peers_.settings->leave_active_row();
@@ -301,7 +292,7 @@ void NavigationController::close(EscapeTarget target) {
             return;
         case EscapeTarget::GuideTour:
             // As the tour's own skip button does.
-            states_.setup->set_setup_tips_open(false);
+            if (peers_.wizard) peers_.wizard->close_setup_tips();
             emit setup_tips_finished();
             return;
     }
@@ -320,7 +311,7 @@ void NavigationController::choose_settings_page(SettingsPage page) {
 }
 
 void NavigationController::show_meeting_app_example(bool shown) {
-    if (bound()) states_.setup->set_meeting_app_example_open(shown);
+    if (bound() && peers_.wizard) peers_.wizard->show_meeting_app_example(shown);
 }
 
 void NavigationController::ask_delete_record() {
@@ -328,10 +319,7 @@ void NavigationController::ask_delete_record() {
 }
 
 void NavigationController::next_setup_tip() {
-    if (!bound()) return;
-    const int tip = states_.setup->setup_tip_index();
-    if (tip > 1) return close(EscapeTarget::GuideTour);
-    states_.setup->set_setup_tip_index(tip + 1);
+    if (bound() && peers_.wizard && !peers_.wizard->advance_setup_tip()) close(EscapeTarget::GuideTour);
 }
 
 void NavigationController::offer_setup_tips() {
@@ -342,8 +330,7 @@ void NavigationController::offer_setup_tips() {
         states_.setup->first_run_wizard_open() || !session->live_caption_rows().toList().isEmpty()) {
         return;
     }
-    states_.setup->set_setup_tip_index(0);
-    states_.setup->set_setup_tips_open(true);
+    if (peers_.wizard) peers_.wizard->open_setup_tips();
 }
 
 // The client update.
@@ -391,7 +378,7 @@ void NavigationController::update_page_opened() {
 void NavigationController::show_first_states(const FirstStatesShown& first) {
     if (!bound()) return;
     states_.shell->set_english_ui(first.english);
-    states_.setup->set_first_run_wizard_open(first.first_run_wizard_open);
+    if (peers_.wizard) peers_.wizard->show_first_run_wizard(first.first_run_wizard_open);
     if (peers_.account) peers_.account->show_start_up_states_loaded();
 }
 
@@ -414,7 +401,17 @@ void NavigationController::show_interface_font(const QString& family) {
 }
 
 void NavigationController::show_settings_file_reset(const QString& note) {
-    if (bound()) states_.setup->set_settings_file_notice(note);
+    if (bound() && peers_.wizard) peers_.wizard->show_settings_file_reset(note);
+}
+
+// The client update's dialog as the setup's and the session's controllers tell it.
+
+void NavigationController::update_notice_closed() {
+    if (states_.dialogs) states_.dialogs->set_update_available(false);
+}
+
+void NavigationController::show_update_required_for_start() {
+    if (states_.dialogs) states_.dialogs->set_update_available(true);
 }
 
 }  // namespace vokari::ui

@@ -5,6 +5,7 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
@@ -14,9 +15,12 @@
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
+#include "window_core.hpp"
 
 #include <QDate>
 #include <QVariantList>
+
+#include <vector>
 
 namespace vokari::ui {
 
@@ -397,13 +401,42 @@ void SessionController::show_route_warning(bool warning) {
 void SessionController::show_update_required(const QString& why) {
     if (!bound()) return;
     show_failure(why);
-    states_.dialogs->set_update_available(true);
+    if (navigation_) navigation_->show_update_required_for_start();
 }
 
 void SessionController::show_own_key_required(const QString& why) {
     if (!bound()) return;
     show_failure(why);
     states_.account->set_low_balance(true);
+}
+
+
+// The live captions and the stopped dialog.
+
+void SessionController::show_caption_times(const QStringList& times) {
+    if (!bound()) return;
+    states_.session->set_caption_times(times);
+    QString title;
+    for (const QString& time : times) {
+        if (!time.isEmpty()) {
+            title = time.left(5);
+            break;
+        }
+    }
+    states_.session->set_session_title(title);
+}
+
+void SessionController::show_captions_present(const CaptionRow* first) {
+    if (!bound()) return;
+    std::vector<CaptionRow> rows;
+    if (first) rows.push_back(*first);
+    states_.session->set_caption_rows(detail::rows_to_variant(rows));
+}
+
+void SessionController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
+
+void SessionController::stopped_dialog_closed() {
+    if (bound()) states_.session->set_session_stopped_visible(false);
 }
 
 }  // namespace vokari::ui

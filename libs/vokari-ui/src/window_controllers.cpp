@@ -22,10 +22,18 @@ void WindowStates::make_controllers() {
     wizard_controller_->set_devices_controller(devices_controller_);
     wizard_controller_->set_settings_controller(settings_controller_);
     session_controller_ = new SessionController(shared, peers, this);
-    navigation_ = new NavigationController(shared, peers, this);
+    voices_controller_ = new VoicesController(*voices_, this);
+    devices_controller_->set_voices_controller(voices_controller_);
+    // The navigation shuts the setup's, the voice pages' and the session's dialogs through theirs.
+    PeerControllers shutting = peers;
+    shutting.wizard = wizard_controller_;
+    shutting.voices = voices_controller_;
+    shutting.session = session_controller_;
+    navigation_ = new NavigationController(shared, shutting, this);
     navigation_->hand_account_requests_to(*account_controller_);
+    wizard_controller_->set_navigation(navigation_);
+    session_controller_->set_navigation(navigation_);
     history_controller_ = new HistoryController(this);
-    voices_controller_ = new VoicesController(*voices_, *dialogs_, this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
     if (QObject* window = parent()) {
         devices_controller_->set_key_window(window);

@@ -14,7 +14,6 @@ Item {
     readonly property ShellState shell: w ? w.shell : null
     readonly property VenueScreenState venue_screen: w ? w.venue : null
     readonly property SessionState session: w ? w.session : null
-    readonly property HistoryState history: w ? w.history : null
 
     readonly property bool windows: w ? w.shell.windows_platform : false
     readonly property bool venue: w ? w.devices.language_picker_venue : false
@@ -168,7 +167,6 @@ Item {
                         devices: root.devices
                         shell: root.shell
                         session: root.session
-                        history: root.history
                         width: content.width
                         onChosen: (index) => root.choose_language(index)
                     }

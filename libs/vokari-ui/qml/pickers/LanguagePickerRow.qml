@@ -13,7 +13,6 @@ Item {
     required property DevicesState devices
     required property ShellState shell
     required property SessionState session
-    required property HistoryState history
     // The repeater's row index and the row's language (the controller's language rows).
     required property int index
     required property string native_name
@@ -21,7 +20,7 @@ Item {
     required property string english_name
     required property int source_row
     required property int target_row
-    readonly property bool bound: devices !== null && shell !== null && session !== null && history !== null
+    readonly property bool bound: devices !== null && shell !== null && session !== null
 
     // The row's option, below the separator on row 2: where the panel scrolls to.
     readonly property Item option_item: option
@@ -34,7 +33,7 @@ Item {
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
     readonly property bool row_enabled: bound && !session.session_active && side_row >= 0
     readonly property bool row_selected: !bound ? false
-        : devices.language_catalogue_mode ? index === (devices.language_picker_side === 0 ? history.source_language_row : history.target_language_row)
+        : devices.language_catalogue_mode ? index === (devices.language_picker_side === 0 ? devices.source_language_row : devices.target_language_row)
         : side_row >= 0 && side_row === devices.language_pair_index
 
     objectName: "language_row_" + index

@@ -31,7 +31,7 @@ SettingsPageFrame {
     // What each side speaks and hears, under the language fields.
     readonly property string route_sentence: ServicePageLogic.route_sentence(
         window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
-        window ? window.history.source_language_row : -1, window ? window.history.target_language_row : -1,
+        window ? window.devices.source_language_row : -1, window ? window.devices.target_language_row : -1,
         window ? window.shell.english_ui : false, pair_index, UiText.english)
     readonly property string model_note: service === WindowEnums.Doubao ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
 
@@ -132,8 +132,8 @@ SettingsPageFrame {
             hint: UiText.pick("你讲话用的语言", "The language you speak")
             options: root.catalogue_ready ? root.languages : null
             side: 0
-            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.source_language_row : (root.pair_index !== WindowEnums.ChineseToEnglish ? 1 : 0)
-            value_text: !root.window ? "" : root.catalogue_ready ? root.language_name(root.window.history.source_language_row)
+            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.devices.source_language_row : (root.pair_index !== WindowEnums.ChineseToEnglish ? 1 : 0)
+            value_text: !root.window ? "" : root.catalogue_ready ? root.language_name(root.window.devices.source_language_row)
                         : root.pair_index !== WindowEnums.ChineseToEnglish ? root.english_label : root.chinese_label
             open: root.open_language_field === 0
             enabled: !root.window || !root.window.session.session_active
@@ -157,8 +157,8 @@ SettingsPageFrame {
             hint: UiText.pick("会议里其他人讲话用的语言", "The language others speak in the meeting")
             options: root.catalogue_ready ? root.languages : null
             side: 1
-            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.target_language_row : (root.pair_index === WindowEnums.ChineseToEnglish ? 1 : 0)
-            value_text: !root.window ? "" : root.catalogue_ready ? root.language_name(root.window.history.target_language_row)
+            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.devices.target_language_row : (root.pair_index === WindowEnums.ChineseToEnglish ? 1 : 0)
+            value_text: !root.window ? "" : root.catalogue_ready ? root.language_name(root.window.devices.target_language_row)
                         : root.pair_index !== WindowEnums.ChineseToEnglish ? root.chinese_label : root.english_label
             open: root.open_language_field === 1
             enabled: !root.window || !root.window.session.session_active

@@ -245,7 +245,7 @@ MainWindowInterface {
             // The voice pages' switch gates it as it gates them (start-up turns it on).
             active: root.voices.postpaid_voice_confirm_visible && root.voices.qwen_voice_pages_enabled
             sourceComponent: PostpaidVoiceConfirmDialog {
-                voice_text: root.dialogs.postpaid_voice_text
+                voice_text: root.voices.postpaid_voice_text
                 session_active: root.session.session_active
                 onCancel: root.navigation.close(WindowEnums.PostpaidVoiceConfirm)
                 onConfirm: root.voices_controller.confirm_postpaid_voice()

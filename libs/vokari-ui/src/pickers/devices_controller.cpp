@@ -9,6 +9,7 @@
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/venue_controller.hpp"
+#include "vokari/ui/voices_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/window_logic.hpp"
@@ -137,7 +138,6 @@ void DevicesController::close_route_menus() {
 void DevicesController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
-    VoicesState* voices = groups_.voices;
     SettingsState* settings = groups_.settings;
     DevicesState* devices = groups_.devices;
     reactions_.follow<DevicesState, bool>(devices, &DevicesState::device_picker_open_changed, &DevicesState::device_picker_open, [=, this](bool now) {
@@ -158,7 +158,7 @@ void DevicesController::start_reacting() {
     reactions_.follow<AccountState, ServiceProvider>(groups_.account, &AccountState::service_provider_changed,
                                                      &AccountState::service_provider, [=, this](ServiceProvider) {
                                                          close_pickers({Picker::VoiceList});
-                                                         voices->set_voice_settings_error(QString());
+                                                         if (voices_controller_) voices_controller_->service_changed();
                                                      });
     reactions_.follow<DevicesState, bool>(devices, &DevicesState::language_picker_open_changed,
                                           &DevicesState::language_picker_open, [this](bool now) {
@@ -274,9 +274,8 @@ void DevicesController::sync_language_picker_selection() {
         devices->set_language_picker_selected_row(
             std::max(side0 ? venue_screen->venue_language_index() : venue_screen->venue_target_language_index(), 0));
     } else if (devices->language_catalogue_mode()) {
-        const HistoryState* history = groups_.history;
-        devices->set_language_picker_selected_row(side0 ? history->source_language_row()
-                                                        : history->target_language_row());
+        devices->set_language_picker_selected_row(side0 ? devices->source_language_row()
+                                                        : devices->target_language_row());
         devices->set_common_language_cursor(side0 ? devices->source_language_position()
                                                   : devices->target_language_position());
     } else {
@@ -330,7 +329,7 @@ void DevicesController::swap_languages() {
     if (devices->slot_languages_active()) return;
     if (devices->language_catalogue_mode()) {
         // The user's side takes the other side's language; the pair index stays as it is.
-        devices->set_confirm_language_row(groups_.history->target_language_row());
+        devices->set_confirm_language_row(devices->target_language_row());
         emit direction_language_confirmed();
         return;
     }
@@ -449,13 +448,11 @@ void DevicesController::choose_list_row(int index) {
         const bool doubao = devices->voice_picker_doubao();
         // The system voices come first: three of Doubao's, seven of Qwen's.
         if (index < (doubao ? 3 : 7)) {
-            if (doubao) {
-                voices->set_doubao_voice_index(index);
+            if (voices_controller_) voices_controller_->system_voice_chosen(doubao, index);
+            if (doubao)
                 emit doubao_voice_requested(index);
-            } else {
-                voices->set_qwen_voice_index(index);
+            else
                 emit qwen_voice_requested(index);
-            }
         } else {
             const QStringList ids = doubao ? voices->doubao_voice_ids() : voices->qwen_voice_ids();
             if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
@@ -531,7 +528,7 @@ void DevicesController::toggle_settings_voice_list(VoiceContext context) {
 void DevicesController::open_voice_library(bool qwen) {
     if (!bound() || groups_.session->session_active()) return;
     show_picker(*groups_.devices, Picker::VoiceList, false);
-    groups_.voices->set_voice_provider_qwen(qwen);
+    if (voices_controller_) voices_controller_->library_opened_for(qwen);
     emit voice_library_requested(qwen);
 }
 
@@ -732,8 +729,8 @@ void DevicesController::show_language_catalogue(const LanguageCatalogueShown& sh
     DevicesState* devices = groups_.devices;
     devices->set_slot_languages_active(false);
     devices->set_language_catalogue_mode(true);
-    groups_.history->set_source_language_row(shown.source_row);
-    groups_.history->set_target_language_row(shown.target_row);
+    devices->set_source_language_row(shown.source_row);
+    devices->set_target_language_row(shown.target_row);
     devices->set_source_language_position(shown.source_position);
     devices->set_target_language_position(shown.target_position);
     devices->set_language_picker_rows(detail::rows_to_variant(shown.rows));
@@ -752,6 +749,86 @@ void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
     devices->set_slot_language_indexes(detail::list_to_variant(shown.indexes).toList());
     // Last: the slots' pickers read their lists as they turn on.
     devices->set_slot_languages_active(true);
+}
+
+
+// setup's cable check and install, and the navigation's closing of the device panels.
+
+void DevicesController::set_voices_controller(VoicesController* controller) { voices_controller_ = controller; }
+
+void DevicesController::refresh_for_cable_check() {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_audio_refresh_requested(true);
+    devices->set_audio_refresh_text(QString());
+    refresh_devices();
+}
+
+void DevicesController::show_cables_detected(const CablesDetectedShown& cables) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_cables_unchecked(false);
+    devices->set_virtual_driver_missing(cables.virtual_driver_missing);
+    devices->set_meeting_bus_selected(cables.meeting_bus_selected);
+}
+
+void DevicesController::show_cables_unchecked() {
+    if (groups_.devices) groups_.devices->set_cables_unchecked(true);
+}
+
+void DevicesController::audio_setup_started() {
+    if (groups_.devices) groups_.devices->set_audio_status_text(QString());
+}
+
+void DevicesController::show_cable_install_offer(bool shown) {
+    if (groups_.devices) groups_.devices->set_driver_install_dialog_open(shown);
+}
+
+void DevicesController::cable_install_started() {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_cable_installing(true);
+    devices->set_driver_install_dialog_open(false);
+}
+
+void DevicesController::cable_install_ended(CableInstallEnd end) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_cable_installing(false);
+    if (end != CableInstallEnd::NotStarted) devices->set_virtual_cable_missing(end != CableInstallEnd::Installed);
+}
+
+void DevicesController::show_asio_bridge_unopened() {
+    // Shown in the interface language by the guide.
+    if (groups_.devices) groups_.devices->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
+}
+
+void DevicesController::settings_window_shown(bool shown) {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_monitor_volume_dragging(false);
+    close_route_menus();
+    devices->set_ear_monitor_panel_open(false);
+    if (shown) {
+        devices->set_device_picker_venue(false);
+        close_pickers({Picker::Language});
+    } else {
+        close_pickers({Picker::VoiceList});
+        devices->set_list_overlay_tab_count(0);
+    }
+}
+
+void DevicesController::settings_page_changed() {
+    if (!groups_.devices) return;
+    close_pickers({Picker::VoiceList});
+    groups_.devices->set_list_overlay_kind(VoiceContext::InSettings);
+}
+
+void DevicesController::ear_monitor_escaped() {
+    DevicesState* devices = groups_.devices;
+    if (!devices) return;
+    devices->set_monitor_volume_dragging(false);
+    devices->set_ear_monitor_panel_open(false);
 }
 
 }  // namespace vokari::ui

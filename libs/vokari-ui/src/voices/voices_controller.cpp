@@ -1,6 +1,5 @@
 #include "vokari/ui/voices_controller.hpp"
 
-#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/voice_library_focus.hpp"
 #include "vokari/ui/voices_state.hpp"
 #include "voice_library_model.hpp"
@@ -15,10 +14,6 @@ VoicesController::VoicesController(VoicesState& voices, QObject* parent)
     follow_library();
 }
 
-VoicesController::VoicesController(VoicesState& voices, DialogsState& dialogs, QObject* parent)
-    : VoicesController(voices, parent) {
-    dialogs_ = &dialogs;
-}
 
 bool VoicesController::ready() { return voices_; }
 
@@ -164,10 +159,8 @@ void VoicesController::show_voice_choice_unchanged() {
 
 void VoicesController::ask_postpaid_voice_fee(const QString& voice_id, const QString& name) {
     if (!ready()) return;
-    if (dialogs_) {
-        dialogs_->set_postpaid_voice_id(voice_id);
-        dialogs_->set_postpaid_voice_text(name.isEmpty() ? voice_id : name);
-    }
+    voices_->set_postpaid_voice_id(voice_id);
+    voices_->set_postpaid_voice_text(name.isEmpty() ? voice_id : name);
     voices_->set_voice_settings_error(QString());
     voices_->set_postpaid_voice_confirm_visible(true);
 }
@@ -225,6 +218,49 @@ void VoicesController::show_training(const VoiceTrainingShown& training) {
 
 void VoicesController::show_voices_unavailable(const QString& text) {
     if (ready()) voices_->set_voice_query_message(text);
+}
+
+
+// The voice pages as the navigation opens and shuts them.
+
+void VoicesController::open_reference_reading() {
+    if (ready()) voices_->set_reference_reading_active(true);
+}
+
+void VoicesController::open_voice_training() {
+    if (ready()) voices_->set_voice_training_open(true);
+}
+
+void VoicesController::close_postpaid_voice_confirm() {
+    if (ready()) voices_->set_postpaid_voice_confirm_visible(false);
+}
+
+void VoicesController::close_voice_training() {
+    if (ready()) voices_->set_voice_training_open(false);
+}
+
+void VoicesController::close_reference_reading() {
+    if (ready()) voices_->set_reference_reading_active(false);
+}
+
+void VoicesController::close_voice_library() {
+    if (ready()) voices_->set_voice_library_open(false);
+}
+
+void VoicesController::system_voice_chosen(bool doubao, int index) {
+    if (!ready()) return;
+    if (doubao)
+        voices_->set_doubao_voice_index(index);
+    else
+        voices_->set_qwen_voice_index(index);
+}
+
+void VoicesController::library_opened_for(bool qwen) {
+    if (ready()) voices_->set_voice_provider_qwen(qwen);
+}
+
+void VoicesController::service_changed() {
+    if (ready()) voices_->set_voice_settings_error(QString());
 }
 
 }  // namespace vokari::ui

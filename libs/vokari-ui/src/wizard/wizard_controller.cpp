@@ -3,11 +3,13 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/window_math.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +38,8 @@ WizardController::WizardController(SetupState& setup, DevicesState& devices, Ses
       shell_(&shell),
       settings_(&settings),
       dialogs_(&dialogs) {}
+
+void WizardController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
 
 bool WizardController::ready() { return setup_ && devices_ && session_ && shell_ && settings_ && dialogs_; }
 
@@ -104,29 +108,29 @@ void WizardController::skip_hifi_guide() {
 }
 
 void WizardController::offer_cable_install() {
-    if (ready()) devices_->set_driver_install_dialog_open(true);
+    if (ready() && devices_controller_) devices_controller_->show_cable_install_offer(true);
 }
 
 void WizardController::postpone_cable_install() {
-    if (ready()) devices_->set_driver_install_dialog_open(false);
+    if (ready() && devices_controller_) devices_controller_->show_cable_install_offer(false);
 }
 
 void WizardController::install_cable() {
     if (!ready()) return;
-    devices_->set_driver_install_dialog_open(false);
+    if (devices_controller_) devices_controller_->show_cable_install_offer(false);
     emit cable_install_requested();
 }
 
 void WizardController::close_update_notice() {
-    if (ready()) dialogs_->set_update_available(false);
+    if (ready() && navigation_) navigation_->update_notice_closed();
 }
 
 void WizardController::dismiss_update() {
     if (!ready()) return;
     if (dialogs_->update_required())
         emit quit_requested();
-    else
-        dialogs_->set_update_available(false);
+    else if (navigation_)
+        navigation_->update_notice_closed();
 }
 
 void WizardController::open_microphone_privacy_settings() { emit microphone_privacy_settings_requested(); }
@@ -139,9 +143,7 @@ void WizardController::recheck_virtual_cables() { emit cable_recheck_requested()
 
 void WizardController::start_cable_detection() {
     if (!ready() || devices_->audio_refreshing() || session_->start_pending()) return;
-    devices_->set_audio_refresh_requested(true);
-    devices_->set_audio_refresh_text(QString());
-    if (devices_controller_) devices_controller_->refresh_devices();
+    if (devices_controller_) devices_controller_->refresh_for_cable_check();
 }
 
 // The finished setup's save as the program heard it.
@@ -173,26 +175,24 @@ void WizardController::show_setup_saved(const QString& failure) {
 
 void WizardController::show_cables_detected(const CablesDetectedShown& cables) {
     if (!ready()) return;
-    devices_->set_cables_unchecked(false);
-    devices_->set_virtual_driver_missing(cables.virtual_driver_missing);
+    if (devices_controller_) devices_controller_->show_cables_detected(cables);
     // The badge's colour comes from the same state as its text.
     setup_->set_virtual_driver_ready(cables.virtual_driver_ready);
     setup_->set_hifi_cable_ready(cables.hifi_ready);
     setup_->set_hifi_cable_absent(cables.hifi_absent);
-    devices_->set_meeting_bus_selected(cables.meeting_bus_selected);
 }
 
 void WizardController::show_cables_unchecked() {
     if (!ready()) return;
     setup_->set_virtual_driver_ready(false);
     setup_->set_hifi_cable_ready(false);
-    devices_->set_cables_unchecked(true);
+    if (devices_controller_) devices_controller_->show_cables_unchecked();
 }
 
 void WizardController::audio_setup_started() {
     if (!ready()) return;
     setup_->set_audio_setup_running(true);
-    devices_->set_audio_status_text(QString());
+    if (devices_controller_) devices_controller_->audio_setup_started();
 }
 
 void WizardController::audio_setup_finished() {
@@ -200,20 +200,60 @@ void WizardController::audio_setup_finished() {
 }
 
 void WizardController::cable_install_started() {
-    if (!ready()) return;
-    devices_->set_cable_installing(true);
-    devices_->set_driver_install_dialog_open(false);
+    if (ready() && devices_controller_) devices_controller_->cable_install_started();
 }
 
 void WizardController::cable_install_ended(CableInstallEnd end) {
-    if (!ready()) return;
-    devices_->set_cable_installing(false);
-    if (end != CableInstallEnd::NotStarted) devices_->set_virtual_cable_missing(end != CableInstallEnd::Installed);
+    if (ready() && devices_controller_) devices_controller_->cable_install_ended(end);
 }
 
 void WizardController::show_asio_bridge_unopened() {
-    // Shown in the interface language by the guide.
-    if (ready()) devices_->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
+    if (ready() && devices_controller_) devices_controller_->show_asio_bridge_unopened();
+}
+
+
+// The setup as the navigation tells it.
+
+void WizardController::show_first_run_wizard(bool open) {
+    if (setup_) setup_->set_first_run_wizard_open(open);
+}
+
+void WizardController::show_settings_file_reset(const QString& note) {
+    if (setup_) setup_->set_settings_file_notice(note);
+}
+
+void WizardController::show_meeting_app_example(bool shown) {
+    if (setup_) setup_->set_meeting_app_example_open(shown);
+}
+
+void WizardController::open_setup_tips() {
+    if (!setup_) return;
+    setup_->set_setup_tip_index(0);
+    setup_->set_setup_tips_open(true);
+}
+
+bool WizardController::advance_setup_tip() {
+    if (!setup_) return true;
+    const int tip = setup_->setup_tip_index();
+    if (tip > 1) return false;
+    setup_->set_setup_tip_index(tip + 1);
+    return true;
+}
+
+void WizardController::close_setup_tips() {
+    if (setup_) setup_->set_setup_tips_open(false);
+}
+
+void WizardController::sign_in_covers_setup() {
+    if (!setup_) return;
+    setup_->set_meeting_app_example_open(false);
+    setup_->set_setup_popover_open(false);
+}
+
+void WizardController::refocus_hifi_guide() {
+    if (setup_ && setup_->hifi_guide_open()) {
+        setup_->set_hifi_guide_focus_token(saturating_increment(setup_->hifi_guide_focus_token()));
+    }
 }
 
 // The settings window

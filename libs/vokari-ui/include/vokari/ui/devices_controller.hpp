@@ -26,6 +26,7 @@ class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
 class VenueController;
+class VoicesController;
 
 // An ear monitor setting the program could not save: the saved volume back, the saved switch
 // too when the change was the switch's, and why.
@@ -89,6 +90,20 @@ struct DevicesGroups : WindowActionStates {
 
     bool complete() const { return WindowActionStates::complete() && history; }
 };
+
+// The virtual cables as a detection found them, with the listen source's choice of the meeting bus
+// the cable badges are read with.
+struct CablesDetectedShown {
+    bool virtual_driver_missing = false;
+    bool virtual_driver_ready = false;
+    bool hifi_ready = false;
+    bool hifi_absent = false;
+    bool meeting_bus_selected = false;
+};
+
+// How an install of the virtual cable driver ended: it never started, it failed, it waits for the
+// system's restart, or the cable is there.
+enum class CableInstallEnd { NotStarted, Failed, RestartRequired, Installed };
 
 // The devices as start-up opened them: the virtual microphone and the audio routes ready or not.
 struct DevicesStartedShown {
@@ -289,6 +304,30 @@ public:
     void show_language_catalogue(const LanguageCatalogueShown& shown);
     void show_language_slots(const LanguageSlotsShown& shown);
 
+    // setup's cable check and install, and the navigation's closing of the device panels, as
+    // their controllers tell them.
+    // A cable detection asked for from the setup: the refresh answers it with a fresh line.
+    void refresh_for_cable_check();
+    // The cable check's results (the cables are checked then), or no check at all.
+    void show_cables_detected(const vokari::ui::CablesDetectedShown& cables);
+    void show_cables_unchecked();
+    // The audio setup before a start or of the Hi-Fi routes began: its status line starts fresh.
+    void audio_setup_started();
+    // The cable install offer shown or closed; the install under way (its offer closed), and
+    // ended: the cable is missing after any end but an install, unless it never started.
+    void show_cable_install_offer(bool shown);
+    void cable_install_started();
+    void cable_install_ended(vokari::ui::CableInstallEnd end);
+    // The cable maker's page did not open: the system browser could not be started.
+    void show_asio_bridge_unopened();
+    // The settings window opened or closed, or its page changed: the panels and menus it leaves
+    // without a purpose shut; Escape's closing of the ear-monitor panel with its volume drag.
+    void settings_window_shown(bool shown);
+    void settings_page_changed();
+    void ear_monitor_escaped();
+    // The voice pages' controller, which alone writes the voice choices the lists make; set once.
+    void set_voices_controller(VoicesController* controller);
+
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().
@@ -327,6 +366,7 @@ private:
     DevicesGroups groups_;
     QObject* key_window_ = nullptr;
     QPointer<VenueController> venue_controller_;
+    QPointer<VoicesController> voices_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;
     LabelListModel* device_rows_;

@@ -155,6 +155,11 @@ public:
     void show_interface_font(const QString& family);
     void show_settings_file_reset(const QString& note);
 
+    // the client update's dialog as the setup's and the session's controllers tell it: put off
+    // (closed), or brought up because a start needs the update first.
+    void update_notice_closed();
+    void show_update_required_for_start();
+
 signals:
     void tour_shown_changed();
     void escape_enabled_changed();

@@ -26,6 +26,8 @@
 
 namespace vokari::ui {
 
+class NavigationController;
+
 // What the program's line under the console was shown for, beside its words: a device that is
 // back ends the line of its own fault, whatever the line says and whatever it is said in.
 enum class FailureCause : std::uint8_t {
@@ -153,6 +155,15 @@ public:
     void start_reacting();
     DeferredReactions& reactions() { return reactions_; }
 
+    // The live captions as the window's feed changed them, and the stopped dialog closed.
+    // The captions' times moved: the session's title is the first time's hour and minute.
+    void show_caption_times(const QStringList& times);
+    // The captions came or went: the caption rows hold only the first row (`first`), or none.
+    void show_captions_present(const vokari::ui::CaptionRow* first);
+    void stopped_dialog_closed();
+    // The window's navigation, which alone writes the update dialog's states; set once.
+    void set_navigation(NavigationController* navigation);
+
 signals:
     void session_button_changed();
     // The meeting's start, its states written first (active, connecting): the program's start
@@ -186,6 +197,7 @@ private:
 
     WindowActionStates states_;
     PeerControllers peers_;
+    QPointer<NavigationController> navigation_;
     std::unique_ptr<WindowActionPort> owned_port_;
     WindowActionPort* port_ = nullptr;
     QString shown_failure_;

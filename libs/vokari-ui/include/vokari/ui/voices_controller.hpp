@@ -18,7 +18,6 @@
 
 namespace vokari::ui {
 
-class DialogsState;
 class VoiceLibraryModel;
 class VoicesState;
 
@@ -92,8 +91,6 @@ public:
     // only signalled.
     explicit VoicesController(QObject* parent = nullptr);
     explicit VoicesController(VoicesState& voices, QObject* parent = nullptr);
-    // With the dialogs state too, where the postpaid voice's confirmation names its voice.
-    VoicesController(VoicesState& voices, DialogsState& dialogs, QObject* parent = nullptr);
 
     VoiceLibraryModel* library_rows() const { return library_rows_; }
 
@@ -163,6 +160,19 @@ public:
     void show_training(const vokari::ui::VoiceTrainingShown& training);
     void show_voices_unavailable(const QString& text);
 
+    // the voice pages as the navigation opens and shuts them (Escape, the settings closing).
+    void open_reference_reading();
+    void open_voice_training();
+    void close_postpaid_voice_confirm();
+    void close_voice_training();
+    void close_reference_reading();
+    void close_voice_library();
+    // The voice choices of the pickers: a system voice taken from the voice list, the library
+    // opened for one service, and another service (an earlier voice error goes).
+    void system_voice_chosen(bool doubao, int index);
+    void library_opened_for(bool qwen);
+    void service_changed();
+
 signals:
     void saved_voice_use_requested(const QString& id, bool confirmed);
     void library_refresh_requested();
@@ -185,7 +195,6 @@ private:
     void follow_library();
 
     VoicesState* voices_ = nullptr;
-    DialogsState* dialogs_ = nullptr;
     VoiceLibraryModel* library_rows_;
     QMetaObject::Connection library_followed_;
     DeferredReactions reactions_;

@@ -10,6 +10,7 @@ class AccountState;
 class DevicesController;
 class DevicesState;
 class DialogsState;
+class SessionController;
 class SessionState;
 class SettingsController;
 class SettingsState;
@@ -17,7 +18,9 @@ class SetupState;
 class ShellState;
 class VenueController;
 class VenueScreenState;
+class VoicesController;
 class VoicesState;
+class WizardController;
 
 // The controllers that alone write what another group's action shuts or starts: the pickers, the
 // sign-in dialog, the venue's run, the settings window. The window holds one of each; those that act on a window get them where it is made.
@@ -26,6 +29,10 @@ struct PeerControllers {
     AccountController* account = nullptr;
     VenueController* venue = nullptr;
     SettingsController* settings = nullptr;
+    // The setup's, the voice pages' and the session's, whose dialogs and tips the navigation shuts.
+    WizardController* wizard = nullptr;
+    VoicesController* voices = nullptr;
+    SessionController* session = nullptr;
 };
 
 // The state groups the controllers read and write.

@@ -16,34 +16,23 @@ namespace vokari::ui {
 
 class DevicesState;
 class DialogsState;
+class NavigationController;
 class SessionState;
 class SettingsController;
 class SettingsState;
 class SetupState;
 class ShellState;
 
-// The virtual cables as a detection found them, with the listen source's choice of the meeting bus
-// the cable badges are read with.
-struct CablesDetectedShown {
-    bool virtual_driver_missing = false;
-    bool virtual_driver_ready = false;
-    bool hifi_ready = false;
-    bool hifi_absent = false;
-    bool meeting_bus_selected = false;
-};
-
-// How an install of the virtual cable driver ended: it never started, it failed, it waits for the
-// system's restart, or the cable is there.
-enum class CableInstallEnd { NotStarted, Failed, RestartRequired, Installed };
-
 class WizardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // It writes the window's setup, devices and dialogs states; the application hears its
-    // requests through its signals (MainWindow::wizard_controller).
-    // The pickers the Hi-Fi guide closes as it opens over them.
+    // It writes the window's setup states; the cables', the update dialog's and the settings'
+    // states it hands to the pickers' controller, the navigation and the settings' controller,
+    // which alone write them. The application hears its requests through its signals
+    // (MainWindow::wizard_controller).
+    // The pickers the Hi-Fi guide closes as it opens over them, and that show the cables.
     Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
 
 public:
@@ -53,6 +42,8 @@ public:
                      SettingsState& settings, DialogsState& dialogs, QObject* parent = nullptr);
     DevicesController* devices_controller() const { return devices_controller_.data(); }
     void set_devices_controller(DevicesController* controller) { devices_controller_ = controller; }
+    // The window's navigation, which alone writes the update dialog's states; set once.
+    void set_navigation(NavigationController* navigation);
 
     // The wizard's primary button: the next step, or on the last one the finish. The wizard
     // closes for the finish and comes back with the reason when its state was not saved (a
@@ -133,6 +124,21 @@ public:
     // them all.
     void set_settings_controller(SettingsController* controller);
 
+    // the setup as the navigation tells it: the window's first states, a settings file that was
+    // reset, the meeting-app example shown or closed, the setup tips, and a sign-in over them.
+    void show_first_run_wizard(bool open);
+    void show_settings_file_reset(const QString& note);
+    void show_meeting_app_example(bool shown);
+    // The setup tips at their first step; the next tip, false past the last (the tour ends then);
+    // the tips closed.
+    void open_setup_tips();
+    bool advance_setup_tip();
+    void close_setup_tips();
+    // A sign-in that became required closes the meeting app's example and its setup popover.
+    void sign_in_covers_setup();
+    // The Hi-Fi guide, while open, takes the keyboard back.
+    void refocus_hifi_guide();
+
 signals:
     // The wizard is done: "onboarding_complete" is stored and saved.
     void finish_requested();
@@ -162,6 +168,7 @@ private:
     QPointer<SettingsController> settings_window_;
     QPointer<DialogsState> dialogs_;
     QPointer<DevicesController> devices_controller_;
+    QPointer<NavigationController> navigation_;
     DeferredReactions reactions_;
     bool reacting_ = false;
 
