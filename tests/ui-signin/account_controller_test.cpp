@@ -4,6 +4,12 @@
 
 #include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/contact_state.hpp"
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/dialogs_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/voices_state.hpp"
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/settings_state.hpp"
@@ -201,6 +207,16 @@ TEST(AccountControllerTest, TheUsageViewSyncsOnlyASignedInAccount) {
 
 TEST(AccountControllerTest, TheLanguageSwitchKeepsTheLanguageItSwitchedTo) {
     SignInScreens s;
+    // The interface language is the navigation's, which the toggle hands the change to.
+    SessionState session;
+    SetupState setup;
+    DevicesState devices;
+    VoicesState voices;
+    DialogsState dialogs;
+    NavigationController navigation{
+        WindowActionStates{&session, &s.account, &setup, &devices, &s.shell, &s.venue, &voices, &s.settings, &dialogs},
+        PeerControllers{}};
+    s.actions.set_navigation(&navigation);
     s.shell.set_english_ui(false);
     QSignalSpy kept(&s.actions, &AccountController::ui_language_requested);
     s.actions.toggle_language();

@@ -97,6 +97,7 @@ struct Groups {
 
     void start_reacting() {
         sign_in.set_settings_controller(&settings_pages);
+        pickers.set_account_controller(&sign_in);
         wizard.set_settings_controller(&settings_pages);
         QObject::connect(&sign_in, &AccountController::window_keys_wanted, [this] { calls.push_back("focus window"); });
         QObject::connect(&sign_in, &AccountController::service_picker_keys_wanted,

@@ -1,6 +1,7 @@
 // The pickers' controller without a window: which request each choice signals, what it writes
 // first, what it refuses, and that a controller given a window fires the window's callbacks.
 // The voice pages' controller hands on its requests as they come.
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
@@ -56,6 +57,8 @@ struct Groups {
     VenueController venue_controller{venue};
     // The voice pages' controller, which alone writes the voice choices the lists make.
     VoicesController voice_pages{voices};
+    // The account's controller, which alone opens and shuts the service and node pickers.
+    AccountController& sign_in() { return *states.account_controller(); }
 
     Groups() { states.link(nullptr); }
 
@@ -508,6 +511,7 @@ TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
     g.devices.set_list_overlay_open(true);
     g.account.set_region_picker_open(true);
     DevicesController controller(g.pointers());
+    controller.set_account_controller(&g.sign_in());
     controller.open_language_picker_secondary(0);
     EXPECT_TRUE(g.devices.language_picker_open());
     EXPECT_FALSE(g.devices.device_picker_open());
@@ -1021,6 +1025,7 @@ TEST(DevicesControllerTest, TheSetupCardsToggles) {
     g.devices.set_language_picker_open(true);
     g.devices.set_device_picker_open(true);
     DevicesController controller(g.pointers());
+    controller.set_account_controller(&g.sign_in());
     controller.toggle_console_voice_list(true);
     EXPECT_FALSE(g.account.service_picker_open());
     EXPECT_FALSE(g.devices.language_picker_open());
@@ -1050,6 +1055,7 @@ TEST(DevicesControllerTest, TheEarMonitorsButton) {
         SCOPED_TRACE(venue ? "venue" : "meeting");
         Groups g;
         DevicesController controller(g.pointers());
+        controller.set_account_controller(&g.sign_in());
         g.session.set_session_mode(venue ? SessionMode::Venue : SessionMode::Meeting);
         g.devices.set_language_picker_open(true);
         g.account.set_service_picker_open(true);

@@ -144,6 +144,7 @@ struct Window {
         keys.set_devices_controller(&pickers);
         keys.set_account_controller(&sign_in);
         pickers.set_venue_controller(&venue_screens);
+        pickers.set_account_controller(&sign_in);
         wizard.set_devices_controller(&pickers);
         sign_in.set_settings_controller(&settings_window);
         keys.set_settings_controller(&settings_window);

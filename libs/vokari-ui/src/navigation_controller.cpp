@@ -54,12 +54,13 @@ void NavigationController::start_reacting() {
     reactions_.follow<AccountState, bool>(account, &AccountState::sign_in_required_changed, &AccountState::sign_in_required, [=, this](bool now) {
             if (now) {
                 if (peers_.settings) peers_.settings->close_window();
-                if (peers_.account) peers_.account->close_sign_in_dialog();
-                account->set_service_picker_open(false);
+                if (peers_.account) {
+                    peers_.account->close_sign_in_dialog();
+                    peers_.account->close_service_picker();
+                }
                 pickers([](DevicesController& c) { c.close_pickers({Picker::Language, Picker::Device, Picker::VoiceList}); });
-                account->set_low_balance(false);
+                if (peers_.account) peers_.account->key_dialog_dismissed();
                 if (peers_.wizard) peers_.wizard->sign_in_covers_setup();
-                account->set_api_key_input(QString());
                 if (peers_.account) peers_.account->load_sign_in_options();
             } else if (!setup->hifi_guide_open()) {
                 emit window_keys_wanted();
@@ -273,8 +274,7 @@ void NavigationController::close(EscapeTarget target) {
         case EscapeTarget::AuxiliaryDialog:
             return dialogs->set_delete_record_dialog_open(false);
         case EscapeTarget::LowBalance:
-            account->set_low_balance(false);
-            account->set_api_key_input(QString());
+            if (peers_.account) peers_.account->key_dialog_dismissed();
             return;
         case EscapeTarget::VoicePicker:
             if (peers_.devices) peers_.devices->close_pickers({Picker::VoiceList});
@@ -286,7 +286,8 @@ void NavigationController::close(EscapeTarget target) {
             if (peers_.devices) peers_.devices->close_pickers({Picker::Language});
             return;
         case EscapeTarget::ServicePicker:
-            return account->set_service_picker_open(false);
+            if (peers_.account) peers_.account->close_service_picker();
+            return;
         case EscapeTarget::SettingsWindow:
             if (peers_.settings) peers_.settings->close_window();
             return;
@@ -374,6 +375,10 @@ void NavigationController::update_page_opened() {
 }
 
 // start-up
+
+void NavigationController::language_toggled() {
+    if (bound()) states_.shell->set_english_ui(!states_.shell->english_ui());
+}
 
 void NavigationController::show_first_states(const FirstStatesShown& first) {
     if (!bound()) return;

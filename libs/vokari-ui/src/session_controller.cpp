@@ -117,8 +117,10 @@ bool SessionController::busy() const {
 }
 
 void SessionController::close_overlays() {
-    states_.account->set_service_picker_open(false);
-    states_.account->set_region_picker_open(false);
+    if (peers_.account) {
+        peers_.account->close_service_picker();
+        peers_.account->close_region_picker();
+    }
     if (peers_.devices) peers_.devices->close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
 }
 
@@ -207,7 +209,7 @@ void SessionController::start_reacting() {
                                           [=, this](bool now) {
                                               session->set_start_blocked(false);
                                               if (now) return;
-                                              account->set_region_picker_open(false);
+                                              if (peers_.account) peers_.account->close_region_picker();
                                               cancel_audio_preparation();
                                           });
     reactions_.follow<AccountState, bool>(account, &AccountState::managed_service_changed,
@@ -216,7 +218,7 @@ void SessionController::start_reacting() {
     reactions_.follow<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active,
                                           [=, this](bool) {
                                               // Each step reads the flag afresh: a step may have changed it.
-                                              if (session->session_active()) account->set_region_picker_open(false);
+                                              if (session->session_active() && peers_.account) peers_.account->close_region_picker();
                                               if (session->session_active() && devices->language_picker_slot_mode()) {
                                                   close_pickers({Picker::Language});
                                               }
@@ -224,10 +226,10 @@ void SessionController::start_reacting() {
                                           });
     reactions_.follow<SessionState, SessionMode>(
         session, &SessionState::session_mode_changed, &SessionState::session_mode, [=, this](SessionMode mode) {
-            account->set_service_picker_open(false);
+            if (peers_.account) peers_.account->close_service_picker();
             close_pickers({Picker::Language, Picker::Device, Picker::VoiceList});
             session->set_start_blocked(false);
-            account->set_key_dialog_venue(false);
+            if (peers_.account) peers_.account->session_mode_changed();
             emit window_keys_wanted();
             if (mode != SessionMode::Archive) tell_mode_entered(mode);
             if (mode == SessionMode::Venue && account->signed_in() && peers_.account) peers_.account->refresh_profile();
@@ -407,7 +409,7 @@ void SessionController::show_update_required(const QString& why) {
 void SessionController::show_own_key_required(const QString& why) {
     if (!bound()) return;
     show_failure(why);
-    states_.account->set_low_balance(true);
+    if (peers_.account) peers_.account->own_key_required();
 }
 
 

@@ -12,6 +12,7 @@ void WindowStates::make_controllers() {
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
     venue_controller_ = new VenueController(*venue_, this);
     devices_controller_->set_venue_controller(venue_controller_);
+    devices_controller_->set_account_controller(account_controller_);
     account_controller_->set_settings_controller(settings_controller_);
     const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
     service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
@@ -33,6 +34,7 @@ void WindowStates::make_controllers() {
     navigation_->hand_account_requests_to(*account_controller_);
     wizard_controller_->set_navigation(navigation_);
     session_controller_->set_navigation(navigation_);
+    account_controller_->set_navigation(navigation_);
     history_controller_ = new HistoryController(this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
     if (QObject* window = parent()) {

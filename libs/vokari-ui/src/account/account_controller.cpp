@@ -2,6 +2,7 @@
 
 #include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
@@ -71,8 +72,8 @@ void AccountController::set_demo_playing(bool playing) {
 }
 
 void AccountController::toggle_language() {
-    if (!ready()) return;
-    shell_->set_english_ui(!shell_->english_ui());
+    if (!ready() || !navigation_) return;
+    navigation_->language_toggled();
     emit ui_language_requested(shell_->english_ui());
 }
 
@@ -464,6 +465,8 @@ void AccountController::sign_in_restore_started() {
 
 void AccountController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
+void AccountController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
+
 // start-up
 
 void AccountController::show_start_up_states_loaded() {
@@ -480,6 +483,38 @@ void AccountController::settings_window_opened() {
     if (!ready()) return;
     if (!account_->low_balance()) account_->set_key_dialog_venue(false);
     account_->set_service_picker_for_venue(false);
+}
+
+void AccountController::close_service_picker() {
+    if (!ready()) return;
+    account_->set_service_picker_open(false);
+}
+
+void AccountController::close_region_picker() {
+    if (!ready()) return;
+    account_->set_region_picker_open(false);
+}
+
+void AccountController::toggle_region_picker() {
+    if (!ready()) return;
+    account_->set_node_picker_highlight(static_cast<int>(account_->service_node_index()));
+    account_->set_region_picker_open(!account_->region_picker_open());
+}
+
+void AccountController::session_mode_changed() {
+    if (!ready()) return;
+    account_->set_key_dialog_venue(false);
+}
+
+void AccountController::own_key_required() {
+    if (!ready()) return;
+    account_->set_low_balance(true);
+}
+
+void AccountController::key_dialog_dismissed() {
+    if (!ready()) return;
+    account_->set_low_balance(false);
+    account_->set_api_key_input(QString());
 }
 
 }  // namespace vokari::ui

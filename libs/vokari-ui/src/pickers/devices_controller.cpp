@@ -1,5 +1,6 @@
 #include "vokari/ui/devices_controller.hpp"
 
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/history_state.hpp"
@@ -112,6 +113,8 @@ void DevicesController::set_key_window(QObject* window) {
 
 void DevicesController::set_venue_controller(VenueController* venue) { venue_controller_ = venue; }
 
+void DevicesController::set_account_controller(AccountController* account) { account_controller_ = account; }
+
 void DevicesController::show_picker(DevicesState& devices, Picker picker, bool open) {
     switch (picker) {
         case Picker::Language:
@@ -219,7 +222,6 @@ void DevicesController::open_language_picker(int side) {
 void DevicesController::open_language_picker_secondary(int slot) {
     if (!bound()) return;
     SessionState* session = groups_.session;
-    AccountState* account = groups_.account;
     SettingsState* settings = groups_.settings;
     DevicesState* devices = groups_.devices;
     if (!devices->slot_languages_active() || session->session_busy() || venue_mode() || settings->settings_visible() ||
@@ -233,7 +235,7 @@ void DevicesController::open_language_picker_secondary(int slot) {
     }
     show_picker(*groups_.devices, Picker::Device, false);
     show_picker(*groups_.devices, Picker::VoiceList, false);
-    account->set_region_picker_open(false);
+    if (account_controller_) account_controller_->close_region_picker();
     devices->set_language_picker_slot_mode(true);
     devices->set_language_picker_venue(false);
     // The slot list's own view scrolls its row into sight from the top once it has its rows and
@@ -484,10 +486,9 @@ bool DevicesController::voice_list_key(int key, bool backward) {
 void DevicesController::toggle_console_voice_list(bool venue) {
     if (!bound()) return;
     SessionState* session = groups_.session;
-    AccountState* account = groups_.account;
     DevicesState* devices = groups_.devices;
     if (session->session_busy()) return;
-    account->set_service_picker_open(false);
+    if (account_controller_) account_controller_->close_service_picker();
     show_picker(*groups_.devices, Picker::Language, false);
     show_picker(*groups_.devices, Picker::Device, false);
     groups_.devices->set_list_overlay_kind(venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
@@ -496,8 +497,7 @@ void DevicesController::toggle_console_voice_list(bool venue) {
 
 void DevicesController::toggle_region_picker() {
     if (!bound()) return;
-    groups_.account->set_node_picker_highlight(static_cast<int>(groups_.account->service_node_index()));
-    groups_.account->set_region_picker_open(!groups_.account->region_picker_open());
+    if (account_controller_) account_controller_->toggle_region_picker();
 }
 
 void DevicesController::close_ear_monitor_panel() {
@@ -510,10 +510,9 @@ void DevicesController::set_monitor_volume_dragging(bool dragging) {
 
 void DevicesController::toggle_ear_monitor_panel() {
     if (!bound() || venue_mode()) return;
-    AccountState* account = groups_.account;
     DevicesState* devices = groups_.devices;
     show_picker(*groups_.devices, Picker::Language, false);
-    account->set_service_picker_open(false);
+    if (account_controller_) account_controller_->close_service_picker();
     show_picker(*groups_.devices, Picker::Device, false);
     show_picker(*groups_.devices, Picker::VoiceList, false);
     devices->set_ear_monitor_panel_open(!devices->ear_monitor_panel_open());

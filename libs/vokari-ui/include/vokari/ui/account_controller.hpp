@@ -20,6 +20,7 @@ namespace vokari::ui {
 
 class AccountPageState;
 class AccountState;
+class NavigationController;
 class SettingsController;
 class SettingsState;
 class ShellState;
@@ -223,6 +224,8 @@ public:
     // Its controller, which alone opens, turns and closes it; set once, by the window that holds
     // them all.
     void set_settings_controller(SettingsController* controller);
+    // The shell's language is the navigation's to change; the header's toggle hands it there.
+    void set_navigation(NavigationController* navigation);
 
     // start-up
     // The stored account and key states are on the window: the screens that waited for them show.
@@ -233,6 +236,17 @@ public:
     void toggle_service_picker(bool venue);
     // The settings window came up: the pickers and a key dialog not open there leave the venue.
     void settings_window_opened();
+    // Another overlay or screen came up over the service picker, or the node list.
+    void close_service_picker();
+    void close_region_picker();
+    // The node list from the console: opened on the chosen node, or closed when it was open.
+    void toggle_region_picker();
+    // The session went to another mode: a key dialog asked for by the venue no longer is.
+    void session_mode_changed();
+    // The service needs the user's own key: the key dialog comes up as for a spent balance.
+    void own_key_required();
+    // The key dialog was put away, or the sign-in took its place: it forgets the key typed in it.
+    void key_dialog_dismissed();
 
 signals:
     // Each request's handler in the application reads the account group as the controller left it.
@@ -270,6 +284,7 @@ private:
     QPointer<ShellState> shell_;
     QPointer<SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
+    NavigationController* navigation_ = nullptr;
     QPointer<VenueScreenState> venue_screen_;
     QPointer<AccountPageState> account_page_;
     DeferredReactions reactions_;

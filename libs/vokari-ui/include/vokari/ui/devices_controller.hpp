@@ -26,6 +26,7 @@ class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
 class VenueController;
+class AccountController;
 class VoicesController;
 
 // An ear monitor setting the program could not save: the saved volume back, the saved switch
@@ -150,6 +151,9 @@ public:
     // The venue's controller, which takes the venue's choices of these pickers; set once, by the
     // window that holds them both. Without it the venue's choices are refused.
     void set_venue_controller(VenueController* venue);
+    // The account's controller, which alone opens and shuts the service and node pickers these
+    // pickers give way to; set once, by the window that holds them both.
+    void set_account_controller(AccountController* account);
     LabelListModel* device_rows() const { return device_rows_; }
     LabelListModel* voice_rows() const { return voice_rows_; }
     LabelListModel* slot_languages() const { return slot_languages_; }
@@ -366,6 +370,7 @@ private:
     DevicesGroups groups_;
     QObject* key_window_ = nullptr;
     QPointer<VenueController> venue_controller_;
+    QPointer<AccountController> account_controller_;
     QPointer<VoicesController> voices_controller_;
     DeferredReactions reactions_;
     bool reacting_ = false;

@@ -149,6 +149,8 @@ public:
     // settings file's place and the interface font; and the note of a settings file that was
     // reset, said before the sign-in and the setup too.
     void show_first_states(const vokari::ui::FirstStatesShown& first);
+    // The header's language toggle was pressed: the interface takes the other language.
+    void language_toggled();
     void show_release(const QString& version);
     void show_platform(const vokari::ui::PlatformShown& platform);
     void show_settings_path(const QString& path);
