@@ -107,14 +107,14 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
 // Another part's failure that the meeting passes on keeps the code it was raised with: the
 // session and the service know it by that code, whatever words it travels in.
 TEST(RtcMeetingFailure, APassedFailureIsToldByTheCodeItWasRaisedWith) {
-    using R = engine::ClientEventReason;
     struct Case {
         const char* name;
         MeetingError failure;
-        ErrorCode code;
+        ErrorCode code;  // what the session knows it by
         engine::SessionErrorReport reported;
         std::string_view shown;
     };
+    using R = engine::ClientEventReason;
     const Case cases[] = {
         {"the account's refusal in its own words",
          MeetingError::passed(Error(ErrorCode::InsufficientBalance, "balance too low"), "balance too low"),
