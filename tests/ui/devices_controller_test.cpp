@@ -54,7 +54,7 @@ struct Groups {
     DialogsState& dialogs = *states.dialogs();
     HistoryState& history = *states.history();
     // The venue's controller, which takes the venue's choices of the pickers.
-    VenueController venue_controller{venue};
+    VenueController& venue_controller = *states.venue_controller();
     // The voice pages' controller, which alone writes the voice choices the lists make.
     VoicesController voice_pages{voices};
     // The account's controller, which alone opens and shuts the service and node pickers.

@@ -52,6 +52,22 @@ struct VenueRequests {
     }
 };
 
+// Each venue controller makes its own venue state object and alone writes it: the window hands its
+// QML that object, and the controllers that read the venue read the same one.
+TEST(VenueControllerTest, TheVenueStateIsTheOneItsControllerMakes) {
+    VenueScreens g;
+    EXPECT_EQ(&g.venue, &g.controller.venue()) << "the window shows the controller's own";
+    EXPECT_EQ(g.venue.parent(), &g.controller) << "and it goes with its controller";
+    VenueController alone;
+    ASSERT_NE(&alone.venue(), &g.controller.venue());
+    alone.show_run_state(VenueState::VenueLive, true);
+    alone.show_error(QStringLiteral("no route"));
+    EXPECT_TRUE(alone.venue().venue_live());
+    EXPECT_EQ(alone.venue().venue_error_text(), QStringLiteral("no route"));
+    EXPECT_FALSE(g.venue.venue_live()) << "one controller's news stays in its own state";
+    EXPECT_TRUE(g.venue.venue_error_text().isEmpty());
+}
+
 // The routing panel's outputs and their languages follow the venue's state in place: an output
 // whose speaker or language changed is told as changed, an added or removed output as inserted or
 // removed at the end, so the other outputs' cards stay.

@@ -95,7 +95,9 @@ struct Window {
     SetupState setup;
     DevicesState devices;
     ShellState shell;
-    VenueScreenState venue;
+    // The venue's controller makes the venue's states; the cases set them through its test seam.
+    VenueController venue_screens;
+    VenueScreenState& venue = venue_screens.venue_for_test();
     VoicesState voices;
     SettingsState settings;
     DialogsState dialogs;
@@ -109,7 +111,6 @@ struct Window {
     // The pickers' and the sign-in's own controllers, which close what the others shut.
     DevicesController pickers{DevicesGroups{groups(), &history}};
     AccountController sign_in{account, shell, settings, venue};
-    VenueController venue_screens{venue};
     ContactState contact;
     SettingsController settings_window{contact, settings};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};

@@ -42,7 +42,8 @@ struct WindowActionStates {
     SetupState* setup = nullptr;
     DevicesState* devices = nullptr;
     ShellState* shell = nullptr;
-    VenueScreenState* venue = nullptr;
+    // Read only: the venue's controller alone writes it.
+    const VenueScreenState* venue = nullptr;
     VoicesState* voices = nullptr;
     SettingsState* settings = nullptr;
     DialogsState* dialogs = nullptr;
