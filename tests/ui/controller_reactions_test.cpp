@@ -51,7 +51,9 @@ struct Groups {
     DevicesState devices;
     ShellState shell;
     VenueScreenState venue;
-    VoicesState voice_pages;
+    // The voice pages' controller, with the states it makes.
+    VoicesController voices;
+    VoicesState& voice_pages = voices.voices_for_test();
     SettingsState settings;
     DialogsState dialogs;
     HistoryState history;
@@ -62,7 +64,6 @@ struct Groups {
     DevicesController pickers{DevicesGroups{groups(), &history}};
     AccountController sign_in{account, shell, settings, venue};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
-    VoicesController voices{voice_pages};
     // The settings pages' controller, which computes the settings' derived states and alone opens
     // and closes the settings window.
     ContactState contact;

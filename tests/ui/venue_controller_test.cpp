@@ -201,7 +201,7 @@ TEST(VenueControllerTest, TheVenuesOutputEditsAreHandedOnOnlyWhileItIsIdle) {
         EXPECT_EQ(requests.heard, live ? std::vector<QString>{"venue_catalog"} : all);
         EXPECT_FALSE(g.venue.venue_several_outputs());
     }
-    // Without its group, the edits are only signalled.
+    // A controller of its own, at rest: the edits are only signalled.
     VenueController bare;
     QSignalSpy added(&bare, &VenueController::venue_output_add_requested);
     QSignalSpy refreshed(&bare, &VenueController::venue_catalog_refresh_requested);
@@ -376,14 +376,17 @@ TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
     EXPECT_EQ(c.venue_outputs()->rowCount(), 1);
     EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "日本語"}));
 
-    // Without its group nothing is written, and nothing fails.
+    // Another controller writes only the states it made, and nothing fails.
+    const QString shown_error = g.venue.venue_error_text();
     VenueController bare;
     bare.show_run(run, &captions);
     bare.show_choices(choices);
     bare.show_session_opened("zh", "en");
     bare.show_run_state(VenueState::VenueIdle, false);
     bare.show_error("no key");
-    EXPECT_EQ(bare.venue_outputs()->rowCount(), 0);
+    EXPECT_EQ(bare.venue_outputs()->rowCount(), 1);
+    EXPECT_EQ(bare.venue().venue_error_text(), QStringLiteral("no key"));
+    EXPECT_EQ(g.venue.venue_error_text(), shown_error);
 }
 
 }  // namespace

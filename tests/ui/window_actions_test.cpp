@@ -98,7 +98,10 @@ struct Window {
     // The venue's controller makes the venue's states; the cases set them through its test seam.
     VenueController venue_screens;
     VenueScreenState& venue = venue_screens.venue_for_test();
-    VoicesState voices;
+    // The voice pages' controller, which makes their states and alone shuts the pages the navigation
+    // closes; the cases set those states through its test seam.
+    VoicesController voice_pages;
+    VoicesState& voices = voice_pages.voices_for_test();
     SettingsState settings;
     DialogsState dialogs;
     HistoryState history;
@@ -117,8 +120,6 @@ struct Window {
     ServiceKeysController keys{account, session, service_page, shell, venue, settings};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     SessionController controller{groups(), port, peers};
-    // The voice pages' controller, which alone shuts the pages the navigation closes.
-    VoicesController voice_pages{voices};
     NavigationController navigation{groups(),
                                     {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller}};
 
@@ -196,7 +197,6 @@ struct Derived {
     HistoryState history;
     // The controllers of the groups the window here has no controller of.
     HistoryController history_controller;
-    VoicesController voices_controller{w.voices};
     ContactState contact;
     SettingsController settings_controller{contact};
 
@@ -222,7 +222,7 @@ struct Derived {
         w.wizard.link_derived(inputs);
         w.navigation.link_derived(inputs);
         history_controller.link_derived(inputs);
-        voices_controller.link_derived(inputs);
+        w.voice_pages.link_derived(inputs);
         settings_controller.link_derived(inputs);
     }
 };

@@ -8,6 +8,8 @@ namespace vokari::ui {
 void WindowStates::make_controllers() {
     venue_controller_ = new VenueController(this);
     venue_ = venue_controller_->venue_;
+    voices_controller_ = new VoicesController(this);
+    voices_ = voices_controller_->voices_;
     session_ = new SessionState(this);
     account_ = new AccountState(this);
     setup_ = new SetupState(this);
@@ -16,7 +18,6 @@ void WindowStates::make_controllers() {
     shell_ = new ShellState(this);
     dialogs_ = new DialogsState(this);
     settings_ = new SettingsState(this);
-    voices_ = new VoicesState(this);
     contact_ = new ContactState(this);
     service_page_ = new ServicePageState(this);
     account_page_ = new AccountPageState(this);
@@ -37,7 +38,6 @@ void WindowStates::make_controllers() {
     wizard_controller_->set_devices_controller(devices_controller_);
     wizard_controller_->set_settings_controller(settings_controller_);
     session_controller_ = new SessionController(shared, peers, this);
-    voices_controller_ = new VoicesController(*voices_, this);
     devices_controller_->set_voices_controller(voices_controller_);
     // The navigation shuts the setup's, the voice pages' and the session's dialogs through theirs.
     PeerControllers shutting = peers;

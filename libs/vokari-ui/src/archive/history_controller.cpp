@@ -33,10 +33,14 @@ HistoryController::HistoryController(QObject* parent)
       open_captions_(new ArchiveCaptionModel(this)),
       minutes_(new QTimer(this)) {
     minutes_->setSingleShot(true);
-    connect(minutes_, &QTimer::timeout, this, &HistoryController::minute_due);
 }
 
-void HistoryController::follow_minutes(std::chrono::milliseconds after) { minutes_->start(after); }
+void HistoryController::follow_minutes(std::chrono::milliseconds after) {
+    // The wake asked for last is the one that comes, once.
+    minutes_->disconnect(this);
+    connect(minutes_, &QTimer::timeout, this, [this] { emit minute_due(); });
+    minutes_->start(after);
+}
 
 void HistoryController::stop_following_minutes() { minutes_->stop(); }
 

@@ -435,7 +435,7 @@ void DevicesController::close_device_picker() {
 
 void DevicesController::choose_list_row(int index) {
     if (!bound()) return;
-    VoicesState* voices = groups_.voices;
+    const VoicesState* voices = groups_.voices;
     DevicesState* devices = groups_.devices;
     if (index < 0 || index >= devices->list_overlay_rows().size()) return;
     if (devices->list_overlay_kind() == VoiceContext::VenueVoices) {

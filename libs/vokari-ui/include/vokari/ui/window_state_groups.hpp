@@ -44,7 +44,8 @@ struct WindowActionStates {
     ShellState* shell = nullptr;
     // Read only: the venue's controller alone writes it.
     const VenueScreenState* venue = nullptr;
-    VoicesState* voices = nullptr;
+    // Read only: the voice pages' controller alone writes it.
+    const VoicesState* voices = nullptr;
     SettingsState* settings = nullptr;
     DialogsState* dialogs = nullptr;
 
