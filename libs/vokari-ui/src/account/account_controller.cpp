@@ -112,8 +112,7 @@ void AccountController::ask_for_key_or_sign_in(bool venue) {
     if (!ready()) return;
     if (!account_->signed_in()) return open_sign_in();
     account_->set_key_dialog_venue(venue);
-    account_->set_key_dialog_workspace_text(account_->workspace_id_text());
-    account_->set_low_balance(true);
+    key_dialog_opened();
 }
 
 void AccountController::show_dialog(bool open) { account_->set_sign_in_dialog_open(open); }
