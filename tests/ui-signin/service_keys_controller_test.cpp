@@ -46,6 +46,7 @@ struct Screens {
     Screens() {
         states.link(nullptr);
         keys.set_settings_controller(states.settings_controller());
+        keys.set_account_controller(states.account_controller());
         account.set_signed_in(true);
         QObject::connect(&keys, &ServiceKeysController::key_save_requested, [this](ServiceProvider service, const QString& key) {
             keys_saved.emplace_back(service, key);

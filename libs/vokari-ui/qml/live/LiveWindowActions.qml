@@ -2,11 +2,11 @@ import QtQuick
 import Vokari.Ui
 
 // The window actions of the live header: the account entry and the two ways to open the language
-// picker. They only move window properties and fire window callbacks.
+// picker. They only call the controllers that act on them.
 QtObject {
     id: root
 
-    // The window whose states the actions move and whose callbacks they fire.
+    // The window whose controllers the actions call.
     required property MainWindowInterface window
 
     function open_account_entry() {

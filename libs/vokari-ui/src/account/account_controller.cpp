@@ -3,10 +3,13 @@
 #include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
 #include "vokari/ui/venue_state.hpp"
+#include "vokari/ui/window_logic.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "window_core.hpp"
 
 
@@ -109,8 +112,7 @@ void AccountController::ask_for_key_or_sign_in(bool venue) {
     if (!ready()) return;
     if (!account_->signed_in()) return open_sign_in();
     account_->set_key_dialog_venue(venue);
-    account_->set_key_dialog_workspace_text(account_->workspace_id_text());
-    account_->set_low_balance(true);
+    key_dialog_opened();
 }
 
 void AccountController::show_dialog(bool open) { account_->set_sign_in_dialog_open(open); }
@@ -520,6 +522,95 @@ void AccountController::key_dialog_dismissed() {
     if (!ready()) return;
     account_->set_low_balance(false);
     account_->set_api_key_input(QString());
+}
+
+// What the service and key screens' controller did or heard.
+
+void AccountController::key_dialog_opened() {
+    if (!ready()) return;
+    account_->set_key_dialog_workspace_text(account_->workspace_id_text());
+    account_->set_low_balance(true);
+}
+
+void AccountController::key_dialog_closed() {
+    if (ready()) account_->set_low_balance(false);
+}
+
+void AccountController::key_typed(const QString& text) {
+    if (ready()) account_->set_api_key_input(text);
+}
+
+void AccountController::dialog_workspace_typed(const QString& text) {
+    if (ready()) account_->set_key_dialog_workspace_text(text);
+}
+
+void AccountController::typed_keys_forgotten() {
+    if (!ready()) return;
+    account_->set_api_key_input(QString());
+    account_->set_api_key_extra_input(QString());
+}
+
+void AccountController::dialog_workspace_saved() {
+    if (ready()) account_->set_key_dialog_workspace_text(account_->workspace_id_text());
+}
+
+void AccountController::node_highlight_stepped(bool down) {
+    if (ready()) account_->set_node_picker_highlight(window_logic::node_highlight_step(account_->node_picker_highlight(), down));
+}
+
+void AccountController::service_highlight_moved(bool forward) {
+    if (!ready()) return;
+    account_->set_service_picker_highlight(
+        next_service_highlight(account_->service_picker_highlight(), forward, account_->service_selectable_rows()));
+}
+
+void AccountController::service_chosen(ServiceProvider service) {
+    if (ready()) account_->set_service_provider(service);
+}
+
+void AccountController::service_node_chosen(ServiceNode node) {
+    if (!ready()) return;
+    account_->set_service_node_index(node);
+    account_->set_region_picker_open(false);
+}
+
+void AccountController::service_choice_shown(const ServiceChoiceShown& choice) {
+    if (!ready()) return;
+    account_->set_service_provider(choice.service);
+    account_->set_managed_service(choice.managed);
+    account_->set_service_node_index(choice.node);
+    account_->set_workspace_id_text(choice.workspace_id);
+    key_presence_shown(choice.key_present);
+}
+
+void AccountController::service_provider_shown(ServiceProvider service) {
+    if (ready()) account_->set_service_provider(service);
+}
+
+// The key row of the meeting's service, for a key that is there or not.
+void AccountController::key_presence_shown(bool present) {
+    if (!ready()) return;
+    account_->set_key_status(present ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
+    account_->set_personal_key_ready(present);
+}
+
+void AccountController::service_node_shown(ServiceNode node) {
+    if (ready()) account_->set_service_node_index(node);
+}
+
+void AccountController::workspace_id_shown(const QString& id) {
+    if (ready()) account_->set_workspace_id_text(id);
+}
+
+void AccountController::key_saved(const KeySavedShown& saved) {
+    if (!ready()) return;
+    const auto& keys = saved.keys_present;
+    account_->set_provider_flags(QVariantList{keys[0], keys[1], keys[2], keys[3]});
+    if (!saved.meeting_service) return;
+    account_->set_personal_key_ready(saved.key_present);
+    account_->set_key_status(!saved.key_present ? KeyStatus::KeyMissing
+                             : saved.written    ? KeyStatus::KeySavedOnDevice
+                                                : KeyStatus::KeyForThisRun);
 }
 
 }  // namespace vokari::ui

@@ -12,7 +12,6 @@
 #include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/window_logic.hpp"
-#include "vokari/ui/window_math.hpp"
 #include "label_list_model.hpp"
 #include "service_row_model.hpp"
 
@@ -114,9 +113,7 @@ bool ServiceKeysController::qwen() const { return account_->key_dialog_provider(
 void ServiceKeysController::fail(const QString& message) { service_page_->set_api_key_dialog_message(message); }
 
 void ServiceKeysController::open_key_dialog() {
-    if (!ready()) return;
-    account_->set_key_dialog_workspace_text(account_->workspace_id_text());
-    account_->set_low_balance(true);
+    if (ready() && account_controller_) account_controller_->key_dialog_opened();
 }
 
 void ServiceKeysController::begin_key_dialog() {
@@ -127,13 +124,13 @@ void ServiceKeysController::begin_key_dialog() {
 
 void ServiceKeysController::edit_key(const QString& text) {
     if (!ready()) return;
-    account_->set_api_key_input(text);
+    if (account_controller_) account_controller_->key_typed(text);
     service_page_->set_api_key_dialog_message(QString());
 }
 
 void ServiceKeysController::edit_workspace(const QString& text) {
     if (!ready()) return;
-    account_->set_key_dialog_workspace_text(text);
+    if (account_controller_) account_controller_->dialog_workspace_typed(text);
     service_page_->set_api_key_dialog_message(QString());
 }
 
@@ -162,7 +159,7 @@ void ServiceKeysController::take_workspace_outcome() {
         case WorkspaceSaveState::Invalid:
             return fail(invalid_workspace_message());
         case WorkspaceSaveState::Saved:
-            account_->set_key_dialog_workspace_text(account_->workspace_id_text());
+            if (account_controller_) account_controller_->dialog_workspace_saved();
             return store_key();
         default:
             return fail(workspace_failed_message());
@@ -186,15 +183,14 @@ void ServiceKeysController::store_key() {
 
 void ServiceKeysController::close_key_dialog() {
     if (!ready()) return;
-    account_->set_low_balance(false);
+    if (account_controller_) account_controller_->key_dialog_closed();
     forget_typed_key();
 }
 
 void ServiceKeysController::forget_typed_key() {
     if (!ready()) return;
     set_awaiting(false);
-    account_->set_api_key_input(QString());
-    account_->set_api_key_extra_input(QString());
+    if (account_controller_) account_controller_->typed_keys_forgotten();
 }
 
 void ServiceKeysController::open_key_guide(ServiceProvider service) {
@@ -236,20 +232,20 @@ void ServiceKeysController::take_entry_outcome() {
 }
 
 void ServiceKeysController::step_node_highlight(bool down) {
-    if (ready()) account_->set_node_picker_highlight(window_logic::node_highlight_step(account_->node_picker_highlight(), down));
+    if (ready() && account_controller_) account_controller_->node_highlight_stepped(down);
 }
 
 void ServiceKeysController::dismiss_node_picker() {
-    if (ready()) account_->set_region_picker_open(false);
+    if (ready() && account_controller_) account_controller_->close_region_picker();
 }
 
 void ServiceKeysController::close_service_picker() {
-    if (ready()) account_->set_service_picker_open(false);
+    if (ready() && account_controller_) account_controller_->close_service_picker();
 }
 
 void ServiceKeysController::open_service_settings() {
     if (!ready()) return;
-    account_->set_service_picker_open(false);
+    if (account_controller_) account_controller_->close_service_picker();
     if (settings_window_) settings_window_->open_at(SettingsPage::ServicePage);
 }
 
@@ -259,7 +255,7 @@ bool ServiceKeysController::at_rest() const { return !session_->session_active()
 
 void ServiceKeysController::choose_service_mode(bool managed) {
     if (!ready() || !account_->signed_in() || !at_rest()) return;
-    account_->set_service_picker_open(false);
+    if (account_controller_) account_controller_->close_service_picker();
     emit service_mode_requested(managed);
 }
 
@@ -281,61 +277,44 @@ void ServiceKeysController::select_translation_service(double index) {
         if (venue_controller_) (void)venue_controller_->choose_setting(VenueField::VenueServiceField, service);
     } else {
         const ServiceProvider chosen = service_provider_at(service);
-        account_->set_service_provider(chosen);
+        if (account_controller_) account_controller_->service_chosen(chosen);
         emit service_provider_requested(chosen);
     }
-    account_->set_service_picker_open(false);
+    if (account_controller_) account_controller_->close_service_picker();
 }
 
 void ServiceKeysController::move_service_highlight(bool forward) {
-    if (!ready()) return;
-    account_->set_service_picker_highlight(
-        next_service_highlight(account_->service_picker_highlight(), forward, account_->service_selectable_rows()));
+    if (ready() && account_controller_) account_controller_->service_highlight_moved(forward);
 }
 
 void ServiceKeysController::choose_service_node(double index) {
     if (!ready() || !whole_number_in(index, 2) || !at_rest() || !account_->managed_service()) return;
     const int node = static_cast<int>(index);
-    account_->set_service_node_index(static_cast<ServiceNode>(node));
-    account_->set_region_picker_open(false);
+    if (account_controller_) account_controller_->service_node_chosen(static_cast<ServiceNode>(node));
     emit service_node_requested(node);
 }
 
-// The service choice and the keys as the program read, saved or refused them.
-
-namespace {
-
-// The key row of the meeting's service, for a key that is there or not.
-void show_key_presence(AccountState& account, bool present) {
-    account.set_key_status(present ? KeyStatus::KeyPresent : KeyStatus::KeyMissing);
-    account.set_personal_key_ready(present);
-}
-
-}  // namespace
+// The service choice and the keys as the program read, saved or refused them; the account's
+// states are its controller's to write.
 
 void ServiceKeysController::show_service_choice(const ServiceChoiceShown& choice) {
-    if (!account_) return;
-    account_->set_service_provider(choice.service);
-    account_->set_managed_service(choice.managed);
-    account_->set_service_node_index(choice.node);
-    account_->set_workspace_id_text(choice.workspace_id);
-    show_key_presence(*account_, choice.key_present);
+    if (account_controller_) account_controller_->service_choice_shown(choice);
 }
 
 void ServiceKeysController::show_service_mode_outcome(bool managed) {
-    if (account_) account_->set_managed_service(managed);
+    if (account_controller_) account_controller_->show_service_use(managed);
 }
 
 void ServiceKeysController::show_service_provider_refused(ServiceProvider standing) {
-    if (account_) account_->set_service_provider(standing);
+    if (account_controller_) account_controller_->service_provider_shown(standing);
 }
 
 void ServiceKeysController::show_service_provider_chosen(bool key_present) {
-    if (account_) show_key_presence(*account_, key_present);
+    if (account_controller_) account_controller_->key_presence_shown(key_present);
 }
 
 void ServiceKeysController::show_service_node_save_failed(ServiceNode before) {
-    if (account_) account_->set_service_node_index(before);
+    if (account_controller_) account_controller_->service_node_shown(before);
 }
 
 void ServiceKeysController::show_workspace_refused() {
@@ -351,9 +330,9 @@ void ServiceKeysController::show_workspace_save_failed() {
 }
 
 void ServiceKeysController::show_workspace_saved(const QString& id, bool newest) {
-    if (!account_ || !service_page_) return;
+    if (!service_page_) return;
     // The id first: the state ends the screens' wait, and they read the id then.
-    account_->set_workspace_id_text(id);
+    if (account_controller_) account_controller_->workspace_id_shown(id);
     if (newest) service_page_->set_workspace_save_state(WorkspaceSaveState::Saved);
 }
 
@@ -362,15 +341,9 @@ void ServiceKeysController::show_key_save_refused() {
 }
 
 void ServiceKeysController::show_key_saved(const KeySavedShown& saved) {
-    if (!account_ || !service_page_) return;
-    const auto& keys = saved.keys_present;
-    account_->set_provider_flags(QVariantList{keys[0], keys[1], keys[2], keys[3]});
+    if (!service_page_) return;
+    if (account_controller_) account_controller_->key_saved(saved);
     service_page_->set_key_save_state(saved.written ? KeySaveState::KeySavedToFile : KeySaveState::KeyForThisRunOnly);
-    if (!saved.meeting_service) return;
-    account_->set_personal_key_ready(saved.key_present);
-    account_->set_key_status(!saved.key_present ? KeyStatus::KeyMissing
-                             : saved.written    ? KeyStatus::KeySavedOnDevice
-                                                : KeyStatus::KeyForThisRun);
 }
 
 void ServiceKeysController::show_key_guide_failed(const QString& error, const QString& address) {

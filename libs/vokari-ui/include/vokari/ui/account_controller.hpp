@@ -26,6 +26,8 @@ class SettingsController;
 class SettingsState;
 class ShellState;
 class VenueScreenState;
+struct KeySavedShown;
+struct ServiceChoiceShown;
 
 // The signed-in account as the program read it from its profile: who it is, the sign-in methods
 // bound to it, the wallet's texts, and whether an own key and enough funds for a reserve are there.
@@ -251,6 +253,33 @@ public:
     void own_key_required();
     // The key dialog was put away, or the sign-in took its place: it forgets the key typed in it.
     void key_dialog_dismissed();
+
+    // What the service and key screens' controller did or heard; the account's states follow.
+    // The key dialog opened on the stored workspace, and closed.
+    void key_dialog_opened();
+    void key_dialog_closed();
+    // The dialog's key and workspace as typed; the typed keys forgotten; the workspace saved (the
+    // field back to the stored id).
+    void key_typed(const QString& text);
+    void dialog_workspace_typed(const QString& text);
+    void typed_keys_forgotten();
+    void dialog_workspace_saved();
+    // The pickers' highlights moved: the node picker's one row down or up, the service picker's to
+    // the next or previous service that may be chosen.
+    void node_highlight_stepped(bool down);
+    void service_highlight_moved(bool forward);
+    // The meeting's service and the managed service's node chosen in their pickers (the node
+    // picker closes with it).
+    void service_chosen(vokari::ui::ServiceProvider service);
+    void service_node_chosen(vokari::ui::ServiceNode node);
+    // As the program read, saved or refused them: the whole service choice; the meeting's service
+    // that stands; whether it has a key; the node that stands; the Qwen workspace id; a key stored.
+    void service_choice_shown(const vokari::ui::ServiceChoiceShown& choice);
+    void service_provider_shown(vokari::ui::ServiceProvider service);
+    void key_presence_shown(bool present);
+    void service_node_shown(vokari::ui::ServiceNode node);
+    void workspace_id_shown(const QString& id);
+    void key_saved(const vokari::ui::KeySavedShown& saved);
 
 signals:
     // Each request's handler in the application reads the account group as the controller left it.
