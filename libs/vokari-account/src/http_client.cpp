@@ -294,9 +294,13 @@ asio::awaitable<Result<HttpResponse>> HttpClient::exchange(HttpRequest request) 
 
 asio::awaitable<Result<HttpResponse>> HttpClient::send(HttpRequest request) const {
     auto answer = co_await exchange(std::move(request));
-    // The callers of send tell only a timeout apart.
-    if (!answer && answer.error().code == ErrorCode::ServiceUnreachable) {
-        co_return Err(ErrorCode::ServiceRequestFailed, std::move(answer).error().message);
+    if (!answer) {
+        Error failure = std::move(answer).error();
+        // The callers of send tell only a timeout apart.
+        if (failure.code == ErrorCode::ServiceUnreachable) {
+            co_return Err(ErrorCode::ServiceRequestFailed, std::move(failure.message));
+        }
+        co_return Err(std::move(failure));
     }
     co_return std::move(*answer);
 }
