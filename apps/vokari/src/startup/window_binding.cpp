@@ -15,7 +15,6 @@
 
 #include "vokari/account/bootstrap.hpp"
 #include "account/account_status.hpp"
-#include "shell/app_helpers.hpp"
 #include "setup/start_click_and_cable_check.hpp"
 #include "devices/window/handler_workers.hpp"
 #include "session/window/handlers.hpp"
@@ -286,8 +285,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.as_weak(), shared_settings, inputs.language_direction, posted_save,
         [commands = &session.commands] {
             // A running meeting picks up the new languages only through a fresh start.
-            commands->stop(engine::kSpeak);
-            commands->stop(engine::kListen);
+            (void)commands->stop_both();
         },
         wiring::apply_meeting_language_pickers, settings_changes});
     const auto& meeting_languages = bound->meeting_languages;
