@@ -254,11 +254,11 @@ TEST_F(SignedIn, AnExchangePastItsDeadlineIsATimeoutByItsKindNotItsWords) {
     struct Case {
         const char* name;
         peers::ScriptedAnswer answer;
-        bool timeout;
+        ErrorCode code;
     };
     const Case cases[] = {
-        {"no answer in time", {200, {}, "{}", std::chrono::milliseconds(1000)}, true},
-        {"connection dropped", {.reset = true}, false},
+        {"no answer in time", {200, {}, "{}", std::chrono::milliseconds(1000)}, ErrorCode::ServiceRequestTimeout},
+        {"connection dropped", {.reset = true}, ErrorCode::ServiceRequestFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +268,7 @@ TEST_F(SignedIn, AnExchangePastItsDeadlineIsATimeoutByItsKindNotItsWords) {
         request.deadline = std::chrono::milliseconds(100);
         auto answer = run(client.http().exchange(std::move(request)));
         ASSERT_FALSE(answer);
-        EXPECT_EQ(answer.error().kind.timeout, c.timeout) << answer.error().detail;
+        EXPECT_EQ(answer.error().code, c.code) << answer.error().message;
     }
 }
 

@@ -447,8 +447,7 @@ TEST_F(Devices, TheSoundSettingsButtonsFailureReadsInTheInterfaceLanguage) {
 }
 
 TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
-    using Failure = audio_setup::DriverSetupFailure;
-    using Outcome = Result<audio_setup::DriverSetupOutcome, Failure>;
+    using Outcome = Result<audio_setup::DriverSetupOutcome>;
     using F = ui::PlatformFacts;
     const F windows{};
     const F server{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true};
@@ -463,9 +462,9 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
     } cases[] = {
         {"installed", windows, audio_setup::DriverSetupOutcome::Installed, false, "", "虚拟声卡已安装，正在刷新设备", 1},
         {"already there", windows, audio_setup::DriverSetupOutcome::NothingToDo, false, "", "虚拟声卡已安装，正在刷新设备", 1},
-        {"refused", windows, Err(Failure{Failure::Kind::NotStarted, 5}), true, "虚拟声卡安装失败：安装未获授权或无法启动（5）",
+        {"refused", windows, Err(Error(ErrorCode::DriverInstallerNotStarted, 5, {})), true, "虚拟声卡安装失败：安装未获授权或无法启动（5）",
          "正在安装虚拟声卡；系统音频将短暂中断", 0},
-        {"failed, sound server", server, Err(Failure{Failure::Kind::Failed, 1}), true,
+        {"failed, sound server", server, Err(Error(ErrorCode::DriverInstallerFailed, 1, {})), true,
          "虚拟声卡安装失败：虚拟设备未能加入声音服务（1），请确认声音服务（PulseAudio）正在运行后重试",
          "正在安装虚拟声卡；系统音频将短暂中断", 0},
         // Installed but waiting for a restart: the notice, not a failure, and a refresh that
@@ -502,7 +501,7 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         w().set_platform_facts(server);
         actions::AudioSelection audio;
         testing::internal::CaptureStderr();
-        actions::finish_driver_install(w(), Err(Failure{Failure::Kind::Failed, 1}), &audio);
+        actions::finish_driver_install(w(), Err(Error(ErrorCode::DriverInstallerFailed, 1, {})), &audio);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(english ? "VOKARI_DRIVERS install unavailable: The virtual devices could not be added"
                                    : "VOKARI_DRIVERS install unavailable: 虚拟设备未能加入声音服务（1）"),

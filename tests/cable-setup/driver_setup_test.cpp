@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 using cables::CableDetection;
 using cables::CableState;
 using Kind = CableState::Kind;
-using Failure = DriverSetupFailure;
-using F = Failure::Kind;
+using C = ErrorCode;
 
 std::string sha256_hex(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -84,15 +83,15 @@ protected:
 TEST_F(DriverSetup, StatesThatNeedNoInstallation) {
     struct Case {
         CableState state;
-        std::optional<Failure> error;
+        std::optional<Error> error;
     };
     const std::vector<Case> cases{
         {CableState::of(Kind::Ready), std::nullopt},
-        {CableState::of(Kind::NotReady), Failure{F::RegisteredNotReady}},
-        {CableState::of(Kind::RestartRequired), Failure{F::RegisteredNotReady}},
-        {CableState::attention("Duplicate driver devices"), Failure{F::NeedsAttention, 0, "Duplicate driver devices"}},
+        {CableState::of(Kind::NotReady), Error(C::CableRegisteredNotReady)},
+        {CableState::of(Kind::RestartRequired), Error(C::CableRegisteredNotReady)},
+        {CableState::attention("Duplicate driver devices"), Error(C::CableNeedsAttention, "Duplicate driver devices")},
         {CableState::attention("Driver is not started", CableState::Fault::NotStarted),
-         Failure{F::NeedsAttention, 0, "Driver is not started", CableState::Fault::NotStarted}},
+         Error(C::CableNotRunning, "Driver is not started")},
     };
     for (const auto& c : cases) {
         options.detect = [&] { return Result<CableDetection, Error>(with_vbcable(c.state)); };
@@ -113,7 +112,7 @@ TEST_F(DriverSetup, AFailedDetectionGivesItsReason) {
     options.detect = [] { return Result<CableDetection, Error>(Err(Error("CABLES", "sound server unreachable"))); };
     auto before = launch_driver_setup(settings, options);
     ASSERT_FALSE(before.has_value());
-    EXPECT_EQ(before.error(), (Failure{F::Other, 0, "sound server unreachable"}));
+    EXPECT_EQ(before.error(), Error("CABLES", "sound server unreachable"));
     EXPECT_EQ(runs(), 0);
 
     exit_with(0);
@@ -124,7 +123,7 @@ TEST_F(DriverSetup, AFailedDetectionGivesItsReason) {
     };
     auto after = launch_driver_setup(settings, options);
     ASSERT_FALSE(after.has_value());
-    EXPECT_EQ(after.error(), (Failure{F::Other, 0, "sound server gone"}));
+    EXPECT_EQ(after.error(), Error("CABLES", "sound server gone"));
     EXPECT_EQ(runs(), 1);
 }
 
@@ -132,13 +131,13 @@ TEST_F(DriverSetup, InstallerMissingOrNotTheShippedOne) {
     options.program_dir = root / "elsewhere";
     auto missing = launch_driver_setup(settings, options);
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), Failure{F::InstallerMissing});
+    EXPECT_EQ(missing.error(), Error(C::DriverInstallerMissing));
 
     options.program_dir = root / "app";
     { std::ofstream(root / "app" / driver_installer_name(), std::ios::app) << "tampered"; }
     auto tampered = launch_driver_setup(settings, options);
     ASSERT_FALSE(tampered.has_value());
-    EXPECT_EQ(tampered.error(), Failure{F::InstallerAltered});
+    EXPECT_EQ(tampered.error(), Error(C::DriverInstallerAltered));
 
     options.installer_sha256.clear();
     EXPECT_FALSE(launch_driver_setup(settings, options).has_value());
@@ -148,18 +147,18 @@ TEST_F(DriverSetup, InstallerMissingOrNotTheShippedOne) {
 TEST_F(DriverSetup, ExitCodes) {
     exit_with(3010);
     auto restart = launch_driver_setup(settings, options);
-    ASSERT_TRUE(restart.has_value()) << restart.error().detail;
+    ASSERT_TRUE(restart.has_value()) << restart.error().message;
     EXPECT_EQ(*restart, DriverSetupOutcome::RestartRequired);
 
     exit_with(5);
     auto failed = launch_driver_setup(settings, options);
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error(), (Failure{F::Failed, 5}));
+    EXPECT_EQ(failed.error(), (Error(C::DriverInstallerFailed, 5, {})));
 
     exit_with(cables::kDriverSetupRefusedExitCode);
     auto refused = launch_driver_setup(settings, options);
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error(), (Failure{F::Refused, cables::kDriverSetupRefusedExitCode}));
+    EXPECT_EQ(refused.error(), (Error(C::DriverInstallerRefused, cables::kDriverSetupRefusedExitCode, {})));
     EXPECT_EQ(runs(), 3);
 }
 
@@ -168,8 +167,8 @@ TEST_F(DriverSetup, AnInstallerThatCannotStart) {
     fs::permissions(root / "app" / driver_installer_name(), fs::perms::owner_read | fs::perms::owner_write);
     auto r = launch_driver_setup(settings, options);
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().kind, F::NotStarted);
-    EXPECT_NE(r.error().code, 0) << "the system's reason is kept";
+    EXPECT_EQ(r.error().code, C::DriverInstallerNotStarted);
+    EXPECT_NE(r.error().number.value_or(0), 0) << "the system's reason is kept";
     EXPECT_EQ(runs(), 0);
 }
 
@@ -177,79 +176,78 @@ TEST_F(DriverSetup, AnInstallerThatCannotStart) {
 // the driver and its restart; where the cables are the sound server's modules none of them.
 TEST(DriverSetupTexts, EachFailureSaysWhatIsTrueOnItsPlatform) {
     const struct {
-        Failure failure;
+        Error failure;
         const char *windows_zh, *windows_en, *server_zh, *server_en;
     } cases[] = {
-        {{F::RegisteredNotReady}, "VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装",
+        {{C::CableRegisteredNotReady}, "VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装",
          "VB-CABLE is registered but its endpoints are not ready. Detect again or restart Windows; it is not installed "
          "twice.",
          "VB-CABLE 已在声音服务中，但端点尚未就绪，请重新检测或重启声音服务；不会重复添加",
          "VB-CABLE is already in the sound server, but its endpoints are not ready. Detect again or restart the sound "
          "server; it is not added twice."},
-        {{F::NeedsAttention, 0, "Ambiguous cable endpoints"},
+        {{C::CableNeedsAttention, "Ambiguous cable endpoints"},
          "VB-CABLE 异常：Ambiguous cable endpoints；请在设备管理器检查，不会覆盖现有驱动",
          "VB-CABLE needs attention: Ambiguous cable endpoints. Check Device Manager; the existing driver is not "
          "overwritten.",
          "VB-CABLE 异常：Ambiguous cable endpoints；请用 pactl list modules 检查声音服务的模块，不会覆盖现有设备",
          "VB-CABLE needs attention: Ambiguous cable endpoints. Check the sound server's modules (pactl list modules); "
          "the existing devices are not replaced."},
-        {{F::NoProgramFolder}, "缺少应用目录", "The application folder is missing", "缺少应用目录",
+        {{C::ProgramFolderMissing}, "缺少应用目录", "The application folder is missing", "缺少应用目录",
          "The application folder is missing"},
-        {{F::InstallerMissing}, "当前开发目录没有驱动安装组件，请使用完整 Vokari 安装包",
+        {{C::DriverInstallerMissing}, "当前开发目录没有驱动安装组件，请使用完整 Vokari 安装包",
          "This development folder has no driver installation component; use the full Vokari installer package",
          "当前开发目录没有虚拟设备安装组件（vokari-driver-setup），请使用完整 Vokari 安装包",
          "This development folder has no virtual device installer (vokari-driver-setup); use the full Vokari "
          "installer package"},
-        {{F::InstallerAltered}, "驱动安装组件校验失败，请重新安装 Vokari",
+        {{C::DriverInstallerAltered}, "驱动安装组件校验失败，请重新安装 Vokari",
          "The driver installation component failed its check. Reinstall Vokari.",
          "虚拟设备安装组件校验失败，请重新安装 Vokari", "The virtual device installer failed its check. Reinstall Vokari."},
-        {{F::Untracked}, "无法跟踪驱动安装进程", "The driver installation process can't be tracked",
+        {{C::DriverInstallerUntracked}, "无法跟踪驱动安装进程", "The driver installation process can't be tracked",
          "无法跟踪虚拟设备安装进程", "The virtual device installer process can't be tracked"},
-        {{F::TimedOut}, "驱动安装程序长时间未结束，已停止等待；请稍后重新检测",
+        {{C::DriverInstallerTimedOut}, "驱动安装程序长时间未结束，已停止等待；请稍后重新检测",
          "The driver installer did not finish in time; Vokari stopped waiting. Detect again later.",
          "虚拟设备安装程序长时间未结束，已停止等待；请稍后重新检测",
          "The virtual device installer did not finish in time; Vokari stopped waiting. Detect again later."},
-        {{F::NotStarted, 13}, "安装未获授权或无法启动（13）", "Installation was declined or could not start (13).",
+        {{C::DriverInstallerNotStarted, 13, ""}, "安装未获授权或无法启动（13）", "Installation was declined or could not start (13).",
          "虚拟设备安装程序无法启动（13）", "The virtual device installer could not start (13)."},
-        {{F::Failed, 1}, "驱动安装失败（1），请查看系统提示", "Audio driver installation failed (1). Check the Windows prompt.",
+        {{C::DriverInstallerFailed, 1, ""}, "驱动安装失败（1），请查看系统提示", "Audio driver installation failed (1). Check the Windows prompt.",
          "虚拟设备未能加入声音服务（1），请确认声音服务（PulseAudio）正在运行后重试",
          "The virtual devices could not be added to the sound server (1). Check that the sound server (PulseAudio) is "
          "running, then try again."},
-        {{F::Refused, 4}, "驱动安装失败（4），请查看系统提示", "Audio driver installation failed (4). Check the Windows prompt.",
+        {{C::DriverInstallerRefused, 4, ""}, "驱动安装失败（4），请查看系统提示", "Audio driver installation failed (4). Check the Windows prompt.",
          "声音服务拒绝加入虚拟设备（4）：它正在运行，但不允许加载模块。请在声音服务的设置中允许加载模块（PulseAudio："
          "allow-module-loading = yes），重启声音服务后重试",
          "The sound server refused to add the virtual devices (4): it is running but does not allow loading modules. "
          "Allow module loading in the sound server's settings (PulseAudio: allow-module-loading = yes), restart the "
          "sound server, then try again."},
         // The detection's typed fault: the sound server's own words, the Windows text as it was.
-        {{F::NeedsAttention, 0, "Duplicate driver devices; check Device Manager", CableState::Fault::DuplicateDevices},
+        {{C::CableDevicesDuplicated, "Duplicate driver devices; check Device Manager"},
          "VB-CABLE 异常：Duplicate driver devices; check Device Manager；请在设备管理器检查，不会覆盖现有驱动",
          "VB-CABLE needs attention: Duplicate driver devices; check Device Manager. Check Device Manager; the existing "
          "driver is not overwritten.",
          "VB-CABLE 异常：声音服务中加载了多个 VB-CABLE 设备；请用 pactl list modules 卸载多余的模块，不会覆盖现有设备",
          "VB-CABLE needs attention: more than one VB-CABLE device is loaded in the sound server. Unload the extra "
          "modules (pactl list modules); the existing devices are not replaced."},
-        {{F::NeedsAttention, 0, "Driver is not started; check Device Manager and restart Windows",
-          CableState::Fault::NotStarted},
+        {{C::CableNotRunning, "Driver is not started; check Device Manager and restart Windows"},
          "VB-CABLE 异常：Driver is not started; check Device Manager and restart Windows；请在设备管理器检查，不会覆盖现有驱动",
          "VB-CABLE needs attention: Driver is not started; check Device Manager and restart Windows. Check Device "
          "Manager; the existing driver is not overwritten.",
          "VB-CABLE 异常：VB-CABLE 设备在声音服务中没有运行；请重启声音服务（或注销后重新登录），不会覆盖现有设备",
          "VB-CABLE needs attention: the VB-CABLE device is not running in the sound server. Restart the sound server "
          "(or sign out and in again); the existing devices are not replaced."},
-        {{F::NeedsAttention, 0, "Ambiguous cable endpoints; check Device Manager", CableState::Fault::AmbiguousEndpoints},
+        {{C::CableEndpointsAmbiguous, "Ambiguous cable endpoints; check Device Manager"},
          "VB-CABLE 异常：Ambiguous cable endpoints; check Device Manager；请在设备管理器检查，不会覆盖现有驱动",
          "VB-CABLE needs attention: Ambiguous cable endpoints; check Device Manager. Check Device Manager; the existing "
          "driver is not overwritten.",
          "VB-CABLE 异常：声音服务中有多个匹配的 VB-CABLE 端点；请用 pactl list sinks 检查并移除多余的端点，不会覆盖现有设备",
          "VB-CABLE needs attention: several matching VB-CABLE endpoints are in the sound server. Check them with pactl "
          "list sinks and remove the extra ones; the existing devices are not replaced."},
-        {{F::EndpointsMissing}, "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Vokari",
+        {{C::DriverEndpointsMissing}, "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Vokari",
          "Driver installed, but the endpoints are not ready yet; restart Windows, then open Vokari",
          "虚拟设备已加入声音服务，但端点尚未就绪；请重新检测，或重启声音服务后打开 Vokari",
          "The virtual devices were added to the sound server, but their endpoints are not ready yet; detect again, or "
          "restart the sound server, then open Vokari"},
-        {{F::Other, 0, "sound server unreachable"}, "sound server unreachable", "sound server unreachable",
+        {Error("CABLES", "sound server unreachable"), "sound server unreachable", "sound server unreachable",
          "sound server unreachable", "sound server unreachable"},
     };
     const auto english = [](const std::string& zh) { return runtime_text::translate_runtime_text(zh, true); };
@@ -275,7 +273,7 @@ TEST(DriverSetupTexts, EachFailureSaysWhatIsTrueOnItsPlatform) {
     EXPECT_EQ(english(driver_install_progress(false)),
               "Installing virtual audio devices; system audio will be interrupted briefly");
     EXPECT_EQ(english(driver_install_progress(true)), "Adding the virtual devices to the sound server");
-    EXPECT_EQ(english("虚拟声卡安装失败：" + driver_setup_failure_text({F::Failed, 1}, true)),
+    EXPECT_EQ(english("虚拟声卡安装失败：" + driver_setup_failure_text(Error(C::DriverInstallerFailed, 1, {}), true)),
               "Virtual audio installation failed: The virtual devices could not be added to the sound server (1). "
               "Check that the sound server (PulseAudio) is running, then try again.");
 }
@@ -285,7 +283,7 @@ TEST_F(DriverSetup, AnInstallerThatNeverEndsIsWaitedForABoundedTime) {
     options.installer_wait = std::chrono::milliseconds(100);
     auto r = launch_driver_setup(settings, options);
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), Failure{F::TimedOut});
+    EXPECT_EQ(r.error(), Error(C::DriverInstallerTimedOut));
     EXPECT_EQ(runs(), 1);
 }
 
@@ -295,7 +293,7 @@ TEST_F(DriverSetup, EndpointsThatNeverAppear) {
     options.list_endpoints = [] { return Result<std::vector<audio::AudioDevice>, Error>(std::vector<audio::AudioDevice>{}); };
     auto r = launch_driver_setup(settings, options);
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), Failure{F::EndpointsMissing});
+    EXPECT_EQ(r.error(), Error(C::DriverEndpointsMissing));
 }
 
 TEST_F(DriverSetup, InstalledCableIsStoredInTheSharedSettings) {
@@ -312,7 +310,7 @@ TEST_F(DriverSetup, InstalledCableIsStoredInTheSharedSettings) {
         guard->provider = api::ProviderKind::Qwen;  // a change the window made in the meantime, unsaved
     }
     auto r = launch_driver_setup(settings, options);
-    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    ASSERT_TRUE(r.has_value()) << r.error().message;
     EXPECT_EQ(*r, DriverSetupOutcome::Installed);
     EXPECT_EQ(runs(), 1);
     auto guard = settings->lock();
@@ -369,10 +367,10 @@ TEST_F(DriverSetup, InstalledRoutesAreWrittenByTheProgramsOneWriter) {
         }
         if (refused) {
             ASSERT_FALSE(r.has_value());
-            EXPECT_EQ(r.error(), (Failure{F::Other, 0, "No space left on device (os error 28)"}));
+            EXPECT_EQ(r.error().message, "No space left on device (os error 28)");
             EXPECT_FALSE(cables::current_routes().has_value()) << "routes the file does not hold are not published";
         } else {
-            ASSERT_TRUE(r.has_value()) << r.error().detail;
+            ASSERT_TRUE(r.has_value()) << r.error().message;
             EXPECT_EQ(*r, DriverSetupOutcome::Installed);
             ASSERT_TRUE(cables::current_routes().has_value());
             EXPECT_EQ(cables::current_routes()->speak_render_id, "vb_cable_input");

@@ -94,7 +94,7 @@ TEST_F(InstalledLayout, TheInstalledProgramsCableInstallAddsTheRemovedCable) {
     options.program_dir = bin;
     options.installer_sha256 = built_installer_sha256();
     auto outcome = launch_driver_setup(settings, options);
-    ASSERT_TRUE(outcome.has_value()) << outcome.error().detail;
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
     EXPECT_EQ(*outcome, DriverSetupOutcome::Installed);
     EXPECT_EQ(modules_naming("vb_cable_input").size(), 1u);
     EXPECT_EQ(modules_naming("vb_cable_output").size(), 1u);
@@ -112,13 +112,13 @@ TEST_F(InstalledLayout, TheInstallPutsBackTheMissingCableEnd) {
     options.installer_sha256 = built_installer_sha256();
     auto refused = launch_driver_setup(make_shared_settings(Settings{}), options);
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error().kind, DriverSetupFailure::Kind::RegisteredNotReady);
+    EXPECT_EQ(refused.error().code, ErrorCode::CableRegisteredNotReady);
     EXPECT_TRUE(modules_naming("vb_cable_output").empty());
 
     options.sound_server = true;
     auto settings = make_shared_settings(Settings{});
     auto outcome = launch_driver_setup(settings, options);
-    ASSERT_TRUE(outcome.has_value()) << outcome.error().detail;
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
     EXPECT_EQ(*outcome, DriverSetupOutcome::Installed);
     EXPECT_EQ(modules_naming("vb_cable_input"), std::vector<std::string>{sink_module}) << "the sink is never replaced";
     EXPECT_EQ(modules_naming("vb_cable_output").size(), 1u);
@@ -134,7 +134,7 @@ TEST_F(InstalledLayout, AnInstallerChangedAfterTheBuildIsRefused) {
     options.installer_sha256 = built_installer_sha256();
     auto outcome = launch_driver_setup(make_shared_settings(Settings{}), options);
     ASSERT_FALSE(outcome.has_value());
-    EXPECT_EQ(outcome.error().kind, DriverSetupFailure::Kind::InstallerAltered);
+    EXPECT_EQ(outcome.error().code, ErrorCode::DriverInstallerAltered);
     EXPECT_TRUE(modules_naming("vb_cable_input").empty()) << "nothing was installed";
 }
 
@@ -153,7 +153,7 @@ TEST_F(InstalledLayout, TheInstallerWithoutASoundServerFailsWithItsExitCode) {
     auto outcome = launch_driver_setup(make_shared_settings(Settings{}), options);
     ::setenv("PULSE_SERVER", server.c_str(), 1);
     ASSERT_FALSE(outcome.has_value());
-    EXPECT_EQ(outcome.error(), (DriverSetupFailure{DriverSetupFailure::Kind::Failed, 1}));
+    EXPECT_EQ(outcome.error(), Error(ErrorCode::DriverInstallerFailed, 1, {}));
     EXPECT_EQ(driver_setup_failure_text(outcome.error(), true),
               "虚拟设备未能加入声音服务（1），请确认声音服务（PulseAudio）正在运行后重试");
 }

@@ -515,7 +515,6 @@ TEST_F(EndToEnd, LocalServicesCreateAQwenVoiceInAWorkspace) {
 // voice pages' hosts and by the translation services.
 TEST_F(EndToEnd, LocalServicesRefuseAsTheServicesDo) {
     namespace qwen = vokari::providers::voice_enrollment::qwen;
-    using Kind = vokari::providers::voice_enrollment::VoiceEnrollmentError::Kind;
     const std::vector<std::uint8_t> wav = reference_wav();
     struct Case {
         const char* name;
@@ -543,9 +542,9 @@ TEST_F(EndToEnd, LocalServicesRefuseAsTheServicesDo) {
         auto voice = done.get();
         ::unsetenv("HTTPS_PROXY");
         ASSERT_FALSE(voice) << c.name;
-        EXPECT_EQ(voice.error().kind, Kind::ServiceRejected) << voice.error().text();
-        EXPECT_EQ(voice.error().status, c.status) << voice.error().text();
-        EXPECT_EQ(voice.error().code, std::optional<std::string>(c.code)) << voice.error().text();
+        EXPECT_EQ(voice.error().error.code, vokari::ErrorCode::VoiceEnrollmentRejected) << voice.error().text();
+        EXPECT_EQ(voice.error().error.number, std::optional<std::int64_t>(c.status)) << voice.error().text();
+        EXPECT_EQ(voice.error().error.subject, c.code) << voice.error().text();
         if (std::string_view(c.name) == "--refuse-keys") {
             // A translation with the user's own key ends on the key, not as network trouble.
             const std::string url = set.printed("doubao");

@@ -87,5 +87,5 @@ TEST(AppPaths, ErrorsRenderAsTheirOrigin) {
     EXPECT_FALSE(app_paths::is_not_found(app_paths::os_failure(vokari::testing::kFileExists)));
     EXPECT_EQ(app_paths::io_failure("producer failed").message, "producer failed");
     EXPECT_FALSE(app_paths::is_not_found(app_paths::io_failure("x")));
-    EXPECT_EQ((platform::OsError{5}.text()), platform::os_error_text(5));
+    EXPECT_EQ(platform::os_failure(5).message, platform::os_error_text(5));
 }

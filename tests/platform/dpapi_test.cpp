@@ -41,12 +41,12 @@ TEST_F(Dpapi, RoundTrip) {
     const std::string inputs[] = {"", "k", std::string("bin\0ary\xff", 8), std::string(70000, 'x')};
     for (const auto& plain : inputs) {
         auto blob = platform::dpapi_protect(plain);
-        ASSERT_TRUE(blob) << blob.error().text();
+        ASSERT_TRUE(blob) << blob.error().message;
         if (plain.size() > 4) {
             EXPECT_EQ(blob->find(plain), std::string::npos);
         }
         auto back = platform::dpapi_unprotect(*blob);
-        ASSERT_TRUE(back) << back.error().text();
+        ASSERT_TRUE(back) << back.error().message;
         EXPECT_EQ(*back, plain);
     }
 }
@@ -114,7 +114,7 @@ TEST_F(Dpapi, EveryDamagedPartIsRefused) {
     for (const auto& c : cases) {
         auto r = platform::dpapi_unprotect(c.bytes);
         ASSERT_FALSE(r) << c.name;
-        EXPECT_EQ(r.error().code, EBADMSG) << c.name;
+        EXPECT_EQ(r.error().number, std::optional<std::int64_t>(EBADMSG)) << c.name;
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(Dpapi, AnotherUsersKeyIsRefused) {
     ASSERT_TRUE(theirs);
     auto mine = platform::dpapi_unprotect(*theirs);
     ASSERT_FALSE(mine);
-    EXPECT_EQ(mine.error().code, EBADMSG);
+    EXPECT_EQ(mine.error().number, std::optional<std::int64_t>(EBADMSG));
     auto back = platform::dpapi_unprotect_with_key_file(other_key, *theirs);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, "their secret");

@@ -181,7 +181,10 @@ TEST(PlatformFs, CreateNewRefusesAnExistingName) {
     }
     auto again = platform::WriteFile::open(file, platform::CreateMode::CreateNew);
     ASSERT_FALSE(again);
-    EXPECT_EQ(again.error().code, vokari::testing::kFileExists);
+    EXPECT_EQ(again.error().number, std::optional<std::int64_t>(vokari::testing::kFileExists));
+    // The failure is the system's, about the file it was asked to make.
+    EXPECT_EQ(again.error().code, ErrorCode::IoOsError);
+    EXPECT_EQ(again.error().subject, file.string());
     EXPECT_EQ(slurp(file), "one");
 }
 

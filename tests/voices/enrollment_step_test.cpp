@@ -77,9 +77,11 @@ TEST(EnrollmentStep, DoubaoSlotRules) {
         peer.set_slot("S_slot01", {c.status, "S_slot01", c.times});
         auto result = run_enroll(doubao_job(c.confirmed, c.valid_wav), peer);
         if (c.code) {
-            const auto* f = std::get_if<CreationFailure>(&result);
+            const auto* f = std::get_if<Error>(&result);
             ASSERT_NE(f, nullptr);
-            EXPECT_EQ(*f, (CreationFailure{"", *c.code, false}));
+            EXPECT_EQ(creation_step(*f), *c.code);
+            EXPECT_EQ(f->message, "");
+            EXPECT_EQ(f->subject, "");
         } else {
             EXPECT_TRUE(std::holds_alternative<DoubaoVoiceStatus>(result));
         }
@@ -96,21 +98,21 @@ TEST(EnrollmentStep, RequestErrorsBecomeTheJobsFailure) {
         peers::QwenClonePeer peer("sk", hosts());
         peer.script({CloneAnswer::Kind::NeverAnswer});
         auto r = run_enroll(job, peer, std::chrono::seconds(5));  // far beyond a loopback handshake
-        EXPECT_EQ(std::get<CreationFailure>(r),
-                  (CreationFailure{"voice enrollment request failed (timeout=true, result_unknown=true)", kCodeResultUnknown, true}));
+        EXPECT_EQ(std::get<Error>(r),
+                  Error(ErrorCode::VoiceCreationResultUnknown, "voice enrollment request failed (timeout=true, result_unknown=true)"));
     }
     {
         peers::QwenClonePeer peer("other-key", hosts());
         auto r = run_enroll(job, peer);
-        EXPECT_EQ(std::get<CreationFailure>(r),
-                  (CreationFailure{R"(voice enrollment rejected (HTTP 401, code=Some("InvalidApiKey"), result_unknown=false))",
-                                   kCodeRequestFailed, false}));
+        EXPECT_EQ(std::get<Error>(r),
+                  Error(ErrorCode::VoiceCreationFailed,
+                        R"(voice enrollment rejected (HTTP 401, code=Some("InvalidApiKey"), result_unknown=false))"));
     }
     {
         peers::QwenClonePeer peer("sk", hosts());
         job.api_key = "  ";
         auto r = run_enroll(job, peer);
-        EXPECT_EQ(std::get<CreationFailure>(r), (CreationFailure{"voice enrollment api key is missing", kCodeRequestFailed, false}));
+        EXPECT_EQ(std::get<Error>(r), Error(ErrorCode::VoiceCreationFailed, "voice enrollment api key is missing"));
         EXPECT_TRUE(peer.requests().empty());
     }
 }
@@ -134,10 +136,10 @@ TEST(EnrollmentStep, ARequestsFailureShowsOnlyItsCodeAndACheckItsText) {
     };
     for (const auto& k : cases) {
         const auto f = failure_from_enrollment_error(k.error);
-        EXPECT_EQ(f.code, k.code) << k.error.text();
-        EXPECT_EQ(f.detail, k.detail) << k.error.text();
+        EXPECT_EQ(creation_step(f), k.code) << k.error.text();
+        EXPECT_EQ(f.subject, k.detail) << k.error.text();
         EXPECT_EQ(f.message, k.error.text()) << "the log keeps the whole text";
-        EXPECT_EQ(f.result_unknown, k.error.result_unknown) << k.error.text();
+        EXPECT_EQ(f.code == ErrorCode::VoiceCreationResultUnknown, k.error.result_unknown) << k.error.text();
     }
 }
 

@@ -16,8 +16,6 @@ void PrintTo(const VoiceEnrollmentError& e, std::ostream* os) { *os << e.text();
 
 namespace {
 
-using Kind = VoiceEnrollmentError::Kind;
-
 // The hosts the clients name; the tests resolve them to the fakes.
 std::vector<std::string> service_hosts() {
     return {std::string(hosts::qwen_beijing()), std::string(hosts::qwen_intl()), std::string(hosts::doubao())};
@@ -53,11 +51,11 @@ QwenVoiceScope beijing(std::string workspace = "") { return QwenVoiceScope{QwenR
 TEST(EnrollmentFrame, ApiKeyCheck) {
     struct Case {
         std::string key;
-        std::optional<Kind> refused;
+        std::optional<ErrorCode> refused;
     };
     const Case cases[] = {
-        {"   ", Kind::MissingApiKey},     {"", Kind::MissingApiKey},       {"ab\tcd", std::nullopt},
-        {"ab\ncd", Kind::Invalid},        {"ab\x7f", Kind::Invalid},       {" sk-1 ", std::nullopt},
+        {"   ", ErrorCode::MissingApiKey},     {"", ErrorCode::MissingApiKey},       {"ab\tcd", std::nullopt},
+        {"ab\ncd", ErrorCode::VoiceEnrollmentInvalid},        {"ab\x7f", ErrorCode::VoiceEnrollmentInvalid},       {" sk-1 ", std::nullopt},
         {"sk-\xe4\xb8\xad", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -67,7 +65,7 @@ TEST(EnrollmentFrame, ApiKeyCheck) {
             EXPECT_EQ(r->value, c.key) << "sent unchanged, not trimmed";
         } else {
             ASSERT_FALSE(r) << c.key;
-            EXPECT_EQ(r.error().kind, *c.refused);
+            EXPECT_EQ(r.error().error.code, *c.refused);
         }
     }
     EXPECT_EQ(api_key_header("\n").error().text(), "voice enrollment api key is missing");
@@ -111,7 +109,7 @@ TEST(EnrollmentFrame, ReplySuccessAndFailureTable) {
         unsigned status;
         std::string body;
         bool policy;
-        std::optional<Kind> failure;  // none: success
+        std::optional<ErrorCode> failure;  // none: success
         bool result_unknown = false;
         std::optional<std::string> code = std::nullopt;
     };
@@ -119,18 +117,18 @@ TEST(EnrollmentFrame, ReplySuccessAndFailureTable) {
         {200, R"({"output":1})", true, std::nullopt},
         {200, R"({"code":0})", true, std::nullopt},
         {200, R"({"code":20000000})", true, std::nullopt},
-        {200, R"({"code":"0"})", true, Kind::ServiceRejected, false, "0"},
-        {200, R"({"code":0.0})", true, Kind::ServiceRejected, false, "0.0"},
-        {200, R"({"code":null})", true, Kind::ServiceRejected, false},
-        {200, R"({"code":45000001})", true, Kind::ServiceRejected, false, "45000001"},
-        {500, R"({"code":"InternalError"})", true, Kind::ServiceRejected, true, "InternalError"},
-        {500, R"({"code":"InternalError"})", false, Kind::ServiceRejected, false, "InternalError"},
-        {404, R"({})", true, Kind::ServiceRejected, false},
-        {401, R"({"code":"InvalidApiKey"})", true, Kind::ServiceRejected, false, "InvalidApiKey"},
-        {200, "", true, Kind::InvalidResponse, true},
-        {200, "not json", false, Kind::InvalidResponse, false},
-        {503, "", true, Kind::ServiceRejected, true},
-        {302, R"({})", true, Kind::ServiceRejected, true},
+        {200, R"({"code":"0"})", true, ErrorCode::VoiceEnrollmentRejected, false, "0"},
+        {200, R"({"code":0.0})", true, ErrorCode::VoiceEnrollmentRejected, false, "0.0"},
+        {200, R"({"code":null})", true, ErrorCode::VoiceEnrollmentRejected, false},
+        {200, R"({"code":45000001})", true, ErrorCode::VoiceEnrollmentRejected, false, "45000001"},
+        {500, R"({"code":"InternalError"})", true, ErrorCode::VoiceEnrollmentRejected, true, "InternalError"},
+        {500, R"({"code":"InternalError"})", false, ErrorCode::VoiceEnrollmentRejected, false, "InternalError"},
+        {404, R"({})", true, ErrorCode::VoiceEnrollmentRejected, false},
+        {401, R"({"code":"InvalidApiKey"})", true, ErrorCode::VoiceEnrollmentRejected, false, "InvalidApiKey"},
+        {200, "", true, ErrorCode::VoiceEnrollmentResponseInvalid, true},
+        {200, "not json", false, ErrorCode::VoiceEnrollmentResponseInvalid, false},
+        {503, "", true, ErrorCode::VoiceEnrollmentRejected, true},
+        {302, R"({})", true, ErrorCode::VoiceEnrollmentRejected, true},
     };
     for (const auto& c : cases) {
         auto r = read_reply(c.status, c.body, "sk-secret", c.policy);
@@ -140,17 +138,17 @@ TEST(EnrollmentFrame, ReplySuccessAndFailureTable) {
             continue;
         }
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().kind, *c.failure);
+        EXPECT_EQ(r.error().error.code, *c.failure);
         EXPECT_EQ(r.error().result_unknown, c.result_unknown);
-        if (c.failure == Kind::ServiceRejected) {
-            EXPECT_EQ(r.error().status, c.status);
-            EXPECT_EQ(r.error().code, c.code);
+        if (c.failure == ErrorCode::VoiceEnrollmentRejected) {
+            EXPECT_EQ(r.error().error.number, std::optional<std::int64_t>(c.status));
+            EXPECT_EQ(r.error().error.subject, c.code.value_or("")) << "the service's own code";
         }
     }
     // A code that carries the user's key is never reported.
     auto leaked = read_reply(400, R"({"code":"bad-sk-secret-key"})", "sk-secret", true);
     ASSERT_FALSE(leaked);
-    EXPECT_EQ(leaked.error().code, std::nullopt);
+    EXPECT_EQ(leaked.error().error.subject, "");
     EXPECT_EQ(read_reply(200, R"({"code":"0"})", "k", true).error().text(),
               R"(voice enrollment rejected (HTTP 200, code=Some("0"), result_unknown=false))");
     EXPECT_EQ(read_reply(503, "", "k", true).error().text(),
@@ -286,17 +284,17 @@ TEST(QwenEnrollment, TransportOutcomesOfACreation) {
         const char* name;
         CloneAnswer answer;
         std::string key;
-        Kind kind;
+        ErrorCode code;
         bool timeout;
         bool result_unknown;
     };
     const Case cases[] = {
-        {"closed after reading", {CloneAnswer::Kind::CloseAfterRequest}, "sk", Kind::RequestFailed, false, true},
-        {"500", {CloneAnswer::Kind::Reply, 500, R"({"code":"InternalError"})"}, "sk", Kind::ServiceRejected, false, true},
-        {"refused key", {CloneAnswer::Kind::Reply, 401, R"({"code":"InvalidApiKey"})"}, "sk", Kind::ServiceRejected, false, false},
-        {"oversize declared", {CloneAnswer::Kind::OversizeBody, 200, "", true}, "sk", Kind::InvalidResponse, false, true},
-        {"oversize chunked", {CloneAnswer::Kind::OversizeBody, 200, "", false}, "sk", Kind::InvalidResponse, false, true},
-        {"no output", {CloneAnswer::Kind::Reply, 200, R"({"request_id":"r"})"}, "sk", Kind::InvalidResponse, false, true},
+        {"closed after reading", {CloneAnswer::Kind::CloseAfterRequest}, "sk", ErrorCode::VoiceEnrollmentRequestFailed, false, true},
+        {"500", {CloneAnswer::Kind::Reply, 500, R"({"code":"InternalError"})"}, "sk", ErrorCode::VoiceEnrollmentRejected, false, true},
+        {"refused key", {CloneAnswer::Kind::Reply, 401, R"({"code":"InvalidApiKey"})"}, "sk", ErrorCode::VoiceEnrollmentRejected, false, false},
+        {"oversize declared", {CloneAnswer::Kind::OversizeBody, 200, "", true}, "sk", ErrorCode::VoiceEnrollmentResponseInvalid, false, true},
+        {"oversize chunked", {CloneAnswer::Kind::OversizeBody, 200, "", false}, "sk", ErrorCode::VoiceEnrollmentResponseInvalid, false, true},
+        {"no output", {CloneAnswer::Kind::Reply, 200, R"({"request_id":"r"})"}, "sk", ErrorCode::VoiceEnrollmentResponseInvalid, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,8 +304,8 @@ TEST(QwenEnrollment, TransportOutcomesOfACreation) {
         ASSERT_TRUE(client);
         auto r = run(client->create_voice("n1", wav_of_size(100), "zh", std::nullopt));
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().kind, c.kind);
-        EXPECT_EQ(r.error().timeout, c.timeout);
+        EXPECT_EQ(r.error().error.code, c.code);
+        EXPECT_EQ(r.error().error.code == ErrorCode::VoiceEnrollmentRequestTimeout, c.timeout);
         EXPECT_EQ(r.error().result_unknown, c.result_unknown);
         EXPECT_EQ(peer.requests().size(), 1u) << "never retried";
     }
@@ -347,7 +345,7 @@ TEST(QwenEnrollment, ChecksRunBeforeAnythingIsSent) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text(), "voice reference exceeds upload size limit");
     EXPECT_TRUE(peer.requests().empty());
-    EXPECT_EQ(qwen::QwenEnrollmentClient::create(" ", beijing()).error().kind, Kind::MissingApiKey);
+    EXPECT_EQ(qwen::QwenEnrollmentClient::create(" ", beijing()).error().error.code, ErrorCode::MissingApiKey);
     EXPECT_EQ(qwen::QwenEnrollmentClient::create("k", beijing("Bad")).error().text(), "invalid qwen voice workspace");
 }
 

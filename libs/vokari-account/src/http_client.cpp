@@ -147,7 +147,7 @@ struct HttpClient::Impl {
     }
 
     // Fails as a failure reaching the server.
-    asio::awaitable<Result<tcp::socket, TransportFailure>> open_route(const Url& url, const std::string& host) const {
+    asio::awaitable<Result<tcp::socket>> open_route(const Url& url, const std::string& host) const {
         const bool https = url.scheme == "https";
         const std::uint16_t port = url.port_or_default();
         std::string connect_host = host;
@@ -183,10 +183,10 @@ struct HttpClient::Impl {
     }
 
     // The server was reached; the exchange itself failed.
-    static TransportFailure in_request(std::string detail) { return {std::move(detail), {false, false, true, false}}; }
-    static TransportFailure reaching(std::string detail) { return {std::move(detail), {false, true, true, false}}; }
+    static Error in_request(std::string detail) { return Error(ErrorCode::ServiceRequestFailed, std::move(detail)); }
+    static Error reaching(std::string detail) { return Error(ErrorCode::ServiceUnreachable, std::move(detail)); }
 
-    asio::awaitable<Result<HttpResponse, TransportFailure>> exchange(ExchangeStream& stream, const HttpRequest& request,
+    asio::awaitable<Result<HttpResponse>> exchange(ExchangeStream& stream, const HttpRequest& request,
                                                                      const std::string& host_header) const {
         http::request<http::string_body> req;
         req.method_string(request.method);
@@ -246,7 +246,7 @@ struct HttpClient::Impl {
         co_return response;
     }
 
-    asio::awaitable<Result<HttpResponse, TransportFailure>> run(HttpRequest request) const {
+    asio::awaitable<Result<HttpResponse>> run(HttpRequest request) const {
         const Url& url = request.url;
         if (url.scheme != "https" && url.scheme != "http") co_return Err(reaching("unsupported scheme"));
         const std::string host = strip_brackets(url.host);
@@ -281,23 +281,26 @@ HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_shared<Impl>
 const HeaderList& HttpClient::default_headers() const { return impl_->options.default_headers; }
 const HttpClientOptions& HttpClient::options() const { return impl_->options; }
 
-asio::awaitable<Result<HttpResponse, TransportFailure>> HttpClient::exchange(HttpRequest request) const {
+asio::awaitable<Result<HttpResponse>> HttpClient::exchange(HttpRequest request) const {
     using namespace asio::experimental::awaitable_operators;
     if (request.failed) co_return Err(Impl::in_request("the request could not be built"));
     auto impl = impl_;
     asio::steady_timer deadline(co_await asio::this_coro::executor,
                                 request.deadline.value_or(impl->options.exchange_deadline));
     auto raced = co_await (impl->run(std::move(request)) || deadline.async_wait(asio::use_awaitable));
-    if (raced.index() == 1) co_return Err(TransportFailure{std::string(kExchangeTimedOut), {true, false, true, false}});
+    if (raced.index() == 1) co_return Err(ErrorCode::ServiceRequestTimeout, std::string(kExchangeTimedOut));
     co_return std::move(std::get<0>(raced));
 }
 
 asio::awaitable<Result<HttpResponse>> HttpClient::send(HttpRequest request) const {
     auto answer = co_await exchange(std::move(request));
     if (!answer) {
-        TransportFailure failure = std::move(answer).error();
-        const ErrorCode code = failure.kind.timeout ? ErrorCode::ServiceRequestTimeout : ErrorCode::ServiceRequestFailed;
-        co_return Err(code, std::move(failure.detail));
+        Error failure = std::move(answer).error();
+        // The callers of send tell only a timeout apart.
+        if (failure.code == ErrorCode::ServiceUnreachable) {
+            co_return Err(ErrorCode::ServiceRequestFailed, std::move(failure.message));
+        }
+        co_return Err(std::move(failure));
     }
     co_return std::move(*answer);
 }

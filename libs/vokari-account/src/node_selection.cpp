@@ -274,7 +274,7 @@ Task<Result<ServiceNodes>> fetch_service_nodes(const AccountClient& client, Node
     current = ensure_identity_current(client, request.identity);
     if (!current) co_return Fail(current.error());
     if (!answer) {
-        const bool timeout = answer.error().kind.timeout;
+        const bool timeout = answer.error().code == ErrorCode::ServiceRequestTimeout;
         log_line(stderr, fmt::format("VOKARI_NODE_DISCOVERY outcome={} elapsed_ms={}\n",
                                      timeout ? "timeout" : "network_error", elapsed_ms(started)));
         if (timeout) co_return Fail(ErrorCode::NodeDiscoveryTimeout, kDiscoveryTimedOut);

@@ -64,16 +64,16 @@ Result<std::optional<std::string>> load_token_store(const Url& base) {
     auto bytes = platform::read_file(token_store_path(base));
     if (!bytes) {
         if (platform::is_not_found(bytes.error())) return std::optional<std::string>();
-        return Fail(bytes.error().text());
+        return Fail(bytes.error().message);
     }
     auto plain = platform::dpapi_unprotect(*bytes);
     if (!plain) {
         // The system's words alone ("Bad message") tell the user nothing.
         if (platform::is_undecryptable(plain.error())) {
             return Fail(ErrorCode::CredentialsUnreadable,
-                        "登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（" + plain.error().text() + "）");
+                        "登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（" + plain.error().message + "）");
         }
-        return Fail(plain.error().text());
+        return Fail(plain.error().message);
     }
     if (!utf8::valid(*plain)) return Fail(kTokenStoreDamaged);
     return std::optional<std::string>(std::move(*plain));
@@ -81,7 +81,7 @@ Result<std::optional<std::string>> load_token_store(const Url& base) {
 
 Status save_token_store(const Url& base, std::string_view token) {
     const auto path = token_store_path(base);
-    if (auto made = platform::create_directories(path.parent_path()); !made) return Fail(made.error().text());
+    if (auto made = platform::create_directories(path.parent_path()); !made) return Fail(made.error().message);
     auto blob = platform::dpapi_protect(token);
     // A key file that is no key decrypts nothing: the new sign-in gets a new key.
     if (!blob && platform::is_undecryptable(blob.error())) {
@@ -90,7 +90,7 @@ Status save_token_store(const Url& base, std::string_view token) {
         if (*aside) blob = platform::dpapi_protect(token);
     }
     if (!blob && platform::is_undecryptable(blob.error())) return Fail(ErrorCode::CredentialsKeyDamaged);
-    if (!blob) return Fail(blob.error().text());
+    if (!blob) return Fail(blob.error().message);
     // Written and flushed before the rename, so a crash leaves the old file or the new one.
     auto temp = path;
     temp.replace_extension(".dpapi.tmp");

@@ -72,7 +72,7 @@ EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& 
 // The folder holds meeting transcripts: private from its creation.
 Status create_folder(const fs::path& folder) {
     if (auto made = platform::create_directories(folder); !made) {
-        return Err(io_error(std::error_code(made.error().code, std::system_category())));
+        return Err(io_error(made.error()));
     }
     return {};
 }
@@ -150,7 +150,7 @@ Result<std::vector<Caption>, Error> read_stored_captions(const fs::path& folder,
     auto bytes = platform::read_file(path);
     if (!bytes) {
         if (platform::is_not_found(bytes.error())) return Err(session_not_found());
-        return Err(io_error(std::error_code(bytes.error().code, std::system_category())));
+        return Err(io_error(bytes.error()));
     }
     auto read = Session::from_json(*bytes);
     // A file that no longer holds this session is no source of its captions.

@@ -11,18 +11,13 @@ namespace vokari::app_paths {
 namespace fs = std::filesystem;
 namespace platform = vokari::platform;
 
-Error os_failure(int code) { return Error(ErrorCode::IoOsError, code, platform::os_error_text(code)); }
+Error os_failure(int code) { return platform::os_failure(code); }
 Error io_failure(std::string message) { return Error(ErrorCode::IoOther, std::move(message)); }
 Error invalid_data(std::string message) { return Error(ErrorCode::IoInvalidData, std::move(message)); }
 
-bool is_not_found(const Error& error) {
-    return error.code == ErrorCode::IoOsError && error.number &&
-           platform::is_not_found(platform::OsError{static_cast<int>(*error.number)});
-}
+bool is_not_found(const Error& error) { return platform::is_not_found(error); }
 
 namespace {
-
-Unexpected<Error> os_err(const platform::OsError& e) { return Err(os_failure(e.code)); }
 
 std::optional<fs::path> data_base() {
     if (auto appdata = platform::env_path("APPDATA")) return *appdata;
@@ -43,14 +38,14 @@ Status write_and_rename(const fs::path& target, const fs::path& temp, ExistingTe
     auto mode = existing == ExistingTemp::Reuse ? platform::CreateMode::TruncateOrCreate
                                                 : platform::CreateMode::CreateNew;
     auto file = platform::WriteFile::open(temp, mode);
-    if (!file) return os_err(file.error());
+    if (!file) return Err(file.error());
     // What this save wrote is of no use once it fails, and on a full disk it holds the space the
     // next save needs; a file the open refused is someone else's and stays.
-    const auto discard = [&](const platform::OsError& e) {
+    const auto discard = [&](const Error& e) {
         file->close();
         std::error_code ec;
         fs::remove(temp, ec);
-        return os_err(e);
+        return Err(e);
     };
     if (auto r = file->write_all(bytes); !r) return discard(r.error());
     if (auto r = file->flush(); !r) return discard(r.error());
@@ -63,7 +58,7 @@ Status write_and_rename(const fs::path& target, const fs::path& temp, ExistingTe
 Status create_parent(const fs::path& target) {
     auto parent = target.parent_path();
     if (parent.empty()) return {};
-    if (auto r = platform::create_directories(parent); !r) return os_err(r.error());
+    if (auto r = platform::create_directories(parent); !r) return Err(r.error());
     return {};
 }
 

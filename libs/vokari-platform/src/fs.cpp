@@ -7,7 +7,12 @@
 
 namespace vokari::platform {
 
-std::string OsError::text() const { return os_error_text(code); }
+Error os_failure(int code) { return Error(ErrorCode::IoOsError, code, os_error_text(code)); }
+
+Error os_failure(int code, const std::filesystem::path& path) {
+    auto u8 = path.u8string();
+    return os_failure(code).about(std::string(reinterpret_cast<const char*>(u8.data()), u8.size()));
+}
 
 WriteFile::WriteFile(WriteFile&&) noexcept = default;
 WriteFile& WriteFile::operator=(WriteFile&&) noexcept = default;

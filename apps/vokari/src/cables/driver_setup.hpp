@@ -20,38 +20,13 @@ enum class DriverSetupOutcome {
     RestartRequired,  // installed; the system (or the sound server) needs a restart first
 };
 
-// Why an installation did not end with the cable's endpoints there.
-struct DriverSetupFailure {
-    enum class Kind {
-        Other,               // detail: the reason as it came (detection, endpoint list, settings)
-        RegisteredNotReady,  // the cable is there already, its endpoints are not
-        NeedsAttention,      // detail: the cable's fault
-        NoProgramFolder,
-        InstallerMissing,
-        InstallerAltered,  // not the installer this build shipped
-        Untracked,         // started, but its process can't be followed
-        TimedOut,
-        NotStarted,  // code: the system's error
-        Failed,      // code: the installer's exit code
-        Refused,     // code: the installer's exit code; the sound server runs but loads no module
-        EndpointsMissing,
-    };
-    Kind kind = Kind::Other;
-    int code = 0;
-    std::string detail;
-    cables::CableState::Fault fault = cables::CableState::Fault::Other;  // NeedsAttention
-
-    DriverSetupFailure() = default;
-    DriverSetupFailure(Kind k, int c = 0, std::string d = {},
-                       cables::CableState::Fault f = cables::CableState::Fault::Other)
-        : kind(k), code(c), detail(std::move(d)), fault(f) {}
-    bool operator==(const DriverSetupFailure&) const = default;
-};
-
+// An installation that did not end with the cable's endpoints there fails with one of the cable
+// driver's codes (the installer's numbers as the error's number, a cable's fault in words as its
+// message), or with the error of a detection, an endpoint list or a settings save as it came.
 // The user's text of a failure, in Chinese (the run-time table gives the English). `sound_server`:
 // the cables are the sound server's modules (Linux), with no administrator prompt and no restart
 // of the computer.
-std::string driver_setup_failure_text(const DriverSetupFailure& failure, bool sound_server);
+std::string driver_setup_failure_text(const Error& failure, bool sound_server);
 // The notice for RestartRequired.
 std::string driver_restart_notice(bool sound_server);
 // The notice while the installation runs.
@@ -83,7 +58,7 @@ std::filesystem::path driver_installer_name();
 // The build's digest of the installer (empty when the build was given none).
 std::string built_installer_sha256();
 
-Result<DriverSetupOutcome, DriverSetupFailure> launch_driver_setup(const SharedSettings& settings,
+Result<DriverSetupOutcome> launch_driver_setup(const SharedSettings& settings,
                                                             const DriverSetupOptions& options);
 
 }  // namespace vokari::audio_setup

@@ -73,7 +73,10 @@ Task<KindResult> send_control_query(Url url, std::string token, std::string body
     auto answer = co_await client.exchange(std::move(request));
     // A deadline passed by the end wins over whatever the exchange produced.
     if (std::chrono::steady_clock::now() >= query_deadline) co_return Err(ErrorCode::ControlQueryTimeout);
-    if (!answer) co_return Err(answer.error().kind.timeout ? ErrorCode::ControlQueryTimeout : ErrorCode::ControlQueryFailed);
+    if (!answer) {
+        co_return Err(answer.error().code == ErrorCode::ServiceRequestTimeout ? ErrorCode::ControlQueryTimeout
+                                                                              : ErrorCode::ControlQueryFailed);
+    }
     if (answer->status == 401) co_return Err(ErrorCode::ControlQueryUnauthorized);
     if (answer->status != 200) co_return Err(ErrorCode::ControlQueryHttp);
     if (!answer->body_complete) co_return Err(answer->body_overflow ? ErrorCode::ControlQuerySize : ErrorCode::ControlQueryFailed);

@@ -45,9 +45,10 @@ Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std:
     const auto cancelled = (co_await asio::this_coro::cancellation_state).cancelled();
     if (cancelled != asio::cancellation_type::none) co_return CreateDeadlinePassed{};
     if (!answer) {
-        const auto& kind = answer.error().kind;
-        log::err("VOKARI_RTC_CREATE transport_failed=true timeout=" + creation_flag(kind.timeout) + " connect=" +
-                 creation_flag(kind.connect) + " request=" + creation_flag(kind.request) + " body=" + creation_flag(kind.body));
+        // Every transport failure arose while performing the request, none from a body.
+        const ErrorCode code = answer.error().code;
+        log::err("VOKARI_RTC_CREATE transport_failed=true timeout=" + creation_flag(code == ErrorCode::ServiceRequestTimeout) +
+                 " connect=" + creation_flag(code == ErrorCode::ServiceUnreachable) + " request=true body=false");
         co_return retryable_creation(MeetingCode::CreateFailed);
     }
     const HttpResponse& response = *answer;

@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::uint64_t kMaxBlobInput = 0xFFFFFFFFull;  // DPAPI blobs carry a 32-bit length
 
-Unexpected<Error> os_err(const platform::OsError& e) { return Err(app_paths::os_failure(e.code)); }
-
 Result<std::string> middle_part() {
     auto since = std::chrono::system_clock::now().time_since_epoch();
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
@@ -67,14 +65,14 @@ std::filesystem::path credentials_path() { return app_paths::data_dir() / "crede
 Result<std::string> dpapi_protect(std::string_view plain) {
     if (plain.size() > kMaxBlobInput) return Err(app_paths::io_failure("out of range integral type conversion attempted"));
     auto blob = platform::dpapi_protect(plain);
-    if (!blob) return os_err(blob.error());
+    if (!blob) return Err(blob.error());
     return std::move(blob).value();
 }
 
 Result<std::string> dpapi_unprotect(std::string_view blob) {
     if (blob.size() > kMaxBlobInput) return Err(app_paths::io_failure("out of range integral type conversion attempted"));
     auto plain = platform::dpapi_unprotect(blob);
-    if (!plain) return os_err(plain.error());
+    if (!plain) return Err(plain.error());
     return std::move(plain).value();
 }
 
@@ -84,10 +82,10 @@ Result<Credentials> load_credentials() {
     // for it, or the next save would replace keys that exist.
     if (auto info = platform::file_info(path); !info) {
         if (platform::is_not_found(info.error())) return Credentials{};
-        return os_err(info.error());
+        return Err(info.error());
     }
     auto blob = platform::read_file(path);
-    if (!blob) return os_err(blob.error());
+    if (!blob) return Err(blob.error());
     VOKARI_TRY(std::string plain, dpapi_unprotect(*blob));
     if (auto utf8 = toml_io::check_utf8(plain); !utf8) return Err(app_paths::invalid_data(utf8.error().message));
     auto record = Credentials::deserialize(plain);

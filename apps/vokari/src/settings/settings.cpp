@@ -280,7 +280,7 @@ Settings load_settings(std::optional<std::string>& note) {
     auto bytes = platform::read_file(path);
     if (!bytes) {
         // Only a missing file is the normal first run.
-        if (!platform::is_not_found(bytes.error())) note = log_load_failure(path, bytes.error().text());
+        if (!platform::is_not_found(bytes.error())) note = log_load_failure(path, bytes.error().message);
         return Settings{};
     }
     if (auto utf8 = toml_io::check_utf8(*bytes); !utf8) {
@@ -313,7 +313,7 @@ Status save_settings(const Settings& s) {
 
 Result<std::filesystem::path> keep_aside(const std::filesystem::path& file) {
     auto bytes = platform::read_file(file);
-    if (!bytes) return Err(app_paths::os_failure(bytes.error().code));
+    if (!bytes) return Err(std::move(bytes).error());
     for (int n = 1; n <= 100; ++n) {
         auto copy = file;
         copy += n == 1 ? std::string(".bad") : fmt::format(".bad.{}", n);
@@ -324,10 +324,10 @@ Result<std::filesystem::path> keep_aside(const std::filesystem::path& file) {
         auto out = platform::WriteFile::open(copy, platform::CreateMode::CreateNew);
         if (!out) {
             if (platform::file_info(copy)) continue;  // taken by something we cannot read
-            return Err(app_paths::os_failure(out.error().code));
+            return Err(std::move(out).error());
         }
-        if (auto w = out->write_all(*bytes); !w) return Err(app_paths::os_failure(w.error().code));
-        if (auto f = out->flush(); !f) return Err(app_paths::os_failure(f.error().code));
+        if (auto w = out->write_all(*bytes); !w) return Err(std::move(w).error());
+        if (auto f = out->flush(); !f) return Err(std::move(f).error());
         return copy;
     }
     return Err(app_paths::io_failure("too many kept copies of the settings file"));

@@ -70,7 +70,7 @@ CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
 }
 
 void finish_driver_install(const ui::MainWindow& w,
-                           const Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure>& outcome,
+                           const Result<audio_setup::DriverSetupOutcome>& outcome,
                            AudioSelection* audio, const std::function<void(const ui::MainWindow&)>& refresh_devices) {
     const ui::CableInstallEnd end = !outcome ? ui::CableInstallEnd::Failed
                                     : outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired

@@ -47,7 +47,7 @@ private:
 // line goes once the cable is there. `refresh_devices` is the program's device refresh (empty: none).
 inline constexpr int kInstallFailureToastMs = 8000;
 void finish_driver_install(const ui::MainWindow& window,
-                           const Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure>& outcome,
+                           const Result<audio_setup::DriverSetupOutcome>& outcome,
                            AudioSelection* audio = nullptr,
                            const std::function<void(const ui::MainWindow&)>& refresh_devices = {});
 

@@ -29,7 +29,7 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
     // The installer is awaited for a bounded time, so cable_installing always ends; only its
     // outcome comes back to the window.
     auto finish = [weak = w.as_weak(), audio, refresh_devices](
-                      Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure> outcome) {
+                      Result<audio_setup::DriverSetupOutcome> outcome) {
         ui::post_to_ui([weak, audio, refresh_devices, outcome = std::move(outcome)] {
             if (auto win = weak.upgrade()) finish_driver_install(*win, outcome, audio.get(), refresh_devices);
         });
@@ -50,7 +50,7 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
                 finish(audio_setup::launch_driver_setup(settings, options));
             },
             [finish](const std::string& text) {
-                finish(Err(audio_setup::DriverSetupFailure{audio_setup::DriverSetupFailure::Kind::Other, 0, text}));
+                finish(Err(Error(ErrorCode::DriverSetupFailed, text)));
             })
             .detach();
     } catch (const std::exception& e) {

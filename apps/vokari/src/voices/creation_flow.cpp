@@ -140,8 +140,8 @@ Status check_receipt(const SharedSettings& settings, const CreationCompletion& c
     if (!receipt) return Err(ErrorCode::ReceiptMissing, "missing creation receipt");
     if (!(receipt->target == completion.target)) return Err(ErrorCode::ReceiptTargetMismatch, "creation target mismatch");
     receipt->account_changed = !completion.account_unchanged;
-    if (const auto* f = std::get_if<CreationFailure>(&completion.result)) {
-        if (f->result_unknown) receipt->outcome.value = CreationOutcome::Unknown{};
+    if (const auto* f = std::get_if<Error>(&completion.result)) {
+        if (f->code == ErrorCode::VoiceCreationResultUnknown) receipt->outcome.value = CreationOutcome::Unknown{};
         else receipt->outcome.value = CreationOutcome::Rejected{};
     } else if (const auto* q = std::get_if<QwenClonedVoice>(&completion.result)) {
         VOKARI_TRY_STATUS(accept_qwen_voice(*receipt, *q));
@@ -354,7 +354,7 @@ void VoiceCreationController::start_job(VoiceCreationPage& page, CreationTarget 
             [](const std::string& what) { log::err("vokari-voice-create failed: " + what); });
         worker.detach();
     } catch (const std::system_error&) {
-        unsaved_ = CreationCompletion{CreationFailure{"", kCodeRequestFailed, false}, std::move(target),
+        unsaved_ = CreationCompletion{Error(ErrorCode::VoiceCreationFailed), std::move(target),
                                       std::move(attempt_id), true};
         unsaved_key_ = api_key;
         return show_code(page, kCodeUnsaved);
@@ -398,11 +398,11 @@ void VoiceCreationController::poll(VoiceCreationPage* page) {
     {
         std::lock_guard lock(running_->channel->mutex);
         if (running_->channel->value) result = std::move(running_->channel->value);
-        else if (running_->channel->closed) result = CreationFailure{"", kCodeResultUnknown, true};
+        else if (running_->channel->closed) result = Error(ErrorCode::VoiceCreationResultUnknown);
         else return;
     }
     std::unique_ptr<Running> finished = std::move(running_);
-    if (const auto* f = std::get_if<CreationFailure>(&*result); f && !f->message.empty()) {
+    if (const auto* f = std::get_if<Error>(&*result); f && !f->message.empty()) {
         log::err("VOKARI_VOICE creation failed: " + f->message);
     }
     const auto keys = deps_.keys();
@@ -433,7 +433,7 @@ void VoiceCreationController::poll(VoiceCreationPage* page) {
     }
     if (!shown || !(*shown == completion.target)) return;
     if (!completion.account_unchanged) return show_code(*page, kCodeAccountChanged);
-    if (const auto* f = std::get_if<CreationFailure>(&completion.result)) return show_code(*page, f->code, f->detail);
+    if (const auto* f = std::get_if<Error>(&completion.result)) return show_code(*page, creation_step(*f), f->subject);
     if (std::holds_alternative<QwenClonedVoice>(completion.result)) {
         page->result = 2;
         return show_code(*page, 0);

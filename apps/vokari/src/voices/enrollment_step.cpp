@@ -4,11 +4,23 @@ namespace vokari::voices {
 
 namespace enrollment = providers::voice_enrollment;
 
-CreationFailure failure_from_enrollment_error(const VoiceEnrollmentError& error) {
-    const bool check =
-        error.kind == VoiceEnrollmentError::Kind::Invalid || error.kind == VoiceEnrollmentError::Kind::ClientUnavailable;
-    return CreationFailure{error.text(), error.result_unknown ? kCodeResultUnknown : kCodeRequestFailed,
-                           error.result_unknown, check ? error.text() : std::string()};
+std::uint32_t creation_step(const Error& failure) {
+    switch (failure.code) {
+        case ErrorCode::VoiceSlotActive: return kCodeDoubaoActive;
+        case ErrorCode::VoiceTrainingExhausted: return kCodeNoTrainingLeft;
+        case ErrorCode::VoiceRetrainUnconfirmed: return kCodeRetrainUnconfirmed;
+        case ErrorCode::VoiceCreationResultUnknown: return kCodeResultUnknown;
+        default: return kCodeRequestFailed;
+    }
+}
+
+Error failure_from_enrollment_error(const VoiceEnrollmentError& error) {
+    const bool check = error.error.code == ErrorCode::VoiceEnrollmentInvalid ||
+                       error.error.code == ErrorCode::VoiceEnrollmentClientUnavailable;
+    Error failure(error.result_unknown ? ErrorCode::VoiceCreationResultUnknown : ErrorCode::VoiceCreationFailed,
+                  error.text());
+    if (check) failure.subject = error.text();
+    return failure;
 }
 
 namespace {
@@ -38,15 +50,15 @@ boost::asio::awaitable<CreationResult> enroll_doubao(EnrollmentJob job, Creation
         case DoubaoVoiceState::Training:
             co_return std::move(*status);
         case DoubaoVoiceState::Active:
-            co_return CreationFailure{"", kCodeDoubaoActive, false};
+            co_return Error(ErrorCode::VoiceSlotActive);
         default:
             break;
     }
     if (status->available_training_times && *status->available_training_times == 0) {
-        co_return CreationFailure{"", kCodeNoTrainingLeft, false};
+        co_return Error(ErrorCode::VoiceTrainingExhausted);
     }
     const bool trained_before = status->state == DoubaoVoiceState::Ready || status->state == DoubaoVoiceState::Failed;
-    if (trained_before && !job.retrain_confirmed) co_return CreationFailure{"", kCodeRetrainUnconfirmed, false};
+    if (trained_before && !job.retrain_confirmed) co_return Error(ErrorCode::VoiceRetrainUnconfirmed);
     std::string language = job.english ? "en" : "zh";
     std::optional<std::string> text;
     if (!job.reference_text.empty()) text = job.reference_text;

@@ -27,17 +27,13 @@ inline constexpr std::uint32_t kCodeRetrainUnconfirmed = 8;
 inline constexpr std::uint32_t kCodeResultUnknown = 9;
 inline constexpr std::uint32_t kCodeRequestFailed = 10;
 
-struct CreationFailure {
-    std::string message;  // the error's display text, for the log
-    std::uint32_t code = kCodeRequestFailed;
-    bool result_unknown = false;
-    // What the page shows beside the code's own text: a check's fixed text, never the fields of
-    // a request's failure (the code's text says what the user can do).
-    std::string detail;
-    bool operator==(const CreationFailure&) const = default;
-};
+// A creation that gave no voice fails with one of a voice creation's codes: the request's words
+// as the message, for the log; as the subject a check's fixed text that the page shows beside the
+// code's own, never the fields of a request's failure (the code's text says what the user can do).
+using CreationResult = std::variant<Error, QwenClonedVoice, DoubaoVoiceStatus>;
 
-using CreationResult = std::variant<CreationFailure, QwenClonedVoice, DoubaoVoiceStatus>;
+// The creation page's status code of a failed creation.
+std::uint32_t creation_step(const Error& failure);
 
 struct EnrollmentJob {
     std::string api_key;
@@ -49,7 +45,7 @@ struct EnrollmentJob {
     bool retrain_confirmed = false;
 };
 
-CreationFailure failure_from_enrollment_error(const VoiceEnrollmentError& error);
+Error failure_from_enrollment_error(const VoiceEnrollmentError& error);
 
 boost::asio::awaitable<CreationResult> enroll(EnrollmentJob job, TransportOptions transport);
 

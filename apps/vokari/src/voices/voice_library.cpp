@@ -37,18 +37,23 @@ bool commit_voice_change(const SharedSettings& settings, SettingsLock::Guard liv
 
 }  // namespace
 
-VoiceQueryMessage query_failure_message(const providers::voice_enrollment::VoiceEnrollmentError& error) {
-    using Kind = providers::voice_enrollment::VoiceEnrollmentError::Kind;
+VoiceQueryMessage query_failure_message(const providers::voice_enrollment::VoiceEnrollmentError& failure) {
     using M = VoiceQueryMessage;
-    switch (error.kind) {
-        case Kind::MissingApiKey: return M{M::MissingKey{}};
-        case Kind::RequestFailed: return M{M::Network{error.timeout}};
-        case Kind::ServiceRejected: return M{M::Http{error.status, error.code}};
-        case Kind::InvalidResponse: return M{M::InvalidMetadata{}};
-        case Kind::ClientUnavailable: return M{M::WorkerFailure{true, error.text()}};
-        case Kind::Invalid: break;
+    const Error& error = failure.error;
+    switch (error.code) {
+        case ErrorCode::MissingApiKey: return M{M::MissingKey{}};
+        case ErrorCode::VoiceEnrollmentRequestFailed: return M{M::Network{false}};
+        case ErrorCode::VoiceEnrollmentRequestTimeout: return M{M::Network{true}};
+        case ErrorCode::VoiceEnrollmentRejected: {
+            std::optional<std::string> code;
+            if (!error.subject.empty()) code = error.subject;
+            return M{M::Http{static_cast<std::uint16_t>(error.number.value_or(0)), std::move(code)}};
+        }
+        case ErrorCode::VoiceEnrollmentResponseInvalid: return M{M::InvalidMetadata{}};
+        case ErrorCode::VoiceEnrollmentClientUnavailable: return M{M::WorkerFailure{true, failure.text()}};
+        default: break;
     }
-    return M{M::WorkerFailure{false, error.text()}};
+    return M{M::WorkerFailure{false, failure.text()}};
 }
 
 std::string query_message_text(const VoiceQueryMessage& message, bool english) {

@@ -32,31 +32,31 @@ struct CtxFree {
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
-Result<Key, OsError> read_key(const std::filesystem::path& path) {
+Result<Key> read_key(const std::filesystem::path& path) {
     auto bytes = read_file(path);
     if (!bytes) return Err(bytes.error());
-    if (bytes->size() != kKeyLen) return Err(OsError{kBadBlob});
+    if (bytes->size() != kKeyLen) return Err(os_failure(kBadBlob));
     Key key;
     std::memcpy(key.data(), bytes->data(), kKeyLen);
     return key;
 }
 
-Result<void, OsError> sync_folder(const std::filesystem::path& dir) {
+Result<void> sync_folder(const std::filesystem::path& dir) {
     const NativeHandle folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.is_open()) return Err(OsError{errno});
+    if (!folder.is_open()) return Err(os_failure(errno));
     ::fsync(static_cast<int>(folder.get()));
     return {};
 }
 
 // Writes a fresh key under a private name, then links it into place: a second process that
 // races us either wins the link or reads a complete key, never a half-written one.
-Result<Key, OsError> create_key(const std::filesystem::path& path) {
+Result<Key> create_key(const std::filesystem::path& path) {
     auto dir = path.parent_path();
     if (auto r = platform::create_directories(dir); !r) return Err(r.error());
     Key key;
-    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return Err(OsError{EIO});
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return Err(os_failure(EIO));
     unsigned char salt[8];
-    if (RAND_bytes(salt, sizeof salt) != 1) return Err(OsError{EIO});
+    if (RAND_bytes(salt, sizeof salt) != 1) return Err(os_failure(EIO));
     std::string suffix = "." + std::to_string(::getpid()) + ".";
     for (unsigned char b : salt) {
         static const char hex[] = "0123456789abcdef";
@@ -66,31 +66,31 @@ Result<Key, OsError> create_key(const std::filesystem::path& path) {
     auto temp = path;
     temp += suffix + ".tmp";
     NativeHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!file.is_open()) return Err(OsError{errno});
+    if (!file.is_open()) return Err(os_failure(errno));
     const int fd = static_cast<int>(file.get());
     bool ok = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
     int err = errno;
     file.reset();
     if (!ok) {
         ::unlink(temp.c_str());
-        return Err(OsError{err ? err : EIO});
+        return Err(os_failure(err ? err : EIO));
     }
     int rc = ::link(temp.c_str(), path.c_str());
     err = errno;
     ::unlink(temp.c_str());
     if (rc != 0) {
         if (err == EEXIST) return read_key(path);
-        return Err(OsError{err});
+        return Err(os_failure(err));
     }
     (void)sync_folder(dir);
     return key;
 }
 
-Result<Key, OsError> load_or_create_key(const std::filesystem::path& path) {
+Result<Key> load_or_create_key(const std::filesystem::path& path) {
     // A creation killed between its write and its clean-up leaves a copy of a key behind.
     remove_orphaned_temps(path.parent_path(), path.filename().string() + ".");
     auto key = read_key(path);
-    if (key || key.error().code != ENOENT) return key;
+    if (key || !is_not_found(key.error())) return key;
     return create_key(path);
 }
 
@@ -112,19 +112,19 @@ bool update_chunks(std::string_view in, unsigned char* out, Update update) {
 
 }  // namespace
 
-Result<std::filesystem::path, OsError> dpapi_user_key_path() {
+Result<std::filesystem::path> dpapi_user_key_path() {
     // Empty or relative XDG values are ignored, as the base-directory rules ask.
     if (auto xdg = env_path("XDG_DATA_HOME"); absolute_var(xdg)) return *xdg / "Vokari" / "user.key";
     if (auto home = env_path("HOME"); home && !home->empty())
         return *home / ".local" / "share" / "Vokari" / "user.key";
-    return Err(OsError{ENOENT});
+    return Err(os_failure(ENOENT));
 }
 
-Result<std::string, OsError> dpapi_protect_with_key_file(const std::filesystem::path& key_file,
+Result<std::string> dpapi_protect_with_key_file(const std::filesystem::path& key_file,
                                                          std::string_view plain) {
     VOKARI_TRY(Key key, load_or_create_key(key_file));
     std::array<unsigned char, kNonceLen> nonce;
-    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) return Err(OsError{EIO});
+    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) return Err(os_failure(EIO));
 
     std::string blob(kMagic.size() + kNonceLen + plain.size() + kTagLen, '\0');
     auto* out = reinterpret_cast<unsigned char*>(blob.data());
@@ -144,15 +144,15 @@ Result<std::string, OsError> dpapi_protect_with_key_file(const std::filesystem::
               EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen),
                                   cipher + plain.size()) == 1;
     OPENSSL_cleanse(key.data(), key.size());
-    if (!ok) return Err(OsError{EIO});
+    if (!ok) return Err(os_failure(EIO));
     return blob;
 }
 
-Result<std::string, OsError> dpapi_unprotect_with_key_file(const std::filesystem::path& key_file,
+Result<std::string> dpapi_unprotect_with_key_file(const std::filesystem::path& key_file,
                                                            std::string_view blob) {
     const std::size_t overhead = kMagic.size() + kNonceLen + kTagLen;
     if (blob.size() < overhead || std::memcmp(blob.data(), kMagic.data(), kMagic.size()) != 0)
-        return Err(OsError{kBadBlob});
+        return Err(os_failure(kBadBlob));
     VOKARI_TRY(Key key, load_or_create_key(key_file));
 
     const auto* in = reinterpret_cast<const unsigned char*>(blob.data());
@@ -176,39 +176,39 @@ Result<std::string, OsError> dpapi_unprotect_with_key_file(const std::filesystem
     OPENSSL_cleanse(key.data(), key.size());
     if (!verified) {
         OPENSSL_cleanse(plain.data(), plain.size());
-        return Err(OsError{setup ? kBadBlob : EIO});
+        return Err(os_failure(setup ? kBadBlob : EIO));
     }
     return plain;
 }
 
-Result<std::string, OsError> dpapi_protect(std::string_view plain) {
+Result<std::string> dpapi_protect(std::string_view plain) {
     VOKARI_TRY(auto key_file, dpapi_user_key_path());
     return dpapi_protect_with_key_file(key_file, plain);
 }
 
-Result<std::string, OsError> dpapi_unprotect(std::string_view blob) {
+Result<std::string> dpapi_unprotect(std::string_view blob) {
     VOKARI_TRY(auto key_file, dpapi_user_key_path());
     return dpapi_unprotect_with_key_file(key_file, blob);
 }
 
-bool is_undecryptable(const OsError& error) { return error.code == kBadBlob; }
+bool is_undecryptable(const Error& error) { return error.code == ErrorCode::IoOsError && error.number == kBadBlob; }
 
-Result<bool, OsError> dpapi_set_aside_damaged_key_file(const std::filesystem::path& key_file) {
+Result<bool> dpapi_set_aside_damaged_key_file(const std::filesystem::path& key_file) {
     auto key = read_key(key_file);
     if (key) {
         OPENSSL_cleanse(key->data(), key->size());
         return false;
     }
-    if (key.error().code == ENOENT) return false;
-    if (key.error().code != kBadBlob) return Err(key.error());
+    if (is_not_found(key.error())) return false;
+    if (!is_undecryptable(key.error())) return Err(key.error());
     auto aside = key_file;
     aside += ".bad";
-    if (::rename(key_file.c_str(), aside.c_str()) != 0) return Err(OsError{errno});
+    if (::rename(key_file.c_str(), aside.c_str()) != 0) return Err(os_failure(errno));
     (void)sync_folder(key_file.parent_path());
     return true;
 }
 
-Result<bool, OsError> dpapi_set_aside_damaged_key() {
+Result<bool> dpapi_set_aside_damaged_key() {
     VOKARI_TRY(auto key_file, dpapi_user_key_path());
     return dpapi_set_aside_damaged_key_file(key_file);
 }

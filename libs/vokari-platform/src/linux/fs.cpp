@@ -14,7 +14,8 @@ namespace vokari::platform {
 
 namespace {
 
-Unexpected<OsError> last_error() { return Err(OsError{errno}); }
+Unexpected<Error> last_error() { return Err(os_failure(errno)); }
+Unexpected<Error> last_error(const std::filesystem::path& path) { return Err(os_failure(errno, path)); }
 
 // What the program keeps is the user's alone, as the base-directory rules ask for the folders.
 constexpr mode_t kPrivateFileMode = 0600;
@@ -35,25 +36,25 @@ std::filesystem::path parent_or_current(const std::filesystem::path& p) {
 
 }  // namespace
 
-Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, CreateMode mode) {
+Result<WriteFile> WriteFile::open(const std::filesystem::path& path, CreateMode mode) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
     flags |= mode == CreateMode::CreateNew ? O_EXCL : O_TRUNC;
     int fd;
     do {
         fd = ::open(path.c_str(), flags, kPrivateFileMode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return last_error();
+    if (fd < 0) return last_error(path);
     WriteFile file;
     file.handle_.reset(fd);
     // A file that existed keeps its mode through the open; it is emptied, so nothing of what
     // follows is readable before this.
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return last_error();
-    if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0) return last_error();
+    if (::fstat(fd, &st) != 0) return last_error(path);
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0) return last_error(path);
     return file;
 }
 
-Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
+Result<void> WriteFile::write_all(std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -62,42 +63,42 @@ Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
             if (errno == EINTR) continue;
             return last_error();
         }
-        if (n == 0) return Err(OsError{EIO});
+        if (n == 0) return Err(os_failure(EIO));
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     return {};
 }
 
-Result<void, OsError> WriteFile::flush() {
+Result<void> WriteFile::flush() {
     if (::fsync(static_cast<int>(handle_.get())) != 0) return last_error();
     return {};
 }
 
 
-Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
+Result<void> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return last_error(to);
     const NativeHandle dir(::open(parent_or_current(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.is_open()) return last_error();
+    if (!dir.is_open()) return last_error(to);
     int rc = ::fsync(static_cast<int>(dir.get()));
     int err = errno;
     // Some file systems cannot flush a folder; the rename has happened all the same.
-    if (rc != 0 && err != EINVAL) return Err(OsError{err});
+    if (rc != 0 && err != EINVAL) return Err(os_failure(err, to));
     return {};
 }
 
-Result<void, OsError> create_directories(const std::filesystem::path& dir) {
+Result<void> create_directories(const std::filesystem::path& dir) {
     if (dir.empty()) return {};
     if (::mkdir(dir.c_str(), kPrivateFolderMode) == 0) return {};
     int err = errno;
     if (err == EEXIST) {
         struct stat st {};
         if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
-        return Err(OsError{EEXIST});
+        return Err(os_failure(EEXIST, dir));
     }
-    if (err != ENOENT) return Err(OsError{err});
+    if (err != ENOENT) return Err(os_failure(err, dir));
     auto parent = dir.parent_path();
-    if (parent.empty() || parent == dir) return Err(OsError{err});
+    if (parent.empty() || parent == dir) return Err(os_failure(err, dir));
     if (auto r = platform::create_directories(parent); !r) return r;
     if (::mkdir(dir.c_str(), kPrivateFolderMode) == 0) return {};
     err = errno;
@@ -105,7 +106,7 @@ Result<void, OsError> create_directories(const std::filesystem::path& dir) {
         struct stat st {};
         if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
     }
-    return Err(OsError{err});
+    return Err(os_failure(err, dir));
 }
 
 std::optional<std::string> env_var(const char* name) {
@@ -129,28 +130,28 @@ bool process_running(unsigned long pid) {
     return errno != ESRCH;  // EPERM: it runs, under another user
 }
 
-Result<std::filesystem::path, OsError> executable_path() {
+Result<std::filesystem::path> executable_path() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return Err(OsError{ec.value()});
+    if (ec) return Err(os_failure(ec.value()));
     return path;
 }
 
-Result<FileInfo, OsError> file_info(const std::filesystem::path& path) {
+Result<FileInfo> file_info(const std::filesystem::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return last_error();
+    if (::stat(path.c_str(), &st) != 0) return last_error(path);
     FileInfo info;
     info.is_directory = S_ISDIR(st.st_mode);
     info.size = static_cast<std::uint64_t>(st.st_size);
     return info;
 }
 
-Result<std::string, OsError> read_file(const std::filesystem::path& path) {
+Result<std::string> read_file(const std::filesystem::path& path) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return last_error();
+    if (fd < 0) return last_error(path);
     const NativeHandle file(fd);
     std::string out;
     char buf[16384];
@@ -158,7 +159,7 @@ Result<std::string, OsError> read_file(const std::filesystem::path& path) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return last_error();
+            return last_error(path);
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
@@ -166,7 +167,7 @@ Result<std::string, OsError> read_file(const std::filesystem::path& path) {
     return out;
 }
 
-bool is_not_found(const OsError& error) { return error.code == ENOENT; }
+bool is_not_found(const Error& error) { return error.code == ErrorCode::IoOsError && error.number == ENOENT; }
 
 void make_private(const std::filesystem::path& folder) {
     struct stat st {};

@@ -50,10 +50,10 @@ Result<int, ElevatedLaunchFailure> wait_exit(pid_t pid, std::chrono::millisecond
 
 }  // namespace
 
-Result<std::filesystem::path, OsError> current_executable() {
+Result<std::filesystem::path> current_executable() {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return Err(OsError{ec.value()});
+    if (ec) return Err(os_failure(ec.value()));
     return p;
 }
 

@@ -34,24 +34,24 @@ std::wstring quote_argument(const std::wstring& arg) {
 
 }  // namespace
 
-Result<void, OsError> open_in_browser(std::string_view url) {
+Result<void> open_in_browser(std::string_view url) {
     wchar_t system_dir[MAX_PATH];
     const UINT len = GetSystemDirectoryW(system_dir, MAX_PATH);
-    if (len == 0 || len >= MAX_PATH) return Err(OsError{static_cast<int>(GetLastError())});
+    if (len == 0 || len >= MAX_PATH) return Err(os_failure(static_cast<int>(GetLastError())));
     const std::wstring program = std::wstring(system_dir, len) + L"\\rundll32.exe";
     std::wstring command = quote_argument(program) + L" url.dll,FileProtocolHandler " + quote_argument(detail::to_wide(url));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        return Err(OsError{static_cast<int>(GetLastError())});
+        return Err(os_failure(static_cast<int>(GetLastError())));
     }
     CloseHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 1;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
-    if (code != 0) return Err(OsError{static_cast<int>(ERROR_GEN_FAILURE)});
+    if (code != 0) return Err(os_failure(static_cast<int>(ERROR_GEN_FAILURE)));
     return {};
 }
 

@@ -11,7 +11,10 @@ namespace vokari::platform {
 
 namespace {
 
-Unexpected<OsError> last_error() { return Err(OsError{static_cast<int>(GetLastError())}); }
+Unexpected<Error> last_error() { return Err(os_failure(static_cast<int>(GetLastError()))); }
+Unexpected<Error> last_error(const std::filesystem::path& path) {
+    return Err(os_failure(static_cast<int>(GetLastError()), path));
+}
 
 HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
@@ -32,41 +35,41 @@ std::optional<std::wstring> env_wide(const char* name) {
 
 }  // namespace
 
-Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, CreateMode mode) {
+Result<WriteFile> WriteFile::open(const std::filesystem::path& path, CreateMode mode) {
     DWORD disposition = mode == CreateMode::CreateNew ? CREATE_NEW : CREATE_ALWAYS;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return last_error();
+    if (h == INVALID_HANDLE_VALUE) return last_error(path);
     WriteFile file;
     file.handle_.reset(reinterpret_cast<std::intptr_t>(h));
     return file;
 }
 
-Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
+Result<void> WriteFile::write_all(std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
         DWORD written = 0;
         if (!::WriteFile(as_handle(handle_.get()), p, chunk, &written, nullptr)) return last_error();
-        if (written == 0) return Err(OsError{ERROR_WRITE_FAULT});
+        if (written == 0) return Err(os_failure(ERROR_WRITE_FAULT));
         p += written;
         left -= written;
     }
     return {};
 }
 
-Result<void, OsError> WriteFile::flush() {
+Result<void> WriteFile::flush() {
     if (!FlushFileBuffers(as_handle(handle_.get()))) return last_error();
     return {};
 }
 
-Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return last_error();
+Result<void> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return last_error(to);
     return {};
 }
 
-Result<void, OsError> create_directories(const std::filesystem::path& dir) {
+Result<void> create_directories(const std::filesystem::path& dir) {
     if (dir.empty()) return {};
     auto is_dir = [&] {
         DWORD attr = GetFileAttributesW(dir.c_str());
@@ -76,16 +79,16 @@ Result<void, OsError> create_directories(const std::filesystem::path& dir) {
     DWORD err = GetLastError();
     if (err == ERROR_ALREADY_EXISTS) {
         if (is_dir()) return {};
-        return Err(OsError{static_cast<int>(err)});
+        return Err(os_failure(static_cast<int>(err), dir));
     }
-    if (err != ERROR_PATH_NOT_FOUND) return Err(OsError{static_cast<int>(err)});
+    if (err != ERROR_PATH_NOT_FOUND) return Err(os_failure(static_cast<int>(err), dir));
     auto parent = dir.parent_path();
-    if (parent.empty() || parent == dir) return Err(OsError{static_cast<int>(err)});
+    if (parent.empty() || parent == dir) return Err(os_failure(static_cast<int>(err), dir));
     if (auto r = platform::create_directories(parent); !r) return r;
     if (CreateDirectoryW(dir.c_str(), nullptr)) return {};
     err = GetLastError();
     if (err == ERROR_ALREADY_EXISTS && is_dir()) return {};
-    return Err(OsError{static_cast<int>(err)});
+    return Err(os_failure(static_cast<int>(err), dir));
 }
 
 std::optional<std::string> env_var(const char* name) {
@@ -111,7 +114,7 @@ bool process_running(unsigned long pid) {
     return running;
 }
 
-Result<std::filesystem::path, OsError> executable_path() {
+Result<std::filesystem::path> executable_path() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -124,19 +127,19 @@ Result<std::filesystem::path, OsError> executable_path() {
     }
 }
 
-Result<FileInfo, OsError> file_info(const std::filesystem::path& path) {
+Result<FileInfo> file_info(const std::filesystem::path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return last_error();
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return last_error(path);
     FileInfo info;
     info.is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return info;
 }
 
-Result<std::string, OsError> read_file(const std::filesystem::path& path) {
+Result<std::string> read_file(const std::filesystem::path& path) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return last_error();
+    if (h == INVALID_HANDLE_VALUE) return last_error(path);
     std::string out;
     char buf[16384];
     for (;;) {
@@ -144,7 +147,7 @@ Result<std::string, OsError> read_file(const std::filesystem::path& path) {
         if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
             DWORD err = GetLastError();
             CloseHandle(h);
-            return Err(OsError{static_cast<int>(err)});
+            return Err(os_failure(static_cast<int>(err), path));
         }
         if (got == 0) break;
         out.append(buf, got);
@@ -153,8 +156,8 @@ Result<std::string, OsError> read_file(const std::filesystem::path& path) {
     return out;
 }
 
-bool is_not_found(const OsError& error) {
-    return error.code == ERROR_FILE_NOT_FOUND || error.code == ERROR_PATH_NOT_FOUND;
+bool is_not_found(const Error& error) {
+    return error.code == ErrorCode::IoOsError && (error.number == ERROR_FILE_NOT_FOUND || error.number == ERROR_PATH_NOT_FOUND);
 }
 
 // The profile's folders already admit only their user.

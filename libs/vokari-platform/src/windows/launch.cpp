@@ -9,13 +9,13 @@
 
 namespace vokari::platform {
 
-Result<std::filesystem::path, OsError> current_executable() {
+Result<std::filesystem::path> current_executable() {
     std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0) return Err(OsError{static_cast<int>(GetLastError())});
+        if (n == 0) return Err(os_failure(static_cast<int>(GetLastError())));
         if (n < buf.size()) return std::filesystem::path(std::wstring(buf.data(), n));
-        if (buf.size() >= 32768) return Err(OsError{ERROR_INSUFFICIENT_BUFFER});
+        if (buf.size() >= 32768) return Err(os_failure(ERROR_INSUFFICIENT_BUFFER));
         buf.resize(buf.size() * 2);
     }
 }

@@ -61,27 +61,15 @@ struct HttpClientOptions {
 #endif
 };
 
-// What a transport failure arose from (several can hold), as the exchange saw it.
-struct TransportFailureKind {
-    bool timeout = false;  // the exchange ran out of time
-    bool connect = false;  // while reaching the server (resolving, proxy tunnel, TCP, TLS)
-    bool request = false;  // while performing the request at all
-    bool body = false;     // from a message body
-};
-
-struct TransportFailure {
-    std::string detail;  // for diagnostics only
-    TransportFailureKind kind;
-};
-
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options);
     // The answer, whatever its status, or a transport failure: ServiceRequestTimeout when it ran
     // out of time, else ServiceRequestFailed (its message is for diagnostics only).
     boost::asio::awaitable<Result<HttpResponse>> send(HttpRequest request) const;
-    // The same, with what the failure arose from.
-    boost::asio::awaitable<Result<HttpResponse, TransportFailure>> exchange(HttpRequest request) const;
+    // The same, with a server that was never reached (resolving, proxy tunnel, TCP, TLS) told
+    // apart as ServiceUnreachable.
+    boost::asio::awaitable<Result<HttpResponse>> exchange(HttpRequest request) const;
     const HeaderList& default_headers() const;
     // What the client was built with (a fresh client of another kind starts from it).
     const HttpClientOptions& options() const;

@@ -11,7 +11,7 @@
 
 namespace vokari {
 
-enum class ErrorCode : std::uint8_t {
+enum class ErrorCode : std::uint16_t {
     None,
     // the RTC SDK and its gateway
     RtcSend,
@@ -343,6 +343,46 @@ enum class ErrorCode : std::uint8_t {
     // the detected cables' routes could not be taken into the settings
     CableRoutesNotApplied,
     // (end of cables, devices and the platform)
+    // the cable driver's installation, a voice's creation and its requests
+    // the installation could not run (its words are the message); the cable there but its
+    // endpoints not, or at fault (the fault's words are the message): devices loaded twice, not
+    // running, endpoints that match twice
+    DriverSetupFailed,
+    CableRegisteredNotReady,
+    CableNeedsAttention,
+    CableDevicesDuplicated,
+    CableNotRunning,
+    CableEndpointsAmbiguous,
+    // the installer: no folder of the program, not beside it, not the one this build shipped, its
+    // process not followed or not ended in time, not started (the system's number), ended with a
+    // failure or a refusal of the sound server (its exit code), or the endpoints not there after it
+    ProgramFolderMissing,
+    DriverInstallerMissing,
+    DriverInstallerAltered,
+    DriverInstallerUntracked,
+    DriverInstallerTimedOut,
+    DriverInstallerNotStarted,
+    DriverInstallerFailed,
+    DriverInstallerRefused,
+    DriverEndpointsMissing,
+    // a voice's creation that did not train: the slot in use, no training left, a retraining not
+    // confirmed; a request that may have reached the service, or one that did not (the request's
+    // words are the message, a check's words the subject)
+    VoiceSlotActive,
+    VoiceTrainingExhausted,
+    VoiceRetrainUnconfirmed,
+    VoiceCreationResultUnknown,
+    VoiceCreationFailed,
+    // a voice service's request: refused by a check before it left (the check's words are the
+    // message), no client to send it with, no answer or none in time, refused by the service (its
+    // HTTP status the number, the service's own code the subject), an answer that cannot be read
+    VoiceEnrollmentInvalid,
+    VoiceEnrollmentClientUnavailable,
+    VoiceEnrollmentRequestFailed,
+    VoiceEnrollmentRequestTimeout,
+    VoiceEnrollmentRejected,
+    VoiceEnrollmentResponseInvalid,
+    // (end of the cable driver's installation, a voice's creation and its requests)
 };
 
 struct ErrorCodeName {
@@ -607,6 +647,34 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::AudioWorkerClosed, "AUDIO_WORKER_CLOSED"},
     {ErrorCode::CableRoutesNotApplied, "CABLE_ROUTES_NOT_APPLIED"},
     // (end of cables, devices and the platform)
+    // the cable driver's installation, a voice's creation and its requests
+    {ErrorCode::DriverSetupFailed, "DRIVER_SETUP_FAILED"},
+    {ErrorCode::CableRegisteredNotReady, "CABLE_REGISTERED_NOT_READY"},
+    {ErrorCode::CableNeedsAttention, "CABLE_NEEDS_ATTENTION"},
+    {ErrorCode::CableDevicesDuplicated, "CABLE_DEVICES_DUPLICATED"},
+    {ErrorCode::CableNotRunning, "CABLE_NOT_RUNNING"},
+    {ErrorCode::CableEndpointsAmbiguous, "CABLE_ENDPOINTS_AMBIGUOUS"},
+    {ErrorCode::ProgramFolderMissing, "PROGRAM_FOLDER_MISSING"},
+    {ErrorCode::DriverInstallerMissing, "DRIVER_INSTALLER_MISSING"},
+    {ErrorCode::DriverInstallerAltered, "DRIVER_INSTALLER_ALTERED"},
+    {ErrorCode::DriverInstallerUntracked, "DRIVER_INSTALLER_UNTRACKED"},
+    {ErrorCode::DriverInstallerTimedOut, "DRIVER_INSTALLER_TIMED_OUT"},
+    {ErrorCode::DriverInstallerNotStarted, "DRIVER_INSTALLER_NOT_STARTED"},
+    {ErrorCode::DriverInstallerFailed, "DRIVER_INSTALLER_FAILED"},
+    {ErrorCode::DriverInstallerRefused, "DRIVER_INSTALLER_REFUSED"},
+    {ErrorCode::DriverEndpointsMissing, "DRIVER_ENDPOINTS_MISSING"},
+    {ErrorCode::VoiceSlotActive, "VOICE_SLOT_ACTIVE"},
+    {ErrorCode::VoiceTrainingExhausted, "VOICE_TRAINING_EXHAUSTED"},
+    {ErrorCode::VoiceRetrainUnconfirmed, "VOICE_RETRAIN_UNCONFIRMED"},
+    {ErrorCode::VoiceCreationResultUnknown, "VOICE_CREATION_RESULT_UNKNOWN"},
+    {ErrorCode::VoiceCreationFailed, "VOICE_CREATION_FAILED"},
+    {ErrorCode::VoiceEnrollmentInvalid, "VOICE_ENROLLMENT_INVALID"},
+    {ErrorCode::VoiceEnrollmentClientUnavailable, "VOICE_ENROLLMENT_CLIENT_UNAVAILABLE"},
+    {ErrorCode::VoiceEnrollmentRequestFailed, "VOICE_ENROLLMENT_REQUEST_FAILED"},
+    {ErrorCode::VoiceEnrollmentRequestTimeout, "VOICE_ENROLLMENT_REQUEST_TIMEOUT"},
+    {ErrorCode::VoiceEnrollmentRejected, "VOICE_ENROLLMENT_REJECTED"},
+    {ErrorCode::VoiceEnrollmentResponseInvalid, "VOICE_ENROLLMENT_RESPONSE_INVALID"},
+    // (end of the cable driver's installation, a voice's creation and its requests)
 };
 
 // The name a code is written as; empty for None.

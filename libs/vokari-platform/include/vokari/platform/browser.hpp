@@ -9,6 +9,6 @@
 namespace vokari::platform {
 
 // Starts the opener and waits for it. A missing opener or a non-zero exit is an error.
-Result<void, OsError> open_in_browser(std::string_view url);
+Result<void> open_in_browser(std::string_view url);
 
 }  // namespace vokari::platform

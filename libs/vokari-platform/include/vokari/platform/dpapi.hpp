@@ -12,31 +12,31 @@ namespace vokari::platform {
 
 // Protects `plain` for the current user; the result is an opaque blob. Inputs must be shorter
 // than 4 GiB (callers check; larger inputs fail).
-Result<std::string, OsError> dpapi_protect(std::string_view plain);
+Result<std::string> dpapi_protect(std::string_view plain);
 
 // Gives back what `dpapi_protect` protected. A blob of another user, a damaged blob or
 // anything else that does not verify is an error, never empty data.
-Result<std::string, OsError> dpapi_unprotect(std::string_view blob);
+Result<std::string> dpapi_unprotect(std::string_view blob);
 // Whether an unprotect failed because the blob (or, on Linux, the key) is damaged or not this
 // user's, rather than because a file could not be read.
-bool is_undecryptable(const OsError& error);
+bool is_undecryptable(const Error& error);
 // Renames a key that is no key at all (the wrong length: it decrypts nothing) to "<key>.bad",
 // so that the next protect makes a new one. A key file that reads as a key is never touched.
 // Whether one was set aside; always false on Windows.
-Result<bool, OsError> dpapi_set_aside_damaged_key();
+Result<bool> dpapi_set_aside_damaged_key();
 
 #ifndef _WIN32
 // Where the current user's key lives: $XDG_DATA_HOME/Vokari/user.key, else
 // $HOME/.local/share/Vokari/user.key.
-Result<std::filesystem::path, OsError> dpapi_user_key_path();
+Result<std::filesystem::path> dpapi_user_key_path();
 
 // The same operations with an explicit key file (created 0600 on first use). A second key file
 // stands for a second user.
-Result<std::string, OsError> dpapi_protect_with_key_file(const std::filesystem::path& key_file,
+Result<std::string> dpapi_protect_with_key_file(const std::filesystem::path& key_file,
                                                          std::string_view plain);
-Result<std::string, OsError> dpapi_unprotect_with_key_file(const std::filesystem::path& key_file,
+Result<std::string> dpapi_unprotect_with_key_file(const std::filesystem::path& key_file,
                                                            std::string_view blob);
-Result<bool, OsError> dpapi_set_aside_damaged_key_file(const std::filesystem::path& key_file);
+Result<bool> dpapi_set_aside_damaged_key_file(const std::filesystem::path& key_file);
 #endif
 
 }  // namespace vokari::platform

@@ -12,12 +12,10 @@
 
 namespace vokari::platform {
 
-// An operating-system error code; renders as "<message> (os error N)".
-struct OsError {
-    int code = 0;
-    std::string text() const;
-    bool operator==(const OsError&) const = default;
-};
+// An operating-system call's failure: ErrorCode::IoOsError, the system's number, its message
+// "<message> (os error N)", and the path the call was about where it had one.
+Error os_failure(int code);
+Error os_failure(int code, const std::filesystem::path& path);
 
 enum class CreateMode {
     TruncateOrCreate,  // open an existing file and cut it to zero, else create it
@@ -27,15 +25,15 @@ enum class CreateMode {
 // An open file being written; closing happens in the destructor.
 class WriteFile {
 public:
-    static Result<WriteFile, OsError> open(const std::filesystem::path& path, CreateMode mode);
+    static Result<WriteFile> open(const std::filesystem::path& path, CreateMode mode);
     WriteFile(WriteFile&&) noexcept;
     WriteFile& operator=(WriteFile&&) noexcept;
     WriteFile(const WriteFile&) = delete;
     WriteFile& operator=(const WriteFile&) = delete;
     ~WriteFile();
 
-    Result<void, OsError> write_all(std::string_view bytes);
-    Result<void, OsError> flush();  // to the disk, not only the OS cache
+    Result<void> write_all(std::string_view bytes);
+    Result<void> flush();  // to the disk, not only the OS cache
     void close();
 
 private:
@@ -45,11 +43,11 @@ private:
 
 // Renames `from` over `to`, replacing an existing file, then flushes the folder so that the
 // rename itself survives a crash.
-Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+Result<void> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Creates the folder and every missing ancestor; an existing folder is no error. Folders made
 // here, like the files that WriteFile creates, are the user's alone (on Linux 0700 and 0600).
-Result<void, OsError> create_directories(const std::filesystem::path& dir);
+Result<void> create_directories(const std::filesystem::path& dir);
 
 // Makes the folder and everything in it the user's alone, as if this program had made them:
 // on Linux the group's and others' bits go; links are not followed. Best effort; Windows keeps
@@ -78,19 +76,19 @@ void remove_orphaned_temps(const std::filesystem::path& dir, std::string_view pr
 void remove_temps(const std::filesystem::path& dir, const std::function<bool(std::string_view name)>& ours);
 
 // The full path of this program's own file.
-Result<std::filesystem::path, OsError> executable_path();
+Result<std::filesystem::path> executable_path();
 
 // What the file system says about a path (following links).
 struct FileInfo {
     bool is_directory = false;
     std::uint64_t size = 0;
 };
-Result<FileInfo, OsError> file_info(const std::filesystem::path& path);
+Result<FileInfo> file_info(const std::filesystem::path& path);
 
 // The whole contents of a file.
-Result<std::string, OsError> read_file(const std::filesystem::path& path);
+Result<std::string> read_file(const std::filesystem::path& path);
 
-// True for the codes that mean "no such file or folder" (and nothing else).
-bool is_not_found(const OsError& error);
+// True for an os_failure whose number means "no such file or folder" (and nothing else).
+bool is_not_found(const Error& error);
 
 }  // namespace vokari::platform

@@ -11,7 +11,7 @@
 namespace vokari::platform {
 
 // The running program's executable file.
-Result<std::filesystem::path, OsError> current_executable();
+Result<std::filesystem::path> current_executable();
 
 struct ElevatedLaunchFailure {
     // TimedOut: the program still ran when the wait ended; it is stopped where it can be.

@@ -5,18 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "vokari/core/result.hpp"
+
 namespace vokari::providers::voice_enrollment {
 
+// What failed is the error's code: MissingApiKey or one of the VoiceEnrollment codes (a rejection
+// carries the HTTP status as its number and the service's own code as its subject); its message is
+// the text. Beside it, whether the service may have acted although no usable answer came back.
 struct VoiceEnrollmentError {
-    // ClientUnavailable: the client could not be set up, so no request was made.
-    enum class Kind : std::uint8_t { Invalid, MissingApiKey, RequestFailed, ServiceRejected, InvalidResponse, ClientUnavailable };
-
-    Kind kind = Kind::Invalid;
-    std::string message;              // Invalid
-    bool timeout = false;             // RequestFailed
-    std::uint16_t status = 0;         // ServiceRejected
-    std::optional<std::string> code;  // ServiceRejected
-    // The service may have acted although no usable answer came back.
+    Error error;
     bool result_unknown = false;
 
     static VoiceEnrollmentError invalid(std::string message);
@@ -27,7 +24,7 @@ struct VoiceEnrollmentError {
     static VoiceEnrollmentError invalid_response(bool result_unknown);
     static VoiceEnrollmentError client_unavailable();
 
-    std::string text() const;
+    const std::string& text() const { return error.message; }
     bool operator==(const VoiceEnrollmentError&) const = default;
 };
 
