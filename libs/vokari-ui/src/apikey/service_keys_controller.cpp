@@ -402,4 +402,14 @@ void ServiceKeysController::show_key_guide_refused(const QString& error) {
 
 void ServiceKeysController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
+KeySaveState ServiceKeysController::key_save_state() const {
+    return service_page_ ? service_page_->key_save_state() : KeySaveState{};
+}
+WorkspaceSaveState ServiceKeysController::workspace_save_state() const {
+    return service_page_ ? service_page_->workspace_save_state() : WorkspaceSaveState{};
+}
+ServiceNode ServiceKeysController::service_node() const {
+    return account_ ? account_->service_node_index() : ServiceNode{};
+}
+
 }  // namespace vokari::ui

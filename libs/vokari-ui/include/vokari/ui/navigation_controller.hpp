@@ -162,6 +162,11 @@ public:
     void update_notice_closed();
     void show_update_required_for_start();
 
+    // What the program asks of the interface, as the controller left it.
+    bool english_ui() const;
+    QString update_page_url() const;
+    bool on_linux() const;
+
 signals:
     void tour_shown_changed();
     void escape_enabled_changed();
