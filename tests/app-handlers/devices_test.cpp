@@ -334,7 +334,7 @@ TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {
 }
 
 TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_system_sound_settings_handlers(w(), ctx->audio_workers);
     const struct {
         const char* name;
         bool english;
@@ -362,7 +362,7 @@ TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
 // On Linux the settings pages are pavucontrol's: a missing program is named with what to install,
 // any other failure with its reason, and neither names Windows.
 TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_system_sound_settings_handlers(w(), ctx->audio_workers);
     using F = ui::PlatformFacts;
     const auto failed = [] { return Result<void, Error>(Err(ErrorCode::SoundSettingsNotOpened, "spawn failed")); };
     const struct {
@@ -393,7 +393,7 @@ TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
 // goes after 2 s), and still goes away by itself. A timer fires no earlier than it was set for,
 // so a slow machine cannot fail the first check.
 TEST_F(Devices, TheSoundSettingsFailureStaysLongEnoughToRead) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_system_sound_settings_handlers(w(), ctx->audio_workers);
     using F = ui::PlatformFacts;
     w().set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules,
                              F::SoundSettings::Pavucontrol, false});
@@ -411,7 +411,7 @@ TEST_F(Devices, TheSoundSettingsFailureStaysLongEnoughToRead) {
 // The guide's sound settings button that did not open says so in the interface language and in
 // the platform's own terms: pavucontrol on the sound server, Windows' Sound settings on Windows.
 TEST_F(Devices, TheSoundSettingsButtonsFailureReadsInTheInterfaceLanguage) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_system_sound_settings_handlers(w(), ctx->audio_workers);
     using F = ui::PlatformFacts;
     const F server{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true};
     const F missing{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, false};
@@ -567,7 +567,7 @@ TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {
 // The way out of a required update: quitting closes the window, which ends the program the
 // ordinary way.
 TEST_F(Devices, QuitFromTheUpdateDialogClosesTheWindow) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_window_service_handlers(w());
     w().window()->show();
     ASSERT_TRUE(w().window()->isVisible());
     w().set_update_required(true);

@@ -19,7 +19,9 @@
 #include "session/window/audio_controls.hpp"
 #include "session/window/handlers.hpp"
 #include "devices/window/device_handlers.hpp"
-#include "setup/misc_handlers.hpp"
+#include "devices/window/system_sound_settings.hpp"
+#include "service/api_key_guide.hpp"
+#include "shell/window_services.hpp"
 #include "settings/window/preference_handlers.hpp"
 #include "service/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
@@ -264,7 +266,6 @@ protected:
     }
     // The other handler groups' parts, as start-up hands them over.
     actions::HistoryPorts history_ports() const { return {ctx, downloads_dir}; }
-    actions::MiscPorts misc_ports() const { return {ctx->settings, stand_ins, ctx->audio_workers}; }
     actions::PreferencePorts preference_ports() const { return {ctx, key_store}; }
     actions::ServicePorts service_ports() const { return {ctx, key_store}; }
     QString prop(const char* name) const {

@@ -233,7 +233,7 @@ TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
 }
 
 TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_window_service_handlers(w());
     w().set_english_ui(true);
     w().settings_controller().copy_text(QStringLiteral("VokariVirtualMic"));
     const QString shown = prop("toast_text");
@@ -247,7 +247,7 @@ TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
 }
 
 TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_api_key_guide_handler(w(), stand_ins);
     stand_ins->base = "https://vokari.example";
     w().set_english_ui(false);
     using ui::ServiceProvider;

@@ -26,7 +26,7 @@ cables::CableDetection cables_in(Kind vb, Kind hifi) {
 }
 
 TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_system_sound_settings_handlers(w(), ctx->audio_workers);
     const struct {
         const char* kind;
         const char* state;

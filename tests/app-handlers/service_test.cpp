@@ -273,7 +273,7 @@ TEST_F(ServiceChoice, AWorkspaceTypedAndClosedWithTheMouseAtOnceIsStored) {
 }
 
 TEST_F(ServiceChoice, TheKeyGuideOpensOnTheServiceOfThisRun) {
-    actions::register_misc_handlers(w(), misc_ports());
+    actions::register_api_key_guide_handler(w(), stand_ins);
     stand_ins->base = "https://api.vokari.cn/";
     emit w().service_keys().key_guide_requested(ui::ServiceProvider::Qwen);
     EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/api-keys?lang=zh#qwen"}));

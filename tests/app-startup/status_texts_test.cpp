@@ -1,5 +1,7 @@
 // The directions' recovery line, the account identity line and the microphone follower key.
-#include "shell/status_texts.hpp"
+#include "account/account_identity.hpp"
+#include "devices/choices.hpp"
+#include "session/direction_status.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +73,9 @@ TEST(AccountIdentityText, PartsInOrder) {
 }
 
 TEST(MicrophoneFollowKey, OnlyChoicesThatNameADevice) {
-    EXPECT_EQ(wiring::microphone_follow_key(devices::DeviceChoice::device("id-1", "Mic")), "uid:id-1");
-    EXPECT_FALSE(wiring::microphone_follow_key(devices::DeviceChoice::off()));
-    EXPECT_FALSE(wiring::microphone_follow_key(devices::DeviceChoice::missing_by_label("USB Mic")));
+    EXPECT_EQ(devices::microphone_follow_key(devices::DeviceChoice::device("id-1", "Mic")), "uid:id-1");
+    EXPECT_FALSE(devices::microphone_follow_key(devices::DeviceChoice::off()));
+    EXPECT_FALSE(devices::microphone_follow_key(devices::DeviceChoice::missing_by_label("USB Mic")));
 }
 
 }  // namespace

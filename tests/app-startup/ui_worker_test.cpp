@@ -1,6 +1,6 @@
 // Worker threads: one job on its own runtime, the outcome posted to the UI thread; the
 // device-list switch of the command line.
-#include "shell/app_helpers.hpp"
+#include "startup/command_line.hpp"
 #include "shell/ui_worker.hpp"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "shell/app_helpers.hpp"
+#include "startup/command_line.hpp"
 #include "startup/engine_runtime.hpp"
 #include "startup/journey_agent.hpp"
 #include "startup/allocator.hpp"

@@ -7,7 +7,7 @@
 #include "vokari/account/money.hpp"
 #include "account/account_link.hpp"
 #include "shell/service_choice.hpp"
-#include "shell/status_texts.hpp"
+#include "account/account_identity.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"

@@ -2,7 +2,7 @@
 
 #include "vokari/account/url.hpp"
 #include "account/account_link.hpp"
-#include "shell/app_helpers.hpp"
+#include "shell/browser_opener.hpp"
 
 namespace vokari::wiring {
 

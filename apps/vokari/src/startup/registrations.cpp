@@ -7,9 +7,12 @@
 #include "settings/window/contact_handlers.hpp"
 #include "session/window/handlers.hpp"
 #include "devices/window/device_handlers.hpp"
-#include "setup/misc_handlers.hpp"
+#include "devices/window/system_sound_settings.hpp"
 #include "settings/window/preference_handlers.hpp"
+#include "service/api_key_guide.hpp"
 #include "service/service_handlers.hpp"
+#include "setup/driver_install.hpp"
+#include "shell/window_services.hpp"
 #include "voices/window/voice_handlers.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
@@ -32,10 +35,13 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     actions::register_session_handlers(window, meeting);
     actions::register_device_handlers(window, meeting);
     actions::register_history_handlers(window, {meeting, handles.downloads_dir});
-    actions::register_misc_handlers(window, {handles.settings, handles.web_pages, meeting->audio_workers, meeting->audio,
-                                             meeting->settings_writer, [meeting](const ui::MainWindow& w) {
-                                                 actions::refresh_audio_devices(w, *meeting);
-                                             }});
+    actions::register_window_service_handlers(window);
+    actions::register_driver_install_handlers(window, {handles.settings, meeting->audio, meeting->settings_writer,
+                                                       [meeting](const ui::MainWindow& w) {
+                                                           actions::refresh_audio_devices(w, *meeting);
+                                                       }});
+    actions::register_system_sound_settings_handlers(window, meeting->audio_workers);
+    actions::register_api_key_guide_handler(window, handles.web_pages);
     actions::register_preference_handlers(window, {meeting, handles.key_store});
     actions::register_account_handlers(window, handles.account, meeting);
     // The service, its mode and node, the workspace id and the guides.

@@ -1,6 +1,5 @@
 #include "startup/services.hpp"
 
-#include "shell/app_helpers.hpp"
 #include "startup/data_folders.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/core/log.hpp"

@@ -15,7 +15,6 @@
 
 #include "vokari/account/bootstrap.hpp"
 #include "account/account_status.hpp"
-#include "shell/app_helpers.hpp"
 #include "setup/start_click_and_cable_check.hpp"
 #include "devices/window/handler_workers.hpp"
 #include "session/window/handlers.hpp"

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "session/window/handlers.hpp"
-#include "shell/status_texts.hpp"
+#include "session/direction_status.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"

@@ -1,6 +1,5 @@
-#include "shell/status_texts.hpp"
+#include "session/direction_status.hpp"
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -51,25 +50,6 @@ DirectionStatusText direction_status_text(const std::array<engine::DirectionStat
     std::string text;
     for (const auto& l : lines) text += (text.empty() ? "" : "\n") + l;
     return {text, warning && !text.empty()};
-}
-
-std::string account_identity_text(const account::User& user) {
-    const auto has = [&](std::string_view m) {
-        return std::find(user.login_methods.begin(), user.login_methods.end(), m) != user.login_methods.end();
-    };
-    std::vector<std::string> parts;
-    if (has("google")) parts.push_back("Google · " + user.email.value_or("邮箱未提供"));
-    if (has("sms")) parts.push_back("手机号 " + user.phone_masked.value_or("已绑定"));
-    if (parts.empty()) parts.emplace_back("Vokari 账号");
-    parts.push_back(user.id);
-    std::string text;
-    for (const auto& p : parts) text += (text.empty() ? "" : " · ") + p;
-    return text;
-}
-
-std::optional<std::string> microphone_follow_key(const devices::DeviceChoice& choice) {
-    if (choice.id.empty()) return std::nullopt;
-    return "uid:" + choice.id;
 }
 
 }  // namespace vokari::wiring

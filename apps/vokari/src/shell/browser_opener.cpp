@@ -1,6 +1,4 @@
-#include "shell/app_helpers.hpp"
-
-#include <string_view>
+#include "shell/browser_opener.hpp"
 
 #include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
@@ -15,13 +13,6 @@ void open_in_browser(ui::MainWindowWeak window, std::string url,
             if (auto w = window.upgrade(); w && on_failure) on_failure(*w, kBrowserFailed);
         });
     });
-}
-
-bool has_switch(int argc, const char* const* argv, std::string_view name) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] && std::string_view(argv[i]) == name) return true;
-    }
-    return false;
 }
 
 }  // namespace vokari::wiring
