@@ -1,6 +1,6 @@
 // The directions' recovery line, the account identity line and the microphone follower key.
 #include "account/account_identity.hpp"
-#include "devices/choices.hpp"
+#include "session/window/audio_controls.hpp"
 #include "session/direction_status.hpp"
 
 #include <gtest/gtest.h>
@@ -72,10 +72,10 @@ TEST(AccountIdentityText, PartsInOrder) {
     }
 }
 
-TEST(MicrophoneFollowKey, OnlyChoicesThatNameADevice) {
-    EXPECT_EQ(devices::microphone_follow_key(devices::DeviceChoice::device("id-1", "Mic")), "uid:id-1");
-    EXPECT_FALSE(devices::microphone_follow_key(devices::DeviceChoice::off()));
-    EXPECT_FALSE(devices::microphone_follow_key(devices::DeviceChoice::missing_by_label("USB Mic")));
+TEST(MicrophoneRequestKey, OnlyChoicesThatNameADevice) {
+    EXPECT_EQ(actions::microphone_request_key(devices::DeviceChoice::device("id-1", "Mic")), "uid:id-1");
+    EXPECT_FALSE(actions::microphone_request_key(devices::DeviceChoice::off()));
+    EXPECT_FALSE(actions::microphone_request_key(devices::DeviceChoice::missing_by_label("USB Mic")));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
-#include "vokari/ui/history_state.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -54,12 +53,11 @@ struct Groups {
     VoicesState voice_pages;
     SettingsState settings;
     DialogsState dialogs;
-    HistoryState history;
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
     }
     // The controllers whose reactions follow the groups.
-    DevicesController pickers{DevicesGroups{groups(), &history}};
+    DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     VoicesController voices{voice_pages};

@@ -52,7 +52,6 @@ struct Groups {
     VoicesState& voices = *states.voices();
     SettingsState& settings = *states.settings();
     DialogsState& dialogs = *states.dialogs();
-    HistoryState& history = *states.history();
     // The venue's controller, which takes the venue's choices of the pickers.
     VenueController venue_controller{venue};
     // The voice pages' controller, which alone writes the voice choices the lists make.
@@ -78,7 +77,7 @@ struct Groups {
     void voice_rows(int n);
 
     DevicesGroups pointers() {
-        return {{&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs}, &history};
+        return {{&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs}};
     }
 };
 
@@ -1259,8 +1258,6 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
         {"the plain list's pair", [](DevicesController& c) { c.choose_language_pair(1); }, {"swap 1 (state 0)"}},
         {"the Hi-Fi Cable", [](DevicesController& c) { c.use_meeting_bus(); }, {"meeting_bus"}},
         {"a device lists' refresh", [](DevicesController& c) { c.refresh_devices(); }, {"refresh"}},
-        {"the venue's service, by its field",
-         [](DevicesController& c) { c.request_venue_setting(VenueField::VenueServiceField, 3); }, {"venue_setting 2 3"}},
         {"the ear monitor's switch", [](DevicesController& c) { c.switch_monitor(false); }, {"monitor off"}},
         {"the ear monitor's slider, moved then let go",
          [](DevicesController& c) {

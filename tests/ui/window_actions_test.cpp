@@ -99,7 +99,6 @@ struct Window {
     VoicesState voices;
     SettingsState settings;
     DialogsState dialogs;
-    HistoryState history;
     ServicePageState service_page;
     RecordingPort port;
     ChangeLog changes{log};
@@ -107,7 +106,7 @@ struct Window {
         return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs};
     }
     // The pickers' and the sign-in's own controllers, which close what the others shut.
-    DevicesController pickers{DevicesGroups{groups(), &history}};
+    DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
     VenueController venue_screens{venue};
     ContactState contact;
@@ -148,6 +147,7 @@ struct Window {
         wizard.set_devices_controller(&pickers);
         sign_in.set_settings_controller(&settings_window);
         keys.set_settings_controller(&settings_window);
+        keys.set_venue_controller(&venue_screens);
         wizard.set_settings_controller(&settings_window);
         wizard.set_navigation(&navigation);
         controller.set_navigation(&navigation);
@@ -1161,7 +1161,7 @@ TEST(Controllers, ControllersWithoutTheirStateGroupsLeaveEverythingAlone) {
         // The key and the wizard controllers without their states at all.
         ServiceKeysController keys;
         WizardController wizard;
-        DevicesController pickers{DevicesGroups{lacking, &w.history}};
+        DevicesController pickers{DevicesGroups{lacking}};
         SessionController(lacking, {}).start_or_stop();
         NavigationController navigation{lacking, {}};
         navigation.escape(true);

@@ -8,7 +8,7 @@ void WindowStates::make_controllers() {
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
     settings_controller_ = new SettingsController(*contact_, *settings_, this);
-    devices_controller_ = new DevicesController(DevicesGroups{shared, history_}, this);
+    devices_controller_ = new DevicesController(DevicesGroups{shared}, this);
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
     venue_controller_ = new VenueController(*venue_, this);
     devices_controller_->set_venue_controller(venue_controller_);
@@ -19,6 +19,7 @@ void WindowStates::make_controllers() {
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);
     service_keys_->set_settings_controller(settings_controller_);
+    service_keys_->set_venue_controller(venue_controller_);
     wizard_controller_ = new WizardController(*setup_, *devices_, *session_, *shell_, *settings_, *dialogs_, this);
     wizard_controller_->set_devices_controller(devices_controller_);
     wizard_controller_->set_settings_controller(settings_controller_);

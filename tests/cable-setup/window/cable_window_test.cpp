@@ -743,15 +743,6 @@ TEST_F(CableWindow, APreflightWhoseWriteFailsNamesTheSaveNotTheCable) {
     }
 }
 
-TEST_F(CableWindow, VenueFlagIsClearedOnlyWhenTheVenueIsNotLive) {
-    const auto& w = win();
-    for (int state = 0; state <= 5; ++state) {
-        w.set_venue_session_active(true);
-        sync_venue_session_active(w.as_weak(), [state] { return state; });
-        EXPECT_EQ(flag(w, "venue_session_active"), state >= 1 && state <= 3) << state;
-    }
-}
-
 TEST_F(CableWindow, RegisteredHandlersAnswerTheWindowsCallbacks) {
     const auto& w = win();
     auto d = deps();

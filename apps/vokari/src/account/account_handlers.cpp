@@ -556,8 +556,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     if (ctx && w.session_controller().is_running()) {
         end_meeting_session(w, *ctx);
     } else if (ctx && ctx->commands) {
-        ctx->commands->stop(engine::kSpeak);
-        ctx->commands->stop(engine::kListen);
+        (void)ctx->commands->stop_both();
     }
     w.session_controller().mark_stopped();
     w.account_controller().signing_out();

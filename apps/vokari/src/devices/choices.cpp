@@ -175,9 +175,4 @@ std::size_t find_or_add_listen_source(std::vector<ListenSource>& sources, const 
     return 0;
 }
 
-std::optional<std::string> microphone_follow_key(const DeviceChoice& choice) {
-    if (choice.id.empty()) return std::nullopt;
-    return "uid:" + choice.id;
-}
-
 }  // namespace vokari::devices

@@ -72,7 +72,4 @@ std::size_t find_or_add_output_option(std::vector<OutputOption>& options, const 
 ListenChoice listen_choice(const ListenSource& source);
 std::size_t find_or_add_listen_source(std::vector<ListenSource>& sources, const ListenChoice& choice);
 
-// "uid:" + the chosen device's id; nothing for the default and off choices.
-std::optional<std::string> microphone_follow_key(const DeviceChoice& choice);
-
 }  // namespace vokari::devices

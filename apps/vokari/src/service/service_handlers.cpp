@@ -26,9 +26,7 @@ namespace {
 constexpr std::string_view kStopFirst = "先停止翻译，再切换服务方式";
 
 void stop_both_directions(HandlerContext& ctx) {
-    if (!ctx.commands) return;
-    stop_meeting_direction(*ctx.commands, engine::kSpeak);
-    stop_meeting_direction(*ctx.commands, engine::kListen);
+    if (ctx.commands) (void)ctx.commands->stop_both();
 }
 
 bool key_present(const HandlerContext& ctx, api::ProviderKind provider) {

@@ -85,8 +85,7 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
             c->speak_restart.pending = false;
             c->listen_restart.pending = false;
             if (!c->commands) return;
-            actions::stop_meeting_direction(*c->commands, engine::kSpeak);
-            actions::stop_meeting_direction(*c->commands, engine::kListen);
+            (void)c->commands->stop_both();
         });
     }
 

@@ -30,7 +30,6 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
-#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::wiring::device_window {
@@ -416,12 +415,6 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
             show_driver_status(win, *audio_setup::lock_settings(settings), detection);
             if (refresh_devices) refresh_devices(win);
         });
-}
-
-void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state) {
-    const int state = venue_state();
-    if (state >= 1 && state <= 3) return;
-    if (auto w = window.upgrade()) w->venue_controller().show_session_closed();
 }
 
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps) {

@@ -103,10 +103,6 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
 void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
                        const audio_setup::QueuedSettingsSave& save = {}, const RefreshDevices& refresh_devices = {});
 
-// Clears the window's venue session flag unless the venue session is live (states 1 to 3);
-// `venue_state` reads the venue controller's state.
-void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state);
-
 // Hears the session controller's start (start_clicked) and the wizard controller's withdrawal of
 // the Hi-Fi recommendation and its cable check run again, then shows the first driver status (a
 // failed detection leaves the status at its start values).

@@ -70,8 +70,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
         if (!w || row < 0) return;
         const bool changed = change_voice(*w, handles.settings, static_cast<std::size_t>(row), handles.save);
         if (!changed || !handles.commands) return;
-        handles.commands->stop(engine::kSpeak);
-        handles.commands->stop(engine::kListen);
+        (void)handles.commands->stop_both();
         ui::show_session_notice(*w, QStringLiteral("音色已更改，请重新开始翻译"));
     });
     // The voice library, the reference audio and the training page.

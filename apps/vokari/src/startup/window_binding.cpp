@@ -286,8 +286,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.as_weak(), shared_settings, inputs.language_direction, posted_save,
         [commands = &session.commands] {
             // A running meeting picks up the new languages only through a fresh start.
-            commands->stop(engine::kSpeak);
-            commands->stop(engine::kListen);
+            (void)commands->stop_both();
         },
         wiring::apply_meeting_language_pickers, settings_changes});
     const auto& meeting_languages = bound->meeting_languages;

@@ -9,6 +9,7 @@
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/shell_state.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/venue_state.hpp"
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
@@ -277,7 +278,7 @@ void ServiceKeysController::select_translation_service(double index) {
     if (service >= rows.size() || !rows[service].toBool()) return;
     if (!at_rest() || !account_->signed_in()) return;
     if (account_->service_picker_for_venue()) {
-        if (devices_controller_) devices_controller_->request_venue_setting(VenueField::VenueServiceField, service);
+        if (venue_controller_) (void)venue_controller_->choose_setting(VenueField::VenueServiceField, service);
     } else {
         const ServiceProvider chosen = service_provider_at(service);
         account_->set_service_provider(chosen);
@@ -401,6 +402,8 @@ void ServiceKeysController::show_key_guide_refused(const QString& error) {
 // The settings window
 
 void ServiceKeysController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
+
+void ServiceKeysController::set_venue_controller(VenueController* controller) { venue_controller_ = controller; }
 
 KeySaveState ServiceKeysController::key_save_state() const {
     return service_page_ ? service_page_->key_save_state() : KeySaveState{};

@@ -539,10 +539,6 @@ void DevicesController::choose_language_pair(int pair) { emit direction_swap_req
 
 void DevicesController::use_meeting_bus() { emit meeting_bus_source_requested(); }
 
-void DevicesController::request_venue_setting(VenueField field, int value) {
-    if (venue_controller_) venue_controller_->choose_setting(field, value);
-}
-
 void DevicesController::refresh_devices() { emit device_refresh_requested(); }
 
 void DevicesController::switch_monitor(bool on) { emit monitor_switch_requested(on); }

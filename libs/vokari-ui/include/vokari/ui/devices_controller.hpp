@@ -22,7 +22,6 @@
 
 namespace vokari::ui {
 
-class HistoryState;
 class LabelListModel;
 class LanguageRowModel;
 class VenueController;
@@ -85,12 +84,8 @@ struct LanguageSlotsShown {
     QList<double> indexes;
 };
 
-// The state groups the pickers read and write: the actions' groups and the history's languages.
-struct DevicesGroups : WindowActionStates {
-    HistoryState* history = nullptr;
-
-    bool complete() const { return WindowActionStates::complete() && history; }
-};
+// The state groups the pickers read and write: the actions' groups.
+struct DevicesGroups : WindowActionStates {};
 
 // The virtual cables as a detection found them, with the listen source's choice of the meeting bus
 // the cable badges are read with.
@@ -238,9 +233,6 @@ public:
     Q_INVOKABLE void choose_direction_language(int side, int row);
     Q_INVOKABLE void choose_language_pair(int pair);
     Q_INVOKABLE void use_meeting_bus();
-    // A venue setting the window's shared actions chose (the service picker's, for the venue),
-    // handed to the venue's controller.
-    void request_venue_setting(vokari::ui::VenueField field, int value);
     // A refresh button of the meeting's device lists: the devices scanned again.
     Q_INVOKABLE void refresh_devices();
     // The ear monitor's switch, its slider moving (heard at once, not kept) and its volume kept

@@ -25,6 +25,7 @@ class SessionState;
 class SettingsController;
 class SettingsState;
 class ShellState;
+class VenueController;
 class VenueScreenState;
 
 // The service choice as the settings hold it at start: the service the next start uses, the mode
@@ -181,6 +182,9 @@ public:
     // them all.
     void set_settings_controller(SettingsController* controller);
 
+    // The venue's controller, which takes the venue's service choice; set once, by the window.
+    void set_venue_controller(VenueController* controller);
+
     // What the program asks of the service and key screens, as the controller left them.
     KeySaveState key_save_state() const;
     WorkspaceSaveState workspace_save_state() const;
@@ -228,6 +232,7 @@ private:
     QPointer<SettingsController> settings_window_;
     QPointer<DevicesController> devices_controller_;
     QPointer<AccountController> account_controller_;
+    QPointer<VenueController> venue_controller_;
     LabelListModel* node_rows_;
     ServiceRowModel* service_rows_;
     bool awaiting_workspace_ = false;
