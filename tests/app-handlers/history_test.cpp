@@ -271,11 +271,6 @@ TEST_F(History, ARunningSessionsRowsFollowTheClockAloneAndStopWithIt) {
         running = *guard->open_session_id;
         guard->find(running)->captions.push_back({true, "hotel topic", "译文", 0});
     }
-    QObject* root = w().window()->findChild<QObject*>(QStringLiteral("history_handlers"), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(root, nullptr);
-    auto* minutes = root->findChild<QTimer*>(QStringLiteral("open_session_minutes"));
-    ASSERT_NE(minutes, nullptr);
-
     ui::HistoryController& history = w().history_controller();
     std::vector<QString> changed;  // the ids of the rows the lists told as changed
     QObject listening;             // the connections go with the test
@@ -309,7 +304,7 @@ TEST_F(History, ARunningSessionsRowsFollowTheClockAloneAndStopWithIt) {
             auto guard = archive::lock_history(*ctx->history);
             actions::refresh_archive_list(w(), *guard);
         }
-        EXPECT_TRUE(minutes->isActive()) << "a running session's minutes are followed";
+        EXPECT_TRUE(history.following_minutes()) << "a running session's minutes are followed";
         EXPECT_NE(detail_of(history.shown_sessions()).find(c.one), std::string::npos) << detail_of(history.shown_sessions());
         history.open_session(QString::fromStdString(running));
         changed.clear();
@@ -329,7 +324,7 @@ TEST_F(History, ARunningSessionsRowsFollowTheClockAloneAndStopWithIt) {
     }
 
     history.finish_open_session();
-    EXPECT_FALSE(minutes->isActive()) << "no session runs: nothing is followed";
+    EXPECT_FALSE(history.following_minutes()) << "no session runs: nothing is followed";
 }
 
 TEST_F(History, WithoutAHistoryNothingHappens) {

@@ -380,8 +380,8 @@ TEST(SessionFailure, ACodedTextIsReadOnce) {
         EXPECT_EQ(read.prefix, c.prefix) << c.message;
         EXPECT_EQ(read.code, c.code) << c.message;
         EXPECT_EQ(read.detail, c.detail) << c.message;
-        // Read into an Error where it arrives, it tells the user what its text told.
-        const vokari::Error failure = vokari::app::read_failure(c.message);
+        // Carried on as an Error of what was read, it tells the user what its text told.
+        const vokari::Error failure(read.code, std::string(read.detail));
         EXPECT_EQ(failure.code, c.code) << c.message;
         const auto described = vokari::app::describe_failure(failure);
         const auto from_text = vokari::app::describe_session_error(c.message);

@@ -54,44 +54,40 @@ TEST_F(VenueDevices, TheCheckRefusesCablesMissingAndSharedSpeakers) {
 // under their own codes, the SDK owner's bare codes as they are, anything else as a device failure
 // (never as the connection, whatever its words).
 TEST(VenueDeviceFailures, AreToldByTheCodeTheyCarry) {
-    using Told = VenueDeviceFailure::Told;
     struct Case {
         Error error;
-        Told told;
         ErrorCode code;
-        std::string text;
+        std::string text;  // what the run's record and log keep: the code, and the words after it
     };
     const std::vector<Case> cases = {
-        {Error("VENUE_SPEAKER_UNAVAILABLE", "selected venue speaker is unavailable"), Told::AsDevice,
+        {Error("VENUE_SPEAKER_UNAVAILABLE", "selected venue speaker is unavailable"),
          ErrorCode::VenueSpeakerUnavailable, "VENUE_SPEAKER_UNAVAILABLE: selected venue speaker is unavailable"},
-        {Error("VENUE_MICROPHONE_UNAVAILABLE", "所选会场麦克风不可用，请重新选择"), Told::AsDevice,
+        {Error("VENUE_MICROPHONE_UNAVAILABLE", "所选会场麦克风不可用，请重新选择"),
          ErrorCode::VenueMicrophoneUnavailable, "VENUE_MICROPHONE_UNAVAILABLE: 所选会场麦克风不可用，请重新选择"},
-        {Error("VENUE_SPEAKERS_SHARED", "each venue output requires a different physical speaker"), Told::AsDevice,
+        {Error("VENUE_SPEAKERS_SHARED", "each venue output requires a different physical speaker"),
          ErrorCode::VenueSpeakersShared, "VENUE_SPEAKERS_SHARED: each venue output requires a different physical speaker"},
-        {rtc_owner_failure(ErrorCode::RtcOwnerClosed), Told::BySdkCode, ErrorCode::None, "RTC_OWNER_CLOSED"},
-        {rtc_owner_failure(ErrorCode::RtcDeviceMissingOrAmbiguous), Told::BySdkCode, ErrorCode::None,
+        // the SDK owner's bare codes are told as they are, with no words
+        {rtc_owner_failure(ErrorCode::RtcOwnerClosed), ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"},
+        {rtc_owner_failure(ErrorCode::RtcDeviceMissingOrAmbiguous), ErrorCode::RtcDeviceMissingOrAmbiguous,
          "RTC_DEVICE_MISSING_OR_AMBIGUOUS"},
         // a code with the SDK's number, or with another part's words, is a device failure
-        {rtc_owner_failure(Error(ErrorCode::RtcIo, -3, ""), "RTC_IO:-3"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
+        {rtc_owner_failure(Error(ErrorCode::RtcIo, -3, ""), "RTC_IO:-3"), ErrorCode::AudioDeviceFailed,
          "AUDIO_DEVICE_FAILED: RTC_IO:-3"},
-        {rtc_owner_failure(Error(ErrorCode::RtcRendererAttach, "queue closed"), "queue closed"), Told::AsDevice,
+        {rtc_owner_failure(Error(ErrorCode::RtcRendererAttach, "queue closed"), "queue closed"),
          ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: queue closed"},
         // the words of a code decide nothing without the code
-        {Error("RTC", "RTC_OWNER_CLOSED"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
-         "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
-        {Error("AUDIO_STREAM", "cubeb stream could not be opened"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
+        {Error("RTC", "RTC_OWNER_CLOSED"), ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
+        {Error("AUDIO_STREAM", "cubeb stream could not be opened"), ErrorCode::AudioDeviceFailed,
          "AUDIO_DEVICE_FAILED: cubeb stream could not be opened"},
-        {Error("DEVICES", "RTC_OWNER_CLOSED"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
-         "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
-        {Error("DEVICES", "session superseded"), Told::AsDevice, ErrorCode::AudioDeviceFailed,
+        {Error("DEVICES", "RTC_OWNER_CLOSED"), ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
+        {Error("DEVICES", "session superseded"), ErrorCode::AudioDeviceFailed,
          "AUDIO_DEVICE_FAILED: session superseded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error.to_string());
-        const VenueDeviceFailure failure = VenueDeviceFailure::of(c.error);
-        EXPECT_EQ(failure.told, c.told);
+        const Error failure = venue_device_failure(c.error);
         EXPECT_EQ(failure.code, c.code);
-        EXPECT_EQ(failure.coded_text(), c.text);
+        EXPECT_EQ(failure.to_string(), c.text);
     }
 }
 
@@ -120,7 +116,7 @@ TEST_F(VenueDevices, CaptureAndSpeakersTogether) {
     request.destination = tx;
     request.guard = guard;
     auto streams = venue_session::open_devices(std::move(request));
-    ASSERT_TRUE(streams.has_value()) << streams.error().coded_text();
+    ASSERT_TRUE(streams.has_value()) << streams.error();
     EXPECT_EQ(streams->capture.device().id, "test_mic");
     ASSERT_EQ(streams->speakers.size(), 1u);
 }

@@ -90,7 +90,7 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
          SessionErrorReport{ErrorCode::None, R::Device}},
         // a refusal carries its code to the window and is no broken link, whatever its kind
         {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected),
-         "我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", false, SessionErrorReport{ErrorCode::None, R::Authentication}},
+         "我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", false, SessionErrorReport{ErrorCode::ProviderKeyRejected, R::Authentication}},
         {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "quota exceeded"),
          "我听：PROVIDER_REFUSED: quota exceeded", false, SessionErrorReport{ErrorCode::None, R::Provider}},
         // the managed meeting's failures, as they enter the engine
@@ -281,7 +281,7 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::message_error("翻译已停止。"), report(C::None, R::Protocol)},
         {ProviderError::message_error("rtc_join: lower case").coded(C::RtcJoin), report(C::RtcJoin, R::RtcSdk)},
         // a refusal is the service's answer, not network trouble, whatever the kind of its error
-        {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected), report(C::None, R::Authentication)},
+        {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected), report(C::ProviderKeyRejected, R::Authentication)},
         {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "x"), report(C::None, R::Provider)},
         {ProviderError::message_error("qwen selected voice mode was not confirmed by server").because(FailureCause::VoiceNotConfirmed),
          report(C::None, R::Provider)},

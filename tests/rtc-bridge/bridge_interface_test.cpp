@@ -28,7 +28,7 @@ class BridgeInterface : public ::testing::Test {
 protected:
     void SetUp() override {
         auto loaded = load_bridge(VOKARI_RTC_BRIDGE, VOKARI_RTC_SIM, kAppId, &no_pull, &context_);
-        ASSERT_TRUE(loaded.has_value()) << loaded.error().text();
+        ASSERT_TRUE(loaded.has_value()) << reply_text(loaded.error());
         api_ = std::move(*loaded);
         h_ = api_.handle;
     }

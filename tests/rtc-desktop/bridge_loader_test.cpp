@@ -20,7 +20,7 @@ std::string load_text(const fs::path& bridge, const fs::path& sdk, const std::st
         api->destroy(api->handle);
         return "loaded";
     }
-    return api.error().text();
+    return reply_text(api.error());
 }
 
 TEST(BridgeLoader, RefusalsAndCreateResultsAsATable) {
@@ -77,7 +77,7 @@ TEST(BridgeLoader, DeviceListingLimitsAndTexts) {
     int context = 0;
     auto api = load_bridge(test_bridge("plain"), VOKARI_RTC_SIM, kAppId,
                            [](void*, std::int16_t*, std::int32_t) { return 0; }, &context);
-    ASSERT_TRUE(api.has_value()) << api.error().text();
+    ASSERT_TRUE(api.has_value()) << reply_text(api.error());
     struct Case {
         const char* count;
         bool unterminated;
@@ -95,7 +95,7 @@ TEST(BridgeLoader, DeviceListingLimitsAndTexts) {
         env.set("VOKARI_TEST_BRIDGE_DEVICES", c.count);
         if (c.unterminated) env.set("VOKARI_TEST_BRIDGE_UNTERMINATED", "1");
         auto listed = list_devices(*api, 1);
-        const std::string got = listed ? "n=" + std::to_string(listed->size()) : listed.error().text();
+        const std::string got = listed ? "n=" + std::to_string(listed->size()) : reply_text(listed.error());
         EXPECT_EQ(got, c.expected) << "count " << c.count;
         if (listed && !listed->empty()) {
             EXPECT_EQ(listed->back(), (RtcDeviceInfo{"Device 255", "dev-255", 255}));
@@ -109,9 +109,9 @@ TEST(BridgeLoader, TextsWithNulBytesNeverReachTheBridge) {
                            [](void*, std::int16_t*, std::int32_t) { return 0; }, &context);
     ASSERT_TRUE(api.has_value());
     // The stand-in refuses every join it sees with -2.
-    EXPECT_EQ(bridge_join(*api, 0, "room", "tok", 1, 2).error().text(), "RTC_JOIN:-2");
-    EXPECT_EQ(bridge_join(*api, 0, "room", std::string("to\0k", 4), 1, 2).error().text(), "RTC_STRING:-1");
-    EXPECT_EQ(bridge_join(*api, 0, std::string("ro\0om", 5), "tok", 1, 2).error().text(), "RTC_STRING:-1");
+    EXPECT_EQ(reply_text(bridge_join(*api, 0, "room", "tok", 1, 2).error()), "RTC_JOIN:-2");
+    EXPECT_EQ(reply_text(bridge_join(*api, 0, "room", std::string("to\0k", 4), 1, 2).error()), "RTC_STRING:-1");
+    EXPECT_EQ(reply_text(bridge_join(*api, 0, std::string("ro\0om", 5), "tok", 1, 2).error()), "RTC_STRING:-1");
 }
 
 // A failure keeps its code and the bridge's number apart; the text it goes on as where only a text
@@ -126,7 +126,7 @@ TEST(BridgeLoader, AFailureIsDecidedByItsCodeAndWrittenAsBefore) {
         std::string text;
     };
     const Case cases[] = {
-        {"the bridge's number", RtcBridgeError{ErrorCode::RtcJoin, -2}.error(), ErrorCode::RtcJoin, "RTC_JOIN:-2"},
+        {"the bridge's number", bridge_failure(ErrorCode::RtcJoin, -2), ErrorCode::RtcJoin, "RTC_JOIN:-2"},
         {"the owner's own refusal", Error(ErrorCode::RtcOwnerClosed), ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"},
         {"another part's words", Error(ErrorCode::RtcRendererAttach, "stale playback renderer"),
          ErrorCode::RtcRendererAttach, "stale playback renderer"},
@@ -135,7 +135,7 @@ TEST(BridgeLoader, AFailureIsDecidedByItsCodeAndWrittenAsBefore) {
         EXPECT_EQ(c.error.code, c.code) << c.name;
         EXPECT_EQ(reply_text(c.error), c.text) << c.name;
     }
-    EXPECT_EQ((RtcBridgeError{ErrorCode::RtcJoin, -2}.error().number), std::int64_t{-2});
+    EXPECT_EQ((bridge_failure(ErrorCode::RtcJoin, -2).number), std::int64_t{-2});
 }
 
 }  // namespace

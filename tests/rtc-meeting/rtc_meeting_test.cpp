@@ -104,6 +104,40 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
     }
 }
 
+// Another part's failure that the meeting passes on keeps the code it was raised with: the
+// session and the service know it by that code, whatever words it travels in.
+TEST(RtcMeetingFailure, APassedFailureIsToldByTheCodeItWasRaisedWith) {
+    struct Case {
+        const char* name;
+        MeetingError failure;
+        ErrorCode code;  // what the session knows it by
+        engine::SessionErrorReport reported;
+        std::string_view shown;
+    };
+    using R = engine::ClientEventReason;
+    const Case cases[] = {
+        {"the account's refusal in its own words",
+         MeetingError::passed(Error(ErrorCode::InsufficientBalance, "balance too low"), "balance too low"),
+         ErrorCode::InsufficientBalance, {ErrorCode::InsufficientBalance, R::Permission}, "余额不足，请充值后重试"},
+        {"the RTC owner's code with the bridge's number", owner_error(rtc_desktop::bridge_failure(ErrorCode::RtcJoin, -2)).error,
+         ErrorCode::RtcJoin, {ErrorCode::RtcJoin, R::RtcSdk}, "网络不佳或连接暂时异常，请重试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const providers::ProviderError entered = error_text(c.failure);
+        EXPECT_EQ(engine::failure_code(entered), c.code);
+        engine::RecordingClientEvents events;
+        engine::report_session_error(&events, entered, api::Direction::Listen);
+        ASSERT_EQ(events.events().size(), 1u);
+        EXPECT_EQ(events.events()[0],
+                  (engine::RecordingClientEvents::Event{engine::ClientEventKind::StartFailed, engine::ClientEventPhase::Admission,
+                                                        c.reported.reason, c.reported.code, api::Direction::Listen}));
+        const auto shown = app::describe_coded_failure(
+            app::CodedFailure{{}, engine::failure_code(entered), providers::translate::redact_secrets(entered.detail())});
+        EXPECT_EQ(shown.text, c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace vokari::account::rtc::testing
 

@@ -50,7 +50,9 @@ struct Groups {
     DevicesState devices;
     ShellState shell;
     VenueScreenState venue;
-    VoicesState voice_pages;
+    // The voice pages' controller, with the states it makes.
+    VoicesController voices;
+    VoicesState& voice_pages = voices.voices_for_test();
     SettingsState settings;
     DialogsState dialogs;
     WindowActionStates groups() {
@@ -60,7 +62,6 @@ struct Groups {
     DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
-    VoicesController voices{voice_pages};
     // The settings pages' controller, which computes the settings' derived states and alone opens
     // and closes the settings window.
     ContactState contact;

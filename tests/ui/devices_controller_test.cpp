@@ -53,9 +53,9 @@ struct Groups {
     SettingsState& settings = *states.settings();
     DialogsState& dialogs = *states.dialogs();
     // The venue's controller, which takes the venue's choices of the pickers.
-    VenueController venue_controller{venue};
+    VenueController& venue_controller = *states.venue_controller();
     // The voice pages' controller, which alone writes the voice choices the lists make.
-    VoicesController voice_pages{voices};
+    VoicesController& voice_pages = *states.voices_controller();
     // The account's controller, which alone opens and shuts the service and node pickers.
     AccountController& sign_in() { return *states.account_controller(); }
 
@@ -1404,7 +1404,7 @@ TEST(VoicesControllerTest, TheVoicePagesRequestsAreHandedOnAsTheyCome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WindowStates states;
-        VoicesController controller(*states.voices());
+        VoicesController& controller = *states.voices_controller();
         controller.edit_display_name(QStringLiteral("Host"));
         QSignalSpy heard(&controller, c.request);
         QSignalSpy form(states.voices(), &VoicesState::voice_form_display_name_changed);
@@ -1437,7 +1437,7 @@ TEST(VoicesControllerTest, TheLibraryFollowsItsVoicesById) {
     WindowStates states;
     VoicesState& voices = *states.voices();
     voices.set_voice_library_rows(QVariantList{saved_voice("v1", "Host", true), saved_voice("v2", "Guest", false)});
-    VoicesController controller(voices);
+    VoicesController& controller = *states.voices_controller();
     VoiceLibraryModel& rows = *controller.library_rows();
     const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(rows.count(), 2);
@@ -1516,7 +1516,7 @@ TEST(VoicesControllerTest, LibraryTabReadsTheVoicesGroup) {
         QVariantList rows;
         for (int r = 0; r < c.rows; ++r) rows.append(saved_voice(QStringLiteral("v%1").arg(r), QStringLiteral("Host"), r == 0));
         voices.set_voice_library_rows(rows);
-        VoicesController controller(voices);
+        VoicesController& controller = *states.voices_controller();
         EXPECT_EQ(controller.library_tab(c.zone, c.shift, c.selected_row, c.confirmation, c.session_active), c.move);
     }
 }
@@ -1528,7 +1528,7 @@ TEST(VoicesControllerTest, ThePostpaidVoicesQuestionAndItsAnswer) {
         SCOPED_TRACE(name.isEmpty() ? "no name" : "a name");
         WindowStates states;
         VoicesState& voices = *states.voices();
-        VoicesController controller(voices);
+        VoicesController& controller = *states.voices_controller();
         voices.set_voice_settings_error(QStringLiteral("earlier"));
         controller.ask_postpaid_voice_fee(QStringLiteral("S_paid"), name);
         EXPECT_EQ(voices.postpaid_voice_id(), QStringLiteral("S_paid"));

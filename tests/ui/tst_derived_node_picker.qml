@@ -24,11 +24,11 @@ Item {
             write_for_test("service_node_index", WindowEnums.Automatic)
             write_for_test("managed_service", true)
             write_for_test("signed_in", true)
+            navigation.keys_scope_ready(window_keys)
             // The node chosen, heard where the program hears it.
             service_keys.service_node_requested.connect((index) => chosen.push(index))
         }
         property var chosen: []
-        readonly property Item main_key_scope: window_keys
     }
     FocusScope { id: window_keys }
     // The row that opens the picker, in the host window.

@@ -53,7 +53,7 @@ Item {
                 hifi_guide_step: -1,
             })
             Component.onCompleted: {
-                devices_controller.key_window = win
+                devices_controller.device_keys_ready(keys)
                 // The derived states the functions read follow their inputs as on the real window.
                 states.link(null)
                 for (const name in starts)

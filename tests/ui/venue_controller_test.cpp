@@ -52,6 +52,22 @@ struct VenueRequests {
     }
 };
 
+// Each venue controller makes its own venue state object and alone writes it: the window hands its
+// QML that object, and the controllers that read the venue read the same one.
+TEST(VenueControllerTest, TheVenueStateIsTheOneItsControllerMakes) {
+    VenueScreens g;
+    EXPECT_EQ(&g.venue, &g.controller.venue()) << "the window shows the controller's own";
+    EXPECT_EQ(g.venue.parent(), &g.controller) << "and it goes with its controller";
+    VenueController alone;
+    ASSERT_NE(&alone.venue(), &g.controller.venue());
+    alone.show_run_state(VenueState::VenueLive, true);
+    alone.show_error(QStringLiteral("no route"));
+    EXPECT_TRUE(alone.venue().venue_live());
+    EXPECT_EQ(alone.venue().venue_error_text(), QStringLiteral("no route"));
+    EXPECT_FALSE(g.venue.venue_live()) << "one controller's news stays in its own state";
+    EXPECT_TRUE(g.venue.venue_error_text().isEmpty());
+}
+
 // The routing panel's outputs and their languages follow the venue's state in place: an output
 // whose speaker or language changed is told as changed, an added or removed output as inserted or
 // removed at the end, so the other outputs' cards stay.
@@ -185,7 +201,7 @@ TEST(VenueControllerTest, TheVenuesOutputEditsAreHandedOnOnlyWhileItIsIdle) {
         EXPECT_EQ(requests.heard, live ? std::vector<QString>{"venue_catalog"} : all);
         EXPECT_FALSE(g.venue.venue_several_outputs());
     }
-    // Without its group, the edits are only signalled.
+    // A controller of its own, at rest: the edits are only signalled.
     VenueController bare;
     QSignalSpy added(&bare, &VenueController::venue_output_add_requested);
     QSignalSpy refreshed(&bare, &VenueController::venue_catalog_refresh_requested);
@@ -360,14 +376,17 @@ TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
     EXPECT_EQ(c.venue_outputs()->rowCount(), 1);
     EXPECT_EQ(c.venue_target_languages()->shown(), (QStringList{"English", "日本語"}));
 
-    // Without its group nothing is written, and nothing fails.
+    // Another controller writes only the states it made, and nothing fails.
+    const QString shown_error = g.venue.venue_error_text();
     VenueController bare;
     bare.show_run(run, &captions);
     bare.show_choices(choices);
     bare.show_session_opened("zh", "en");
     bare.show_run_state(VenueState::VenueIdle, false);
     bare.show_error("no key");
-    EXPECT_EQ(bare.venue_outputs()->rowCount(), 0);
+    EXPECT_EQ(bare.venue_outputs()->rowCount(), 1);
+    EXPECT_EQ(bare.venue().venue_error_text(), QStringLiteral("no key"));
+    EXPECT_EQ(g.venue.venue_error_text(), shown_error);
 }
 
 }  // namespace

@@ -95,8 +95,13 @@ struct Window {
     SetupState setup;
     DevicesState devices;
     ShellState shell;
-    VenueScreenState venue;
-    VoicesState voices;
+    // The venue's controller makes the venue's states; the cases set them through its test seam.
+    VenueController venue_screens;
+    VenueScreenState& venue = venue_screens.venue_for_test();
+    // The voice pages' controller, which makes their states and alone shuts the pages the navigation
+    // closes; the cases set those states through its test seam.
+    VoicesController voice_pages;
+    VoicesState& voices = voice_pages.voices_for_test();
     SettingsState settings;
     DialogsState dialogs;
     ServicePageState service_page;
@@ -108,15 +113,12 @@ struct Window {
     // The pickers' and the sign-in's own controllers, which close what the others shut.
     DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
-    VenueController venue_screens{venue};
     ContactState contact;
     SettingsController settings_window{contact, settings};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, service_page, shell, venue, settings};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
     SessionController controller{groups(), port, peers};
-    // The voice pages' controller, which alone shuts the pages the navigation closes.
-    VoicesController voice_pages{voices};
     NavigationController navigation{groups(),
                                     {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller}};
 
@@ -195,7 +197,6 @@ struct Derived {
     HistoryState history;
     // The controllers of the groups the window here has no controller of.
     HistoryController history_controller;
-    VoicesController voices_controller{w.voices};
     ContactState contact;
     SettingsController settings_controller{contact};
 
@@ -221,7 +222,7 @@ struct Derived {
         w.wizard.link_derived(inputs);
         w.navigation.link_derived(inputs);
         history_controller.link_derived(inputs);
-        voices_controller.link_derived(inputs);
+        w.voice_pages.link_derived(inputs);
         settings_controller.link_derived(inputs);
     }
 };

@@ -359,6 +359,7 @@ TEST(VenueStart, AManagedRunWithoutTheServiceFailsInTheProductsWords) {
     const auto s = c->snapshot();
     EXPECT_EQ(s.state, VenueState::Failed);
     EXPECT_EQ(s.failure.message, "Vokari 服务端尚未配置");
+    EXPECT_EQ(s.failure.code, ErrorCode::VenueServiceUnconfigured);
 }
 
 // A run that cannot be planned (a saved voice that is gone, a service with no relay address) fails
@@ -396,6 +397,51 @@ TEST(VenueStart, ARunThatCannotBePlannedIsReportedAsAFailedStartWithItsCode) {
         ASSERT_TRUE(account->events) << k.name;
         const std::vector<engine::RecordingClientEvents::Event> reported = {
             {ClientEventKind::StartFailed, ClientEventPhase::Admission, k.reason, k.code, std::nullopt}};
+        EXPECT_EQ(account->events->events(), reported) << k.name;
+    }
+}
+
+// A run the route refuses (the account's refusal, the RTC owner's) fails by the code it was
+// refused with, whatever its words: its line and the service's report both come from the code.
+TEST(VenueStart, ARunTheRouteRefusesFailsByTheCodeItWasRefusedWith) {
+    using engine::ClientEventKind;
+    using engine::ClientEventPhase;
+    using engine::ClientEventReason;
+    struct Case {
+        std::string name;
+        Error refusal;
+        ErrorCode code;
+        std::string text;
+        ClientEventReason reason;
+        ErrorCode reported;
+    };
+    const std::vector<Case> cases = {
+        {"the account's balance, in the service's words",
+         Error(ErrorCode::InsufficientBalance, "balance too low").about("INSUFFICIENT_BALANCE"),
+         ErrorCode::InsufficientBalance, "余额不足，请充值后重试", ClientEventReason::Permission,
+         ErrorCode::InsufficientBalance},
+        {"the RTC owner's own code", Error(ErrorCode::RtcJoin, -2, {}), ErrorCode::RtcJoin,
+         "网络不佳或连接暂时异常，请重试", ClientEventReason::RtcSdk, ErrorCode::RtcJoin},
+    };
+    for (const auto& k : cases) {
+        VenueParts parts;
+        parts.set_venue(qwen_venue());
+        auto deps = parts.deps();
+        deps.personal_mode->set(false);
+        auto account = std::make_shared<test::ReportingAccount>("https://127.0.0.1:9");
+        deps.account = account;
+        deps.service_route = [refusal = k.refusal](engine::ProviderKind, const providers::ProviderSessionConfig&,
+                                                   std::uint8_t, std::optional<account::ClientEvents>)
+            -> Result<VenueServiceRoute, Error> { return Err(refusal); };
+        auto c = controller_for(parts, deps);
+        ASSERT_FALSE(c->start(false)) << k.name << ": the run starts and its route refuses it";
+        ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Failed; })) << k.name;
+        const auto s = c->snapshot();
+        EXPECT_EQ(s.failure.code, k.code) << k.name;
+        EXPECT_EQ(s.error_text, k.text) << k.name;
+        ASSERT_TRUE(account->events) << k.name;
+        const std::vector<engine::RecordingClientEvents::Event> reported = {
+            {ClientEventKind::StartFailed, ClientEventPhase::Admission, k.reason, k.reported, std::nullopt}};
         EXPECT_EQ(account->events->events(), reported) << k.name;
     }
 }

@@ -89,8 +89,9 @@ bool is_stop(ErrorCode code) { return code == C::StartCancelled || code == C::Se
 std::optional<SessionErrorReport> session_error_report(const ProviderError& error) {
     using K = ProviderError::Form;
     using providers::FailureCause;
-    // What the service said of the user's key or settings is no network trouble.
-    if (error.cause == FailureCause::KeyRejected) return SessionErrorReport{C::None, R::Authentication};
+    // What the service said of the user's key or settings is no network trouble; a refused key
+    // names its code as the window does.
+    if (error.cause == FailureCause::KeyRejected) return SessionErrorReport{C::ProviderKeyRejected, R::Authentication};
     if (error.cause == FailureCause::ServiceRefused || error.cause == FailureCause::VoiceNotConfirmed) {
         return SessionErrorReport{C::None, R::Provider};
     }

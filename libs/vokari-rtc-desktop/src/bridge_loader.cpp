@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint32_t kMaxDevices = 256;
 constexpr std::size_t kDeviceBuffer = 256;
 
-RtcBridgeError fail(ErrorCode code, std::int32_t native = -1) { return RtcBridgeError{code, native}; }
+Error fail(ErrorCode code, std::int32_t native = -1) { return bridge_failure(code, native); }
 
 // A copy for a C call; none when the text holds a NUL byte.
 std::optional<std::string> c_string(const std::string& text) {

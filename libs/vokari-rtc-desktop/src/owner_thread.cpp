@@ -75,7 +75,7 @@ void pump(RtcBridgeState& state, CommandQueue& queue) {
         auto result = tick(state);
         if (!result) {
             log::err("VOKARI_RTC_OWNER_FAILURE phase=pump code=" + std::string(error_code_name(result.error().code)) +
-                     " native=" + std::to_string(result.error().native));
+                     " native=" + std::to_string(result.error().number.value_or(-1)));
             state.fail();
         }
         deadline += kBeat;
@@ -163,7 +163,7 @@ Result<RtcOwner, Error> RtcOwner::spawn(std::shared_ptr<const RtcBridgeLoader> l
         auto render = std::make_shared<RenderSlot>();
         auto api = (*loader)(*render);
         if (!api) {
-            started->set_value(api.error().error());
+            started->set_value(api.error());
             started.reset();
             return;
         }
@@ -240,8 +240,8 @@ BridgeResult<void> poll_slot(RtcBridgeState& state, std::uint32_t slot) {
         VokariRtcBlock block{};
         const std::int32_t r = state.api.poll(state.api.handle, slot + 1, &block);
         if (r == 0) return {};
-        if (r != 1) return Err(RtcBridgeError{ErrorCode::RtcPoll, r});
-        if (!valid_shape(block)) return Err(RtcBridgeError{ErrorCode::RtcPoll, 1});
+        if (r != 1) return Err(bridge_failure(ErrorCode::RtcPoll, r));
+        if (!valid_shape(block)) return Err(bridge_failure(ErrorCode::RtcPoll, 1));
         if (queue.size() >= kSlotQueueBlocks) {
             queue.pop_front();
             auto& drops = state.drop_counts[slot];
@@ -261,8 +261,8 @@ BridgeResult<void> tick(RtcBridgeState& state) {
         VokariRtcBlock block{};
         const std::int32_t r = state.api.poll(state.api.handle, 0, &block);
         if (r == 0) break;
-        if (r != 1) return Err(RtcBridgeError{ErrorCode::RtcPoll, r});
-        if (!valid_shape(block)) return Err(RtcBridgeError{ErrorCode::RtcPoll, 1});
+        if (r != 1) return Err(bridge_failure(ErrorCode::RtcPoll, r));
+        if (!valid_shape(block)) return Err(bridge_failure(ErrorCode::RtcPoll, 1));
         if (!state.capture) continue;
         float samples[VOKARI_RTC_BLOCK_FRAMES];
         for (std::size_t i = 0; i < VOKARI_RTC_BLOCK_FRAMES; ++i) samples[i] = block.pcm[i] * (1.0f / 32768.0f);
@@ -276,11 +276,11 @@ BridgeResult<void> tick(RtcBridgeState& state) {
             state.queues[slot].clear();
             log::err("VOKARI_RTC_PEER_FAILURE direction=" + std::to_string(slot) +
                      " code=" + std::string(error_code_name(e.code)) +
-                     " native=" + std::to_string(e.native));
+                     " native=" + std::to_string(e.number.value_or(-1)));
         }
     }
     const std::int32_t r = state.api.tick(state.api.handle);
-    if (r != 0) return Err(RtcBridgeError{ErrorCode::RtcTick, r});
+    if (r != 0) return Err(bridge_failure(ErrorCode::RtcTick, r));
     return {};
 }
 

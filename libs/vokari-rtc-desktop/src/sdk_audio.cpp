@@ -10,7 +10,7 @@ constexpr std::int32_t kFrames = VOKARI_RTC_BLOCK_FRAMES;
 
 Reply<void> io_off(RtcBridgeState& state) {
     const std::int32_t r = state.api.io(state.api.handle, 0, 0);
-    if (r != 0) return Err(RtcBridgeError{ErrorCode::RtcIo, r}.error());
+    if (r != 0) return Err(bridge_failure(ErrorCode::RtcIo, r));
     return {};
 }
 
@@ -56,7 +56,7 @@ std::int32_t pull_callback(void* context, std::int16_t* frames, std::int32_t fra
 
 Reply<SdkDeviceInfo> select_device(RtcBridgeState& state, std::uint32_t direction, const SdkDeviceKey& key) {
     auto devices = list_devices(state.api, direction);
-    if (!devices) return Err(devices.error().error());
+    if (!devices) return Err(devices.error());
     const RtcDeviceInfo* match = nullptr;
     std::size_t matches = 0;
     for (const auto& d : *devices) {
@@ -71,7 +71,7 @@ Reply<SdkDeviceInfo> select_device(RtcBridgeState& state, std::uint32_t directio
     const std::int32_t r = state.api.select(state.api.handle, direction, static_cast<std::int32_t>(match->index));
     if (r != 0) {
         state.fail();
-        return Err(RtcBridgeError{ErrorCode::RtcSelect, r}.error());
+        return Err(bridge_failure(ErrorCode::RtcSelect, r));
     }
     (direction == kRecording ? state.recording_device : state.playout_device) = match->name;
     const bool playout = direction == kPlayout;

@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kMaxSendSamples = 480;
 constexpr std::size_t kMaxToken = 4096;
 
-Error native_error(ErrorCode code, std::int32_t native) { return RtcBridgeError{code, native}.error(); }
+Error native_error(ErrorCode code, std::int32_t native) { return bridge_failure(code, native); }
 
 void clear_slot(RtcBridgeState& state, std::uint32_t slot) {
     state.queues[slot].clear();
@@ -25,7 +25,7 @@ Reply<std::uint64_t> join_on(RtcBridgeState& state, std::uint32_t slot, const st
     }
     const std::uint64_t serial = state.next_serial++;
     auto joined = bridge_join(state.api, slot, channel, token, local_uid, remote_uid);
-    if (!joined) return Err(joined.error().error());
+    if (!joined) return Err(joined.error());
     clear_slot(state, slot);
     state.serials[slot] = serial;
     return serial;
@@ -75,7 +75,7 @@ Reply<void> RtcBridgeState::restart_if_pending() {
     for (const auto& [direction, name] : wanted) {
         if (!*name) continue;
         auto devices = list_devices(api, direction);
-        if (!devices) return Err(devices.error().error());
+        if (!devices) return Err(devices.error());
         // Named first: clang 14 cannot capture a structured binding.
         const std::string& wanted_name = **name;
         auto found = std::find_if(devices->begin(), devices->end(),
@@ -124,8 +124,8 @@ CommandBody<FreeSlot> join_free(std::string channel, std::string token, std::uin
 CommandBody<std::optional<VokariRtcBlock>> receive(std::uint32_t slot) {
     return [slot](RtcBridgeState& state) -> Reply<std::optional<VokariRtcBlock>> {
         if (slot >= kSlots) return Err(Error(ErrorCode::RtcDirection));
-        if (auto drained = poll_slot(state, slot); !drained) return Err(drained.error().error());
-        if (state.slot_errors[slot]) return Err(state.slot_errors[slot]->error());
+        if (auto drained = poll_slot(state, slot); !drained) return Err(drained.error());
+        if (state.slot_errors[slot]) return Err(*state.slot_errors[slot]);
         auto& queue = state.queues[slot];
         if (queue.empty()) return std::optional<VokariRtcBlock>{};
         std::optional<VokariRtcBlock> block = queue.front();

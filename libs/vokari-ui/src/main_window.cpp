@@ -169,13 +169,6 @@ void hand_keys_back(const MainWindow& main, Controller& controller) {
 void start_controller_reactions(const MainWindow& main) {
     AccountController& account = main.account_controller();
     hand_keys_back(main, account);
-    QObject::connect(&account, &AccountController::service_picker_keys_wanted, &account, [weak = main.as_weak()] {
-        if (auto w = weak.upgrade()) {
-            if (auto* keys = w->window()->findChild<QQuickItem*>(QStringLiteral("service_picker_keys"))) {
-                keys->forceActiveFocus();
-            }
-        }
-    });
     account.start_reacting();
     DevicesController& pickers = main.devices_controller();
     hand_keys_back(main, pickers);
@@ -361,6 +354,26 @@ void MainWindow::settle_reactions() const {
     for (int round = 0; round < max_rounds && waiting(); ++round) {
         for (DeferredReactions* queue : queues) queue->settle();
     }
+}
+
+QObject* MainWindow::fresh_receiver(std::string_view group) const {
+    auto& receivers = core_->receivers();
+    auto it = receivers.find(group);
+    if (it == receivers.end()) it = receivers.emplace(std::string(group), nullptr).first;
+    delete it->second.data();
+    auto* receiver = new QObject(core_->window());
+    receiver->setObjectName(QString::fromUtf8(group.data(), qsizetype(group.size())));
+    it->second = receiver;
+    return receiver;
+}
+
+QObject* MainWindow::attached(const std::type_info& kind, const std::function<QObject*()>& make) const {
+    QPointer<QObject>& held = core_->attachments()[std::type_index(kind)];
+    if (!held) {
+        held = make();
+        held->setParent(core_->window());
+    }
+    return held.data();
 }
 
 QObject* MainWindow::state_holder(std::string_view name) const {

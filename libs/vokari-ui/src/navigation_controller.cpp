@@ -89,17 +89,14 @@ void NavigationController::start_reacting() {
 
 void NavigationController::focus_window_keys() {
     QObject* window = key_window_.data();
-    if (!window) return;
-    if (window->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
+    if (window && window->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
         QMetaObject::invokeMethod(window, "take_window_keys");
         return;
     }
-    // A stand-in names its key scope as a property; the main window holds it as a named child.
-    const auto name = QStringLiteral("main_key_scope");
-    auto* keys = window->property("main_key_scope").value<QQuickItem*>();
-    if (!keys) keys = window->findChild<QQuickItem*>(name);
-    if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
+    if (main_keys_) main_keys_->forceActiveFocus(Qt::OtherFocusReason);
 }
+
+void NavigationController::keys_scope_ready(QQuickItem* keys) { main_keys_ = keys; }
 
 void NavigationController::set_tour_shown(bool shown) {
     if (tour_shown_ == shown) return;

@@ -1,16 +1,31 @@
-// The window's controllers, made once beside the state objects they alone write: each is handed
-// its groups and the peers whose overlays it shuts, by pointer.
+// The window's controllers, made once with the state objects they alone write: a controller that
+// makes its own hands the others a read-only view of it; the rest are still handed theirs here.
+// Each gets the peers whose overlays it shuts, by pointer.
 #include "vokari/ui/window_states.hpp"
 
 namespace vokari::ui {
 
 void WindowStates::make_controllers() {
+    venue_controller_ = new VenueController(this);
+    venue_ = venue_controller_->venue_;
+    voices_controller_ = new VoicesController(this);
+    voices_ = voices_controller_->voices_;
+    session_ = new SessionState(this);
+    account_ = new AccountState(this);
+    setup_ = new SetupState(this);
+    devices_ = new DevicesState(this);
+    history_ = new HistoryState(this);
+    shell_ = new ShellState(this);
+    dialogs_ = new DialogsState(this);
+    settings_ = new SettingsState(this);
+    contact_ = new ContactState(this);
+    service_page_ = new ServicePageState(this);
+    account_page_ = new AccountPageState(this);
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
     settings_controller_ = new SettingsController(*contact_, *settings_, this);
     devices_controller_ = new DevicesController(DevicesGroups{shared}, this);
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
-    venue_controller_ = new VenueController(*venue_, this);
     devices_controller_->set_venue_controller(venue_controller_);
     devices_controller_->set_account_controller(account_controller_);
     account_controller_->set_settings_controller(settings_controller_);
@@ -24,7 +39,6 @@ void WindowStates::make_controllers() {
     wizard_controller_->set_devices_controller(devices_controller_);
     wizard_controller_->set_settings_controller(settings_controller_);
     session_controller_ = new SessionController(shared, peers, this);
-    voices_controller_ = new VoicesController(*voices_, this);
     devices_controller_->set_voices_controller(voices_controller_);
     // The navigation shuts the setup's, the voice pages' and the session's dialogs through theirs.
     PeerControllers shutting = peers;
@@ -38,10 +52,7 @@ void WindowStates::make_controllers() {
     account_controller_->set_navigation(navigation_);
     history_controller_ = new HistoryController(this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
-    if (QObject* window = parent()) {
-        devices_controller_->set_key_window(window);
-        navigation_->set_key_window(window);
-    }
+    if (QObject* window = parent()) navigation_->set_key_window(window);
 }
 
 }  // namespace vokari::ui

@@ -8,8 +8,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 class QQmlEngine;
@@ -112,11 +115,17 @@ public:
     QQuickWindow* window() const { return window_; }
     // The window's state objects, which the facade reads and writes through their typed members.
     WindowStates& states() const { return *states_; }
+    // The program's handler receivers by group, and the window's helpers by type, all children
+    // of the window.
+    std::map<std::string, QPointer<QObject>, std::less<>>& receivers() { return receivers_; }
+    std::map<std::type_index, QPointer<QObject>>& attachments() { return attachments_; }
 
 private:
     std::unique_ptr<QQmlEngine> engine_;
     QQuickWindow* window_;
     WindowStates* states_;
+    std::map<std::string, QPointer<QObject>, std::less<>> receivers_;
+    std::map<std::type_index, QPointer<QObject>> attachments_;
 };
 
 }  // namespace detail

@@ -1,6 +1,7 @@
 """The typed state objects: one QObject per state group of the tables, with a property, a setter and
-a change signal per state the group holds, and `WindowStates`, which makes every group's object and
-every controller once (the controllers by window_controllers.cpp) and links their derived states.
+a change signal per state the group holds, and `WindowStates`, which makes every controller once
+(window_controllers.cpp), each making the state objects of its groups, holds the objects for the
+window's QML and links their derived states.
 
 Each class goes to <group>_state.hpp and <group>_state.cpp. The QML types of the values are those the
 window's QML already uses: coded states are ints, row lists and records are variants. A state marked
@@ -316,10 +317,10 @@ def write_window_states_header(table: Table, path: Path) -> None:
         "",
         "namespace vokari::ui {",
         "",
-        "// Every state object of the window and the controllers that act on them, made here once and",
-        "// owned here; each controller computes the derived states of its groups once linked. The starts",
-        "// in both languages follow the interface language until their state is written. Lives without",
-        "// a window too (the state and controller tests).",
+        "// Every controller of the window, made here once and owned here, and the state objects they",
+        "// make, as the window's QML binds to them; each controller computes the derived states of its",
+        "// groups once linked. The starts in both languages follow the interface language until their",
+        "// state is written. Lives without a window too (the state and controller tests).",
         "class WindowStates : public QObject {",
         "    Q_OBJECT",
         "    // A test window stands in for the main window with these objects.",
@@ -342,11 +343,12 @@ def write_window_states_header(table: Table, path: Path) -> None:
             "#endif",
             "",
             "private:",
-            "    // The controllers, each with its state objects and its peers (window_controllers.cpp).",
+            "    // The controllers, their peers and the state objects they make (window_controllers.cpp):",
+            "    // every member below is set once it returns.",
             "    void make_controllers();",
             ""]
     for t, n in members + controllers:
-        out.append(f"    {t}* {n}_;")
+        out.append(f"    {t}* {n}_ = nullptr;")
     out += ["};", "",
             "// The window's root type: a window whose C++ makes its state objects before QML sets anything on",
             "// them, and holds them as constant members that the screens and the facade read.",
@@ -420,8 +422,9 @@ def write_window_states_source(table: Table, path: Path) -> None:
         "namespace vokari::ui {",
         "",
         "WindowStates::WindowStates(QObject* parent)",
-        "    : " + ",\n      ".join(["QObject(parent)", *(f"{g.name}_(new {g.type}(this))" for g in groups)]) + " {",
+        "    : QObject(parent) {",
         "    make_controllers();",
+        "    Q_ASSERT(" + " && ".join([*(f"{g.name}_" for g in groups), *(f"{m}_" for m in CONTROLLERS)]) + ");",
     ]
     english = [g for g in groups if any(p.start_tr is not None for p in following(table.group_properties(g.name)))]
     if english:

@@ -76,9 +76,9 @@ Result<std::vector<AudioStream>, Error> open_speakers(SpeakerRequest request) {
     return open_speakers_on(*controller, request.outputs, request.guard, request.owner);
 }
 
-Result<VenueStreams, VenueDeviceFailure> open_devices(VenueDeviceRequest request) {
+Result<VenueStreams, Error> open_devices(VenueDeviceRequest request) {
     // Every error path drops `request`, which closes the speakers it was given.
-    const auto failed = [](const Error& error) { return Err(VenueDeviceFailure::of(error)); };
+    const auto failed = [](const Error& error) { return Err(venue_device_failure(error)); };
     auto valid = validate_devices(request.input, request.outputs);
     if (!valid) return failed(valid.error());
     auto current = request.guard.check();
@@ -108,16 +108,11 @@ Result<VenueStreams, VenueDeviceFailure> open_devices(VenueDeviceRequest request
 
 }  // namespace venue_session
 
-VenueDeviceFailure VenueDeviceFailure::of(const Error& error) {
-    if (told_by_sdk_code(error)) return {Told::BySdkCode, ErrorCode::None, error.message};
+Error venue_device_failure(const Error& error) {
+    if (told_by_sdk_code(error)) return Error(error.code);
     // The owner's code with the SDK's number is no finding of the check's: a device failure.
     const ErrorCode found = error.kind == kRtcError ? ErrorCode::None : error.code;
-    return {Told::AsDevice, found == ErrorCode::None ? ErrorCode::AudioDeviceFailed : found, error.message};
-}
-
-std::string VenueDeviceFailure::coded_text() const {
-    if (told == Told::BySdkCode) return detail;
-    return std::string(error_code_name(code)) + ": " + detail;
+    return Error(found == ErrorCode::None ? ErrorCode::AudioDeviceFailed : found, error.message);
 }
 
 }  // namespace vokari::devices

@@ -54,28 +54,15 @@ struct VenueStreams {
     std::vector<AudioStream> speakers;
 };
 
-// Why a venue run's devices did not open, as the run is to tell it.
-struct VenueDeviceFailure {
-    enum class Told : std::uint8_t {
-        // A device failure under `code`: the check's own finding, else AudioDeviceFailed.
-        AsDevice,
-        // The RTC SDK's owner refused under a code of its own, which is the whole detail.
-        BySdkCode,
-    };
-    Told told = Told::AsDevice;
-    ErrorCode code = ErrorCode::AudioDeviceFailed;
-    std::string detail;
-
-    // The coded text the run fails with ("<code>: <detail>", or the SDK's code alone).
-    std::string coded_text() const;
-    // A failure of the device code, typed by what it carries.
-    static VenueDeviceFailure of(const Error& error);
-};
+// Why a venue run's devices did not open, as the run is to tell it: the check's finding under its
+// code, the RTC SDK owner's refusal under the owner's own code (no words), anything else a device
+// failure (AudioDeviceFailed) with the words it came in, never the connection.
+Error venue_device_failure(const Error& error);
 
 namespace venue_session {
 Result<void, Error> validate_devices(const std::string& input, const std::vector<VenueOutput>& outputs);
 Result<std::vector<AudioStream>, Error> open_speakers(SpeakerRequest request);
-Result<VenueStreams, VenueDeviceFailure> open_devices(VenueDeviceRequest request);
+Result<VenueStreams, Error> open_devices(VenueDeviceRequest request);
 }  // namespace venue_session
 
 }  // namespace vokari::devices

@@ -56,15 +56,6 @@ void show_archive_status(const ui::MainWindow& w, const QString& text) {
     w.history_controller().show_status_for(text, success_shown_for);
 }
 
-// Counts a running session's minutes while the window lists it (one per window).
-constexpr auto kMinutesTimer = "open_session_minutes";
-
-QTimer* minutes_timer(const ui::MainWindow& w) {
-    const QObject* receiver =
-        w.window()->findChild<QObject*>(QStringLiteral("history_handlers"), Qt::FindDirectChildrenOnly);
-    return receiver ? receiver->findChild<QTimer*>(QLatin1String(kMinutesTimer), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
 const archive::Session* running_session(const archive::ArchiveHistory& history) {
     const archive::Session* open = history.open_session();
     return open && !open->ended_at ? open : nullptr;
@@ -74,18 +65,17 @@ const archive::Session* running_session(const archive::ArchiveHistory& history) 
 // timer goes while nothing changes.
 void follow_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory& history,
                             const archive::Timestamp& now) {
-    QTimer* timer = minutes_timer(w);
-    if (!timer) return;
+    ui::HistoryController& minutes = w.history_controller();
     const archive::Session* running = running_session(history);
     if (!running) {
-        timer->stop();
+        minutes.stop_following_minutes();
         return;
     }
     constexpr std::int64_t kMinute = 60'000;
     const std::int64_t elapsed = (now.unix_seconds - running->started_at.unix_seconds) * 1000 +
                                  (static_cast<std::int64_t>(now.nanos) - running->started_at.nanos) / 1'000'000;
     const std::int64_t left = elapsed < 0 ? kMinute : kMinute - elapsed % kMinute;
-    timer->start(std::chrono::milliseconds(left + 50));
+    minutes.follow_minutes(std::chrono::milliseconds(left + 50));
 }
 
 }  // namespace
@@ -378,16 +368,13 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     ui::HistoryController* history = &window.history_controller();
     // Registering again (a fresh history) replaces the connections, each window its own.
     QObject* receiver = ui::handler_receiver(window, "history_handlers");
-    auto* minutes = new QTimer(receiver);
-    minutes->setObjectName(QLatin1String(kMinutesTimer));
-    minutes->setSingleShot(true);
-    QObject::connect(minutes, &QTimer::timeout, receiver, [weak, ctx, minutes] {
+    QObject::connect(history, &ui::HistoryController::minute_due, receiver, [weak, ctx, history] {
         auto w = weak.upgrade();
         if (!w || !ctx->history) return;
         auto guard = archive::lock_history_until(*ctx->history, std::chrono::steady_clock::now() + kSearchLockWait);
         // A writer holds the history: the minute is shown a moment later.
         if (!guard) {
-            minutes->start(std::chrono::seconds(1));
+            history->follow_minutes(std::chrono::seconds(1));
             return;
         }
         show_running_minutes(*w, **guard);

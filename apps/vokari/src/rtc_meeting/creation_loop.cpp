@@ -84,7 +84,7 @@ Task<Result<Created, MeetingError>> create_run(const CreationInputs& inputs, Cre
         if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
         if (inputs.identity_current) {
             auto current = inputs.identity_current();
-            if (!current) co_return passed_error(account::failure_text(current.error()));
+            if (!current) co_return passed_error(current.error(), account::failure_text(current.error()));
         }
         if (SteadyClock::now() >= creation_deadline) co_return meeting_error(MeetingCode::CreateTimeout);
         auto outcome = co_await create_meeting(*endpoint, inputs.http, inputs.access_token, inputs.request,

@@ -188,12 +188,17 @@ constexpr std::string_view meeting_code_name(MeetingCode code) {
 
 struct MeetingError {
     MeetingCode code = MeetingCode::Passed;
-    ErrorCode control = ErrorCode::None;  // for MeetingCode::Control
-    std::string detail;                   // Passed: the whole text; otherwise what a log line may add
+    // Control: the control channel's shared code. Passed: the code the other part raised its
+    // failure with (None for a text that came from outside, as the service's own words).
+    ErrorCode control = ErrorCode::None;
+    std::string detail;  // Passed: the whole text; otherwise what a log line may add
 
     static MeetingError of(MeetingCode code, std::string detail = {}) { return {code, ErrorCode::None, std::move(detail)}; }
     static MeetingError of_control(ErrorCode code) { return {MeetingCode::Control, code, {}}; }
     static MeetingError passed(std::string text) { return {MeetingCode::Passed, ErrorCode::None, std::move(text)}; }
+    static MeetingError passed(const Error& failure, std::string text) {
+        return {MeetingCode::Passed, failure.code, std::move(text)};
+    }
 
     // What the failure travels as: the code's name, or a passed failure's own text.
     std::string text() const {
@@ -213,7 +218,13 @@ inline Unexpected<MeetingError> control_error(ErrorCode code) { return Unexpecte
 inline Unexpected<MeetingError> passed_error(std::string text) {
     return Unexpected<MeetingError>{MeetingError::passed(std::move(text))};
 }
+// Another part's failure with the code it was raised with, in the words it travels as.
+inline Unexpected<MeetingError> passed_error(const Error& failure, std::string text) {
+    return Unexpected<MeetingError>{MeetingError::passed(failure, std::move(text))};
+}
 // The RTC owner's failure (or the installation's), passed on as the owner writes it.
-inline Unexpected<MeetingError> owner_error(const Error& error) { return passed_error(rtc_desktop::reply_text(error)); }
+inline Unexpected<MeetingError> owner_error(const Error& error) {
+    return passed_error(error, rtc_desktop::reply_text(error));
+}
 
 }  // namespace vokari::account::rtc

@@ -26,7 +26,7 @@ Task<Result<OpenedMeetingSocket, MeetingError>> open_meeting_socket(MeetingSocke
     auto raced = co_await (providers::runtime::connect_websocket(*url, headers, kMeetingSocketLimit) ||
                            limit.async_wait(asio::use_awaitable));
     if (raced.index() != 0) co_return meeting_error(MeetingCode::MediaTimeout);
-    if (!std::get<0>(raced)) co_return passed_error(std::get<0>(raced).error().message);
+    if (!std::get<0>(raced)) co_return passed_error(std::get<0>(raced).error(), std::get<0>(raced).error().message);
     auto upgraded = std::move(*std::get<0>(raced));
     api::ResumeRequest resume;
     resume.identity = opening.identity;

@@ -65,7 +65,7 @@ Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountCl
     auto identity = signed_in_identity(account);
     if (!identity) {
         release();
-        return passed_error(account::failure_text(identity.error()));
+        return passed_error(identity.error(), account::failure_text(identity.error()));
     }
     if (!installation.owner) {
         release();
@@ -148,7 +148,9 @@ providers::ProviderError error_text(const MeetingError& failure) {
     auto error = providers::ProviderError::text_error(failure.text());
     switch (failure.code) {
         case MeetingCode::Passed: {
-            // Another part's failure, in its words: "<code>: <detail>" or its code alone.
+            if (failure.control != ErrorCode::None) return std::move(error).coded(failure.control);
+            // A text from outside (the service's own code, alone or before its words) is read
+            // here, where it enters.
             const std::string_view text = error.message;
             if (const auto code = find_error_code(text.substr(0, text.find(": ")))) return std::move(error).coded(*code);
             return error;
@@ -198,7 +200,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
         } else {
             auto requested = acquire_start_admission(start.account, start.provider,
                                                      "meeting", start.node_preference, true);
-            if (!requested) return passed_error(coded_failure_text(requested.error()));
+            if (!requested) return passed_error(requested.error(), coded_failure_text(requested.error()));
             admission = std::make_shared<AdmissionHold>(std::move(*requested));
         }
         auto made = new_meeting(start.account, start.provider, start.voices, wanted_directions, start.monitor, std::move(admission),

@@ -26,7 +26,7 @@ Error coded_failure(const Error& failure) { return Error(failure.code, coded_fai
 // A meeting's failure in the words it travels as; its name is its kind where it has one.
 Error meeting_failure(const rtc::MeetingError& failure) {
     switch (failure.code) {
-        case rtc::MeetingCode::Passed: return Error(ErrorCode::None, failure.detail);
+        case rtc::MeetingCode::Passed: return Error(failure.control, failure.detail);
         case rtc::MeetingCode::Control: return Error(failure.control, failure.text());
         case rtc::MeetingCode::Stopped: return Error(ErrorCode::SessionStopped, failure.text());
         default: return Error(failure.text(), failure.text());

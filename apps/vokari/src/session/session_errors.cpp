@@ -177,11 +177,6 @@ CodedFailure read_coded_failure(std::string_view message) {
     return out;
 }
 
-Error read_failure(std::string_view message) {
-    const CodedFailure read = read_coded_failure(message);
-    return Error(read.code, std::string(read.detail));
-}
-
 SessionErrorText describe_failure(const Error& failure, SessionGoesOn goes_on) {
     const std::string detail = providers::translate::redact_secrets(failure.message);
     return describe_coded_failure(CodedFailure{{}, failure.code, detail}, goes_on);

@@ -51,9 +51,6 @@ struct CodedFailure {
     std::string_view detail;  // the text after the code, or the whole text when no code leads it
 };
 CodedFailure read_coded_failure(std::string_view message);
-// A failure that reached this side as its coded text alone (another part's words passed on),
-// read once into its code and, as the message, its detail; the direction prefix is dropped.
-Error read_failure(std::string_view message);
 // The user text and advice of a failure already read, or carried with its code from where it
 // happened: by its code, and by its detail only where no code of its own came with it. The detail
 // must have its secrets redacted.

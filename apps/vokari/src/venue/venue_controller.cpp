@@ -12,6 +12,8 @@
 #include "voices/session_voice.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/engine/companions.hpp"
+#include "vokari/engine/direction_task.hpp"
+#include "vokari/providers/redact.hpp"
 #include "vokari/engine/session_error.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 
@@ -71,6 +73,12 @@ VenueOutputSettings new_output(const VenueSettings& venue, const VenueDevices& d
 std::string plan_failure_text(const Error& error) {
     if (error.code == ErrorCode::VenueServiceUnconfigured) return "Vokari 服务端尚未配置";
     return error.message;
+}
+
+// An output's failure as the venue tells it: the code the engine tells a direction's failure by,
+// and the words after it, secrets redacted.
+Error output_failure(const providers::ProviderError& error) {
+    return Error(engine::failure_code(error), providers::translate::redact_secrets(error.detail()));
 }
 
 // A run that failed before its thread ran, as the service hears of a failed start: its words and
@@ -355,8 +363,8 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         open_rows_.assign(outputs.size(), std::nullopt);
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
         if (!planned) {
-            state_.error_text = app::session_error_message(plan_failure_text(planned.error()));
-            state_.failure = app::read_failure(plan_failure_text(planned.error()));
+            state_.failure = Error(planned.error().code, plan_failure_text(planned.error()));
+            state_.error_text = app::describe_failure(state_.failure).text;
         }
     }
     // A run that cannot be planned (its voice, its relay) is a start that failed like any other.
@@ -427,7 +435,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
             std::lock_guard lock(mutex_);
             state_.state = VenueState::Failed;
             state_.error_text = started.error().message;
-            state_.failure = app::read_failure(started.error().message);
+            state_.failure = started.error();
             // A run whose thread never started failed its start like any other.
             report_start_failure(admission_, started.error().message, started.error().code);
         }
@@ -473,9 +481,9 @@ void VenueController::acknowledge_failure(std::uint64_t run) {
 void VenueController::settle_missing_input() {
     const VenueSettings venue = venue_settings();
     const VenueDevices known = devices();
-    const std::string line = app::session_error_message(
-        std::string(error_code_name(ErrorCode::VenueMicrophoneUnavailable)) + ": " +
-        std::string(devices::kVenueMicrophoneMissing));
+    const std::string line =
+        app::describe_failure(Error(ErrorCode::VenueMicrophoneUnavailable, std::string(devices::kVenueMicrophoneMissing)))
+            .text;
     std::lock_guard lock(mutex_);
     if (!missing_input_held_ || !known.scanned || is_live(state_.state) || state_.state == VenueState::Failed) return;
     if (input_listed(venue.input, known)) {
@@ -590,8 +598,9 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
         for (std::size_t i = 0; i < state_.outputs.size(); ++i) {
             if (i != output && state_.outputs[i].error.empty()) others_play = true;
         }
-        const std::string text = app::session_error_message(
-            error.coded_text(), others_play ? app::SessionGoesOn::Yes : app::SessionGoesOn::No);
+        const Error failure = output_failure(error);
+        const std::string text =
+            app::describe_failure(failure, others_play ? app::SessionGoesOn::Yes : app::SessionGoesOn::No).text;
         auto& status = state_.outputs[output];
         status.live = false;
         status.error = text;
@@ -608,7 +617,7 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
                                  [](const auto& o) { return !o.error.empty(); });
         if (all_failed) {
             state_.error_text = text;
-            state_.failure = app::read_failure(error.coded_text());
+            state_.failure = failure;
             if (session_) session_->stop();
         } else if (state_.state == VenueState::Live) {
             state_.state = VenueState::LivePartial;
@@ -631,12 +640,11 @@ void VenueController::on_start_failed(std::uint64_t run, const Error& failure, b
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || superseded || !is_live(state_.state)) return;
-        // The run's failure comes with its code; one without is read for a stop's words.
+        // The run's failure comes with its code, a stop's included.
         if (admission_) {
-            engine::report_session_error(
-                admission_->client_events.get(),
-                providers::passed_failure(providers::ProviderError::message_error(failure.message).coded(failure.code)),
-                std::nullopt);
+            engine::report_session_error(admission_->client_events.get(),
+                                         providers::ProviderError::message_error(failure.message).coded(failure.code),
+                                         std::nullopt);
         }
     }
     // The record is closed before the run shows as over.

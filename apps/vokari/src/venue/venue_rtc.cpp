@@ -88,6 +88,18 @@ void VenueRtcRoute::stop_meetings() {
     }
 }
 
+namespace {
+
+// The account's refusal of a run, as the run fails with it: the account's code (the service's own,
+// as its answer read), and the words after it.
+Error refused_by_account(const Error& failure) {
+    Error out(failure.code, failure.subject.empty() ? account::failure_words(failure) : failure.message);
+    out.subject = failure.subject;
+    return out;
+}
+
+}  // namespace
+
 VenueRouteChoice service_route_choice(std::function<std::optional<account::AccountClient>()> account,
                                       std::shared_ptr<const rtc::RtcInstallationAccess> installation) {
     return [account = std::move(account), installation = std::move(installation)](
@@ -98,14 +110,14 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
         const bool rtc_capable = account::rtc_capable_start(kind, installation != nullptr);
         auto hold = account::acquire_start_admission(*client, kind, "venue",
                                                      node_preference, rtc_capable);
-        if (!hold) return Err(ErrorCode::RtcStartAdmissionRefused, account::coded_failure_text(hold.error()));
+        if (!hold) return Err(refused_by_account(hold.error()));
         auto shared = std::make_shared<account::AdmissionHold>(std::move(*hold));
         boost::asio::io_context io;
         auto probing = boost::asio::co_spawn(io, account::probe_service_nodes(*client, shared->admission()),
                                              boost::asio::use_future);
         io.run();
         auto node = probing.get();
-        if (!node) return Err(ErrorCode::RtcStartAdmissionRefused, account::coded_failure_text(node.error()));
+        if (!node) return Err(refused_by_account(node.error()));
         if (rtc_capable && shared->admission()->use_rtc.load()) {
             auto owner = installation->owner
                              ? installation->owner()
@@ -126,7 +138,7 @@ VenueRouteChoice service_route_choice(std::function<std::optional<account::Accou
             io, account::prepare_relay_route(*client, shared->admission(), relay, no_events), boost::asio::use_future);
         io.run();
         if (auto prepared = preparing.get(); !prepared) {
-            return Err(ErrorCode::RtcStartAdmissionRefused, account::failure_text(prepared.error()));
+            return Err(refused_by_account(prepared.error()));
         }
         return VenueServiceRoute{nullptr, std::move(relay), std::move(shared)};
     };

@@ -74,8 +74,8 @@ struct VenueServiceRoute {
 };
 
 // The node choice of a run, from the user's node preference; the meetings record their phases on
-// the run's start attempt. A refusal of the account's carries its coded text as the detail, the
-// owner's its code; `rtc_desktop::reply_text` writes either as the run reports it.
+// the run's start attempt. A refusal carries the code it was refused with: the account's (its
+// words the detail) or the RTC owner's.
 using VenueRouteChoice = std::function<Result<VenueServiceRoute, Error>(
     engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, std::uint8_t node_preference,
     std::optional<account::ClientEvents> start_attempt)>;

@@ -20,7 +20,6 @@
 #include "vokari/engine/venue_gate.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "rtc_meeting/stop_jobs.hpp"
-#include "session/session_errors.hpp"
 
 namespace vokari::venue {
 
@@ -172,13 +171,6 @@ void report_start_failure(const VenueRunEvents& events, const VenueSession::Shar
     if (events.start_failed) events.start_failed(failure, superseded);
 }
 
-// A device failure of the venue's microphone or a speaker under its code, with what it names; the
-// SDK owner's refusal comes as its own coded text.
-Error device_failure(const devices::VenueDeviceFailure& failure) {
-    if (failure.told == devices::VenueDeviceFailure::Told::BySdkCode) return app::read_failure(failure.detail);
-    return Error(failure.code, failure.detail);
-}
-
 // The run's devices, services and outputs; `rtc` set: every output is a venue meeting.
 void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared_ptr<VenueSession::Shared>& shared,
                  VenueRtcRoute* rtc) {
@@ -201,10 +193,10 @@ void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared
     auto streams = devices::venue_session::open_devices(std::move(request));
     // Told by the code the devices carry, whatever the words: a device failure of the venue's
     // microphone or a speaker, never the connection; the SDK's own refusal by its own code.
-    if (!streams) return fail_start(device_failure(streams.error()));
+    if (!streams) return fail_start(streams.error());
 
     auto gate = engine::venue::VenueInputGate::create(plan.outputs.size());
-    if (!gate) return fail_start(app::read_failure(gate.error().message));
+    if (!gate) return fail_start(gate.error());
 
     auto run_state = std::make_shared<Run>(Run{events, std::move(gate).value(), {}});
     Run& run = *run_state;
@@ -290,7 +282,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
     if (plan.choose_route) {
         auto chosen = plan.choose_route();
         if (!chosen) {
-            report_start_failure(events, *shared, app::read_failure(rtc_desktop::reply_text(chosen.error())));
+            report_start_failure(events, *shared, chosen.error());
             if (events.ended) events.ended();
             return;
         }
@@ -300,7 +292,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
     const std::shared_ptr<VenueRtcRoute> rtc = std::move(route.rtc);
     if (rtc) {
         if (auto taken = rtc->take_devices(); !taken) {
-            report_start_failure(events, *shared, app::read_failure(rtc_desktop::reply_text(taken.error())));
+            report_start_failure(events, *shared, taken.error());
             if (events.ended) events.ended();
             return;
         }
@@ -325,7 +317,8 @@ Result<std::unique_ptr<VenueSession>, Error> VenueSession::start(VenuePlan plan,
             },
             [events](const std::string& text) {
                 log::err("VOKARI_VENUE session thread failed: " + text);
-                if (events.start_failed) events.start_failed(app::read_failure(text), false);
+                // What the thread threw names no code: the run fails in its words alone.
+                if (events.start_failed) events.start_failed(Error(ErrorCode::None, text), false);
                 if (events.ended) events.ended();
             });
     } catch (const std::system_error& e) {

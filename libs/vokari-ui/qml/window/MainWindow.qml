@@ -98,6 +98,7 @@ MainWindowInterface {
     // The pickers' key scopes: zero wide, as high as the window, each enabled while its picker is open.
     FocusScope {
         objectName: "service_picker_keys"
+        Component.onCompleted: root.account_controller.service_picker_keys_ready(this)
         width: 0
         height: root.height
         enabled: root.account.service_picker_open
@@ -105,6 +106,7 @@ MainWindowInterface {
     }
     FocusScope {
         objectName: "language_picker_keys"
+        Component.onCompleted: root.devices_controller.language_keys_ready(this)
         width: 0
         height: root.height
         enabled: root.devices.language_picker_open
@@ -112,6 +114,7 @@ MainWindowInterface {
     }
     FocusScope {
         objectName: "device_picker_keys"
+        Component.onCompleted: root.devices_controller.device_keys_ready(this)
         width: 0
         height: root.height
         enabled: root.devices.device_picker_open
@@ -122,6 +125,7 @@ MainWindowInterface {
     }
     FocusScope {
         objectName: "list_overlay_keys"
+        Component.onCompleted: root.devices_controller.list_keys_ready(this)
         width: 0
         height: root.height
         enabled: root.devices.list_overlay_open
@@ -139,6 +143,7 @@ MainWindowInterface {
         focus: true
         Keys.priority: Keys.BeforeItem
         Keys.onPressed: (event) => derived.handle_key("main", event)
+        Component.onCompleted: root.navigation.keys_scope_ready(main_key_scope)
 
         Shortcut {
             objectName: "escape_shortcut"

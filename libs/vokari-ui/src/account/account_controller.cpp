@@ -15,7 +15,7 @@ namespace vokari::ui {
 AccountController::AccountController(QObject* parent) : QObject(parent) {}
 
 AccountController::AccountController(AccountState& account, ShellState& shell, SettingsState& settings,
-                                     VenueScreenState& venue, AccountPageState* account_page, QObject* parent)
+                                     const VenueScreenState& venue, AccountPageState* account_page, QObject* parent)
     : QObject(parent),
       account_(&account),
       shell_(&shell),
@@ -197,7 +197,7 @@ void AccountController::start_reacting() {
     reacting_ = true;
     AccountState* account = account_;
     SettingsState* settings = settings_;
-    VenueScreenState* venue_screen = venue_screen_;
+    const VenueScreenState* venue_screen = venue_screen_;
     reactions_.follow<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance,
                                           [account](bool now) {
                                               if (!now) return;
@@ -464,6 +464,11 @@ void AccountController::sign_in_restore_started() {
 // The settings window
 
 void AccountController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
+
+void AccountController::service_picker_keys_ready(QQuickItem* keys) {
+    if (!keys) return;
+    connect(this, &AccountController::service_picker_keys_wanted, keys, [keys] { keys->forceActiveFocus(); });
+}
 
 void AccountController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
 

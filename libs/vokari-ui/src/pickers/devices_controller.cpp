@@ -30,11 +30,8 @@ namespace {
 // Rows of the list a picker shows: a number that is no row counts as none.
 int row_at(const QVariant& list, int index) { return picker_math::truncate_to_int(picker_math::number_at(list, index)); }
 
-// Keyboard focus to one of the window's key scopes: a stand-in names it as a property, the main
-// window holds it as a named child.
-void focus_keys(QObject* window, const char* name) {
-    auto* keys = window->property(name).value<QQuickItem*>();
-    if (!keys) keys = window->findChild<QQuickItem*>(QString::fromLatin1(name));
+// Keyboard focus to one of the window's key scopes, while it is there.
+void focus_keys(QQuickItem* keys) {
     if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
 }
 
@@ -62,6 +59,9 @@ DevicesController::DevicesController(const DevicesGroups& groups, QObject* paren
       language_rows_(new LanguageRowModel(this)),
       route_slot_languages_(new LabelListModel(this)) {
     follow_lists();
+    connect(this, &DevicesController::language_keys_wanted, this, [this] { focus_keys(language_keys_); });
+    connect(this, &DevicesController::device_keys_wanted, this, [this] { focus_keys(device_keys_); });
+    connect(this, &DevicesController::list_keys_wanted, this, [this] { focus_keys(list_keys_); });
 }
 
 void DevicesController::follow_lists() {
@@ -100,16 +100,11 @@ void DevicesController::show_route_slot_languages() {
     route_slot_languages_->show(std::move(names));
 }
 
-void DevicesController::set_key_window(QObject* window) {
-    // The first window keeps the keyboard: a controller serves one.
-    if (key_window_ || !window) return;
-    key_window_ = window;
-    connect(this, &DevicesController::language_keys_wanted, window,
-            [window] { focus_keys(window, "language_picker_keys"); });
-    connect(this, &DevicesController::device_keys_wanted, window,
-            [window] { focus_keys(window, "device_picker_keys"); });
-    connect(this, &DevicesController::list_keys_wanted, window, [window] { focus_keys(window, "list_overlay_keys"); });
-}
+void DevicesController::language_keys_ready(QQuickItem* keys) { language_keys_ = keys; }
+
+void DevicesController::device_keys_ready(QQuickItem* keys) { device_keys_ = keys; }
+
+void DevicesController::list_keys_ready(QQuickItem* keys) { list_keys_ = keys; }
 
 void DevicesController::set_venue_controller(VenueController* venue) { venue_controller_ = venue; }
 
@@ -202,7 +197,7 @@ bool DevicesController::venue_mode() const { return groups_.session->session_mod
 void DevicesController::open_language_picker(int side) {
     if (!bound()) return;
     SessionState* session = groups_.session;
-    VenueScreenState* venue_screen = groups_.venue;
+    const VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = groups_.devices;
     const bool venue = venue_mode();
     if (!venue && devices->slot_languages_active()) return;
@@ -343,7 +338,7 @@ void DevicesController::swap_languages() {
 
 void DevicesController::open_device_picker(bool input, int role) {
     if (!bound()) return;
-    VenueScreenState* venue_screen = groups_.venue;
+    const VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = groups_.devices;
     const bool venue = venue_mode();
     if (venue && venue_screen->venue_live()) return;
@@ -384,7 +379,7 @@ void DevicesController::open_settings_device_picker(bool capture, bool output) {
 
 void DevicesController::choose_device(int index) {
     if (!bound()) return;
-    VenueScreenState* venue_screen = groups_.venue;
+    const VenueScreenState* venue_screen = groups_.venue;
     DevicesState* devices = groups_.devices;
     const auto rows = devices->device_picker_rows().size();
     if (index < 0 || index >= rows) return;
@@ -440,7 +435,7 @@ void DevicesController::close_device_picker() {
 
 void DevicesController::choose_list_row(int index) {
     if (!bound()) return;
-    VoicesState* voices = groups_.voices;
+    const VoicesState* voices = groups_.voices;
     DevicesState* devices = groups_.devices;
     if (index < 0 || index >= devices->list_overlay_rows().size()) return;
     if (devices->list_overlay_kind() == VoiceContext::VenueVoices) {

@@ -21,7 +21,6 @@ namespace {
 class LineNotices : public QObject {
 public:
     explicit LineNotices(const MainWindow& window) : window_(window.as_weak()) {
-        setObjectName(QStringLiteral("vokari_line_notices"));
         // On the next turn: a handler that clears the line and writes its own text in one go
         // keeps its text.
         watch_ = std::make_unique<StateWatch>(window, std::initializer_list<std::string_view>{"session_error_text"},
@@ -29,13 +28,7 @@ public:
     }
 
     static LineNotices& of(const MainWindow& window) {
-        QQuickWindow* root = window.window();
-        auto* held = root->findChild<LineNotices*>(QStringLiteral("vokari_line_notices"), Qt::FindDirectChildrenOnly);
-        if (!held) {
-            held = new LineNotices(window);
-            held->setParent(root);
-        }
-        return *held;
+        return *static_cast<LineNotices*>(window.attached(typeid(LineNotices), [&window] { return new LineNotices(window); }));
     }
 
     void hold(const MainWindow& window, std::string_view key, const QString& text, NoticeNews news) {

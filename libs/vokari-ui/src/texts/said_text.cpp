@@ -94,19 +94,12 @@ void write(const MainWindow& window, SaidLine line, const QString& text) { acces
 class SaidTexts : public QObject {
 public:
     explicit SaidTexts(const MainWindow& window) : window_(window.as_weak()) {
-        setObjectName(QStringLiteral("vokari_said_texts"));
         if (WindowStates* states = states_of(window))
             connect(states->shell(), &ShellState::english_ui_changed, this, &SaidTexts::say_again);
     }
 
     static SaidTexts& of(const MainWindow& window) {
-        QQuickWindow* root = window.window();
-        auto* held = root->findChild<SaidTexts*>(QStringLiteral("vokari_said_texts"), Qt::FindDirectChildrenOnly);
-        if (!held) {
-            held = new SaidTexts(window);
-            held->setParent(root);
-        }
-        return *held;
+        return *static_cast<SaidTexts*>(window.attached(typeid(SaidTexts), [&window] { return new SaidTexts(window); }));
     }
 
     std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::string_view origin) {

@@ -10,19 +10,19 @@ namespace vokari::ui {
 using detail::rows_to_variant;
 
 VenueController::VenueController(QObject* parent)
-    : QObject(parent), venue_outputs_(new VenueOutputModel(this)), venue_target_languages_(new LabelListModel(this)) {}
-
-VenueController::VenueController(VenueScreenState& venue, QObject* parent) : VenueController(parent) {
-    venue_ = &venue;
-    venue_outputs_->show_state(venue.venue_voice_rows());
-    connect(&venue, &VenueScreenState::venue_voice_rows_changed, venue_outputs_,
+    : QObject(parent),
+      venue_(new VenueScreenState(this)),
+      venue_outputs_(new VenueOutputModel(this)),
+      venue_target_languages_(new LabelListModel(this)) {
+    venue_outputs_->show_state(venue_->venue_voice_rows());
+    connect(venue_, &VenueScreenState::venue_voice_rows_changed, venue_outputs_,
             [this] { venue_outputs_->show_state(venue_->venue_voice_rows()); });
-    venue_target_languages_->show(venue.venue_target_language_options());
-    connect(&venue, &VenueScreenState::venue_target_language_options_changed, venue_target_languages_,
+    venue_target_languages_->show(venue_->venue_target_language_options());
+    connect(venue_, &VenueScreenState::venue_target_language_options_changed, venue_target_languages_,
             [this] { venue_target_languages_->show(venue_->venue_target_language_options()); });
 }
 
-bool VenueController::locked() const { return venue_ && venue_->venue_live(); }
+bool VenueController::locked() const { return venue_->venue_live(); }
 
 void VenueController::refresh_venue_catalog() { emit venue_catalog_refresh_requested(); }
 
@@ -48,13 +48,12 @@ void VenueController::stop() { emit venue_stop_requested(); }
 
 void VenueController::stop_for_retry() {
     emit venue_stop_requested();
-    if (venue_) venue_->set_venue_live(false);
+    venue_->set_venue_live(false);
 }
 
 // Each show writes its states in the order the program always wrote them: a reaction to one may
 // read the ones before it.
 void VenueController::show_run(const VenueRunShown& run, const VenueCaptionsShown* captions) {
-    if (!venue_) return;
     VenueScreenState& v = *venue_;
     v.set_venue_state(run.state);
     v.set_venue_live(run.live);
@@ -73,7 +72,6 @@ void VenueController::show_run(const VenueRunShown& run, const VenueCaptionsShow
 }
 
 void VenueController::show_choices(const VenueChoicesShown& c) {
-    if (!venue_) return;
     VenueScreenState& v = *venue_;
     v.set_venue_service_provider(c.service_provider);
     v.set_venue_speak_input_devices(c.input.options);
@@ -100,7 +98,6 @@ void VenueController::show_choices(const VenueChoicesShown& c) {
 }
 
 void VenueController::show_session_opened(const QString& speak_language_code, const QString& listen_language_code) {
-    if (!venue_) return;
     venue_->set_venue_session_active(true);
     venue_->set_venue_caption_rows(rows_to_variant(std::vector<CaptionRow>{}));
     venue_->set_venue_speak_language_code(speak_language_code);
@@ -108,24 +105,23 @@ void VenueController::show_session_opened(const QString& speak_language_code, co
 }
 
 void VenueController::show_session_closed() {
-    if (venue_) venue_->set_venue_session_active(false);
+    venue_->set_venue_session_active(false);
 }
 
 void VenueController::show_run_state(VenueState state, bool live) {
-    if (!venue_) return;
     venue_->set_venue_live(live);
     venue_->set_venue_state(state);
     if (!live) venue_->set_venue_session_active(false);
 }
 
 void VenueController::show_error(const QString& text) {
-    if (venue_) venue_->set_venue_error_text(text);
+    venue_->set_venue_error_text(text);
 }
 
 // The account's prices.
 
 void VenueController::show_venue_prices(const QString& summary) {
-    if (venue_) venue_->set_venue_price_summary_text(summary);
+    venue_->set_venue_price_summary_text(summary);
 }
 
 // The venue's choices in the pickers it shares with the meeting.
@@ -133,7 +129,7 @@ void VenueController::show_venue_prices(const QString& summary) {
 bool VenueController::choose_setting(VenueField field, int row) {
     if (locked()) return false;
     const bool source = field == VenueField::VenueSourceLanguageField;
-    if (venue_ && (source || field == VenueField::VenueTargetLanguageField)) {
+    if (source || field == VenueField::VenueTargetLanguageField) {
         const QStringList rows = source ? venue_->venue_language_options() : venue_->venue_target_language_options();
         if (row < 0 || row >= rows.size()) return false;
     }

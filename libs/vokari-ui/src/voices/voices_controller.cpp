@@ -7,10 +7,8 @@
 
 namespace vokari::ui {
 
-VoicesController::VoicesController(QObject* parent) : QObject(parent), library_rows_(new VoiceLibraryModel(this)) {}
-
-VoicesController::VoicesController(VoicesState& voices, QObject* parent)
-    : QObject(parent), voices_(&voices), library_rows_(new VoiceLibraryModel(this)) {
+VoicesController::VoicesController(QObject* parent)
+    : QObject(parent), voices_(new VoicesState(this)), library_rows_(new VoiceLibraryModel(this)) {
     follow_library();
 }
 

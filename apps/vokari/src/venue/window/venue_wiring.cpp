@@ -258,14 +258,10 @@ private:
         if (s.state != VenueState::Failed) return;
         const std::string key = fmt::format("venue:{}", s.run);
         if (!w.session_controller().failure_shown(qs(key))) {
-            // Told by the failure's code; a failed run with none said only its line.
-            if (s.failure.code != ErrorCode::None || !s.failure.message.empty()) {
-                actions::show_session_error(w, key, s.failure.to_string(), app::describe_failure(s.failure),
-                                             actions::FailedSession::Venue);
-            } else {
-                actions::show_session_error(w, key, s.error_text, app::describe_session_error(s.error_text),
-                                             actions::FailedSession::Venue);
-            }
+            // Told by the failure's code, whatever its words; the log keeps the line when it has none.
+            const std::string said = s.failure.to_string();
+            actions::show_session_error(w, key, said.empty() ? s.error_text : said, app::describe_failure(s.failure),
+                                         actions::FailedSession::Venue);
             return;
         }
         if (w.session_controller().stopped_dialog_shown()) return;

@@ -13,15 +13,9 @@ namespace vokari::rtc_desktop {
 
 static_assert(sizeof(VokariRtcBlock) == 1960, "the bridge's block is 1960 bytes, PCM from byte 40");
 
-// The bridge's failure: its code and the 32-bit number the call answered; across threads an
-// Error with that number.
-struct RtcBridgeError {
-    ErrorCode code = ErrorCode::None;
-    std::int32_t native = -1;
-    std::string text() const { return std::string(error_code_name(code)) + ":" + std::to_string(native); }
-    Error error() const { return Error(code, native, {}); }
-    bool operator==(const RtcBridgeError&) const = default;
-};
+// The bridge's failure: its code and the 32-bit number the call answered (-1 when it answered
+// none), as the number of an Error.
+inline Error bridge_failure(ErrorCode code, std::int32_t native = -1) { return Error(code, native, {}); }
 
 // What an owner's failure travels as where only a text goes on: the words of a failure passed on
 // from another part, else the code's name, with ":" and the bridge's number when it gave one.
@@ -33,7 +27,7 @@ inline std::string reply_text(const Error& error) {
 }
 
 template <class T>
-using BridgeResult = Result<T, RtcBridgeError>;
+using BridgeResult = Result<T, Error>;
 
 struct RtcBridgeApi {
     RtcBridgeApi() = default;

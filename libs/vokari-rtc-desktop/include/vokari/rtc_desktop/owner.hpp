@@ -53,7 +53,7 @@ struct RtcBridgeState {
     std::shared_ptr<RenderSlot> render;
     std::array<std::uint64_t, kSlots> serials{};
     std::array<std::uint64_t, kSlots> drop_counts{};
-    std::array<std::optional<RtcBridgeError>, kSlots> slot_errors;
+    std::array<std::optional<Error>, kSlots> slot_errors;
     std::uint64_t next_serial = 1;
     bool failed = false;
     bool stop = false;

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -62,8 +63,11 @@ public:
     explicit AccountController(QObject* parent = nullptr);
     // Without `account_page` the account page's own states (its links, its balance warning) are
     // left alone.
-    AccountController(AccountState& account, ShellState& shell, SettingsState& settings, VenueScreenState& venue,
+    AccountController(AccountState& account, ShellState& shell, SettingsState& settings, const VenueScreenState& venue,
                       AccountPageState* account_page = nullptr, QObject* parent = nullptr);
+    // The service picker's key scope, registering itself once as it is made: the keyboard goes there
+    // when this controller asks for it.
+    Q_INVOKABLE void service_picker_keys_ready(QQuickItem* keys);
 
     // What the user typed into the phone sign-in's fields.
     Q_INVOKABLE void edit_country_code(const QString& text);
@@ -302,7 +306,7 @@ private:
     QPointer<SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
     NavigationController* navigation_ = nullptr;
-    QPointer<VenueScreenState> venue_screen_;
+    QPointer<const VenueScreenState> venue_screen_;
     QPointer<AccountPageState> account_page_;
     DeferredReactions reactions_;
     bool reacting_ = false;

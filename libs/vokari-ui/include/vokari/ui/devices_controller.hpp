@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -112,9 +113,6 @@ class DevicesController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose pickers' key scopes it hands the keyboard to (the main window, or a
-    // stand-in naming them as properties); set once, by the window that makes the controller.
-    Q_PROPERTY(QObject* key_window READ key_window WRITE set_key_window FINAL)
     Q_MOC_INCLUDE("label_list_model.hpp")
     Q_MOC_INCLUDE("language_row_model.hpp")
     // The rows the device picker shows, following the picker's list as its role, the devices or
@@ -141,8 +139,6 @@ public:
     explicit DevicesController(QObject* parent = nullptr);
     // The controller of the given groups; its requests are signalled.
     explicit DevicesController(const DevicesGroups& groups, QObject* parent = nullptr);
-    QObject* key_window() const { return key_window_; }
-    void set_key_window(QObject* window);
     // The venue's controller, which takes the venue's choices of these pickers; set once, by the
     // window that holds them both. Without it the venue's choices are refused.
     void set_venue_controller(VenueController* venue);
@@ -324,6 +320,12 @@ public:
     // The voice pages' controller, which alone writes the voice choices the lists make; set once.
     void set_voices_controller(VoicesController* controller);
 
+    // The pickers' key scopes, each registering itself once as it is made: the keyboard goes there
+    // as its picker opens.
+    Q_INVOKABLE void language_keys_ready(QQuickItem* keys);
+    Q_INVOKABLE void device_keys_ready(QQuickItem* keys);
+    Q_INVOKABLE void list_keys_ready(QQuickItem* keys);
+
     // What the program asks of the devices and pickers, as the controller left them.
     bool listen_source_ready() const;
     bool speak_input_ready() const;
@@ -373,7 +375,9 @@ private:
     bool venue_mode() const;
 
     DevicesGroups groups_;
-    QObject* key_window_ = nullptr;
+    QPointer<QQuickItem> language_keys_;
+    QPointer<QQuickItem> device_keys_;
+    QPointer<QQuickItem> list_keys_;
     QPointer<VenueController> venue_controller_;
     QPointer<AccountController> account_controller_;
     QPointer<VoicesController> voices_controller_;

@@ -13,6 +13,7 @@
 #include "vokari/ui/window_types.hpp"
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -126,6 +127,12 @@ public:
     // The session ended: the record still open is closed and the lists are rebuilt.
     void finish_open_session();
 
+    // The running session's minutes, as the application follows them: `minute_due` comes once
+    // `after` has passed, unless the application stopped following them first.
+    void follow_minutes(std::chrono::milliseconds after);
+    void stop_following_minutes();
+    bool following_minutes() const;
+
 signals:
     void loading_changed();
     void search_text_changed();
@@ -138,6 +145,7 @@ signals:
     void delete_requested(const QString& id);
     void open_folder_requested();
     void open_session_finish_requested();
+    void minute_due();
 
 private:
     SessionListModel* sessions_;
@@ -153,6 +161,7 @@ private:
     bool open_pair_en_zh_ = false;
     QString status_text_;
     StatusKind status_kind_ = StatusKind::Other;
+    QTimer* minutes_;
 
 #include "vokari/ui/history_controller_derived.inc"
 };

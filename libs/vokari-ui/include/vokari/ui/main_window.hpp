@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <typeinfo>
 
 class QObject;
 class QQuickWindow;
@@ -101,6 +102,12 @@ public:
     // The object that holds a state of the interface table by its name: its group's state object,
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;
+
+    // A new receiver for the program's handlers of `group`, which goes with the window: a later one
+    // of the same group deletes it, and with it its connections, as the group's handlers are replaced.
+    QObject* fresh_receiver(std::string_view group) const;
+    // The window's one helper of type `kind`, made by `make` on first use and owned by the window.
+    QObject* attached(const std::type_info& kind, const std::function<QObject*()>& make) const;
 
     // Runs now the window's change reactions that wait for the next turn of the event loop, and
     // those that their writes make wait, as the loop's turns would (for tests that turn no loop).

@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -162,6 +163,10 @@ public:
     void update_notice_closed();
     void show_update_required_for_start();
 
+    // The window's main key scope, which registers itself once as it is made: the keyboard goes back
+    // there when the window names no dialog to take it.
+    Q_INVOKABLE void keys_scope_ready(QQuickItem* keys);
+
     // What the program asks of the interface, as the controller left it.
     bool english_ui() const;
     QString update_page_url() const;
@@ -189,6 +194,7 @@ private:
     window_logic::EscapeState escape_state() const;
 
     QPointer<QObject> key_window_;
+    QPointer<QQuickItem> main_keys_;
     WindowActionStates states_;
     PeerControllers peers_;
     bool tour_shown_ = false;

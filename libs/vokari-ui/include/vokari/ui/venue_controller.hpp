@@ -78,9 +78,14 @@ class VenueController : public QObject {
     Q_PROPERTY(vokari::ui::LabelListModel* venue_target_languages READ venue_target_languages CONSTANT FINAL)
 
 public:
-    // Without its group it follows nothing, refuses nothing, and only signals.
+    // It makes the venue's state object, which it alone writes.
     explicit VenueController(QObject* parent = nullptr);
-    explicit VenueController(VenueScreenState& venue, QObject* parent = nullptr);
+    // The venue's states, for the controllers that read them.
+    const VenueScreenState& venue() const { return *venue_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set the venue's states as the program's news would have left them.
+    VenueScreenState& venue_for_test() const { return *venue_; }
+#endif
 
     VenueOutputModel* venue_outputs() const { return venue_outputs_; }
     LabelListModel* venue_target_languages() const { return venue_target_languages_; }
@@ -150,7 +155,10 @@ private:
     // The venue runs: its outputs are not edited meanwhile.
     bool locked() const;
 
-    VenueScreenState* venue_ = nullptr;
+    // The window hands its QML the object the venue's screens bind to.
+    friend class WindowStates;
+
+    VenueScreenState* venue_;
     VenueOutputModel* venue_outputs_;
     LabelListModel* venue_target_languages_;
 

@@ -87,10 +87,14 @@ class VoicesController : public QObject {
     Q_PROPERTY(vokari::ui::VoiceLibraryModel* library_rows READ library_rows CONSTANT FINAL)
 
 public:
-    // Without the voices state: the library lists nothing, nothing is written and the requests are
-    // only signalled.
+    // It makes the voice pages' state object, which it alone writes.
     explicit VoicesController(QObject* parent = nullptr);
-    explicit VoicesController(VoicesState& voices, QObject* parent = nullptr);
+    // The voice pages' states, for the controllers that read them.
+    const VoicesState& voices() const { return *voices_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set the voice pages' states as the program's news would have left them.
+    VoicesState& voices_for_test() const { return *voices_; }
+#endif
 
     VoiceLibraryModel* library_rows() const { return library_rows_; }
 
@@ -205,10 +209,12 @@ signals:
 
 private:
     bool ready();
-    // Once the voices group is known: the library follows its saved voices.
+    // The library follows its saved voices.
     void follow_library();
+    // The window hands its QML the object the voice pages bind to.
+    friend class WindowStates;
 
-    VoicesState* voices_ = nullptr;
+    VoicesState* voices_;
     VoiceLibraryModel* library_rows_;
     QMetaObject::Connection library_followed_;
     DeferredReactions reactions_;

@@ -42,8 +42,10 @@ struct WindowActionStates {
     SetupState* setup = nullptr;
     DevicesState* devices = nullptr;
     ShellState* shell = nullptr;
-    VenueScreenState* venue = nullptr;
-    VoicesState* voices = nullptr;
+    // Read only: the venue's controller alone writes it.
+    const VenueScreenState* venue = nullptr;
+    // Read only: the voice pages' controller alone writes it.
+    const VoicesState* voices = nullptr;
     SettingsState* settings = nullptr;
     DialogsState* dialogs = nullptr;
 
