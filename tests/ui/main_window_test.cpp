@@ -8,6 +8,8 @@
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/venue_controller.hpp"
+#include "vokari/ui/voices_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/state_watch.hpp"
 
@@ -20,9 +22,11 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vokari::ui {
@@ -74,6 +78,42 @@ TEST_F(MainWindowTest, TitleFollowsSignInModeAndLanguage) {
     EXPECT_EQ(root()->title(), QStringLiteral("Vokari · Venue interpretation"));
     win().set_startup_state_loaded(true);
     EXPECT_EQ(root()->title(), QStringLiteral("Vokari · Sign in"));
+}
+
+// The program asks the controllers, never the window's states: each answer is the state as it
+// stands, whoever wrote it last.
+TEST_F(MainWindowTest, ControllersAnswerTheProgramWithTheirStatesAsTheyStand) {
+    const MainWindow& w = win();
+    const std::vector<std::pair<const char*, std::function<bool()>>> cases{
+        {"session_active", [&] { return w.session_controller().is_running(); }},
+        {"session_started", [&] { return w.session_controller().has_started(); }},
+        {"start_pending", [&] { return w.session_controller().start_held(); }},
+        {"audio_preparing", [&] { return w.session_controller().preparing_audio(); }},
+        {"venue_live", [&] { return w.venue_controller().is_live(); }},
+        {"english_ui", [&] { return w.navigation().english_ui(); }},
+        {"signed_in", [&] { return w.account_controller().is_signed_in(); }},
+        {"managed_service", [&] { return w.account_controller().managed_service(); }},
+        {"phone_login_busy", [&] { return w.account_controller().phone_login_busy(); }},
+        {"hifi_guide_open", [&] { return w.wizard_controller().hifi_guide_open(); }},
+        {"settings_visible", [&] { return w.settings_controller().settings_visible(); }},
+        {"meeting_bus_selected", [&] { return w.devices_controller().meeting_bus_selected(); }},
+        {"voice_query_postpaid", [&] { return w.voices_controller().query_postpaid(); }},
+    };
+    for (const auto& [state, answer] : cases) {
+        for (const bool v : {true, false}) {
+            screen_sets(state, v);
+            EXPECT_EQ(answer(), v) << state << " " << v;
+        }
+    }
+
+    w.set_session_mode(SessionMode::Venue);
+    w.set_service_provider(ServiceProvider::Qwen);
+    w.set_venue_service_provider(ServiceProvider::Gemini);
+    w.set_session_error_text(QStringLiteral("麦克风不可用"));
+    EXPECT_EQ(w.session_controller().mode(), SessionMode::Venue);
+    EXPECT_EQ(w.account_controller().service_provider(), ServiceProvider::Qwen);
+    EXPECT_EQ(w.venue_controller().chosen_service(), ServiceProvider::Gemini);
+    EXPECT_EQ(w.session_controller().error_text(), QStringLiteral("麦克风不可用"));
 }
 
 TEST_F(MainWindowTest, BackgroundFollowsTheTheme) {

@@ -30,6 +30,8 @@
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
 #include "vokari/ui/wizard_controller.hpp"
@@ -126,14 +128,15 @@ int main(int argc, char** argv) {
     // The status and error lines on standard error as they are set, in the interface language as
     // the window shows them: a start's stages pass too fast to read on screen.
     const auto shown = [&window](const QString& text) {
-        return runtime_text::translate_runtime_text(text.toStdString(), window.get_english_ui());
+        return runtime_text::translate_runtime_text(text.toStdString(), window.navigation().english_ui());
     };
     const ui::StateWatch status_lines(window, {"session_status_text"}, ui::StateWatch::Delivery::AtOnce, [&window, shown] {
-        log::err("VOKARI_STATUS text=" + shown(window.get_session_status_text()));
+        log::err("VOKARI_STATUS text=" + shown(window.session_controller().status_text()));
     });
     const ui::StateWatch error_lines(window, {"session_error_text"}, ui::StateWatch::Delivery::AtOnce, [&window, shown] {
         // The line may hold several conditions, one per line: each is a line of the log too.
-        for (const QString& text : window.get_session_error_text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        const QString lines = window.session_controller().error_text();
+        for (const QString& text : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             log::err("VOKARI_STATUS error=" + shown(text));
     });
     steps.mark("ready");

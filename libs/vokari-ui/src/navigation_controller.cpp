@@ -416,4 +416,11 @@ void NavigationController::show_update_required_for_start() {
     if (states_.dialogs) states_.dialogs->set_update_available(true);
 }
 
+bool NavigationController::english_ui() const { return states_.shell && states_.shell->english_ui(); }
+
+QString NavigationController::update_page_url() const {
+    return states_.dialogs ? states_.dialogs->update_page_url() : QString{};
+}
+bool NavigationController::on_linux() const { return states_.shell && states_.shell->linux_platform(); }
+
 }  // namespace vokari::ui

@@ -441,4 +441,35 @@ void SessionController::stopped_dialog_closed() {
     if (bound()) states_.session->set_session_stopped_visible(false);
 }
 
+// the program's queries
+
+bool SessionController::is_running() const { return states_.session && states_.session->session_active(); }
+
+bool SessionController::has_started() const { return states_.session && states_.session->session_started(); }
+
+bool SessionController::start_held() const { return states_.session && states_.session->start_pending(); }
+
+bool SessionController::preparing_audio() const { return states_.session && states_.session->audio_preparing(); }
+
+SessionMode SessionController::mode() const {
+    return states_.session ? states_.session->session_mode() : SessionMode{};
+}
+
+SessionPhase SessionController::phase() const {
+    return states_.session ? states_.session->session_phase() : SessionPhase{};
+}
+
+QString SessionController::error_text() const {
+    return states_.session ? states_.session->session_error_text() : QString{};
+}
+QString SessionController::status_text() const {
+    return states_.session ? states_.session->session_status_text() : QString{};
+}
+QString SessionController::route_text() const { return states_.session ? states_.session->route_text() : QString{}; }
+bool SessionController::stopped_dialog_shown() const {
+    return states_.session && states_.session->session_stopped_visible();
+}
+
+QString SessionController::elapsed_text() const { return states_.session ? states_.session->session_elapsed_text() : QString{}; }
+
 }  // namespace vokari::ui

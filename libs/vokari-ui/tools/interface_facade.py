@@ -91,18 +91,18 @@ def write_members(table: Table, include_dir: Path) -> None:
            "// its state object, until `receiver` goes or the connection is broken.",
            "QMetaObject::Connection follow_state(WatchedState state, const QObject* receiver,",
            "                                     std::function<void()> changed) const;", ""]
-    setters: list[str] = []
+    seams: list[str] = []
     for prop in table.properties:
         if prop.dir == "private":
             continue
         n = prop.name
         if prop.dir in ("out", "inout"):
-            out.append(f"{cpp_value(prop.type)} get_{n}() const;")
+            seams.append(f"{cpp_value(prop.type)} get_{n}() const;")
         if prop.dir in ("in", "inout"):
-            setters.append(f"void set_{n}({cpp_param(prop.type)} value) const;")
-    # The program tells the controllers what happened and they write the states; only the tests
-    # set a state straight.
-    out += ["", "#ifdef VOKARI_TEST_SEAMS"] + setters + ["#endif"]
+            seams.append(f"void set_{n}({cpp_param(prop.type)} value) const;")
+    # The program tells the controllers what happened and asks them what it needs; only the tests
+    # read or set a state straight.
+    out += ["#ifdef VOKARI_TEST_SEAMS"] + seams + ["#endif"]
     (include_dir / "main_window_members.inc").write_text("\n".join(out) + "\n", encoding="utf-8")
 
 
@@ -206,12 +206,13 @@ def write_source(table: Table, source: Path) -> None:
         # The state's own object, typed: its setter tells a change once and an equal write never.
         state = f"core_->states().{table.holder(prop)}()->" if table.holder(prop) else None
         if prop.dir in ("out", "inout"):
-            out.append(f"{cpp_value(prop.type)} MainWindow::get_{n}() const {{")
+            setters.append(f"{cpp_value(prop.type)} MainWindow::get_{n}() const {{")
             if state:
-                out.append(f"    return {state_to_facade(prop.type, state + n + '()')};")
+                setters.append(f"    return {state_to_facade(prop.type, state + n + '()')};")
             else:
-                out.append(f"    return {from_variant_expr(prop.type, f'core_->window()->property({cpp_string(n)})')};")
-            out.append("}")
+                setters.append(
+                    f"    return {from_variant_expr(prop.type, f'core_->window()->property({cpp_string(n)})')};")
+            setters.append("}")
         if prop.dir in ("in", "inout"):
             setters.append(f"void MainWindow::set_{n}({cpp_param(prop.type)} value) const {{")
             if state:
@@ -219,6 +220,6 @@ def write_source(table: Table, source: Path) -> None:
             else:
                 setters.append(f"    core_->window()->setProperty({cpp_string(n)}, {to_variant_expr(prop.type, 'value')});")
             setters.append("}")
-    out += ["", "#ifdef VOKARI_TEST_SEAMS"] + setters + ["#endif", ""]
+    out += ["#ifdef VOKARI_TEST_SEAMS"] + setters + ["#endif", ""]
     out.append("}  // namespace vokari::ui")
     source.write_text("\n".join(out) + "\n", encoding="utf-8")

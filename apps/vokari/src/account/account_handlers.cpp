@@ -14,6 +14,7 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 namespace vokari::actions {
 
@@ -139,7 +140,8 @@ void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const Res
 
 // The phone form's number, checked; none after showing why.
 std::optional<std::string> phone_from_form(const ui::MainWindow& w) {
-    auto phone = compose_phone_number(str(w.get_phone_country_code()), str(w.get_phone_number()));
+    const ui::AccountController& form = w.account_controller();
+    auto phone = compose_phone_number(str(form.typed_country_code()), str(form.typed_phone_number()));
     if (!valid_phone_number(phone)) {
         w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kInvalidPhone));
         return std::nullopt;
@@ -154,7 +156,7 @@ std::optional<std::pair<std::string, std::string>> challenge_and_code(const ui::
         w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kCodeFirst));
         return std::nullopt;
     }
-    auto code = valid_sms_code(str(w.get_sms_code()));
+    auto code = valid_sms_code(str(w.account_controller().typed_sms_code()));
     if (!code) {
         w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kInvalidCode));
         return std::nullopt;
@@ -179,13 +181,14 @@ void show_linked(const ui::MainWindow& w, AccountFlows& flows, const Profile& pr
 }
 
 bool linking_allowed(const ui::MainWindow& w) {
-    return !w.get_google_bind_pending() && !w.get_google_sign_in_pending() && !w.get_phone_login_busy() &&
-           w.get_signed_in();
+    const ui::AccountController& sign_in = w.account_controller();
+    return !sign_in.google_bind_pending() && !sign_in.google_sign_in_pending() && !sign_in.phone_login_busy() &&
+           sign_in.is_signed_in();
 }
 
-// The notice the window holds now; the interface gives the application no getter for it.
+// The notice the sign-in shows now.
 QString shown_account_notice(const ui::MainWindow& w) {
-    return w.get_account_notice();
+    return w.account_controller().shown_notice();
 }
 
 }  // namespace
@@ -267,13 +270,14 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
         return;
     }
     // A second click must not open a second browser flow.
-    if (w.get_google_sign_in_pending()) return;
+    if (w.account_controller().google_sign_in_pending()) return;
     flows->google_sign_in_cancelled.store(false);
     auto cancel = flows->google_sign_in.begin();
     w.account_controller().google_sign_in_started(QString::fromUtf8(kWaitingForBrowser));
     const auto generation = flows->generation->load();
-    auto opener = showing_unopened_page(w, flows->open_browser,
-                                        [](const ui::MainWindow& sw) { return sw.get_google_sign_in_pending(); });
+    auto opener = showing_unopened_page(w, flows->open_browser, [](const ui::MainWindow& sw) {
+        return sw.account_controller().google_sign_in_pending();
+    });
     start_account_worker<Result<Profile>>(
         w, *flows, account::google_sign_in_task(*client, std::move(cancel), std::move(opener)),
         [flows, generation, client = *client](const ui::MainWindow& sw, Result<Profile> outcome) {
@@ -296,8 +300,9 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     auto cancel = flows->google_bind.begin();
     w.account_controller().google_link_started(QString::fromUtf8(kWaitingForBrowser));
     const auto generation = flows->generation->load();
-    auto opener = showing_unopened_page(w, flows->open_browser,
-                                        [](const ui::MainWindow& sw) { return sw.get_google_bind_pending(); });
+    auto opener = showing_unopened_page(w, flows->open_browser, [](const ui::MainWindow& sw) {
+        return sw.account_controller().google_bind_pending();
+    });
     start_account_worker<Result<Profile>>(
         w, *flows, account::google_bind_task(*client, std::move(cancel), std::move(opener)),
         [flows, generation, attempt](const ui::MainWindow& sw, Result<Profile> outcome) {
@@ -315,7 +320,7 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
 }
 
 void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
-    if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
+    if (w.account_controller().phone_login_busy() || !w.account_controller().sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
         w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kServiceUnavailable));
@@ -348,7 +353,7 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
 }
 
 void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
-    if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
+    if (w.account_controller().phone_login_busy() || !w.account_controller().sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
         w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kServiceUnavailable));
@@ -387,7 +392,8 @@ void open_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
 }
 
 void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
-    if (w.get_phone_login_busy() || w.get_google_bind_pending() || !w.get_sms_sign_in_available()) return;
+    const ui::AccountController& sign_in = w.account_controller();
+    if (sign_in.phone_login_busy() || sign_in.google_bind_pending() || !sign_in.sms_sign_in_available()) return;
     auto client = flows->link->client();
     if (!client) {
         w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kServiceUnavailable));
@@ -411,7 +417,7 @@ void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFl
 }
 
 void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
-    if (w.get_phone_login_busy() || w.get_google_bind_pending()) return;
+    if (w.account_controller().phone_login_busy() || w.account_controller().google_bind_pending()) return;
     auto client = flows->link->client();
     if (!client) {
         w.account_controller().show_phone_message(ui::PhoneLoginStep::Refused, QString::fromUtf8(kServiceUnavailable));
@@ -472,7 +478,8 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
 void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt,
                        const Error& failure) {
     // While a stored sign-in is restored, the line beneath the restoring notice is the restore's.
-    if (!flows->options_known && !w.get_signed_in() && !w.get_restoring_sign_in()) {
+    const ui::AccountController& sign_in = w.account_controller();
+    if (!flows->options_known && !sign_in.is_signed_in() && !sign_in.restoring_sign_in()) {
         const auto shown = shown_account_notice(w);
         if (shown.isEmpty() || shown == flows->options_notice) {
             const std::string words = account::failure_text(failure);
@@ -546,14 +553,14 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     (void)flows->phone_bind.take();
     if (flows->clear_recharge_link) flows->clear_recharge_link();
     // A meeting of the signed-out account ends with it, its record closed as on any stop.
-    if (ctx && w.get_session_active()) {
+    if (ctx && w.session_controller().is_running()) {
         end_meeting_session(w, *ctx);
     } else if (ctx && ctx->commands) {
         (void)ctx->commands->stop_both();
     }
     w.session_controller().mark_stopped();
     w.account_controller().signing_out();
-    if (w.get_venue_live() && flows->stop_venue) flows->stop_venue();
+    if (w.venue_controller().is_live() && flows->stop_venue) flows->stop_venue();
     auto client = flows->link->client();
     if (!client) return;
     start_account_worker<Status>(

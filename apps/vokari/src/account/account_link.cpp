@@ -321,7 +321,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
         auto sw = window.upgrade();
         if (!sw || *delivered || startup->view_generation->load() != started) return;
         // With nothing stored the card is out already: there is no restore to speak of.
-        if (!sw->get_restoring_sign_in()) return;
+        if (!sw->account_controller().restoring_sign_in()) return;
         sw->account_controller().show_notice(restore_slow_notice(*last_reason));
     });
     auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered, limit_passed,

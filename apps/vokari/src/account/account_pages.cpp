@@ -174,7 +174,7 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
         return;
     }
     // A second click while the link is requested would open the page twice.
-    if (w.get_recharge_link_pending()) return;
+    if (w.account_controller().recharge_link_pending()) return;
     pages->recharge_link->clear();
     w.account_controller().recharge_link_requested();
     const auto generation = pages->generation->load();
@@ -264,7 +264,7 @@ void reopen_page_link(const ui::MainWindow& w, const std::shared_ptr<AccountPage
 }
 
 void download_update(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages) {
-    const std::string address = w.get_update_page_url().toStdString();
+    const std::string address = w.navigation().update_page_url().toStdString();
     if (!api::is_official_download_url(address)) {
         w.navigation().show_update_download_failed(QString::fromUtf8(kUpdateAddressInvalid));
         return;

@@ -9,6 +9,7 @@
 #include "shell/service_choice.hpp"
 #include "account/account_identity.hpp"
 #include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/venue_controller.hpp"
@@ -25,15 +26,15 @@ namespace {
 class WindowPrices final : public account::PriceWindow {
 public:
     explicit WindowPrices(const ui::MainWindow& w) : w_(w) {}
-    bool get_listen_source_ready() const override { return w_.get_listen_source_ready(); }
-    bool get_speak_input_ready() const override { return w_.get_speak_input_ready(); }
+    bool get_listen_source_ready() const override { return w_.devices_controller().listen_source_ready(); }
+    bool get_speak_input_ready() const override { return w_.devices_controller().speak_input_ready(); }
     api::ProviderKind get_service_provider() const override {
-        return actions::provider_of(w_.get_service_provider());
+        return actions::provider_of(w_.account_controller().service_provider());
     }
     api::ProviderKind get_venue_service_provider() const override {
-        return actions::provider_of(w_.get_venue_service_provider());
+        return actions::provider_of(w_.venue_controller().chosen_service());
     }
-    bool get_venue_mode() const override { return w_.get_session_mode() == ui::SessionMode::Venue; }
+    bool get_venue_mode() const override { return w_.session_controller().mode() == ui::SessionMode::Venue; }
     void show_price_summary(std::string text) override { summary_ = qs(text); }
     void show_venue_price_summary(std::string text) override { venue_summary_ = qs(text); }
     void show_price_model(std::string text) override { model_ = qs(text); }
@@ -100,11 +101,11 @@ void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, co
     });
     if (!notice.required) return;
     // An outdated client must not go on translating.
-    if (w.get_session_active()) {
+    if (w.session_controller().is_running()) {
         w.session_controller().mark_stopped();
         if (stops.meeting) stops.meeting();
     }
-    if (w.get_venue_live() && stops.venue) stops.venue();
+    if (w.venue_controller().is_live() && stops.venue) stops.venue();
 }
 
 void apply_account_status(const ui::MainWindow& w, const std::optional<account::Profile>& profile, bool personal,

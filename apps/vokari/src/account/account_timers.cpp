@@ -11,6 +11,7 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 namespace vokari::wiring {
 
@@ -83,7 +84,7 @@ void AccountTimers::update_account_status() {
     auto w = deps_->window.upgrade();
     if (!w) return;
     const auto snapshot = deps_->link->snapshot();
-    if (!w->get_session_active() && snapshot && !w->get_venue_live()) {
+    if (!w->session_controller().is_running() && snapshot && !w->venue_controller().is_live()) {
         bool personal = false;
         {
             auto s = deps_->settings->lock();
@@ -99,7 +100,7 @@ void AccountTimers::update_account_status() {
 void AccountTimers::poll_session_account() {
     auto w = deps_->window.upgrade();
     if (!w) return;
-    if (!w->get_session_active() || !w->get_managed_service()) return;
+    if (!w->session_controller().is_running() || !w->account_controller().managed_service()) return;
     auto client = deps_->link->client();
     if (!client) return;
     // A slow refresh never overlaps the next one.
@@ -111,7 +112,7 @@ void AccountTimers::poll_session_account() {
                                                            Result<account::Profile> outcome) {
             running->store(false);
             // Only a managed session still running shows the balance it spends; errors stay quiet.
-            if (!outcome || !sw.get_session_active() || !sw.get_managed_service()) return;
+            if (!outcome || !sw.session_controller().is_running() || !sw.account_controller().managed_service()) return;
             if (deps->apply_status) {
                 deps->apply_status(sw, profile_to_show(*deps->link, *outcome));
             }
@@ -154,14 +155,14 @@ void AccountTimers::poll_account_binding() {
         if (deps_->recharge_link->drop_expired(now_ms)) w->account_controller().withdraw_recharge_link();
     }
     auto client = deps_->link->client();
-    if (!client || !(w->get_signed_in() || wants_account_follow(*client))) return;
+    if (!client || !(w->account_controller().is_signed_in() || wants_account_follow(*client))) return;
     // The start-up restore asks again by itself and says why it waits; a refresh of its own here
     // would put its bare failure on the landing meanwhile.
-    if (w->get_restoring_sign_in()) return;
+    if (w->account_controller().restoring_sign_in()) return;
     const auto snapshot = deps_->link->snapshot();
     const std::string user = snapshot ? snapshot->user_id : std::string();
     const auto now = deps_->now();
-    if (!account::poll_wants_refresh(*deps_->follow, user, w->get_session_active(), now)) return;
+    if (!account::poll_wants_refresh(*deps_->follow, user, w->session_controller().is_running(), now)) return;
     // Stamped here as well, so that a missing refresh step cannot make every tick ask.
     deps_->follow->last_refresh = now;
     if (deps_->refresh_profile) deps_->refresh_profile(*w);

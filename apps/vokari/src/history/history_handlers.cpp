@@ -15,6 +15,7 @@
 #include "vokari/platform/browser.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/history_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 
 #include <fmt/format.h>
@@ -86,7 +87,7 @@ void show_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory
         follow_running_minutes(w, history, now);
         return;
     }
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     const QString id = qs(running->id);
     if (!w.history_controller().show_session_detail(id, qs(archive::relative_day_label(*running, english, now)),
                                                     qs(archive::session_list_label(*running, english, false, now)))) {
@@ -99,7 +100,7 @@ void show_running_minutes(const ui::MainWindow& w, const archive::ArchiveHistory
 }
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     std::vector<ui::UsageRow> usage;
     for (const auto& r : archive::usage_rows(history.sessions, english)) {
         if (usage.size() == archive::kMaxUsageRows) break;
@@ -119,7 +120,7 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
 void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view id) {
     const archive::Session* session = history.find(id);
     if (!session) return;
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     std::string time_line = archive::session_list_label(*session, english, true, history.clock.utc_now());
     // A start that failed before any caption leaves a record with its bill's error: say why.
     if (session->caption_count() == 0) {
@@ -232,7 +233,7 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
                     auto sw = weak.upgrade();
                     if (!sw || revision != detail_revision) return;
                     sw->history_controller().show_status(
-                        qs(runtime_text::translate_runtime_text(reason, sw->get_english_ui())));
+                        qs(runtime_text::translate_runtime_text(reason, sw->navigation().english_ui())));
                 });
                 return;
             }
@@ -282,7 +283,7 @@ void search_when_free(const ui::MainWindowWeak& weak, const std::shared_ptr<Hand
 
 void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
     if (!ctx.history) return;
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     auto guard = archive::lock_history(*ctx.history);
     if (auto deleted = archive::delete_session(*guard, id); !deleted) {
         // The archive says why in Chinese; the line reads in the interface language, also after a switch.
@@ -303,7 +304,7 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
 void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const std::filesystem::path& folder,
                             std::string_view id) {
     if (!ctx.history) return;
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     auto guard = archive::lock_history(*ctx.history);
     auto written = archive::session_to_srt(*guard, id, folder);
     if (!written) {
@@ -333,7 +334,7 @@ void open_exported_folder(const ui::MainWindow& w,
                           const std::function<bool(const std::filesystem::path&)>& open_folder) {
     const std::filesystem::path file = w.history_controller().exported_file().toStdString();
     if (file.empty()) return;
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     wiring::start_plain_worker([open_folder, folder = file.parent_path(), english, weak = w.as_weak()] {
         if (open_folder(folder)) return;
         (void)ui::post_to_ui([weak, text = qs((english ? "The folder could not be opened: " : "无法打开文件夹：") +

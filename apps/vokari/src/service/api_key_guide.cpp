@@ -3,6 +3,7 @@
 #include "shell/qt_text.hpp"
 #include "shell/service_choice.hpp"
 #include "vokari/ui/handler_receiver.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
 
 namespace vokari::actions {
@@ -10,7 +11,7 @@ namespace vokari::actions {
 void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, ui::ServiceProvider service) {
     std::string error = "服务网页地址无效";
     if (const auto base = pages.service_base()) {
-        if (auto url = app::api_keys_guide_url(*base, provider_of(service), w.get_english_ui())) {
+        if (auto url = app::api_keys_guide_url(*base, provider_of(service), w.navigation().english_ui())) {
             const CommandStatus opened = pages.open(*url);
             if (opened) return;
             error = opened.error().message;

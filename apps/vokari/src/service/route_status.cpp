@@ -12,8 +12,11 @@
 
 #include "service/service_handlers.hpp"
 #include "shell/ui_worker.hpp"
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 namespace vokari::wiring {
 
@@ -30,8 +33,9 @@ struct Scope {
 
 Scope scope_of(const ui::MainWindow& w) {
     Scope s;
-    s.venue = w.get_session_mode() == ui::SessionMode::Venue;
-    const ui::ServiceProvider chosen = s.venue ? w.get_venue_service_provider() : w.get_service_provider();
+    s.venue = w.session_controller().mode() == ui::SessionMode::Venue;
+    const ui::ServiceProvider chosen =
+        s.venue ? w.venue_controller().chosen_service() : w.account_controller().service_provider();
     s.provider = actions::provider_of(chosen);
     s.mode = s.venue ? "venue" : "meeting";
     return s;
@@ -98,7 +102,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     auto w = window_.upgrade();
     if (!w) return;
     const auto identity = account_->current_user_id();
-    if (!identity || !w->get_signed_in()) {
+    if (!identity || !w->account_controller().is_signed_in()) {
         w->service_keys().show_route_region(ui::FoundRegion::NoRegionFound);
         arm(std::nullopt);
         return;
@@ -110,8 +114,9 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     std::optional<std::chrono::steady_clock::duration> due = cached ? cached->remaining : std::nullopt;
     const auto sooner = [&due](std::chrono::steady_clock::duration d) { due = due ? std::min(*due, d) : d; };
 
-    const bool archive = w->get_session_mode() == ui::SessionMode::Archive;
-    if (w->get_session_active() || w->get_venue_live() || !w->get_managed_service() || archive) {
+    const bool archive = w->session_controller().mode() == ui::SessionMode::Archive;
+    if (w->session_controller().is_running() || w->venue_controller().is_live() ||
+        !w->account_controller().managed_service() || archive) {
         arm(due);
         return;
     }

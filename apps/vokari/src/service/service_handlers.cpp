@@ -11,6 +11,7 @@
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -56,7 +57,7 @@ void change_and_save(const ui::MainWindow& w, HandlerContext& ctx, const std::fu
 }  // namespace
 
 void change_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
-    if (w.get_session_active() || w.get_venue_live()) {
+    if (w.session_controller().is_running() || w.venue_controller().is_live()) {
         w.session_controller().show_failure(qs(kStopFirst));
         w.service_keys().show_service_mode_outcome(!ctx.personal_key_mode->get());
         return;
@@ -99,7 +100,7 @@ void change_service_provider(const ui::MainWindow& w, HandlerContext& ctx, ui::S
         refresh_account_status(w, ctx);
         return;
     }
-    if (w.get_session_active() || w.get_venue_live()) {
+    if (w.session_controller().is_running() || w.venue_controller().is_live()) {
         put_back();
         w.session_controller().show_failure(qs(kStopFirst));
         return;
@@ -121,7 +122,7 @@ void change_service_provider(const ui::MainWindow& w, HandlerContext& ctx, ui::S
 }
 
 void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node) {
-    if (w.get_session_active() || w.get_venue_live() || node < 0 || node > 2) return;
+    if (w.session_controller().is_running() || w.venue_controller().is_live() || node < 0 || node > 2) return;
     const auto chosen = static_cast<NodePreference>(node);
     change_and_save(w, ctx, [settings = ctx.settings, chosen](Settings& s) -> SaveReport {
         const NodePreference before = s.translation_node;

@@ -8,6 +8,7 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -82,7 +83,8 @@ void finish_driver_install(const ui::MainWindow& w,
     if (audio) audio->cable_install_failed = !outcome;
     if (!outcome) {
         const std::string reason = audio_setup::driver_setup_failure_text(outcome.error(), sound_server);
-        log::err("VOKARI_DRIVERS install unavailable: " + runtime_text::translate_runtime_text(reason, w.get_english_ui()));
+        log::err("VOKARI_DRIVERS install unavailable: " +
+                 runtime_text::translate_runtime_text(reason, w.navigation().english_ui()));
         const QString failed = qs("虚拟声卡安装失败：" + reason);
         w.session_controller().show_failure(failed);
         // The error line is not on the wizard's page; the toast stands above every screen.

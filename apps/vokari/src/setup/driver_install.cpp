@@ -9,6 +9,7 @@
 #include "shell/ui_worker.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/core/guarded_thread.hpp"
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/wizard_controller.hpp"
@@ -21,7 +22,7 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
                            const std::shared_ptr<AudioSelection>& audio,
                            const std::shared_ptr<settings::SettingsWriter>& writer,
                            const std::function<void(const ui::MainWindow&)>& refresh_devices) {
-    if (w.get_cable_installing()) return;
+    if (w.devices_controller().cable_installing()) return;
     w.wizard_controller().cable_install_started();
     const bool sound_server =
         w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;

@@ -23,7 +23,10 @@
 #include "voices/session_voice.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/account_controller.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/handler_receiver.hpp"
@@ -65,13 +68,14 @@ void fail_preflight(const ui::MainWindow& w, const std::string& text) {
     w.session_controller().end_audio_preparation();
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // Linux runs the same routes on its own sound server: the text names no system there.
-    say_failure(w, w.get_linux_platform()
-                       ? ui::SaidText("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查系统声音设置后重试。",
-                                      "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
-                                      "the system sound settings, then retry.")
-                       : ui::SaidText("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。",
-                                      "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
-                                      "Windows Sound settings, then retry."));
+    say_failure(
+        w, w.navigation().on_linux()
+               ? ui::SaidText("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查系统声音设置后重试。",
+                              "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
+                              "the system sound settings, then retry.")
+               : ui::SaidText("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。",
+                              "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
+                              "Windows Sound settings, then retry."));
 }
 
 // The routes could not be written to the settings file: the audio is fine, the data folder is not.
@@ -131,11 +135,12 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     ui::say(w, ui::SaidLine::VirtualDriverDetail, vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
     // A failed line test's reason stays while the cable it tested is still there and ready.
     const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, ui::SaidLine::HifiCableDetail) == kCableCheckOrigin;
-    const QString detail_before = w.get_hifi_cable_detail_text();
+    const QString detail_before = w.wizard_controller().hifi_cable_detail_text();
     if (!check_failure_shown) ui::say(w, ui::SaidLine::HifiCableDetail, hifi_detail(verified, d.hifi, server));
     // A detection's line tells what that detection found: once a later scan finds the Hi-Fi
     // Cable otherwise (it came back, or went), the line is untrue and goes.
-    if (w.get_hifi_cable_detail_text() != detail_before && ui::said_by(w, ui::SaidLine::AudioRefresh) == kDetectionLineOrigin)
+    if (w.wizard_controller().hifi_cable_detail_text() != detail_before &&
+        ui::said_by(w, ui::SaidLine::AudioRefresh) == kDetectionLineOrigin)
         ui::say(w, ui::SaidLine::AudioRefresh, ui::SaidText("", ""));
     ui::say(w, ui::SaidLine::HifiCableStatus, state_label(d.hifi));
     w.wizard_controller().show_cables_detected({vb == Kind::NotInstalled, vb == Kind::Ready, hifi == Kind::Ready,
@@ -157,7 +162,7 @@ void show_detection_complete(const ui::MainWindow& w) {
     // The Hi-Fi detail as this detection found it: a later line test's result, or the order in
     // which a switch says the texts again, must not turn it into another line.
     const std::optional<ui::SaidText> said = ui::said_text(w, ui::SaidLine::HifiCableDetail);
-    const QString written = w.get_hifi_cable_detail_text();
+    const QString written = w.wizard_controller().hifi_cable_detail_text();
     ui::say(w, ui::SaidLine::AudioRefresh,
             ui::SaidText([said, written](bool english) {
                 return (english ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) +
@@ -191,7 +196,8 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
-    if (w.get_start_pending() || w.get_hifi_guide_open() || w.get_venue_live()) {
+    if (w.session_controller().start_held() || w.wizard_controller().hifi_guide_open() ||
+        w.venue_controller().is_live()) {
         w.session_controller().mark_stopped();
         return;
     }
@@ -200,29 +206,30 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     std::fprintf(stderr, "VOKARI_START phase=click mark_ms=%lld\n", static_cast<long long>(start_mark_ms()));
 
     std::shared_ptr<engine::StartAdmission> admission;
-    if (deps->new_admission && w.get_signed_in()) {
+    if (deps->new_admission && w.account_controller().is_signed_in()) {
         // A refused admission is not shown: the start-translation handler decides.
         if (auto made = deps->new_admission(click)) admission = std::move(*made);
     }
     if (deps->commands) deps->commands->set_admission(admission);
     if (admission && deps->start_prefetch) {
-        const bool automatic_node = w.get_managed_service() && w.get_service_node_index() == ui::ServiceNode::Automatic;
-        const api::ProviderKind provider = actions::provider_of(w.get_service_provider());
+        const bool automatic_node =
+            w.account_controller().managed_service() && w.service_keys().service_node() == ui::ServiceNode::Automatic;
+        const api::ProviderKind provider = actions::provider_of(w.account_controller().service_provider());
         spawn_worker([prefetch = deps->start_prefetch, admission, automatic_node, provider] {
             prefetch(admission, automatic_node, provider);
         });
     }
 
     Settings copy = *audio_setup::lock_settings(deps->settings);
-    const api::ProviderKind provider = actions::provider_of(w.get_service_provider());
-    if (w.get_managed_service() && session_voice::saved_voice_set_aside(provider, copy)) {
+    const api::ProviderKind provider = actions::provider_of(w.account_controller().service_provider());
+    if (w.account_controller().managed_service() && session_voice::saved_voice_set_aside(provider, copy)) {
         // The start goes on with a system voice; the user learns why the saved one is not heard.
         ui::show_toast(w,
                        ui::SaidText("Vokari 服务使用系统音色；已保存的音色在使用个人 API 时生效",
                                     "The Vokari service speaks with system voices; saved voices are used with your own API key"),
                        std::chrono::milliseconds(4000));
     }
-    if (copy.listen_source != ListenChoice::meeting_bus() || !w.get_signed_in() ||
+    if (copy.listen_source != ListenChoice::meeting_bus() || !w.account_controller().is_signed_in() ||
         (deps->short_of_reserve && deps->short_of_reserve(w))) {
         if (deps->start_translation) deps->start_translation();
         return;
@@ -230,7 +237,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
 
     const std::int32_t seq = deps->attempt->preparation;
     const std::int32_t next = seq == INT32_MAX ? seq : seq + 1;
-    *deps->attempt = {w.get_service_provider(), w.get_managed_service(),
+    *deps->attempt = {w.account_controller().service_provider(), w.account_controller().managed_service(),
                       audio_setup::describe_audio_preferences(copy), next, false};
     w.session_controller().begin_audio_preparation();
     w.wizard_controller().audio_setup_started();
@@ -249,7 +256,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     if (!main) return;
     const ui::MainWindow& w = *main;
     w.wizard_controller().audio_setup_finished();
-    if (!w.get_audio_preparing() || job.attempt->preparation != job.sequence) {
+    if (!w.session_controller().preparing_audio() || job.attempt->preparation != job.sequence) {
         w.session_controller().release_start();
         return;
     }
@@ -257,9 +264,10 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
         fail_preflight(w, result.error().message);
         return;
     }
-    const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
-                                  w.get_service_provider() == job.attempt->provider &&
-                                  w.get_managed_service() == job.attempt->managed;
+    const bool window_unchanged = w.account_controller().is_signed_in() &&
+                                  w.session_controller().mode() == ui::SessionMode::Meeting &&
+                                  w.account_controller().service_provider() == job.attempt->provider &&
+                                  w.account_controller().managed_service() == job.attempt->managed;
     std::optional<SettingsLock::Guard> guard(audio_setup::lock_settings(job.settings));
     if (auto taken = audio_setup::take_audio_preflight(**guard, job.routes, window_unchanged, *result); !taken) {
         guard.reset();
@@ -278,7 +286,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
             const ui::MainWindow& win = *main;
             // Given up meanwhile: whatever ended it let the pending start go, and a newer
             // preparation or a cable check may hold it now.
-            if (!win.get_audio_preparing() || job.attempt->preparation != job.sequence) return;
+            if (!win.session_controller().preparing_audio() || job.attempt->preparation != job.sequence) return;
             if (!saved) return fail_preflight_save(win, saved.error().message);
             if (!published) return fail_preflight(win, published.error().message);
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
@@ -291,7 +299,8 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
-    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending()) return;
+    if (w.session_controller().is_running() || w.venue_controller().is_live() || w.session_controller().start_held())
+        return;
     w.session_controller().hold_start();
     auto guard = audio_setup::lock_settings(deps->settings);
     guard->windows_cables_verified.clear();

@@ -50,12 +50,12 @@ SessionClockTimer::SessionClockTimer(const ui::MainWindow& window)
     timer_->setSingleShot(true);
     timer_->setTimerType(Qt::PreciseTimer);
     // Time is the clock's input only while the session runs: at rest it does not wake up.
-    running_ = window.get_session_active() && window.get_session_started();
+    running_ = window.session_controller().is_running() && window.session_controller().has_started();
     running_watch_ = std::make_unique<ui::StateWatch>(
         window, std::initializer_list<State>{State::session_active, State::session_started},
         ui::StateWatch::Delivery::AtOnce, [this] {
             auto w = window_.upgrade();
-            const bool running = w && w->get_session_active() && w->get_session_started();
+            const bool running = w && w->session_controller().is_running() && w->session_controller().has_started();
             if (running == running_) return;
             running_ = running;
             tick(std::chrono::steady_clock::now());
@@ -75,7 +75,7 @@ bool SessionClockTimer::ticking() const { return timer_->isActive(); }
 void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
     auto w = window_.upgrade();
     if (!w) return;
-    const bool running = w->get_session_active() && w->get_session_started();
+    const bool running = w->session_controller().is_running() && w->session_controller().has_started();
     std::string text = "00:00";
     if (running) {
         if (!started_) {
@@ -87,7 +87,7 @@ void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
         started_.reset();
     }
     const QString shown = QString::fromStdString(text);
-    if (w->get_session_elapsed_text() != shown) w->session_controller().show_elapsed(shown);
+    if (w->session_controller().elapsed_text() != shown) w->session_controller().show_elapsed(shown);
 }
 
 void show_archive_status(const ui::MainWindow& window, const QString& text, std::chrono::milliseconds lifetime) {

@@ -101,7 +101,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
                      [weak = window.as_weak(), venue = handles.venue, meeting](ui::SessionMode mode) {
                          auto w = weak.upgrade();
                          if (!w) return;
-                         if (mode == ui::SessionMode::Venue && w->get_session_active()) {
+                         if (mode == ui::SessionMode::Venue && w->session_controller().is_running()) {
                              w->session_controller().mark_stopped();
                              actions::stop_translation(weak, *meeting);
                          }

@@ -43,6 +43,7 @@
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/theme.hpp"
 
 namespace vokari::startup {
@@ -315,7 +316,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         wiring::device_startup::virtual_mic_status(services.virtual_mic.follower), audio->speak_input_ready,
         bound->devices.microphone, [weak = window.as_weak()] {
             auto w = weak.upgrade();
-            return w && w->get_session_active();
+            return w && w->session_controller().is_running();
         }};
     // The account handlers' records, and their profile refresh that the account timer and a
     // recharge run themselves.

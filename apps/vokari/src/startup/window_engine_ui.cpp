@@ -1,4 +1,5 @@
 #include "startup/window_engine_ui.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 
 #include <QString>
@@ -40,9 +41,10 @@ void WindowEngineUi::refresh(engine::RefreshUpdate update) {
         DirectionStatusText status;
         const auto now = engine::Clock::now();
         const std::array<std::uint64_t, 2> generations{update.stamps[0].value, update.stamps[1].value};
-        if (w.get_session_active()) status = direction_status_text(update.records, generations, w.get_english_ui(), now);
+        if (w.session_controller().is_running())
+            status = direction_status_text(update.records, generations, w.navigation().english_ui(), now);
         const QString text = q(status.text);
-        if (w.get_route_text() != text) {
+        if (w.session_controller().route_text() != text) {
             // Said as of this update, so that a language switch says the same lines again.
             ui::say(w, ui::SaidLine::Route, ui::SaidText([records = update.records, generations, now, shown = !text.isEmpty()](bool english) {
                         return shown ? q(direction_status_text(records, generations, english, now).text) : QString();
@@ -63,7 +65,7 @@ void WindowEngineUi::session_listed(archive::SharedHistory history) {
 
 void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp stamp) {
     post_session_update(window_, {stamp}, [](const ui::MainWindow& w) {
-        if (!w.get_session_active()) return;
+        if (!w.session_controller().is_running()) return;
         w.session_controller().mark_started();
         ui::show_session_phase(w, ui::SessionPhase::Live);
     });
@@ -85,7 +87,7 @@ void WindowEngineUi::captions(engine::CaptionsUpdate update) {
 
 void WindowEngineUi::microphone_level(engine::MicLevelUpdate update) {
     post_session_update(window_, {update.stamp}, [level = update.level](const ui::MainWindow& w) {
-        if (!w.get_session_active()) return;
+        if (!w.session_controller().is_running()) return;
         w.session_controller().show_microphone_level(level);
     });
 }
@@ -107,7 +109,7 @@ void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
                         [speak, unavailable, message, stop = direction_stop_](const ui::MainWindow& w) {
                             if (*stop) (*stop)(speak);
-                            if (w.get_session_started()) {
+                            if (w.session_controller().has_started()) {
                                 ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
                             } else {
                                 ui::show_session_phase(w, ui::SessionPhase::Connecting);

@@ -613,4 +613,29 @@ void AccountController::key_saved(const KeySavedShown& saved) {
                                                 : KeyStatus::KeyForThisRun);
 }
 
+// the program's queries
+
+bool AccountController::is_signed_in() const { return account_ && account_->signed_in(); }
+
+bool AccountController::managed_service() const { return account_ && account_->managed_service(); }
+
+ServiceProvider AccountController::service_provider() const {
+    return account_ ? account_->service_provider() : ServiceProvider{};
+}
+
+QString AccountController::shown_notice() const { return account_ ? account_->account_notice() : QString{}; }
+bool AccountController::google_bind_pending() const { return account_ && account_->google_bind_pending(); }
+bool AccountController::google_sign_in_pending() const { return account_ && account_->google_sign_in_pending(); }
+QString AccountController::typed_country_code() const { return account_ ? account_->phone_country_code() : QString{}; }
+QString AccountController::typed_phone_number() const { return account_ ? account_->phone_number() : QString{}; }
+QString AccountController::typed_sms_code() const { return account_ ? account_->sms_code() : QString{}; }
+bool AccountController::phone_login_busy() const { return account_ && account_->phone_login_busy(); }
+bool AccountController::restoring_sign_in() const { return account_ && account_->restoring_sign_in(); }
+bool AccountController::sms_sign_in_available() const { return account_ && account_->sms_sign_in_available(); }
+int AccountController::sms_cooldown_seconds() const { return account_ ? account_->sms_cooldown() : 0; }
+bool AccountController::recharge_link_pending() const {
+    return account_page_ && account_page_->recharge_link_pending();
+}
+bool AccountController::sign_in_dialog_open() const { return account_ && account_->sign_in_dialog_open(); }
+
 }  // namespace vokari::ui

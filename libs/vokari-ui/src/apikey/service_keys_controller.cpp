@@ -378,4 +378,14 @@ void ServiceKeysController::set_settings_controller(SettingsController* controll
 
 void ServiceKeysController::set_venue_controller(VenueController* controller) { venue_controller_ = controller; }
 
+KeySaveState ServiceKeysController::key_save_state() const {
+    return service_page_ ? service_page_->key_save_state() : KeySaveState{};
+}
+WorkspaceSaveState ServiceKeysController::workspace_save_state() const {
+    return service_page_ ? service_page_->workspace_save_state() : WorkspaceSaveState{};
+}
+ServiceNode ServiceKeysController::service_node() const {
+    return account_ ? account_->service_node_index() : ServiceNode{};
+}
+
 }  // namespace vokari::ui

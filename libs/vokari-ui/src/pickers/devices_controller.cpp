@@ -821,4 +821,29 @@ void DevicesController::ear_monitor_escaped() {
     devices->set_ear_monitor_panel_open(false);
 }
 
+bool DevicesController::listen_source_ready() const {
+    return groups_.devices && groups_.devices->listen_source_ready();
+}
+bool DevicesController::speak_input_ready() const { return groups_.devices && groups_.devices->speak_input_ready(); }
+bool DevicesController::meeting_bus_selected() const {
+    return groups_.devices && groups_.devices->meeting_bus_selected();
+}
+bool DevicesController::audio_refreshing() const { return groups_.devices && groups_.devices->audio_refreshing(); }
+bool DevicesController::cable_installing() const { return groups_.devices && groups_.devices->cable_installing(); }
+bool DevicesController::virtual_cable_missing() const {
+    return groups_.devices && groups_.devices->virtual_cable_missing();
+}
+int DevicesController::confirm_language_row() const {
+    return groups_.devices ? groups_.devices->confirm_language_row() : 0;
+}
+bool DevicesController::monitor_enabled() const { return groups_.devices && groups_.devices->monitor_enabled(); }
+int DevicesController::monitor_volume() const { return groups_.devices ? groups_.devices->monitor_volume() : 0; }
+bool DevicesController::driver_install_dialog_open() const {
+    return groups_.devices && groups_.devices->driver_install_dialog_open();
+}
+std::vector<LanguagePickerItem> DevicesController::language_picker_rows() const {
+    if (!groups_.devices) return {};
+    return detail::value_from<std::vector<LanguagePickerItem>>(groups_.devices->language_picker_rows());
+}
+
 }  // namespace vokari::ui

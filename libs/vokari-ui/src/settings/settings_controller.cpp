@@ -72,4 +72,9 @@ void SettingsController::show_settings_path(const QString& path) {
     if (settings_) settings_->set_settings_path_text(path);
 }
 
+SettingsPage SettingsController::settings_page() const {
+    return settings_ ? settings_->settings_page() : SettingsPage{};
+}
+bool SettingsController::settings_visible() const { return settings_ && settings_->settings_visible(); }
+
 }  // namespace vokari::ui

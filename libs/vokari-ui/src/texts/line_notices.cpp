@@ -32,7 +32,7 @@ public:
     }
 
     void hold(const MainWindow& window, std::string_view key, const QString& text, NoticeNews news) {
-        const QString shown = window.get_session_error_text();
+        const QString shown = window.session_controller().error_text();
         const bool line_free = shown.isEmpty() || holds(shown);
         // A condition not held before is news however it is said.
         const bool fresh = !held_.contains(std::string(key));
@@ -46,7 +46,7 @@ public:
     void lift(const MainWindow& window, std::string_view key) {
         const auto it = held_.find(std::string(key));
         if (it == held_.end()) return;
-        const QString shown = window.get_session_error_text();
+        const QString shown = window.session_controller().error_text();
         const bool ours = shown == it->second.text || shown == all_held();
         held_.erase(it);
         if (ours) window.session_controller().show_failure(all_held());
@@ -81,7 +81,7 @@ private:
     }
     void refill() {
         auto window = window_.upgrade();
-        if (!window || !window->get_session_error_text().isEmpty()) return;
+        if (!window || !window->session_controller().error_text().isEmpty()) return;
         if (const QString next = all_held(); !next.isEmpty()) window->session_controller().show_failure(next);
     }
 

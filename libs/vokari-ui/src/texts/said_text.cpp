@@ -2,6 +2,7 @@
 
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/window_states.hpp"
 
@@ -102,7 +103,7 @@ public:
     }
 
     std::uint64_t say(const MainWindow& window, SaidLine line, SaidText text, std::string_view origin) {
-        const QString shown = text.in(window.get_english_ui());
+        const QString shown = text.in(window.navigation().english_ui());
         write(window, line, shown);
         const std::uint64_t mark = ++marks_;
         kept_[line] = Kept{std::move(text), shown, mark, std::string(origin)};
@@ -141,7 +142,7 @@ private:
     void say_again() {
         auto window = window_.upgrade();
         if (!window) return;
-        const bool english = window->get_english_ui();
+        const bool english = window->navigation().english_ui();
         // In the order they were said: a text built of another one reads it said again.
         std::vector<std::map<SaidLine, Kept>::iterator> order;
         for (auto it = kept_.begin(); it != kept_.end(); ++it) order.push_back(it);

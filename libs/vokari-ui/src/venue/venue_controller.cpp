@@ -141,4 +141,10 @@ void VenueController::swap_languages() { emit venue_language_swap_requested(); }
 
 void VenueController::check_devices() { emit venue_devices_check_requested(); }
 
+bool VenueController::is_live() const { return locked(); }
+
+ServiceProvider VenueController::chosen_service() const {
+    return venue_ ? venue_->venue_service_provider() : ServiceProvider{};
+}
+
 }  // namespace vokari::ui

@@ -261,4 +261,23 @@ void VoicesController::service_changed() {
     if (ready()) voices_->set_voice_settings_error(QString());
 }
 
+bool VoicesController::reference_reading_active() const { return voices_ && voices_->reference_reading_active(); }
+QString VoicesController::typed_voice_name() const { return voices_ ? voices_->voice_form_voice_name() : QString{}; }
+QString VoicesController::typed_display_name() const {
+    return voices_ ? voices_->voice_form_display_name() : QString{};
+}
+bool VoicesController::form_english() const { return voices_ && voices_->voice_form_english(); }
+QString VoicesController::typed_preview_text() const {
+    return voices_ ? voices_->voice_form_preview_text() : QString{};
+}
+QString VoicesController::typed_reference_text() const {
+    return voices_ ? voices_->voice_form_reference_text() : QString{};
+}
+bool VoicesController::retrain_confirmed() const { return voices_ && voices_->voice_form_retrain_confirmed(); }
+bool VoicesController::query_postpaid() const { return voices_ && voices_->voice_query_postpaid(); }
+QString VoicesController::typed_query_slot() const { return voices_ ? voices_->voice_query_slot_text() : QString{}; }
+bool VoicesController::training_open() const { return voices_ && voices_->voice_training_open(); }
+bool VoicesController::library_open() const { return voices_ && voices_->voice_library_open(); }
+QString VoicesController::postpaid_voice_id() const { return voices_ ? voices_->postpaid_voice_id() : QString{}; }
+
 }  // namespace vokari::ui

@@ -260,4 +260,13 @@ void WizardController::refocus_hifi_guide() {
 
 void WizardController::set_settings_controller(SettingsController* controller) { settings_window_ = controller; }
 
+bool WizardController::hifi_cable_ready() const { return setup_ && setup_->hifi_cable_ready(); }
+bool WizardController::audio_setup_running() const { return setup_ && setup_->audio_setup_running(); }
+bool WizardController::hifi_guide_open() const { return setup_ && setup_->hifi_guide_open(); }
+bool WizardController::setup_tips_open() const { return setup_ && setup_->setup_tips_open(); }
+bool WizardController::first_run_wizard_open() const { return setup_ && setup_->first_run_wizard_open(); }
+QString WizardController::hifi_cable_detail_text() const {
+    return setup_ ? setup_->hifi_cable_detail_text() : QString{};
+}
+
 }  // namespace vokari::ui

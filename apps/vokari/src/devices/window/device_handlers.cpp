@@ -14,9 +14,12 @@
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/venue_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -37,7 +40,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
         w.devices_controller().keep_speak_input(audio.speak_input_index);
         return;
     }
-    const bool active = w.get_session_active();
+    const bool active = w.session_controller().is_running();
     const bool attached = ctx.audio_workers->microphone_attached();
     // While idle the follower only lets go; the start opens the device.
     const CommandStatus followed = attached ? ctx.audio_workers->follow_microphone(active ? microphone_request_key(choice) : std::nullopt)
@@ -116,7 +119,7 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
 
 void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int index) {
     auto& audio = *ctx.audio;
-    if (w.get_start_pending()) {
+    if (w.session_controller().start_held()) {
         w.devices_controller().keep_listen_source(audio.listen_source_index);
         return;
     }
@@ -126,7 +129,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     }
     const ListenSource choice = audio.listen_sources[static_cast<std::size_t>(index)];
     const std::uint64_t g = ctx.commands ? stop_meeting_direction(*ctx.commands, engine::kListen) : 0;
-    const bool active = w.get_session_active();
+    const bool active = w.session_controller().is_running();
     const bool restart = active && is_startable(choice) && audio.voice_output_ready;
     ctx.listen_restart = {restart, g};
     CommandStatus requested;
@@ -152,7 +155,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     s->windows_hifi_default_applied = true;
     s->windows_meeting_speaker_default_applied = true;
     w.devices_controller().show_meeting_bus_chosen(choice.kind == ListenSource::Kind::MeetingBus);
-    apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.audio_workers->capture_endpoints(),
+    apply_listen_output_label(w, s->windows_audio, w.navigation().english_ui(), ctx.audio_workers->capture_endpoints(),
                               ctx.audio->device_names);
     save_or_report(ctx, *s, w.as_weak());
     w.devices_controller().show_listen_source_readiness(audio.listen_source_ready, audio.routes_ready());
@@ -190,7 +193,9 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
 }  // namespace
 
 void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
-    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_hifi_cable_ready()) return;
+    if (w.session_controller().is_running() || w.venue_controller().is_live() || w.session_controller().start_held() ||
+        !w.wizard_controller().hifi_cable_ready())
+        return;
     if (ctx->cable_detection_running) return;
     if (!ctx->cable_redetection) return take_detected_meeting_bus(w, *ctx, hifi_cable_not_ready());
     // The detection walks the device tree and saves: it runs off the UI thread, and the pending
@@ -221,7 +226,9 @@ void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<Handl
 
 void use_system_audio_source(const ui::MainWindow& w, HandlerContext& ctx) {
     // The shortcut only leaves the meeting bus, and never while a session starts or runs.
-    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_meeting_bus_selected()) return;
+    if (w.session_controller().is_running() || w.venue_controller().is_live() || w.session_controller().start_held() ||
+        !w.devices_controller().meeting_bus_selected())
+        return;
     const auto& sources = ctx.audio->listen_sources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (sources[i].kind != ListenSource::Kind::System) continue;

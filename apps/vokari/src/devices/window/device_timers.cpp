@@ -25,9 +25,13 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/settings_controller.hpp"
+#include "vokari/ui/venue_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::wiring {
 
@@ -164,10 +168,10 @@ void DeviceTimers::follow_window(const ui::MainWindow& w) {
     watches_.push_back(std::make_unique<ui::StateWatch>(
         w, std::initializer_list<State>{State::sms_cooldown}, Delivery::NextTurn, [this] {
             auto win = d_.window.upgrade();
-            run_while(*sms_timer_, win && win->get_sms_cooldown() > 0);
+            run_while(*sms_timer_, win && win->account_controller().sms_cooldown_seconds() > 0);
         }));
     run_while(*cable_timer_, cable_install_watched());
-    run_while(*sms_timer_, w.get_sms_cooldown() > 0);
+    run_while(*sms_timer_, w.account_controller().sms_cooldown_seconds() > 0);
 }
 
 void DeviceTimers::run_while(QTimer& timer, bool wanted) {
@@ -190,7 +194,7 @@ void DeviceTimers::tick_sms_cooldown() {
     auto w = d_.window.upgrade();
     if (!w) return;
     w->account_controller().sms_cooldown_second_passed();
-    run_while(*sms_timer_, w->get_sms_cooldown() > 0);
+    run_while(*sms_timer_, w->account_controller().sms_cooldown_seconds() > 0);
 }
 
 bool DeviceTimers::cable_install_watched() const {
@@ -198,9 +202,12 @@ bool DeviceTimers::cable_install_watched() const {
     if (!w || !d_.catalog) return false;
     // The audio page shows the cables as the sound server has them: one unloaded or added by hand
     // shows there without "Detect again".
-    if (w->get_settings_visible() && w->get_settings_page() == ui::SettingsPage::AudioDevicesPage) return true;
+    if (w->settings_controller().settings_visible() &&
+        w->settings_controller().settings_page() == ui::SettingsPage::AudioDevicesPage)
+        return true;
     auto s = d_.settings->lock();
-    return (s->windows_audio_auto || s->windows_audio.empty()) && w->get_virtual_cable_missing() && !w->get_cable_installing();
+    return (s->windows_audio_auto || s->windows_audio.empty()) && w->devices_controller().virtual_cable_missing() &&
+           !w->devices_controller().cable_installing();
 }
 
 void DeviceTimers::poll_cable_install() {
@@ -212,7 +219,7 @@ void DeviceTimers::poll_cable_install() {
 void DeviceTimers::poll_queue_status() {
     auto w = d_.window.upgrade();
     if (!w) return;
-    const bool english = w->get_english_ui();
+    const bool english = w->navigation().english_ui();
     const std::array<bool, 2> available{d_.selection->virtual_mic_ready, d_.selection->voice_output_ready};
     std::array<QString, 2> lines;
     bool buffered_any = false;
@@ -228,7 +235,7 @@ void DeviceTimers::poll_queue_status() {
     w->devices_controller().show_queue_lines(lines[0], lines[1]);
     // The queues fill only under a session; what one left is followed until it has played.
     queues_buffered_ = buffered_any;
-    if (!(w->get_session_active() || queues_buffered_)) {
+    if (!(w->session_controller().is_running() || queues_buffered_)) {
         queue_timer_->stop();
     } else if (!queue_timer_->isActive()) {
         arm_on_beat(*queue_timer_, kQueuePeriod);
@@ -245,9 +252,9 @@ void DeviceTimers::poll_audio_catalog() {
         const std::string& error = failure.message;
         // In the interface language, as the window says it.
         log::err(fmt::format("VOKARI_CATALOG failed request={} error={}", taken->serial,
-                             runtime_text::translate_runtime_text(error, w->get_english_ui())));
+                             runtime_text::translate_runtime_text(error, w->navigation().english_ui())));
         const ui::SaidText reason([error](bool english) { return q(runtime_text::translate_runtime_text(error, english)); });
-        if (w->get_audio_refreshing() && !w->get_audio_setup_running())
+        if (w->devices_controller().audio_refreshing() && !w->wizard_controller().audio_setup_running())
             ui::say(*w, ui::SaidLine::AudioStatus, reason, kCatalogFailureOrigin);
         w->devices_controller().show_device_scan_ended();
         if (w->devices_controller().answer_device_refresh()) {
@@ -263,7 +270,8 @@ void DeviceTimers::poll_audio_catalog() {
             // The meeting's devices live on that server: the meeting rows name them as not
             // connected, as the cards say not ready (and as a language switch would name them).
             const auto routes = [&] { return audio_setup::lock_settings(d_.settings)->windows_audio; }();
-            actions::apply_listen_output_label(*w, routes, w->get_english_ui(), {}, d_.selection->device_names);
+            actions::apply_listen_output_label(*w, routes, w->navigation().english_ui(), {},
+                                               d_.selection->device_names);
             // Nor can the microphone, the speakers and the meeting bus be reached: their rows
             // read not ready too, in the lists as they were.
             d_.selection->sound_server_lost = true;
@@ -290,7 +298,8 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         auto s = audio_setup::lock_settings(d_.settings);
         // The routes follow the cables found, but never under a session or a start; a line test's
         // mark goes with its cables even then.
-        const bool routes_follow = !w.get_session_active() && !w.get_venue_live() && !w.get_start_pending();
+        const bool routes_follow = !w.session_controller().is_running() && !w.venue_controller().is_live() &&
+                                   !w.session_controller().start_held();
         const bool changed = routes_follow ? audio_setup::update_audio_routes(*s, catalog.cables)
                                            : audio_setup::forget_lost_verification(*s, catalog.cables);
         if (routes_follow || changed) {
@@ -322,7 +331,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         settings = *s;
     }
     auto& sel = *d_.selection;
-    const bool active = w.get_session_active();
+    const bool active = w.session_controller().is_running();
 
     // The new lists and the saved choice in each.
     auto microphones = std::move(catalog.microphones);
@@ -419,8 +428,8 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     }
     actions::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
     actions::refresh_device_pickers(w, sel);
-    actions::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables),
-                                        sel.device_names);
+    actions::apply_listen_output_label(w, settings.windows_audio, w.navigation().english_ui(),
+                                       endpoint_names(catalog.cables), sel.device_names);
     show_cable_presence(w);
     w.devices_controller().show_route_readiness(actions::route_readiness(sel));
     if (microphone_lost) {
@@ -451,12 +460,13 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     if (d_.routes_taken_in) d_.routes_taken_in();
 
     // A start that waited for the devices goes ahead only if nothing it was based on changed.
-    if (StartAttempt* attempt = d_.attempt.get(); attempt && attempt->waits_for_devices && w.get_audio_preparing()) {
+    if (StartAttempt* attempt = d_.attempt.get();
+        attempt && attempt->waits_for_devices && w.session_controller().preparing_audio()) {
         attempt->waits_for_devices = false;
         w.session_controller().end_audio_preparation();
-        if (w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
-            w.get_service_provider() == attempt->provider &&
-            w.get_managed_service() == attempt->managed) {
+        if (w.account_controller().is_signed_in() && w.session_controller().mode() == ui::SessionMode::Meeting &&
+            w.account_controller().service_provider() == attempt->provider &&
+            w.account_controller().managed_service() == attempt->managed) {
             if (audio_setup::describe_audio_preferences(settings) == attempt->route) {
                 ui::show_session_phase(w, ui::SessionPhase::Connecting);
                 w.session_controller().mark_running();
@@ -473,7 +483,7 @@ void DeviceTimers::poll_audio_followers() {
     auto w = d_.window.upgrade();
     if (!w) return;
     auto& sel = *d_.selection;
-    const bool active = w->get_session_active();
+    const bool active = w->session_controller().is_running();
     const auto fault_line = [&sel](const std::string& fault, const audio::DeviceFault& kind) {
         return actions::device_fault_line(fault, kind, sel.device_names);
     };

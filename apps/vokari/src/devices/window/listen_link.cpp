@@ -11,7 +11,7 @@ void WindowListenLink::renew_listen_if_current(const audio::GenerationCell& sele
     // The meeting's state lives on the UI thread: decide there whether a listen start is due.
     post_to_ui([selection, capture_generation, weak = window_, control = control_] {
         auto w = weak.upgrade();
-        if (!w || !w->get_session_active() || !control->listen_route) return;
+        if (!w || !w->session_controller().is_running() || !control->listen_route) return;
         const engine::ProviderKind provider = control->settings->lock()->provider;
         const engine::StartRequest request{control->language_direction->get(), engine::kListen, provider};
         if (selection->load() != capture_generation) return;

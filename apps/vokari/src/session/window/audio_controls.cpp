@@ -11,6 +11,7 @@
 #include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/devices_controller.hpp"
@@ -113,12 +114,13 @@ std::string device_fault_line(std::string_view text, const audio::DeviceFault& f
 }
 
 void set_idle_status_text(const ui::MainWindow& window, const QString& text) {
-    if (window.get_session_active() || ui::session_shows_result(window.get_session_phase())) return;
+    if (window.session_controller().is_running() || ui::session_shows_result(window.session_controller().phase()))
+        return;
     ui::show_session_notice(window, text);
 }
 
 void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& audio) {
-    const bool english = window.get_english_ui();
+    const bool english = window.navigation().english_ui();
     QStringList microphones;
     for (const auto& m : audio.microphones) {
         microphones << qs(devices::device_choice_label(m, english));
@@ -145,7 +147,7 @@ void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioR
     const QString speak = qs(endpoint_label(routes.speak_capture_id, endpoints, english, known));
     QString listen = english ? QStringLiteral("Your headphones · capture meeting app in Vokari")
                              : QStringLiteral("你的耳机 · 在 Vokari 中采集会议应用");
-    if (!routes.listen_render_id.empty() && window.get_meeting_bus_selected())
+    if (!routes.listen_render_id.empty() && window.devices_controller().meeting_bus_selected())
         listen = qs(endpoint_label(routes.listen_render_id, endpoints, english, known));
     window.devices_controller().show_meeting_app_hints(speak, listen);
 }

@@ -22,6 +22,8 @@
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/venue_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 namespace vokari::actions {
 
@@ -73,7 +75,7 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, api::ProviderKi
     ctx.commands->set_archive_context(std::nullopt);
     if (!ctx.history) return;
     const std::string provider_label = archive_provider_label(provider, personal);
-    const std::string languages = archive_languages_label(provider, direction, w.get_english_ui());
+    const std::string languages = archive_languages_label(provider, direction, w.navigation().english_ui());
     const auto speak = direction.speak();
     const auto listen = direction.listen();
     auto guard = archive::lock_history(*ctx.history);
@@ -140,11 +142,11 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!ctx.commands) return;
     // The meeting's own stop, for a start that fails on the way.
     const std::function<void()> stop = [weak = w.as_weak(), &ctx] { stop_translation(weak, ctx); };
-    if (w.get_start_pending() || w.get_hifi_guide_open()) {
+    if (w.session_controller().start_held() || w.wizard_controller().hifi_guide_open()) {
         w.session_controller().mark_stopped();
         return;
     }
-    if (w.get_venue_live()) {
+    if (w.venue_controller().is_live()) {
         w.session_controller().refuse_start(QStringLiteral("请先停止会场口译"));
         return;
     }
@@ -293,7 +295,8 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     if (w.session_controller().failure_shown(k)) return;
     w.session_controller().note_failure_shown(k);
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
-    const app::FailureContext context{failed == FailedSession::Meeting, w.get_managed_service(), w.get_session_started()};
+    const app::FailureContext context{failed == FailedSession::Meeting, w.account_controller().managed_service(),
+                                      w.session_controller().has_started()};
     w.session_controller().show_stopped_dialog(qs(described.text), qs(app::failure_card_kind(described.advice, context)));
 }
 

@@ -11,6 +11,7 @@
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "settings/meeting_languages.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
 
@@ -56,8 +57,8 @@ bool MeetingLanguages::commit(const ui::MainWindow& w, SettingsLock::Guard live,
 bool MeetingLanguages::refresh(bool force) {
     auto w = d_.window.upgrade();
     if (!w) return false;
-    const bool session_active = w->get_session_active();
-    const bool english = w->get_english_ui();
+    const bool session_active = w->session_controller().is_running();
+    const bool english = w->navigation().english_ui();
     std::optional<SettingsLock::Guard> s;
     s.emplace(d_.settings->lock());
     const ProviderKind kind = ml::picker_kind((*s)->provider);
@@ -99,8 +100,8 @@ bool MeetingLanguages::refresh(bool force) {
 void MeetingLanguages::select_language(int side, int row) {
     auto w = d_.window.upgrade();
     if (!w) return;
-    if (side >= 2 || side < 0 || w->get_session_active() || row < 0) return;
-    const auto rows = w->get_language_picker_rows();
+    if (side >= 2 || side < 0 || w->session_controller().is_running() || row < 0) return;
+    const auto rows = w->devices_controller().language_picker_rows();
     if (static_cast<std::size_t>(row) >= rows.size()) return;
     const std::string chosen = rows[static_cast<std::size_t>(row)].code.toStdString();
     {
@@ -125,7 +126,7 @@ void MeetingLanguages::select_language(int side, int row) {
 void MeetingLanguages::select_qwen_language(int slot, int index) {
     auto w = d_.window.upgrade();
     if (!w) return;
-    if (w->get_session_active() || slot < 0 || slot >= 4) return;
+    if (w->session_controller().is_running() || slot < 0 || slot >= 4) return;
     {
         auto s = d_.settings->lock();
         const bool output = slot % 2 == 1;
@@ -194,7 +195,8 @@ std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::
                      [languages](int side, int row) { languages->select_language(side, row); });
     QObject::connect(devices, &ui::DevicesController::direction_language_confirmed, receiver,
                      [weak = window.as_weak(), languages] {
-                         if (auto w = weak.upgrade()) languages->select_language(0, w->get_confirm_language_row());
+                         if (auto w = weak.upgrade())
+                             languages->select_language(0, w->devices_controller().confirm_language_row());
                      });
     QObject::connect(devices, &ui::DevicesController::meeting_language_requested, receiver,
                      [languages](int slot, int index) { languages->select_qwen_language(slot, index); });

@@ -76,7 +76,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
     w.service_keys().show_key_saved(ui::KeySavedShown{
         .keys_present = flags,
         .written = !failed,
-        .meeting_service = service == provider_of(w.get_service_provider()),
+        .meeting_service = service == provider_of(w.account_controller().service_provider()),
         .key_present = value.has_value(),
     });
     ctx.account->status_changed(w);
@@ -85,7 +85,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
 void save_api_key_from_dialog(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, api::ProviderKind service,
                               const QString& key) {
     save_api_key(w, ctx, keys, service, key);
-    switch (w.get_key_save_state()) {
+    switch (w.service_keys().key_save_state()) {
         case ui::KeySaveState::KeySavedToFile:
             ui::say(w, ui::SaidLine::KeyMessage, ui::SaidText("密钥已保存", "Key saved"));
             break;

@@ -3,11 +3,16 @@
 
 #include <QString>
 #include <QStringList>
+#include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
+#include "vokari/ui/settings_controller.hpp"
 #include "vokari/ui/state_watch.hpp"
+#include "vokari/ui/venue_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
+#include "vokari/ui/wizard_controller.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +38,7 @@ QStringList to_list(const std::vector<std::string>& texts) {
 std::uint8_t clamp_percent(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 100)); }
 
 QString runtime(const ui::MainWindow& w, std::string_view zh) {
-    return QString::fromStdString(runtime_text::translate_runtime_text(zh, w.get_english_ui()));
+    return QString::fromStdString(runtime_text::translate_runtime_text(zh, w.navigation().english_ui()));
 }
 
 constexpr std::string_view kMonitorRestored = "无法保存耳返设置，已恢复原设置。";
@@ -95,7 +100,7 @@ void switch_monitor(const std::shared_ptr<const MonitorDeps>& d, bool on) {
     auto s = d->settings->lock();
     Settings copy = *s;
     copy.speak_monitor_enabled = on;
-    copy.speak_monitor_volume = clamp_percent(w->get_monitor_volume());
+    copy.speak_monitor_volume = clamp_percent(w->devices_controller().monitor_volume());
     const std::uint8_t volume = copy.speak_monitor_volume;
     const bool standing =
         on ? commit_monitor_change(d, std::move(s), std::move(copy), true, true, &Settings::speak_monitor_enabled,
@@ -127,7 +132,7 @@ void keep_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value)
 
 // Both voice lists as the settings hold them, in the window's interface language.
 ui::VoiceListsShown voice_lists(const ui::MainWindow& w, const Settings& s) {
-    const auto o = voice_settings::voice_options(s, w.get_english_ui());
+    const auto o = voice_settings::voice_options(s, w.navigation().english_ui());
     return ui::VoiceListsShown{
         .qwen_labels = to_list(o.qwen_labels),
         .qwen_ids = to_list(o.qwen_ids),
@@ -158,9 +163,11 @@ voices::SaveFailed show_failed_choice(const ui::MainWindow& w, const SharedSetti
 }
 
 bool coach_may_offer(const ui::MainWindow& w) {
-    return w.get_signed_in() && !w.get_first_run_wizard_open() && !w.get_settings_visible() && !w.get_sign_in_dialog_open() &&
-           !w.get_hifi_guide_open() && !w.get_driver_install_dialog_open() && !w.get_session_active() &&
-           !w.get_venue_live() && !w.get_audio_preparing() && w.get_session_mode() == ui::SessionMode::Meeting;
+    return w.account_controller().is_signed_in() && !w.wizard_controller().first_run_wizard_open() &&
+           !w.settings_controller().settings_visible() && !w.account_controller().sign_in_dialog_open() &&
+           !w.wizard_controller().hifi_guide_open() && !w.devices_controller().driver_install_dialog_open() &&
+           !w.session_controller().is_running() && !w.venue_controller().is_live() &&
+           !w.session_controller().preparing_audio() && w.session_controller().mode() == ui::SessionMode::Meeting;
 }
 
 }  // namespace
@@ -174,7 +181,7 @@ bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::
     auto stored = settings->lock();
     const auto choice = voice_settings::qwen_choice(*stored, row);
     if (!choice) return false;
-    if (w.get_session_active()) {
+    if (w.session_controller().is_running()) {
         w.voices_controller().show_voice_choice(voice_lists(w, *stored), QStringLiteral("翻译中不能更改音色，请先停止翻译"));
         return false;
     }
@@ -203,17 +210,17 @@ bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::
 }
 
 void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const settings::SettingsSave& save) {
-    const std::string voice_id = w.get_postpaid_voice_id().toStdString();
-    const auto chosen = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), save,
-                                                          show_failed_choice(w, settings));
+    const std::string voice_id = w.voices_controller().postpaid_voice_id().toStdString();
+    const auto chosen = voices::choose_saved_doubao_voice(settings, voice_id, true, w.session_controller().is_running(),
+                                                          save, show_failed_choice(w, settings));
     w.voices_controller().show_postpaid_voice_answered(voice_lists(w, settings),
                                                        QString::fromStdString(voices::voice_choice_text(chosen)));
 }
 
 void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& settings, int index,
                                 const settings::SettingsSave& save) {
-    const auto outcome =
-        voices::choose_doubao_option(settings, index, w.get_session_active(), save, show_failed_choice(w, settings));
+    const auto outcome = voices::choose_doubao_option(settings, index, w.session_controller().is_running(), save,
+                                                      show_failed_choice(w, settings));
     if (!outcome) return;
     show_voice_choice(w, settings, outcome->error);
 }
@@ -222,13 +229,13 @@ void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, 
                        const ui::VoiceSettingsRecord& choice, const settings::SettingsSave& save) {
     const std::string voice_id = choice.text.toStdString();
     if (choice.kind == 0) {
-        const auto saved = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), save,
-                                                          show_failed_choice(w, settings));
+        const auto saved = voices::save_qwen_voice_choice(settings, keys, voice_id, w.session_controller().is_running(),
+                                                          save, show_failed_choice(w, settings));
         show_voice_choice(w, settings, voices::voice_choice_text(saved));
         return;
     }
-    const auto chosen = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), save,
-                                                          show_failed_choice(w, settings));
+    const auto chosen = voices::choose_saved_doubao_voice(
+        settings, voice_id, false, w.session_controller().is_running(), save, show_failed_choice(w, settings));
     if (chosen || chosen.error().code != ErrorCode::SavedVoiceNeedsApproval) {
         show_voice_choice(w, settings, voices::voice_choice_text(chosen));
         return;
@@ -261,7 +268,7 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
                      [d](bool on) { switch_monitor(d, on); });
     QObject::connect(devices, &ui::DevicesController::monitor_volume_preview_requested, receiver, [d](int value) {
         auto w = d->window.upgrade();
-        if (!w || !w->get_monitor_enabled()) return;
+        if (!w || !w->devices_controller().monitor_enabled()) return;
         const auto v = clamp_percent(value);
         if (d->monitor) d->monitor->set_volume(v);
         w->devices_controller().show_ear_monitor_volume_heard(v);
@@ -313,7 +320,7 @@ void ConfigurationCoach::tick() {
     auto w = window_.upgrade();
     if (!w || !coach_may_offer(*w)) return;
     w->navigation().offer_setup_tips();
-    if (w->get_setup_tips_open()) done_ = true;
+    if (w->wizard_controller().setup_tips_open()) done_ = true;
 }
 
 }  // namespace vokari::wiring

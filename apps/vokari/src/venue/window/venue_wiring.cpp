@@ -1,4 +1,5 @@
 #include "venue/window/venue_wiring.hpp"
+#include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "shell/qt_text.hpp"
 
@@ -88,7 +89,7 @@ static_assert(static_cast<int>(ui::VenueState::VenueFailed) == static_cast<int>(
 // What the status timer rewrites: the run's state, texts and level, and the captions when asked.
 void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, bool with_captions = true) {
     const auto s = c.snapshot();
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     const bool live = venue::is_live(s.state);
     ui::VenueRunShown run;
     run.state = static_cast<ui::VenueState>(s.state);
@@ -99,7 +100,7 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
     run.session_title = qs(state_text(s.state, english));
     run.status_message = qs(s.status_message(english));
     // A failed run's error stays shown while "Start again" takes the next run.
-    run.own_key_start_ready = !live && w.get_signed_in();
+    run.own_key_start_ready = !live && w.account_controller().is_signed_in();
     run.key_ready = c.key_ready();
     if (!with_captions) return w.venue_controller().show_run(run, nullptr);
     ui::VenueCaptionsShown captions;
@@ -126,7 +127,7 @@ VenueInstall& VenueInstall::operator=(VenueInstall&&) noexcept = default;
 VenueInstall::~VenueInstall() = default;
 
 void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c) {
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     const VenueSettings v = c.venue_settings();
     const venue::VenueDevices d = c.devices();
     const auto options = [&](VenueField f) { return venue::field_options(f, v, d, english); };
@@ -263,7 +264,7 @@ private:
                                          actions::FailedSession::Venue);
             return;
         }
-        if (w.get_session_stopped_visible()) return;
+        if (w.session_controller().stopped_dialog_shown()) return;
         c.acknowledge_failure(s.run);
         write_run_state(w, c, false);
     }
@@ -337,7 +338,7 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
 
 void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueController>& c, int mode) {
     // A failed meeting translation belongs to the mode left or re-entered: the header no longer says it failed.
-    if (!w.get_session_active() && w.get_session_phase() == ui::SessionPhase::Failed) {
+    if (!w.session_controller().is_running() && w.session_controller().phase() == ui::SessionPhase::Failed) {
         ui::show_session_phase(w, ui::SessionPhase::Idle);
     }
     if (!c) return;
@@ -386,21 +387,21 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     // device check.
     QObject::connect(screens, &ui::VenueController::venue_setting_requested, receiver,
                      with([](W w, C c, ui::VenueField field, int value) {
-                         c.save_setting(static_cast<int>(venue_field(field)), value, w.get_english_ui());
+                         c.save_setting(static_cast<int>(venue_field(field)), value, w.navigation().english_ui());
                      }));
     QObject::connect(screens, &ui::VenueController::venue_language_swap_requested, receiver,
-                     with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
+                     with([](W w, C c) { c.swap_languages(w.navigation().english_ui()); }));
     QObject::connect(screens, &ui::VenueController::venue_devices_check_requested, receiver,
                      with([](W w, C c) { c.check_devices(); }));
     // The venue's start and stop come from the window's venue controller, as the session
     // controller decided them.
     QObject::connect(screens, &ui::VenueController::venue_start_requested, receiver,
                      with([](W w, C c) {
-        if (w.get_session_active()) {
+        if (w.session_controller().is_running()) {
             ui::say(w, ui::SaidLine::VenueError, ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
             return;
         }
-        const auto refused = c.start(w.get_english_ui());
+        const auto refused = c.start(w.navigation().english_ui());
         if (!refused) {
             const VenueSettings v = c.venue_settings();
             // The captions' language badges: the hall's language and output 1's.

@@ -59,8 +59,10 @@ void register_voice_handlers(const ui::MainWindow& window, wiring::VoiceWiring* 
          acting(weak, voices, [](wiring::VoiceWiring& v, const ui::MainWindow&) {
              v.library().refresh_voice_library(v.library_page());
          }));
-    hear(&ui::VoicesController::voice_query_requested, acting(weak, voices, [](wiring::VoiceWiring& v, const ui::MainWindow& w) {
-             v.query_slot(w.get_voice_query_postpaid(), w.get_voice_query_slot_text().trimmed().toStdString());
+    hear(&ui::VoicesController::voice_query_requested,
+         acting(weak, voices, [](wiring::VoiceWiring& v, const ui::MainWindow& w) {
+             v.query_slot(w.voices_controller().query_postpaid(),
+                          w.voices_controller().typed_query_slot().trimmed().toStdString());
          }));
     hear(&ui::VoicesController::library_closed,
          acting(weak, voices, [](wiring::VoiceWiring& v, const ui::MainWindow&) { v.forget_library_query(); }));
@@ -73,7 +75,7 @@ void register_voice_handlers(const ui::MainWindow& window, wiring::VoiceWiring* 
          acting(weak, voices, [](wiring::VoiceWiring& v, const ui::MainWindow& w) {
              v.reference().release(v.reference_page());
              // The page's own Clear keeps the page: a fresh reading. Its closing drops the take only.
-             if (w.get_reference_reading_active()) v.reference().start_reading(v.reference_page());
+             if (w.voices_controller().reference_reading_active()) v.reference().start_reading(v.reference_page());
          }));
     hear(&ui::VoicesController::reference_recording_toggle_requested,
          acting(weak, voices, [](wiring::VoiceWiring& v, const ui::MainWindow&) {
@@ -104,7 +106,8 @@ void register_voice_handlers(const ui::MainWindow& window, wiring::VoiceWiring* 
          }));
     hear(&ui::VoicesController::training_status_query_requested,
          acting(weak, voices, [](wiring::VoiceWiring& v, const ui::MainWindow& w) {
-             v.query_slot(w.get_voice_query_postpaid(), w.get_voice_form_voice_name().trimmed().toStdString(), false);
+             v.query_slot(w.voices_controller().query_postpaid(),
+                          w.voices_controller().typed_voice_name().trimmed().toStdString(), false);
          }));
 }
 

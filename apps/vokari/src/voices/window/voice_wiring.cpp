@@ -14,6 +14,9 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/enrollment/doubao_enrollment.hpp"
+#include "vokari/ui/navigation_controller.hpp"
+#include "vokari/ui/service_keys_controller.hpp"
+#include "vokari/ui/session_controller.hpp"
 #include "vokari/ui/voices_controller.hpp"
 
 namespace vokari::wiring {
@@ -64,7 +67,7 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     creation.library_changed = [this] { library_->build(library_page_); };
     creation_ = std::make_unique<voices::VoiceCreationController>(std::move(creation));
 
-    library_page_.english = window.get_english_ui();
+    library_page_.english = window.navigation().english_ui();
     show_labels(window_, deps_.settings);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     // The pages are followed while one is shown or a job runs; at rest a change of what they show
@@ -90,28 +93,28 @@ void VoiceWiring::follow_pages() {
 }
 
 void VoiceWiring::take_window_state(const ui::MainWindow& w) {
-    const bool english = w.get_english_ui();
+    const bool english = w.navigation().english_ui();
     library_page_.english = english;
     reference_page_.english = english;
     creation_page_.session_active = reference_page_.session_active = library_page_.session_active =
-        w.get_session_active();
-    creation_page_.open = w.get_voice_training_open();
+        w.session_controller().is_running();
+    creation_page_.open = w.voices_controller().training_open();
     // A save still being written holds an id that was valid when it was taken.
-    const ui::WorkspaceSaveState workspace = w.get_workspace_save_state();
+    const ui::WorkspaceSaveState workspace = w.service_keys().workspace_save_state();
     creation_page_.qwen_workspace_valid =
         workspace == ui::WorkspaceSaveState::Saved || workspace == ui::WorkspaceSaveState::SavePending;
-    library_page_.open = w.get_voice_library_open();
-    reference_page_.step_shown = w.get_reference_reading_active();
+    library_page_.open = w.voices_controller().library_open();
+    reference_page_.step_shown = w.voices_controller().reference_reading_active();
     creation_page_.provider_doubao = reference_page_.provider_doubao = library_page_.provider_doubao;
     // The forms' fields are the window's while the user types.
     auto& form = creation_page_.form;
-    form.display_name = w.get_voice_form_display_name().toStdString();
-    form.name = w.get_voice_form_voice_name().toStdString();
-    form.reference_text = w.get_voice_form_reference_text().toStdString();
-    form.preview_text = w.get_voice_form_preview_text().toStdString();
-    form.english = w.get_voice_form_english();
-    form.prepaid_slot = !w.get_voice_query_postpaid();
-    form.retrain_confirmed = w.get_voice_form_retrain_confirmed();
+    form.display_name = w.voices_controller().typed_display_name().toStdString();
+    form.name = w.voices_controller().typed_voice_name().toStdString();
+    form.reference_text = w.voices_controller().typed_reference_text().toStdString();
+    form.preview_text = w.voices_controller().typed_preview_text().toStdString();
+    form.english = w.voices_controller().form_english();
+    form.prepaid_slot = !w.voices_controller().query_postpaid();
+    form.retrain_confirmed = w.voices_controller().retrain_confirmed();
 }
 
 namespace {

@@ -281,6 +281,23 @@ public:
     void workspace_id_shown(const QString& id);
     void key_saved(const vokari::ui::KeySavedShown& saved);
 
+    // What the program asks of the account and its service, as the controllers left them.
+    bool is_signed_in() const;
+    bool managed_service() const;
+    ServiceProvider service_provider() const;
+    QString shown_notice() const;
+    bool google_bind_pending() const;
+    bool google_sign_in_pending() const;
+    QString typed_country_code() const;
+    QString typed_phone_number() const;
+    QString typed_sms_code() const;
+    bool phone_login_busy() const;
+    bool restoring_sign_in() const;
+    bool sms_sign_in_available() const;
+    int sms_cooldown_seconds() const;
+    bool recharge_link_pending() const;
+    bool sign_in_dialog_open() const;
+
 signals:
     // Each request's handler in the application reads the account group as the controller left it.
     void sign_in_options_requested();

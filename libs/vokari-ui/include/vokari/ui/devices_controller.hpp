@@ -326,6 +326,19 @@ public:
     Q_INVOKABLE void device_keys_ready(QQuickItem* keys);
     Q_INVOKABLE void list_keys_ready(QQuickItem* keys);
 
+    // What the program asks of the devices and pickers, as the controller left them.
+    bool listen_source_ready() const;
+    bool speak_input_ready() const;
+    bool meeting_bus_selected() const;
+    bool audio_refreshing() const;
+    bool cable_installing() const;
+    bool virtual_cable_missing() const;
+    int confirm_language_row() const;
+    bool monitor_enabled() const;
+    int monitor_volume() const;
+    bool driver_install_dialog_open() const;
+    std::vector<LanguagePickerItem> language_picker_rows() const;
+
 signals:
     // What the program is asked for, each after the states it follows are written: it hears them
     // through MainWindow::devices_controller().

@@ -2,10 +2,10 @@
 // The typed facade through which the application drives the main window.
 //
 // `MainWindow` is a shared handle to the one top-level window; it lives on the UI thread that made
-// it. Its accessors come from the interface table: get_<property> reads a public state. The
-// program changes states only by telling the window's controllers what happened (their typed
-// accessors below), and hears the screens' requests through their signals; set_<property>, which
-// writes a state straight, is the tests' alone.
+// it. The program changes states only by telling the window's controllers what happened (their
+// typed accessors below), asks them what it needs, and hears the screens' requests through their
+// signals; get_<property> and set_<property>, from the interface table, which read and write a
+// state straight, are the tests' alone.
 // Every other holder keeps a `MainWindowWeak`, which yields the window only on the UI thread and
 // only while it lives. Work from other threads reaches the window through post_to_ui().
 #include "vokari/core/result.hpp"

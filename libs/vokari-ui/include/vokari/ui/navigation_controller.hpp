@@ -167,6 +167,11 @@ public:
     // there when the window names no dialog to take it.
     Q_INVOKABLE void keys_scope_ready(QQuickItem* keys);
 
+    // What the program asks of the interface, as the controller left it.
+    bool english_ui() const;
+    QString update_page_url() const;
+    bool on_linux() const;
+
 signals:
     void tour_shown_changed();
     void escape_enabled_changed();

@@ -185,6 +185,11 @@ public:
     // The venue's controller, which takes the venue's service choice; set once, by the window.
     void set_venue_controller(VenueController* controller);
 
+    // What the program asks of the service and key screens, as the controller left them.
+    KeySaveState key_save_state() const;
+    WorkspaceSaveState workspace_save_state() const;
+    ServiceNode service_node() const;
+
 signals:
     void awaiting_workspace_changed();
     // The dialog's key for `service`, trimmed: the handler stores it and writes the save's

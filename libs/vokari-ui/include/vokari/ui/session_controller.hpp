@@ -164,6 +164,19 @@ public:
     // The window's navigation, which alone writes the update dialog's states; set once.
     void set_navigation(NavigationController* navigation);
 
+    // What the program asks of the session, as the controller left it.
+    bool is_running() const;
+    bool has_started() const;
+    bool start_held() const;
+    bool preparing_audio() const;
+    SessionMode mode() const;
+    SessionPhase phase() const;
+    QString error_text() const;
+    QString status_text() const;
+    QString route_text() const;
+    bool stopped_dialog_shown() const;
+    QString elapsed_text() const;
+
 signals:
     void session_button_changed();
     // The meeting's start, its states written first (active, connecting): the program's start

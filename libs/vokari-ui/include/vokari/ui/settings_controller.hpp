@@ -66,6 +66,10 @@ public:
     void leave_active_row();
     void show_settings_path(const QString& path);
 
+    // What the program asks of the settings window, as the controller left it.
+    SettingsPage settings_page() const;
+    bool settings_visible() const;
+
 signals:
     void appearance_save_requested(bool dark);
     void community_link_requested();

@@ -131,6 +131,10 @@ public:
     // The account's prices: the venue service's price line (empty: none known or signed out).
     void show_venue_prices(const QString& summary);
 
+    // What the program asks of the venue, as the controller left it.
+    bool is_live() const;
+    ServiceProvider chosen_service() const;
+
 signals:
     // What the program is asked for: it hears them through MainWindow::venue_controller().
     void venue_catalog_refresh_requested();

@@ -177,6 +177,20 @@ public:
     void library_opened_for(bool qwen);
     void service_changed();
 
+    // What the program asks of the voice pages, as the controller left them.
+    bool reference_reading_active() const;
+    QString typed_voice_name() const;
+    QString typed_display_name() const;
+    bool form_english() const;
+    QString typed_preview_text() const;
+    QString typed_reference_text() const;
+    bool retrain_confirmed() const;
+    bool query_postpaid() const;
+    QString typed_query_slot() const;
+    bool training_open() const;
+    bool library_open() const;
+    QString postpaid_voice_id() const;
+
 signals:
     void saved_voice_use_requested(const QString& id, bool confirmed);
     void library_refresh_requested();

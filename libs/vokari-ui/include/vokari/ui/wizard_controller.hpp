@@ -139,6 +139,14 @@ public:
     // The Hi-Fi guide, while open, takes the keyboard back.
     void refocus_hifi_guide();
 
+    // What the program asks of the setup, as the controller left it.
+    bool hifi_cable_ready() const;
+    bool audio_setup_running() const;
+    bool hifi_guide_open() const;
+    bool setup_tips_open() const;
+    bool first_run_wizard_open() const;
+    QString hifi_cable_detail_text() const;
+
 signals:
     // The wizard is done: "onboarding_complete" is stored and saved.
     void finish_requested();
