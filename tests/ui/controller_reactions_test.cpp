@@ -53,7 +53,10 @@ struct Groups {
     // The voice pages' controller, with the states it makes.
     VoicesController voices;
     VoicesState& voice_pages = voices.voices_for_test();
-    SettingsState settings;
+    // The settings pages' controller, which computes the settings' derived states and alone opens
+    // and closes the settings window, with the states it makes.
+    SettingsController settings_pages;
+    SettingsState& settings = settings_pages.settings_for_test();
     DialogsState dialogs;
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
@@ -62,10 +65,6 @@ struct Groups {
     DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
-    // The settings pages' controller, which computes the settings' derived states and alone opens
-    // and closes the settings window.
-    ContactState contact;
-    SettingsController settings_pages{contact, settings};
     NavigationController navigation{groups(),
                                     PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions}};
     ReadyPort ready;

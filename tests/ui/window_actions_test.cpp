@@ -102,7 +102,10 @@ struct Window {
     // closes; the cases set those states through its test seam.
     VoicesController voice_pages;
     VoicesState& voices = voice_pages.voices_for_test();
-    SettingsState settings;
+    // The settings pages' controller, which makes their states and alone opens and closes the
+    // settings window; the cases set those states through its test seam.
+    SettingsController settings_window;
+    SettingsState& settings = settings_window.settings_for_test();
     DialogsState dialogs;
     ServicePageState service_page;
     RecordingPort port;
@@ -113,8 +116,6 @@ struct Window {
     // The pickers' and the sign-in's own controllers, which close what the others shut.
     DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
-    ContactState contact;
-    SettingsController settings_window{contact, settings};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, service_page, shell, venue, settings};
     WizardController wizard{setup, devices, session, shell, settings, dialogs};
@@ -197,8 +198,7 @@ struct Derived {
     HistoryState history;
     // The controllers of the groups the window here has no controller of.
     HistoryController history_controller;
-    ContactState contact;
-    SettingsController settings_controller{contact};
+    SettingsController settings_controller;
 
     explicit Derived(Window& window) : w(window) {
         DerivedInputs inputs;

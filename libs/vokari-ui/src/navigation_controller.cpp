@@ -46,7 +46,7 @@ void NavigationController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
     AccountState* account = states_.account;
-    SettingsState* settings = states_.settings;
+    const SettingsState* settings = states_.settings;
     const auto pickers = [this](const auto& shut) {
         if (peers_.devices) shut(*peers_.devices);
     };

@@ -10,6 +10,9 @@ void WindowStates::make_controllers() {
     venue_ = venue_controller_->venue_;
     voices_controller_ = new VoicesController(this);
     voices_ = voices_controller_->voices_;
+    settings_controller_ = new SettingsController(this);
+    settings_ = settings_controller_->settings_;
+    contact_ = settings_controller_->contact_;
     session_ = new SessionState(this);
     account_ = new AccountState(this);
     setup_ = new SetupState(this);
@@ -17,13 +20,10 @@ void WindowStates::make_controllers() {
     history_ = new HistoryState(this);
     shell_ = new ShellState(this);
     dialogs_ = new DialogsState(this);
-    settings_ = new SettingsState(this);
-    contact_ = new ContactState(this);
     service_page_ = new ServicePageState(this);
     account_page_ = new AccountPageState(this);
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
-    settings_controller_ = new SettingsController(*contact_, *settings_, this);
     devices_controller_ = new DevicesController(DevicesGroups{shared}, this);
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
     devices_controller_->set_venue_controller(venue_controller_);

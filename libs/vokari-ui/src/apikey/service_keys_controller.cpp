@@ -43,7 +43,7 @@ ServiceKeysController::ServiceKeysController(QObject* parent)
 }
 
 ServiceKeysController::ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page,
-                                             ShellState& shell, const VenueScreenState& venue, SettingsState& settings,
+                                             ShellState& shell, const VenueScreenState& venue, const SettingsState& settings,
                                              QObject* parent)
     : QObject(parent),
       account_(&account),

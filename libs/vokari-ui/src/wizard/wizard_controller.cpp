@@ -30,7 +30,7 @@ SetupStep moved(SetupStep step, int delta) {
 WizardController::WizardController(QObject* parent) : QObject(parent) {}
 
 WizardController::WizardController(SetupState& setup, DevicesState& devices, SessionState& session, ShellState& shell,
-                                   SettingsState& settings, DialogsState& dialogs, QObject* parent)
+                                   const SettingsState& settings, DialogsState& dialogs, QObject* parent)
     : QObject(parent),
       setup_(&setup),
       devices_(&devices),

@@ -75,7 +75,7 @@ public:
     // Without the states: the rows are listed, nothing is written; the requests are only signalled.
     explicit ServiceKeysController(QObject* parent = nullptr);
     ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page, ShellState& shell,
-                          const VenueScreenState& venue, SettingsState& settings, QObject* parent = nullptr);
+                          const VenueScreenState& venue, const SettingsState& settings, QObject* parent = nullptr);
     bool awaiting_workspace() const { return awaiting_workspace_; }
     LabelListModel* node_rows() const { return node_rows_; }
     ServiceRowModel* service_rows() const { return service_rows_; }
@@ -228,7 +228,7 @@ private:
     QPointer<ServicePageState> service_page_;
     QPointer<ShellState> shell_;
     QPointer<const VenueScreenState> venue_screen_;
-    QPointer<SettingsState> settings_;
+    QPointer<const SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
     QPointer<DevicesController> devices_controller_;
     QPointer<AccountController> account_controller_;

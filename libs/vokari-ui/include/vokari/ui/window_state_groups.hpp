@@ -46,7 +46,8 @@ struct WindowActionStates {
     const VenueScreenState* venue = nullptr;
     // Read only: the voice pages' controller alone writes it.
     const VoicesState* voices = nullptr;
-    SettingsState* settings = nullptr;
+    // Read only: the settings pages' controller alone writes it.
+    const SettingsState* settings = nullptr;
     DialogsState* dialogs = nullptr;
 
     // Every group is there: an action on fewer touches nothing.

@@ -39,7 +39,7 @@ public:
     // Without the states: nothing is written; the requests are only signalled.
     explicit WizardController(QObject* parent = nullptr);
     WizardController(SetupState& setup, DevicesState& devices, SessionState& session, ShellState& shell,
-                     SettingsState& settings, DialogsState& dialogs, QObject* parent = nullptr);
+                     const SettingsState& settings, DialogsState& dialogs, QObject* parent = nullptr);
     DevicesController* devices_controller() const { return devices_controller_.data(); }
     void set_devices_controller(DevicesController* controller) { devices_controller_ = controller; }
     // The window's navigation, which alone writes the update dialog's states; set once.
@@ -172,7 +172,7 @@ private:
     QPointer<DevicesState> devices_;
     QPointer<SessionState> session_;
     QPointer<ShellState> shell_;
-    QPointer<SettingsState> settings_;
+    QPointer<const SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
     QPointer<DialogsState> dialogs_;
     QPointer<DevicesController> devices_controller_;
