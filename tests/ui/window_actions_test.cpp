@@ -195,10 +195,9 @@ struct Window {
 // controller of its group as on the real window.
 struct Derived {
     Window& w;
-    HistoryState history;
-    // The controllers of the groups the window here has no controller of.
+    // The controller of the group the window here has no controller of, with the states it makes.
     HistoryController history_controller;
-    SettingsController settings_controller;
+    HistoryState& history = history_controller.history_for_test();
 
     explicit Derived(Window& window) : w(window) {
         DerivedInputs inputs;
@@ -223,7 +222,7 @@ struct Derived {
         w.navigation.link_derived(inputs);
         history_controller.link_derived(inputs);
         w.voice_pages.link_derived(inputs);
-        settings_controller.link_derived(inputs);
+        w.settings_window.link_derived(inputs);
     }
 };
 

@@ -13,11 +13,12 @@ void WindowStates::make_controllers() {
     settings_controller_ = new SettingsController(this);
     settings_ = settings_controller_->settings_;
     contact_ = settings_controller_->contact_;
+    history_controller_ = new HistoryController(this);
+    history_ = history_controller_->history_;
     session_ = new SessionState(this);
     account_ = new AccountState(this);
     setup_ = new SetupState(this);
     devices_ = new DevicesState(this);
-    history_ = new HistoryState(this);
     shell_ = new ShellState(this);
     dialogs_ = new DialogsState(this);
     service_page_ = new ServicePageState(this);
@@ -50,7 +51,6 @@ void WindowStates::make_controllers() {
     wizard_controller_->set_navigation(navigation_);
     session_controller_->set_navigation(navigation_);
     account_controller_->set_navigation(navigation_);
-    history_controller_ = new HistoryController(this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
     if (QObject* window = parent()) navigation_->set_key_window(window);
 }
