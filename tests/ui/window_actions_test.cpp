@@ -92,7 +92,6 @@ struct Window {
     Log log;
     SessionState session;
     AccountState account;
-    SetupState setup;
     DevicesState devices;
     ShellState shell;
     // The venue's controller makes the venue's states; the cases set them through its test seam.
@@ -107,6 +106,9 @@ struct Window {
     SettingsController settings_window;
     SettingsState& settings = settings_window.settings_for_test();
     DialogsState dialogs;
+    // The setup's controller, which makes its states; the cases set them through its test seam.
+    WizardController wizard{devices, session, shell, settings, dialogs};
+    SetupState& setup = wizard.setup_for_test();
     ServicePageState service_page;
     RecordingPort port;
     ChangeLog changes{log};
@@ -118,7 +120,6 @@ struct Window {
     AccountController sign_in{account, shell, settings, venue};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, service_page, shell, venue, settings};
-    WizardController wizard{setup, devices, session, shell, settings, dialogs};
     SessionController controller{groups(), port, peers};
     NavigationController navigation{groups(),
                                     {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller}};
@@ -651,9 +652,7 @@ TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
              {}},
         },
         [](Window& w) {
-            WizardController wizard(w.setup, w.devices, w.session, w.shell, w.settings, w.dialogs);
-            wizard.set_devices_controller(&w.pickers);
-            wizard.open_hifi_guide();
+            w.wizard.open_hifi_guide();
         });
 }
 

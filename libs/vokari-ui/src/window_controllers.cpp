@@ -17,12 +17,13 @@ void WindowStates::make_controllers() {
     history_ = history_controller_->history_;
     session_ = new SessionState(this);
     account_ = new AccountState(this);
-    setup_ = new SetupState(this);
     devices_ = new DevicesState(this);
     shell_ = new ShellState(this);
     dialogs_ = new DialogsState(this);
     service_page_ = new ServicePageState(this);
     account_page_ = new AccountPageState(this);
+    wizard_controller_ = new WizardController(*devices_, *session_, *shell_, *settings_, *dialogs_, this);
+    setup_ = wizard_controller_->setup_;
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
     devices_controller_ = new DevicesController(DevicesGroups{shared}, this);
@@ -36,7 +37,6 @@ void WindowStates::make_controllers() {
     service_keys_->set_account_controller(account_controller_);
     service_keys_->set_settings_controller(settings_controller_);
     service_keys_->set_venue_controller(venue_controller_);
-    wizard_controller_ = new WizardController(*setup_, *devices_, *session_, *shell_, *settings_, *dialogs_, this);
     wizard_controller_->set_devices_controller(devices_controller_);
     wizard_controller_->set_settings_controller(settings_controller_);
     session_controller_ = new SessionController(shared, peers, this);

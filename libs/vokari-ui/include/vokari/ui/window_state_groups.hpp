@@ -39,7 +39,8 @@ struct PeerControllers {
 struct WindowActionStates {
     SessionState* session = nullptr;
     AccountState* account = nullptr;
-    SetupState* setup = nullptr;
+    // Read only: the setup's controller alone writes it.
+    const SetupState* setup = nullptr;
     DevicesState* devices = nullptr;
     ShellState* shell = nullptr;
     // Read only: the venue's controller alone writes it.
