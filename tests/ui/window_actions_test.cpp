@@ -109,7 +109,6 @@ struct Window {
     // The setup's controller, which makes its states; the cases set them through its test seam.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
-    ServicePageState service_page;
     RecordingPort port;
     ChangeLog changes{log};
     WindowActionStates groups() {
@@ -119,7 +118,7 @@ struct Window {
     DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
-    ServiceKeysController keys{account, session, service_page, shell, venue, settings};
+    ServiceKeysController keys{account, session, shell, venue, settings};
     SessionController controller{groups(), port, peers};
     NavigationController navigation{groups(),
                                     {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller}};

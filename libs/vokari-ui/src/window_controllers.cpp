@@ -20,7 +20,6 @@ void WindowStates::make_controllers() {
     devices_ = new DevicesState(this);
     shell_ = new ShellState(this);
     dialogs_ = new DialogsState(this);
-    service_page_ = new ServicePageState(this);
     account_page_ = new AccountPageState(this);
     wizard_controller_ = new WizardController(*devices_, *session_, *shell_, *settings_, *dialogs_, this);
     setup_ = wizard_controller_->setup_;
@@ -32,7 +31,8 @@ void WindowStates::make_controllers() {
     devices_controller_->set_account_controller(account_controller_);
     account_controller_->set_settings_controller(settings_controller_);
     const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
-    service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
+    service_keys_ = new ServiceKeysController(*account_, *session_, *shell_, *venue_, *settings_, this);
+    service_page_ = service_keys_->service_page_;
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);
     service_keys_->set_settings_controller(settings_controller_);
