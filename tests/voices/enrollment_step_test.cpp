@@ -119,9 +119,9 @@ TEST(EnrollmentStep, RequestErrorsBecomeTheJobsFailure) {
 
 // The page shows the code's text; beside it only a check's fixed text, never a request's fields.
 TEST(EnrollmentStep, ARequestsFailureShowsOnlyItsCodeAndACheckItsText) {
-    using E = VoiceEnrollmentError;
+    namespace E = providers::voice_enrollment::failure;
     struct Case {
-        E error;
+        Error error;
         std::uint32_t code;
         std::string detail;
     };
@@ -136,10 +136,10 @@ TEST(EnrollmentStep, ARequestsFailureShowsOnlyItsCodeAndACheckItsText) {
     };
     for (const auto& k : cases) {
         const auto f = failure_from_enrollment_error(k.error);
-        EXPECT_EQ(creation_step(f), k.code) << k.error.text();
-        EXPECT_EQ(f.subject, k.detail) << k.error.text();
-        EXPECT_EQ(f.message, k.error.text()) << "the log keeps the whole text";
-        EXPECT_EQ(f.code == ErrorCode::VoiceCreationResultUnknown, k.error.result_unknown) << k.error.text();
+        EXPECT_EQ(creation_step(f), k.code) << k.error;
+        EXPECT_EQ(f.subject, k.detail) << k.error;
+        EXPECT_EQ(f.message, k.error.message) << "the log keeps the whole text";
+        EXPECT_EQ(f.code == ErrorCode::VoiceCreationResultUnknown, E::result_unknown(k.error.code)) << k.error;
     }
 }
 
