@@ -130,16 +130,17 @@ TEST(EnrollmentStep, ARequestsFailureShowsOnlyItsCodeAndACheckItsText) {
         {E::service_rejected(500, std::string("Throttling"), true), kCodeResultUnknown, ""},
         {E::request_failed(true, true), kCodeResultUnknown, ""},
         {E::request_failed(false, false), kCodeRequestFailed, ""},
+        {E::request_failed(false, true), kCodeResultUnknown, ""},
         {E::invalid_response(true), kCodeResultUnknown, ""},
         {E::missing_api_key(), kCodeRequestFailed, ""},
         {E::invalid("reference audio is too large"), kCodeRequestFailed, "reference audio is too large"},
     };
     for (const auto& k : cases) {
         const auto f = failure_from_enrollment_error(k.error);
-        EXPECT_EQ(creation_step(f), k.code) << k.error;
-        EXPECT_EQ(f.subject, k.detail) << k.error;
+        EXPECT_EQ(creation_step(f), k.code) << k.error.message;
+        EXPECT_EQ(f.subject, k.detail) << k.error.message;
         EXPECT_EQ(f.message, k.error.message) << "the log keeps the whole text";
-        EXPECT_EQ(f.code == ErrorCode::VoiceCreationResultUnknown, E::result_unknown(k.error.code)) << k.error;
+        EXPECT_EQ(f.code == ErrorCode::VoiceCreationResultUnknown, E::result_unknown(k.error.code)) << k.error.message;
     }
 }
 

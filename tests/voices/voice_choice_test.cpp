@@ -248,8 +248,8 @@ TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
     };
     for (const auto& k : cases) {
         const auto message = query_failure_message(k.error);
-        EXPECT_EQ(query_message_text(message, false), k.zh) << k.error;
-        EXPECT_EQ(query_message_text(message, true), k.en) << k.error;
+        EXPECT_EQ(query_message_text(message, false), k.zh) << k.error.message;
+        EXPECT_EQ(query_message_text(message, true), k.en) << k.error.message;
     }
     // A query whose worker could not start, or ended without an answer, says so whatever its words.
     using F = VoiceQueryMessage::WorkerFailure;
