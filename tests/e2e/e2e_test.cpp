@@ -494,14 +494,14 @@ TEST_F(EndToEnd, LocalServicesCreateAQwenVoiceInAWorkspace) {
     const std::vector<std::uint8_t> wav = reference_wav();
     for (const auto region : {vokari::providers::QwenRegion::Beijing, vokari::providers::QwenRegion::Intl}) {
         auto client = qwen::QwenEnrollmentClient::create("sk-local", {region, "ws-test"}, transport);
-        ASSERT_TRUE(client) << client.error().text();
+        ASSERT_TRUE(client) << client.error().message;
         EXPECT_NE(client->url().find("ws-test."), std::string::npos) << client->url();
         boost::asio::io_context io;
         auto done = boost::asio::co_spawn(io, client->create_voice("VokariVoice01", wav, "zh", std::nullopt),
                                           boost::asio::use_future);
         io.run();
         auto voice = done.get();
-        ASSERT_TRUE(voice) << client->url() << ": " << voice.error().text();
+        ASSERT_TRUE(voice) << client->url() << ": " << voice.error().message;
         EXPECT_TRUE(voice->voice_id.starts_with("qwen-tts-vc-VokariVoice01-voice-")) << voice->voice_id;
         EXPECT_EQ(voice->scope.workspace_id, "ws-test");
     }
@@ -534,7 +534,7 @@ TEST_F(EndToEnd, LocalServicesRefuseAsTheServicesDo) {
         ::setenv("HTTPS_PROXY", set.env["HTTPS_PROXY"].c_str(), 1);
         auto client = qwen::QwenEnrollmentClient::create("sk-local", {vokari::providers::QwenRegion::Beijing, "ws-test"},
                                                           transport);
-        ASSERT_TRUE(client) << client.error().text();
+        ASSERT_TRUE(client) << client.error().message;
         boost::asio::io_context io;
         auto done = boost::asio::co_spawn(io, client->create_voice("VokariVoice01", wav, "zh", std::nullopt),
                                           boost::asio::use_future);
@@ -542,9 +542,9 @@ TEST_F(EndToEnd, LocalServicesRefuseAsTheServicesDo) {
         auto voice = done.get();
         ::unsetenv("HTTPS_PROXY");
         ASSERT_FALSE(voice) << c.name;
-        EXPECT_EQ(voice.error().error.code, vokari::ErrorCode::VoiceEnrollmentRejected) << voice.error().text();
-        EXPECT_EQ(voice.error().error.number, std::optional<std::int64_t>(c.status)) << voice.error().text();
-        EXPECT_EQ(voice.error().error.subject, c.code) << voice.error().text();
+        EXPECT_EQ(voice.error().code, vokari::ErrorCode::VoiceEnrollmentRejected) << voice.error().message;
+        EXPECT_EQ(voice.error().number, std::optional<std::int64_t>(c.status)) << voice.error().message;
+        EXPECT_EQ(voice.error().subject, c.code) << voice.error().message;
         if (std::string_view(c.name) == "--refuse-keys") {
             // A translation with the user's own key ends on the key, not as network trouble.
             const std::string url = set.printed("doubao");

@@ -23,8 +23,8 @@ using vokari::providers::QwenVoiceScope;
 
 constexpr std::string_view kKey = "sk-fuzz0123456789secret";
 
-void require_error_text(const enrollment::VoiceEnrollmentError& error) {
-    const std::string text = error.text();
+void require_error_text(const vokari::Error& error) {
+    const std::string& text = error.message;
     if (text.empty() || vokari::utf8::first_error(text) || text.find(kKey) != std::string::npos) {
         std::fprintf(stderr, "an error text that is empty, not UTF-8 or holds the key: %s\n", text.c_str());
         std::abort();

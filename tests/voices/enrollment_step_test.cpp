@@ -119,9 +119,9 @@ TEST(EnrollmentStep, RequestErrorsBecomeTheJobsFailure) {
 
 // The page shows the code's text; beside it only a check's fixed text, never a request's fields.
 TEST(EnrollmentStep, ARequestsFailureShowsOnlyItsCodeAndACheckItsText) {
-    using E = VoiceEnrollmentError;
+    namespace E = providers::voice_enrollment::failure;
     struct Case {
-        E error;
+        Error error;
         std::uint32_t code;
         std::string detail;
     };
@@ -130,16 +130,17 @@ TEST(EnrollmentStep, ARequestsFailureShowsOnlyItsCodeAndACheckItsText) {
         {E::service_rejected(500, std::string("Throttling"), true), kCodeResultUnknown, ""},
         {E::request_failed(true, true), kCodeResultUnknown, ""},
         {E::request_failed(false, false), kCodeRequestFailed, ""},
+        {E::request_failed(false, true), kCodeResultUnknown, ""},
         {E::invalid_response(true), kCodeResultUnknown, ""},
         {E::missing_api_key(), kCodeRequestFailed, ""},
         {E::invalid("reference audio is too large"), kCodeRequestFailed, "reference audio is too large"},
     };
     for (const auto& k : cases) {
         const auto f = failure_from_enrollment_error(k.error);
-        EXPECT_EQ(creation_step(f), k.code) << k.error.text();
-        EXPECT_EQ(f.subject, k.detail) << k.error.text();
-        EXPECT_EQ(f.message, k.error.text()) << "the log keeps the whole text";
-        EXPECT_EQ(f.code == ErrorCode::VoiceCreationResultUnknown, k.error.result_unknown) << k.error.text();
+        EXPECT_EQ(creation_step(f), k.code) << k.error.message;
+        EXPECT_EQ(f.subject, k.detail) << k.error.message;
+        EXPECT_EQ(f.message, k.error.message) << "the log keeps the whole text";
+        EXPECT_EQ(f.code == ErrorCode::VoiceCreationResultUnknown, E::result_unknown(k.error.code)) << k.error.message;
     }
 }
 

@@ -12,7 +12,6 @@
 #include "vokari/providers/provider_hosts.hpp"
 
 namespace vokari::providers::voice_enrollment {
-void PrintTo(const VoiceEnrollmentError& e, std::ostream* os) { *os << e.text(); }
 
 namespace {
 
@@ -65,11 +64,11 @@ TEST(EnrollmentFrame, ApiKeyCheck) {
             EXPECT_EQ(r->value, c.key) << "sent unchanged, not trimmed";
         } else {
             ASSERT_FALSE(r) << c.key;
-            EXPECT_EQ(r.error().error.code, *c.refused);
+            EXPECT_EQ(r.error().code, *c.refused);
         }
     }
-    EXPECT_EQ(api_key_header("\n").error().text(), "voice enrollment api key is missing");
-    EXPECT_EQ(api_key_header("a\rb").error().text(), "invalid voice enrollment api key");
+    EXPECT_EQ(api_key_header("\n").error().message, "voice enrollment api key is missing");
+    EXPECT_EQ(api_key_header("a\rb").error().message, "invalid voice enrollment api key");
 }
 
 TEST(EnrollmentFrame, ReferenceWavLimits) {
@@ -92,7 +91,7 @@ TEST(EnrollmentFrame, ReferenceWavLimits) {
         if (!c.refused) EXPECT_TRUE(r) << c.size;
         else {
             ASSERT_FALSE(r) << c.size;
-            EXPECT_EQ(r.error().text(), c.refused);
+            EXPECT_EQ(r.error().message, c.refused);
         }
     }
     auto not_wave = wav_of_size(100);
@@ -121,14 +120,14 @@ TEST(EnrollmentFrame, ReplySuccessAndFailureTable) {
         {200, R"({"code":0.0})", true, ErrorCode::VoiceEnrollmentRejected, false, "0.0"},
         {200, R"({"code":null})", true, ErrorCode::VoiceEnrollmentRejected, false},
         {200, R"({"code":45000001})", true, ErrorCode::VoiceEnrollmentRejected, false, "45000001"},
-        {500, R"({"code":"InternalError"})", true, ErrorCode::VoiceEnrollmentRejected, true, "InternalError"},
+        {500, R"({"code":"InternalError"})", true, ErrorCode::VoiceEnrollmentRejectedResultUnknown, true, "InternalError"},
         {500, R"({"code":"InternalError"})", false, ErrorCode::VoiceEnrollmentRejected, false, "InternalError"},
         {404, R"({})", true, ErrorCode::VoiceEnrollmentRejected, false},
         {401, R"({"code":"InvalidApiKey"})", true, ErrorCode::VoiceEnrollmentRejected, false, "InvalidApiKey"},
-        {200, "", true, ErrorCode::VoiceEnrollmentResponseInvalid, true},
+        {200, "", true, ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown, true},
         {200, "not json", false, ErrorCode::VoiceEnrollmentResponseInvalid, false},
-        {503, "", true, ErrorCode::VoiceEnrollmentRejected, true},
-        {302, R"({})", true, ErrorCode::VoiceEnrollmentRejected, true},
+        {503, "", true, ErrorCode::VoiceEnrollmentRejectedResultUnknown, true},
+        {302, R"({})", true, ErrorCode::VoiceEnrollmentRejectedResultUnknown, true},
     };
     for (const auto& c : cases) {
         auto r = read_reply(c.status, c.body, "sk-secret", c.policy);
@@ -138,20 +137,20 @@ TEST(EnrollmentFrame, ReplySuccessAndFailureTable) {
             continue;
         }
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().error.code, *c.failure);
-        EXPECT_EQ(r.error().result_unknown, c.result_unknown);
-        if (c.failure == ErrorCode::VoiceEnrollmentRejected) {
-            EXPECT_EQ(r.error().error.number, std::optional<std::int64_t>(c.status));
-            EXPECT_EQ(r.error().error.subject, c.code.value_or("")) << "the service's own code";
+        EXPECT_EQ(r.error().code, *c.failure);
+        EXPECT_EQ(failure::result_unknown(r.error().code), c.result_unknown);
+        if (c.failure == ErrorCode::VoiceEnrollmentRejected || c.failure == ErrorCode::VoiceEnrollmentRejectedResultUnknown) {
+            EXPECT_EQ(r.error().number, std::optional<std::int64_t>(c.status));
+            EXPECT_EQ(r.error().subject, c.code.value_or("")) << "the service's own code";
         }
     }
     // A code that carries the user's key is never reported.
     auto leaked = read_reply(400, R"({"code":"bad-sk-secret-key"})", "sk-secret", true);
     ASSERT_FALSE(leaked);
-    EXPECT_EQ(leaked.error().error.subject, "");
-    EXPECT_EQ(read_reply(200, R"({"code":"0"})", "k", true).error().text(),
+    EXPECT_EQ(leaked.error().subject, "");
+    EXPECT_EQ(read_reply(200, R"({"code":"0"})", "k", true).error().message,
               R"(voice enrollment rejected (HTTP 200, code=Some("0"), result_unknown=false))");
-    EXPECT_EQ(read_reply(503, "", "k", true).error().text(),
+    EXPECT_EQ(read_reply(503, "", "k", true).error().message,
               "voice enrollment rejected (HTTP 503, code=None, result_unknown=true)");
 }
 
@@ -174,7 +173,7 @@ TEST(QwenEnrollment, EndpointByRegionAndWorkspace) {
     for (const std::string& bad : std::vector<std::string>{"-ws", "ws-", "Ws", std::string(64, 'a'), "w s"}) {
         auto r = url(QwenRegion::Beijing, bad);
         ASSERT_FALSE(r) << bad;
-        EXPECT_EQ(r.error().text(), "invalid qwen voice workspace");
+        EXPECT_EQ(r.error().message, "invalid qwen voice workspace");
     }
     EXPECT_TRUE(url(QwenRegion::Intl, std::string(63, 'a')));
 }
@@ -204,7 +203,7 @@ TEST(QwenEnrollment, CreationBodyChecksAndLayout) {
         auto body = qwen::creation_body(c.name, wav, c.language, c.text);
         if (c.refused) {
             ASSERT_FALSE(body) << c.name;
-            EXPECT_EQ(body.error().text(), c.refused);
+            EXPECT_EQ(body.error().message, c.refused);
         } else {
             EXPECT_TRUE(body) << c.name;
         }
@@ -235,7 +234,7 @@ TEST(QwenEnrollment, CreatedVoiceReading) {
     for (const auto& c : cases) {
         auto r = qwen::parse_created_voice(nlohmann::json::parse(c.output), scope, true);
         EXPECT_EQ(bool(r), c.ok) << c.output;
-        if (!r) EXPECT_EQ(r.error().text(), "invalid voice enrollment response (result_unknown=true)");
+        if (!r) EXPECT_EQ(r.error().message, "invalid voice enrollment response (result_unknown=true)");
         else EXPECT_EQ(r->scope, scope);
     }
     auto numeric_time = qwen::parse_created_voice(nlohmann::json::parse(cases[1].output), scope, true);
@@ -256,9 +255,9 @@ TEST(QwenEnrollment, ClonedVoiceCheck) {
     for (const std::string& bad : std::vector<std::string>{"default", "Tina", std::string(257, 'a'), "a b"}) {
         auto r = qwen::check_cloned_voice(voice(bad), scope);
         ASSERT_FALSE(r) << bad;
-        EXPECT_EQ(r.error().text(), "invalid qwen cloned voice id");
+        EXPECT_EQ(r.error().message, "invalid qwen cloned voice id");
     }
-    EXPECT_EQ(qwen::check_cloned_voice(voice("v"), QwenVoiceScope{QwenRegion::Intl, ""}).error().text(),
+    EXPECT_EQ(qwen::check_cloned_voice(voice("v"), QwenVoiceScope{QwenRegion::Intl, ""}).error().message,
               "qwen cloned voice workspace or region does not match");
 }
 
@@ -267,7 +266,7 @@ TEST(QwenEnrollment, CreatesAVoiceAtTheFakeService) {
     auto client = qwen::QwenEnrollmentClient::create("sk-qwen", beijing(), to_peer(peer));
     ASSERT_TRUE(client);
     auto created = run(client->create_voice("weekly01", wav_of_size(2000), "en", std::string("hello")));
-    ASSERT_TRUE(created) << created.error().text();
+    ASSERT_TRUE(created) << created.error().message;
     EXPECT_EQ(created->target_model, "qwen3.8-livetranslate-flash-realtime");
     EXPECT_EQ(created->scope, beijing());
     ASSERT_EQ(peer.requests().size(), 1u);
@@ -289,12 +288,12 @@ TEST(QwenEnrollment, TransportOutcomesOfACreation) {
         bool result_unknown;
     };
     const Case cases[] = {
-        {"closed after reading", {CloneAnswer::Kind::CloseAfterRequest}, "sk", ErrorCode::VoiceEnrollmentRequestFailed, false, true},
-        {"500", {CloneAnswer::Kind::Reply, 500, R"({"code":"InternalError"})"}, "sk", ErrorCode::VoiceEnrollmentRejected, false, true},
+        {"closed after reading", {CloneAnswer::Kind::CloseAfterRequest}, "sk", ErrorCode::VoiceEnrollmentRequestFailedResultUnknown, false, true},
+        {"500", {CloneAnswer::Kind::Reply, 500, R"({"code":"InternalError"})"}, "sk", ErrorCode::VoiceEnrollmentRejectedResultUnknown, false, true},
         {"refused key", {CloneAnswer::Kind::Reply, 401, R"({"code":"InvalidApiKey"})"}, "sk", ErrorCode::VoiceEnrollmentRejected, false, false},
-        {"oversize declared", {CloneAnswer::Kind::OversizeBody, 200, "", true}, "sk", ErrorCode::VoiceEnrollmentResponseInvalid, false, true},
-        {"oversize chunked", {CloneAnswer::Kind::OversizeBody, 200, "", false}, "sk", ErrorCode::VoiceEnrollmentResponseInvalid, false, true},
-        {"no output", {CloneAnswer::Kind::Reply, 200, R"({"request_id":"r"})"}, "sk", ErrorCode::VoiceEnrollmentResponseInvalid, false, true},
+        {"oversize declared", {CloneAnswer::Kind::OversizeBody, 200, "", true}, "sk", ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown, false, true},
+        {"oversize chunked", {CloneAnswer::Kind::OversizeBody, 200, "", false}, "sk", ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown, false, true},
+        {"no output", {CloneAnswer::Kind::Reply, 200, R"({"request_id":"r"})"}, "sk", ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,9 +303,11 @@ TEST(QwenEnrollment, TransportOutcomesOfACreation) {
         ASSERT_TRUE(client);
         auto r = run(client->create_voice("n1", wav_of_size(100), "zh", std::nullopt));
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().error.code, c.code);
-        EXPECT_EQ(r.error().error.code == ErrorCode::VoiceEnrollmentRequestTimeout, c.timeout);
-        EXPECT_EQ(r.error().result_unknown, c.result_unknown);
+        EXPECT_EQ(r.error().code, c.code);
+        EXPECT_EQ(r.error().code == ErrorCode::VoiceEnrollmentRequestTimeout ||
+                      r.error().code == ErrorCode::VoiceEnrollmentRequestTimeoutResultUnknown,
+                  c.timeout);
+        EXPECT_EQ(failure::result_unknown(r.error().code), c.result_unknown);
         EXPECT_EQ(peer.requests().size(), 1u) << "never retried";
     }
 }
@@ -324,7 +325,7 @@ TEST(QwenEnrollment, RefusedConnectionAndLateReply) {
     auto client = qwen::QwenEnrollmentClient::create("sk", beijing(), t);
     auto refused = run(client->create_voice("n1", wav_of_size(100), "zh", std::nullopt));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), VoiceEnrollmentError::request_failed(false, false));
+    EXPECT_EQ(refused.error(), failure::request_failed(false, false));
 
     // The reply never comes within the whole-request bound: it may have been acted on.
     peers::QwenClonePeer peer("sk", service_hosts());
@@ -334,8 +335,8 @@ TEST(QwenEnrollment, RefusedConnectionAndLateReply) {
     auto late = qwen::QwenEnrollmentClient::create("sk", beijing(), bounded);
     auto r = run(late->create_voice("n1", wav_of_size(100), "zh", std::nullopt));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), VoiceEnrollmentError::request_failed(true, true));
-    EXPECT_EQ(r.error().text(), "voice enrollment request failed (timeout=true, result_unknown=true)");
+    EXPECT_EQ(r.error(), failure::request_failed(true, true));
+    EXPECT_EQ(r.error().message, "voice enrollment request failed (timeout=true, result_unknown=true)");
 }
 
 TEST(QwenEnrollment, ChecksRunBeforeAnythingIsSent) {
@@ -343,10 +344,10 @@ TEST(QwenEnrollment, ChecksRunBeforeAnythingIsSent) {
     auto client = qwen::QwenEnrollmentClient::create("sk", beijing(), to_peer(peer));
     auto r = run(client->create_voice("n1", wav_of_size(7'499'983), "zh", std::nullopt));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text(), "voice reference exceeds upload size limit");
+    EXPECT_EQ(r.error().message, "voice reference exceeds upload size limit");
     EXPECT_TRUE(peer.requests().empty());
-    EXPECT_EQ(qwen::QwenEnrollmentClient::create(" ", beijing()).error().error.code, ErrorCode::MissingApiKey);
-    EXPECT_EQ(qwen::QwenEnrollmentClient::create("k", beijing("Bad")).error().text(), "invalid qwen voice workspace");
+    EXPECT_EQ(qwen::QwenEnrollmentClient::create(" ", beijing()).error().code, ErrorCode::MissingApiKey);
+    EXPECT_EQ(qwen::QwenEnrollmentClient::create("k", beijing("Bad")).error().message, "invalid qwen voice workspace");
 }
 
 DoubaoVoiceSlot prepaid(std::string id) { return DoubaoVoiceSlot{DoubaoVoiceSlot::Prepaid{std::move(id)}}; }
@@ -369,7 +370,7 @@ TEST(DoubaoEnrollment, SlotRules) {
         EXPECT_EQ(bool(r), c.ok) << nlohmann::json(doubao::slot_body(c.slot) ? "ok" : "refused").dump() << " case "
                                  << (&c - cases);
         if (!r) {
-            EXPECT_EQ(r.error().text(), "invalid doubao clone slot id");
+            EXPECT_EQ(r.error().message, "invalid doubao clone slot id");
         }
     }
     EXPECT_EQ(doubao::slot_body(postpaid("Voice001"))->dump(),
@@ -396,7 +397,7 @@ TEST(DoubaoEnrollment, StatusReading) {
         auto r = doubao::parse_voice_status(nlohmann::json::parse(c.reply), c.slot, false);
         EXPECT_EQ(bool(r), c.ok) << c.reply;
         if (!r) {
-            EXPECT_EQ(r.error(), VoiceEnrollmentError::invalid_response(false));
+            EXPECT_EQ(r.error(), failure::invalid_response(false));
         }
     }
     auto empty = doubao::parse_voice_status(nlohmann::json::parse(R"({"status":0})"), prepaid("S_1"), false);
@@ -420,10 +421,10 @@ TEST(DoubaoEnrollment, StatusReading) {
     auto other_model = doubao::parse_voice_status(
         nlohmann::json{{"status", 2}, {"speaker_id", "S_1"}, {"speaker_status", {{{"model_type", 4}}}}}, prepaid("S_1"), true);
     EXPECT_EQ(other_model->model_type, std::nullopt);
-    EXPECT_EQ(other_model->to_cloned_voice().error().text(), "doubao voice model is unavailable");
+    EXPECT_EQ(other_model->to_cloned_voice().error().message, "doubao voice model is unavailable");
     auto failed = *full;
     failed.state = DoubaoVoiceState::Failed;
-    EXPECT_EQ(failed.to_cloned_voice().error().text(), "doubao clone is not ready for translation");
+    EXPECT_EQ(failed.to_cloned_voice().error().message, "doubao clone is not ready for translation");
 }
 
 TEST(DoubaoEnrollment, CloneBodyChecksAndKeyOrder) {
@@ -445,10 +446,10 @@ TEST(DoubaoEnrollment, CloneBodyChecksAndKeyOrder) {
         auto r = doubao::clone_body(prepaid("S_1"), wav, "zh", std::nullopt, c.demo);
         EXPECT_EQ(bool(r), c.ok) << c.demo.size();
         if (!r) {
-            EXPECT_EQ(r.error().text(), "doubao demo text must contain 4..300 characters");
+            EXPECT_EQ(r.error().message, "doubao demo text must contain 4..300 characters");
         }
     }
-    EXPECT_EQ(doubao::clone_body(prepaid("S_1"), wav, "fr", std::nullopt, std::nullopt).error().text(),
+    EXPECT_EQ(doubao::clone_body(prepaid("S_1"), wav, "fr", std::nullopt, std::nullopt).error().message,
               "voice reference language must be zh or en");
 }
 
@@ -457,10 +458,10 @@ TEST(DoubaoEnrollment, QueryAndTrainAtTheFakeService) {
     auto client = doubao::DoubaoEnrollmentClient::create("dk", to_peer(peer));
     ASSERT_TRUE(client);
     auto status = run(client->query_voice(postpaid("Voice001")));
-    ASSERT_TRUE(status) << status.error().text();
+    ASSERT_TRUE(status) << status.error().message;
     EXPECT_EQ(status->state, DoubaoVoiceState::NotFound);
     auto trained = run(client->clone_voice(postpaid("Voice001"), wav_of_size(100), "zh", std::nullopt, std::nullopt));
-    ASSERT_TRUE(trained) << trained.error().text();
+    ASSERT_TRUE(trained) << trained.error().message;
     EXPECT_EQ(trained->state, DoubaoVoiceState::Training);
 
     const auto reqs = peer.requests();
@@ -484,7 +485,7 @@ TEST(DoubaoEnrollment, PolicyOfQueryAndUpload) {
         auto r = upload ? run(client->clone_voice(prepaid("S_1"), wav_of_size(100), "zh", std::nullopt, std::nullopt))
                         : run(client->query_voice(prepaid("S_1")));
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), VoiceEnrollmentError::service_rejected(500, "55000000", upload));
+        EXPECT_EQ(r.error(), failure::service_rejected(500, "55000000", upload));
     }
 }
 

@@ -213,9 +213,9 @@ TEST(SavedVoices, DoubaoOptionChoice) {
 // A failed slot query reads as the page's message for its kind, in both languages, and never as
 // the request's fields.
 TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
-    using E = providers::voice_enrollment::VoiceEnrollmentError;
+    namespace E = providers::voice_enrollment::failure;
     struct Case {
-        E error;
+        Error error;
         std::string zh, en;
     };
     const std::vector<Case> cases = {
@@ -225,6 +225,15 @@ TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
          "Could not connect to the voice service. Check your connection."},
         {E::request_failed(true, false), "音色查询超时，请检查网络连接后重试。",
          "The voice query timed out. Check your connection and try again."},
+        // A query changes nothing at the service: an answer lost reads as the same kind.
+        {E::request_failed(false, true), "无法连接音色服务，请检查网络连接。",
+         "Could not connect to the voice service. Check your connection."},
+        {E::request_failed(true, true), "音色查询超时，请检查网络连接后重试。",
+         "The voice query timed out. Check your connection and try again."},
+        {E::service_rejected(500, std::string("Throttling"), true), "音色查询失败（HTTP 500, code Throttling）。",
+         "Voice query failed (HTTP 500, code Throttling)."},
+        {E::invalid_response(true), "音色服务返回的元数据无效，请重新查询状态。",
+         "The voice service returned invalid metadata. Check its status again."},
         {E::service_rejected(404, std::nullopt, false), "音色查询失败（HTTP 404）。", "Voice query failed (HTTP 404)."},
         {E::service_rejected(403, std::string("45000010"), false), "音色查询失败（HTTP 403, code 45000010）。",
          "Voice query failed (HTTP 403, code 45000010)."},
@@ -239,8 +248,8 @@ TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
     };
     for (const auto& k : cases) {
         const auto message = query_failure_message(k.error);
-        EXPECT_EQ(query_message_text(message, false), k.zh) << k.error.text();
-        EXPECT_EQ(query_message_text(message, true), k.en) << k.error.text();
+        EXPECT_EQ(query_message_text(message, false), k.zh) << k.error.message;
+        EXPECT_EQ(query_message_text(message, true), k.en) << k.error.message;
     }
     // A query whose worker could not start, or ended without an answer, says so whatever its words.
     using F = VoiceQueryMessage::WorkerFailure;

@@ -14,12 +14,13 @@ std::uint32_t creation_step(const Error& failure) {
     }
 }
 
-Error failure_from_enrollment_error(const VoiceEnrollmentError& error) {
-    const bool check = error.error.code == ErrorCode::VoiceEnrollmentInvalid ||
-                       error.error.code == ErrorCode::VoiceEnrollmentClientUnavailable;
-    Error failure(error.result_unknown ? ErrorCode::VoiceCreationResultUnknown : ErrorCode::VoiceCreationFailed,
-                  error.text());
-    if (check) failure.subject = error.text();
+Error failure_from_enrollment_error(const Error& error) {
+    const bool check =
+        error.code == ErrorCode::VoiceEnrollmentInvalid || error.code == ErrorCode::VoiceEnrollmentClientUnavailable;
+    Error failure(enrollment::failure::result_unknown(error.code) ? ErrorCode::VoiceCreationResultUnknown
+                                                                  : ErrorCode::VoiceCreationFailed,
+                  error.message);
+    if (check) failure.subject = error.message;
     return failure;
 }
 

@@ -17,7 +17,6 @@
 namespace vokari::voices {
 
 using providers::voice_enrollment::TransportOptions;
-using providers::voice_enrollment::VoiceEnrollmentError;
 using providers::voice_enrollment::doubao::DoubaoVoiceStatus;
 
 // Status codes of the creation page that the step itself produces.
@@ -45,7 +44,8 @@ struct EnrollmentJob {
     bool retrain_confirmed = false;
 };
 
-Error failure_from_enrollment_error(const VoiceEnrollmentError& error);
+// A voice service request's failure as the creation's.
+Error failure_from_enrollment_error(const Error& error);
 
 boost::asio::awaitable<CreationResult> enroll(EnrollmentJob job, TransportOptions transport);
 

@@ -37,23 +37,27 @@ bool commit_voice_change(const SharedSettings& settings, SettingsLock::Guard liv
 
 }  // namespace
 
-VoiceQueryMessage query_failure_message(const providers::voice_enrollment::VoiceEnrollmentError& failure) {
+VoiceQueryMessage query_failure_message(const Error& error) {
     using M = VoiceQueryMessage;
-    const Error& error = failure.error;
+    // A query changes nothing at the service: whether its result is known does not matter here.
     switch (error.code) {
         case ErrorCode::MissingApiKey: return M{M::MissingKey{}};
-        case ErrorCode::VoiceEnrollmentRequestFailed: return M{M::Network{false}};
-        case ErrorCode::VoiceEnrollmentRequestTimeout: return M{M::Network{true}};
-        case ErrorCode::VoiceEnrollmentRejected: {
+        case ErrorCode::VoiceEnrollmentRequestFailed:
+        case ErrorCode::VoiceEnrollmentRequestFailedResultUnknown: return M{M::Network{false}};
+        case ErrorCode::VoiceEnrollmentRequestTimeout:
+        case ErrorCode::VoiceEnrollmentRequestTimeoutResultUnknown: return M{M::Network{true}};
+        case ErrorCode::VoiceEnrollmentRejected:
+        case ErrorCode::VoiceEnrollmentRejectedResultUnknown: {
             std::optional<std::string> code;
             if (!error.subject.empty()) code = error.subject;
             return M{M::Http{static_cast<std::uint16_t>(error.number.value_or(0)), std::move(code)}};
         }
-        case ErrorCode::VoiceEnrollmentResponseInvalid: return M{M::InvalidMetadata{}};
-        case ErrorCode::VoiceEnrollmentClientUnavailable: return M{M::WorkerFailure{true, failure.text()}};
+        case ErrorCode::VoiceEnrollmentResponseInvalid:
+        case ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown: return M{M::InvalidMetadata{}};
+        case ErrorCode::VoiceEnrollmentClientUnavailable: return M{M::WorkerFailure{true, error.message}};
         default: break;
     }
-    return M{M::WorkerFailure{false, failure.text()}};
+    return M{M::WorkerFailure{false, error.message}};
 }
 
 std::string query_message_text(const VoiceQueryMessage& message, bool english) {

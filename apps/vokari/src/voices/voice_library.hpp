@@ -60,7 +60,7 @@ struct VoiceQueryMessage {
 std::string query_message_text(const VoiceQueryMessage& message, bool english);
 // A failed slot query as the page words it: the key, the network, the service's refusal, its
 // answer, or a check of the query's own.
-VoiceQueryMessage query_failure_message(const providers::voice_enrollment::VoiceEnrollmentError& error);
+VoiceQueryMessage query_failure_message(const Error& error);
 
 struct VoiceLibraryPage {
     bool open = false;

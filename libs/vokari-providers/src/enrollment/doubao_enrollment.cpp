@@ -31,16 +31,16 @@ std::optional<std::uint64_t> non_negative(const nlohmann::json& value) {
 
 }  // namespace
 
-Result<void, VoiceEnrollmentError> validate_slot(const DoubaoVoiceSlot& slot) {
+Result<void, Error> validate_slot(const DoubaoVoiceSlot& slot) {
     // The clone check's first step is exactly the slot rule; an unready dummy never reaches step 2.
     DoubaoClonedVoice probe{slot, "", DoubaoVoiceState::NotFound, 0, std::nullopt};
     if (auto e = voice_enrollment::doubao::clone_speaker(probe); e && *e == "invalid doubao clone slot id") {
-        return Err(VoiceEnrollmentError::invalid(std::move(*e)));
+        return Err(failure::invalid(std::move(*e)));
     }
     return {};
 }
 
-Result<nlohmann::json, VoiceEnrollmentError> slot_body(const DoubaoVoiceSlot& slot) {
+Result<nlohmann::json, Error> slot_body(const DoubaoVoiceSlot& slot) {
     VOKARI_TRY_STATUS(validate_slot(slot));
     nlohmann::json body = nlohmann::json::object();
     if (const auto* pre = std::get_if<DoubaoVoiceSlot::Prepaid>(&slot.value)) {
@@ -52,9 +52,9 @@ Result<nlohmann::json, VoiceEnrollmentError> slot_body(const DoubaoVoiceSlot& sl
     return body;
 }
 
-Result<DoubaoVoiceStatus, VoiceEnrollmentError> parse_voice_status(const nlohmann::json& reply,
-                                                                  const DoubaoVoiceSlot& slot, bool result_unknown) {
-    const auto bad = VoiceEnrollmentError::invalid_response(result_unknown);
+Result<DoubaoVoiceStatus, Error> parse_voice_status(const nlohmann::json& reply, const DoubaoVoiceSlot& slot,
+                                                    bool result_unknown) {
+    const auto bad = failure::invalid_response(result_unknown);
     if (!reply.is_object()) return Err(bad);
     DoubaoVoiceStatus status;
     auto state_it = reply.find("status");
@@ -99,25 +99,24 @@ Result<DoubaoVoiceStatus, VoiceEnrollmentError> parse_voice_status(const nlohman
     return status;
 }
 
-Result<DoubaoClonedVoice, VoiceEnrollmentError> DoubaoVoiceStatus::to_cloned_voice() const {
-    if (!model_type) return Err(VoiceEnrollmentError::invalid("doubao voice model is unavailable"));
+Result<DoubaoClonedVoice, Error> DoubaoVoiceStatus::to_cloned_voice() const {
+    if (!model_type) return Err(failure::invalid("doubao voice model is unavailable"));
     DoubaoClonedVoice clone{slot, speaker_id, state, *model_type, created_at_ms};
-    if (auto e = voice_enrollment::doubao::clone_speaker(clone)) return Err(VoiceEnrollmentError::invalid(std::move(*e)));
+    if (auto e = voice_enrollment::doubao::clone_speaker(clone)) return Err(failure::invalid(std::move(*e)));
     return clone;
 }
 
-Result<nlohmann::json, VoiceEnrollmentError> clone_body(const DoubaoVoiceSlot& slot, std::span<const std::uint8_t> wav,
-                                                       std::string_view language,
-                                                       const std::optional<std::string>& reference_text,
-                                                       const std::optional<std::string>& demo_text) {
+Result<nlohmann::json, Error> clone_body(const DoubaoVoiceSlot& slot, std::span<const std::uint8_t> wav,
+                                         std::string_view language, const std::optional<std::string>& reference_text,
+                                         const std::optional<std::string>& demo_text) {
     VOKARI_TRY_STATUS(check_reference_wav(wav, false));
     if (language != "zh" && language != "en") {
-        return Err(VoiceEnrollmentError::invalid("voice reference language must be zh or en"));
+        return Err(failure::invalid("voice reference language must be zh or en"));
     }
     const bool has_demo = demo_text && !demo_text->empty();
     if (has_demo) {
         const auto n = utf8::count(*demo_text);
-        if (n < 4 || n > 300) return Err(VoiceEnrollmentError::invalid("doubao demo text must contain 4..300 characters"));
+        if (n < 4 || n > 300) return Err(failure::invalid("doubao demo text must contain 4..300 characters"));
     }
     VOKARI_TRY(auto body, slot_body(slot));
     body["audio"] = {{"data", base64::encode(wav)}, {"format", "wav"}};
@@ -125,23 +124,23 @@ Result<nlohmann::json, VoiceEnrollmentError> clone_body(const DoubaoVoiceSlot& s
     if (has_demo) body["extra_params"] = {{"demo_text", *demo_text}};
     if (reference_text) {
         if (utf8::count(*reference_text) > kReferenceTextLimit) {
-            return Err(VoiceEnrollmentError::invalid("voice reference text is too long"));
+            return Err(failure::invalid("voice reference text is too long"));
         }
         body["text"] = *reference_text;
     }
     return body;
 }
 
-Result<DoubaoEnrollmentClient, VoiceEnrollmentError> DoubaoEnrollmentClient::create(std::string api_key,
-                                                                                    TransportOptions transport) {
+Result<DoubaoEnrollmentClient, Error> DoubaoEnrollmentClient::create(std::string api_key, TransportOptions transport) {
     VOKARI_TRY_STATUS(api_key_header(api_key));
     VOKARI_TRY(auto http, http_client(std::move(transport)));
     return DoubaoEnrollmentClient("https://" + std::string(hosts::doubao()) + std::string(kClonePath),
                                   std::move(api_key), std::move(http));
 }
 
-boost::asio::awaitable<Result<nlohmann::json, VoiceEnrollmentError>> DoubaoEnrollmentClient::post(
-    std::string segment, nlohmann::json body, bool policy) const {
+boost::asio::awaitable<Result<nlohmann::json, Error>> DoubaoEnrollmentClient::post(std::string segment,
+                                                                                   nlohmann::json body,
+                                                                                   bool policy) const {
     auto header = api_key_header(api_key_);
     if (!header) co_return Err(std::move(header).error());
     JsonRequest request;
@@ -153,7 +152,7 @@ boost::asio::awaitable<Result<nlohmann::json, VoiceEnrollmentError>> DoubaoEnrol
     co_return co_await http_.send_json(std::move(request), std::move(key), policy);
 }
 
-boost::asio::awaitable<Result<DoubaoVoiceStatus, VoiceEnrollmentError>> DoubaoEnrollmentClient::query_voice(
+boost::asio::awaitable<Result<DoubaoVoiceStatus, Error>> DoubaoEnrollmentClient::query_voice(
     DoubaoVoiceSlot slot) const {
     auto body = slot_body(slot);
     if (!body) co_return Err(std::move(body).error());
@@ -163,7 +162,7 @@ boost::asio::awaitable<Result<DoubaoVoiceStatus, VoiceEnrollmentError>> DoubaoEn
     co_return parse_voice_status(*reply, slot, false);
 }
 
-boost::asio::awaitable<Result<DoubaoVoiceStatus, VoiceEnrollmentError>> DoubaoEnrollmentClient::clone_voice(
+boost::asio::awaitable<Result<DoubaoVoiceStatus, Error>> DoubaoEnrollmentClient::clone_voice(
     DoubaoVoiceSlot slot, std::vector<std::uint8_t> wav, std::string language,
     std::optional<std::string> reference_text, std::optional<std::string> demo_text) const {
     auto body = clone_body(slot, wav, language, reference_text, demo_text);

@@ -97,38 +97,38 @@ struct HttpClient::Impl {
     TlsConfig tls;
 };
 
-Result<HttpClient, VoiceEnrollmentError> http_client(TransportOptions options) {
+Result<HttpClient, Error> http_client(TransportOptions options) {
     runtime::ensure_tls_provider();
 #ifdef VOKARI_TEST_SEAMS
     TlsConfig tls = TlsConfig::system_roots(options.extra_roots_pem);
 #else
     TlsConfig tls = TlsConfig::system_roots();
 #endif
-    if (!tls.context()) return Err(VoiceEnrollmentError::client_unavailable());
+    if (!tls.context()) return Err(failure::client_unavailable());
     return HttpClient(std::make_shared<HttpClient::Impl>(HttpClient::Impl{std::move(options), std::move(tls)}));
 }
 
-Result<SensitiveHeader, VoiceEnrollmentError> api_key_header(std::string_view text) {
-    if (utf8::trim_white_space(text).empty()) return Err(VoiceEnrollmentError::missing_api_key());
+Result<SensitiveHeader, Error> api_key_header(std::string_view text) {
+    if (utf8::trim_white_space(text).empty()) return Err(failure::missing_api_key());
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if ((b < 0x20 && b != 0x09) || b == 0x7F) {
-            return Err(VoiceEnrollmentError::invalid("invalid voice enrollment api key"));
+            return Err(failure::invalid("invalid voice enrollment api key"));
         }
     }
     return SensitiveHeader{std::string(text)};
 }
 
-Result<void, VoiceEnrollmentError> check_reference_wav(std::span<const std::uint8_t> wav, bool qwen_limits) {
+Result<void, Error> check_reference_wav(std::span<const std::uint8_t> wav, bool qwen_limits) {
     auto tag = [&](std::size_t at, std::string_view name) {
         return std::equal(name.begin(), name.end(), wav.begin() + static_cast<std::ptrdiff_t>(at),
                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
     };
     if (wav.size() < 44 || !tag(0, "RIFF") || !tag(8, "WAVE")) {
-        return Err(VoiceEnrollmentError::invalid("voice reference must be a WAV file"));
+        return Err(failure::invalid("voice reference must be a WAV file"));
     }
     if (wav.size() >= kUploadLimit || (qwen_limits && wav.size() > kQwenWavLimit)) {
-        return Err(VoiceEnrollmentError::invalid("voice reference exceeds upload size limit"));
+        return Err(failure::invalid("voice reference exceeds upload size limit"));
     }
     return {};
 }
@@ -152,24 +152,23 @@ std::string new_uuid_v4() {
     return out;
 }
 
-Result<nlohmann::json, VoiceEnrollmentError> read_reply(unsigned status, std::string_view body,
-                                                       std::string_view api_key, bool policy) {
+Result<nlohmann::json, Error> read_reply(unsigned status, std::string_view body, std::string_view api_key,
+                                         bool policy) {
     const bool ok_status = status >= 200 && status <= 299;
     const bool client_error = status >= 400 && status <= 499;
     const bool reply_flag = policy && !client_error;
     nlohmann::json value = nlohmann::json::parse(body, nullptr, false);
     if (value.is_discarded()) {
-        if (ok_status) return Err(VoiceEnrollmentError::invalid_response(reply_flag));
-        return Err(VoiceEnrollmentError::service_rejected(static_cast<std::uint16_t>(status), std::nullopt, reply_flag));
+        if (ok_status) return Err(failure::invalid_response(reply_flag));
+        return Err(failure::service_rejected(static_cast<std::uint16_t>(status), std::nullopt, reply_flag));
     }
     const nlohmann::json* code = value.is_object() && value.contains("code") ? &value["code"] : nullptr;
     const bool code_ok = code == nullptr ||
                          ((code->is_number_integer() || code->is_number_unsigned()) &&
                           (*code == 0 || *code == 20000000));
     if (ok_status && code_ok) return value;
-    return Err(VoiceEnrollmentError::service_rejected(static_cast<std::uint16_t>(status),
-                                                      runtime::read_request_id(code, api_key),
-                                                      policy && !ok_status && !client_error));
+    return Err(failure::service_rejected(static_cast<std::uint16_t>(status), runtime::read_request_id(code, api_key),
+                                         policy && !ok_status && !client_error));
 }
 
 namespace {
@@ -252,13 +251,12 @@ asio::awaitable<Result<ReplyHead, Failure>> talk_http(Stream& stream, const http
 
 }  // namespace
 
-asio::awaitable<Result<nlohmann::json, VoiceEnrollmentError>> HttpClient::send_json(JsonRequest request,
-                                                                                   std::string api_key,
-                                                                                   bool policy) const {
+asio::awaitable<Result<nlohmann::json, Error>> HttpClient::send_json(JsonRequest request, std::string api_key,
+                                                                     bool policy) const {
     using namespace asio::experimental::awaitable_operators;
     auto impl = impl_;
     auto url = parse_https_url(request.url);
-    if (!url) co_return Err(VoiceEnrollmentError::request_failed(false, false));
+    if (!url) co_return Err(failure::request_failed(false, false));
 
     http::request<http::string_body> req;
     req.method(http::verb::post);
@@ -280,20 +278,20 @@ asio::awaitable<Result<nlohmann::json, VoiceEnrollmentError>> HttpClient::send_j
     asio::steady_timer connect_timer(ex, connect_bound);
     auto opening = open_stream(impl, *url);
     auto opened = co_await (std::move(opening) || connect_timer.async_wait(asio::use_awaitable));
-    if (opened.index() == 1) co_return Err(VoiceEnrollmentError::request_failed(true, false));
+    if (opened.index() == 1) co_return Err(failure::request_failed(true, false));
     auto stream = std::move(std::get<0>(opened));
-    if (!stream) co_return Err(VoiceEnrollmentError::request_failed(false, false));
+    if (!stream) co_return Err(failure::request_failed(false, false));
 
     const auto left = overall - (std::chrono::steady_clock::now() - started);
     asio::steady_timer overall_timer(ex, left);
     auto talking = talk_http(*stream, req);
     auto answered = co_await (std::move(talking) || overall_timer.async_wait(asio::use_awaitable));
-    if (answered.index() == 1) co_return Err(VoiceEnrollmentError::request_failed(true, policy));
+    if (answered.index() == 1) co_return Err(failure::request_failed(true, policy));
     auto head = std::move(std::get<0>(answered));
-    if (!head) co_return Err(VoiceEnrollmentError::request_failed(false, policy));
+    if (!head) co_return Err(failure::request_failed(false, policy));
     if (!head->body_ok) {
         const bool client_error = head->status >= 400 && head->status <= 499;
-        co_return Err(VoiceEnrollmentError::invalid_response(policy && !client_error));
+        co_return Err(failure::invalid_response(policy && !client_error));
     }
     co_return read_reply(head->status, head->body, api_key, policy);
 }

@@ -7,12 +7,12 @@
 
 namespace vokari::providers::voice_enrollment::qwen {
 
-Result<void, VoiceEnrollmentError> validate_workspace(std::string_view workspace_id) {
+Result<void, Error> validate_workspace(std::string_view workspace_id) {
     if (workspace_id.empty() || providers::qwen::is_dns_label(workspace_id)) return {};
-    return Err(VoiceEnrollmentError::invalid("invalid qwen voice workspace"));
+    return Err(failure::invalid("invalid qwen voice workspace"));
 }
 
-Result<std::string, VoiceEnrollmentError> customization_url(const QwenVoiceScope& scope) {
+Result<std::string, Error> customization_url(const QwenVoiceScope& scope) {
     VOKARI_TRY_STATUS(validate_workspace(scope.workspace_id));
     const bool intl = scope.region == QwenRegion::Intl;
     std::string host;
@@ -24,9 +24,9 @@ Result<std::string, VoiceEnrollmentError> customization_url(const QwenVoiceScope
     return "https://" + host + std::string(kCustomizationPath);
 }
 
-Result<void, VoiceEnrollmentError> check_cloned_voice(const QwenClonedVoice& voice, const QwenVoiceScope& scope) {
+Result<void, Error> check_cloned_voice(const QwenClonedVoice& voice, const QwenVoiceScope& scope) {
     if (auto refused = validate_cloned_voice(voice, scope.workspace_id, scope.region)) {
-        return Err(VoiceEnrollmentError::invalid(std::move(*refused)));
+        return Err(failure::invalid(std::move(*refused)));
     }
     return {};
 }
@@ -40,9 +40,9 @@ bool valid_preferred_name(std::string_view name) {
     return true;
 }
 
-Result<QwenClonedVoice, VoiceEnrollmentError> parse_created_voice(const nlohmann::json& output,
-                                                                 const QwenVoiceScope& scope, bool result_unknown) {
-    const auto bad = VoiceEnrollmentError::invalid_response(result_unknown);
+Result<QwenClonedVoice, Error> parse_created_voice(const nlohmann::json& output, const QwenVoiceScope& scope,
+                                                   bool result_unknown) {
+    const auto bad = failure::invalid_response(result_unknown);
     if (!output.is_object()) return Err(bad);
     auto voice_it = output.find("voice");
     auto model_it = output.find("target_model");
@@ -60,16 +60,15 @@ Result<QwenClonedVoice, VoiceEnrollmentError> parse_created_voice(const nlohmann
     return voice;
 }
 
-Result<nlohmann::json, VoiceEnrollmentError> creation_body(std::string_view preferred_name,
-                                                          std::span<const std::uint8_t> wav,
-                                                          std::string_view language,
-                                                          const std::optional<std::string>& reference_text) {
+Result<nlohmann::json, Error> creation_body(std::string_view preferred_name, std::span<const std::uint8_t> wav,
+                                            std::string_view language,
+                                            const std::optional<std::string>& reference_text) {
     VOKARI_TRY_STATUS(check_reference_wav(wav, true));
     if (!valid_preferred_name(preferred_name)) {
-        return Err(VoiceEnrollmentError::invalid("qwen voice name must be 1..16 ASCII letters, digits or underscores"));
+        return Err(failure::invalid("qwen voice name must be 1..16 ASCII letters, digits or underscores"));
     }
     if (language != "zh" && language != "en") {
-        return Err(VoiceEnrollmentError::invalid("voice reference language must be zh or en"));
+        return Err(failure::invalid("voice reference language must be zh or en"));
     }
     nlohmann::json input = nlohmann::json::object();
     input["action"] = "create";
@@ -79,7 +78,7 @@ Result<nlohmann::json, VoiceEnrollmentError> creation_body(std::string_view pref
     input["target_model"] = std::string(providers::qwen::kModel);
     if (reference_text) {
         if (utf8::count(*reference_text) > kReferenceTextLimit) {
-            return Err(VoiceEnrollmentError::invalid("voice reference text is too long"));
+            return Err(failure::invalid("voice reference text is too long"));
         }
         input["text"] = *reference_text;
     }
@@ -90,16 +89,15 @@ Result<nlohmann::json, VoiceEnrollmentError> creation_body(std::string_view pref
     return body;
 }
 
-Result<QwenEnrollmentClient, VoiceEnrollmentError> QwenEnrollmentClient::create(std::string api_key,
-                                                                                QwenVoiceScope scope,
-                                                                                TransportOptions transport) {
+Result<QwenEnrollmentClient, Error> QwenEnrollmentClient::create(std::string api_key, QwenVoiceScope scope,
+                                                                 TransportOptions transport) {
     VOKARI_TRY_STATUS(api_key_header(api_key));
     VOKARI_TRY(auto url, customization_url(scope));
     VOKARI_TRY(auto http, http_client(std::move(transport)));
     return QwenEnrollmentClient(std::move(url), std::move(api_key), std::move(scope), std::move(http));
 }
 
-boost::asio::awaitable<Result<QwenClonedVoice, VoiceEnrollmentError>> QwenEnrollmentClient::create_voice(
+boost::asio::awaitable<Result<QwenClonedVoice, Error>> QwenEnrollmentClient::create_voice(
     std::string preferred_name, std::vector<std::uint8_t> wav, std::string language,
     std::optional<std::string> reference_text) const {
     auto body = creation_body(preferred_name, wav, language, reference_text);
@@ -114,7 +112,7 @@ boost::asio::awaitable<Result<QwenClonedVoice, VoiceEnrollmentError>> QwenEnroll
     auto reply = co_await http_.send_json(std::move(request), std::move(key), true);
     if (!reply) co_return Err(std::move(reply).error());
     auto output = reply->find("output");
-    if (!reply->is_object() || output == reply->end()) co_return Err(VoiceEnrollmentError::invalid_response(true));
+    if (!reply->is_object() || output == reply->end()) co_return Err(failure::invalid_response(true));
     co_return parse_created_voice(*output, scope_, true);
 }
 

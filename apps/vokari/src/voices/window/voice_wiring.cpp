@@ -153,7 +153,7 @@ struct VoiceWiring::SlotQuery {
     bool for_library = true;
     std::mutex mutex;
     bool done = false;
-    std::optional<Result<voices::DoubaoVoiceStatus, voices::VoiceEnrollmentError>> result;
+    std::optional<Result<voices::DoubaoVoiceStatus, Error>> result;
 };
 
 namespace {
@@ -231,7 +231,7 @@ void VoiceWiring::forget_library_query() {
 
 void VoiceWiring::take_query_result() {
     if (!query_) return;
-    std::optional<Result<voices::DoubaoVoiceStatus, voices::VoiceEnrollmentError>> result;
+    std::optional<Result<voices::DoubaoVoiceStatus, Error>> result;
     {
         std::lock_guard lock(query_->mutex);
         if (!query_->done) return;
@@ -248,7 +248,7 @@ void VoiceWiring::take_query_result() {
         return;
     }
     if (!*result) {
-        log::err("VOKARI_VOICE query failed: " + result->error().text());
+        log::err("VOKARI_VOICE query failed: " + result->error().message);
         library_->set_message(page, voices::query_failure_message(result->error()));
         // The training page says so with its own text for a failed request.
         creation_page_.step = voices::kCodeRequestFailed;

@@ -383,6 +383,13 @@ enum class ErrorCode : std::uint16_t {
     VoiceEnrollmentRejected,
     VoiceEnrollmentResponseInvalid,
     // (end of the cable driver's installation, a voice's creation and its requests)
+    // voice service requests: the same kinds of failure when the service may have done what was
+    // asked although its answer was lost
+    VoiceEnrollmentRequestFailedResultUnknown,
+    VoiceEnrollmentRequestTimeoutResultUnknown,
+    VoiceEnrollmentRejectedResultUnknown,
+    VoiceEnrollmentResponseInvalidResultUnknown,
+    // (end of the voice service requests whose result is unknown)
 };
 
 struct ErrorCodeName {
@@ -675,6 +682,12 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::VoiceEnrollmentRejected, "VOICE_ENROLLMENT_REJECTED"},
     {ErrorCode::VoiceEnrollmentResponseInvalid, "VOICE_ENROLLMENT_RESPONSE_INVALID"},
     // (end of the cable driver's installation, a voice's creation and its requests)
+    // voice service requests whose result is unknown
+    {ErrorCode::VoiceEnrollmentRequestFailedResultUnknown, "VOICE_ENROLLMENT_REQUEST_FAILED_RESULT_UNKNOWN"},
+    {ErrorCode::VoiceEnrollmentRequestTimeoutResultUnknown, "VOICE_ENROLLMENT_REQUEST_TIMEOUT_RESULT_UNKNOWN"},
+    {ErrorCode::VoiceEnrollmentRejectedResultUnknown, "VOICE_ENROLLMENT_REJECTED_RESULT_UNKNOWN"},
+    {ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown, "VOICE_ENROLLMENT_RESPONSE_INVALID_RESULT_UNKNOWN"},
+    // (end of the voice service requests whose result is unknown)
 };
 
 // The name a code is written as; empty for None.

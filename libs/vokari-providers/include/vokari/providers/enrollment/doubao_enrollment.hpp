@@ -29,29 +29,27 @@ struct DoubaoVoiceStatus {
     bool operator==(const DoubaoVoiceStatus&) const = default;
 
     // A clone usable for translation, or why not.
-    Result<DoubaoClonedVoice, VoiceEnrollmentError> to_cloned_voice() const;
+    Result<DoubaoClonedVoice, Error> to_cloned_voice() const;
 };
 
-Result<void, VoiceEnrollmentError> validate_slot(const DoubaoVoiceSlot& slot);
+Result<void, Error> validate_slot(const DoubaoVoiceSlot& slot);
 // The members that name the slot in a request.
-Result<nlohmann::json, VoiceEnrollmentError> slot_body(const DoubaoVoiceSlot& slot);
-Result<DoubaoVoiceStatus, VoiceEnrollmentError> parse_voice_status(const nlohmann::json& reply,
-                                                                  const DoubaoVoiceSlot& slot, bool result_unknown);
+Result<nlohmann::json, Error> slot_body(const DoubaoVoiceSlot& slot);
+Result<DoubaoVoiceStatus, Error> parse_voice_status(const nlohmann::json& reply, const DoubaoVoiceSlot& slot,
+                                                    bool result_unknown);
 // The training upload's body; the reference, language, demo and text checks come first.
-Result<nlohmann::json, VoiceEnrollmentError> clone_body(const DoubaoVoiceSlot& slot, std::span<const std::uint8_t> wav,
-                                                       std::string_view language,
-                                                       const std::optional<std::string>& reference_text,
-                                                       const std::optional<std::string>& demo_text);
+Result<nlohmann::json, Error> clone_body(const DoubaoVoiceSlot& slot, std::span<const std::uint8_t> wav,
+                                         std::string_view language, const std::optional<std::string>& reference_text,
+                                         const std::optional<std::string>& demo_text);
 
 class DoubaoEnrollmentClient {
 public:
-    static Result<DoubaoEnrollmentClient, VoiceEnrollmentError> create(std::string api_key,
-                                                                       TransportOptions transport = {});
+    static Result<DoubaoEnrollmentClient, Error> create(std::string api_key, TransportOptions transport = {});
     // POST base + "/" + segment with a fresh X-Api-Request-Id.
-    boost::asio::awaitable<Result<nlohmann::json, VoiceEnrollmentError>> post(std::string segment, nlohmann::json body,
-                                                                             bool policy) const;
-    boost::asio::awaitable<Result<DoubaoVoiceStatus, VoiceEnrollmentError>> query_voice(DoubaoVoiceSlot slot) const;
-    boost::asio::awaitable<Result<DoubaoVoiceStatus, VoiceEnrollmentError>> clone_voice(
+    boost::asio::awaitable<Result<nlohmann::json, Error>> post(std::string segment, nlohmann::json body,
+                                                               bool policy) const;
+    boost::asio::awaitable<Result<DoubaoVoiceStatus, Error>> query_voice(DoubaoVoiceSlot slot) const;
+    boost::asio::awaitable<Result<DoubaoVoiceStatus, Error>> clone_voice(
         DoubaoVoiceSlot slot, std::vector<std::uint8_t> wav, std::string language,
         std::optional<std::string> reference_text, std::optional<std::string> demo_text) const;
 

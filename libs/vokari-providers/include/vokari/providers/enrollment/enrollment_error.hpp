@@ -1,31 +1,34 @@
 #pragma once
-// The one error of the voice cloning requests and of the clone checks. Its text is the only form
-// in which it leaves the enrollment code: users and logs see exactly that.
+// The failures of the voice cloning requests and of the clone checks. Their message is the only
+// text in which they leave the enrollment code: users and logs see exactly that.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "vokari/core/result.hpp"
 
-namespace vokari::providers::voice_enrollment {
+namespace vokari::providers::voice_enrollment::failure {
 
-// What failed is the error's code: MissingApiKey or one of the VoiceEnrollment codes (a rejection
-// carries the HTTP status as its number and the service's own code as its subject); its message is
-// the text. Beside it, whether the service may have acted although no usable answer came back.
-struct VoiceEnrollmentError {
-    Error error;
-    bool result_unknown = false;
+// What failed is the code: MissingApiKey or one of the VoiceEnrollment codes (a rejection carries
+// the HTTP status as its number and the service's own code as its subject). A request that the
+// service may have carried out although no usable answer came back has its kind's ResultUnknown
+// code, so that a caller never repeats it blindly.
+Error invalid(std::string message);
+Error missing_api_key();
+Error request_failed(bool timeout, bool result_unknown);
+Error service_rejected(std::uint16_t status, std::optional<std::string> code, bool result_unknown);
+Error invalid_response(bool result_unknown);
+Error client_unavailable();
 
-    static VoiceEnrollmentError invalid(std::string message);
-    static VoiceEnrollmentError missing_api_key();
-    static VoiceEnrollmentError request_failed(bool timeout, bool result_unknown);
-    static VoiceEnrollmentError service_rejected(std::uint16_t status, std::optional<std::string> code,
-                                                 bool result_unknown);
-    static VoiceEnrollmentError invalid_response(bool result_unknown);
-    static VoiceEnrollmentError client_unavailable();
+// Whether the service may have done what was asked.
+constexpr bool result_unknown(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::VoiceEnrollmentRequestFailedResultUnknown:
+        case ErrorCode::VoiceEnrollmentRequestTimeoutResultUnknown:
+        case ErrorCode::VoiceEnrollmentRejectedResultUnknown:
+        case ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown: return true;
+        default: return false;
+    }
+}
 
-    const std::string& text() const { return error.message; }
-    bool operator==(const VoiceEnrollmentError&) const = default;
-};
-
-}  // namespace vokari::providers::voice_enrollment
+}  // namespace vokari::providers::voice_enrollment::failure

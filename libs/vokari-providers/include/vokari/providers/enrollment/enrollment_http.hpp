@@ -45,10 +45,10 @@ struct SensitiveHeader {
 
 // The key check of both services: blank is missing; control bytes other than TAB are refused.
 // The value is the text unchanged (not trimmed).
-Result<SensitiveHeader, VoiceEnrollmentError> api_key_header(std::string_view text);
+Result<SensitiveHeader, Error> api_key_header(std::string_view text);
 
 // "RIFF"/"WAVE" tags and the upload size limits; with `qwen_limits` also the data URI bound.
-Result<void, VoiceEnrollmentError> check_reference_wav(std::span<const std::uint8_t> wav, bool qwen_limits);
+Result<void, Error> check_reference_wav(std::span<const std::uint8_t> wav, bool qwen_limits);
 
 // A new random version-4 UUID, lower-case hyphenated.
 std::string new_uuid_v4();
@@ -66,19 +66,17 @@ public:
     explicit HttpClient(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
     // The reply's JSON, or the error by the result-unknown rules; `policy` is true for requests
     // that create or train a voice.
-    boost::asio::awaitable<Result<nlohmann::json, VoiceEnrollmentError>> send_json(JsonRequest request,
-                                                                                  std::string api_key,
-                                                                                  bool policy) const;
+    boost::asio::awaitable<Result<nlohmann::json, Error>> send_json(JsonRequest request, std::string api_key,
+                                                                    bool policy) const;
 
 private:
     std::shared_ptr<Impl> impl_;
 };
 
 // "cannot initialize voice enrollment client" when the TLS set-up fails.
-Result<HttpClient, VoiceEnrollmentError> http_client(TransportOptions options = {});
+Result<HttpClient, Error> http_client(TransportOptions options = {});
 
 // The reply rules after a status and a complete body arrived (exposed for the table tests).
-Result<nlohmann::json, VoiceEnrollmentError> read_reply(unsigned status, std::string_view body,
-                                                       std::string_view api_key, bool policy);
+Result<nlohmann::json, Error> read_reply(unsigned status, std::string_view body, std::string_view api_key, bool policy);
 
 }  // namespace vokari::providers::voice_enrollment
