@@ -53,12 +53,12 @@ public:
     ControlOpening opening(std::string node, std::string token = "tok-9") {
         return {*parse_url(node), kOpeningRun, std::move(token), Clock::now(), {}};
     }
-    Result<OpenedControl, MeetingError> open(ControlOpening o) {
+    Result<OpenedControl, Error> open(ControlOpening o) {
         return asio::co_spawn(io, open_control(std::move(o)), asio::use_future).get();
     }
     std::string wait_renewed(const OpenedControl& control, Clock::duration limit = 15s) {
         auto waited = asio::co_spawn(io, wait_lease_renewed(control, Clock::now() + limit), asio::use_future).get();
-        return waited ? std::string("renewed") : waited.error().text();
+        return waited ? std::string("renewed") : meeting_text(waited.error());
     }
     std::string node() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
 
@@ -72,36 +72,39 @@ public:
 
 // A meeting failure travels to the engine as the text it always had: a code by its name, the
 // control channel's by the shared name, a passed-on failure in its own words.
-TEST(MeetingErrorText, EachKindTravelsAsItsText) {
+TEST(MeetingFailureText, EachKindTravelsAsItsText) {
     struct Case {
-        MeetingError error;
+        Error error;
         const char* text;
     };
     const Case cases[] = {
-        {meeting_error(MeetingCode::LeaseConnect).error, "RTC_LEASE_CONNECT"},
-        {meeting_error(MeetingCode::StartCancelled, "the stop came first").error, "RTC_START_CANCELLED"},
-        {meeting_error(MeetingCode::PersonalVoiceRequiresLocalApi).error, "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API"},
-        {control_error(ErrorCode::ControlStopTimeout).error, "CONTROL_STOP_TIMEOUT"},
-        {meeting_error(MeetingCode::CreateSize).error, "RTC_CREATE_SIZE"},
-        {meeting_error(MeetingCode::CreateFrame).error, "RTC_CREATE_FRAME"},
-        {meeting_error(MeetingCode::CreateFailed).error, "RTC_CREATE_FAILED"},
+        {meeting_error(ErrorCode::RtcLeaseConnect).error, "RTC_LEASE_CONNECT"},
+        {meeting_error(ErrorCode::StartCancelled, "the stop came first").error, "RTC_START_CANCELLED"},
+        {meeting_error(ErrorCode::RtcPersonalVoiceRequiresLocalApi).error, "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API"},
+        {meeting_error(ErrorCode::ControlStopTimeout).error, "CONTROL_STOP_TIMEOUT"},
+        {meeting_error(ErrorCode::RtcCreateSize).error, "RTC_CREATE_SIZE"},
+        {meeting_error(ErrorCode::RtcCreateFrame).error, "RTC_CREATE_FRAME"},
+        {meeting_error(ErrorCode::RtcCreateFailed).error, "RTC_CREATE_FAILED"},
         {passed_error("翻译已停止").error, "翻译已停止"},
         {passed_error("NODE_DRAINING").error, "NODE_DRAINING"},
         // A start refused because its admission was given up reads as the engine's stop, which
         // the session takes for no failure at all; a name here would show the user a fault.
-        {meeting_error(MeetingCode::Stopped).error, "翻译已停止"},
-        {meeting_error(MeetingCode::Stopped, "released").error, "翻译已停止"},
+        {meeting_error(ErrorCode::SessionStopped).error, "翻译已停止"},
+        {meeting_error(ErrorCode::SessionStopped, "released").error, "翻译已停止"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.error.text(), c.text);
-    // Every code after the three that travel otherwise has a name of its own.
-    EXPECT_TRUE(meeting_code_name(MeetingCode::Stopped).empty());
+    for (const auto& c : cases) EXPECT_EQ(meeting_text(c.error), c.text);
+    // A stop does not travel as its code's name; each of the meeting's own steps has a name of its own.
+    EXPECT_NE(meeting_text(Error(ErrorCode::SessionStopped)), error_code_name(ErrorCode::SessionStopped));
     std::set<std::string_view> names;
-    for (auto n = static_cast<int>(MeetingCode::Stopped) + 1; n <= static_cast<int>(MeetingCode::VoiceUnsupported); ++n) {
-        const auto name = meeting_code_name(static_cast<MeetingCode>(n));
+    for (auto n = static_cast<int>(ErrorCode::RtcAccountUnavailable); n <= static_cast<int>(ErrorCode::RtcVoiceUnsupported); ++n) {
+        const auto code = static_cast<ErrorCode>(n);
+        EXPECT_TRUE(meeting_step_code(code)) << n;
+        const auto name = meeting_code_name(code);
         EXPECT_TRUE(name.starts_with("RTC_")) << n;
         EXPECT_TRUE(names.insert(name).second) << name;
     }
-    EXPECT_EQ(names.size(), 77u);
+    EXPECT_EQ(names.size(), 50u);
+    EXPECT_FALSE(meeting_step_code(ErrorCode::RtcSessionLimit));
 }
 
 TEST_F(ControlOpeningTest, RunAddressesBecomeWebsocketAddresses) {
@@ -110,14 +113,14 @@ TEST_F(ControlOpeningTest, RunAddressesBecomeWebsocketAddresses) {
     EXPECT_EQ(websocket_url(*parse_url("http://127.0.0.1:81/x")).value_or(""), "ws://127.0.0.1:81/x");
     const auto refused = websocket_url(*parse_url("ws://127.0.0.1/x"));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().code, MeetingCode::Endpoint);
-    EXPECT_EQ(refused.error().text(), "RTC_ENDPOINT");
+    EXPECT_EQ(refused.error().code, ErrorCode::RtcEndpoint);
+    EXPECT_EQ(meeting_text(refused.error()), "RTC_ENDPOINT");
 }
 
 TEST_F(ControlOpeningTest, OpensWithTheBearerAndContinuousControlAndWaitsForTheFirstRenewal) {
     server.accept_upgrades({{"x-vokari-continuous-control", "1"}});
     auto opened = open(opening(node()));
-    ASSERT_TRUE(opened) << opened.error().text();
+    ASSERT_TRUE(opened) << meeting_text(opened.error());
     EXPECT_EQ(wait_renewed(*opened), "renewed");
     auto connection = server.wait_connection(1s);
     ASSERT_TRUE(connection);
@@ -150,13 +153,13 @@ TEST_F(ControlOpeningTest, WhatTheOneAttemptRefuses) {
         SCOPED_TRACE(test.name);
         auto opened = open(opening(test.node, test.token));
         ASSERT_FALSE(opened);
-        EXPECT_EQ(opened.error().code, MeetingCode::LeaseConnect);
-        EXPECT_EQ(opened.error().text(), "RTC_LEASE_CONNECT");
+        EXPECT_EQ(opened.error().code, ErrorCode::RtcLeaseConnect);
+        EXPECT_EQ(meeting_text(opened.error()), "RTC_LEASE_CONNECT");
     }
     EXPECT_EQ(server.connection_count(), 0u);
     // "localhost" in any case counts as loopback.
     auto opened = open(opening("http://LocalHost:" + std::to_string(server.port())));
-    EXPECT_TRUE(opened) << opened.error().text();
+    EXPECT_TRUE(opened) << meeting_text(opened.error());
 }
 
 TEST_F(ControlOpeningTest, ABindingAloneIsNotEnoughAndAnEndedChannelIsClosed) {

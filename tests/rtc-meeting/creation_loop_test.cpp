@@ -20,7 +20,7 @@ public:
         return CreationInputs{client.base(), client.http(), token, speak_request(std::move(create_id)),
                               std::chrono::steady_clock::now(), closed, nullptr, &events};
     }
-    Result<Created, MeetingError> create(const CreationInputs& in) { return run(create_run(in, progress)); }
+    Result<Created, Error> create(const CreationInputs& in) { return run(create_run(in, progress)); }
     // The run a creation whose answer got lost left on the service.
     void lost_creation(const CreationInputs& in) {
         auto url = endpoint(kCreatePath);
@@ -38,7 +38,7 @@ TEST_F(CreationLoopTest, TwoUnavailableAnswersThenTheSameRequestSucceeds) {
     peer.script(std::string(kCreatePath), ScriptedAnswer{503, {}, R"({"code":"BUSY","message":"later"})"});
     auto in = inputs();
     auto created = create(in);
-    ASSERT_TRUE(created.has_value()) << created.error().text();
+    ASSERT_TRUE(created.has_value()) << meeting_text(created.error());
     EXPECT_EQ(created->identity.run.run_id, "run-1");
     EXPECT_FALSE(progress.pending);
     EXPECT_EQ(progress.run_identity, created->identity);
@@ -61,8 +61,8 @@ TEST_F(CreationLoopTest, ARefusalIsNotRetried) {
         const auto before = peer.requests_to(kCreatePath).size();
         auto created = create(inputs(std::string("create-") + expected[0]));
         ASSERT_FALSE(created.has_value());
-        EXPECT_EQ(created.error().code, MeetingCode::Passed);
-        EXPECT_EQ(created.error().text(), expected);
+        EXPECT_EQ(created.error().code, ErrorCode::None);
+        EXPECT_EQ(meeting_text(created.error()), expected);
         EXPECT_FALSE(progress.pending);
         EXPECT_EQ(peer.requests_to(kCreatePath).size(), before + 1);
     }
@@ -78,7 +78,7 @@ TEST_F(CreationLoopTest, TheCreationQueryJudgesTheRunALostAnswerLeft) {
         lost_creation(in);
         peer.script(std::string(kCreatePath), ScriptedAnswer{.reset = true});
         auto created = create(in);
-        ASSERT_TRUE(created.has_value()) << created.error().text();
+        ASSERT_TRUE(created.has_value()) << meeting_text(created.error());
         EXPECT_EQ(peer.rtc_runs().size(), 1u);
         EXPECT_EQ(lines_starting("VOKARI_RTC_CREATE recovered=true attempt=2").size(), 1u);
     }
@@ -99,8 +99,8 @@ TEST_F(CreationLoopTest, TheCreationQueryJudgesTheRunALostAnswerLeft) {
         peer.script(std::string(kCreatePath), ScriptedAnswer{503, {}, "{}"});
         auto created = create(in);
         ASSERT_FALSE(created.has_value());
-        EXPECT_EQ(created.error().code, MeetingCode::RunEnded);
-        EXPECT_EQ(created.error().text(), "RTC_RUN_ENDED");
+        EXPECT_EQ(created.error().code, ErrorCode::RtcRunEnded);
+        EXPECT_EQ(meeting_text(created.error()), "RTC_RUN_ENDED");
         ASSERT_TRUE(progress.run_identity.has_value());
         EXPECT_EQ(progress.run_identity->run.run_id, "run-2");
     }
@@ -115,8 +115,8 @@ TEST_F(CreationLoopTest, TheCreationQueryJudgesTheRunALostAnswerLeft) {
                                             R"("stop_recorded":false,"stop_applied":false,"usage_finalized":false}})"});
         auto created = create(inputs("create-taken"));
         ASSERT_FALSE(created.has_value());
-        EXPECT_EQ(created.error().code, MeetingCode::CreateNotInitial);
-        EXPECT_EQ(created.error().text(), "RTC_CREATE_NOT_INITIAL");
+        EXPECT_EQ(created.error().code, ErrorCode::RtcCreateNotInitial);
+        EXPECT_EQ(meeting_text(created.error()), "RTC_CREATE_NOT_INITIAL");
     }
 }
 
@@ -124,8 +124,8 @@ TEST_F(CreationLoopTest, AStoppedMeetingCreatesNothing) {
     closed->store(true);
     auto created = create(inputs());
     ASSERT_FALSE(created.has_value());
-    EXPECT_EQ(created.error().code, MeetingCode::StartCancelled);
-    EXPECT_EQ(created.error().text(), "RTC_START_CANCELLED");
+    EXPECT_EQ(created.error().code, ErrorCode::StartCancelled);
+    EXPECT_EQ(meeting_text(created.error()), "RTC_START_CANCELLED");
     EXPECT_TRUE(peer.requests_to(kCreatePath).empty());
 }
 

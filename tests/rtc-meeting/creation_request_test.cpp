@@ -77,29 +77,29 @@ TEST_F(CreationRequestTest, EachAnswerIsJudgedAsTheServiceMeantIt) {
     };
     const std::vector<Case> cases{
         {"success body exactly at its limit", 200, exact_limit, std::nullopt, ""},
-        {"success body one byte over", 200, exact_limit + " ", CreateFailure{MeetingError::of(MeetingCode::CreateSize), true}, ""},
-        {"unknown member", 200, created_body(R"(,"surprise":1)"), CreateFailure{MeetingError::of(MeetingCode::CreateFrame), true}, ""},
+        {"success body one byte over", 200, exact_limit + " ", CreateFailure{Error(ErrorCode::RtcCreateSize), true}, ""},
+        {"unknown member", 200, created_body(R"(,"surprise":1)"), CreateFailure{Error(ErrorCode::RtcCreateFrame), true}, ""},
         {"version too wide", 200, created_body().replace(created_body().find("\"protocol_version\":1"), 20,
                                                           "\"protocol_version\":70000"),
-         CreateFailure{MeetingError::of(MeetingCode::CreateFrame), true}, ""},
+         CreateFailure{Error(ErrorCode::RtcCreateFrame), true}, ""},
         {"final 5xx code", 500, R"({"code":"NODE_CAPACITY","message":"full"})",
-         CreateFailure{MeetingError::passed("NODE_CAPACITY (HTTP 500)"), false}, "VOKARI_RTC_CREATE http_status=500 code=NODE_CAPACITY"},
+         CreateFailure{passed_on("NODE_CAPACITY (HTTP 500)"), false}, "VOKARI_RTC_CREATE http_status=500 code=NODE_CAPACITY"},
         {"other 5xx code", 503, R"({"code":"TEMPORARY","message":"later"})",
-         CreateFailure{MeetingError::passed("TEMPORARY (HTTP 503)"), true}, "VOKARI_RTC_CREATE http_status=503 code=TEMPORARY"},
-        {"html gateway page", 502, "<html>bad gateway</html>", CreateFailure{MeetingError::passed("RTC_CREATE_REJECTED (HTTP 502)"), true},
+         CreateFailure{passed_on("TEMPORARY (HTTP 503)"), true}, "VOKARI_RTC_CREATE http_status=503 code=TEMPORARY"},
+        {"html gateway page", 502, "<html>bad gateway</html>", CreateFailure{passed_on("RTC_CREATE_REJECTED (HTTP 502)"), true},
          "VOKARI_RTC_CREATE http_status=502 code=RTC_CREATE_REJECTED"},
         {"code with lower case", 400, R"({"code":"bad-code","message":"m"})",
-         CreateFailure{MeetingError::passed("RTC_CREATE_REJECTED (HTTP 400)"), false},
+         CreateFailure{passed_on("RTC_CREATE_REJECTED (HTTP 400)"), false},
          "VOKARI_RTC_CREATE http_status=400 code=RTC_CREATE_REJECTED"},
         {"code of 65 characters", 400, R"({"code":")" + std::string(65, 'A') + R"(","message":"m"})",
-         CreateFailure{MeetingError::passed("RTC_CREATE_REJECTED (HTTP 400)"), false},
+         CreateFailure{passed_on("RTC_CREATE_REJECTED (HTTP 400)"), false},
          "VOKARI_RTC_CREATE http_status=400 code=RTC_CREATE_REJECTED"},
         {"code of 64 characters", 403, R"({"code":")" + std::string(64, 'B') + R"(","message":"m"})",
-         CreateFailure{MeetingError::passed(std::string(64, 'B') + " (HTTP 403)"), false},
+         CreateFailure{passed_on(std::string(64, 'B') + " (HTTP 403)"), false},
          "VOKARI_RTC_CREATE http_status=403 code=" + std::string(64, 'B')},
-        {"throttled", 429, R"({"code":"SLOW_DOWN","message":"m"})", CreateFailure{MeetingError::passed("SLOW_DOWN (HTTP 429)"), false},
+        {"throttled", 429, R"({"code":"SLOW_DOWN","message":"m"})", CreateFailure{passed_on("SLOW_DOWN (HTTP 429)"), false},
          "VOKARI_RTC_CREATE http_status=429 code=SLOW_DOWN"},
-        {"rejection body over its limit", 400, std::string(4097, 'x'), CreateFailure{MeetingError::of(MeetingCode::CreateSize), true}, ""},
+        {"rejection body over its limit", 400, std::string(4097, 'x'), CreateFailure{Error(ErrorCode::RtcCreateSize), true}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +127,7 @@ TEST_F(CreationRequestTest, TransportFailuresAreRetryableAndSayWhereTheyArose) {
     peer.script(std::string(kPath), ScriptedAnswer{.reset = true});
     auto dropped = create(*this);
     ASSERT_TRUE(std::holds_alternative<CreateFailure>(dropped));
-    EXPECT_EQ(std::get<CreateFailure>(dropped), (CreateFailure{MeetingError::of(MeetingCode::CreateFailed), true}));
+    EXPECT_EQ(std::get<CreateFailure>(dropped), (CreateFailure{Error(ErrorCode::RtcCreateFailed), true}));
     EXPECT_EQ(lines_starting("VOKARI_RTC_CREATE").back(),
               "VOKARI_RTC_CREATE transport_failed=true timeout=false connect=false request=true body=false");
 
@@ -140,7 +140,7 @@ TEST_F(CreationRequestTest, TransportFailuresAreRetryableAndSayWhereTheyArose) {
     auto request = speak_request();
     auto refused = run(create_meeting(closed, client.http(), token, request, std::chrono::steady_clock::now() + 30s));
     ASSERT_TRUE(std::holds_alternative<CreateFailure>(refused));
-    EXPECT_EQ(std::get<CreateFailure>(refused), (CreateFailure{MeetingError::of(MeetingCode::CreateFailed), true}));
+    EXPECT_EQ(std::get<CreateFailure>(refused), (CreateFailure{Error(ErrorCode::RtcCreateFailed), true}));
     EXPECT_EQ(lines_starting("VOKARI_RTC_CREATE").back(),
               "VOKARI_RTC_CREATE transport_failed=true timeout=false connect=true request=true body=false");
 }

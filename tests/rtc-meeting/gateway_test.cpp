@@ -275,9 +275,9 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
     query_client.extra_roots_pem = {peers::TestCa::shared().cert_pem()};
     auto control = on_io(open_control(ControlOpening{node_url, created.identity, token, std::chrono::steady_clock::now(),
                                                      query_client}));
-    ASSERT_TRUE(control.has_value()) << control.error().text();
+    ASSERT_TRUE(control.has_value()) << meeting_text(control.error());
     auto renewed = on_io(wait_lease_renewed(*control, std::chrono::steady_clock::now() + 15s));
-    ASSERT_TRUE(renewed.has_value()) << renewed.error().text();
+    ASSERT_TRUE(renewed.has_value()) << meeting_text(renewed.error());
     ASSERT_TRUE(eventually([&] { return renewals() >= 7; })) << "seven challenges outlast a lease of 2 s";
     EXPECT_EQ(control->state->load(), kControlRenewed);
     EXPECT_EQ(node.control_connections(), 1u);
@@ -311,7 +311,7 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
     auto socket = on_io(open_meeting_socket(MeetingSocketOpening{node_url, created.identity, token,
                                                                  std::chrono::steady_clock::now() + 60s, closed,
                                                                  control->link, std::nullopt}));
-    ASSERT_TRUE(socket.has_value()) << socket.error().text();
+    ASSERT_TRUE(socket.has_value()) << meeting_text(socket.error());
     EXPECT_TRUE(socket->recovery_enabled);
     auto preparing = next_event(socket->meeting_events);
     ASSERT_TRUE(preparing && *preparing);
@@ -325,7 +325,7 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
         return up && *up;
     }));
     auto ready = on_io(send_ready(socket->client_messages, {api::Direction::Speak}));
-    ASSERT_TRUE(ready.has_value()) << ready.error().text();
+    ASSERT_TRUE(ready.has_value()) << meeting_text(ready.error());
     auto active = next_event(socket->meeting_events);
     ASSERT_TRUE(active && *active);
     EXPECT_TRUE(std::holds_alternative<api::Server::Active>((**active).value));
@@ -441,7 +441,7 @@ TEST_F(RtcNodeTest, ANodeThatRefusesCreationsRefusesEachWithItsCodeAndRunsKeepTh
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto outcome = run(create_meeting(endpoint, client.http(), token, request, deadline));
             ASSERT_TRUE(std::holds_alternative<CreateFailure>(outcome)) << code;
-            EXPECT_EQ(std::get<CreateFailure>(outcome), (CreateFailure{MeetingError::passed(std::string(code) + " (HTTP 503)"), false}));
+            EXPECT_EQ(std::get<CreateFailure>(outcome), (CreateFailure{passed_on(std::string(code) + " (HTTP 503)"), false}));
         }
         EXPECT_TRUE(refusing.runs().empty()) << code;
     }

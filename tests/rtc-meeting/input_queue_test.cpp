@@ -89,8 +89,8 @@ TEST_F(InputQueueTest, OnlyTenMillisecondsOfSixteenKilohertzMonoAreAdmitted) {
     for (const auto& test : refused) {
         auto sent = try_send_input(*meeting, api::Direction::Speak, test.packet);
         ASSERT_FALSE(sent);
-        EXPECT_EQ(sent.error().code, MeetingCode::InputFormat);
-        EXPECT_EQ(sent.error().text(), "RTC_INPUT_FORMAT");
+        EXPECT_EQ(sent.error().code, ErrorCode::RtcInputFormat);
+        EXPECT_EQ(meeting_text(sent.error()), "RTC_INPUT_FORMAT");
         EXPECT_EQ(lines("VOKARI_RTC_INPUT_FORMAT").back(), test.line);
     }
     EXPECT_EQ(lines("VOKARI_RTC_INPUT_FORMAT").size(), refused.size());
@@ -104,7 +104,7 @@ TEST_F(InputQueueTest, OnlyTenMillisecondsOfSixteenKilohertzMonoAreAdmitted) {
 TEST_F(InputQueueTest, ReadinessRefusals) {
     auto refusal = [&](api::Direction direction = api::Direction::Speak) {
         auto sent = try_send_input(*meeting, direction, packet());
-        return sent ? std::string("sent") : sent.error().text();
+        return sent ? std::string("sent") : meeting_text(sent.error());
     };
     // Nothing installed yet, then only the control link.
     EXPECT_EQ(refusal(), "RTC_NOT_READY");
@@ -124,7 +124,7 @@ TEST_F(InputQueueTest, ReadinessRefusals) {
     EXPECT_EQ(refusal(), "RTC_INPUT_REVOKED");
     auto waited = send();
     ASSERT_FALSE(waited);
-    EXPECT_EQ(waited.error().text(), "RTC_INPUT_REVOKED");
+    EXPECT_EQ(meeting_text(waited.error()), "RTC_INPUT_REVOKED");
     meeting->closed->store(true);
     EXPECT_EQ(refusal(), "RTC_INPUT_CLOSED");
 }
@@ -134,14 +134,14 @@ TEST_F(InputQueueTest, AFullQueueIsBackpressureAndThatFailureOutlivesTheClose) {
     for (std::size_t i = 0; i < kInputBlocksPerDirection; ++i) ASSERT_TRUE(try_send_input(*meeting, api::Direction::Speak, packet()));
     auto refused = try_send_input(*meeting, api::Direction::Speak, packet());
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().text(), "RTC_INPUT_BACKPRESSURE");
-    EXPECT_EQ(meeting->failure.get(), MeetingError::of(MeetingCode::InputBackpressure));
+    EXPECT_EQ(meeting_text(refused.error()), "RTC_INPUT_BACKPRESSURE");
+    EXPECT_EQ(meeting->failure.get(), Error(ErrorCode::RtcInputBackpressure));
     // Not closed by it: room admits packets again.
     (void)rx.try_receive();
     EXPECT_TRUE(try_send_input(*meeting, api::Direction::Speak, packet()));
     meeting->closed->store(true);
     auto after = try_send_input(*meeting, api::Direction::Speak, packet());
-    EXPECT_EQ(after.error().text(), "RTC_INPUT_BACKPRESSURE");
+    EXPECT_EQ(meeting_text(after.error()), "RTC_INPUT_BACKPRESSURE");
 }
 
 TEST_F(InputQueueTest, AWaitingSendReportsWaitingOncePerMeetingAndEveryTimeout) {
@@ -151,7 +151,7 @@ TEST_F(InputQueueTest, AWaitingSendReportsWaitingOncePerMeetingAndEveryTimeout) 
     auto timed_out = send();
     EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
     ASSERT_FALSE(timed_out);
-    EXPECT_EQ(timed_out.error().text(), "RTC_INPUT_BACKPRESSURE");
+    EXPECT_EQ(meeting_text(timed_out.error()), "RTC_INPUT_BACKPRESSURE");
     ASSERT_EQ(lines("VOKARI_RTC_INPUT_QUEUE state=waiting").size(), 1u);
     EXPECT_TRUE(lines("VOKARI_RTC_INPUT_QUEUE state=waiting")[0].ends_with(" capacity_blocks=20"));
     auto timeout_lines = lines("VOKARI_RTC_INPUT_QUEUE state=timeout");
@@ -179,12 +179,12 @@ TEST_F(InputQueueTest, TheFirstWaitingSendWritesWaitingAndResumed) {
     EXPECT_EQ(rx.size(), kInputBlocksPerDirection);
     // A close while a send waits ends it with the meeting's failure.
     auto second = asio::co_spawn(io, send_input(meeting, api::Direction::Speak, packet()), asio::use_future);
-    meeting->failure.set_if_none(MeetingError::of(MeetingCode::MediaTimeout));
+    meeting->failure.set_if_none(Error(ErrorCode::RtcMediaTimeout));
     meeting->closed->store(true);
     auto ended = second.get();
     ASSERT_FALSE(ended);
-    EXPECT_EQ(ended.error().code, MeetingCode::MediaTimeout);
-    EXPECT_EQ(ended.error().text(), "RTC_MEDIA_TIMEOUT");
+    EXPECT_EQ(ended.error().code, ErrorCode::RtcMediaTimeout);
+    EXPECT_EQ(meeting_text(ended.error()), "RTC_MEDIA_TIMEOUT");
 }
 
 TEST(RtcVoiceTest, VoicesAManagedMeetingCanAskFor) {
@@ -229,7 +229,7 @@ TEST(RtcVoiceTest, VoicesAManagedMeetingCanAskFor) {
         if (got) {
             EXPECT_EQ(*got, *test.expected);
         } else {
-            EXPECT_EQ(got.error().text(), test.expected.error());
+            EXPECT_EQ(meeting_text(got.error()), test.expected.error());
         }
     }
 }

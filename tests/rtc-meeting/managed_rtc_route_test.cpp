@@ -124,7 +124,7 @@ TEST_F(ManagedRtcRouteTest, TheDirectionStartsOfOneMeeting) {
     auto again = start(api::Direction::Speak, "Tina");  // unset is "Tina": the same voice
     ASSERT_TRUE(first && again);
     EXPECT_EQ(meeting_of(first), meeting_of(again));
-    EXPECT_EQ(start(api::Direction::Listen, "Ethan").error().text(), "RTC_START_SCOPE_CHANGED");
+    EXPECT_EQ(meeting_text(start(api::Direction::Listen, "Ethan").error()), "RTC_START_SCOPE_CHANGED");
     auto admission = meeting_of(first)->admission->admission();
     EXPECT_EQ(admission->holders.load(), 1u);
 

@@ -83,11 +83,11 @@ TEST_F(MediaStepsTest, ConnectsPrimesWithTenStampedSilentBlocksAndWaitsForActive
     ASSERT_TRUE(gateway);
     auto meeting = steps();
     auto connected = run(wait_connected(events_, meeting));
-    ASSERT_TRUE(connected.has_value()) << connected.error().text();
+    ASSERT_TRUE(connected.has_value()) << meeting_text(connected.error());
 
     const Instant deadline = SteadyClock::now() + 60s;
     auto primed = run(prime_directions(events_, meeting, deadline, no_problem));
-    ASSERT_TRUE(primed.has_value()) << primed.error().text();
+    ASSERT_TRUE(primed.has_value()) << meeting_text(primed.error());
 
     // What reached the gateway is the tail of 1000, 1010, ... 1090, without gaps.
     std::vector<std::uint64_t> stamps;
@@ -107,7 +107,7 @@ TEST_F(MediaStepsTest, ConnectsPrimesWithTenStampedSilentBlocksAndWaitsForActive
     ASSERT_EQ(events_sender_.try_send(item(api::Server::Preparing{})), async::TrySend::Sent);
     ASSERT_EQ(events_sender_.try_send(item(api::Server::Active{})), async::TrySend::Sent);
     auto active = run(wait_first_media(events_, outputs, meeting));
-    EXPECT_TRUE(active.has_value()) << active.error().text();
+    EXPECT_TRUE(active.has_value()) << meeting_text(active.error());
 }
 
 TEST_F(MediaStepsTest, TheConnectionWaitSkipsUnavailableDirectionsAndEndsAtTheDeadline) {
@@ -117,20 +117,20 @@ TEST_F(MediaStepsTest, TheConnectionWaitSkipsUnavailableDirectionsAndEndsAtTheDe
     EXPECT_TRUE(connected.has_value());
     unavailable_->store(2);
     auto meeting = steps({api::Direction::Speak, api::Direction::Listen});
-    auto waited = run(guarded_step(SteadyClock::now() + 200ms, MeetingCode::JoinTimeout, no_problem,
+    auto waited = run(guarded_step(SteadyClock::now() + 200ms, ErrorCode::RtcJoinTimeout, no_problem,
                                    wait_connected(events_, meeting)));
-    EXPECT_EQ(waited.error().text(), "RTC_JOIN_TIMEOUT");
+    EXPECT_EQ(meeting_text(waited.error()), "RTC_JOIN_TIMEOUT");
 }
 
 TEST_F(MediaStepsTest, ThePrimingStopsOnARevokedLeaseOrAClosedMeeting) {
     join_pair(api::Direction::Speak);
     auto meeting = steps();
     lease_current_ = false;
-    EXPECT_EQ(run(prime_directions(events_, meeting, SteadyClock::now() + 60s, no_problem)).error().text(),
+    EXPECT_EQ(meeting_text(run(prime_directions(events_, meeting, SteadyClock::now() + 60s, no_problem)).error()),
               "RTC_PREPARATION_REVOKED");
     lease_current_ = true;
     closed_->store(true);
-    EXPECT_EQ(run(prime(events_, meeting, api::Direction::Speak, 3)).error().text(), "RTC_START_CANCELLED");
+    EXPECT_EQ(meeting_text(run(prime(events_, meeting, api::Direction::Speak, 3)).error()), "RTC_START_CANCELLED");
     unavailable_->store(1);
     EXPECT_TRUE(run(prime(events_, meeting, api::Direction::Speak, 3)).has_value()) << "an unavailable direction sends nothing";
 }
@@ -151,29 +151,29 @@ TEST_F(MediaStepsTest, TheEventDrainTakesSixteenAndAcceptsOnlyPreparing) {
         {item(api::Server::Stopped{}), "RTC_PREPARATION_STOPPED"},
         {item(api::Server::Error{"SESSION_LIMIT"}), "SESSION_LIMIT"},
         {item(api::Server::Error{"session_limit"}), "RTC_PREPARATION_FAILED"},
-        {MeetingEvent{meeting_error(MeetingCode::ControlTimeout)}, "RTC_CONTROL_TIMEOUT"},
+        {MeetingEvent{meeting_error(ErrorCode::RtcControlTimeout)}, "RTC_CONTROL_TIMEOUT"},
     };
     for (auto c : cases) {
         ASSERT_EQ(events_sender_.try_send(std::move(c.event)), async::TrySend::Sent);
         auto drained = drain_meeting_events(events_);
         ASSERT_FALSE(drained.has_value()) << c.failure;
-        EXPECT_EQ(drained.error().text(), c.failure);
+        EXPECT_EQ(meeting_text(drained.error()), c.failure);
     }
     events_sender_.reset();
-    EXPECT_EQ(drain_meeting_events(events_).error().text(), "RTC_CONTROL_CLOSED");
+    EXPECT_EQ(meeting_text(drain_meeting_events(events_).error()), "RTC_CONTROL_CLOSED");
 }
 
 TEST(ServiceFailure, OnlyAShortUpperCaseCodeBecomesTheError) {
     const std::string longest(64, 'A');
     // The service's own code is passed on; anything else is the preparation's own failure.
-    EXPECT_EQ(service_failure("SESSION_LIMIT").code, MeetingCode::Passed);
-    EXPECT_EQ(service_failure("Session").code, MeetingCode::PreparationFailed);
+    EXPECT_EQ(service_failure("SESSION_LIMIT").code, ErrorCode::None);
+    EXPECT_EQ(service_failure("Session").code, ErrorCode::RtcPreparationFailed);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"SESSION_LIMIT", "SESSION_LIMIT"}, {"E_42", "E_42"},          {longest, longest},
         {longest + "A", "RTC_PREPARATION_FAILED"}, {"SESSION-LIMIT", "RTC_PREPARATION_FAILED"},
         {"Session", "RTC_PREPARATION_FAILED"},     {"", "RTC_PREPARATION_FAILED"},
     };
-    for (const auto& [code, failure] : cases) EXPECT_EQ(service_failure(code).text(), failure) << code;
+    for (const auto& [code, failure] : cases) EXPECT_EQ(meeting_text(service_failure(code)), failure) << code;
 }
 
 TEST_F(MediaStepsTest, FirstMediaEndsOnTheServiceWordOrTheSocketsEnd) {
@@ -186,7 +186,7 @@ TEST_F(MediaStepsTest, FirstMediaEndsOnTheServiceWordOrTheSocketsEnd) {
         {item(api::Server::Error{"SESSION_LIMIT"}), "SESSION_LIMIT"},
         {item(api::Server::Error{std::string(65, 'A')}), "RTC_PREPARATION_FAILED"},
         {item(api::Server::Heartbeat{}), "RTC_PREPARATION_FAILED"},
-        {MeetingEvent{meeting_error(MeetingCode::ControlClosed)}, "RTC_CONTROL_CLOSED"},
+        {MeetingEvent{meeting_error(ErrorCode::RtcControlClosed)}, "RTC_CONTROL_CLOSED"},
     };
     std::vector<DirectionOutput> outputs(1);
     unavailable_->store(0);
@@ -195,41 +195,42 @@ TEST_F(MediaStepsTest, FirstMediaEndsOnTheServiceWordOrTheSocketsEnd) {
         ASSERT_EQ(events_sender_.try_send(std::move(c.event)), async::TrySend::Sent);
         auto waited = run(wait_first_media(events_, outputs, meeting));
         ASSERT_FALSE(waited.has_value()) << c.failure;
-        EXPECT_EQ(waited.error().text(), c.failure);
+        EXPECT_EQ(meeting_text(waited.error()), c.failure);
     }
     events_sender_.reset();
-    EXPECT_EQ(run(wait_first_media(events_, outputs, meeting)).error().text(), "RTC_CONTROL_CLOSED");
+    EXPECT_EQ(meeting_text(run(wait_first_media(events_, outputs, meeting)).error()), "RTC_CONTROL_CLOSED");
 }
 
 TEST_F(MediaStepsTest, TheGuardedStepBoundsItsStepByTheDeadlineAndTheCheck) {
     auto started = std::make_shared<std::atomic<bool>>(false);
-    auto past = run(guarded_step(SteadyClock::now() - 1ms, MeetingCode::PrimeTimeout, no_problem, never_ends(started)));
-    EXPECT_EQ(past.error().text(), "RTC_PRIME_TIMEOUT");
+    auto past = run(guarded_step(SteadyClock::now() - 1ms, ErrorCode::RtcPrimeTimeout, no_problem, never_ends(started)));
+    EXPECT_EQ(meeting_text(past.error()), "RTC_PRIME_TIMEOUT");
     EXPECT_FALSE(started->load()) << "a step past its deadline is not started";
 
-    auto late = run(guarded_step(SteadyClock::now() + 100ms, MeetingCode::JoinTimeout, no_problem, never_ends(started)));
-    EXPECT_EQ(late.error().text(), "RTC_JOIN_TIMEOUT");
+    auto late = run(guarded_step(SteadyClock::now() + 100ms, ErrorCode::RtcJoinTimeout, no_problem, never_ends(started)));
+    EXPECT_EQ(meeting_text(late.error()), "RTC_JOIN_TIMEOUT");
     EXPECT_TRUE(started->load());
 
     // The check turns bad while the step waits: its error, and the step is dropped.
     std::atomic<int> checks{0};
     auto revoked = [&]() -> StepResult {
-        if (++checks > 2) return meeting_error(MeetingCode::PreparationRevoked);
+        if (++checks > 2) return meeting_error(ErrorCode::RtcPreparationRevoked);
         return {};
     };
-    auto dropped = run(guarded_step(SteadyClock::now() + 1h, MeetingCode::ReadyTimeout, revoked, never_ends(started)));
-    EXPECT_EQ(dropped.error().text(), "RTC_PREPARATION_REVOKED");
+    auto dropped = run(guarded_step(SteadyClock::now() + 1h, ErrorCode::RtcReadyTimeout, revoked, never_ends(started)));
+    EXPECT_EQ(meeting_text(dropped.error()), "RTC_PREPARATION_REVOKED");
 
     // A step that succeeds is followed by one more check.
     checks = 0;
     auto once_more = [&]() -> StepResult {
-        if (++checks == 2) return meeting_error(MeetingCode::StartCancelled);
+        if (++checks == 2) return meeting_error(ErrorCode::StartCancelled);
         return {};
     };
-    EXPECT_EQ(run(guarded_step(SteadyClock::now() + 1h, MeetingCode::ReadyTimeout, once_more, ends_with({}, started))).error().text(),
+    EXPECT_EQ(meeting_text(run(guarded_step(SteadyClock::now() + 1h, ErrorCode::RtcReadyTimeout, once_more, ends_with({}, started))).error()),
               "RTC_START_CANCELLED");
-    EXPECT_EQ(run(guarded_step(SteadyClock::now() + 1h, MeetingCode::ReadyTimeout, no_problem, ends_with(meeting_error(MeetingCode::Prime), started)))
-                  .error().text(),
+    EXPECT_EQ(meeting_text(run(guarded_step(SteadyClock::now() + 1h, ErrorCode::RtcReadyTimeout, no_problem,
+                                            ends_with(meeting_error(ErrorCode::RtcPrime), started)))
+                               .error()),
               "RTC_PRIME");
 }
 
@@ -247,7 +248,7 @@ TEST_F(MediaStepsTest, LeavingADirectionDropsItsOutputLeavesItsSlotAndTellsTheEn
     listen_events.reset();
     auto meeting = steps({api::Direction::Speak, api::Direction::Listen});
 
-    EXPECT_EQ(run(leave_direction(outputs, meeting, 2)).error().text(), "RTC_OUTPUT_SCOPE");
+    EXPECT_EQ(meeting_text(run(leave_direction(outputs, meeting, 2)).error()), "RTC_OUTPUT_SCOPE");
     unavailable_->store(1);  // the service reported speak gone
     std::optional<providers::ProviderEvent> told;
     {
@@ -281,7 +282,7 @@ TEST_F(MediaStepsTest, LeavingADirectionDropsItsOutputLeavesItsSlotAndTellsTheEn
     EXPECT_TRUE(run(leave_direction(outputs, meeting, 0)).has_value()) << "a direction already left";
     EXPECT_EQ(outputs.size(), 1u);
     unavailable_->fetch_or(2);
-    EXPECT_EQ(run(leave_unavailable_directions(outputs, meeting)).error().text(), "RTC_ALL_DIRECTIONS_UNAVAILABLE");
+    EXPECT_EQ(meeting_text(run(leave_unavailable_directions(outputs, meeting)).error()), "RTC_ALL_DIRECTIONS_UNAVAILABLE");
     EXPECT_TRUE(outputs.empty());
 }
 

@@ -112,7 +112,7 @@ struct Socket {
         for (;;) {
             auto event = next_event(limit);
             if (!event) return "none";
-            if (!*event) return event->error().text();
+            if (!*event) return meeting_text(event->error());
         }
     }
     bool ended(std::chrono::milliseconds limit = 15s) { return done.wait_for(limit) == std::future_status::ready; }
@@ -320,7 +320,7 @@ TEST_F(MeetingSocketTest, RecoveryTable) {
             // The "active" that answered the resume is not forwarded.
             auto next = s.next_event();
             ASSERT_TRUE(next);
-            ASSERT_TRUE(*next) << next->error().text();
+            ASSERT_TRUE(*next) << meeting_text(next->error());
             EXPECT_TRUE(std::holds_alternative<api::Server::TurnFinished>((*next)->value));
             EXPECT_EQ(recovered_lines().size(), lines_before + 1);
             EXPECT_EQ(recovered_lines().back(), "VOKARI_RTC_MEETING_CONTROL state=recovered");
@@ -371,7 +371,7 @@ TEST_F(MeetingSocketTest, AFullEventQueueDropsBufferReportsAndEndsOnOtherMessage
     EXPECT_TRUE(s.ended());
     std::size_t taken = 0;
     while (auto event = s.next_event(1s)) {
-        ASSERT_TRUE(*event) << event->error().text();
+        ASSERT_TRUE(*event) << meeting_text(event->error());
         EXPECT_FALSE(std::holds_alternative<api::Server::OutputBuffer>((*event)->value));
         ++taken;
     }
@@ -448,7 +448,7 @@ TEST(DirectionStatusTest, StatusesOutOfScopeAreRefused) {
         status_message(api::Direction::Listen, 1, kRecovered),
     };
     for (const auto& message : refused)
-        EXPECT_EQ(apply_direction_status(probe.sink, message, probe.revisions), MeetingError::of(MeetingCode::StatusScope));
+        EXPECT_EQ(apply_direction_status(probe.sink, message, probe.revisions), Error(ErrorCode::RtcStatusScope));
     EXPECT_TRUE(probe.delivered().empty());
     // Without a start attempt a status still reaches the engine.
     EXPECT_EQ(apply_direction_status(probe.sink, status_message(api::Direction::Speak, 1, retrying(3)), probe.revisions),
@@ -498,7 +498,7 @@ TEST_F(MeetingSocketTest, ThePreparationOpensTheSocketResumesAndSendsReady) {
         const auto node = *parse_url("https://127.0.0.1:" + std::to_string(peer.server().port()));
         MeetingSocketOpening opening{node, kMeetingRun, "tok-3", Clock::now() + 15s, closed, link, std::nullopt};
         auto opened = asio::co_spawn(io, open_meeting_socket(std::move(opening)), asio::use_future).get();
-        ASSERT_TRUE(opened) << opened.error().text();
+        ASSERT_TRUE(opened) << meeting_text(opened.error());
         EXPECT_EQ(opened->recovery_enabled, offered);
         auto connection = peer.server().wait_connection();
         ASSERT_TRUE(connection);
@@ -534,8 +534,8 @@ TEST_F(MeetingSocketTest, ThePreparationOpensTheSocketResumesAndSendsReady) {
         }
         auto late = asio::co_spawn(io, send_ready(opened->client_messages, {api::Direction::Speak}), asio::use_future).get();
         ASSERT_FALSE(late);
-        EXPECT_EQ(late.error().code, MeetingCode::ControlClosed);
-        EXPECT_EQ(late.error().text(), "RTC_CONTROL_CLOSED");
+        EXPECT_EQ(late.error().code, ErrorCode::RtcControlClosed);
+        EXPECT_EQ(meeting_text(late.error()), "RTC_CONTROL_CLOSED");
     }
 }
 

@@ -40,7 +40,7 @@ TEST(RtcMeetingStart, TheDirectionScopeIsCheckedBeforeAnythingIsShared) {
                            .start_state = c.state};
         auto started = start_meeting(std::move(start), {});
         ASSERT_FALSE(started) << c.error;
-        EXPECT_EQ(started.error().text(), c.error);
+        EXPECT_EQ(meeting_text(started.error()), c.error);
     }
     EXPECT_FALSE(*state->meeting.lock()) << "no meeting was made";
 }
@@ -53,34 +53,34 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
     constexpr std::string_view kNetwork = "网络不佳或连接暂时异常，请重试";
     using R = engine::ClientEventReason;
     struct Case {
-        MeetingError failure;
+        Error failure;
         std::optional<engine::SessionErrorReport> reported;  // none: a stop, of which nothing is told
         std::string_view shown;                              // a stop: the text it travels as
     };
     const auto report = [](ErrorCode code, R reason) { return std::optional(engine::SessionErrorReport{code, reason}); };
     const Case cases[] = {
-        {MeetingError::of(MeetingCode::Stopped), std::nullopt, "翻译已停止"},
-        {MeetingError::of(MeetingCode::StartCancelled), std::nullopt, "RTC_START_CANCELLED"},
-        {MeetingError::of(MeetingCode::SessionLimit), report(ErrorCode::None, R::Protocol), "本次翻译已达到时长上限，请重新开始"},
-        {MeetingError::of(MeetingCode::OutputDeviceChanged), report(ErrorCode::RtcOutputDeviceChanged, R::Device),
+        {Error(ErrorCode::SessionStopped), std::nullopt, "翻译已停止"},
+        {Error(ErrorCode::StartCancelled), std::nullopt, "RTC_START_CANCELLED"},
+        {Error(ErrorCode::RtcSessionLimit), report(ErrorCode::None, R::Protocol), "本次翻译已达到时长上限，请重新开始"},
+        {Error(ErrorCode::RtcOutputDeviceChanged), report(ErrorCode::RtcOutputDeviceChanged, R::Device),
          "音频设备已变化，请检查设备后重试"},
-        {MeetingError::of(MeetingCode::InputFormat), report(ErrorCode::RtcInputFormat, R::Device), "音频设备已变化，请检查设备后重试"},
-        {MeetingError::of(MeetingCode::InputBackpressure), report(ErrorCode::RtcInputBackpressure, R::Buffer),
+        {Error(ErrorCode::RtcInputFormat), report(ErrorCode::RtcInputFormat, R::Device), "音频设备已变化，请检查设备后重试"},
+        {Error(ErrorCode::RtcInputBackpressure), report(ErrorCode::RtcInputBackpressure, R::Buffer),
          "音频处理暂时繁忙，请稍后重试"},
-        {MeetingError::of(MeetingCode::SpeakUnavailable), report(ErrorCode::RtcSpeakUnavailable, R::Unknown),
+        {Error(ErrorCode::RtcSpeakUnavailable), report(ErrorCode::RtcSpeakUnavailable, R::Unknown),
          "本方向翻译服务已结束，可停止后重新开始"},
-        {MeetingError::of(MeetingCode::ControlTimeout), report(ErrorCode::RtcControlTimeout, R::Timeout), kNetwork},
-        {MeetingError::of(MeetingCode::JoinTimeout), report(ErrorCode::RtcJoinTimeout, R::Timeout), kNetwork},
-        {MeetingError::of(MeetingCode::ServerStopped), report(ErrorCode::RtcServerStopped, R::PeerClosed), kNetwork},
+        {Error(ErrorCode::RtcControlTimeout), report(ErrorCode::RtcControlTimeout, R::Timeout), kNetwork},
+        {Error(ErrorCode::RtcJoinTimeout), report(ErrorCode::RtcJoinTimeout, R::Timeout), kNetwork},
+        {Error(ErrorCode::RtcServerStopped), report(ErrorCode::RtcServerStopped, R::PeerClosed), kNetwork},
         // a text that names no code of the reports' is network trouble
-        {MeetingError::of(MeetingCode::StartScopeChanged), report(ErrorCode::None, R::Network), kNetwork},
-        {MeetingError::of_control(ErrorCode::ControlStopTimeout), report(ErrorCode::None, R::Protocol), kNetwork},
-        {MeetingError::passed("SESSION_LIMIT"), report(ErrorCode::None, R::Protocol), "本次翻译已达到时长上限，请重新开始"},
-        {MeetingError::passed("SESSION_REVOKED"), report(ErrorCode::SessionRevoked, R::Authentication),
+        {Error(ErrorCode::RtcStartScopeChanged), report(ErrorCode::None, R::Network), kNetwork},
+        {Error(ErrorCode::ControlStopTimeout), report(ErrorCode::None, R::Protocol), kNetwork},
+        {passed_on("SESSION_LIMIT"), report(ErrorCode::None, R::Protocol), "本次翻译已达到时长上限，请重新开始"},
+        {passed_on("SESSION_REVOKED"), report(ErrorCode::SessionRevoked, R::Authentication),
          "登录或使用授权已失效，请重新登录后重试"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.failure.text());
+        SCOPED_TRACE(meeting_text(c.failure));
         // As the engine takes the meeting's failure in.
         const providers::ProviderError entered = providers::passed_failure(error_text(c.failure));
         engine::RecordingClientEvents events;
@@ -94,7 +94,7 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
             EXPECT_TRUE(events.events().empty());
         }
         // A stop shows nothing of its own: its text is the engine's word for a stop.
-        EXPECT_EQ(c.reported ? app::session_error_message(c.failure.text()) : c.failure.text(), c.shown);
+        EXPECT_EQ(c.reported ? app::session_error_message(meeting_text(c.failure)) : meeting_text(c.failure), c.shown);
         // The window shows what the engine carries: the code the failure was raised with, and its words.
         if (c.reported) {
             const auto shown = app::describe_coded_failure(
@@ -109,7 +109,7 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
 TEST(RtcMeetingFailure, APassedFailureIsToldByTheCodeItWasRaisedWith) {
     struct Case {
         const char* name;
-        MeetingError failure;
+        Error failure;
         ErrorCode code;  // what the session knows it by
         engine::SessionErrorReport reported;
         std::string_view shown;
@@ -117,7 +117,7 @@ TEST(RtcMeetingFailure, APassedFailureIsToldByTheCodeItWasRaisedWith) {
     using R = engine::ClientEventReason;
     const Case cases[] = {
         {"the account's refusal in its own words",
-         MeetingError::passed(Error(ErrorCode::InsufficientBalance, "balance too low"), "balance too low"),
+         passed_on(Error(ErrorCode::InsufficientBalance, "balance too low"), "balance too low"),
          ErrorCode::InsufficientBalance, {ErrorCode::InsufficientBalance, R::Permission}, "余额不足，请充值后重试"},
         {"the RTC owner's code with the bridge's number", owner_error(rtc_desktop::bridge_failure(ErrorCode::RtcJoin, -2)).error,
          ErrorCode::RtcJoin, {ErrorCode::RtcJoin, R::RtcSdk}, "网络不佳或连接暂时异常，请重试"},
@@ -231,7 +231,7 @@ TEST_F(RtcMeetingTest, ASpeakOnlyMeetingFromCreationToSummaryWithARenewalAndACap
     const MeetingDirectionRequest speak{api::Direction::Speak, "en", "zh", false, 0, queue_};
     MeetingStart start{.account = client_, .provider = api::ProviderKind::Doubao, .wanted_directions = {speak}, .start_state = state};
     auto started = start_meeting(std::move(start), installation());
-    ASSERT_TRUE(started) << started.error().text();
+    ASSERT_TRUE(started) << meeting_text(started.error());
     auto handle = std::move(*started);
 
     // Before the preparation installed the queue nothing is admitted.

@@ -30,7 +30,7 @@ public:
         io.stop();
         thread.join();
     }
-    std::future<Result<void, MeetingError>> wait() { return asio::co_spawn(io, wait_directions(meeting), asio::use_future); }
+    std::future<Result<void, Error>> wait() { return asio::co_spawn(io, wait_directions(meeting), asio::use_future); }
 
     MeetingShared meeting{account::testing::make_client("https://127.0.0.1:9"), AccountIdentity{"user-1", 0}};
     asio::io_context io;
@@ -57,14 +57,14 @@ TEST_F(RunPreparationTest, TheOtherDirectionHasEightSecondsAndAClosedMeetingCanc
     auto late = wait().get();
     EXPECT_GE(std::chrono::steady_clock::now() - started, 8s);
     ASSERT_FALSE(late);
-    EXPECT_EQ(late.error().code, MeetingCode::OtherDirectionNotReady);
-    EXPECT_EQ(late.error().text(), "RTC_OTHER_DIRECTION_NOT_READY");
+    EXPECT_EQ(late.error().code, ErrorCode::RtcOtherDirectionNotReady);
+    EXPECT_EQ(meeting_text(late.error()), "RTC_OTHER_DIRECTION_NOT_READY");
 
     auto waiting = wait();
     meeting.closed->store(true);
     auto cancelled = waiting.get();
     ASSERT_FALSE(cancelled);
-    EXPECT_EQ(cancelled.error().text(), "RTC_START_CANCELLED");
+    EXPECT_EQ(meeting_text(cancelled.error()), "RTC_START_CANCELLED");
 }
 
 TEST_F(RunPreparationTest, TheCreationRequest) {
@@ -73,7 +73,7 @@ TEST_F(RunPreparationTest, TheCreationRequest) {
     run.provider = api::ProviderKind::Qwen;
     run.voice = {RtcVoice::Qwen{"Tina"}};
     auto request = build_create_request(meeting, run, "p-7");
-    ASSERT_TRUE(request) << request.error().text();
+    ASSERT_TRUE(request) << meeting_text(request.error());
     EXPECT_EQ(request->provider, "qwen");
     EXPECT_EQ(request->price_version, "p-7");
     EXPECT_EQ(request->platform, "windows");
@@ -91,17 +91,17 @@ TEST_F(RunPreparationTest, TheCreationRequest) {
 
     // A direction without a source language: "auto" in a venue meeting, refused in any other.
     meeting.directions = {meeting_direction(api::Direction::Speak, std::nullopt)};
-    EXPECT_EQ(build_create_request(meeting, run, "p-7").error().text(), "RTC_SOURCE_LANGUAGE");
+    EXPECT_EQ(meeting_text(build_create_request(meeting, run, "p-7").error()), "RTC_SOURCE_LANGUAGE");
     run.venue_session_id = "venue-1";
     auto venue = build_create_request(meeting, run, "p-7");
-    ASSERT_TRUE(venue) << venue.error().text();
+    ASSERT_TRUE(venue) << meeting_text(venue.error());
     EXPECT_EQ(venue->directions[0].source_language, "auto");
     EXPECT_EQ(venue->venue_session_id, "venue-1");
     run.venue_session_id = "not an id";
-    EXPECT_EQ(build_create_request(meeting, run, "p-7").error().text(), "RTC_VENUE_SESSION_ID");
+    EXPECT_EQ(meeting_text(build_create_request(meeting, run, "p-7").error()), "RTC_VENUE_SESSION_ID");
     run.provider = api::ProviderKind::OpenAI;
-    EXPECT_EQ(build_create_request(meeting, run, "p-7").error().code, MeetingCode::ProviderUnsupported);
-    EXPECT_EQ(build_create_request(meeting, run, "p-7").error().text(), "RTC_PROVIDER_UNSUPPORTED");
+    EXPECT_EQ(build_create_request(meeting, run, "p-7").error().code, ErrorCode::RtcProviderUnsupported);
+    EXPECT_EQ(meeting_text(build_create_request(meeting, run, "p-7").error()), "RTC_PROVIDER_UNSUPPORTED");
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ protected:
     // The meeting's first failure as it travels; empty when none is stored.
     std::optional<std::string> failure_text() const {
         const auto failure = meeting_->failure.get();
-        return failure ? std::optional(failure->text()) : std::nullopt;
+        return failure ? std::optional(meeting_text(*failure)) : std::nullopt;
     }
     std::vector<std::string> lines(std::string_view prefix) const {
         std::vector<std::string> out;

@@ -147,8 +147,8 @@ TEST_F(StopConfirmationTest, ANewMeetingWaitsForEarlierStops) {
     closed->store(true);
     auto cancelled = run(wait_previous_stops(closed));
     ASSERT_FALSE(cancelled.has_value());
-    EXPECT_EQ(cancelled.error().code, MeetingCode::StartCancelled);
-    EXPECT_EQ(cancelled.error().text(), "RTC_START_CANCELLED");
+    EXPECT_EQ(cancelled.error().code, ErrorCode::StartCancelled);
+    EXPECT_EQ(meeting_text(cancelled.error()), "RTC_START_CANCELLED");
 }
 
 }  // namespace

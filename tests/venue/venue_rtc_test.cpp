@@ -226,7 +226,6 @@ TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
 // text the run shows: a given-up admission as the engine's stop words, which the session takes
 // for a stop and not for a failure.
 TEST_F(VenueOverRtc, AnOutputsMeetingIsRefusedByItsCode) {
-    using account::rtc::MeetingCode;
     auto installation = std::make_shared<account::rtc::RtcInstallationAccess>();
     installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, Error> { return owner; };
     auto acquired = account::acquire_start_admission(client_, engine::ProviderKind::Doubao, "venue", 0, true);
@@ -237,12 +236,12 @@ TEST_F(VenueOverRtc, AnOutputsMeetingIsRefusedByItsCode) {
         const char* name;
         std::shared_ptr<const account::rtc::RtcInstallationAccess> installation;
         std::shared_ptr<account::AdmissionHold> admission;
-        MeetingCode code;
+        ErrorCode code;
         std::string_view text;
     };
     const Case cases[] = {
-        {"admission given up", installation, given_up, MeetingCode::Stopped, "翻译已停止"},
-        {"no installation", nullptr, nullptr, MeetingCode::NotConfigured, "RTC_NOT_CONFIGURED"},
+        {"admission given up", installation, given_up, ErrorCode::SessionStopped, "翻译已停止"},
+        {"no installation", nullptr, nullptr, ErrorCode::RtcNotConfigured, "RTC_NOT_CONFIGURED"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,7 +250,7 @@ TEST_F(VenueOverRtc, AnOutputsMeetingIsRefusedByItsCode) {
         auto made = route.meeting("en", "zh", audio::PlaybackQueue::create(4800, 100, 100));
         ASSERT_FALSE(made);
         EXPECT_EQ(made.error().code, c.code);
-        EXPECT_EQ(made.error().text(), c.text);
+        EXPECT_EQ(account::rtc::meeting_text(made.error()), c.text);
     }
     EXPECT_TRUE(node_.creation_bodies().empty()) << "no meeting was created";
 }

@@ -29,38 +29,38 @@ bool token_allowed(std::string_view token) {
 
 }  // namespace
 
-Result<std::string, MeetingError> websocket_url(const Url& url) {
+Result<std::string, Error> websocket_url(const Url& url) {
     Url out = url;
     if (url.scheme == "https") {
         out.scheme = "wss";
     } else if (url.scheme == "http") {
         out.scheme = "ws";
     } else {
-        return meeting_error(MeetingCode::Endpoint);
+        return meeting_error(ErrorCode::RtcEndpoint);
     }
     return out.serialize();
 }
 
-Result<std::string, MeetingError> run_websocket_url(const Url& node, const std::string& run_id, std::string_view channel) {
+Result<std::string, Error> run_websocket_url(const Url& node, const std::string& run_id, std::string_view channel) {
     auto endpoint = join_path(node, "/v1/rtc/runs/" + run_id + "/" + std::string(channel));
-    if (!endpoint) return meeting_error(MeetingCode::Endpoint);
+    if (!endpoint) return meeting_error(ErrorCode::RtcEndpoint);
     return websocket_url(*endpoint);
 }
 
-Task<Result<OpenedControl, MeetingError>> open_control(ControlOpening opening) {
+Task<Result<OpenedControl, Error>> open_control(ControlOpening opening) {
     using namespace asio::experimental::awaitable_operators;
     auto control_url = run_websocket_url(opening.node, opening.identity.run.run_id, "control");
     if (!control_url) co_return Err(std::move(control_url).error());
     auto link = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(opening.identity, opening.started_at);
     const Instant lease_deadline = opening.started_at + engine::rtc::ClientLease::kInitialLease;
     if (!control_url_allowed(*control_url) || !token_allowed(opening.access_token) || SteadyClock::now() >= lease_deadline)
-        co_return meeting_error(MeetingCode::LeaseConnect);
+        co_return meeting_error(ErrorCode::RtcLeaseConnect);
     providers::HeaderList headers{{"authorization", bearer_value(opening.access_token)},
                                   {"x-vokari-continuous-control", "1"}};
     asio::steady_timer limit(co_await asio::this_coro::executor, lease_deadline);
     auto raced = co_await (providers::runtime::open_control_websocket(*control_url, headers, false) ||
                            limit.async_wait(asio::use_awaitable));
-    if (raced.index() != 0 || !std::get<0>(raced)) co_return meeting_error(MeetingCode::LeaseConnect);
+    if (raced.index() != 0 || !std::get<0>(raced)) co_return meeting_error(ErrorCode::RtcLeaseConnect);
     auto upgraded = std::move(*std::get<0>(raced));
     ControlChannelInputs in;
     {
@@ -68,7 +68,7 @@ Task<Result<OpenedControl, MeetingError>> open_control(ControlOpening opening) {
         auto ticket = lease->issue_ticket(SteadyClock::now(), 0);
         if (!ticket) {
             upgraded.websocket.shutdown();
-            co_return meeting_error(MeetingCode::LeaseConnect);
+            co_return meeting_error(ErrorCode::RtcLeaseConnect);
         }
         in.lease_id = ticket->lease_id;
         in.ticket_number = ticket->ticket_number;
@@ -94,18 +94,18 @@ Task<Result<OpenedControl, MeetingError>> open_control(ControlOpening opening) {
     co_return opened;
 }
 
-Task<Result<engine::rtc::SharedValidity, MeetingError>> wait_lease_renewed(const OpenedControl& control, Instant deadline) {
+Task<Result<engine::rtc::SharedValidity, Error>> wait_lease_renewed(const OpenedControl& control, Instant deadline) {
     for (;;) {
         const auto state = control.state->load();
-        if (state == kControlEnded) co_return meeting_error(MeetingCode::LeaseClosed);
+        if (state == kControlEnded) co_return meeting_error(ErrorCode::RtcLeaseClosed);
         if (state == kControlRenewed) break;
         const auto now = SteadyClock::now();
-        if (now >= deadline) co_return meeting_error(MeetingCode::LeaseTimeout);
+        if (now >= deadline) co_return meeting_error(ErrorCode::RtcLeaseTimeout);
         const Instant next_look = std::min(now + kStatePoll, deadline);
         co_await pause_until(next_look);
     }
     auto lease = control.link->lock();
-    if (lease.poisoned()) co_return meeting_error(MeetingCode::LeaseState);
+    if (lease.poisoned()) co_return meeting_error(ErrorCode::RtcLeaseState);
     co_return lease->validity();
 }
 

@@ -11,9 +11,9 @@
 namespace vokari::account::rtc {
 
 // The run's websocket address: https becomes wss, http becomes ws; RTC_ENDPOINT otherwise.
-Result<std::string, MeetingError> websocket_url(const Url& url);
+Result<std::string, Error> websocket_url(const Url& url);
 // The websocket address of one of the run's channels ("control", "meeting") on its node.
-Result<std::string, MeetingError> run_websocket_url(const Url& node, const std::string& run_id, std::string_view channel);
+Result<std::string, Error> run_websocket_url(const Url& node, const std::string& run_id, std::string_view channel);
 
 // What the meeting keeps of its control channel.
 struct OpenedControl {
@@ -33,10 +33,10 @@ struct ControlOpening {
 
 // RTC_ENDPOINT for an address that cannot be built, RTC_LEASE_CONNECT for everything the one
 // attempt may meet. The channel task runs on the caller's executor.
-Task<Result<OpenedControl, MeetingError>> open_control(ControlOpening opening);
+Task<Result<OpenedControl, Error>> open_control(ControlOpening opening);
 
 // Waits until the first renewal was accepted: RTC_LEASE_TIMEOUT at `deadline`, RTC_LEASE_CLOSED
 // when the channel ended first, RTC_LEASE_STATE for a poisoned link.
-Task<Result<engine::rtc::SharedValidity, MeetingError>> wait_lease_renewed(const OpenedControl& control, Instant deadline);
+Task<Result<engine::rtc::SharedValidity, Error>> wait_lease_renewed(const OpenedControl& control, Instant deadline);
 
 }  // namespace vokari::account::rtc

@@ -21,7 +21,7 @@ constexpr auto kCreateExchangeLimit = std::chrono::seconds(60);
 
 std::string creation_flag(bool value) { return value ? "true" : "false"; }
 
-CreateFailure retryable_creation(MeetingCode code) { return CreateFailure{MeetingError::of(code), true}; }
+CreateFailure retryable_creation(ErrorCode code) { return CreateFailure{Error(code), true}; }
 
 // Not a variant itself: the race below would flatten one into its own result.
 struct ExchangeEnd {
@@ -30,7 +30,7 @@ struct ExchangeEnd {
 
 Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std::string access_token, api::CreateRequest request) {
     auto body = request.serialize();
-    if (!body) co_return retryable_creation(MeetingCode::CreateFailed);
+    if (!body) co_return retryable_creation(ErrorCode::RtcCreateFailed);
     HttpRequest req;
     req.method = "POST";
     req.url = std::move(endpoint);
@@ -49,24 +49,24 @@ Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std:
         const ErrorCode code = answer.error().code;
         log::err("VOKARI_RTC_CREATE transport_failed=true timeout=" + creation_flag(code == ErrorCode::ServiceRequestTimeout) +
                  " connect=" + creation_flag(code == ErrorCode::ServiceUnreachable) + " request=true body=false");
-        co_return retryable_creation(MeetingCode::CreateFailed);
+        co_return retryable_creation(ErrorCode::RtcCreateFailed);
     }
     const HttpResponse& response = *answer;
     const bool success = response.status >= 200 && response.status <= 299;
-    if (!response.body_complete) co_return retryable_creation(response.body_overflow ? MeetingCode::CreateSize : MeetingCode::CreateRead);
-    if (!success && response.body.size() > kCreateRejectionLimit) co_return retryable_creation(MeetingCode::CreateSize);
+    if (!response.body_complete) co_return retryable_creation(response.body_overflow ? ErrorCode::RtcCreateSize : ErrorCode::RtcCreateRead);
+    if (!success && response.body.size() > kCreateRejectionLimit) co_return retryable_creation(ErrorCode::RtcCreateSize);
     if (success) {
         auto created = Created::deserialize(response.body);
-        if (!created) co_return retryable_creation(MeetingCode::CreateFrame);
+        if (!created) co_return retryable_creation(ErrorCode::RtcCreateFrame);
         co_return std::move(*created);
     }
-    std::string code(meeting_code_name(MeetingCode::CreateRejected));
+    std::string code(meeting_code_name(ErrorCode::RtcCreateRejected));
     if (auto error = ServerError::deserialize(response.body); error && is_service_code(error->code)) code = error->code;
     const bool server_side = response.status >= 500 && response.status <= 599;
     const bool again = server_side && !is_final_creation_code(code);
     const std::string status = std::to_string(response.status);
     log::err("VOKARI_RTC_CREATE http_status=" + status + " code=" + code);
-    co_return CreateFailure{MeetingError::passed(code + " (HTTP " + status + ")"), again};
+    co_return CreateFailure{passed_on(code + " (HTTP " + status + ")"), again};
 }
 
 Task<ExchangeEnd> ended_exchange(Url endpoint, const HttpClient& http, std::string access_token,

@@ -18,7 +18,7 @@ namespace vokari::account::rtc {
 
 struct CreateFailure {
     // Ours by its code, or the service's refusal passed on as "<code> (HTTP <status>)".
-    MeetingError error;
+    Error error;
     bool retryable = false;
     bool operator==(const CreateFailure&) const = default;
 };

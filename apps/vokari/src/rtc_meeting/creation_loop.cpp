@@ -21,7 +21,7 @@ enum class RecoveryStep { Retry, Fail };
 
 struct Recovery {
     RecoveryStep step = RecoveryStep::Retry;
-    MeetingError error;
+    Error error;
 };
 
 // After a retryable failure: did the lost answer create a run, and may it still be ours to use?
@@ -36,18 +36,18 @@ Task<Recovery> recover_creation(const CreationInputs& inputs, const Url& node, I
     if (!status) {
         // The answers another query would only repeat end the creation; the rest may be retried.
         if (!creation_query_may_change(status.error())) {
-            co_return Recovery{RecoveryStep::Fail, MeetingError::of_control(status.error())};
+            co_return Recovery{RecoveryStep::Fail, Error(status.error())};
         }
         co_return Recovery{};
     }
     if (!status->run) co_return Recovery{};
     const api::QueryStatus& run = *status->run;
     progress.run_identity = run.identity;
-    if (run.stop_recorded || run.stop_applied || run.usage_finalized) co_return Recovery{RecoveryStep::Fail, MeetingError::of(MeetingCode::RunEnded)};
+    if (run.stop_recorded || run.stop_applied || run.usage_finalized) co_return Recovery{RecoveryStep::Fail, Error(ErrorCode::RtcRunEnded)};
     if (!run.local_control) co_return Recovery{};
     const auto& view = *run.local_control;
     if (view.connected || view.control_epoch != 0 || view.phase != api::ControlPhase::Preparing)
-        co_return Recovery{RecoveryStep::Fail, MeetingError::of(MeetingCode::CreateNotInitial)};
+        co_return Recovery{RecoveryStep::Fail, Error(ErrorCode::RtcCreateNotInitial)};
     co_return Recovery{};
 }
 
@@ -70,23 +70,23 @@ bool created_matches(const api::CreateRequest& request, const Created& created) 
     return true;
 }
 
-Task<Result<Created, MeetingError>> create_run(const CreationInputs& inputs, CreationProgress& progress) {
+Task<Result<Created, Error>> create_run(const CreationInputs& inputs, CreationProgress& progress) {
     auto endpoint = join_path(inputs.node, "/v1/rtc/meetings");
-    if (!endpoint || !join_path(inputs.node, "/v1/rtc/creations/query")) co_return meeting_error(MeetingCode::Endpoint);
+    if (!endpoint || !join_path(inputs.node, "/v1/rtc/creations/query")) co_return meeting_error(ErrorCode::RtcEndpoint);
     progress.pending = true;
     if (inputs.events) inputs.events->advance_phase(ClientEventPhase::Creation);
     const Instant creation_deadline = inputs.started_at + kCreationBudget;
-    MeetingError last_error = MeetingError::of(MeetingCode::CreateTimeout);
+    Error last_error = Error(ErrorCode::RtcCreateTimeout);
     auto cancelled = [&] { return inputs.closed && inputs.closed->load(); };
     std::optional<Created> accepted;
     int accepted_attempt = 0;
     for (int attempt = 0; attempt < kCreationAttempts && !accepted; ++attempt) {
-        if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
+        if (cancelled()) co_return meeting_error(ErrorCode::StartCancelled);
         if (inputs.identity_current) {
             auto current = inputs.identity_current();
             if (!current) co_return passed_error(current.error(), account::failure_text(current.error()));
         }
-        if (SteadyClock::now() >= creation_deadline) co_return meeting_error(MeetingCode::CreateTimeout);
+        if (SteadyClock::now() >= creation_deadline) co_return meeting_error(ErrorCode::RtcCreateTimeout);
         auto outcome = co_await create_meeting(*endpoint, inputs.http, inputs.access_token, inputs.request,
                                                creation_deadline);
         if (auto* created = std::get_if<Created>(&outcome)) {
@@ -101,10 +101,10 @@ Task<Result<Created, MeetingError>> create_run(const CreationInputs& inputs, Cre
             co_return Err(failure.error);
         }
         last_error = failure.error;
-        if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
+        if (cancelled()) co_return meeting_error(ErrorCode::StartCancelled);
         const Recovery recovery = co_await recover_creation(inputs, inputs.node, creation_deadline, progress);
         if (recovery.step == RecoveryStep::Fail) co_return Err(recovery.error);
-        if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
+        if (cancelled()) co_return meeting_error(ErrorCode::StartCancelled);
         if (attempt + 1 >= kCreationAttempts) break;
         if (SteadyClock::now() < creation_deadline) {
             const Instant resume =
@@ -113,12 +113,12 @@ Task<Result<Created, MeetingError>> create_run(const CreationInputs& inputs, Cre
         }
     }
     if (!accepted) {
-        if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
-        co_return Err(SteadyClock::now() >= creation_deadline ? MeetingError::of(MeetingCode::CreateTimeout) : last_error);
+        if (cancelled()) co_return meeting_error(ErrorCode::StartCancelled);
+        co_return Err(SteadyClock::now() >= creation_deadline ? Error(ErrorCode::RtcCreateTimeout) : last_error);
     }
-    if (!created_matches(inputs.request, *accepted)) co_return meeting_error(MeetingCode::CreateScope);
+    if (!created_matches(inputs.request, *accepted)) co_return meeting_error(ErrorCode::RtcCreateScope);
     progress.run_identity = accepted->identity;
-    if (cancelled()) co_return meeting_error(MeetingCode::StartCancelled);
+    if (cancelled()) co_return meeting_error(ErrorCode::StartCancelled);
     progress.pending = false;
     if (accepted_attempt > 1) {
         const auto elapsed = std::chrono::duration_cast<milliseconds>(SteadyClock::now() - inputs.started_at).count();

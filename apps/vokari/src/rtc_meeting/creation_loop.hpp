@@ -46,6 +46,6 @@ bool created_matches(const api::CreateRequest& request, const Created& created);
 // The accepted run, or the error (RTC_CREATE_TIMEOUT, RTC_START_CANCELLED, RTC_RUN_ENDED,
 // RTC_CREATE_NOT_INITIAL, RTC_CREATE_SCOPE, RTC_ENDPOINT, a query code that cannot change, the
 // account's text, or a creation failure's error).
-Task<Result<Created, MeetingError>> create_run(const CreationInputs& inputs, CreationProgress& progress);
+Task<Result<Created, Error>> create_run(const CreationInputs& inputs, CreationProgress& progress);
 
 }  // namespace vokari::account::rtc

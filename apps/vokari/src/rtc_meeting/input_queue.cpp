@@ -15,7 +15,7 @@ constexpr std::size_t kInputBytes = 320;
 constexpr auto kSendLimit = std::chrono::seconds(2);
 constexpr auto kRecheckPeriod = std::chrono::milliseconds(20);
 
-Unexpected<MeetingError> closed(const MeetingShared& meeting) { return Err(meeting.failure.get_or(MeetingCode::InputClosed)); }
+Unexpected<Error> closed(const MeetingShared& meeting) { return Err(meeting.failure.get_or(ErrorCode::RtcInputClosed)); }
 
 long long waited_ms(Instant since) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - since).count();
@@ -32,7 +32,7 @@ Task<void> recheck_ticks(async::WakerPtr waker) {
 
 }  // namespace
 
-Result<InputAdmission, MeetingError> check_ready(MeetingShared& meeting, api::Direction direction,
+Result<InputAdmission, Error> check_ready(MeetingShared& meeting, api::Direction direction,
                                                  const providers::PcmPacket& packet) {
     if (marked_unavailable(meeting, direction)) return meeting_error(unavailable_code(direction));
     if (meeting.closed->load()) return closed(meeting);
@@ -40,22 +40,22 @@ Result<InputAdmission, MeetingError> check_ready(MeetingShared& meeting, api::Di
     if (packet.sample_rate != kInputRate || packet.channels != 1 || bytes != kInputBytes) {
         log::err("VOKARI_RTC_INPUT_FORMAT rate=" + std::to_string(packet.sample_rate) +
                  " channels=" + std::to_string(packet.channels) + " bytes=" + std::to_string(bytes));
-        return meeting_error(MeetingCode::InputFormat);
+        return meeting_error(ErrorCode::RtcInputFormat);
     }
     auto run = meeting.run.lock();
-    if (run.poisoned()) return meeting_error(MeetingCode::State);
-    if (!run->control) return meeting_error(MeetingCode::NotReady);
+    if (run.poisoned()) return meeting_error(ErrorCode::RtcState);
+    if (!run->control) return meeting_error(ErrorCode::RtcNotReady);
     engine::rtc::SharedValidity validity;
     {
         auto lease = run->control->lock();
-        if (lease.poisoned()) return meeting_error(MeetingCode::NotReady);
+        if (lease.poisoned()) return meeting_error(ErrorCode::RtcNotReady);
         validity = lease->validity();
     }
     auto permit = engine::rtc::acquire(validity, SteadyClock::now());
-    if (!permit) return meeting_error(MeetingCode::InputRevoked);
+    if (!permit) return meeting_error(ErrorCode::RtcInputRevoked);
     auto input = meeting.input.lock();
-    if (input.poisoned()) return meeting_error(MeetingCode::State);
-    if (!*input) return meeting_error(MeetingCode::NotReady);
+    if (input.poisoned()) return meeting_error(ErrorCode::RtcState);
+    if (!*input) return meeting_error(ErrorCode::RtcNotReady);
     return InputAdmission{**input, std::move(*permit)};
 }
 
@@ -64,7 +64,7 @@ InputStatus recheck(MeetingShared& meeting, const InputEntry& entry) {
     if (marked_unavailable(meeting, entry.direction)) return meeting_error(unavailable_code(entry.direction));
     auto current = ensure_identity_current(meeting.account, meeting.identity);
     if (!current) return passed_error(current.error(), account::failure_text(current.error()));
-    if (!entry.permit.is_current(SteadyClock::now())) return meeting_error(MeetingCode::InputRevoked);
+    if (!entry.permit.is_current(SteadyClock::now())) return meeting_error(ErrorCode::RtcInputRevoked);
     return {};
 }
 
@@ -74,7 +74,7 @@ InputStatus try_send_input(MeetingShared& meeting, api::Direction direction, pro
     InputEntry entry{std::move(packet), std::move(admitted->permit), direction};
     switch (admitted->queue.try_send(entry)) {
         case async::TrySend::Sent: return {};
-        case async::TrySend::Full: return Err(meeting.failure.set_if_none(MeetingError::of(MeetingCode::InputBackpressure)));
+        case async::TrySend::Full: return Err(meeting.failure.set_if_none(Error(ErrorCode::RtcInputBackpressure)));
         case async::TrySend::Closed: break;
     }
     return closed(meeting);
@@ -99,7 +99,7 @@ Task<InputStatus> send_input(std::shared_ptr<MeetingShared> meeting, api::Direct
     if (reports_waiting)
         log::err("VOKARI_RTC_INPUT_QUEUE state=waiting unix_ms=" + std::to_string(unix_ms()) +
                  " capacity_blocks=" + std::to_string(kInputBlocksPerDirection * meeting->directions.size()));
-    std::optional<MeetingError> refused;
+    std::optional<Error> refused;
     bool timed_out = false;
     // Asked before every try to take a slot, so a packet is queued only right after a re-check.
     std::function<bool()> abandon = [&]() {
@@ -121,7 +121,7 @@ Task<InputStatus> send_input(std::shared_ptr<MeetingShared> meeting, api::Direct
     }
     if (refused) co_return Err(std::move(*refused));
     if (timed_out) {
-        auto stored = meeting->failure.set_if_none(MeetingError::of(MeetingCode::InputBackpressure));
+        auto stored = meeting->failure.set_if_none(Error(ErrorCode::RtcInputBackpressure));
         log::err("VOKARI_RTC_INPUT_QUEUE state=timeout unix_ms=" + std::to_string(unix_ms()) +
                  " waited_ms=" + std::to_string(waited_ms(since)));
         co_return Err(std::move(stored));

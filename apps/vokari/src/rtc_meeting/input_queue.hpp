@@ -7,7 +7,7 @@
 
 namespace vokari::account::rtc {
 
-using InputStatus = Result<void, MeetingError>;
+using InputStatus = Result<void, Error>;
 
 struct InputAdmission {
     async::Sender<InputEntry> queue;
@@ -17,7 +17,7 @@ struct InputAdmission {
 // Whether a packet of `direction` may be queued now. Fails with the direction's unavailable
 // code, the meeting's failure (else RTC_INPUT_CLOSED), RTC_INPUT_FORMAT (with its line),
 // RTC_STATE, RTC_NOT_READY or RTC_INPUT_REVOKED.
-Result<InputAdmission, MeetingError> check_ready(MeetingShared& meeting, api::Direction direction,
+Result<InputAdmission, Error> check_ready(MeetingShared& meeting, api::Direction direction,
                                                  const providers::PcmPacket& packet);
 
 // The check repeated while a packet waits: closed, unavailable, the account, the permit.

@@ -34,13 +34,13 @@ rtc_desktop::OutputDirection output_direction(api::Direction direction) {
 }
 
 // One output per meeting direction, in the meeting's order, each on the caller's queue.
-Result<std::vector<DirectionOutput>, MeetingError> make_outputs(MeetingShared& meeting, const api::Identity& run,
+Result<std::vector<DirectionOutput>, Error> make_outputs(MeetingShared& meeting, const api::Identity& run,
                                                                 const audio::ClientLease& lease) {
     std::vector<DirectionOutput> outputs;
     for (const auto& direction : meeting.directions) {
         auto playback = rtc_desktop::RtcOutput::create_playback(lease);
         if (!playback) return owner_error(playback.error());
-        if (!direction.link) return meeting_error(MeetingCode::OutputUnavailable);
+        if (!direction.link) return meeting_error(ErrorCode::RtcOutputUnavailable);
         auto attached = rtc_desktop::RtcOutput::attach_renderer(*playback, direction.link);
         if (!attached) return owner_error(attached.error());
         DirectionOutput out;
@@ -54,9 +54,9 @@ Result<std::vector<DirectionOutput>, MeetingError> make_outputs(MeetingShared& m
         }
         {
             auto senders = meeting.outputs.lock();
-            if (senders.poisoned()) return meeting_error(MeetingCode::State);
+            if (senders.poisoned()) return meeting_error(ErrorCode::RtcState);
             const auto& sender = (*senders)[api::index(direction.direction)];
-            if (!sender) return meeting_error(MeetingCode::DirectionNotReady);
+            if (!sender) return meeting_error(ErrorCode::RtcDirectionNotReady);
             out.events = *sender;
         }
         outputs.push_back(std::move(out));
@@ -66,7 +66,7 @@ Result<std::vector<DirectionOutput>, MeetingError> make_outputs(MeetingShared& m
 
 // Joins the bridge slot of every channel whose direction is still available, each recorded in
 // the meeting's run so that a stop leaves it.
-Task<Result<SlotTable, MeetingError>> join_channels(MeetingShared& meeting, const Created& created) {
+Task<Result<SlotTable, Error>> join_channels(MeetingShared& meeting, const Created& created) {
     SlotTable slots{0, 1};
     for (const auto& channel : created.channels) {
         const auto bit = 1u << api::index(channel.direction);
@@ -83,10 +83,10 @@ Task<Result<SlotTable, MeetingError>> join_channels(MeetingShared& meeting, cons
                                                      channel.uid, channel.gateway_uid);
         }
         // The owner's own text may name the bridge's code; the meeting reports the kind alone.
-        if (!joined || !*joined) co_return meeting_error(MeetingCode::Join);
+        if (!joined || !*joined) co_return meeting_error(ErrorCode::RtcJoin);
         slots[api::index(channel.direction)] = (*joined)->slot();
         auto held = meeting.run.lock();
-        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
+        if (held.poisoned()) co_return meeting_error(ErrorCode::RtcState);
         held->slots.push_back(std::move(*joined));
     }
     co_return slots;
@@ -98,22 +98,22 @@ audio::ClientLease playback_lease_of(engine::rtc::SharedValidity run_lease) {
     return audio::make_client_lease(std::make_shared<RunLeaseSource>(std::move(run_lease)));
 }
 
-Result<engine::rtc::LeaseToken, MeetingError> lease_ticket(const ControlLink& link) {
-    if (!link) return control_error(ErrorCode::ControlNotReady);
+Result<engine::rtc::LeaseToken, Error> lease_ticket(const ControlLink& link) {
+    if (!link) return meeting_error(ErrorCode::ControlNotReady);
     auto lease = link->lock();
-    if (lease.poisoned()) return control_error(ErrorCode::ControlState);
+    if (lease.poisoned()) return meeting_error(ErrorCode::ControlState);
     auto token = lease->observe_watermark(SteadyClock::now());
-    if (!token) return control_error(ErrorCode::ControlNotReady);
+    if (!token) return meeting_error(ErrorCode::ControlNotReady);
     return *token;
 }
 
-Result<void, MeetingError> check_still_wanted(const MeetingShared& meeting, const ControlLink& link) {
+Result<void, Error> check_still_wanted(const MeetingShared& meeting, const ControlLink& link) {
     if (auto valid = check_start_valid(meeting); !valid) return valid;
-    if (!lease_ticket(link)) return meeting_error(MeetingCode::PreparationRevoked);
+    if (!lease_ticket(link)) return meeting_error(ErrorCode::RtcPreparationRevoked);
     return {};
 }
 
-Task<Result<void, MeetingError>> prepare_media(std::shared_ptr<MeetingShared> meeting, PreparedRun run,
+Task<Result<void, Error>> prepare_media(std::shared_ptr<MeetingShared> meeting, PreparedRun run,
                                                std::function<void()> stop) {
     const api::Identity identity = run.created.identity;
     const Instant deadline = run.started_at + kReadinessBudget;
@@ -147,7 +147,7 @@ Task<Result<void, MeetingError>> prepare_media(std::shared_ptr<MeetingShared> me
     auto& events = socket->meeting_events;
 
     auto connecting = wait_connected(events, steps);
-    auto connected = co_await guarded_step(deadline, MeetingCode::JoinTimeout, check, std::move(connecting));
+    auto connected = co_await guarded_step(deadline, ErrorCode::RtcJoinTimeout, check, std::move(connecting));
     if (!connected) co_return Err(std::move(connected).error());
     if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return Err(std::move(left).error());
     if (auto valid = check_start_valid(*meeting); !valid) co_return Err(std::move(valid).error());
@@ -162,23 +162,23 @@ Task<Result<void, MeetingError>> prepare_media(std::shared_ptr<MeetingShared> me
     if (!ready) co_return Err(std::move(ready).error());
 
     auto first_media = wait_first_media(events, outputs, steps);
-    auto active = co_await guarded_step(deadline, MeetingCode::ReadyTimeout, check, std::move(first_media));
+    auto active = co_await guarded_step(deadline, ErrorCode::RtcReadyTimeout, check, std::move(first_media));
     if (!active) co_return Err(std::move(active).error());
     if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return Err(std::move(left).error());
 
-    if (meeting->closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
+    if (meeting->closed->load()) co_return meeting_error(ErrorCode::StartCancelled);
     auto ticket = lease_ticket(link);
-    if (!ticket) co_return meeting_error(MeetingCode::ReadyTicket);
+    if (!ticket) co_return meeting_error(ErrorCode::RtcReadyTicket);
     {
         auto lease = link->lock();
         if (lease.poisoned() || lease->activate(SteadyClock::now(), *ticket) != engine::rtc::LeaseCode::Ok)
-            co_return meeting_error(MeetingCode::ReadyRevoked);
+            co_return meeting_error(ErrorCode::RtcReadyRevoked);
     }
 
     auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection * directions.size());
     {
         auto held = meeting->input.lock();
-        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
+        if (held.poisoned()) co_return meeting_error(ErrorCode::RtcState);
         *held = std::move(input_sender);
     }
 
@@ -205,7 +205,7 @@ Task<Result<void, MeetingError>> prepare_media(std::shared_ptr<MeetingShared> me
                            .recovery_enabled = socket->recovery_enabled,
                            .output_cursor = socket->output_cursor};
     asio::co_spawn(co_await asio::this_coro::executor, run_meeting(std::move(running)), asio::detached);
-    co_return Result<void, MeetingError>{};
+    co_return Result<void, Error>{};
 }
 
 }  // namespace vokari::account::rtc

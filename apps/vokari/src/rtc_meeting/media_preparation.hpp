@@ -16,7 +16,7 @@ namespace vokari::account::rtc {
 
 // The lease's current ready ticket: CONTROL_STATE for a poisoned link, CONTROL_NOT_READY when
 // the lease is not current.
-Result<engine::rtc::LeaseToken, MeetingError> lease_ticket(const ControlLink& link);
+Result<engine::rtc::LeaseToken, Error> lease_ticket(const ControlLink& link);
 
 // The lease the playback buffers of a run play under: a view of the run's control lease, so that
 // an expiry, a shortened deadline or a revocation of the run silences them at once.
@@ -24,11 +24,11 @@ audio::ClientLease playback_lease_of(engine::rtc::SharedValidity run_lease);
 
 // The checks a guarded step makes every 20 ms: the meeting still open and its account
 // unchanged, and the lease still current (RTC_PREPARATION_REVOKED).
-Result<void, MeetingError> check_still_wanted(const MeetingShared& meeting, const ControlLink& link);
+Result<void, Error> check_still_wanted(const MeetingShared& meeting, const ControlLink& link);
 
 // Every failure is the error of the step that failed. `stop` ends the meeting once the running
 // meeting it starts has ended.
-Task<Result<void, MeetingError>> prepare_media(std::shared_ptr<MeetingShared> meeting, PreparedRun run,
+Task<Result<void, Error>> prepare_media(std::shared_ptr<MeetingShared> meeting, PreparedRun run,
                                                std::function<void()> stop);
 
 }  // namespace vokari::account::rtc

@@ -42,7 +42,7 @@ Task<StepResult> drain_slot(const MediaSteps& steps, api::Direction direction) {
         auto block = co_await rtc_desktop::receive(steps.owner, slot);
         if (!block) {
             if (steps.direction_status) break;
-            co_return meeting_error(MeetingCode::PreparationMedia);
+            co_return meeting_error(ErrorCode::RtcPreparationMedia);
         }
         if (!*block) break;
     }
@@ -51,12 +51,12 @@ Task<StepResult> drain_slot(const MediaSteps& steps, api::Direction direction) {
 
 }  // namespace
 
-MeetingError service_failure(std::string_view code, MeetingCode otherwise) {
+Error service_failure(std::string_view code, ErrorCode otherwise) {
     api::Server::Error error{std::string(code)};
-    return error.is_well_formed_code() ? MeetingError::passed(error.code) : MeetingError::of(otherwise);
+    return error.is_well_formed_code() ? passed_on(error.code) : Error(otherwise);
 }
 
-Task<StepResult> guarded_step(Instant deadline, MeetingCode timeout_code, StepCheck check, Task<StepResult> step) {
+Task<StepResult> guarded_step(Instant deadline, ErrorCode timeout_code, StepCheck check, Task<StepResult> step) {
     if (SteadyClock::now() >= deadline) co_return meeting_error(timeout_code);
     if (auto ok = check(); !ok) co_return ok;
 
@@ -71,7 +71,7 @@ Task<StepResult> guarded_step(Instant deadline, MeetingCode timeout_code, StepCh
     asio::co_spawn(strand, std::move(step),
                    asio::bind_cancellation_slot(stop->slot(), [sender = done_sender](std::exception_ptr failure,
                                                                                      StepResult result) {
-                       if (failure) result = meeting_error(MeetingCode::State);
+                       if (failure) result = meeting_error(ErrorCode::RtcState);
                        (void)sender.try_send(std::move(result));
                    }));
     done_sender.reset();
@@ -91,7 +91,7 @@ Task<StepResult> guarded_step(Instant deadline, MeetingCode timeout_code, StepCh
             if (!*result) co_return std::move(*result);
             co_return check();
         }
-        if (found == async::Poll::Closed) co_return meeting_error(MeetingCode::State);
+        if (found == async::Poll::Closed) co_return meeting_error(ErrorCode::RtcState);
         if (auto ok = check(); !ok) {
             co_await drop_step();
             co_return ok;
@@ -104,13 +104,13 @@ StepResult drain_meeting_events(async::Receiver<MeetingEvent>& events) {
         std::optional<MeetingEvent> item;
         const auto found = events.poll(item);
         if (found == async::Poll::Empty) return {};
-        if (found == async::Poll::Closed) return meeting_error(MeetingCode::ControlClosed);
+        if (found == async::Poll::Closed) return meeting_error(ErrorCode::RtcControlClosed);
         if (!*item) return Err(std::move(*item).error());
         const auto& message = (*item)->value;
         if (std::holds_alternative<api::Server::Preparing>(message)) continue;
-        if (std::holds_alternative<api::Server::Stopped>(message)) return meeting_error(MeetingCode::PreparationStopped);
+        if (std::holds_alternative<api::Server::Stopped>(message)) return meeting_error(ErrorCode::RtcPreparationStopped);
         if (const auto* failed = std::get_if<api::Server::Error>(&message)) return Err(service_failure(failed->code));
-        return meeting_error(MeetingCode::PreparationFailed);
+        return meeting_error(ErrorCode::RtcPreparationFailed);
     }
     return {};
 }
@@ -118,13 +118,13 @@ StepResult drain_meeting_events(async::Receiver<MeetingEvent>& events) {
 Task<StepResult> wait_connected(async::Receiver<MeetingEvent>& events, const MediaSteps& steps) {
     for (;;) {
         if (auto drained = drain_meeting_events(events); !drained) co_return drained;
-        if (steps.closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
+        if (steps.closed->load()) co_return meeting_error(ErrorCode::StartCancelled);
         bool all_connected = true;
         for (const auto direction : steps.directions) {
             if (!steps.available(direction)) continue;
             const std::uint32_t slot = slot_of(steps, direction);
             auto up = co_await rtc_desktop::status(steps.owner, slot);
-            if (!up && !steps.direction_status) co_return meeting_error(MeetingCode::JoinFailed);
+            if (!up && !steps.direction_status) co_return meeting_error(ErrorCode::RtcJoinFailed);
             if (!up || !*up) all_connected = false;
         }
         if (all_connected) co_return StepResult{};
@@ -138,15 +138,15 @@ Task<StepResult> prime(async::Receiver<MeetingEvent>& events, const MediaSteps& 
     for (;;) {
         if (auto drained = drain_meeting_events(events); !drained) co_return drained;
         if (!steps.available(direction)) co_return StepResult{};
-        if (steps.closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
-        if (!steps.lease_current()) co_return meeting_error(MeetingCode::PreparationRevoked);
+        if (steps.closed->load()) co_return meeting_error(ErrorCode::StartCancelled);
+        if (!steps.lease_current()) co_return meeting_error(ErrorCode::RtcPreparationRevoked);
         const std::uint32_t slot = slot_of(steps, direction);
         std::vector<std::int16_t> silence(kBlockSamples, 0);
         auto taken = co_await rtc_desktop::send_block(steps.owner, slot, std::move(silence), kRate, stamp);
         if (taken && *taken) co_return StepResult{};
         if (!taken && !steps.direction_status) {
-            log_native_operation(MeetingCode::Prime, taken.error());
-            co_return meeting_error(MeetingCode::Prime);
+            log_native_operation(ErrorCode::RtcPrime, taken.error());
+            co_return meeting_error(ErrorCode::RtcPrime);
         }
         co_await pause();
     }
@@ -155,11 +155,11 @@ Task<StepResult> prime(async::Receiver<MeetingEvent>& events, const MediaSteps& 
 Task<StepResult> prime_directions(async::Receiver<MeetingEvent>& events, const MediaSteps& steps, Instant deadline,
                                   StepCheck check) {
     for (int cycle = 0; cycle < kPrimingCycles; ++cycle) {
-        if (!steps.lease_current()) co_return meeting_error(MeetingCode::PreparationRevoked);
+        if (!steps.lease_current()) co_return meeting_error(ErrorCode::RtcPreparationRevoked);
         for (const auto direction : steps.directions) {
             if (!steps.available(direction)) continue;
             auto priming = prime(events, steps, direction, cycle);
-            auto primed = co_await guarded_step(deadline, MeetingCode::PrimeTimeout, check, std::move(priming));
+            auto primed = co_await guarded_step(deadline, ErrorCode::RtcPrimeTimeout, check, std::move(priming));
             if (!primed) co_return primed;
             if (auto drained = co_await drain_slot(steps, direction); !drained) co_return drained;
         }
@@ -173,7 +173,7 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
     for (;;) {
         const auto until = SteadyClock::now() + kPollEvery;
         auto [found, item] = co_await events.receive_until(until);
-        if (found == async::Poll::Closed) co_return meeting_error(MeetingCode::ControlClosed);
+        if (found == async::Poll::Closed) co_return meeting_error(ErrorCode::RtcControlClosed);
         if (found == async::Poll::Empty) {
             if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return left;
             for (const auto direction : steps.directions) {
@@ -186,27 +186,27 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
         const auto& message = (*item)->value;
         if (std::holds_alternative<api::Server::Preparing>(message)) continue;
         if (std::holds_alternative<api::Server::Active>(message)) co_return StepResult{};
-        if (std::holds_alternative<api::Server::Stopped>(message)) co_return meeting_error(MeetingCode::PreparationStopped);
+        if (std::holds_alternative<api::Server::Stopped>(message)) co_return meeting_error(ErrorCode::RtcPreparationStopped);
         if (const auto* failed = std::get_if<api::Server::Error>(&message))
             co_return Err(service_failure(failed->code));
-        co_return meeting_error(MeetingCode::PreparationFailed);
+        co_return meeting_error(ErrorCode::RtcPreparationFailed);
     }
 }
 
-void log_native_operation(MeetingCode operation, const Error& cause) {
+void log_native_operation(ErrorCode operation, const Error& cause) {
     log::err("VOKARI_RTC_NATIVE_OPERATION unix_ms=" + std::to_string(unix_ms()) + " operation=" +
              std::string(meeting_code_name(operation)) + " cause=" + rtc_desktop::reply_text(cause));
 }
 
 Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction) {
-    if (direction > 1) co_return meeting_error(MeetingCode::OutputScope);
+    if (direction > 1) co_return meeting_error(ErrorCode::RtcOutputScope);
     const auto bit = std::uint8_t(1u << direction);
     const bool left_before = (steps.unavailable->fetch_or(bit) & bit) != 0;
     auto entry = std::find_if(outputs.begin(), outputs.end(),
                               [&](const DirectionOutput& o) { return api::index(o.direction) == direction; });
     if (entry == outputs.end()) {
         if (left_before) co_return StepResult{};
-        co_return meeting_error(MeetingCode::OutputScope);
+        co_return meeting_error(ErrorCode::RtcOutputScope);
     }
     DirectionOutput leaving = std::move(*entry);
     outputs.erase(entry);
@@ -216,7 +216,7 @@ Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const Me
     std::vector<rtc_desktop::SharedSlot> slots;
     {
         auto held = steps.run->lock();
-        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
+        if (held.poisoned()) co_return meeting_error(ErrorCode::RtcState);
         for (const auto& slot : held->slots)
             if (slot && slot->slot() == steps.slots[direction]) slots.push_back(slot);
     }
@@ -231,7 +231,7 @@ Task<StepResult> leave_unavailable_directions(std::vector<DirectionOutput>& outp
         if ((steps.unavailable->load() & (1u << direction)) == 0) continue;
         if (auto left = co_await leave_direction(outputs, steps, direction); !left) co_return left;
     }
-    if (outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
+    if (outputs.empty()) co_return meeting_error(ErrorCode::RtcAllDirectionsUnavailable);
     co_return StepResult{};
 }
 

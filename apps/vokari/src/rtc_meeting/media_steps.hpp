@@ -22,7 +22,7 @@
 
 namespace vokari::account::rtc {
 
-using StepResult = Result<void, MeetingError>;
+using StepResult = Result<void, Error>;
 using StepCheck = std::function<StepResult()>;
 // The bridge slot of each direction, indexed by direction.
 using SlotTable = std::array<std::uint32_t, 2>;
@@ -59,7 +59,7 @@ struct MediaSteps {
 
 // Runs `step` until it ends, `deadline` passes (`timeout_code`, the step is dropped) or `check`
 // fails, which it is asked before the step, every 20 ms and once after a successful step.
-Task<StepResult> guarded_step(Instant deadline, MeetingCode timeout_code, StepCheck check, Task<StepResult> step);
+Task<StepResult> guarded_step(Instant deadline, ErrorCode timeout_code, StepCheck check, Task<StepResult> step);
 
 // Takes at most 16 queued events without waiting: only "preparing" may be among them.
 StepResult drain_meeting_events(async::Receiver<MeetingEvent>& events);
@@ -83,11 +83,11 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
 
 // The service's error code, passed on when it is at most 64 of A-Z, 0-9 and "_";
 // `otherwise` (RTC_PREPARATION_FAILED unless told) for anything else.
-MeetingError service_failure(std::string_view code, MeetingCode otherwise = MeetingCode::PreparationFailed);
+Error service_failure(std::string_view code, ErrorCode otherwise = ErrorCode::RtcPreparationFailed);
 
 // Writes the NATIVE_OPERATION line of a failed bridge operation, named by its code, with the
 // owner's words for why.
-void log_native_operation(MeetingCode operation, const Error& cause);
+void log_native_operation(ErrorCode operation, const Error& cause);
 
 // Marks the direction unavailable, drops its output, leaves its slots and tells the engine.
 Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction);

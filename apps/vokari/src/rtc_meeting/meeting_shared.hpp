@@ -32,20 +32,20 @@ namespace vokari::account::rtc {
 class FirstFailure {
 public:
     // Stores `failure` unless a failure is stored already; the stored one either way.
-    MeetingError set_if_none(MeetingError failure) {
+    Error set_if_none(Error failure) {
         std::lock_guard lock(mutex_);
         if (!failure_) failure_ = std::move(failure);
         return *failure_;
     }
-    std::optional<MeetingError> get() const {
+    std::optional<Error> get() const {
         std::lock_guard lock(mutex_);
         return failure_;
     }
-    MeetingError get_or(MeetingCode fallback) const { return get().value_or(MeetingError::of(fallback)); }
+    Error get_or(ErrorCode fallback) const { return get().value_or(Error(fallback)); }
 
 private:
     mutable std::mutex mutex_;
-    std::optional<MeetingError> failure_;
+    std::optional<Error> failure_;
 };
 
 // One 10 ms packet of a direction, admitted under the lease generation it was checked at.
@@ -101,7 +101,7 @@ struct MeetingShared {
     // The preparation's one result: the lock lets exactly one start compute it.
     std::shared_ptr<AsyncMutex> preparation_lock = AsyncMutex::make();
     std::mutex preparation_mutex;
-    std::optional<Result<void, MeetingError>> preparation;
+    std::optional<Result<void, Error>> preparation;
     // The runtime the meeting's detached stop tasks run on, from its first direction start.
     std::mutex executor_mutex;
     std::optional<boost::asio::any_io_executor> executor;
@@ -110,8 +110,8 @@ struct MeetingShared {
 };
 
 // What a packet or start of a direction the meeting gave up is refused with.
-inline MeetingCode unavailable_code(api::Direction direction) {
-    return direction == api::Direction::Listen ? MeetingCode::ListenUnavailable : MeetingCode::SpeakUnavailable;
+inline ErrorCode unavailable_code(api::Direction direction) {
+    return direction == api::Direction::Listen ? ErrorCode::RtcListenUnavailable : ErrorCode::RtcSpeakUnavailable;
 }
 
 inline bool marked_unavailable(const MeetingShared& meeting, api::Direction direction) {

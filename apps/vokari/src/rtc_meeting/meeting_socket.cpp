@@ -36,17 +36,17 @@ bool is_set(const std::shared_ptr<const std::atomic<bool>>& flag) { return flag 
 MeetingEvent read_meeting_message(const WsItem& item) {
     switch (item.kind) {
         case WsItem::Kind::Text: {
-            if (item.data.size() > kMeetingFrameLimit) return meeting_error(MeetingCode::ControlFrame);
+            if (item.data.size() > kMeetingFrameLimit) return meeting_error(ErrorCode::RtcControlFrame);
             auto message = api::Server::deserialize(item.data);
-            if (!message) return meeting_error(MeetingCode::ControlFrame);
+            if (!message) return meeting_error(ErrorCode::RtcControlFrame);
             return std::move(*message);
         }
-        case WsItem::Kind::Binary: return meeting_error(MeetingCode::ControlFrame);
+        case WsItem::Kind::Binary: return meeting_error(ErrorCode::RtcControlFrame);
         case WsItem::Kind::Error:
         case WsItem::Kind::Close:
         case WsItem::Kind::End: break;
     }
-    return meeting_error(MeetingCode::ControlClosed);
+    return meeting_error(ErrorCode::RtcControlClosed);
 }
 
 std::uint8_t status_state(const api::DirectionStatus& status) {
@@ -157,10 +157,10 @@ struct SocketTask {
         co_return co_await in.meeting_events.send_for(std::move(event), kForwardLimit);
     }
 
-    Task<std::optional<MeetingError>> handle_message(api::Server message) {
+    Task<std::optional<Error>> handle_message(api::Server message) {
         if (const auto* beat = std::get_if<api::Server::Heartbeat>(&message.value)) {
             if (!in.recovery_enabled || beat->nonce == 0 || beat->nonce > last_nonce)
-                co_return MeetingError::of(MeetingCode::HeartbeatScope);
+                co_return Error(ErrorCode::RtcHeartbeatScope);
             if (beat->nonce > highest_acknowledged) {
                 highest_acknowledged = beat->nonce;
                 last_acknowledged = SteadyClock::now();
@@ -168,7 +168,7 @@ struct SocketTask {
             co_return std::nullopt;
         }
         if (const auto* status = std::get_if<api::Server::DirectionStatus>(&message.value)) {
-            if (!in.status_sink) co_return MeetingError::of(MeetingCode::StatusUnnegotiated);
+            if (!in.status_sink) co_return Error(ErrorCode::RtcStatusUnnegotiated);
             co_return apply_direction_status(*in.status_sink, *status, revisions);
         }
         if (std::holds_alternative<api::Server::Active>(message.value) && !heartbeats_started) {
@@ -180,15 +180,15 @@ struct SocketTask {
         co_return std::nullopt;
     }
 
-    Task<std::optional<MeetingError>> heartbeat() {
-        if (SteadyClock::now() - last_acknowledged >= kSilenceLimit) co_return MeetingError::of(MeetingCode::ControlTimeout);
+    Task<std::optional<Error>> heartbeat() {
+        if (SteadyClock::now() - last_acknowledged >= kSilenceLimit) co_return Error(ErrorCode::RtcControlTimeout);
         last_nonce = api::next_heartbeat_nonce(last_nonce);
         api::ClientMessage beat{api::ClientMessage::Heartbeat{last_nonce}};
         co_return co_await send_client_message(writer, beat);
     }
 
     // Polls the three sources in a fresh random order; none when nothing was ready.
-    Task<std::optional<std::optional<MeetingError>>> next_step() {
+    Task<std::optional<std::optional<Error>>> next_step() {
         std::array<int, 3> sources{0, 1, 2};
         std::shuffle(sources.begin(), sources.end(), order);
         for (int source : sources) {
@@ -197,10 +197,10 @@ struct SocketTask {
                 const auto polled = items.poll(item);
                 if (polled == async::Poll::Empty) continue;
                 if (polled == async::Poll::Closed) {
-                    co_return std::optional<MeetingError>(MeetingError::of(MeetingCode::ControlClosed));
+                    co_return std::optional<Error>(Error(ErrorCode::RtcControlClosed));
                 }
                 auto message = read_meeting_message(*item);
-                if (!message) co_return std::optional<MeetingError>(std::move(message).error());
+                if (!message) co_return std::optional<Error>(std::move(message).error());
                 co_return co_await handle_message(std::move(*message));
             }
             if (source == 1) {
@@ -210,7 +210,7 @@ struct SocketTask {
                 if (polled == async::Poll::Empty) continue;
                 if (polled == async::Poll::Closed) {
                     client_open = false;
-                    co_return std::optional<MeetingError>{};
+                    co_return std::optional<Error>{};
                 }
                 co_return co_await send_client_message(writer, *message);
             }
@@ -227,8 +227,8 @@ struct SocketTask {
 
     // True when the run goes on over a new socket: only a socket that went quiet or closed is
     // taken up again, decided by the failure's code.
-    Task<bool> recover(const MeetingError& failure) {
-        const bool recoverable = failure.code == MeetingCode::ControlTimeout || failure.code == MeetingCode::ControlClosed;
+    Task<bool> recover(const Error& failure) {
+        const bool recoverable = failure.code == ErrorCode::RtcControlTimeout || failure.code == ErrorCode::RtcControlClosed;
         if (!in.recovery_enabled || !recoverable || !link_live(in.link)) co_return false;
         writer.shutdown();
         items.reset();
@@ -259,7 +259,7 @@ struct SocketTask {
                 continue;
             }
             if (!*step) continue;
-            const MeetingError failed = std::move(**step);
+            const Error failed = std::move(**step);
             if (co_await recover(failed)) continue;
             MeetingEvent failure = Err(failed);
             (void)co_await in.meeting_events.send_for(std::move(failure), kForwardLimit);
@@ -300,27 +300,27 @@ Task<std::optional<providers::WebSocket>> resume_meeting_socket(const ResumeInpu
     co_return std::nullopt;
 }
 
-Task<std::optional<MeetingError>> send_client_message(providers::WebSocket& socket, const api::ClientMessage& message) {
+Task<std::optional<Error>> send_client_message(providers::WebSocket& socket, const api::ClientMessage& message) {
     auto text = message.serialize();
-    if (!text) co_return MeetingError::of(MeetingCode::ControlEncoding);
+    if (!text) co_return Error(ErrorCode::RtcControlEncoding);
     auto written = co_await socket.write_for(std::move(*text), false, kWriteLimit);
-    if (!written) co_return MeetingError::of(MeetingCode::ControlTimeout);
-    if (*written) co_return MeetingError::of(MeetingCode::ControlWrite);
+    if (!written) co_return Error(ErrorCode::RtcControlTimeout);
+    if (*written) co_return Error(ErrorCode::RtcControlWrite);
     co_return std::nullopt;
 }
 
-std::optional<MeetingError> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& message,
+std::optional<Error> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& message,
                                                    StatusRevisions& last_revisions) {
     auto entry = std::find_if(sink.senders.begin(), sink.senders.end(),
                               [&](const auto& sender) { return sender.first == message.direction; });
-    if (entry == sink.senders.end() || message.revision == 0) return MeetingError::of(MeetingCode::StatusScope);
+    if (entry == sink.senders.end() || message.revision == 0) return Error(ErrorCode::RtcStatusScope);
     const std::uint8_t state = status_state(message.status);
     std::uint8_t attempt = 0;
     std::uint8_t total = 0;
     if (const auto* retrying = std::get_if<api::DirectionStatus::Retrying>(&message.status.value)) {
         attempt = retrying->attempt;
         total = retrying->total;
-        if (attempt < 1 || total != 3 || attempt > total) return MeetingError::of(MeetingCode::StatusScope);
+        if (attempt < 1 || total != 3 || attempt > total) return Error(ErrorCode::RtcStatusScope);
     }
     auto& last = last_revisions[api::index(message.direction)];
     if (message.revision <= last) return std::nullopt;

@@ -26,7 +26,7 @@
 namespace vokari::account::rtc {
 
 // A service message, or the failure that ended the socket (always the last item).
-using MeetingEvent = Result<api::Server, MeetingError>;
+using MeetingEvent = Result<api::Server, Error>;
 inline constexpr std::size_t kMeetingEventCapacity = 32;
 // The largest text message either socket of a run may carry.
 inline constexpr std::size_t kMeetingFrameLimit = 131072;
@@ -82,10 +82,10 @@ struct ResumeInputs {
 Task<std::optional<providers::WebSocket>> resume_meeting_socket(const ResumeInputs& inputs, Instant deadline);
 
 // Writes one client message within 1 s: none, or ControlEncoding, ControlTimeout, ControlWrite.
-Task<std::optional<MeetingError>> send_client_message(providers::WebSocket& socket, const api::ClientMessage& message);
+Task<std::optional<Error>> send_client_message(providers::WebSocket& socket, const api::ClientMessage& message);
 
 // Applies one direction_status: none, or StatusScope.
-std::optional<MeetingError> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& status,
+std::optional<Error> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& status,
                                                    StatusRevisions& last_revisions);
 
 // Records a direction's connection interrupted or recovered at the attempt's furthest phase.

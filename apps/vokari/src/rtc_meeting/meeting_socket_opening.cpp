@@ -13,7 +13,7 @@ namespace vokari::account::rtc {
 
 namespace asio = boost::asio;
 
-Task<Result<OpenedMeetingSocket, MeetingError>> open_meeting_socket(MeetingSocketOpening opening) {
+Task<Result<OpenedMeetingSocket, Error>> open_meeting_socket(MeetingSocketOpening opening) {
     using namespace asio::experimental::awaitable_operators;
     auto url = run_websocket_url(opening.node, opening.identity.run.run_id, "meeting");
     if (!url) co_return Err(std::move(url).error());
@@ -25,17 +25,17 @@ Task<Result<OpenedMeetingSocket, MeetingError>> open_meeting_socket(MeetingSocke
     asio::steady_timer limit(co_await asio::this_coro::executor, opening.deadline);
     auto raced = co_await (providers::runtime::connect_websocket(*url, headers, kMeetingSocketLimit) ||
                            limit.async_wait(asio::use_awaitable));
-    if (raced.index() != 0) co_return meeting_error(MeetingCode::MediaTimeout);
+    if (raced.index() != 0) co_return meeting_error(ErrorCode::RtcMediaTimeout);
     if (!std::get<0>(raced)) co_return passed_error(std::get<0>(raced).error(), std::get<0>(raced).error().message);
     auto upgraded = std::move(*std::get<0>(raced));
     api::ResumeRequest resume;
     resume.identity = opening.identity;
     auto text = resume.serialize();
-    if (!text) co_return meeting_error(MeetingCode::ControlEncoding);
+    if (!text) co_return meeting_error(ErrorCode::RtcControlEncoding);
     const auto write_limit = std::chrono::seconds(1);
     auto written = co_await upgraded.websocket.write_for(std::move(*text), false, write_limit);
-    if (!written) co_return meeting_error(MeetingCode::ControlTimeout);
-    if (*written) co_return meeting_error(MeetingCode::ControlWrite);
+    if (!written) co_return meeting_error(ErrorCode::RtcControlTimeout);
+    if (*written) co_return meeting_error(ErrorCode::RtcControlWrite);
 
     OpenedMeetingSocket opened;
     opened.bearer_token = std::make_shared<PoisonMutex<std::string>>(opening.access_token);
@@ -62,11 +62,11 @@ Task<Result<OpenedMeetingSocket, MeetingError>> open_meeting_socket(MeetingSocke
     co_return opened;
 }
 
-Task<Result<void, MeetingError>> send_ready(async::Sender<api::ClientMessage> client_messages, std::vector<api::Direction> directions) {
+Task<Result<void, Error>> send_ready(async::Sender<api::ClientMessage> client_messages, std::vector<api::Direction> directions) {
     api::ClientMessage ready{api::ClientMessage::Ready{std::move(directions)}};
     const bool queued = co_await client_messages.send(std::move(ready));
-    if (!queued) co_return meeting_error(MeetingCode::ControlClosed);
-    co_return Result<void, MeetingError>{};
+    if (!queued) co_return meeting_error(ErrorCode::RtcControlClosed);
+    co_return Result<void, Error>{};
 }
 
 }  // namespace vokari::account::rtc

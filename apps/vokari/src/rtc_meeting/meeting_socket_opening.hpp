@@ -29,10 +29,10 @@ struct OpenedMeetingSocket {
 
 // RTC_ENDPOINT, RTC_MEDIA_TIMEOUT, the connection's error text, or the resume request's write
 // codes (RTC_CONTROL_ENCODING, RTC_CONTROL_WRITE, RTC_CONTROL_TIMEOUT).
-Task<Result<OpenedMeetingSocket, MeetingError>> open_meeting_socket(MeetingSocketOpening opening);
+Task<Result<OpenedMeetingSocket, Error>> open_meeting_socket(MeetingSocketOpening opening);
 
 // Queues "ready" for the meeting's directions in their order; RTC_CONTROL_CLOSED when the
 // socket's task has ended.
-Task<Result<void, MeetingError>> send_ready(async::Sender<api::ClientMessage> client_messages, std::vector<api::Direction> directions);
+Task<Result<void, Error>> send_ready(async::Sender<api::ClientMessage> client_messages, std::vector<api::Direction> directions);
 
 }  // namespace vokari::account::rtc

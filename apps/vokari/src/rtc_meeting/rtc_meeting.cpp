@@ -11,7 +11,7 @@ namespace vokari::account::rtc {
 namespace {
 
 namespace asio = boost::asio;
-using MeetingResult = Result<engine::TransportPtr, MeetingError>;
+using MeetingResult = Result<engine::TransportPtr, Error>;
 
 constexpr std::uint8_t kDirectionBits = 2;
 
@@ -44,7 +44,7 @@ MeetingStopContext stop_context(const std::shared_ptr<MeetingShared>& meeting) {
 }
 
 // The shared start logic of meetings and venue meetings; the admission is released on failure.
-Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountClient& account, api::ProviderKind provider,
+Result<std::shared_ptr<MeetingShared>, Error> new_meeting(const AccountClient& account, api::ProviderKind provider,
                                                                 const providers::ProviderSessionConfig& voices,
                                                                 std::vector<MeetingDirectionRequest> wanted_directions,
                                                                 std::shared_ptr<audio::SpeakMonitor> monitor,
@@ -55,12 +55,12 @@ Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountCl
     };
     if (wanted_directions.empty()) {
         release();
-        return meeting_error(MeetingCode::DirectionScope);
+        return meeting_error(ErrorCode::RtcDirectionScope);
     }
     const bool auto_zh_en = wanted_directions.front().auto_zh_en;
     if (std::any_of(wanted_directions.begin(), wanted_directions.end(), [&](const auto& s) { return s.auto_zh_en != auto_zh_en; })) {
         release();
-        return meeting_error(MeetingCode::StartScopeChanged);
+        return meeting_error(ErrorCode::RtcStartScopeChanged);
     }
     auto identity = signed_in_identity(account);
     if (!identity) {
@@ -69,7 +69,7 @@ Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountCl
     }
     if (!installation.owner) {
         release();
-        return meeting_error(MeetingCode::NotConfigured);
+        return meeting_error(ErrorCode::RtcNotConfigured);
     }
     auto owner = installation.owner();
     if (!owner) {
@@ -98,7 +98,7 @@ Result<std::shared_ptr<MeetingShared>, MeetingError> new_meeting(const AccountCl
 }
 
 // Both halves of the preparation, once per meeting.
-Task<Result<void, MeetingError>> prepare_meeting(std::shared_ptr<MeetingShared> meeting) {
+Task<Result<void, Error>> prepare_meeting(std::shared_ptr<MeetingShared> meeting) {
     RunPreparation run{meeting->provider,         meeting->voice,          meeting->venue_session_id,
                        meeting->admission,        meeting->start_attempt,  meeting->installation_app_id,
                        meeting->query_client};
@@ -113,7 +113,7 @@ Task<Result<void, MeetingError>> prepare_meeting(std::shared_ptr<MeetingShared> 
 
 // The meeting's preparation result: computed by the first start that gets the lock, read by the
 // others.
-Task<Result<void, MeetingError>> prepared(std::shared_ptr<MeetingShared> meeting) {
+Task<Result<void, Error>> prepared(std::shared_ptr<MeetingShared> meeting) {
     {
         std::lock_guard lock(meeting->preparation_mutex);
         if (meeting->preparation) co_return *meeting->preparation;
@@ -124,18 +124,18 @@ Task<Result<void, MeetingError>> prepared(std::shared_ptr<MeetingShared> meeting
         if (meeting->preparation) co_return *meeting->preparation;
     }
     auto outcome = co_await prepare_meeting(meeting);
-    Result<void, MeetingError> result;
+    Result<void, Error> result;
     if (!outcome || meeting->closed->load()) {
         release_admission(*meeting);
         stop_meeting_now(meeting);
-        result = Err(outcome ? MeetingError::of(MeetingCode::StartCancelled) : outcome.error());
+        result = Err(outcome ? Error(ErrorCode::StartCancelled) : outcome.error());
     }
     std::lock_guard lock(meeting->preparation_mutex);
     meeting->preparation = result;
     co_return result;
 }
 
-providers::ProviderStatus status_of(const Result<void, MeetingError>& outcome) {
+providers::ProviderStatus status_of(const Result<void, Error>& outcome) {
     if (!outcome) return Err(error_text(outcome.error()));
     return {};
 }
@@ -144,22 +144,14 @@ providers::ProviderStatus status_of(const Result<void, MeetingError>& outcome) {
 
 // The meeting's failure as the engine takes it: its words, with the code it was raised with, so
 // that the window's text and the reports decide on the code (a refusal is no network trouble).
-providers::ProviderError error_text(const MeetingError& failure) {
-    auto error = providers::ProviderError::text_error(failure.text());
-    switch (failure.code) {
-        case MeetingCode::Passed: {
-            if (failure.control != ErrorCode::None) return std::move(error).coded(failure.control);
-            // A text from outside (the service's own code, alone or before its words) is read
-            // here, where it enters.
-            const std::string_view text = error.message;
-            if (const auto code = find_error_code(text.substr(0, text.find(": ")))) return std::move(error).coded(*code);
-            return error;
-        }
-        case MeetingCode::Control: return std::move(error).coded(failure.control);
-        case MeetingCode::Stopped: return std::move(error).coded(ErrorCode::SessionStopped);
-        default: break;
-    }
-    if (const auto code = find_error_code(meeting_code_name(failure.code))) return std::move(error).coded(*code);
+providers::ProviderError error_text(const Error& failure) {
+    auto error = providers::ProviderError::text_error(meeting_text(failure));
+    if (meeting_step_code(failure.code)) return error;
+    if (failure.code != ErrorCode::None) return std::move(error).coded(failure.code);
+    // A text from outside (the service's own code, alone or before its words) is read here, where
+    // it enters.
+    const std::string_view text = error.message;
+    if (const auto code = find_error_code(text.substr(0, text.find(": ")))) return std::move(error).coded(*code);
     return error;
 }
 
@@ -175,7 +167,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
     };
     if (!start.start_state) {
         refuse_own();
-        return meeting_error(MeetingCode::StartAdmissionMissing);
+        return meeting_error(ErrorCode::RtcStartAdmissionMissing);
     }
     const auto& wanted_directions = start.wanted_directions;
     bool scope_ok = !wanted_directions.empty() && wanted_directions.size() <= kDirectionBits;
@@ -183,19 +175,19 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
     scope_ok = scope_ok && !(wanted_directions.size() == 2 && wanted_directions[0].direction == wanted_directions[1].direction);
     if (!scope_ok) {
         refuse_own();
-        return meeting_error(MeetingCode::DirectionScope);
+        return meeting_error(ErrorCode::RtcDirectionScope);
     }
     auto slot = start.start_state->meeting.lock();
     if (slot.poisoned()) {
         refuse_own();
-        return meeting_error(MeetingCode::State);
+        return meeting_error(ErrorCode::RtcState);
     }
     if (!*slot) {
         std::shared_ptr<AdmissionHold> admission;
         if (start.own_admission) {
-            if (start.own_admission->released()) return meeting_error(MeetingCode::Stopped);
+            if (start.own_admission->released()) return meeting_error(ErrorCode::SessionStopped);
             // Its own share of the same record: the transport keeps releasing its own.
-            if (!join_admission(*start.own_admission->admission())) return meeting_error(MeetingCode::Stopped);
+            if (!join_admission(*start.own_admission->admission())) return meeting_error(ErrorCode::SessionStopped);
             admission = std::make_shared<AdmissionHold>(start.own_admission->admission());
         } else {
             auto requested = acquire_start_admission(start.account, start.provider,
@@ -221,7 +213,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
         same = same && std::any_of(meeting.directions.begin(), meeting.directions.end(),
                                    [&](const auto& d) { return same_direction(d, wanted); });
     }
-    if (!same) return meeting_error(MeetingCode::StartScopeChanged);
+    if (!same) return meeting_error(ErrorCode::RtcStartScopeChanged);
     return engine::TransportPtr(std::make_unique<RtcMeeting>(*slot, start.requested));
 }
 
@@ -244,18 +236,18 @@ RtcMeeting::~RtcMeeting() { stop_now(); }
 engine::Task<providers::ProviderResult<engine::SessionAudioFormat>> RtcMeeting::start_direction(
     providers::ProviderStartRequest request, providers::EventSender events) {
     auto meeting = meeting_;
-    if (started_ || meeting->closed->load()) co_return Err(error_text(MeetingError::of(MeetingCode::StartCancelled)));
+    if (started_ || meeting->closed->load()) co_return Err(error_text(Error(ErrorCode::StartCancelled)));
     const auto found = std::find_if(meeting->directions.begin(), meeting->directions.end(), [&](const auto& d) {
         return d.direction == direction_ && d.source_language == request.source_language &&
                d.target_language == request.target_language && d.auto_zh_en == request.mixed_zh_en;
     });
-    if (found == meeting->directions.end()) co_return Err(error_text(MeetingError::of(MeetingCode::StartScopeChanged)));
+    if (found == meeting->directions.end()) co_return Err(error_text(Error(ErrorCode::RtcStartScopeChanged)));
     started_ = true;
     {
         auto outputs = meeting->outputs.lock();
-        if (outputs.poisoned()) co_return Err(error_text(MeetingError::of(MeetingCode::State)));
+        if (outputs.poisoned()) co_return Err(error_text(Error(ErrorCode::RtcState)));
         auto& slot = (*outputs)[api::index(direction_)];
-        if (slot) co_return Err(error_text(MeetingError::of(MeetingCode::DirectionAlreadyStarted)));
+        if (slot) co_return Err(error_text(Error(ErrorCode::RtcDirectionAlreadyStarted)));
         slot = std::move(events);
     }
     {
@@ -267,7 +259,7 @@ engine::Task<providers::ProviderResult<engine::SessionAudioFormat>> RtcMeeting::
 
     auto outcome = co_await prepared(meeting);
     if (!outcome) co_return Err(error_text(outcome.error()));
-    if (marked_unavailable(*meeting, direction_)) co_return Err(error_text(MeetingError::of(unavailable_code(direction_))));
+    if (marked_unavailable(*meeting, direction_)) co_return Err(error_text(Error(unavailable_code(direction_))));
     co_return meeting_audio_format();
 }
 

@@ -36,7 +36,7 @@ struct RtcStartState {
 };
 
 // The engine's error value of a meeting failure: its text variant, in the text the failure travels as.
-providers::ProviderError error_text(const MeetingError& failure);
+providers::ProviderError error_text(const Error& failure);
 
 // What a direction start's success carries: 10 ms packets of 16 kHz, without keep-alive.
 engine::SessionAudioFormat meeting_audio_format();
@@ -56,11 +56,11 @@ struct MeetingStart {
 // A handle on the transport's meeting for the requested direction: the one in its slot when the
 // start asks for the same meeting, else a new one. StartAdmissionMissing, DirectionScope,
 // StartScopeChanged, State, Stopped, or the account's, the owner's and the voice's failures.
-Result<engine::TransportPtr, MeetingError> start_meeting(MeetingStart start, const RtcInstallationAccess& installation);
+Result<engine::TransportPtr, Error> start_meeting(MeetingStart start, const RtcInstallationAccess& installation);
 
 // The venue's one-direction meeting (direction 0), on any free slot, sending the venue session
 // id and "auto" for a missing source language. The venue keeps and reuses the handle.
-Result<engine::TransportPtr, MeetingError> start_venue_meeting(AccountClient account, api::ProviderKind provider,
+Result<engine::TransportPtr, Error> start_venue_meeting(AccountClient account, api::ProviderKind provider,
                                                                const providers::ProviderSessionConfig& voices,
                                                                std::shared_ptr<AdmissionHold> venue_admission,
                                                                std::string venue_session_id, MeetingDirectionRequest wanted,

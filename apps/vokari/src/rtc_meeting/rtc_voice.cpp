@@ -5,24 +5,24 @@
 
 namespace vokari::account::rtc {
 
-Result<RtcVoice, MeetingError> resolve_rtc_voice(api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
+Result<RtcVoice, Error> resolve_rtc_voice(api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
                                                 bool auto_zh_en) {
     if (provider == api::ProviderKind::Qwen) {
-        if (voices.qwen_saved_voice) return meeting_error(MeetingCode::PersonalVoiceRequiresLocalApi);
+        if (voices.qwen_saved_voice) return meeting_error(ErrorCode::RtcPersonalVoiceRequiresLocalApi);
         if (voices.qwen_realtime_clone) return RtcVoice{RtcVoice::Qwen{}};
         std::string voice = voices.qwen_voice.value_or("Tina");
-        if (!providers::qwen::is_builtin_voice(voice)) return meeting_error(MeetingCode::VoiceUnsupported);
+        if (!providers::qwen::is_builtin_voice(voice)) return meeting_error(ErrorCode::RtcVoiceUnsupported);
         return RtcVoice{RtcVoice::Qwen{std::move(voice)}};
     }
     if (provider == api::ProviderKind::Doubao) {
-        if (voices.doubao_saved_voice) return meeting_error(MeetingCode::PersonalVoiceRequiresLocalApi);
+        if (voices.doubao_saved_voice) return meeting_error(ErrorCode::RtcPersonalVoiceRequiresLocalApi);
         const std::string voice = voices.doubao_voice.value_or("");
         if (voice.empty()) return RtcVoice{RtcVoice::Doubao{std::nullopt, auto_zh_en}};
         if (voice != "zh_male_jingqiangkanye_emo_mars_bigtts" && voice != "zh_female_vv_uranus_bigtts")
-            return meeting_error(MeetingCode::VoiceUnsupported);
+            return meeting_error(ErrorCode::RtcVoiceUnsupported);
         return RtcVoice{RtcVoice::Doubao{voice, auto_zh_en}};
     }
-    return meeting_error(MeetingCode::ProviderUnsupported);
+    return meeting_error(ErrorCode::RtcProviderUnsupported);
 }
 
 }  // namespace vokari::account::rtc

@@ -31,7 +31,7 @@ struct RtcVoice {
 
 // Fails with RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API, RTC_VOICE_UNSUPPORTED or
 // RTC_PROVIDER_UNSUPPORTED.
-Result<RtcVoice, MeetingError> resolve_rtc_voice(api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
+Result<RtcVoice, Error> resolve_rtc_voice(api::ProviderKind provider, const providers::ProviderSessionConfig& voices,
                                                 bool auto_zh_en);
 
 }  // namespace vokari::account::rtc

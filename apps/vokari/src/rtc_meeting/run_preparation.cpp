@@ -39,36 +39,36 @@ bool same_app_id(std::string_view a, std::string_view b) {
            });
 }
 
-Task<Result<void, MeetingError>> wait_previous_stops_within(std::shared_ptr<const std::atomic<bool>> closed) {
+Task<Result<void, Error>> wait_previous_stops_within(std::shared_ptr<const std::atomic<bool>> closed) {
     using namespace asio::experimental::awaitable_operators;
     asio::steady_timer limit(co_await asio::this_coro::executor, SteadyClock::now() + kPreviousStopsLimit);
     auto raced = co_await (wait_previous_stops(std::move(closed)) || limit.async_wait(asio::use_awaitable));
-    if (raced.index() != 0) co_return meeting_error(MeetingCode::PreviousStopTimeout);
+    if (raced.index() != 0) co_return meeting_error(ErrorCode::RtcPreviousStopTimeout);
     co_return std::move(std::get<0>(raced));
 }
 
 // The price version of the provider, or the step's error.
-Result<std::string, MeetingError> price_version(const MeetingShared& meeting, api::ProviderKind provider) {
+Result<std::string, Error> price_version(const MeetingShared& meeting, api::ProviderKind provider) {
     std::optional<Price> price;
     {
         auto state = meeting.account.state().lock();
-        if (state.poisoned() || !state->profile || state->logged_out) return meeting_error(MeetingCode::AccountUnavailable);
+        if (state.poisoned() || !state->profile || state->logged_out) return meeting_error(ErrorCode::RtcAccountUnavailable);
         price = rtc_price(*state->profile, provider);
     }
-    if (!price) return meeting_error(MeetingCode::PriceUnavailable);
+    if (!price) return meeting_error(ErrorCode::RtcPriceUnavailable);
     return price->version;
 }
 
 }  // namespace
 
-Result<void, MeetingError> check_start_valid(const MeetingShared& meeting) {
-    if (meeting.closed->load()) return meeting_error(MeetingCode::StartCancelled);
+Result<void, Error> check_start_valid(const MeetingShared& meeting) {
+    if (meeting.closed->load()) return meeting_error(ErrorCode::StartCancelled);
     auto current = ensure_identity_current(meeting.account, meeting.identity);
     if (!current) return passed_error(current.error(), account::failure_text(current.error()));
     return {};
 }
 
-Result<api::CreateRequest, MeetingError> build_create_request(const MeetingShared& meeting, const RunPreparation& run,
+Result<api::CreateRequest, Error> build_create_request(const MeetingShared& meeting, const RunPreparation& run,
                                                               std::string price_version) {
     api::CreateRequest request;
     if (run.provider == api::ProviderKind::Doubao) {
@@ -76,47 +76,47 @@ Result<api::CreateRequest, MeetingError> build_create_request(const MeetingShare
     } else if (run.provider == api::ProviderKind::Qwen) {
         request.provider = "qwen";
     } else {
-        return meeting_error(MeetingCode::ProviderUnsupported);
+        return meeting_error(ErrorCode::RtcProviderUnsupported);
     }
     request.create_id = new_idempotency_key();
     request.client_instance_id = new_idempotency_key();
     request.price_version = std::move(price_version);
     request.options = provider_options(run.voice);
     if (run.venue_session_id) {
-        if (!api::validate_opaque_id(*run.venue_session_id)) return meeting_error(MeetingCode::VenueSessionId);
+        if (!api::validate_opaque_id(*run.venue_session_id)) return meeting_error(ErrorCode::RtcVenueSessionId);
         request.venue_session_id = run.venue_session_id;
     }
     for (const auto& direction : meeting.directions) {
-        if (!direction.source_language && !run.venue_session_id) return meeting_error(MeetingCode::SourceLanguage);
+        if (!direction.source_language && !run.venue_session_id) return meeting_error(ErrorCode::RtcSourceLanguage);
         request.directions.push_back(
             {direction.direction, direction.source_language.value_or("auto"), direction.target_language});
     }
     return request;
 }
 
-Task<Result<void, MeetingError>> wait_directions(const MeetingShared& meeting) {
+Task<Result<void, Error>> wait_directions(const MeetingShared& meeting) {
     std::uint8_t mask = 0;
     for (const auto& direction : meeting.directions) mask |= std::uint8_t(1u << api::index(direction.direction));
     const Instant deadline = SteadyClock::now() + kDirectionsLimit;
     while (meeting.requested.load() != mask) {
-        if (meeting.closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
+        if (meeting.closed->load()) co_return meeting_error(ErrorCode::StartCancelled);
         const auto now = SteadyClock::now();
-        if (now >= deadline) co_return meeting_error(MeetingCode::OtherDirectionNotReady);
+        if (now >= deadline) co_return meeting_error(ErrorCode::RtcOtherDirectionNotReady);
         const Instant next_look = std::min(now + kRequestedPoll, deadline);
         co_await pause_until(next_look);
     }
-    if (meeting.closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
-    co_return Result<void, MeetingError>{};
+    if (meeting.closed->load()) co_return meeting_error(ErrorCode::StartCancelled);
+    co_return Result<void, Error>{};
 }
 
-Task<Result<PreparedRun, MeetingError>> prepare_run(MeetingShared& meeting, RunPreparation run) {
+Task<Result<PreparedRun, Error>> prepare_run(MeetingShared& meeting, RunPreparation run) {
     auto directions = co_await wait_directions(meeting);
     if (!directions) co_return Err(std::move(directions).error());
     auto stops = co_await wait_previous_stops_within(meeting.closed);
     if (!stops) co_return Err(std::move(stops).error());
     auto current = ensure_identity_current(meeting.account, meeting.identity);
     if (!current) co_return passed_error(current.error(), account::failure_text(current.error()));
-    if (!run.admission) co_return meeting_error(MeetingCode::StartCancelled);
+    if (!run.admission) co_return meeting_error(ErrorCode::StartCancelled);
     Result<Url> node = Fail(std::string());  // none yet: the node choice below gives it
 #ifdef VOKARI_TEST_SEAMS
     if (run.node) node = *run.node;
@@ -133,7 +133,7 @@ Task<Result<PreparedRun, MeetingError>> prepare_run(MeetingShared& meeting, RunP
     const Instant started_at = SteadyClock::now();
     {
         auto held = meeting.run.lock();
-        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
+        if (held.poisoned()) co_return meeting_error(ErrorCode::RtcState);
         held->access_token = *token;
         held->endpoint = *node;
         held->pending_creation =
@@ -151,7 +151,7 @@ Task<Result<PreparedRun, MeetingError>> prepare_run(MeetingShared& meeting, RunP
     auto created = co_await create_run(creation, progress);
     {
         auto held = meeting.run.lock();
-        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
+        if (held.poisoned()) co_return meeting_error(ErrorCode::RtcState);
         if (progress.run_identity) held->run_identity = progress.run_identity;
         if (created) held->run_identity = created->identity;
         if (!progress.pending) held->pending_creation.reset();
@@ -159,7 +159,7 @@ Task<Result<PreparedRun, MeetingError>> prepare_run(MeetingShared& meeting, RunP
     if (!created) co_return Err(std::move(created).error());
 
     if (!run.installation_app_id || !same_app_id(created->app_id, *run.installation_app_id))
-        co_return meeting_error(MeetingCode::AppIdMismatch);
+        co_return meeting_error(ErrorCode::RtcAppIdMismatch);
     if (auto valid = check_start_valid(meeting); !valid) co_return Err(std::move(valid).error());
 
     ControlOpening opening{*node, created->identity, *token, started_at, run.query_client};
@@ -167,7 +167,7 @@ Task<Result<PreparedRun, MeetingError>> prepare_run(MeetingShared& meeting, RunP
     if (!control) co_return Err(std::move(control).error());
     {
         auto held = meeting.run.lock();
-        if (held.poisoned()) co_return meeting_error(MeetingCode::State);
+        if (held.poisoned()) co_return meeting_error(ErrorCode::RtcState);
         held->control = control->link;
         held->commands = control->commands;
     }

@@ -37,18 +37,18 @@ struct PreparedRun {
 };
 
 // RTC_START_CANCELLED once the meeting is closed, else the account's text when it changed.
-Result<void, MeetingError> check_start_valid(const MeetingShared& meeting);
+Result<void, Error> check_start_valid(const MeetingShared& meeting);
 
 // The request a creation sends: RTC_SOURCE_LANGUAGE, RTC_VENUE_SESSION_ID or
 // RTC_PROVIDER_UNSUPPORTED when it cannot be built.
-Result<api::CreateRequest, MeetingError> build_create_request(const MeetingShared& meeting, const RunPreparation& run,
+Result<api::CreateRequest, Error> build_create_request(const MeetingShared& meeting, const RunPreparation& run,
                                                               std::string price_version);
 
 // Waits at most 8 s until every direction of the meeting was started:
 // RTC_OTHER_DIRECTION_NOT_READY, or RTC_START_CANCELLED when the meeting closes.
-Task<Result<void, MeetingError>> wait_directions(const MeetingShared& meeting);
+Task<Result<void, Error>> wait_directions(const MeetingShared& meeting);
 
 // Every failure is the error of the step that failed.
-Task<Result<PreparedRun, MeetingError>> prepare_run(MeetingShared& meeting, RunPreparation run);
+Task<Result<PreparedRun, Error>> prepare_run(MeetingShared& meeting, RunPreparation run);
 
 }  // namespace vokari::account::rtc

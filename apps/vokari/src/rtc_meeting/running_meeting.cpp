@@ -20,7 +20,7 @@ constexpr std::size_t kLargestChannelToken = 4096;
 constexpr std::uint64_t kLongestRenewalStep = 300;  // seconds a renewal may move the expiry on
 constexpr std::uint32_t kLargestServerBufferMs = 60000;
 
-using Outcome = Result<void, MeetingError>;
+using Outcome = Result<void, Error>;
 
 class Loop {
 public:
@@ -61,7 +61,7 @@ public:
                     const auto found = in_.meeting_events.poll(event);
                     if (found == async::Poll::Empty) break;
                     handled = true;
-                    if (found == async::Poll::Closed) co_return meeting_error(MeetingCode::ControlClosed);
+                    if (found == async::Poll::Closed) co_return meeting_error(ErrorCode::RtcControlClosed);
                     if (!*event) co_return Outcome(Err(std::move(*event).error()));
                     if (auto end = co_await handle_message(std::move(**event))) co_return std::move(*end);
                     break;
@@ -89,12 +89,12 @@ private:
             auto held = in_.meeting->run.lock();
             if (!held.poisoned()) {
                 if (held->control && in_.control_token && !replace_token(in_.control_token, *token))
-                    return meeting_error(MeetingCode::ControlCredential);
+                    return meeting_error(ErrorCode::RtcControlCredential);
                 held->access_token = *token;
             }
         }
         auto cell = in_.bearer_token->lock();
-        if (cell.poisoned()) return meeting_error(MeetingCode::State);
+        if (cell.poisoned()) return meeting_error(ErrorCode::RtcState);
         *cell = *token;
         return std::nullopt;
     }
@@ -109,21 +109,21 @@ private:
             next_token_push_ = now + kTokenEvery;
             if (auto end = hand_token_over()) co_return end;
         }
-        if (now >= in_.session_deadline) co_return meeting_error(MeetingCode::SessionLimit);
+        if (now >= in_.session_deadline) co_return meeting_error(ErrorCode::RtcSessionLimit);
         auto permit = engine::rtc::acquire(in_.lease, now);
         auto playback_permit = audio::ticket_at(in_.playback_lease, now);
-        if (!permit || !playback_permit) co_return meeting_error(MeetingCode::LeaseExpired);
+        if (!permit || !playback_permit) co_return meeting_error(ErrorCode::RtcLeaseExpired);
         if (auto left = co_await leave_unavailable_directions(in_.outputs, steps_); !left) co_return Outcome(Err(std::move(left).error()));
 
         std::vector<unsigned> failed;
         for (auto& output : in_.outputs) {
-            if (!output.playback->is_current()) co_return meeting_error(MeetingCode::OutputDeviceChanged);
+            if (!output.playback->is_current()) co_return meeting_error(ErrorCode::RtcOutputDeviceChanged);
             const auto direction = unsigned(api::index(output.direction));
             bool receive_failed = false;
             for (int taken = 0; taken < kBlocksPerTick; ++taken) {
                 auto block = co_await rtc_desktop::receive(in_.owner, in_.slots[direction]);
                 if (!block) {
-                    log_native_operation(MeetingCode::Receive, block.error());
+                    log_native_operation(ErrorCode::RtcReceive, block.error());
                     receive_failed = true;
                     break;
                 }
@@ -139,7 +139,7 @@ private:
         }
         for (const auto direction : failed)
             if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
-        if (in_.outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
+        if (in_.outputs.empty()) co_return meeting_error(ErrorCode::RtcAllDirectionsUnavailable);
         co_return std::nullopt;
     }
 
@@ -153,7 +153,7 @@ private:
     Task<Step> leave(api::Direction direction) {
         const auto number = unsigned(api::index(direction));
         if (auto left = co_await leave_direction(in_.outputs, steps_, number); !left) co_return Outcome(Err(std::move(left).error()));
-        if (in_.outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
+        if (in_.outputs.empty()) co_return meeting_error(ErrorCode::RtcAllDirectionsUnavailable);
         co_return std::nullopt;
     }
 
@@ -168,16 +168,16 @@ private:
                                                   : caption.phase == api::CaptionPhase::Snapshot ? providers::TranscriptStage::Partial
                                                                                                  : providers::TranscriptStage::Delta};
         providers::ProviderEvent event{std::move(text)};
-        if (!co_await output.events.send(std::move(event))) co_return meeting_error(MeetingCode::EventClosed);
+        if (!co_await output.events.send(std::move(event))) co_return meeting_error(ErrorCode::RtcEventClosed);
         co_return std::nullopt;
     }
 
     Task<Step> output_page(const api::OutputEventPage& page) {
-        if (!in_.recovery_enabled) co_return meeting_error(MeetingCode::EventGap);
-        if (page.identity != in_.run_identity || !page.validate()) co_return meeting_error(MeetingCode::EventGap);
+        if (!in_.recovery_enabled) co_return meeting_error(ErrorCode::RtcEventGap);
+        if (page.identity != in_.run_identity || !page.validate()) co_return meeting_error(ErrorCode::RtcEventGap);
         const std::uint64_t cursor = in_.output_cursor->load();
         if (page.through <= cursor) co_return std::nullopt;
-        if (page.after_sequence != cursor) co_return meeting_error(MeetingCode::EventGap);
+        if (page.after_sequence != cursor) co_return meeting_error(ErrorCode::RtcEventGap);
         if (page.snapshot_required) {
             log::err("VOKARI_RTC_QUALITY caption_gap_after=" + std::to_string(cursor) +
                      " through=" + std::to_string(page.through));
@@ -187,7 +187,7 @@ private:
         for (const auto& event : page.events) {
             if (!steps_.available(event.direction)) continue;
             auto* output = output_of(event.direction);
-            if (!output) co_return meeting_error(MeetingCode::OutputScope);
+            if (!output) co_return meeting_error(ErrorCode::RtcOutputScope);
             if (auto end = co_await deliver(*output, event.control)) co_return end;
         }
         in_.output_cursor->store(page.through);
@@ -200,14 +200,14 @@ private:
             co_return passed_error(current.error(), account::failure_text(current.error()));
         if (meeting.closed->load()) co_return Outcome{};
         if (!steps_.available(renewal.direction)) co_return std::nullopt;
-        if (!output_of(renewal.direction)) co_return meeting_error(MeetingCode::RenewScope);
-        if (renewal.token.empty() || renewal.token.size() > kLargestChannelToken) co_return meeting_error(MeetingCode::RenewScope);
+        if (!output_of(renewal.direction)) co_return meeting_error(ErrorCode::RtcRenewScope);
+        if (renewal.token.empty() || renewal.token.size() > kLargestChannelToken) co_return meeting_error(ErrorCode::RtcRenewScope);
         const auto direction = api::index(renewal.direction);
         const std::uint64_t last = in_.last_expiry[direction];
         if (renewal.expires_at_unix <= last || renewal.expires_at_unix > last + kLongestRenewalStep)
-            co_return meeting_error(MeetingCode::RenewScope);
+            co_return meeting_error(ErrorCode::RtcRenewScope);
         auto permit = engine::rtc::acquire(in_.lease, SteadyClock::now());
-        if (!permit) co_return meeting_error(MeetingCode::RenewRevoked);
+        if (!permit) co_return meeting_error(ErrorCode::RtcRenewRevoked);
         rtc_desktop::LeasePermit still_valid = [permit = *permit] { return permit.is_current(SteadyClock::now()); };
         std::string token = renewal.token;
         auto renewed = co_await rtc_desktop::renew(in_.owner, in_.slots[direction], std::move(token), std::move(still_valid));
@@ -221,7 +221,7 @@ private:
     Task<Step> handle_message(api::Server message) {
         using S = api::Server;
         if (const auto* buffer = std::get_if<S::OutputBuffer>(&message.value)) {
-            if (buffer->buffered_ms > kLargestServerBufferMs) co_return meeting_error(MeetingCode::BufferScope);
+            if (buffer->buffered_ms > kLargestServerBufferMs) co_return meeting_error(ErrorCode::RtcBufferScope);
             if (auto* output = output_of(buffer->direction)) output->playback->set_server_buffer_ms(buffer->buffered_ms);
             co_return std::nullopt;
         }
@@ -230,34 +230,34 @@ private:
         if (const auto* control = std::get_if<S::Control>(&message.value)) {
             if (!steps_.available(control->direction)) co_return std::nullopt;
             auto* output = output_of(control->direction);
-            if (!output) co_return meeting_error(MeetingCode::OutputScope);
+            if (!output) co_return meeting_error(ErrorCode::RtcOutputScope);
             co_return co_await deliver(*output, control->event);
         }
         if (const auto* span = std::get_if<S::Span>(&message.value)) {
             const auto direction = span->span.delivery.direction;
             if (!steps_.available(direction)) co_return std::nullopt;
             auto* output = output_of(direction);
-            if (!output) co_return meeting_error(MeetingCode::OutputScope);
+            if (!output) co_return meeting_error(ErrorCode::RtcOutputScope);
             if (auto in_scope = output->output->check_scope(span->span); !in_scope) co_return owner_error(in_scope.error());
             co_return std::nullopt;
         }
-        if (std::holds_alternative<S::Stopped>(message.value)) co_return meeting_error(MeetingCode::ServerStopped);
+        if (std::holds_alternative<S::Stopped>(message.value)) co_return meeting_error(ErrorCode::RtcServerStopped);
         if (const auto* failed = std::get_if<S::Error>(&message.value)) {
             const ErrorCode code = find_error_code(failed->code).value_or(ErrorCode::None);
             if (code == ErrorCode::RtcSpeakUnavailable) co_return co_await leave(api::Direction::Speak);
             if (code == ErrorCode::RtcListenUnavailable) co_return co_await leave(api::Direction::Listen);
-            co_return Outcome(Err(service_failure(failed->code, MeetingCode::ControlState)));
+            co_return Outcome(Err(service_failure(failed->code, ErrorCode::RtcControlState)));
         }
-        co_return meeting_error(MeetingCode::ControlState);
+        co_return meeting_error(ErrorCode::RtcControlState);
     }
 
     Task<Step> send_entry(InputEntry entry) {
         const auto direction = unsigned(api::index(entry.direction));
         if (!steps_.available(entry.direction)) co_return std::nullopt;
-        if (!entry.permit.is_current(SteadyClock::now())) co_return meeting_error(MeetingCode::InputRevoked);
+        if (!entry.permit.is_current(SteadyClock::now())) co_return meeting_error(ErrorCode::RtcInputRevoked);
         const bool has_output = std::any_of(in_.outputs.begin(), in_.outputs.end(),
                                             [&](const DirectionOutput& o) { return o.direction == entry.direction; });
-        if (!has_output || direction > 1) co_return meeting_error(MeetingCode::InputScope);
+        if (!has_output || direction > 1) co_return meeting_error(ErrorCode::RtcInputScope);
 
         const auto& bytes = entry.packet.data ? *entry.packet.data : std::vector<std::uint8_t>{};
         std::vector<std::int16_t> samples(bytes.size() / 2);
@@ -267,9 +267,9 @@ private:
         auto taken = co_await rtc_desktop::send(in_.owner, in_.slots[direction], std::move(samples), 16000,
                                                 stamps_[direction], std::move(still_valid));
         if (!taken) {
-            log_native_operation(MeetingCode::Send, taken.error());
+            log_native_operation(ErrorCode::RtcSend, taken.error());
             if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
-            if (in_.outputs.empty()) co_return meeting_error(MeetingCode::AllDirectionsUnavailable);
+            if (in_.outputs.empty()) co_return meeting_error(ErrorCode::RtcAllDirectionsUnavailable);
             co_return std::nullopt;
         }
         if (*taken) {
@@ -315,7 +315,7 @@ Task<void> run_meeting(RunningMeeting in) {
     const Outcome outcome = co_await loop.run();
     if (!outcome) {
         in.meeting->failure.set_if_none(outcome.error());
-        log::err("VOKARI_RTC_FAILURE unix_ms=" + std::to_string(unix_ms()) + " cause=" + outcome.error().text());
+        log::err("VOKARI_RTC_FAILURE unix_ms=" + std::to_string(unix_ms()) + " cause=" + meeting_text(outcome.error()));
     }
     if (in.stop) in.stop();
     for (auto& output : in.outputs) {
@@ -328,7 +328,7 @@ Task<void> run_meeting(RunningMeeting in) {
                  " monitor_handed_frames=" + std::to_string(output.output->monitor_handed_frames()) +
                  " monitor_nonzero_handed_frames=" + std::to_string(output.output->monitor_nonzero_handed_frames()));
         if (!outcome) {
-            providers::ProviderEvent failed{providers::ProviderEvent::Error{outcome.error().text(), {}, {}}};
+            providers::ProviderEvent failed{providers::ProviderEvent::Error{meeting_text(outcome.error()), {}, {}}};
             (void)co_await output.events.send_for(std::move(failed), kEngineNoticeLimit);
         }
     }

@@ -106,10 +106,10 @@ Task<void> stop_task(StopTaskInputs inputs) {
     inputs.job.release();
 }
 
-Task<Result<void, MeetingError>> wait_previous_stops(std::shared_ptr<const std::atomic<bool>> closed) {
+Task<Result<void, Error>> wait_previous_stops(std::shared_ptr<const std::atomic<bool>> closed) {
     for (;;) {
-        if (closed && closed->load()) co_return meeting_error(MeetingCode::StartCancelled);
-        if (stops_in_flight() == 0) co_return Result<void, MeetingError>{};
+        if (closed && closed->load()) co_return meeting_error(ErrorCode::StartCancelled);
+        if (stops_in_flight() == 0) co_return Result<void, Error>{};
         const Instant next_look = SteadyClock::now() + milliseconds(20);
         co_await pause_until(next_look);
     }

@@ -45,6 +45,6 @@ Task<bool> confirm_stop(const StopContext& context, Instant deadline, std::optio
 Task<void> stop_task(StopTaskInputs inputs);
 
 // Done once no stop is in flight; RTC_START_CANCELLED when `closed` is set meanwhile.
-Task<Result<void, MeetingError>> wait_previous_stops(std::shared_ptr<const std::atomic<bool>> closed);
+Task<Result<void, Error>> wait_previous_stops(std::shared_ptr<const std::atomic<bool>> closed);
 
 }  // namespace vokari::account::rtc

@@ -24,13 +24,10 @@ Error bare_failure(const Error& failure) { return Error(failure.code, account::f
 Error coded_failure(const Error& failure) { return Error(failure.code, coded_failure_text(failure)); }
 
 // A meeting's failure in the words it travels as; its name is its kind where it has one.
-Error meeting_failure(const rtc::MeetingError& failure) {
-    switch (failure.code) {
-        case rtc::MeetingCode::Passed: return Error(failure.control, failure.detail);
-        case rtc::MeetingCode::Control: return Error(failure.control, failure.text());
-        case rtc::MeetingCode::Stopped: return Error(ErrorCode::SessionStopped, failure.text());
-        default: return Error(failure.text(), failure.text());
-    }
+// The engine knows no code of the meeting's own steps: those travel by their name alone.
+Error meeting_failure(const Error& failure) {
+    if (rtc::meeting_step_code(failure.code)) return Error(std::string(rtc::meeting_code_name(failure.code)), rtc::meeting_text(failure));
+    return Error(failure.code, rtc::meeting_text(failure));
 }
 
 // The venue records its events with neither meeting direction (2).
@@ -290,7 +287,7 @@ std::shared_ptr<rtc::RtcStartState> ManagedAccount::rtc_start_state(const std::s
 engine::Task<Result<std::unique_ptr<engine::MeetingTransport>>> ManagedAccount::create_rtc_meeting(
     ManagedRequest request, std::shared_ptr<AdmissionHold> hold) {
     if (!rtc_ || !request.plan || !request.admission) {
-        co_return Err(meeting_failure(rtc::MeetingError::of(rtc::MeetingCode::State)));
+        co_return Err(meeting_failure(Error(ErrorCode::RtcState)));
     }
     const auto& plan = *request.plan;
     rtc::MeetingStart start{.account = client_,

@@ -32,13 +32,13 @@ bool sdk_device_mode() {
 
 VenueRtcRoute::VenueRtcRoute(Parts parts) : parts_(std::move(parts)), venue_session_id_(account::new_idempotency_key()) {}
 
-Result<engine::TransportPtr, rtc::MeetingError> VenueRtcRoute::meeting(const std::string& target_language,
+Result<engine::TransportPtr, Error> VenueRtcRoute::meeting(const std::string& target_language,
                                                                         const std::string& source_language,
                                                                         std::shared_ptr<audio::PlaybackQueue> link) {
     std::shared_ptr<account::AdmissionHold> share;
     if (parts_.admission) {
         if (parts_.admission->released() || !account::join_admission(*parts_.admission->admission())) {
-            return rtc::meeting_error(rtc::MeetingCode::Stopped);
+            return rtc::meeting_error(ErrorCode::SessionStopped);
         }
         share = std::make_shared<account::AdmissionHold>(parts_.admission->admission());
     }
@@ -46,7 +46,7 @@ Result<engine::TransportPtr, rtc::MeetingError> VenueRtcRoute::meeting(const std
     wanted.target_language = target_language;
     if (!source_language.empty()) wanted.source_language = source_language;
     wanted.link = std::move(link);
-    if (!parts_.installation) return rtc::meeting_error(rtc::MeetingCode::NotConfigured);
+    if (!parts_.installation) return rtc::meeting_error(ErrorCode::RtcNotConfigured);
     auto made = rtc::start_venue_meeting(parts_.account, parts_.provider, parts_.voices, std::move(share),
                                          venue_session_id_, std::move(wanted), parts_.start_attempt,
                                          *parts_.installation);

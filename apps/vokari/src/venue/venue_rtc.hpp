@@ -43,7 +43,7 @@ public:
     explicit VenueRtcRoute(Parts parts);
 
     // One output's meeting; its received speech plays into `link`.
-    Result<engine::TransportPtr, account::rtc::MeetingError> meeting(const std::string& target_language,
+    Result<engine::TransportPtr, Error> meeting(const std::string& target_language,
                                                                      const std::string& source_language,
                                                                      std::shared_ptr<audio::PlaybackQueue> link);
     // Takes the SDK's devices over for the run (RtcMeetingOrVenueActive while a meeting holds them).

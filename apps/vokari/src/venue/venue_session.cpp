@@ -157,7 +157,7 @@ Result<engine::TransportPtr, providers::ProviderError> output_transport(const Ve
                                                                          std::shared_ptr<audio::PlaybackQueue> queue) {
     if (rtc) {
         auto meeting = rtc->meeting(output.target_language, plan.source_language, std::move(queue));
-        if (!meeting) return Err(providers::ProviderError::message_error(meeting.error().text()));
+        if (!meeting) return Err(providers::ProviderError::message_error(account::rtc::meeting_text(meeting.error())));
         return std::move(meeting).value();
     }
     auto built = plan.factory ? plan.factory(plan.kind, plan.keys, plan.config)
