@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QVariantList>
 
+#include <array>
 #include <filesystem>
 #include <random>
 
@@ -180,6 +181,33 @@ TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(prop("session_error_text").toString(), QStringLiteral("我听：翻译服务长时间没有回应，请重新开始"));
     EXPECT_EQ(prop("session_stopped_text").toString(), QStringLiteral("我听：翻译服务长时间没有回应，请重新开始"));
+}
+
+// A managed meeting whose speak side became unavailable and whose listen side then reached the
+// session's limit: the line under the console, the caption area's notice and the dialog all name
+// the side that ended the session.
+TEST_F(SessionResultsTest, ASessionsEndNamesTheSideThatEndedItEverywhere) {
+    const auto cells = std::array{audio::make_generation_cell(3), audio::make_generation_cell(5)};
+    engine::FailureUpdate failure{"我说：RTC_SPEAK_UNAVAILABLE",
+                                  {engine::GenerationStamp{cells[0], 3}, engine::GenerationStamp{cells[1], 5}},
+                                  engine::kSpeak, true, ErrorCode::RtcSpeakUnavailable, {}};
+    ui_side.set_direction_stop([](bool) {});
+    ui_side.partial_failure(failure);
+    run_posts();
+    EXPECT_TRUE(w().get_session_active());
+    EXPECT_TRUE(prop("session_error_text").toString().isEmpty());
+
+    failure.text = "我听：SESSION_LIMIT";
+    failure.code = ErrorCode::SessionLimit;
+    failure.direction = engine::kListen;
+    failure.rtc_unavailable = false;
+    ui_side.total_failure(failure, nullptr);
+    run_posts();
+    const QString ended = QStringLiteral("我听：本次翻译已达到时长上限，请重新开始");
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(prop("session_error_text").toString(), ended);
+    EXPECT_EQ(prop("live_error_text").toString(), ended);
+    EXPECT_EQ(prop("session_stopped_text").toString(), ended);
 }
 
 // The window decides on the code the failure came with: words in its detail that once picked

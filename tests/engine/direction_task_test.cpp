@@ -7,7 +7,6 @@
 #include "support.hpp"
 
 namespace vokari::engine {
-using vokari::providers::FailureCause;
 
 namespace {
 
@@ -89,15 +88,18 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
         {ProviderError::sample_rate_mismatch(24000, 16000), "我听：sample rate 24000 != 16000", false,
          SessionErrorReport{ErrorCode::None, R::Device}},
         // a refusal carries its code to the window and is no broken link, whatever its kind
-        {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected),
+        {ProviderError::timeout("HTTP error: 401 Unauthorized").refused(ErrorCode::ProviderKeyRejected),
          "我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", false, SessionErrorReport{ErrorCode::ProviderKeyRejected, R::Authentication}},
-        {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "quota exceeded"),
+        {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").refused(ErrorCode::ProviderRefused, "quota exceeded"),
          "我听：PROVIDER_REFUSED: quota exceeded", false, SessionErrorReport{ErrorCode::None, R::Provider}},
         // the managed meeting's failures, as they enter the engine
         {providers::passed_failure(ProviderError::message_error("RTC_JOIN_TIMEOUT: slow")), "我听：RTC_JOIN_TIMEOUT: slow", false,
          SessionErrorReport{ErrorCode::RtcJoinTimeout, R::Timeout}},
         {providers::passed_failure(ProviderError::message_error("RTC_SERVER_STOPPED")), "我听：RTC_SERVER_STOPPED", false,
          SessionErrorReport{ErrorCode::RtcServerStopped, R::PeerClosed}},
+        // a refusal passed on as a text names its code once
+        {providers::passed_failure(ProviderError::message_error("PROVIDER_KEY_REJECTED: HTTP 401")),
+         "我听：PROVIDER_KEY_REJECTED: HTTP 401", false, SessionErrorReport{ErrorCode::None, R::Protocol}},
         // a start the stop cancelled, and the session's own stop, are no failures
         {providers::passed_failure(ProviderError::text_error("RTC_START_CANCELLED")), "我听：RTC_START_CANCELLED", false,
          std::nullopt},
@@ -165,12 +167,12 @@ TEST_F(TaskFixture, AFailureIsAFailedStartUntilItsDirectionWasReady) {
 TEST(ConnectionFailure, BrokenLinksOnly) {
     for (const char* text : {"socket read failed", "provider write failed", "provider session already closed",
                              "翻译服务连接已中断", "RTC_LISTEN_UNAVAILABLE"}) {
-        EXPECT_TRUE(is_connection_failure(ProviderError::message_error(text).because(FailureCause::BrokenLink))) << text;
+        EXPECT_TRUE(is_connection_failure(ProviderError::message_error(text).broken_link())) << text;
         EXPECT_FALSE(is_connection_failure(ProviderError::message_error(text))) << text;
     }
     EXPECT_TRUE(is_connection_failure(ProviderError::timeout("anything")));
-    EXPECT_FALSE(is_connection_failure(ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected)));
-    EXPECT_FALSE(is_connection_failure(ProviderError::timeout("x").because(FailureCause::ServiceRefused, "quota")));
+    EXPECT_FALSE(is_connection_failure(ProviderError::timeout("HTTP error: 401 Unauthorized").refused(ErrorCode::ProviderKeyRejected)));
+    EXPECT_FALSE(is_connection_failure(ProviderError::timeout("x").refused(ErrorCode::ProviderRefused, "quota")));
     EXPECT_FALSE(is_connection_failure(ProviderError::message_error("bad voice")));
     EXPECT_FALSE(is_connection_failure(ProviderError::text_error("socket read failed")));
 }
@@ -180,18 +182,18 @@ TEST(ConnectionFailure, BrokenLinksOnly) {
 // carry none.
 TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
     const std::pair<ProviderError, ErrorCode> cases[] = {
-        {ProviderError::message_error("RTC_SPEAK_UNAVAILABLE").because(FailureCause::BrokenLink), ErrorCode::RtcSpeakUnavailable},
+        {ProviderError::message_error("RTC_SPEAK_UNAVAILABLE").broken_link(), ErrorCode::RtcSpeakUnavailable},
         {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow"), ErrorCode::RtcJoinTimeout},
         {ProviderError::message_error("NODE_DRAINING"), ErrorCode::NodeDraining},
         {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
         {ProviderError::timeout("provider write timed out"), ErrorCode::None},
-        {ProviderError::network("provider write failed").because(FailureCause::BrokenLink).coded(ErrorCode::ProviderWriteFailed),
+        {ProviderError::network("provider write failed").broken_link().coded(ErrorCode::ProviderWriteFailed),
          ErrorCode::ProviderWriteFailed},
-        {ProviderError::network("provider write failed").because(FailureCause::BrokenLink), ErrorCode::None},
+        {ProviderError::network("provider write failed").broken_link(), ErrorCode::None},
         {ProviderError::missing_api_key(ProviderKind::Gemini), ErrorCode::MissingApiKey},
-        {ProviderError::timeout("HTTP error: 401").because(FailureCause::KeyRejected), ErrorCode::ProviderKeyRejected},
-        {ProviderError::message_error("RTC_JOIN: x").because(FailureCause::ServiceRefused, "no"), ErrorCode::ProviderRefused},
-        {ProviderError::message_error("x").because(FailureCause::VoiceNotConfirmed), ErrorCode::QwenVoiceNotConfirmed},
+        {ProviderError::timeout("HTTP error: 401").refused(ErrorCode::ProviderKeyRejected), ErrorCode::ProviderKeyRejected},
+        {ProviderError::message_error("RTC_JOIN: x").refused(ErrorCode::ProviderRefused, "no"), ErrorCode::ProviderRefused},
+        {ProviderError::message_error("x").refused(ErrorCode::QwenVoiceNotConfirmed), ErrorCode::QwenVoiceNotConfirmed},
         {ProviderError::message_error("closed after RTC_SPEAK_UNAVAILABLE"), ErrorCode::None},
         {ProviderError::timeout("RTC_JOIN_TIMEOUT: slow"), ErrorCode::None},
         {ProviderError::message_error("翻译服务连接已中断"), ErrorCode::None},
@@ -281,11 +283,11 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::message_error("翻译已停止。"), report(C::None, R::Protocol)},
         {ProviderError::message_error("rtc_join: lower case").coded(C::RtcJoin), report(C::RtcJoin, R::RtcSdk)},
         // a refusal is the service's answer, not network trouble, whatever the kind of its error
-        {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected), report(C::ProviderKeyRejected, R::Authentication)},
-        {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "x"), report(C::None, R::Provider)},
-        {ProviderError::message_error("qwen selected voice mode was not confirmed by server").because(FailureCause::VoiceNotConfirmed),
+        {ProviderError::timeout("HTTP error: 401 Unauthorized").refused(ErrorCode::ProviderKeyRejected), report(C::ProviderKeyRejected, R::Authentication)},
+        {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").refused(ErrorCode::ProviderRefused, "x"), report(C::None, R::Provider)},
+        {ProviderError::message_error("qwen selected voice mode was not confirmed by server").refused(ErrorCode::QwenVoiceNotConfirmed),
          report(C::None, R::Provider)},
-        {ProviderError::timeout("provider write timed out").because(FailureCause::BrokenLink).coded(C::ProviderWriteTimeout),
+        {ProviderError::timeout("provider write timed out").broken_link().coded(C::ProviderWriteTimeout),
          report(C::ProviderWriteTimeout, R::Timeout)},
     };
     // A text another part passed on has its code read where it enters.

@@ -7,7 +7,6 @@
 #include "vokari/engine/direction_task.hpp"
 
 namespace vokari::engine::drive {
-using vokari::providers::FailureCause;
 
 namespace {
 
@@ -422,7 +421,7 @@ TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
         std::lock_guard lock(provider->mutex);
         provider->send_error = providers::session_already_closed();
     }
-    send(E::Error{"provider write failed", FailureCause::BrokenLink, {}});
+    send(E::Error{"provider write failed", true, {}});
     auto r = finish();
     ASSERT_FALSE(r);
     EXPECT_TRUE(is_connection_failure(r.error()));
@@ -439,9 +438,9 @@ TEST_F(DriveFixture, AReportedFailureKeepsItsCode) {
         bool broken_link;
     };
     const Case cases[] = {
-        {{"provider write timed out", FailureCause::BrokenLink, {}, vokari::ErrorCode::ProviderWriteTimeout},
+        {{"provider write timed out", true, {}, vokari::ErrorCode::ProviderWriteTimeout},
          "provider write timed out", true},
-        {{"翻译节点已停止服务，请重新开始翻译", FailureCause::Unspecified, {}, vokari::ErrorCode::NodeStopped},
+        {{"翻译节点已停止服务，请重新开始翻译", false, {}, vokari::ErrorCode::NodeStopped},
          "NODE_STOPPED: 翻译节点已停止服务，请重新开始翻译", false},
     };
     for (const auto& c : cases) {

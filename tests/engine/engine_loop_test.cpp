@@ -234,7 +234,7 @@ TEST_P(FailedWrite, LeavesTheOtherDirectionRunning) {
         // As the provider's session and writer make them: marked as the broken link they are.
         built[1].state->send_error = providers::session_already_closed();
         if (c.queued_cause) {
-            (void)built[1].state->events->try_send(E::Error{*c.queued_cause, providers::FailureCause::BrokenLink, {}});
+            (void)built[1].state->events->try_send(E::Error{*c.queued_cause, true, {}});
         }
     }
     // The listen side's next packet (its keep-alive silence) meets the closed session.
@@ -279,7 +279,7 @@ TEST_P(GivenUpDirection, IsMarkedByItsCode) {
     ASSERT_TRUE(started(1));
     {
         std::lock_guard lock(built[1].state->mutex);
-        (void)built[1].state->events->try_send(E::Error{c.error, providers::FailureCause::BrokenLink, {}});
+        (void)built[1].state->events->try_send(E::Error{c.error, true, {}});
     }
     ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty() || !ui->total.empty(); }));
     ASSERT_TRUE(ui->total.empty()) << ui->total[0].text;

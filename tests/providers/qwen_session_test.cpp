@@ -174,7 +174,7 @@ TEST_F(QwenSession, RealtimeCloneIsConfirmedByItsSwitch) {
             EXPECT_TRUE(r) << r.error().to_string();
         } else {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error().cause, FailureCause::VoiceNotConfirmed);
+            EXPECT_EQ(r.error().code, vokari::ErrorCode::QwenVoiceNotConfirmed);
             EXPECT_EQ(r.error().coded_text(), "QWEN_VOICE_NOT_CONFIRMED: qwen selected voice mode was not confirmed by server");
         }
         p->close();
@@ -187,7 +187,7 @@ TEST_F(QwenSession, RealtimeCloneIsConfirmedByItsSwitch) {
     auto p = provider(peer, {std::nullopt, saved, false, QwenRegion::Beijing});
     auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().cause, FailureCause::VoiceNotConfirmed);
+    EXPECT_EQ(r.error().code, vokari::ErrorCode::QwenVoiceNotConfirmed);
 }
 
 TEST_F(QwenSession, SetupFailuresTable) {

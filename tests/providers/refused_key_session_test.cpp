@@ -36,7 +36,7 @@ protected:
         auto r = rt.run(provider.start({"en", "zh", false}, log.sender()));
         ASSERT_FALSE(r);
         const ProviderError& e = r.error();
-        EXPECT_EQ(e.cause, FailureCause::KeyRejected) << e.to_string();
+        EXPECT_EQ(e.code, vokari::ErrorCode::ProviderKeyRejected) << e.to_string();
         EXPECT_TRUE(e.coded_text().starts_with("PROVIDER_KEY_REJECTED: ")) << e.coded_text();
         EXPECT_EQ(e.to_string().find(kWrong), std::string::npos) << e.to_string();
         EXPECT_EQ(e.coded_text().find(kWrong), std::string::npos) << e.coded_text();

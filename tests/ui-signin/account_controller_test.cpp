@@ -32,13 +32,13 @@ namespace {
 struct SignInScreens {
     AccountState account;
     ShellState shell;
-    SettingsState settings;
+    // The settings window's own controller, which the sign-in's opens it through, with the states
+    // it makes.
+    SettingsController settings_window;
+    SettingsState& settings = settings_window.settings_for_test();
     VenueScreenState venue;
     AccountPageState page;
     AccountController actions{account, shell, settings, venue, &page};
-    // The settings window's own controller, which the sign-in's opens it through.
-    ContactState contact;
-    SettingsController settings_window{contact, settings};
     SignInScreens() { actions.set_settings_controller(&settings_window); }
 };
 

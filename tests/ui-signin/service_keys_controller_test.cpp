@@ -30,10 +30,11 @@ struct Screens {
     // Made and linked as the window makes them.
     WindowStates states;
     AccountState& account = *states.account();
-    ServicePageState& service_page = *states.service_page();
     ShellState& shell = *states.shell();
     SettingsState& settings = *states.settings();
-    ServiceKeysController keys{account, *states.session(), service_page, shell, *states.venue(), settings};
+    // The window's own, as the screens reach it; the cases set its page's states through its test seam.
+    ServiceKeysController& keys = *states.service_keys();
+    ServicePageState& service_page = keys.service_page_for_test();
 
     // The answers: the key save's outcome and message; the workspace's outcome, or none for one
     // that comes later.

@@ -23,20 +23,21 @@ namespace vokari::ui {
 namespace {
 
 struct SetupScreens {
-    SetupState setup;
     DevicesState devices;
     SessionState session;
     ShellState shell;
-    SettingsState settings;
+    // The settings window's own controller, which the wizard closes it through, with the states it
+    // makes.
+    SettingsController settings_window;
+    SettingsState& settings = settings_window.settings_for_test();
     DialogsState dialogs;
+    // The controller under test, with the setup's states it makes.
+    WizardController wizard{devices, session, shell, settings, dialogs};
+    SetupState& setup = wizard.setup_for_test();
     // The pickers' controller, which alone writes the devices' states the setup changes.
     DevicesController pickers{devices_only()};
     // The navigation, which alone writes the update dialog's states.
     NavigationController navigation{dialogs_only(), {}};
-    WizardController wizard{setup, devices, session, shell, settings, dialogs};
-    // The settings window's own controller, which the wizard closes it through.
-    ContactState contact;
-    SettingsController settings_window{contact, settings};
     SetupScreens() {
         wizard.set_settings_controller(&settings_window);
         wizard.set_devices_controller(&pickers);

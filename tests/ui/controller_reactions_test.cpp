@@ -46,26 +46,26 @@ struct Groups {
     Calls calls;
     SessionState session;
     AccountState account;
-    SetupState setup;
     DevicesState devices;
     ShellState shell;
     VenueScreenState venue;
     // The voice pages' controller, with the states it makes.
     VoicesController voices;
     VoicesState& voice_pages = voices.voices_for_test();
-    SettingsState settings;
+    // The settings pages' controller, which computes the settings' derived states and alone opens
+    // and closes the settings window, with the states it makes.
+    SettingsController settings_pages;
+    SettingsState& settings = settings_pages.settings_for_test();
     DialogsState dialogs;
+    // The setup's controller, with the states it makes.
+    WizardController wizard{devices, session, shell, settings, dialogs};
+    SetupState& setup = wizard.setup_for_test();
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
     }
     // The controllers whose reactions follow the groups.
     DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
-    WizardController wizard{setup, devices, session, shell, settings, dialogs};
-    // The settings pages' controller, which computes the settings' derived states and alone opens
-    // and closes the settings window.
-    ContactState contact;
-    SettingsController settings_pages{contact, settings};
     NavigationController navigation{groups(),
                                     PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions}};
     ReadyPort ready;

@@ -42,8 +42,7 @@ TEST(SettingsControllerTest, EachRequestIsHandedOnAsMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ContactState contact;
-        SettingsController controller(contact);
+        SettingsController controller;
         Heard heard(controller);
         c.act(controller);
         EXPECT_EQ(heard.requests, c.heard);
@@ -63,9 +62,9 @@ TEST(SettingsControllerTest, TheQrCodesButtonWaitsForTheRunningDownload) {
     };
     for (const Case c : {Case{false, true}, Case{true, false}}) {
         SCOPED_TRACE(c.loading ? "loading" : "idle");
-        ContactState contact;
+        SettingsController controller;
+        ContactState& contact = controller.contact_for_test();
         contact.set_support_qr_loading(c.loading);
-        SettingsController controller(contact);
         QSignalSpy reloads(&controller, &SettingsController::support_qr_reload_requested);
         QSignalSpy loading(&contact, &ContactState::support_qr_loading_changed);
         controller.reload_support_qr();
@@ -96,8 +95,8 @@ TEST(SettingsControllerTest, AFinishedQrCodeWithoutAnImageShowsAsFailed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ContactState contact;
-        SettingsController controller(contact);
+        SettingsController controller;
+        const ContactState& contact = controller.contact();
         controller.show_support_qr(c.qr);
         EXPECT_EQ(contact.support_qr_loading(), c.loading);
         EXPECT_EQ(contact.support_qr_failed(), c.failed);

@@ -92,7 +92,6 @@ struct Window {
     Log log;
     SessionState session;
     AccountState account;
-    SetupState setup;
     DevicesState devices;
     ShellState shell;
     // The venue's controller makes the venue's states; the cases set them through its test seam.
@@ -102,9 +101,14 @@ struct Window {
     // closes; the cases set those states through its test seam.
     VoicesController voice_pages;
     VoicesState& voices = voice_pages.voices_for_test();
-    SettingsState settings;
+    // The settings pages' controller, which makes their states and alone opens and closes the
+    // settings window; the cases set those states through its test seam.
+    SettingsController settings_window;
+    SettingsState& settings = settings_window.settings_for_test();
     DialogsState dialogs;
-    ServicePageState service_page;
+    // The setup's controller, which makes its states; the cases set them through its test seam.
+    WizardController wizard{devices, session, shell, settings, dialogs};
+    SetupState& setup = wizard.setup_for_test();
     RecordingPort port;
     ChangeLog changes{log};
     WindowActionStates groups() {
@@ -113,11 +117,8 @@ struct Window {
     // The pickers' and the sign-in's own controllers, which close what the others shut.
     DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
-    ContactState contact;
-    SettingsController settings_window{contact, settings};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
-    ServiceKeysController keys{account, session, service_page, shell, venue, settings};
-    WizardController wizard{setup, devices, session, shell, settings, dialogs};
+    ServiceKeysController keys{account, session, shell, venue, settings};
     SessionController controller{groups(), port, peers};
     NavigationController navigation{groups(),
                                     {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller}};
@@ -194,11 +195,9 @@ struct Window {
 // controller of its group as on the real window.
 struct Derived {
     Window& w;
-    HistoryState history;
-    // The controllers of the groups the window here has no controller of.
+    // The controller of the group the window here has no controller of, with the states it makes.
     HistoryController history_controller;
-    ContactState contact;
-    SettingsController settings_controller{contact};
+    HistoryState& history = history_controller.history_for_test();
 
     explicit Derived(Window& window) : w(window) {
         DerivedInputs inputs;
@@ -223,7 +222,7 @@ struct Derived {
         w.navigation.link_derived(inputs);
         history_controller.link_derived(inputs);
         w.voice_pages.link_derived(inputs);
-        settings_controller.link_derived(inputs);
+        w.settings_window.link_derived(inputs);
     }
 };
 
@@ -652,9 +651,7 @@ TEST(WizardController, HifiGuideOpensAtTheStepTheCableCallsFor) {
              {}},
         },
         [](Window& w) {
-            WizardController wizard(w.setup, w.devices, w.session, w.shell, w.settings, w.dialogs);
-            wizard.set_devices_controller(&w.pickers);
-            wizard.open_hifi_guide();
+            w.wizard.open_hifi_guide();
         });
 }
 

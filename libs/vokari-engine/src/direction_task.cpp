@@ -56,18 +56,11 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
 }  // namespace
 
 bool is_connection_failure(const ProviderError& error) {
-    if (error.cause == providers::FailureCause::BrokenLink) return true;
-    return error.form == ProviderError::Form::Timeout && error.cause == providers::FailureCause::Unspecified;
+    if (error.link_broken) return true;
+    return error.form == ProviderError::Form::Timeout && !providers::is_service_refusal(error.code);
 }
 
 ErrorCode failure_code(const ProviderError& error) {
-    switch (error.cause) {
-        case providers::FailureCause::KeyRejected: return ErrorCode::ProviderKeyRejected;
-        case providers::FailureCause::ServiceRefused: return ErrorCode::ProviderRefused;
-        case providers::FailureCause::VoiceNotConfirmed: return ErrorCode::QwenVoiceNotConfirmed;
-        case providers::FailureCause::Unspecified:
-        case providers::FailureCause::BrokenLink: break;
-    }
     return error.code;
 }
 

@@ -137,7 +137,7 @@ EventStep event_action(InputConverter& c, const ProviderEvent& event) {
             c.goaway_seen = false;
             return {EventAction::Reconnect, {}};
         }
-        return {EventAction::Fail, error->text, error->cause, error->reason};
+        return {EventAction::Fail, error->text, error->link_broken, error->reason};
     }
     if (event.is<ProviderEvent::Closed>()) {
         if (c.closed) return {EventAction::End, {}};
@@ -287,7 +287,10 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                 if (in.provider) in.provider->close();
                 // A service's failure keeps the code it was raised with.
                 if (const auto* failed = event.get_if<ProviderEvent::Error>()) return Step::fail(event_failure(*failed));
-                return Step::fail(ProviderError::message_error(step.text).because(step.cause, step.reason));
+                ProviderError failure = ProviderError::message_error(step.text);
+                failure.link_broken = step.link_broken;
+                failure.reason = step.reason;
+                return Step::fail(std::move(failure));
         }
         return Step::go();
     };
@@ -404,7 +407,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             if (in.provider) in.provider->close();
             // A silent service is a broken link: the other direction goes on.
             co_return Err(ProviderError::message_error(std::string(kNoResponse))
-                              .because(providers::FailureCause::BrokenLink)
+                              .broken_link()
                               .coded(ErrorCode::ProviderNoResponse));
         }
         std::optional<Step> step;
@@ -457,7 +460,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                             conv.closed = true;
                             step = Step::leave();
                         } else {
-                            step = Step::fail(ProviderError::message_error("翻译服务连接已中断").because(providers::FailureCause::BrokenLink));
+                            step = Step::fail(ProviderError::message_error("翻译服务连接已中断").broken_link());
                         }
                     }
                     break;

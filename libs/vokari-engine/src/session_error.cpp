@@ -88,11 +88,11 @@ bool is_stop(ErrorCode code) { return code == C::StartCancelled || code == C::Se
 
 std::optional<SessionErrorReport> session_error_report(const ProviderError& error) {
     using K = ProviderError::Form;
-    using providers::FailureCause;
     // What the service said of the user's key or settings is no network trouble; a refused key
     // names its code as the window does.
-    if (error.cause == FailureCause::KeyRejected) return SessionErrorReport{C::ProviderKeyRejected, R::Authentication};
-    if (error.cause == FailureCause::ServiceRefused || error.cause == FailureCause::VoiceNotConfirmed) {
+    const bool refused = providers::is_service_refusal(error.code) && !error.passed_as_text;
+    if (refused && error.code == C::ProviderKeyRejected) return SessionErrorReport{C::ProviderKeyRejected, R::Authentication};
+    if (refused) {
         return SessionErrorReport{C::None, R::Provider};
     }
     const ErrorCode code = raised_code(error);

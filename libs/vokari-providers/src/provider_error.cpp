@@ -56,7 +56,7 @@ ProviderError ProviderError::timeout(std::string text) {
 
 ProviderError session_already_closed() {
     return ProviderError::protocol(std::string(kSessionAlreadyClosed))
-        .because(FailureCause::BrokenLink)
+        .broken_link()
         .coded(ErrorCode::SessionAlreadyClosed);
 }
 
@@ -97,17 +97,6 @@ ProviderError passed_failure(ProviderError error) {
     return error;
 }
 
-std::optional<std::string_view> failure_cause_code(FailureCause cause) {
-    switch (cause) {
-        case FailureCause::KeyRejected: return "PROVIDER_KEY_REJECTED";
-        case FailureCause::ServiceRefused: return "PROVIDER_REFUSED";
-        case FailureCause::VoiceNotConfirmed: return "QWEN_VOICE_NOT_CONFIRMED";
-        case FailureCause::Unspecified:
-        case FailureCause::BrokenLink: break;
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 // The codes of failures whose texts are the product's service's words for users: the window shows
@@ -132,8 +121,8 @@ bool code_leads_words(ErrorCode code) {
 std::string ProviderError::coded_text() const {
     // The window tells a missing key by its code, whatever the text after it says.
     if (form == Form::MissingApiKey) return fmt::format("{}: {}", kMissingApiKeyCode, to_string());
-    const auto cause_code = failure_cause_code(cause);
-    if (cause_code) return fmt::format("{}: {}", *cause_code, reason.empty() ? to_string() : reason);
+    // A refusal passed on as a text already has the code's name before its words.
+    if (is_service_refusal(code) && !passed_as_text) return fmt::format("{}: {}", error_code_name(code), reason.empty() ? to_string() : reason);
     // A text passed on with its code already has the code's name before its words.
     if (code_leads_words(code) && !passed_as_text) return fmt::format("{}: {}", error_code_name(code), to_string());
     return to_string();
@@ -141,7 +130,7 @@ std::string ProviderError::coded_text() const {
 
 std::string ProviderError::detail() const {
     if (form == Form::MissingApiKey) return to_string();
-    if (failure_cause_code(cause)) return reason.empty() ? to_string() : reason;
+    if (is_service_refusal(code) && !passed_as_text) return reason.empty() ? to_string() : reason;
     if (passed_as_text) return message.substr(std::min<std::size_t>(detail_at, message.size()));
     return to_string();
 }

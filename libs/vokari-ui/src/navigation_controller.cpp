@@ -46,11 +46,11 @@ void NavigationController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
     AccountState* account = states_.account;
-    SettingsState* settings = states_.settings;
+    const SettingsState* settings = states_.settings;
     const auto pickers = [this](const auto& shut) {
         if (peers_.devices) shut(*peers_.devices);
     };
-    SetupState* setup = states_.setup;
+    const SetupState* setup = states_.setup;
     reactions_.follow<AccountState, bool>(account, &AccountState::sign_in_required_changed, &AccountState::sign_in_required, [=, this](bool now) {
             if (now) {
                 if (peers_.settings) peers_.settings->close_window();

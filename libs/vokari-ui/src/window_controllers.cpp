@@ -10,32 +10,33 @@ void WindowStates::make_controllers() {
     venue_ = venue_controller_->venue_;
     voices_controller_ = new VoicesController(this);
     voices_ = voices_controller_->voices_;
+    settings_controller_ = new SettingsController(this);
+    settings_ = settings_controller_->settings_;
+    contact_ = settings_controller_->contact_;
+    history_controller_ = new HistoryController(this);
+    history_ = history_controller_->history_;
     session_ = new SessionState(this);
     account_ = new AccountState(this);
-    setup_ = new SetupState(this);
     devices_ = new DevicesState(this);
-    history_ = new HistoryState(this);
     shell_ = new ShellState(this);
     dialogs_ = new DialogsState(this);
-    settings_ = new SettingsState(this);
-    contact_ = new ContactState(this);
-    service_page_ = new ServicePageState(this);
     account_page_ = new AccountPageState(this);
+    wizard_controller_ = new WizardController(*devices_, *session_, *shell_, *settings_, *dialogs_, this);
+    setup_ = wizard_controller_->setup_;
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
-    settings_controller_ = new SettingsController(*contact_, *settings_, this);
     devices_controller_ = new DevicesController(DevicesGroups{shared}, this);
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
     devices_controller_->set_venue_controller(venue_controller_);
     devices_controller_->set_account_controller(account_controller_);
     account_controller_->set_settings_controller(settings_controller_);
     const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
-    service_keys_ = new ServiceKeysController(*account_, *session_, *service_page_, *shell_, *venue_, *settings_, this);
+    service_keys_ = new ServiceKeysController(*account_, *session_, *shell_, *venue_, *settings_, this);
+    service_page_ = service_keys_->service_page_;
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);
     service_keys_->set_settings_controller(settings_controller_);
     service_keys_->set_venue_controller(venue_controller_);
-    wizard_controller_ = new WizardController(*setup_, *devices_, *session_, *shell_, *settings_, *dialogs_, this);
     wizard_controller_->set_devices_controller(devices_controller_);
     wizard_controller_->set_settings_controller(settings_controller_);
     session_controller_ = new SessionController(shared, peers, this);
@@ -50,7 +51,6 @@ void WindowStates::make_controllers() {
     wizard_controller_->set_navigation(navigation_);
     session_controller_->set_navigation(navigation_);
     account_controller_->set_navigation(navigation_);
-    history_controller_ = new HistoryController(this);
     // The window that holds these objects takes the keyboard where its controllers hand it.
     if (QObject* window = parent()) navigation_->set_key_window(window);
 }

@@ -31,7 +31,7 @@ boost::asio::awaitable<ProviderStatus> await_session_started(WebSocket& ws, deta
         if (code == wire::kSessionStarted) co_return ProviderStatus{};
         if (code == wire::kSessionFailed) {
             std::string text = doubao::session_failed_text(message, secret);
-            co_return Err(ProviderError::text_error(text).because(FailureCause::ServiceRefused, text));
+            co_return Err(ProviderError::text_error(text).refused(ErrorCode::ProviderRefused, text));
         }
     }
 }

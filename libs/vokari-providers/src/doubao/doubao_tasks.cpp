@@ -158,7 +158,7 @@ Outcome read_message(wire::ByteView message, std::uint64_t& odd_chunks, wire::Au
             return {ProviderEvent::Closed{}, true};
         case wire::kSessionFailed: {
             std::string text = session_failed_text(message, secret);
-            return {ProviderEvent::Error{text, FailureCause::ServiceRefused, text}, true};
+            return {ProviderEvent::Error{text, false, text, ErrorCode::ProviderRefused}, true};
         }
         case wire::kSourceSubtitle:
         case wire::kSourceSubtitleEnd:
@@ -192,7 +192,7 @@ asio::awaitable<void> read_task(WebSocket ws, EventSender events, ClosedFlag clo
         if (!item || item->kind == WsItem::Kind::End) co_return;
         Outcome outcome;
         switch (item->kind) {
-            case WsItem::Kind::Error: outcome = {ProviderEvent::Error{"doubao read failed", FailureCause::BrokenLink, {}}, true}; break;
+            case WsItem::Kind::Error: outcome = {ProviderEvent::Error{"doubao read failed", true, {}}, true}; break;
             case WsItem::Kind::Close:
                 outcome = {error_event(runtime::close_failure(item->close, [&secret](std::string t) {
                                return translate::redact_service_text(t, secret);

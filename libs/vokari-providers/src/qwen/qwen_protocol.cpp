@@ -154,7 +154,7 @@ std::optional<std::string> config_line(std::uint64_t session, std::string_view u
 ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voice_sent) {
     auto message = detail::parse_json(updated_text);
     if (!message) {
-        return Err(ProviderError::message_error("invalid qwen voice confirmation").because(FailureCause::VoiceNotConfirmed));
+        return Err(ProviderError::message_error("invalid qwen voice confirmation").refused(ErrorCode::QwenVoiceNotConfirmed));
     }
     const std::string* voice = detail::find_string(*message, {"session", "audio", "output", "voice"});
     if (!voice && !detail::find_path(*message, {"session", "audio", "output", "voice"})) {
@@ -164,7 +164,7 @@ ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voi
     const Json* clone = detail::find_path(*message, {"session", "enable_voice_clone"});
     if (!voice && voice_sent == kCloneVoice && clone && clone->is_boolean() && clone->get<bool>()) return {};
     return Err(ProviderError::message_error("qwen selected voice mode was not confirmed by server")
-                   .because(FailureCause::VoiceNotConfirmed));
+                   .refused(ErrorCode::QwenVoiceNotConfirmed));
 }
 
 std::optional<ProviderEvent::Usage> read_usage(std::string_view text) {

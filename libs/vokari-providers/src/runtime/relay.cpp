@@ -131,7 +131,7 @@ ProviderError managed_http_error_message(const UpgradeFailure& failure, bool man
         // The service's own endpoint turned the user's key away at the upgrade.
         const bool key_refused = failure.refusal->status == 401 || failure.refusal->status == 403;
         ProviderError refused = ProviderError::network(failure.description).refused_with(status);
-        return key_refused ? std::move(refused).because(FailureCause::KeyRejected) : refused;
+        return key_refused ? std::move(refused).refused(ErrorCode::ProviderKeyRejected) : refused;
     }
     const auto& refusal = *failure.refusal;
     if (!refusal.body.empty() && refusal.body.size() <= kMaxRefusalBody) {
@@ -166,10 +166,10 @@ ProviderError managed_close_failure(const std::optional<CloseFrame>& frame) {
 
 ProviderError close_failure(const std::optional<CloseFrame>& frame, const std::function<std::string(std::string)>& clean) {
     ProviderError failure = managed_close_failure(frame);
-    if (!frame) return std::move(failure).because(FailureCause::BrokenLink);
+    if (!frame) return std::move(failure).broken_link();
     if (frame->reason.empty() || lookup(kCloseReasons, frame->reason)) return failure;
     const bool key_refused = frame->code == 1007 && frame->reason.find("API key") != std::string::npos;
-    return std::move(failure).because(key_refused ? FailureCause::KeyRejected : FailureCause::ServiceRefused,
+    return std::move(failure).refused(key_refused ? ErrorCode::ProviderKeyRejected : ErrorCode::ProviderRefused,
                                       clean(frame->reason));
 }
 
@@ -192,7 +192,7 @@ ProviderError service_error_failure(std::string text) {
         }
     }
     return ProviderError::message_error(std::move(text))
-        .because(key_refused ? FailureCause::KeyRejected : FailureCause::ServiceRefused, std::move(reason));
+        .refused(key_refused ? ErrorCode::ProviderKeyRejected : ErrorCode::ProviderRefused, std::move(reason));
 }
 
 }  // namespace vokari::providers::runtime

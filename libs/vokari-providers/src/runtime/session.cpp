@@ -28,10 +28,10 @@ ProviderStatus ProviderSession::send_pcm(PcmBuffer pcm) {
     if (!sender_) return Err(ProviderError::protocol("provider audio writer not started"));
     switch (sender_->try_send(std::move(pcm))) {
         case TrySend::Sent: return {};
-        case TrySend::Closed: return Err(ProviderError::network("provider audio writer closed").because(FailureCause::BrokenLink));
+        case TrySend::Closed: return Err(ProviderError::network("provider audio writer closed").broken_link());
         case TrySend::Full: break;
     }
-    return Err(ProviderError::network("provider audio input backlog exceeded").because(FailureCause::BrokenLink));
+    return Err(ProviderError::network("provider audio input backlog exceeded").broken_link());
 }
 
 void ProviderSession::close() { closed_flag().set(); }

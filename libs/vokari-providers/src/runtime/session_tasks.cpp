@@ -123,13 +123,13 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
         // The deadline is looked at before the write, so a write that ends just then counts as late.
         if (Clock::now() >= deadline) {
             co_return Err(ProviderError::network(std::string(kWriteTimedOut))
-                              .because(FailureCause::BrokenLink)
+                              .broken_link()
                               .coded(ErrorCode::ProviderWriteTimeout));
         }
         if (r) {
             if (*r) {
                 co_return Err(ProviderError::network(std::string(kWriteFailed))
-                                  .because(FailureCause::BrokenLink)
+                                  .broken_link()
                                   .coded(ErrorCode::ProviderWriteFailed));
             }
             co_return ProviderStatus{};
@@ -143,12 +143,12 @@ asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& queue, s
         if (closed.is_set()) co_return Err(ProviderError::network("provider session closed"));
         if (Clock::now() >= deadline) {
             co_return Err(ProviderError::network(std::string(kWriteTimedOut))
-                              .because(FailureCause::BrokenLink)
+                              .broken_link()
                               .coded(ErrorCode::ProviderWriteTimeout));
         }
         switch (queue.try_send(item)) {
             case TrySend::Sent: co_return ProviderStatus{};
-            case TrySend::Closed: co_return Err(ProviderError::network("provider write failed").because(FailureCause::BrokenLink));
+            case TrySend::Closed: co_return Err(ProviderError::network("provider write failed").broken_link());
             case TrySend::Full: break;
         }
         const auto pause = std::min<Clock::duration>(kFlagPoll, remaining(deadline));
@@ -309,7 +309,7 @@ asio::awaitable<void> read_task(ReaderInputs in) {
         std::string text;
         switch (item->kind) {
             case WsItem::Kind::Error: {
-                ProviderEvent event(ProviderEvent::Error{"socket read failed", FailureCause::BrokenLink, {}});
+                ProviderEvent event(ProviderEvent::Error{"socket read failed", true, {}});
                 bool delivered = co_await send_event(in.events, std::move(event));
                 (void)delivered;
                 co_return;

@@ -17,7 +17,7 @@ namespace vokari::ui {
 
 AccountController::AccountController(QObject* parent) : QObject(parent) {}
 
-AccountController::AccountController(AccountState& account, ShellState& shell, SettingsState& settings,
+AccountController::AccountController(AccountState& account, ShellState& shell, const SettingsState& settings,
                                      const VenueScreenState& venue, AccountPageState* account_page, QObject* parent)
     : QObject(parent),
       account_(&account),
@@ -198,7 +198,7 @@ void AccountController::start_reacting() {
     if (reacting_ || !ready()) return;
     reacting_ = true;
     AccountState* account = account_;
-    SettingsState* settings = settings_;
+    const SettingsState* settings = settings_;
     const VenueScreenState* venue_screen = venue_screen_;
     reactions_.follow<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance,
                                           [account](bool now) {

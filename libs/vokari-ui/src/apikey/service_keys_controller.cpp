@@ -37,18 +37,21 @@ ServiceProvider service_provider_at(int row) {
 }  // namespace
 
 ServiceKeysController::ServiceKeysController(QObject* parent)
-    : QObject(parent), node_rows_(new LabelListModel(this)), service_rows_(new ServiceRowModel(this)) {
+    : QObject(parent),
+      service_page_(new ServicePageState(this)),
+      node_rows_(new LabelListModel(this)),
+      service_rows_(new ServiceRowModel(this)) {
     show_node_rows();
     service_rows_->show(window_logic::service_row_order());
 }
 
-ServiceKeysController::ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page,
-                                             ShellState& shell, const VenueScreenState& venue, SettingsState& settings,
-                                             QObject* parent)
+ServiceKeysController::ServiceKeysController(const AccountState& account, const SessionState& session,
+                                             const ShellState& shell, const VenueScreenState& venue,
+                                             const SettingsState& settings, QObject* parent)
     : QObject(parent),
       account_(&account),
       session_(&session),
-      service_page_(&service_page),
+      service_page_(new ServicePageState(this)),
       shell_(&shell),
       venue_screen_(&venue),
       settings_(&settings),

@@ -1,6 +1,7 @@
 #include "vokari/ui/history_controller.hpp"
 
 #include "archive_caption_model.hpp"
+#include "vokari/ui/history_state.hpp"
 #include "session_list_model.hpp"
 #include "usage_list_model.hpp"
 
@@ -27,6 +28,7 @@ std::vector<SessionListRow> rows_of(const SessionListModel& model) {
 
 HistoryController::HistoryController(QObject* parent)
     : QObject(parent),
+      history_(new HistoryState(this)),
       sessions_(new SessionListModel(this)),
       recent_sessions_(new SessionListModel(this)),
       usage_(new UsageListModel(this)),

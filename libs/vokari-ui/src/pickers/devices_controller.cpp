@@ -136,7 +136,7 @@ void DevicesController::close_route_menus() {
 void DevicesController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
-    SettingsState* settings = groups_.settings;
+    const SettingsState* settings = groups_.settings;
     DevicesState* devices = groups_.devices;
     reactions_.follow<DevicesState, bool>(devices, &DevicesState::device_picker_open_changed, &DevicesState::device_picker_open, [=, this](bool now) {
             if (now) {
@@ -217,7 +217,7 @@ void DevicesController::open_language_picker(int side) {
 void DevicesController::open_language_picker_secondary(int slot) {
     if (!bound()) return;
     SessionState* session = groups_.session;
-    SettingsState* settings = groups_.settings;
+    const SettingsState* settings = groups_.settings;
     DevicesState* devices = groups_.devices;
     if (!devices->slot_languages_active() || session->session_busy() || venue_mode() || settings->settings_visible() ||
         slot > 3 || slot < 0) {

@@ -5,21 +5,15 @@
 
 namespace vokari::ui {
 
-SettingsController::SettingsController(QObject* parent) : QObject(parent) {}
-
-SettingsController::SettingsController(ContactState& contact, QObject* parent) : QObject(parent), contact_(&contact) {}
-
-SettingsController::SettingsController(ContactState& contact, SettingsState& settings, QObject* parent)
-    : QObject(parent), contact_(&contact), settings_(&settings) {}
-
-bool SettingsController::ready() { return contact_; }
+SettingsController::SettingsController(QObject* parent)
+    : QObject(parent), contact_(new ContactState(this)), settings_(new SettingsState(this)) {}
 
 void SettingsController::save_appearance(bool dark) { emit appearance_save_requested(dark); }
 
 void SettingsController::open_community_link() { emit community_link_requested(); }
 
 void SettingsController::reload_support_qr() {
-    if (ready() && contact_->support_qr_loading()) return;
+    if (contact_->support_qr_loading()) return;
     emit support_qr_reload_requested();
 }
 
@@ -30,15 +24,14 @@ void SettingsController::copy_text(const QString& text) { emit copy_requested(te
 // The contact page as the program found it.
 
 void SettingsController::show_community_invite(const QString& link) {
-    if (contact_) contact_->set_community_invite_link(link);
+    contact_->set_community_invite_link(link);
 }
 
 void SettingsController::show_community_link_opened(bool opened) {
-    if (contact_) contact_->set_community_link_failed(!opened);
+    contact_->set_community_link_failed(!opened);
 }
 
 void SettingsController::show_support_qr(const SupportQrShown& qr) {
-    if (!contact_) return;
     const bool shown = qr.ready && !qr.image.isEmpty();
     contact_->set_support_qr_loading(qr.loading);
     contact_->set_support_qr_image(qr.image);
@@ -49,32 +42,30 @@ void SettingsController::show_support_qr(const SupportQrShown& qr) {
 // The settings window as the other screens open, turn and close it.
 
 void SettingsController::open_at(SettingsPage page) {
-    if (!settings_) return;
     settings_->set_settings_page(page);
     settings_->set_settings_visible(true);
 }
 
 void SettingsController::turn_to(SettingsPage page) {
-    if (settings_) settings_->set_settings_page(page);
+    settings_->set_settings_page(page);
 }
 
 void SettingsController::close_window() {
-    if (settings_) settings_->set_settings_visible(false);
+    settings_->set_settings_visible(false);
 }
 
 void SettingsController::leave_active_row() {
-    if (!settings_) return;
     settings_->set_settings_active_row(-1);
     settings_->set_pending_page_index(-1);
 }
 
 void SettingsController::show_settings_path(const QString& path) {
-    if (settings_) settings_->set_settings_path_text(path);
+    settings_->set_settings_path_text(path);
 }
 
 SettingsPage SettingsController::settings_page() const {
-    return settings_ ? settings_->settings_page() : SettingsPage{};
+    return settings_->settings_page();
 }
-bool SettingsController::settings_visible() const { return settings_ && settings_->settings_visible(); }
+bool SettingsController::settings_visible() const { return settings_->settings_visible(); }
 
 }  // namespace vokari::ui

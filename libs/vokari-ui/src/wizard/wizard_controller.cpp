@@ -27,12 +27,12 @@ SetupStep moved(SetupStep step, int delta) {
 
 }  // namespace
 
-WizardController::WizardController(QObject* parent) : QObject(parent) {}
+WizardController::WizardController(QObject* parent) : QObject(parent), setup_(new SetupState(this)) {}
 
-WizardController::WizardController(SetupState& setup, DevicesState& devices, SessionState& session, ShellState& shell,
-                                   SettingsState& settings, DialogsState& dialogs, QObject* parent)
+WizardController::WizardController(const DevicesState& devices, const SessionState& session, const ShellState& shell,
+                                   const SettingsState& settings, const DialogsState& dialogs, QObject* parent)
     : QObject(parent),
-      setup_(&setup),
+      setup_(new SetupState(this)),
       devices_(&devices),
       session_(&session),
       shell_(&shell),
@@ -41,7 +41,7 @@ WizardController::WizardController(SetupState& setup, DevicesState& devices, Ses
 
 void WizardController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
 
-bool WizardController::ready() { return setup_ && devices_ && session_ && shell_ && settings_ && dialogs_; }
+bool WizardController::ready() { return devices_ && session_ && shell_ && settings_ && dialogs_; }
 
 void WizardController::start_reacting() {
     if (reacting_ || !ready()) return;
@@ -72,7 +72,7 @@ void WizardController::next() {
     setup_->set_onboarding_save_error(QString());
     setup_->set_first_run_wizard_open(false);
     emit finish_requested();
-    if (setup_ && !setup_->onboarding_save_error().isEmpty()) setup_->set_first_run_wizard_open(true);
+    if (!setup_->onboarding_save_error().isEmpty()) setup_->set_first_run_wizard_open(true);
 }
 
 void WizardController::move_step(int delta) {
@@ -149,7 +149,6 @@ void WizardController::start_cable_detection() {
 // The finished setup's save as the program heard it.
 
 void WizardController::show_onboarding_saved(bool saved) {
-    if (!setup_) return;
     if (!saved) {
         setup_->set_first_run_wizard_open(true);
         return;
@@ -160,15 +159,15 @@ void WizardController::show_onboarding_saved(bool saved) {
 // The settings saves as the program's controls report them.
 
 void WizardController::show_settings_save_failed(const QString& text) {
-    if (setup_) setup_->set_settings_save_notice(text);
+    setup_->set_settings_save_notice(text);
 }
 
 void WizardController::show_settings_saved() {
-    if (setup_) setup_->set_settings_save_notice(QString());
+    setup_->set_settings_save_notice(QString());
 }
 
 void WizardController::show_setup_saved(const QString& failure) {
-    if (setup_) setup_->set_onboarding_save_error(failure);
+    setup_->set_onboarding_save_error(failure);
 }
 
 // setup
@@ -215,25 +214,23 @@ void WizardController::show_asio_bridge_unopened() {
 // The setup as the navigation tells it.
 
 void WizardController::show_first_run_wizard(bool open) {
-    if (setup_) setup_->set_first_run_wizard_open(open);
+    setup_->set_first_run_wizard_open(open);
 }
 
 void WizardController::show_settings_file_reset(const QString& note) {
-    if (setup_) setup_->set_settings_file_notice(note);
+    setup_->set_settings_file_notice(note);
 }
 
 void WizardController::show_meeting_app_example(bool shown) {
-    if (setup_) setup_->set_meeting_app_example_open(shown);
+    setup_->set_meeting_app_example_open(shown);
 }
 
 void WizardController::open_setup_tips() {
-    if (!setup_) return;
     setup_->set_setup_tip_index(0);
     setup_->set_setup_tips_open(true);
 }
 
 bool WizardController::advance_setup_tip() {
-    if (!setup_) return true;
     const int tip = setup_->setup_tip_index();
     if (tip > 1) return false;
     setup_->set_setup_tip_index(tip + 1);
@@ -241,11 +238,10 @@ bool WizardController::advance_setup_tip() {
 }
 
 void WizardController::close_setup_tips() {
-    if (setup_) setup_->set_setup_tips_open(false);
+    setup_->set_setup_tips_open(false);
 }
 
 void WizardController::sign_in_covers_setup() {
-    if (!setup_) return;
     setup_->set_meeting_app_example_open(false);
     setup_->set_setup_popover_open(false);
 }

@@ -69,8 +69,8 @@ Task<DeliveryResult> forward_playback(std::vector<std::int16_t> samples, std::ui
 enum class EventAction : std::uint8_t { Continue, End, Reconnect, Fail };
 struct EventStep {
     EventAction action = EventAction::Continue;
-    std::string text;  // Fail only, with the event's cause and reason
-    providers::FailureCause cause = providers::FailureCause::Unspecified;
+    std::string text;  // Fail only, with the event's broken link and reason
+    bool link_broken = false;
     std::string reason;
 };
 EventStep event_action(InputConverter& converter, const providers::ProviderEvent& event);

@@ -51,7 +51,7 @@ struct ProviderEvent {
     };
     struct Error {
         std::string text;
-        FailureCause cause = FailureCause::Unspecified;
+        bool link_broken = false;  // as ProviderError's
         std::string reason;  // as ProviderError's
         ErrorCode code = ErrorCode::None;  // as ProviderError's
         bool operator==(const Error& o) const { return text == o.text; }
@@ -85,11 +85,14 @@ struct ProviderEvent {
 
 // The event of a failure, and the failure an error event stands for.
 inline ProviderEvent::Error error_event(const ProviderError& failure) {
-    return {failure.to_string(), failure.cause, failure.reason, failure.code};
+    return {failure.to_string(), failure.link_broken, failure.reason, failure.code};
 }
 inline ProviderError event_failure(const ProviderEvent::Error& event) {
     // An event raised without its code is a text another part passed on: its code is read here.
-    return passed_failure(ProviderError::message_error(event.text).because(event.cause, event.reason).coded(event.code));
+    ProviderError failure = ProviderError::message_error(event.text).coded(event.code);
+    failure.link_broken = event.link_broken;
+    failure.reason = event.reason;
+    return passed_failure(std::move(failure));
 }
 
 // One service message as an adapter's parser classifies it.

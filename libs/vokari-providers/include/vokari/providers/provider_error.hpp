@@ -18,19 +18,12 @@ using api::ProviderKind;
 // "DoubaoAst", "GeminiLiveTranslate", "OpenAiTranslate", "QwenLiveTranslate".
 std::string_view provider_kind_name(ProviderKind kind);
 
-// What a failure means for the session, set where the failure arises, so that nothing further on
-// has to read its text to decide.
-enum class FailureCause : std::uint8_t {
-    Unspecified,
-    BrokenLink,         // the connection to the service or the transport broke
-    KeyRejected,        // the service turned the user's key away
-    ServiceRefused,     // the service refused with a reason of its own, which the text holds
-    VoiceNotConfirmed,  // Qwen did not confirm the voice mode that was asked for
-};
-
-// The code that stands before a failure's text on its way to the window: "PROVIDER_KEY_REJECTED",
-// "PROVIDER_REFUSED", "QWEN_VOICE_NOT_CONFIRMED"; nothing for the other causes.
-std::optional<std::string_view> failure_cause_code(FailureCause cause);
+// The codes of a service's refusals, set where the refusal arises, so that nothing further on has
+// to read its text to decide: the window shows the code's text with the service's reason.
+inline constexpr bool is_service_refusal(ErrorCode code) {
+    return code == ErrorCode::ProviderKeyRejected || code == ErrorCode::ProviderRefused ||
+           code == ErrorCode::QwenVoiceNotConfirmed;
+}
 
 // A provider operation's failure: an Error (its code is what is decided on, where its producer
 // knows one; its message the text of a Text, Message or Timeout failure) with what only a
@@ -39,7 +32,9 @@ struct ProviderError : Error {
     enum class Form : std::uint8_t { SampleRateMismatch, Text, MissingApiKey, Message, Timeout };
 
     Form form = Form::Message;
-    FailureCause cause = FailureCause::Unspecified;
+    // The connection to the service or the transport broke: beside any code, as a timed-out write
+    // or a closed session is still a broken link.
+    bool link_broken = false;
     std::string reason;                // the service's own words for a refusal, redacted; may be empty
     std::uint32_t actual_rate = 0;     // SampleRateMismatch
     std::uint32_t required_rate = 0;   // SampleRateMismatch
@@ -72,15 +67,20 @@ struct ProviderError : Error {
         return std::move(*this);
     }
 
-    ProviderError because(FailureCause why, std::string service_reason = {}) && {
-        cause = why;
+    // A service's refusal (is_service_refusal) with its own words for it.
+    ProviderError refused(ErrorCode why, std::string service_reason = {}) && {
         reason = std::move(service_reason);
+        return std::move(*this).coded(why);
+    }
+
+    ProviderError broken_link() && {
+        link_broken = true;
         return std::move(*this);
     }
 
     // "sample rate 48000 != 16000", "missing api key for DoubaoAst", or the carried text.
     std::string to_string() const;
-    // The text the window reads: the cause's code, when it has one, then ": " and the service's
+    // The text the window reads: a refusal's code, then ": " and the service's
     // reason (or to_string() when it gave none); a missing key's "MISSING_API_KEY: " and
     // to_string(); otherwise to_string().
     std::string coded_text() const;
@@ -88,7 +88,7 @@ struct ProviderError : Error {
     // with; all of to_string() where neither is.
     std::string detail() const;
 
-    // The cause and the reason say what the text means: errors that say the same are equal.
+    // The code and the reason say what the text means: errors that say the same are equal.
     bool operator==(const ProviderError& o) const {
         return form == o.form && message == o.message && actual_rate == o.actual_rate && required_rate == o.required_rate &&
                provider == o.provider;

@@ -65,7 +65,7 @@ public:
     explicit AccountController(QObject* parent = nullptr);
     // Without `account_page` the account page's own states (its links, its balance warning) are
     // left alone.
-    AccountController(AccountState& account, ShellState& shell, SettingsState& settings, const VenueScreenState& venue,
+    AccountController(AccountState& account, ShellState& shell, const SettingsState& settings, const VenueScreenState& venue,
                       AccountPageState* account_page = nullptr, QObject* parent = nullptr);
     // The service picker's key scope, registering itself once as it is made: the keyboard goes there
     // when this controller asks for it.
@@ -332,7 +332,7 @@ private:
 
     QPointer<AccountState> account_;
     QPointer<ShellState> shell_;
-    QPointer<SettingsState> settings_;
+    QPointer<const SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
     NavigationController* navigation_ = nullptr;
     QPointer<const VenueScreenState> venue_screen_;

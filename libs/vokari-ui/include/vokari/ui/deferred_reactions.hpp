@@ -18,7 +18,7 @@ public:
 
     // `reaction` follows what `read` gives, from the value it gives now: nothing runs for that one.
     template <class Holder, class T>
-    void follow(Holder* holder, void (Holder::*changed)(), T (Holder::*read)() const,
+    void follow(const Holder* holder, void (Holder::*changed)(), T (Holder::*read)() const,
                 std::function<void(T now)> reaction) {
         add([holder, read, kept = (holder->*read)(), reaction = std::move(reaction)]() mutable {
             const T now = (holder->*read)();

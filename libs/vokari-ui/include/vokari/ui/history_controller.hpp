@@ -23,6 +23,7 @@
 namespace vokari::ui {
 
 class ArchiveCaptionModel;
+class HistoryState;
 class SessionListModel;
 class UsageListModel;
 
@@ -61,7 +62,14 @@ class HistoryController : public QObject {
     Q_PROPERTY(QString status_text READ status_text NOTIFY status_text_changed)
 
 public:
+    // It makes the history group's state object, whose derived states it alone writes.
     explicit HistoryController(QObject* parent = nullptr);
+    // The history group's states, for the controllers that read them.
+    const HistoryState& history() const { return *history_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to link those states to window states of their own.
+    HistoryState& history_for_test() const { return *history_; }
+#endif
 
     SessionListModel* sessions() const { return sessions_; }
     SessionListModel* recent_sessions() const { return recent_sessions_; }
@@ -148,6 +156,10 @@ signals:
     void minute_due();
 
 private:
+    // The window hands its QML the object the history page binds to.
+    friend class WindowStates;
+
+    HistoryState* history_;
     SessionListModel* sessions_;
     SessionListModel* recent_sessions_;
     UsageListModel* usage_;

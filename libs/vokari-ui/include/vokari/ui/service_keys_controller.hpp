@@ -72,10 +72,17 @@ class ServiceKeysController : public QObject {
     Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
 
 public:
-    // Without the states: the rows are listed, nothing is written; the requests are only signalled.
+    // It makes the service page's state object, which it alone writes. Without the other groups it
+    // reads: the rows are listed, nothing is written; the requests are only signalled.
     explicit ServiceKeysController(QObject* parent = nullptr);
-    ServiceKeysController(AccountState& account, SessionState& session, ServicePageState& service_page, ShellState& shell,
-                          const VenueScreenState& venue, SettingsState& settings, QObject* parent = nullptr);
+    ServiceKeysController(const AccountState& account, const SessionState& session, const ShellState& shell,
+                          const VenueScreenState& venue, const SettingsState& settings, QObject* parent = nullptr);
+    // The service page's states, for the controllers that read them.
+    const ServicePageState& service_page() const { return *service_page_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set the service page's states as the program's news would have left them.
+    ServicePageState& service_page_for_test() const { return *service_page_; }
+#endif
     bool awaiting_workspace() const { return awaiting_workspace_; }
     LabelListModel* node_rows() const { return node_rows_; }
     ServiceRowModel* service_rows() const { return service_rows_; }
@@ -223,12 +230,15 @@ private:
     void take_entry_outcome();
     void show_node_rows();
 
-    QPointer<AccountState> account_;
-    QPointer<SessionState> session_;
-    QPointer<ServicePageState> service_page_;
-    QPointer<ShellState> shell_;
+    // The window hands its QML the object the service page binds to.
+    friend class WindowStates;
+
+    QPointer<const AccountState> account_;
+    QPointer<const SessionState> session_;
+    ServicePageState* service_page_;
+    QPointer<const ShellState> shell_;
     QPointer<const VenueScreenState> venue_screen_;
-    QPointer<SettingsState> settings_;
+    QPointer<const SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
     QPointer<DevicesController> devices_controller_;
     QPointer<AccountController> account_controller_;

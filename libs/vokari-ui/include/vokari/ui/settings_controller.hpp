@@ -33,12 +33,16 @@ class SettingsController : public QObject {
     QML_UNCREATABLE("made by the window with its state objects")
 
 public:
-    // Without the contact state: the requests are only signalled.
+    // It makes the contact page's and the settings window's state objects, which it alone writes.
     explicit SettingsController(QObject* parent = nullptr);
-    // On the window's contact state, which it reads.
-    explicit SettingsController(ContactState& contact, QObject* parent = nullptr);
-    // On the window's contact and settings states, which it alone writes.
-    SettingsController(ContactState& contact, SettingsState& settings, QObject* parent = nullptr);
+    // The contact page's and the settings window's states, for the controllers that read them.
+    const ContactState& contact() const { return *contact_; }
+    const SettingsState& settings() const { return *settings_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set those states as the program's news would have left them.
+    ContactState& contact_for_test() const { return *contact_; }
+    SettingsState& settings_for_test() const { return *settings_; }
+#endif
 
     // The theme the user chose (the screen shows it already): kept in the settings.
     Q_INVOKABLE void save_appearance(bool dark);
@@ -77,10 +81,11 @@ signals:
     void copy_requested(const QString& text);
 
 private:
-    bool ready();
+    // The window hands its QML the objects the settings pages bind to.
+    friend class WindowStates;
 
-    QPointer<ContactState> contact_;
-    QPointer<SettingsState> settings_;
+    ContactState* contact_;
+    SettingsState* settings_;
 
 #include "vokari/ui/settings_controller_derived.inc"
 };

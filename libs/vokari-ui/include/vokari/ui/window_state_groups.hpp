@@ -39,14 +39,16 @@ struct PeerControllers {
 struct WindowActionStates {
     SessionState* session = nullptr;
     AccountState* account = nullptr;
-    SetupState* setup = nullptr;
+    // Read only: the setup's controller alone writes it.
+    const SetupState* setup = nullptr;
     DevicesState* devices = nullptr;
     ShellState* shell = nullptr;
     // Read only: the venue's controller alone writes it.
     const VenueScreenState* venue = nullptr;
     // Read only: the voice pages' controller alone writes it.
     const VoicesState* voices = nullptr;
-    SettingsState* settings = nullptr;
+    // Read only: the settings pages' controller alone writes it.
+    const SettingsState* settings = nullptr;
     DialogsState* dialogs = nullptr;
 
     // Every group is there: an action on fewer touches nothing.

@@ -36,10 +36,17 @@ class WizardController : public QObject {
     Q_PROPERTY(vokari::ui::DevicesController* devices_controller READ devices_controller WRITE set_devices_controller FINAL)
 
 public:
-    // Without the states: nothing is written; the requests are only signalled.
+    // It makes the setup's state object, which it alone writes. Without the other groups it reads,
+    // nothing is written; the requests are only signalled.
     explicit WizardController(QObject* parent = nullptr);
-    WizardController(SetupState& setup, DevicesState& devices, SessionState& session, ShellState& shell,
-                     SettingsState& settings, DialogsState& dialogs, QObject* parent = nullptr);
+    WizardController(const DevicesState& devices, const SessionState& session, const ShellState& shell,
+                     const SettingsState& settings, const DialogsState& dialogs, QObject* parent = nullptr);
+    // The setup's states, for the controllers that read them.
+    const SetupState& setup() const { return *setup_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set the setup's states as the program's news would have left them.
+    SetupState& setup_for_test() const { return *setup_; }
+#endif
     DevicesController* devices_controller() const { return devices_controller_.data(); }
     void set_devices_controller(DevicesController* controller) { devices_controller_ = controller; }
     // The window's navigation, which alone writes the update dialog's states; set once.
@@ -167,14 +174,16 @@ signals:
 
 private:
     bool ready();
+    // The window hands its QML the object the setup's screens bind to.
+    friend class WindowStates;
 
-    QPointer<SetupState> setup_;
-    QPointer<DevicesState> devices_;
-    QPointer<SessionState> session_;
-    QPointer<ShellState> shell_;
-    QPointer<SettingsState> settings_;
+    SetupState* setup_;
+    QPointer<const DevicesState> devices_;
+    QPointer<const SessionState> session_;
+    QPointer<const ShellState> shell_;
+    QPointer<const SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
-    QPointer<DialogsState> dialogs_;
+    QPointer<const DialogsState> dialogs_;
     QPointer<DevicesController> devices_controller_;
     QPointer<NavigationController> navigation_;
     DeferredReactions reactions_;
