@@ -105,16 +105,16 @@ TEST_F(Follower, RecordsAReferenceTakeFromAMicrophone) {
     // it should be: such a take is made again, up to three times.
     for (int take = 0; take < 3; ++take) {
         auto recorder = reference_io::open_reference_recorder("uid:" + sink.monitor());
-        ASSERT_TRUE(recorder.has_value()) << int(recorder.error());
+        ASSERT_TRUE(recorder.has_value()) << recorder.error().to_string();
         EXPECT_FALSE(recorder->status().code.has_value());
         queue->push(tone(48000, 0.5));
         ASSERT_TRUE(wait_until([&] { return recorder->status().elapsed_ms >= 1500; }));
         const ReferenceStatus status = recorder->status();
-        if (status.code == ReferenceCode::LostBlocks && take < 2) continue;
-        EXPECT_FALSE(status.code.has_value()) << int(status.code.value_or(ReferenceCode{}));
+        if (status.code == ErrorCode::ReferenceLostBlocks && take < 2) continue;
+        EXPECT_FALSE(status.code.has_value()) << error_code_name(status.code.value_or(ErrorCode::None));
         EXPECT_FALSE(status.limit_reached);
         auto clip = recorder->finish();
-        ASSERT_TRUE(clip.has_value()) << int(clip.error());
+        ASSERT_TRUE(clip.has_value()) << clip.error().to_string();
         EXPECT_EQ(clip->rate, 24000u);
         EXPECT_GE(clip->duration_ms, 1500u);
         // A stall of the loaded machine can cut the tone; the filter rings at such a step by up to
@@ -123,8 +123,8 @@ TEST_F(Follower, RecordsAReferenceTakeFromAMicrophone) {
         break;
     }
 
-    EXPECT_EQ(reference_io::open_reference_recorder("uid:no_such_source").error(), ReferenceCode::MicrophoneUnusable);
-    EXPECT_EQ(reference_io::open_reference_recorder("uid:").error(), ReferenceCode::MicrophoneUnusable);
+    EXPECT_EQ(reference_io::open_reference_recorder("uid:no_such_source").error().code, ErrorCode::ReferenceMicrophoneUnusable);
+    EXPECT_EQ(reference_io::open_reference_recorder("uid:").error().code, ErrorCode::ReferenceMicrophoneUnusable);
 }
 
 TEST_F(Follower, AMicrophoneThatVanishesFailsTheTake) {
@@ -133,8 +133,8 @@ TEST_F(Follower, AMicrophoneThatVanishesFailsTheTake) {
     auto recorder = ReferenceRecorder::start(*controller, DeviceSelection::id(sink.monitor()));
     ASSERT_TRUE(recorder.has_value());
     sink.unload();
-    ASSERT_TRUE(wait_until([&] { return recorder->status().code == ReferenceCode::StreamFailed; }));
-    EXPECT_EQ(recorder->finish().error(), ReferenceCode::StreamFailed);
+    ASSERT_TRUE(wait_until([&] { return recorder->status().code == ErrorCode::ReferenceStreamFailed; }));
+    EXPECT_EQ(recorder->finish().error().code, ErrorCode::ReferenceStreamFailed);
 }
 
 }  // namespace

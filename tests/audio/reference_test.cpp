@@ -70,16 +70,16 @@ TEST(ReferenceWav, EncodesTheFortyFourByteHeaderAndDecodesItBack) {
     EXPECT_EQ(clip->frames, 3u);
     EXPECT_EQ(clip->rate, 24000u);
 
-    EXPECT_EQ(reference::encode_reference_wav(24000, samples(4999979)).error(), ReferenceCode::TooLarge);
-    EXPECT_EQ(reference::encode_reference_wav(2147483648ULL, samples(1)).error(), ReferenceCode::NotUsable);
-    EXPECT_EQ(reference::encode_reference_wav(24000, samples(3, 0)).error(), ReferenceCode::NoAudio);
+    EXPECT_EQ(reference::encode_reference_wav(24000, samples(4999979)).error().code, ErrorCode::ReferenceTooLarge);
+    EXPECT_EQ(reference::encode_reference_wav(2147483648ULL, samples(1)).error().code, ErrorCode::ReferenceNotUsable);
+    EXPECT_EQ(reference::encode_reference_wav(24000, samples(3, 0)).error().code, ErrorCode::ReferenceNoAudio);
 }
 
 TEST(ReferenceWav, DecodeChecksSizesRatesAndFormats) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> file;
-        std::optional<ReferenceCode> code;  // none: decodes
+        std::optional<ErrorCode> code;  // none: decodes
     };
     auto trimmed = Wav().fmt(16000).data(samples(10)).file();
     trimmed.pop_back();
@@ -92,39 +92,39 @@ TEST(ReferenceWav, DecodeChecksSizesRatesAndFormats) {
         {"plain", Wav().fmt(16000).data(samples(10)).file(), std::nullopt},
         {"8 kHz", Wav().fmt(8000).data(samples(10)).file(), std::nullopt},
         {"192 kHz", Wav().fmt(192000).data(samples(10)).file(), std::nullopt},
-        {"7999 Hz", Wav().fmt(7999).data(samples(10)).file(), ReferenceCode::NotUsable},
-        {"192001 Hz", Wav().fmt(192001).data(samples(10)).file(), ReferenceCode::NotUsable},
-        {"RIFF size off by one", Wav().fmt(16000).data(samples(10)).file(1), ReferenceCode::NotUsable},
-        {"truncated", trimmed, ReferenceCode::NotUsable},
-        {"data past the end", data_past_end, ReferenceCode::NotUsable},
-        {"second data", Wav().fmt(16000).data(samples(10)).data(samples(2)).file(), ReferenceCode::NotUsable},
-        {"second fmt", Wav().fmt(16000).fmt(16000).data(samples(10)).file(), ReferenceCode::NotUsable},
-        {"no data", Wav().fmt(16000).file(), ReferenceCode::NotUsable},
-        {"no fmt", Wav().data(samples(10)).file(), ReferenceCode::NotUsable},
-        {"empty data", Wav().fmt(16000).data({}).file(), ReferenceCode::NotUsable},
+        {"7999 Hz", Wav().fmt(7999).data(samples(10)).file(), ErrorCode::ReferenceNotUsable},
+        {"192001 Hz", Wav().fmt(192001).data(samples(10)).file(), ErrorCode::ReferenceNotUsable},
+        {"RIFF size off by one", Wav().fmt(16000).data(samples(10)).file(1), ErrorCode::ReferenceNotUsable},
+        {"truncated", trimmed, ErrorCode::ReferenceNotUsable},
+        {"data past the end", data_past_end, ErrorCode::ReferenceNotUsable},
+        {"second data", Wav().fmt(16000).data(samples(10)).data(samples(2)).file(), ErrorCode::ReferenceNotUsable},
+        {"second fmt", Wav().fmt(16000).fmt(16000).data(samples(10)).file(), ErrorCode::ReferenceNotUsable},
+        {"no data", Wav().fmt(16000).file(), ErrorCode::ReferenceNotUsable},
+        {"no fmt", Wav().data(samples(10)).file(), ErrorCode::ReferenceNotUsable},
+        {"empty data", Wav().fmt(16000).data({}).file(), ErrorCode::ReferenceNotUsable},
         {"odd LIST skipped with its pad", Wav().fmt(16000).chunk("LIST", 5).data(samples(10)).file(), std::nullopt},
         {"long fmt", Wav().fmt(16000, 1, 16, 1, 18).data(samples(10)).file(), std::nullopt},
-        {"short fmt", Wav().fmt(16000, 1, 16, 1, 16).file(), ReferenceCode::NotUsable},
-        {"stereo", Wav().fmt(16000, 2).data(samples(10)).file(), ReferenceCode::UnsupportedFormat},
-        {"8-bit", Wav().fmt(16000, 1, 8).data(samples(10)).file(), ReferenceCode::UnsupportedFormat},
-        {"24-bit", Wav().fmt(16000, 1, 24).data(samples(9)).file(), ReferenceCode::UnsupportedFormat},
-        {"float", Wav().fmt(16000, 1, 32, 3).data(samples(10)).file(), ReferenceCode::UnsupportedFormat},
-        {"silent", Wav().fmt(16000).data(samples(10, 0)).file(), ReferenceCode::NoAudio},
-        {"too short", std::vector<std::uint8_t>(43, 0), ReferenceCode::NotUsable},
+        {"short fmt", Wav().fmt(16000, 1, 16, 1, 16).file(), ErrorCode::ReferenceNotUsable},
+        {"stereo", Wav().fmt(16000, 2).data(samples(10)).file(), ErrorCode::ReferenceUnsupportedFormat},
+        {"8-bit", Wav().fmt(16000, 1, 8).data(samples(10)).file(), ErrorCode::ReferenceUnsupportedFormat},
+        {"24-bit", Wav().fmt(16000, 1, 24).data(samples(9)).file(), ErrorCode::ReferenceUnsupportedFormat},
+        {"float", Wav().fmt(16000, 1, 32, 3).data(samples(10)).file(), ErrorCode::ReferenceUnsupportedFormat},
+        {"silent", Wav().fmt(16000).data(samples(10, 0)).file(), ErrorCode::ReferenceNoAudio},
+        {"too short", std::vector<std::uint8_t>(43, 0), ErrorCode::ReferenceNotUsable},
     };
     for (const Case& c : cases) {
         auto clip = reference::decode_reference_wav(c.file);
         if (!c.code) {
-            EXPECT_TRUE(clip.has_value()) << c.what << " gave " << int(clip.error());
+            EXPECT_TRUE(clip.has_value()) << c.what << " gave " << clip.error().to_string();
         } else {
             ASSERT_FALSE(clip.has_value()) << c.what;
-            EXPECT_EQ(clip.error(), *c.code) << c.what;
+            EXPECT_EQ(clip.error().code, *c.code) << c.what;
         }
     }
     // A fmt chunk cut short inside its 16 bytes.
     auto short_fmt = Wav().fmt(16000).data(samples(10)).file();
     short_fmt[16] = 14;
-    EXPECT_EQ(reference::decode_reference_wav(short_fmt).error(), ReferenceCode::NotUsable);
+    EXPECT_EQ(reference::decode_reference_wav(short_fmt).error().code, ErrorCode::ReferenceNotUsable);
 }
 
 // Chunks are word-aligned, so the largest file under the limit has 9,999,998 bytes.
@@ -135,7 +135,7 @@ TEST(ReferenceWav, SizeLimitIsTenMillionBytes) {
 
     auto over = Wav().fmt(16000).data(samples((10'000'000 - 44) / 2)).file();
     ASSERT_EQ(over.size(), 10'000'000u);
-    EXPECT_EQ(reference::decode_reference_wav(over).error(), ReferenceCode::TooLarge);
+    EXPECT_EQ(reference::decode_reference_wav(over).error().code, ErrorCode::ReferenceTooLarge);
 }
 
 TEST(ReferenceWav, ReportsClippingPeakAndLevel) {
@@ -191,14 +191,14 @@ TEST(RecordingState, UnusableBlocksFailTheTakeForGood) {
     for (const Case& c : cases) {
         RecordingState state;
         state.append(c.samples, c.channels, c.rate);
-        EXPECT_EQ(state.failure, ReferenceCode::UnusableAudio);
+        EXPECT_EQ(state.failure, ErrorCode::ReferenceUnusableAudio);
         state.append(std::vector<float>(10, 0.1f), 1, 48000);
         EXPECT_EQ(state.recorded_frames, 0u);
     }
     RecordingState changed;
     changed.append(std::vector<float>(10, 0.1f), 1, 48000);
     changed.append(std::vector<float>(10, 0.1f), 1, 44100);
-    EXPECT_EQ(changed.failure, ReferenceCode::UnusableAudio);
+    EXPECT_EQ(changed.failure, ErrorCode::ReferenceUnusableAudio);
 }
 
 TEST(ReferencePlayer, ConvertsTwentyMillisecondsAtATimeAndEndsWithTheTail) {

@@ -363,7 +363,7 @@ TEST_F(SoundServer, ReferencePreviewPlaysThroughAndRefusesMissingOutputs) {
     auto shared_clip = std::make_shared<const audio::ReferenceClip>(std::move(clip).value());
     auto missing = start_reference_preview(shared_clip, "uid:missing");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), PreviewError::OutputUnavailable);
+    EXPECT_EQ(missing.error().code, ErrorCode::PreviewOutputUnavailable);
 
     // A loaded test server may hold a stream back for seconds; this is about playing through.
     PreviewTiming patient;
@@ -375,7 +375,7 @@ TEST_F(SoundServer, ReferencePreviewPlaysThroughAndRefusesMissingOutputs) {
     ASSERT_TRUE(preview.has_value());
     ASSERT_TRUE(wait_until([&] { return !preview->snapshot().playing; }, std::chrono::seconds(60)));
     const auto done = preview->snapshot();
-    EXPECT_EQ(done.end_reason, std::nullopt) << "ended as " << static_cast<int>(done.end_reason.value_or(PreviewError{}));
+    EXPECT_EQ(done.end_reason, std::nullopt) << "ended as " << error_code_name(done.end_reason.value_or(ErrorCode::None));
     EXPECT_GT(done.pushed_samples, 0u);
 }
 

@@ -74,13 +74,14 @@ TEST(ReferenceAudio, FileLimitsForEachService) {
         if (c.code == 0) EXPECT_TRUE(r);
         else {
             ASSERT_FALSE(r);
-            EXPECT_EQ(r.error(), c.code);
+            EXPECT_EQ(reference_state_code(r.error().code), c.code);
         }
     }
     std::vector<std::uint8_t> huge(10'000'000, 0);
-    EXPECT_EQ(read_reference_file(dir.write("huge.wav", huge), true).error(), 2);
-    EXPECT_EQ(read_reference_file(dir.path / "missing.wav", true).error(), kRefUnreadable);
-    EXPECT_EQ(read_reference_file(dir.write("junk.wav", std::vector<std::uint8_t>(100, 7)), true).error(), 3);
+    EXPECT_EQ(read_reference_file(dir.write("huge.wav", huge), true).error().code, ErrorCode::ReferenceTooLarge);
+    EXPECT_EQ(read_reference_file(dir.path / "missing.wav", true).error().code, ErrorCode::ReferenceUnreadable);
+    EXPECT_EQ(read_reference_file(dir.write("junk.wav", std::vector<std::uint8_t>(100, 7)), true).error().code,
+              ErrorCode::ReferenceNotUsable);
 }
 
 TEST(ReferenceAudio, ImportedClipBecomesTheTakeOfItsServiceOnly) {
@@ -132,9 +133,9 @@ TEST(ReferenceAudio, ResultOfAClosedStepIsDropped) {
 TEST(ReferenceAudio, RecordingWithoutAMicrophoneSaysSoAtOnce) {
     bool opened = false;
     VoiceReferenceController::Deps deps;
-    deps.open_recorder = [&](const std::string&) -> Result<audio::ReferenceRecorder, audio::ReferenceCode> {
+    deps.open_recorder = [&](const std::string&) -> Result<audio::ReferenceRecorder> {
         opened = true;
-        return Err(audio::ReferenceCode::MicrophoneUnusable);
+        return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
     };
     VoiceReferenceController c(std::move(deps));
     ReferencePage page;
@@ -146,8 +147,15 @@ TEST(ReferenceAudio, RecordingWithoutAMicrophoneSaysSoAtOnce) {
 }
 
 TEST(ReferenceAudio, CodesAndTexts) {
-    const std::pair<int, int> mapped[] = {{0, 1}, {1, 2}, {4, 5}, {7, 8}, {8, 9}, {9, 10}, {12, 10}, {13, 14}, {40, 10}};
-    for (auto [audio_code, page_code] : mapped) EXPECT_EQ(reference_state_code(audio_code), page_code) << audio_code;
+    const std::pair<ErrorCode, int> mapped[] = {
+        {ErrorCode::ReferenceUnreadable, 1},        {ErrorCode::ReferenceTooLarge, 2},
+        {ErrorCode::ReferenceNoAudio, 5},           {ErrorCode::ReferenceTooShort, 7},
+        {ErrorCode::ReferenceTooLong, 8},           {ErrorCode::ReferenceMicrophoneUnusable, 9},
+        {ErrorCode::ReferenceStreamFailed, 10},     {ErrorCode::ReferenceIncomplete, 10},
+        {ErrorCode::ReferenceUploadTooLarge, 14},   {ErrorCode::PreviewOutputUnavailable, 11},
+        {ErrorCode::ReferenceLostBlocks, 10},       {ErrorCode::None, 10},
+    };
+    for (auto [code, page_code] : mapped) EXPECT_EQ(reference_state_code(code), page_code) << error_code_name(code);
     EXPECT_EQ(elapsed_text(0), "00:00");
     EXPECT_EQ(elapsed_text(59'900), "00:59");
     EXPECT_EQ(elapsed_text(60'000), "01:00");

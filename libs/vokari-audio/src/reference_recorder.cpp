@@ -15,17 +15,17 @@ void RecordingState::append(std::span<const float> samples, std::uint16_t block_
     if (recorded_frames >= r * 60) return;
     if (block_channels < 1 || block_channels > 32 || block_rate < 8000 || block_rate > 192000 ||
         samples.size() % block_channels != 0) {
-        failure = ReferenceCode::UnusableAudio;
+        failure = ErrorCode::ReferenceUnusableAudio;
         return;
     }
     for (const float v : samples) {
         if (!std::isfinite(v)) {
-            failure = ReferenceCode::UnusableAudio;
+            failure = ErrorCode::ReferenceUnusableAudio;
             return;
         }
     }
     if (format_known && (block_channels != channels || block_rate != rate)) {
-        failure = ReferenceCode::UnusableAudio;
+        failure = ErrorCode::ReferenceUnusableAudio;
         return;
     }
     if (samples.empty()) return;
@@ -62,11 +62,11 @@ ReferenceRecorder::ReferenceRecorder(ReferenceRecorder&&) noexcept = default;
 ReferenceRecorder& ReferenceRecorder::operator=(ReferenceRecorder&&) noexcept = default;
 ReferenceRecorder::~ReferenceRecorder() = default;
 
-Result<ReferenceRecorder, ReferenceCode> ReferenceRecorder::start(const AudioController& controller,
+Result<ReferenceRecorder> ReferenceRecorder::start(const AudioController& controller,
                                                                   DeviceSelection selection) {
     auto state = std::make_shared<SharedRecordingState>();
     auto stream = start_recording_capture(controller, std::move(selection), state);
-    if (!stream) return Err(ReferenceCode::MicrophoneUnusable);
+    if (!stream) return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
     return ReferenceRecorder(std::move(stream).value(), std::move(state));
 }
 
@@ -85,7 +85,7 @@ ReferenceStatus ReferenceRecorder::status() const {
         // A take whose append failed half-way is not trusted any further.
         auto guard = state_->lock();
         if (guard.poisoned()) {
-            out.code = ReferenceCode::StreamFailed;
+            out.code = ErrorCode::ReferenceStreamFailed;
         } else {
             const RecordingState& s = *guard;
             const std::uint64_t r = s.format_known ? s.rate : 24000;
@@ -95,45 +95,45 @@ ReferenceStatus ReferenceRecorder::status() const {
             out.code = s.failure;
         }
     }
-    if (stream_ && stream_->has_ended()) out.code = ReferenceCode::StreamFailed;
-    if (stream_ && lost_blocks(stream_->capture_stats())) out.code = ReferenceCode::LostBlocks;
+    if (stream_ && stream_->has_ended()) out.code = ErrorCode::ReferenceStreamFailed;
+    if (stream_ && lost_blocks(stream_->capture_stats())) out.code = ErrorCode::ReferenceLostBlocks;
     return out;
 }
 
-Result<ReferenceClip, ReferenceCode> ReferenceRecorder::finish() {
-    if (!stream_) return Err(ReferenceCode::StreamFailed);
+Result<ReferenceClip> ReferenceRecorder::finish() {
+    if (!stream_) return Err(Error(ErrorCode::ReferenceStreamFailed));
     const std::shared_ptr<StreamStatus> status = stream_->status();
     const std::shared_ptr<CaptureStats> stats = stream_->capture_stats();
     const StreamState before = status->state.load(std::memory_order_acquire);
     stream_.reset();
-    if (is_terminal_state(before)) return Err(ReferenceCode::StreamFailed);
+    if (is_terminal_state(before)) return Err(Error(ErrorCode::ReferenceStreamFailed));
     const StreamState after = status->state.load(std::memory_order_acquire);
     if (after == StreamState::Error || after == StreamState::Drained || after == StreamState::DeviceChanged) {
-        return Err(ReferenceCode::StreamFailed);
+        return Err(Error(ErrorCode::ReferenceStreamFailed));
     }
-    if (lost_blocks(stats)) return Err(ReferenceCode::LostBlocks);
+    if (lost_blocks(stats)) return Err(Error(ErrorCode::ReferenceLostBlocks));
     std::shared_ptr<SharedRecordingState> shared = std::move(state_);
-    if (shared.use_count() > 1 || shared->is_poisoned()) return Err(ReferenceCode::StreamFailed);
+    if (shared.use_count() > 1 || shared->is_poisoned()) return Err(Error(ErrorCode::ReferenceStreamFailed));
     auto guard = shared->lock();
     RecordingState& s = *guard;
     if (s.failure) return Err(*s.failure);
-    if (s.recorded_frames == 0) return Err(ReferenceCode::NoAudio);
+    if (s.recorded_frames == 0) return Err(Error(ErrorCode::ReferenceNoAudio));
     auto tail = s.clock.drain();
-    if (!tail) return Err(ReferenceCode::Incomplete);
+    if (!tail) return Err(Error(ErrorCode::ReferenceIncomplete));
     resample::f32_to_i16_into(*tail, s.take);
     const std::uint64_t r = s.format_known ? s.rate : 24000;
     const std::uint64_t expected = s.recorded_frames * 24000 / r;
-    if (s.take.size() < expected) return Err(ReferenceCode::Incomplete);
+    if (s.take.size() < expected) return Err(Error(ErrorCode::ReferenceIncomplete));
     s.take.resize(expected);
     return reference::encode_reference_wav(24000, s.take);
 }
 
 namespace reference_io {
 
-Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_view preference,
+Result<ReferenceRecorder> open_reference_recorder(std::string_view preference,
                                                                  const InputDeviceLister& list_input_devices) {
     auto devices = list_input_devices();
-    if (!devices) return Err(ReferenceCode::MicrophoneUnusable);
+    if (!devices) return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
     const AudioDevice* chosen = nullptr;
     if (preference.size() > 3 && preference.substr(0, 4) == "uid:") {
         const std::string_view id = preference.substr(4);
@@ -151,14 +151,14 @@ Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_vie
         }
         if (count > 1) chosen = nullptr;
     }
-    if (!chosen) return Err(ReferenceCode::MicrophoneUnusable);
+    if (!chosen) return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
     DeviceSelection selection = DeviceSelection::id(chosen->id);
     auto controller = AudioController::shared();
-    if (!controller) return Err(ReferenceCode::MicrophoneUnusable);
+    if (!controller) return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
     return ReferenceRecorder::start(*controller, std::move(selection));
 }
 
-Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_view preference) {
+Result<ReferenceRecorder> open_reference_recorder(std::string_view preference) {
     return open_reference_recorder(preference, []() -> Result<std::vector<AudioDevice>, Error> {
         auto controller = AudioController::shared();
         if (!controller) return Err(std::move(controller).error());

@@ -32,9 +32,9 @@ void put_id(std::vector<std::uint8_t>& b, const char (&id)[5]) { b.insert(b.end(
 
 }  // namespace
 
-Result<ReferenceClip, ReferenceCode> encode_reference_wav(std::uint64_t rate, std::span<const std::int16_t> samples) {
-    if (samples.size() > kMaxEncodedSamples) return Err(ReferenceCode::TooLarge);
-    if (rate >= 2'147'483'648ULL) return Err(ReferenceCode::NotUsable);
+Result<ReferenceClip> encode_reference_wav(std::uint64_t rate, std::span<const std::int16_t> samples) {
+    if (samples.size() > kMaxEncodedSamples) return Err(Error(ErrorCode::ReferenceTooLarge));
+    if (rate >= 2'147'483'648ULL) return Err(Error(ErrorCode::ReferenceNotUsable));
     const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> b;
     b.reserve(44 + data_bytes);
@@ -55,12 +55,12 @@ Result<ReferenceClip, ReferenceCode> encode_reference_wav(std::uint64_t rate, st
     return decode_reference_wav(std::move(b));
 }
 
-Result<ReferenceClip, ReferenceCode> decode_reference_wav(std::vector<std::uint8_t> bytes) {
+Result<ReferenceClip> decode_reference_wav(std::vector<std::uint8_t> bytes) {
     const std::uint64_t length = bytes.size();
-    if (length >= kMaxFileBytes) return Err(ReferenceCode::TooLarge);
+    if (length >= kMaxFileBytes) return Err(Error(ErrorCode::ReferenceTooLarge));
     if (length < 44 || !id_is(bytes, 0, "RIFF") || !id_is(bytes, 8, "WAVE") ||
         static_cast<std::uint64_t>(read_u32(bytes, 4)) + 8 != length) {
-        return Err(ReferenceCode::NotUsable);
+        return Err(Error(ErrorCode::ReferenceNotUsable));
     }
     bool have_fmt = false;
     bool have_data = false;
@@ -69,12 +69,12 @@ Result<ReferenceClip, ReferenceCode> decode_reference_wav(std::vector<std::uint8
     std::uint64_t data_size = 0;
     // All offsets are 64-bit: a 32-bit chunk size can never wrap them.
     for (std::uint64_t at = 12; at < length;) {
-        if (at + 8 > length) return Err(ReferenceCode::NotUsable);
+        if (at + 8 > length) return Err(Error(ErrorCode::ReferenceNotUsable));
         const std::uint64_t size = read_u32(bytes, at + 4);
         const std::uint64_t body = at + 8;
-        if (body + size > length) return Err(ReferenceCode::NotUsable);
+        if (body + size > length) return Err(Error(ErrorCode::ReferenceNotUsable));
         if (id_is(bytes, at, "fmt ")) {
-            if (have_fmt || size < 16) return Err(ReferenceCode::NotUsable);
+            if (have_fmt || size < 16) return Err(Error(ErrorCode::ReferenceNotUsable));
             have_fmt = true;
             const std::uint16_t tag = read_u16(bytes, body);
             const std::uint16_t channels = read_u16(bytes, body + 2);
@@ -82,20 +82,20 @@ Result<ReferenceClip, ReferenceCode> decode_reference_wav(std::vector<std::uint8
             const std::uint32_t byte_rate = read_u32(bytes, body + 8);
             const std::uint16_t align = read_u16(bytes, body + 12);
             const std::uint16_t bits = read_u16(bytes, body + 14);
-            if (tag != 1 || channels != 1 || bits != 16) return Err(ReferenceCode::UnsupportedFormat);
-            if (static_cast<std::uint64_t>(byte_rate) != 2ULL * rate || align != 2) return Err(ReferenceCode::NotUsable);
-            if (rate < 8000 || rate > 192000) return Err(ReferenceCode::NotUsable);
+            if (tag != 1 || channels != 1 || bits != 16) return Err(Error(ErrorCode::ReferenceUnsupportedFormat));
+            if (static_cast<std::uint64_t>(byte_rate) != 2ULL * rate || align != 2) return Err(Error(ErrorCode::ReferenceNotUsable));
+            if (rate < 8000 || rate > 192000) return Err(Error(ErrorCode::ReferenceNotUsable));
         } else if (id_is(bytes, at, "data")) {
-            if (have_data || size == 0 || size % 2 != 0) return Err(ReferenceCode::NotUsable);
+            if (have_data || size == 0 || size % 2 != 0) return Err(Error(ErrorCode::ReferenceNotUsable));
             have_data = true;
             data_offset = body;
             data_size = size;
         }
         const std::uint64_t next = body + size + (size % 2);
-        if (next > length) return Err(ReferenceCode::NotUsable);
+        if (next > length) return Err(Error(ErrorCode::ReferenceNotUsable));
         at = next;
     }
-    if (!have_fmt || !have_data) return Err(ReferenceCode::NotUsable);
+    if (!have_fmt || !have_data) return Err(Error(ErrorCode::ReferenceNotUsable));
 
     const std::uint64_t frames = data_size / 2;
     std::uint64_t clipped = 0;
@@ -108,7 +108,7 @@ Result<ReferenceClip, ReferenceCode> decode_reference_wav(std::vector<std::uint8
         if (magnitude > peak) peak = magnitude;
         sum_squares += static_cast<double>(s) * static_cast<double>(s);
     }
-    if (peak == 0) return Err(ReferenceCode::NoAudio);
+    if (peak == 0) return Err(Error(ErrorCode::ReferenceNoAudio));
     ReferenceClip clip;
     clip.bytes = std::move(bytes);
     clip.data_offset = data_offset;

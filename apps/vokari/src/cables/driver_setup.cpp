@@ -186,13 +186,13 @@ Result<DriverSetupOutcome> launch_driver_setup(const SharedSettings& settings,
 
     auto code = platform::run_elevated_and_wait(installer, options.installer_wait);
     if (!code) {
-        if (code.error().kind == platform::ElevatedLaunchFailure::Kind::NoProcess) {
+        if (code.error().code == ErrorCode::ElevatedLaunchNoProcess) {
             return Err(Error(ErrorCode::DriverInstallerUntracked));
         }
-        if (code.error().kind == platform::ElevatedLaunchFailure::Kind::TimedOut) {
+        if (code.error().code == ErrorCode::ElevatedLaunchTimedOut) {
             return Err(Error(ErrorCode::DriverInstallerTimedOut));
         }
-        return Err(Error(ErrorCode::DriverInstallerNotStarted, code.error().code, {}));
+        return Err(Error(ErrorCode::DriverInstallerNotStarted, code.error().number.value_or(0), {}));
     }
     if (*code == cables::kDriverSetupRestartExitCode) return DriverSetupOutcome::RestartRequired;
     if (*code == cables::kDriverSetupRefusedExitCode) return Err(Error(ErrorCode::DriverInstallerRefused, *code, {}));

@@ -29,16 +29,16 @@ void run_reference_preview(PreviewRun& r) {
     auto progress_at = Clock::now();
     std::optional<Clock::time_point> idle_since;
     std::uint64_t last_rendered = 0;
-    std::optional<PreviewError> reason;
+    std::optional<ErrorCode> reason;
     for (;;) {
         if (r.stop->load()) break;
         if (r.stream.has_ended()) {
-            reason = PreviewError::OutputEnded;
+            reason = ErrorCode::PreviewOutputEnded;
             break;
         }
         const audio::PumpStatus pumped = r.player.pump(*r.queue);
         if (pumped.progress == 2) {
-            reason = PreviewError::PlayerFailed;
+            reason = ErrorCode::PreviewPlayerFailed;
             break;
         }
         const bool progress = pumped.progress == 1;
@@ -56,7 +56,7 @@ void run_reference_preview(PreviewRun& r) {
             if (!idle_since) idle_since = Clock::now();
             if (Clock::now() - *idle_since >= r.tail) break;
         } else if (Clock::now() - progress_at > r.timing.stall_limit) {
-            reason = PreviewError::Stalled;
+            reason = ErrorCode::PreviewStalled;
             break;
         }
         if (!progress) std::this_thread::sleep_for(r.timing.idle_sleep);
@@ -70,22 +70,22 @@ void run_reference_preview(PreviewRun& r) {
 
 }  // namespace
 
-Result<ReferencePreview, PreviewError> start_reference_preview(std::shared_ptr<const audio::ReferenceClip> clip,
+Result<ReferencePreview> start_reference_preview(std::shared_ptr<const audio::ReferenceClip> clip,
                                                                const std::string& preference, PreviewTiming timing) {
     auto device = resolve_physical_output(preference);
-    if (!device) return Err(PreviewError::OutputUnavailable);
+    if (!device) return Err(Error(ErrorCode::PreviewOutputUnavailable));
     auto queue = playback_queue_with_default_buffering(kPreviewQueueSamples);
     auto opened = open_physical_output(device->id, queue, nullptr);
-    if (!opened) return Err(PreviewError::OutputUnavailable);
+    if (!opened) return Err(Error(ErrorCode::PreviewOutputUnavailable));
     const std::uint32_t rate = opened->rate;
     queue->override_buffer_target(0);
     auto latency = audio::AudioController::output_latency(opened->stream);
-    if (!latency) return Err(PreviewError::LatencyUnavailable);
+    if (!latency) return Err(Error(ErrorCode::PreviewLatencyUnavailable));
     const double seconds = static_cast<double>(*latency) / static_cast<double>(rate == 0 ? 1 : rate);
     const auto tail = std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(seconds * 1e9))) +
                       std::chrono::milliseconds(50);
     auto player = audio::ReferencePlayer::create(std::move(clip), rate);
-    if (!player) return Err(PreviewError::PlayerFailed);
+    if (!player) return Err(Error(ErrorCode::PreviewPlayerFailed));
 
     ReferencePreview preview;
     preview.stop_ = std::make_shared<std::atomic<bool>>(false);
@@ -103,7 +103,7 @@ Result<ReferencePreview, PreviewError> start_reference_preview(std::shared_ptr<c
                 run->state->playing = false;
             });
     } catch (const std::system_error&) {
-        return Err(PreviewError::ThreadFailed);
+        return Err(Error(ErrorCode::PreviewThreadFailed));
     }
     return preview;
 }

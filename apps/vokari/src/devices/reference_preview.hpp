@@ -16,13 +16,11 @@
 
 namespace vokari::devices {
 
-enum class PreviewError : std::uint8_t { OutputUnavailable, LatencyUnavailable, PlayerFailed, OutputEnded, Stalled, ThreadFailed };
-
 struct ReferencePreviewState {
     std::uint64_t rendered_frames = 0;
     std::uint64_t pushed_samples = 0;
     std::uint32_t sample_rate = 0;
-    std::optional<PreviewError> end_reason;
+    std::optional<ErrorCode> end_reason;  // a Preview* code
     bool playing = true;
 };
 
@@ -41,7 +39,7 @@ public:
     ReferencePreviewState snapshot() const;
 
 private:
-    friend Result<ReferencePreview, PreviewError> start_reference_preview(std::shared_ptr<const audio::ReferenceClip>,
+    friend Result<ReferencePreview> start_reference_preview(std::shared_ptr<const audio::ReferenceClip>,
                                                                          const std::string&, PreviewTiming);
     ReferencePreview() = default;
     std::shared_ptr<std::atomic<bool>> stop_;
@@ -50,7 +48,7 @@ private:
     std::thread thread_;
 };
 
-Result<ReferencePreview, PreviewError> start_reference_preview(std::shared_ptr<const audio::ReferenceClip> clip,
+Result<ReferencePreview> start_reference_preview(std::shared_ptr<const audio::ReferenceClip> clip,
                                                                const std::string& preference, PreviewTiming timing = {});
 
 }  // namespace vokari::devices

@@ -59,19 +59,33 @@ constexpr std::uint64_t kUriPrefix = 22;  // "data:audio/wav;base64,"
 
 }  // namespace
 
-int reference_state_code(int audio_code) {
-    if (audio_code < 8 || audio_code == 13) return audio_code + 1;
-    if (audio_code == 8) return 9;
-    return 10;
+int reference_state_code(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::ReferenceUnreadable: return kRefUnreadable;
+        case ErrorCode::ReferenceTooLarge: return 2;
+        case ErrorCode::ReferenceNotUsable: return 3;
+        case ErrorCode::ReferenceUnsupportedFormat: return 4;
+        case ErrorCode::ReferenceNoAudio: return 5;
+        case ErrorCode::ReferenceRateTooLow: return 6;
+        case ErrorCode::ReferenceTooShort: return 7;
+        case ErrorCode::ReferenceTooLong: return 8;
+        case ErrorCode::ReferenceMicrophoneUnusable: return kRefNoMicrophone;
+        case ErrorCode::ReferenceUploadTooLarge: return 14;
+        case ErrorCode::PreviewOutputUnavailable:
+        case ErrorCode::PreviewLatencyUnavailable:
+        case ErrorCode::PreviewPlayerFailed:
+        case ErrorCode::PreviewThreadFailed: return 11;
+        default: return 10;  // the take broke off
+    }
 }
 
-int qwen_clip_code(const audio::ReferenceClip& clip) {
-    if (clip.rate < 24000) return 6;
-    if (clip.frames < std::uint64_t{clip.rate} * 3) return 7;
-    if (clip.frames > std::uint64_t{clip.rate} * 60) return 8;
+std::optional<ErrorCode> qwen_clip_failure(const audio::ReferenceClip& clip) {
+    if (clip.rate < 24000) return ErrorCode::ReferenceRateTooLow;
+    if (clip.frames < std::uint64_t{clip.rate} * 3) return ErrorCode::ReferenceTooShort;
+    if (clip.frames > std::uint64_t{clip.rate} * 60) return ErrorCode::ReferenceTooLong;
     const std::uint64_t uri = kUriPrefix + 4 * ((clip.bytes.size() + 2) / 3);
-    if (uri >= 10'000'000) return 14;
-    return 0;
+    if (uri >= 10'000'000) return ErrorCode::ReferenceUploadTooLarge;
+    return std::nullopt;
 }
 
 std::string shown_file_name(const std::filesystem::path& path) {
@@ -88,20 +102,22 @@ std::string shown_file_name(const std::filesystem::path& path) {
     return text;
 }
 
-Result<audio::ReferenceClip, int> read_reference_file(const std::filesystem::path& path, bool for_doubao) {
+Result<audio::ReferenceClip> read_reference_file(const std::filesystem::path& path, bool for_doubao) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return Err(reference_state_code(0));
-    if (size >= audio::reference::kMaxFileBytes) return Err(reference_state_code(1));
+    if (ec) return Err(Error(ErrorCode::ReferenceUnreadable, ec.value(), ec.message()));
+    if (size >= audio::reference::kMaxFileBytes) return Err(Error(ErrorCode::ReferenceTooLarge));
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Err(reference_state_code(0));
+    if (!in) return Err(Error(ErrorCode::ReferenceUnreadable, "the file did not open"));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return Err(reference_state_code(0));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+        return Err(Error(ErrorCode::ReferenceUnreadable, "the file was cut short"));
+    }
     auto clip = audio::reference::decode_reference_wav(std::move(bytes));
-    if (!clip) return Err(reference_state_code(static_cast<int>(clip.error())));
+    if (!clip) return Err(std::move(clip).error());
     if (!for_doubao) {
-        if (const int code = qwen_clip_code(*clip)) return Err(code);
+        if (const auto limit = qwen_clip_failure(*clip)) return Err(Error(*limit));
     }
     return std::move(*clip);
 }
@@ -177,9 +193,9 @@ struct VoiceReferenceController::State {
         const bool doubao = for_doubao;
         return [taken, doubao]() -> JobResult {
             auto clip = taken->finish();
-            if (!clip) return Failed{reference_state_code(static_cast<int>(clip.error()))};
+            if (!clip) return Failed{reference_state_code(clip.error().code)};
             if (!doubao) {
-                if (const int code = qwen_clip_code(*clip)) return Failed{code};
+                if (const auto limit = qwen_clip_failure(*clip)) return Failed{reference_state_code(*limit)};
             }
             return Recorded{std::move(*clip)};
         };
@@ -191,11 +207,11 @@ VoiceReferenceController::VoiceReferenceController(Deps deps)
     if (!deps_.open_recorder) {
         // The saved choice names the device the way the meeting's picker reads it: "default" is
         // the system's default microphone, a name is the one device of that name.
-        deps_.open_recorder = [](const std::string& key) -> Result<audio::ReferenceRecorder, audio::ReferenceCode> {
+        deps_.open_recorder = [](const std::string& key) -> Result<audio::ReferenceRecorder> {
             auto choices = devices::input_device_choices();
-            if (!choices) return Err(audio::ReferenceCode::MicrophoneUnusable);
+            if (!choices) return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
             const auto device = devices::saved_microphone_device(std::move(choices).value(), key);
-            if (!device) return Err(audio::ReferenceCode::MicrophoneUnusable);
+            if (!device) return Err(Error(ErrorCode::ReferenceMicrophoneUnusable));
             return audio::reference_io::open_reference_recorder(*device);
         };
     }
@@ -230,7 +246,7 @@ void VoiceReferenceController::import_file(ReferencePage& page, std::filesystem:
     const bool doubao = s.for_doubao;
     s.start_job(page, [path = std::move(path), doubao]() -> JobResult {
         auto clip = read_reference_file(path, doubao);
-        if (!clip) return Failed{clip.error()};
+        if (!clip) return Failed{reference_state_code(clip.error().code)};
         return Imported{shown_file_name(path), std::move(*clip)};
     });
 }
@@ -250,7 +266,7 @@ void VoiceReferenceController::toggle_recording(ReferencePage& page) {
     auto open = deps_.open_recorder;
     s.start_job(page, [open, key = *key]() -> JobResult {
         auto recorder = open(key);
-        if (!recorder) return Failed{reference_state_code(static_cast<int>(recorder.error()))};
+        if (!recorder) return Failed{reference_state_code(recorder.error().code)};
         return RecordingStarted{std::make_shared<audio::ReferenceRecorder>(std::move(*recorder))};
     });
 }
@@ -267,7 +283,7 @@ void VoiceReferenceController::toggle_preview(ReferencePage& page) {
     const std::string output = deps_.listen_output();
     s.start_job(page, [clip = s.clip, output]() -> JobResult {
         auto preview = devices::start_reference_preview(clip, output);
-        if (!preview) return Failed{11};
+        if (!preview) return Failed{reference_state_code(preview.error().code)};
         return PreviewStarted{std::make_shared<devices::ReferencePreview>(std::move(*preview))};
     });
 }
@@ -306,7 +322,7 @@ void VoiceReferenceController::poll(ReferencePage& page) {
         page.duration_text = elapsed_text(status.elapsed_ms);
         if (status.code) {
             s.recorder.reset();
-            page.state = reference_state_code(static_cast<int>(*status.code));
+            page.state = reference_state_code(*status.code);
             s.sync(page);
         } else if (status.limit_reached) {
             auto taken = std::move(s.recorder);

@@ -49,14 +49,15 @@ struct ReferencePage {
     float level = 0.0f;
 };
 
-// An audio code of the decoder or recorder as the page's code (0: the file could not be read).
-int reference_state_code(int audio_code);
-// The Qwen limits of a clip: 0 when it passes, else the page's code (6, 7, 8 or 14).
-int qwen_clip_code(const audio::ReferenceClip& clip);
+// A reading, decoding, recording or preview failure's code as the page's code.
+int reference_state_code(ErrorCode code);
+// The Qwen limits of a clip: nothing when it passes, else the Reference* code of the limit.
+std::optional<ErrorCode> qwen_clip_failure(const audio::ReferenceClip& clip);
 // A file name fit to show: the last path component, lossy UTF-8, no control characters, 160 at most.
 std::string shown_file_name(const std::filesystem::path& path);
-// Reads and decodes a WAV file, with the Qwen limits unless `for_doubao`: the clip or the code.
-Result<audio::ReferenceClip, int> read_reference_file(const std::filesystem::path& path, bool for_doubao);
+// Reads and decodes a WAV file, with the Qwen limits unless `for_doubao`: the clip, or the failure
+// with a Reference* code (ReferenceUnreadable when the file cannot be read).
+Result<audio::ReferenceClip> read_reference_file(const std::filesystem::path& path, bool for_doubao);
 // "mm:ss" of an elapsed time.
 std::string elapsed_text(std::uint64_t elapsed_ms);
 
@@ -68,7 +69,7 @@ public:
         std::function<std::optional<std::string>()> microphone_key = [] { return std::optional<std::string>(); };
         // The listen output choice ("default" or "uid:<endpoint id>").
         std::function<std::string()> listen_output = [] { return std::string("default"); };
-        std::function<Result<audio::ReferenceRecorder, audio::ReferenceCode>(const std::string&)> open_recorder;
+        std::function<Result<audio::ReferenceRecorder>(const std::string&)> open_recorder;
     };
     explicit VoiceReferenceController(Deps deps);
     ~VoiceReferenceController();

@@ -32,7 +32,7 @@ void reap(pid_t pid) {
 }
 
 // Polls the child until it ends or the limit passes; a child past the limit is killed and reaped.
-Result<int, ElevatedLaunchFailure> wait_exit(pid_t pid, std::chrono::milliseconds limit) {
+Result<int> wait_exit(pid_t pid, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         int status = 0;
@@ -42,7 +42,7 @@ Result<int, ElevatedLaunchFailure> wait_exit(pid_t pid, std::chrono::millisecond
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(pid, SIGKILL);
             reap(pid);
-            return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::TimedOut, 0});
+            return Err(Error(ErrorCode::ElevatedLaunchTimedOut));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -57,15 +57,14 @@ Result<std::filesystem::path> current_executable() {
     return p;
 }
 
-Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program,
-                                                         std::chrono::milliseconds limit) {
+Result<int> run_elevated_and_wait(const std::filesystem::path& program, std::chrono::milliseconds limit) {
     // The user's own sound server needs no elevation: the installer runs directly.
     std::string path = program.string();
     char* argv[] = {path.data(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NotStarted, rc});
-    if (pid <= 0) return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NoProcess, 0});
+    if (rc != 0) return Err(Error(ErrorCode::ElevatedLaunchNotStarted, rc, "the program did not start"));
+    if (pid <= 0) return Err(Error(ErrorCode::ElevatedLaunchNoProcess));
     return wait_exit(pid, limit);
 }
 

@@ -20,8 +20,7 @@ Result<std::filesystem::path> current_executable() {
     }
 }
 
-Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program,
-                                                         std::chrono::milliseconds limit) {
+Result<int> run_elevated_and_wait(const std::filesystem::path& program, std::chrono::milliseconds limit) {
     const std::wstring file = program.wstring();
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
@@ -30,16 +29,16 @@ Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::
     info.lpFile = file.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) {
-        return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NotStarted, static_cast<int>(GetLastError())});
+        return Err(Error(ErrorCode::ElevatedLaunchNotStarted, static_cast<int>(GetLastError()), "the program did not start"));
     }
-    if (info.hProcess == nullptr) return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NoProcess, 0});
+    if (info.hProcess == nullptr) return Err(Error(ErrorCode::ElevatedLaunchNoProcess));
     const auto ms = limit.count() <= 0 ? DWORD{0}
                     : limit.count() >= static_cast<long long>(INFINITE) ? INFINITE - 1
                                                                          : static_cast<DWORD>(limit.count());
     if (WaitForSingleObject(info.hProcess, ms) == WAIT_TIMEOUT) {
         // An elevated installer is not ours to end; the window stops waiting for it.
         CloseHandle(info.hProcess);
-        return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::TimedOut, 0});
+        return Err(Error(ErrorCode::ElevatedLaunchTimedOut));
     }
     DWORD code = 1;
     if (!GetExitCodeProcess(info.hProcess, &code)) code = 1;

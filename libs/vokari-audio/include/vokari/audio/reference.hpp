@@ -1,8 +1,8 @@
 #pragma once
 // Reference recordings for voice cloning: recording up to 60 s from a microphone into 16-bit
 // mono at 24 kHz, the reference WAV format (written for takes, read from imported files, which
-// are outside input), and playing a clip back through a playback queue. Failures are small
-// numeric codes that the voice code turns into user texts.
+// are outside input), and playing a clip back through a playback queue. Failures carry a
+// Reference* ErrorCode that the voice code turns into user texts.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,18 +20,6 @@ namespace vokari::audio {
 
 class PlaybackQueue;
 
-// Why a reference take or file is refused; the values are the recorder's fixed codes.
-enum class ReferenceCode : std::uint8_t {
-    TooLarge = 1,
-    NotUsable = 2,
-    UnsupportedFormat = 3,
-    NoAudio = 4,
-    MicrophoneUnusable = 8,
-    StreamFailed = 9,
-    LostBlocks = 10,
-    UnusableAudio = 11,
-    Incomplete = 12,
-};
 
 struct ReferenceClip {
     std::vector<std::uint8_t> bytes;
@@ -50,10 +38,10 @@ constexpr std::uint64_t kMaxFileBytes = 10'000'000;
 constexpr std::uint64_t kMaxEncodedSamples = 4'999'978;
 
 // The 44-byte header and the samples, checked by the decoder like any imported file.
-Result<ReferenceClip, ReferenceCode> encode_reference_wav(std::uint64_t rate, std::span<const std::int16_t> samples);
+Result<ReferenceClip> encode_reference_wav(std::uint64_t rate, std::span<const std::int16_t> samples);
 // 16-bit mono PCM at 8000..192000 Hz, under 10,000,000 bytes; every chunk is checked against
 // the file's length before it is read.
-Result<ReferenceClip, ReferenceCode> decode_reference_wav(std::vector<std::uint8_t> bytes);
+Result<ReferenceClip> decode_reference_wav(std::vector<std::uint8_t> bytes);
 
 }  // namespace reference
 
@@ -66,7 +54,7 @@ struct RecordingState {
     std::uint16_t channels = 0;
     std::uint32_t rate = 0;
     float level = 0.0f;
-    std::optional<ReferenceCode> failure;
+    std::optional<ErrorCode> failure;
 
     // One captured block of interleaved floats.
     void append(std::span<const float> samples, std::uint16_t channels, std::uint32_t rate);
@@ -77,7 +65,7 @@ class SharedRecordingState;
 struct ReferenceStatus {
     std::uint64_t elapsed_ms = 0;
     float level = 0.0f;
-    std::optional<ReferenceCode> code;
+    std::optional<ErrorCode> code;
     bool limit_reached = false;
 };
 
@@ -87,14 +75,14 @@ Result<AudioStream, Error> start_recording_capture(const AudioController& contro
 
 class ReferenceRecorder {
 public:
-    static Result<ReferenceRecorder, ReferenceCode> start(const AudioController& controller, DeviceSelection selection);
+    static Result<ReferenceRecorder> start(const AudioController& controller, DeviceSelection selection);
     ReferenceRecorder(ReferenceRecorder&&) noexcept;
     ReferenceRecorder& operator=(ReferenceRecorder&&) noexcept;
     ~ReferenceRecorder();
 
     ReferenceStatus status() const;
     // Closes the stream and gives the take as a 24 kHz clip.
-    Result<ReferenceClip, ReferenceCode> finish();
+    Result<ReferenceClip> finish();
 
 private:
     ReferenceRecorder(AudioStream stream, std::shared_ptr<SharedRecordingState> state);
@@ -107,8 +95,8 @@ namespace reference_io {
 using InputDeviceLister = std::function<Result<std::vector<AudioDevice>, Error>()>;
 
 // "uid:<id>" picks the device with that id; any other text picks the one device of that name.
-Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_view preference);
-Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_view preference,
+Result<ReferenceRecorder> open_reference_recorder(std::string_view preference);
+Result<ReferenceRecorder> open_reference_recorder(std::string_view preference,
                                                                  const InputDeviceLister& list_input_devices);
 
 }  // namespace reference_io

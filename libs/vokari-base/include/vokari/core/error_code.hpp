@@ -444,6 +444,31 @@ enum class ErrorCode : std::uint16_t {
     RtcVenueSessionId,
     RtcVoiceUnsupported,
     // (end of the managed meeting's own steps)
+    // reference recordings, their preview and elevated launches
+    ReferenceUnreadable,
+    ReferenceTooLarge,
+    ReferenceNotUsable,
+    ReferenceUnsupportedFormat,
+    ReferenceNoAudio,
+    ReferenceRateTooLow,
+    ReferenceTooShort,
+    ReferenceTooLong,
+    ReferenceUploadTooLarge,
+    ReferenceMicrophoneUnusable,
+    ReferenceStreamFailed,
+    ReferenceLostBlocks,
+    ReferenceUnusableAudio,
+    ReferenceIncomplete,
+    PreviewOutputUnavailable,
+    PreviewLatencyUnavailable,
+    PreviewPlayerFailed,
+    PreviewOutputEnded,
+    PreviewStalled,
+    PreviewThreadFailed,
+    ElevatedLaunchNotStarted,
+    ElevatedLaunchNoProcess,
+    ElevatedLaunchTimedOut,
+    // (end of reference recordings, their preview and elevated launches)
 };
 
 struct ErrorCodeName {
@@ -742,6 +767,31 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::VoiceEnrollmentRejectedResultUnknown, "VOICE_ENROLLMENT_REJECTED_RESULT_UNKNOWN"},
     {ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown, "VOICE_ENROLLMENT_RESPONSE_INVALID_RESULT_UNKNOWN"},
     // (end of the voice service requests whose result is unknown)
+    // reference recordings, their preview and elevated launches
+    {ErrorCode::ReferenceUnreadable, "REFERENCE_UNREADABLE"},
+    {ErrorCode::ReferenceTooLarge, "REFERENCE_TOO_LARGE"},
+    {ErrorCode::ReferenceNotUsable, "REFERENCE_NOT_USABLE"},
+    {ErrorCode::ReferenceUnsupportedFormat, "REFERENCE_UNSUPPORTED_FORMAT"},
+    {ErrorCode::ReferenceNoAudio, "REFERENCE_NO_AUDIO"},
+    {ErrorCode::ReferenceRateTooLow, "REFERENCE_RATE_TOO_LOW"},
+    {ErrorCode::ReferenceTooShort, "REFERENCE_TOO_SHORT"},
+    {ErrorCode::ReferenceTooLong, "REFERENCE_TOO_LONG"},
+    {ErrorCode::ReferenceUploadTooLarge, "REFERENCE_UPLOAD_TOO_LARGE"},
+    {ErrorCode::ReferenceMicrophoneUnusable, "REFERENCE_MICROPHONE_UNUSABLE"},
+    {ErrorCode::ReferenceStreamFailed, "REFERENCE_STREAM_FAILED"},
+    {ErrorCode::ReferenceLostBlocks, "REFERENCE_LOST_BLOCKS"},
+    {ErrorCode::ReferenceUnusableAudio, "REFERENCE_UNUSABLE_AUDIO"},
+    {ErrorCode::ReferenceIncomplete, "REFERENCE_INCOMPLETE"},
+    {ErrorCode::PreviewOutputUnavailable, "PREVIEW_OUTPUT_UNAVAILABLE"},
+    {ErrorCode::PreviewLatencyUnavailable, "PREVIEW_LATENCY_UNAVAILABLE"},
+    {ErrorCode::PreviewPlayerFailed, "PREVIEW_PLAYER_FAILED"},
+    {ErrorCode::PreviewOutputEnded, "PREVIEW_OUTPUT_ENDED"},
+    {ErrorCode::PreviewStalled, "PREVIEW_STALLED"},
+    {ErrorCode::PreviewThreadFailed, "PREVIEW_THREAD_FAILED"},
+    {ErrorCode::ElevatedLaunchNotStarted, "ELEVATED_LAUNCH_NOT_STARTED"},
+    {ErrorCode::ElevatedLaunchNoProcess, "ELEVATED_LAUNCH_NO_PROCESS"},
+    {ErrorCode::ElevatedLaunchTimedOut, "ELEVATED_LAUNCH_TIMED_OUT"},
+    // (end of reference recordings, their preview and elevated launches)
 };
 
 // The name a code is written as; empty for None.

@@ -13,18 +13,12 @@ namespace vokari::platform {
 // The running program's executable file.
 Result<std::filesystem::path> current_executable();
 
-struct ElevatedLaunchFailure {
-    // TimedOut: the program still ran when the wait ended; it is stopped where it can be.
-    enum class Kind { NotStarted, NoProcess, TimedOut };
-    Kind kind = Kind::NotStarted;
-    int code = 0;  // the system's error code when not started
-};
-
 // Runs `program` without arguments, elevated where the system needs it (never through a shell),
 // and waits at most `limit` for it. The exit code as the program reported it; 1 when it cannot be
 // read. On Linux the 8-bit status 194 is the truncation of 3010, so it reads as 3010.
-Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program,
-                                                         std::chrono::milliseconds limit);
+// ElevatedLaunchNotStarted carries the system's error code as its number; ElevatedLaunchTimedOut:
+// the program still ran when the wait ended, and it is stopped where it can be.
+Result<int> run_elevated_and_wait(const std::filesystem::path& program, std::chrono::milliseconds limit);
 
 // A started program that nobody waits for yet.
 struct StartedChild {
