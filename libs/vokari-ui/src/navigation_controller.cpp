@@ -18,6 +18,7 @@
 #include "vokari/ui/window_logic.hpp"
 #include "vokari/ui/window_math.hpp"
 
+#include <QMetaMethod>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -88,9 +89,9 @@ void NavigationController::start_reacting() {
 }
 
 void NavigationController::focus_window_keys() {
-    QObject* window = key_window_.data();
-    if (window && window->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
-        QMetaObject::invokeMethod(window, "take_window_keys");
+    // A window without dialogs of its own (a test's) takes no part: its main scope gets the keys.
+    if (isSignalConnected(QMetaMethod::fromSignal(&NavigationController::keys_returned_to_window))) {
+        emit keys_returned_to_window();
         return;
     }
     if (main_keys_) main_keys_->forceActiveFocus(Qt::OtherFocusReason);

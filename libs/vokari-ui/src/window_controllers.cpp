@@ -51,8 +51,6 @@ void WindowStates::make_controllers() {
     wizard_controller_->set_navigation(navigation_);
     session_controller_->set_navigation(navigation_);
     account_controller_->set_navigation(navigation_);
-    // The window that holds these objects takes the keyboard where its controllers hand it.
-    if (QObject* window = parent()) navigation_->set_key_window(window);
 }
 
 }  // namespace vokari::ui

@@ -35,6 +35,11 @@ MainWindowInterface {
         root.navigation.focus_window_keys()
     }
 
+    Connections {
+        target: root.navigation
+        function onKeys_returned_to_window() { root.take_window_keys() }
+    }
+
     // Where the window's keys go back to: the highest modal dialog that is up, else the main key
     // scope. Nothing behind a modal dialog may take the keyboard while it is up.
     function take_window_keys() {

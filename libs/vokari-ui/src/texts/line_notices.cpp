@@ -23,7 +23,7 @@ public:
     explicit LineNotices(const MainWindow& window) : window_(window.as_weak()) {
         // On the next turn: a handler that clears the line and writes its own text in one go
         // keeps its text.
-        watch_ = std::make_unique<StateWatch>(window, std::initializer_list<std::string_view>{"session_error_text"},
+        watch_ = std::make_unique<StateWatch>(window, std::initializer_list<WatchedState>{WatchedState::session_error_text},
                                               StateWatch::Delivery::NextTurn, [this] { refill(); });
     }
 

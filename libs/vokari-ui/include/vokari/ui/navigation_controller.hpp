@@ -54,9 +54,6 @@ class NavigationController : public QObject {
     QML_ELEMENT
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
-    // The window whose key scope it hands the keyboard back to; set once, by the window that makes
-    // the controller.
-    Q_PROPERTY(QObject* key_window READ key_window WRITE set_key_window FINAL)
     // The tour's card is on screen (its layer's condition, which the window's items know).
     Q_PROPERTY(bool tour_shown READ tour_shown WRITE set_tour_shown NOTIFY tour_shown_changed)
     // Escape has something of the window's to shut now (the update dialog, the Hi-Fi guide and an
@@ -75,8 +72,6 @@ public:
     NavigationController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent = nullptr);
     ~NavigationController() override;
 
-    QObject* key_window() const { return key_window_; }
-    void set_key_window(QObject* window) { key_window_ = window; }
     // The account's requests of the settings and the sign-in reach the program through `account`.
     void hand_account_requests_to(AccountController& account);
     bool tour_shown() const { return tour_shown_; }
@@ -185,6 +180,8 @@ signals:
     void support_qr_wanted();
     // The keyboard back to the window's own keys.
     void window_keys_wanted();
+    // The window gives the keyboard to its highest modal dialog, else to its main key scope.
+    void keys_returned_to_window();
 
 private:
     bool bound() const;
@@ -193,7 +190,6 @@ private:
     // The window's overlays as Escape sees them, the tour as last set.
     window_logic::EscapeState escape_state() const;
 
-    QPointer<QObject> key_window_;
     QPointer<QQuickItem> main_keys_;
     WindowActionStates states_;
     PeerControllers peers_;
