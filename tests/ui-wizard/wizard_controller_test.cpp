@@ -23,7 +23,10 @@ namespace vokari::ui {
 namespace {
 
 struct SetupScreens {
-    DevicesState devices;
+    // The pickers' controller, which alone writes the devices' states the setup changes; the cases
+    // set them through its test seam.
+    DevicesController pickers;
+    DevicesState& devices = pickers.devices_for_test();
     SessionState session;
     ShellState shell;
     // The settings window's own controller, which the wizard closes it through, with the states it
@@ -34,8 +37,6 @@ struct SetupScreens {
     // The controller under test, with the setup's states it makes.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
-    // The pickers' controller, which alone writes the devices' states the setup changes.
-    DevicesController pickers{devices_only()};
     // The navigation, which alone writes the update dialog's states.
     NavigationController navigation{dialogs_only(), {}};
     SetupScreens() {
@@ -46,11 +47,6 @@ struct SetupScreens {
     WindowActionStates dialogs_only() {
         WindowActionStates groups;
         groups.dialogs = &dialogs;
-        return groups;
-    }
-    DevicesGroups devices_only() {
-        DevicesGroups groups;
-        groups.devices = &devices;
         return groups;
     }
 };

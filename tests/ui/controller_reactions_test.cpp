@@ -44,9 +44,14 @@ public:
 // The state groups; the reactions are made after a case has arranged its start.
 struct Groups {
     Calls calls;
-    SessionState session;
+    // The session's and the pickers' controllers, with the states they make; each is linked to the
+    // other groups once all are made.
+    ReadyPort ready;
+    SessionController sessions{ready};
+    SessionState& session = sessions.session_for_test();
+    DevicesController pickers;
+    DevicesState& devices = pickers.devices_for_test();
     AccountState account;
-    DevicesState devices;
     ShellState shell;
     VenueScreenState venue;
     // The voice pages' controller, with the states it makes.
@@ -64,12 +69,13 @@ struct Groups {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
     }
     // The controllers whose reactions follow the groups.
-    DevicesController pickers{DevicesGroups{groups()}};
     AccountController sign_in{account, shell, settings, venue};
     NavigationController navigation{groups(),
                                     PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions}};
-    ReadyPort ready;
-    SessionController sessions{groups(), ready, PeerControllers{&pickers, &sign_in}};
+    Groups() {
+        pickers.link_groups(DevicesGroups{groups()});
+        sessions.link_groups(groups(), PeerControllers{&pickers, &sign_in});
+    }
     // Every controller's queue, as the window settles them.
     std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),
                                            &voices.reactions(), &wizard.reactions(), &navigation.reactions()};

@@ -90,9 +90,14 @@ public:
 // A signed-in window at rest with two overlays open; the log starts once the case has set it up.
 struct Window {
     Log log;
-    SessionState session;
+    RecordingPort port;
+    // The session's and the pickers' controllers, which make their states; each is linked to the
+    // other groups once all are made, and the cases set their states through their test seams.
+    SessionController controller{port};
+    SessionState& session = controller.session_for_test();
+    DevicesController pickers;
+    DevicesState& devices = pickers.devices_for_test();
     AccountState account;
-    DevicesState devices;
     ShellState shell;
     // The venue's controller makes the venue's states; the cases set them through its test seam.
     VenueController venue_screens;
@@ -109,21 +114,20 @@ struct Window {
     // The setup's controller, which makes its states; the cases set them through its test seam.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
-    RecordingPort port;
     ChangeLog changes{log};
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs};
     }
-    // The pickers' and the sign-in's own controllers, which close what the others shut.
-    DevicesController pickers{DevicesGroups{groups()}};
+    // The sign-in's own controller, which closes what the others shut.
     AccountController sign_in{account, shell, settings, venue};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, shell, venue, settings};
-    SessionController controller{groups(), port, peers};
     NavigationController navigation{groups(),
                                     {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller}};
 
     Window() {
+        pickers.link_groups(DevicesGroups{groups()});
+        controller.link_groups(groups(), peers);
         // The session controller's starts, in the same log as the callbacks.
         QObject::connect(&controller, &SessionController::start_requested, &changes, [this] {
             log.push_back("start_clicked");

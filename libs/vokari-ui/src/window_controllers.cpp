@@ -15,9 +15,11 @@ void WindowStates::make_controllers() {
     contact_ = settings_controller_->contact_;
     history_controller_ = new HistoryController(this);
     history_ = history_controller_->history_;
-    session_ = new SessionState(this);
+    session_controller_ = new SessionController(this);
+    session_ = session_controller_->session_;
     account_ = new AccountState(this);
-    devices_ = new DevicesState(this);
+    devices_controller_ = new DevicesController(this);
+    devices_ = devices_controller_->devices_;
     shell_ = new ShellState(this);
     dialogs_ = new DialogsState(this);
     account_page_ = new AccountPageState(this);
@@ -25,7 +27,7 @@ void WindowStates::make_controllers() {
     setup_ = wizard_controller_->setup_;
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
-    devices_controller_ = new DevicesController(DevicesGroups{shared}, this);
+    devices_controller_->link_groups(DevicesGroups{shared});
     account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
     devices_controller_->set_venue_controller(venue_controller_);
     devices_controller_->set_account_controller(account_controller_);
@@ -39,7 +41,7 @@ void WindowStates::make_controllers() {
     service_keys_->set_venue_controller(venue_controller_);
     wizard_controller_->set_devices_controller(devices_controller_);
     wizard_controller_->set_settings_controller(settings_controller_);
-    session_controller_ = new SessionController(shared, peers, this);
+    session_controller_->link_groups(shared, peers);
     devices_controller_->set_voices_controller(voices_controller_);
     // The navigation shuts the setup's, the voice pages' and the session's dialogs through theirs.
     PeerControllers shutting = peers;

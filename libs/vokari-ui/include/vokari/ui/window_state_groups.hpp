@@ -37,11 +37,13 @@ struct PeerControllers {
 
 // The state groups the controllers read and write.
 struct WindowActionStates {
-    SessionState* session = nullptr;
+    // Read only: the session's controller alone writes it.
+    const SessionState* session = nullptr;
     AccountState* account = nullptr;
     // Read only: the setup's controller alone writes it.
     const SetupState* setup = nullptr;
-    DevicesState* devices = nullptr;
+    // Read only: the pickers' controller alone writes it.
+    const DevicesState* devices = nullptr;
     ShellState* shell = nullptr;
     // Read only: the venue's controller alone writes it.
     const VenueScreenState* venue = nullptr;
