@@ -59,11 +59,6 @@ MainWindowInterface {
 
     // ---- the language and device pickers
 
-    // Brings the language picker's highlight to the current choice as it opens.
-    function sync_language_picker_selection() {
-        root.devices_controller.sync_language_picker_selection()
-    }
-
     function open_language_picker(side) { root.devices_controller.open_language_picker(side) }
     function open_language_picker_secondary(slot) { root.devices_controller.open_language_picker_secondary(slot) }
     function choose_language(index) { root.devices_controller.choose_language(index) }
