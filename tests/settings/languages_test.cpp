@@ -41,17 +41,11 @@ TEST(LanguagePicker, DoubaoRowsForZhEn) {
     EXPECT_EQ(rows[1], (languages::LanguagePickerRow{"英语", "en", "English", "English", 1, 1}));
     EXPECT_EQ(languages::source_candidates(rows), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(languages::target_candidates(rows), (std::vector<std::int32_t>{0, 1}));
-    EXPECT_EQ(languages::language_row_offsets(rows, false), (std::vector<float>{34, 74}));
-    EXPECT_EQ(languages::language_row_offsets(rows, true), (std::vector<float>{34, 89}));
 }
 
-TEST(LanguagePicker, RowsOutsideTheListAndTheGapAfterTwoRows) {
+TEST(LanguagePicker, RowsOutsideTheList) {
     auto rows = languages::language_picker_rows(ProviderKind::OpenAI, false, "ja", "xx");
     ASSERT_EQ(rows.size(), 13u);
-    auto offsets = languages::language_row_offsets(rows, false);
-    EXPECT_EQ(offsets[0], 34);
-    EXPECT_EQ(offsets[1], 89);
-    EXPECT_EQ(offsets[2], 165);
     // Nothing pairs with an unknown target, but the source's own row stays choosable as target.
     EXPECT_TRUE(languages::source_candidates(rows).empty());
     EXPECT_EQ(languages::target_candidates(rows).size(), 13u);

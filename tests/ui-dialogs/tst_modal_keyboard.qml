@@ -109,7 +109,7 @@ Item {
         }
 
         function open(data) {
-            win.focus_window_keys()
+            win.navigation.focus_window_keys()
             data.open()
             verify(dialog(data.name), data.name)
             tryVerify(() => dialog(data.name).dialog_popup.opened)
@@ -258,10 +258,10 @@ Item {
             tryVerify(() => dialog("ClientUpdateDialog").dialog_popup.opened)
             keyClick(Qt.Key_Tab)
             compare(win.activeFocusItem.objectName, "dismiss_button")
-            win.focus_window_keys()
+            win.navigation.focus_window_keys()
             compare(win.activeFocusItem.objectName, "dismiss_button")
             win.write_for_test("update_available", false)
-            win.focus_window_keys()
+            win.navigation.focus_window_keys()
             compare(win.activeFocusItem.objectName, "main_key_scope")
         }
     }

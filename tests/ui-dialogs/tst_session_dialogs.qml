@@ -266,7 +266,7 @@ Item {
         // Escape under it still runs the window's order (it is not in that order itself).
         function test_install_overlay_keeps_the_keyboard_and_the_escape_order() {
             win.write_for_test("settings_visible", true)
-            win.focus_window_keys()
+            win.navigation.focus_window_keys()
             const holder = win.activeFocusItem
             win.write_for_test("cable_installing", true)
             const overlay = dialog("CableInstallOverlay")

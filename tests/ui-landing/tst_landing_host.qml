@@ -115,7 +115,7 @@ Item {
         function test_hifi_guide_keeps_the_focus() {
             win.write_for_test("signed_in", true)
             compare(screen(), null)
-            win.focus_window_keys()
+            win.navigation.focus_window_keys()
             const holder = win.activeFocusItem
             win.write_for_test("hifi_guide_open", true)
             win.write_for_test("signed_in", false)

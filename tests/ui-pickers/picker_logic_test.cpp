@@ -1,5 +1,6 @@
 // The pickers' placement rules, and the language module's refill seen on the real window
 // (offscreen): the catalogue rows the picker draws sit exactly at the offsets the module counts.
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/picker_math.hpp"
@@ -152,7 +153,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitUnderTheTitleAtTheirHeights) {
         EXPECT_EQ(win().state_holder("source_language_row")->property("source_language_row").toInt(), 0);
         EXPECT_EQ(win().state_holder("target_language_row")->property("target_language_row").toInt(), 1);
         EXPECT_EQ(win().state_holder("target_language_position")->property("target_language_position").toInt(), 1);
-        QMetaObject::invokeMethod(root(), "open_language_picker", Q_ARG(QVariant, 0));
+        win().devices_controller().open_language_picker(0);
         auto* content = find_item(root()->contentItem(), QStringLiteral("content"));
         ASSERT_NE(content, nullptr);
         const QList<double> offsets = english ? QList<double>{34, 74, 165, 220} : QList<double>{34, 89, 165, 220};
@@ -170,7 +171,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitUnderTheTitleAtTheirHeights) {
 TEST_F(PickersOnWindow, SlotModeClosesAnOpenPickerAndMarksTheSlots) {
     std::vector<languages::SpeechLanguage> inputs = {
         {"zh", "", "", "中文"}, {"en", "", "", "English"}, {"ja", "", "", "日本語"}, {"yue", "", "", "粵語"}};
-    QMetaObject::invokeMethod(root(), "open_language_picker", Q_ARG(QVariant, 0));
+    win().devices_controller().open_language_picker(0);
     ASSERT_TRUE(win().state_holder("language_picker_open")->property("language_picker_open").toBool());
     languages::apply_qwen_language_pickers(win(), inputs, 3, {"en", "ja", "yue", "en"});
     EXPECT_FALSE(win().state_holder("language_picker_open")->property("language_picker_open").toBool());

@@ -1,6 +1,7 @@
 // Renders the language and device pickers and the console's audio setup rows on the real window,
 // in both themes and both interface languages, to PNG files for people to look at. Run it under a
 // real window system (Xvfb): pickers_gallery <output dir>.
+#include "vokari/ui/devices_controller.hpp"
 #include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -35,13 +36,6 @@ void settle(int ms) {
 
 void set(const MainWindow& w, const char* name, const QVariant& value) {
     w.write_for_test(name, value);
-}
-
-void call(const MainWindow& w, const char* function, QVariant a = {}, QVariant b = {}) {
-    if (b.isValid())
-        QMetaObject::invokeMethod(w.window(), function, Q_ARG(QVariant, a), Q_ARG(QVariant, b));
-    else
-        QMetaObject::invokeMethod(w.window(), function, Q_ARG(QVariant, a));
 }
 
 std::vector<languages::SpeechLanguage> openai_list() {
@@ -146,12 +140,12 @@ int main(int argc, char** argv) {
         {"language-catalogue", [&]() -> QQuickItem* {
              languages::apply_language_pickers(w, openai_list(), "zh", "en", pairs);
              w.set_service_provider(vokari::ui::ServiceProvider(0));
-             call(w, "open_language_picker", 0);
+             w.devices_controller().open_language_picker(0);
              return nullptr;
          }},
         {"language-slots", [&]() -> QQuickItem* {
              languages::apply_qwen_language_pickers(w, qwen_inputs(), 14, {"zh", "ja", "ja", "zh"});
-             call(w, "open_language_picker_secondary", 1);
+             w.devices_controller().open_language_picker_secondary(1);
              return nullptr;
          }},
         {"language-venue", [&]() -> QQuickItem* {
@@ -159,21 +153,21 @@ int main(int argc, char** argv) {
              w.set_session_mode(vokari::ui::SessionMode::Venue);
              w.set_venue_language_options({"中文", "English", "日本語", "한국어"});
              w.set_venue_language_index(1);
-             call(w, "open_language_picker", 0);
+             w.devices_controller().open_language_picker(0);
              return nullptr;
          }},
         {"device-console-mic", [&]() -> QQuickItem* {
-             call(w, "open_device_picker", true, 1);
+             w.devices_controller().open_device_picker(true, 1);
              return nullptr;
          }},
         {"device-meeting-speaker", [&]() -> QQuickItem* {
              w.set_windows_platform(true);
              w.set_hifi_cable_ready(true);
-             call(w, "open_device_picker", false, 6);
+             w.devices_controller().open_device_picker(false, 6);
              return nullptr;
          }},
         {"device-settings-output", [&]() -> QQuickItem* {
-             call(w, "open_settings_device_picker", false, true);
+             w.devices_controller().open_settings_device_picker(false, true);
              return nullptr;
          }},
         {"setup-rows-windows", [&]() -> QQuickItem* {

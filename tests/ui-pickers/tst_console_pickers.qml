@@ -142,13 +142,13 @@ Item {
                 // The first row asks for the meeting bus only while its cable is ready.
                 let bus = 0
                 win.devices_controller.meeting_bus_source_requested.connect(() => ++bus)
-                win.choose_device(0)
+                win.devices_controller.choose_device(0)
                 compare([bus, fired], [data.ready ? 1 : 0, 0])
                 verify(!win.devices.device_picker_open)
                 mouseClick(row)
                 verify(win.devices.device_picker_open)
             }
-            win.choose_device(data.rows.length - 1)
+            win.devices_controller.choose_device(data.rows.length - 1)
             compare(fired, 1)
         }
 

@@ -81,7 +81,7 @@ Item {
         }
         function test_placement_by_role(data) {
             publish_all()
-            win.open_device_picker(data.capture, data.role)
+            win.devices_controller.open_device_picker(data.capture, data.role)
             const p = picker("CaptureSourcePicker")
             verify(p)
             compare(p.anchor_x, data.ax)
@@ -101,7 +101,7 @@ Item {
         function test_picker_follows_its_opener() {
             // The meeting speaker's row is not on this window's console: the test's opener stands alone.
             const opener = place("meeting_speaker_chip", 900, 600, 200, 32)
-            win.open_device_picker(false, 6)
+            win.devices_controller.open_device_picker(false, 6)
             const p = picker("CaptureSourcePicker")
             const panel = findChild(p, "panel")
             compare(panel.y + panel.height, 594)
@@ -118,7 +118,7 @@ Item {
         // The picker's list holds a 40 px row per device, and grows as a device comes.
         function test_the_list_follows_the_devices() {
             publish_all()
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             const list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 3 * 40)
             compare(list.scroll_offset, 0)
@@ -131,13 +131,13 @@ Item {
         function test_a_reopened_picker_starts_at_the_top() {
             publish_all()
             win.write_for_test("speak_input_devices", Array.from({ length: 30 }, (_, i) => "Mic " + i))
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             let list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 30 * 40)
             list.scroll_offset = -200
             win.devices_controller.close_device_picker()
             tryVerify(() => !picker("CaptureSourcePicker"))
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 30 * 40)
             compare(list.scroll_offset, 0)
@@ -154,7 +154,7 @@ Item {
             publish_all()
             win.write_for_test("speak_input_devices", Array.from({ length: 30 }, (_, i) => "Mic " + i))
             win.write_for_test("speak_input_index", 25)
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             const list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 30 * 40)
             tryVerify(() => list.visible_height > 0)
@@ -176,12 +176,12 @@ Item {
         function test_panel_x_clamps(data) {
             win.width = data.ww
             place("console_mic_chip", data.ax, 100, 50, 30)
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             compare(findChild(picker("CaptureSourcePicker"), "panel").x, data.x)
         }
 
         function test_refresh_button_by_language() {
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             const refresh = findChild(picker("CaptureSourcePicker"), "refresh")
             compare(refresh.width, 78)
             compare(refresh.x, 232)
@@ -205,7 +205,7 @@ Item {
         }
         function test_titles(data) {
             win.write_for_test("session_mode", data.venue ? 2 : 0)
-            win.open_device_picker(data.capture, data.role)
+            win.devices_controller.open_device_picker(data.capture, data.role)
             const title = findChild(picker("CaptureSourcePicker"), "title")
             compare(title.text, data.zh)
             win.write_for_test("english_ui", true)
@@ -216,7 +216,7 @@ Item {
 
         function test_hotspot_switches_and_toggles() {
             publish_all()
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             const p = picker("CaptureSourcePicker")
             mouseClick(findChild(p, "device_hotspot_2"))
             verify(win.devices.device_picker_open)
@@ -228,7 +228,7 @@ Item {
 
         function test_hotspots_by_condition() {
             publish_all()
-            win.open_device_picker(false, 4)
+            win.devices_controller.open_device_picker(false, 4)
             const p = picker("CaptureSourcePicker")
             verify(findChild(p, "device_hotspot_1"))
             verify(!findChild(p, "device_hotspot_6"))
@@ -243,14 +243,14 @@ Item {
         }
 
         function test_backdrop_closes() {
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             mouseClick(findChild(picker("CaptureSourcePicker"), "backdrop"), 5, 5)
             verify(!win.devices.device_picker_open)
         }
 
         function test_keys() {
             win.write_for_test("speak_input_index", 1)
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             wait(0)
             compare(win.devices.device_picker_highlight, 1)
             keyClick(Qt.Key_Down)
@@ -262,7 +262,7 @@ Item {
             compare(calls.slice(1), [["select_speak_input", 2]])
             compare(win.devices.speak_input_index, 2)
             verify(!win.devices.device_picker_open)
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             wait(0)
             keyClick(Qt.Key_Escape)
             verify(!win.devices.device_picker_open)
@@ -289,11 +289,11 @@ Item {
         function test_commits(data) {
             for (const name in (data.set || {}))
                 win.write_for_test(name, data.set[name])
-            win.open_device_picker(data.capture, data.role)
+            win.devices_controller.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
                 win.write_for_test(name, data.busy[name])
             calls = []
-            win.choose_device(data.index)
+            win.devices_controller.choose_device(data.index)
             compare(calls, [data.call])
             verify(!win.devices.device_picker_open)
         }
@@ -315,11 +315,11 @@ Item {
         function test_refused_commits(data) {
             for (const name in (data.set || {}))
                 win.write_for_test(name, data.set[name])
-            win.open_device_picker(data.capture, data.role)
+            win.devices_controller.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
                 win.write_for_test(name, data.busy[name])
             calls = []
-            win.choose_device(data.index)
+            win.devices_controller.choose_device(data.index)
             compare(calls, [])
             verify(win.devices.device_picker_open)
         }
@@ -327,15 +327,15 @@ Item {
         // A settings opening after a venue opening lists and commits the personal devices.
         function test_settings_opening_is_personal() {
             win.write_for_test("session_mode", 2)
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             verify(win.devices.device_picker_venue)
             win.write_for_test("device_picker_open", false)
             win.write_for_test("session_mode", 0)
-            win.open_settings_device_picker(true, false)
+            win.devices_controller.open_settings_device_picker(true, false)
             verify(picker("OutputDevicePicker"))
             compare(win.devices.device_picker_rows, win.devices.speak_input_devices)
             calls = []
-            win.choose_device(1)
+            win.devices_controller.choose_device(1)
             compare(calls, [["select_speak_input", 1]])
         }
 
@@ -347,14 +347,14 @@ Item {
             win.write_for_test("listen_sources", ["Off", "Meeting speakers · Hi-Fi Cable (recommended)", "System audio (all apps)"])
             win.write_for_test("listen_source_index", 1)
             win.write_for_test("meeting_bus_selected", true)
-            win.open_device_picker(false, WindowEnums.SpeakerRouteRole)
+            win.devices_controller.open_device_picker(false, WindowEnums.SpeakerRouteRole)
             compare(win.devices.device_picker_rows.length, 2)
             win.write_for_test("device_picker_open", false)
-            win.open_settings_device_picker(false, false)
+            win.devices_controller.open_settings_device_picker(false, false)
             compare(win.devices.device_picker_rows, win.devices.listen_sources)
             compare(win.devices.device_picker_selected_row, 1)
             calls = []
-            win.choose_device(2)
+            win.devices_controller.choose_device(2)
             compare(calls, [["select_listen_source", 2]])
             compare(win.devices.listen_source_index, 2)
             verify(!win.devices.device_picker_open)
@@ -363,7 +363,7 @@ Item {
         // The settings picker opens on the current choice of its own list.
         function test_settings_opening_marks_the_current_row() {
             win.write_for_test("voice_output_index", 1)
-            win.open_settings_device_picker(false, true)
+            win.devices_controller.open_settings_device_picker(false, true)
             compare(win.devices.device_picker_selected_row, 1)
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 1)
             win.write_for_test("voice_output_index", 0)
@@ -371,7 +371,7 @@ Item {
         }
 
         function test_a_mode_change_closes_the_picker() {
-            win.open_device_picker(true, 1)
+            win.devices_controller.open_device_picker(true, 1)
             win.write_for_test("session_mode", 2)
             verify(!win.devices.device_picker_open)
         }
@@ -386,7 +386,7 @@ Item {
         function test_output_picker_geometry(data) {
             win.width = data.w
             win.height = data.h
-            win.open_settings_device_picker(false, true)
+            win.devices_controller.open_settings_device_picker(false, true)
             const panel = findChild(picker("OutputDevicePicker"), "panel")
             compare(panel.x, data.x)
             compare(panel.y, data.y)
@@ -406,7 +406,7 @@ Item {
             ]
         }
         function test_output_picker_texts(data) {
-            win.open_settings_device_picker(data.capture, data.output)
+            win.devices_controller.open_settings_device_picker(data.capture, data.output)
             const p = picker("OutputDevicePicker")
             compare(findChild(p, "title").text, data.title)
             compare(findChild(p, "hint").text, data.hint)
@@ -416,7 +416,7 @@ Item {
         // Its popup takes no keyboard focus: the window's keys still move the highlight and
         // Escape still closes it.
         function test_output_picker_keys() {
-            win.open_settings_device_picker(false, true)
+            win.devices_controller.open_settings_device_picker(false, true)
             wait(0)
             verify(picker("OutputDevicePicker").dialog_popup.opened)
             const rows = win.devices.device_picker_rows.length
@@ -442,7 +442,7 @@ Item {
                 mouseClick(findChild(row, "DeviceChoiceButton"))
             } else {
                 publish_all()
-                win.open_device_picker(data.capture, data.role)
+                win.devices_controller.open_device_picker(data.capture, data.role)
             }
             wait(0)
             verify(win.devices.device_picker_open)
@@ -576,7 +576,7 @@ Item {
         }
         function test_output_picker_done_placement(data) {
             win.write_for_test("english_ui", data.english)
-            win.open_settings_device_picker(data.capture, data.output)
+            win.devices_controller.open_settings_device_picker(data.capture, data.output)
             const p = picker("OutputDevicePicker")
             const panel = findChild(p, "panel")
             const done = findChild(p, "done")
@@ -590,7 +590,7 @@ Item {
         }
 
         function test_output_picker_buttons() {
-            win.open_settings_device_picker(false, false)
+            win.devices_controller.open_settings_device_picker(false, false)
             const p = picker("OutputDevicePicker")
             compare(findChild(p, "refresh").width, 60)
             compare(findChild(p, "done").width, 74)
@@ -602,7 +602,7 @@ Item {
             // A click on the title falls through to the backdrop.
             mouseClick(findChild(p, "title"))
             verify(!win.devices.device_picker_open)
-            win.open_settings_device_picker(false, false)
+            win.devices_controller.open_settings_device_picker(false, false)
             mouseClick(findChild(picker("OutputDevicePicker"), "done"))
             verify(!win.devices.device_picker_open)
         }

@@ -79,7 +79,7 @@ Item {
 
         function test_direction_panel_geometry() {
             use_catalogue()
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             verify(overlay())
             const panel = item("language_picker_panel")
             verify(panel)
@@ -96,7 +96,7 @@ Item {
             compare(panel.content_inset, 6)
             compare(panel.list_width, 258)
             // Target side: the panel moves under the target chip.
-            win.open_language_picker(1)
+            win.devices_controller.open_language_picker(1)
             const target = item("language_picker_panel")
             verify(chip_left(1, target.parent) > chip_left(0, target.parent))
             compare(target.x, chip_left(1, target.parent))
@@ -109,7 +109,7 @@ Item {
             const before = chip(0).mapToItem(null, 0, 0).x
             win.write_for_test("service_provider", 3)
             tryVerify(() => chip(0).mapToItem(null, 0, 0).x !== before)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             const panel = item("language_picker_panel")
             compare(panel.x, chip_left(0, panel.parent))
         }
@@ -119,7 +119,7 @@ Item {
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
             win.write_for_test("language_picker_rows", rows)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             const panel = item("language_picker_panel")
             compare(panel.panel_height, 580)
             verify(panel.content_overflows)
@@ -132,7 +132,7 @@ Item {
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
             win.write_for_test("language_picker_rows", rows)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             const list = findChild(item("language_picker_panel"), "list")
             list.contentY = 300
             const kept = item("language_row_5")
@@ -150,7 +150,7 @@ Item {
 
         function test_rows_follow_the_offsets() {
             use_catalogue()
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             const content = item("content")
             const offsets = [34, 74, 165]
             for (let i = 0; i < 3; ++i) {
@@ -175,7 +175,7 @@ Item {
         function test_titles(data) {
             win.write_for_test("venue_language_options", ["中文", "English"])
             win.write_for_test("session_mode", data.venue ? 2 : 0)
-            win.open_language_picker(data.side)
+            win.devices_controller.open_language_picker(data.side)
             compare(item("title").text, data.zh)
             win.write_for_test("english_ui", true)
             compare(item("title").text, data.en)
@@ -183,7 +183,7 @@ Item {
 
         function test_model_note_follows_the_service_of_the_mode() {
             win.write_for_test("service_provider", 0)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             verify(item("model_note_loader").item)
             win.write_for_test("service_provider", 1)
             verify(!item("model_note_loader").item)
@@ -191,7 +191,7 @@ Item {
             win.write_for_test("venue_language_options", ["a", "b"])
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_service_provider", 0)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             verify(item("model_note_loader").item)
         }
 
@@ -211,7 +211,7 @@ Item {
             ]
         }
         function test_backdrop_click(data) {
-            win.open_language_picker(data.from === undefined ? 1 : data.from)
+            win.devices_controller.open_language_picker(data.from === undefined ? 1 : data.from)
             const backdrop = findChild(overlay().dialog_popup.contentItem, "backdrop")
             const dx = data.dx === "width" ? chip(data.chip).width : data.dx
             overlay().dismiss(chip_left(data.chip, backdrop) + dx, data.y)
@@ -221,11 +221,11 @@ Item {
         }
 
         function test_second_click_on_the_open_side_closes() {
-            win.open_language_picker(0)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             verify(!win.devices.language_picker_open)
             win.write_for_test("session_active", true)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             verify(!win.devices.language_picker_open)
         }
 
@@ -238,7 +238,7 @@ Item {
         // to nothing at the left limit.
         function test_slot_hotspots() {
             use_slots()
-            win.open_language_picker_secondary(0)
+            win.devices_controller.open_language_picker_secondary(0)
             for (let slot = 0; slot < 4; ++slot) {
                 const chip = slot_chip(slot)
                 verify(chip.width > 0, "slot " + slot)
@@ -270,7 +270,7 @@ Item {
             tryCompare(win, "height", data.wh)
             if (!data.chip)
                 win.anchor_items.put("route_slot_chip_0", null, 36)
-            win.open_language_picker_secondary(0)
+            win.devices_controller.open_language_picker_secondary(0)
             const chip = slot_chip(0)
             const list = item("slot_language_list")
             const top = data.chip ? chip.y + 36 : 18
@@ -282,23 +282,23 @@ Item {
 
         function test_slot_list_rows_by_parity() {
             use_slots()
-            win.open_language_picker_secondary(1)
+            win.devices_controller.open_language_picker_secondary(1)
             compare(findChild(item("slot_language_list"), "list").count, 29)
             // Row 20 of slot 1 opens as the last visible row of the 406 px view.
             compare(win.devices.language_picker_selected_row, 20)
             compare(findChild(item("slot_language_list"), "list").scroll_offset, -434)
             // Another slot shows its row from the top: row 3 is in view there.
-            win.open_language_picker_secondary(2)
+            win.devices_controller.open_language_picker_secondary(2)
             compare(findChild(item("slot_language_list"), "list").count, 60)
             compare(win.devices.language_picker_selected_row, 3)
             compare(findChild(item("slot_language_list"), "list").scroll_offset, 0)
-            win.open_language_picker_secondary(2)
+            win.devices_controller.open_language_picker_secondary(2)
             verify(!win.devices.language_picker_open)
         }
 
         function test_slot_keys() {
             use_slots()
-            win.open_language_picker_secondary(0)
+            win.devices_controller.open_language_picker_secondary(0)
             wait(0)
             key(Qt.Key_Up)
             const list = findChild(item("slot_language_list"), "list")
@@ -319,7 +319,7 @@ Item {
 
         function test_escape_closes() {
             use_catalogue()
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             wait(0)
             key(Qt.Key_Escape)
             verify(!win.devices.language_picker_open)
@@ -327,7 +327,7 @@ Item {
 
         function test_catalogue_keys_skip_rows_of_no_pair() {
             use_catalogue()
-            win.open_language_picker(1)
+            win.devices_controller.open_language_picker(1)
             wait(0)
             compare(win.devices.language_picker_selected_row, 1)
             key(Qt.Key_Down)
@@ -345,7 +345,7 @@ Item {
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_language_options", options)
             win.write_for_test("venue_language_index", 15)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             wait(0)
             const panel = item("language_picker_panel")
             compare(win.devices.language_picker_selected_row, 15)
@@ -369,7 +369,7 @@ Item {
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_language_options", options)
             win.write_for_test("venue_language_index", 11)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             wait(0)
             const panel = item("language_picker_panel")
             // Row 11 spans 440 to 480.
@@ -393,13 +393,13 @@ Item {
             win.write_for_test("source_language_row", 0)
             win.write_for_test("target_language_row", 12)
             win.write_for_test("target_language_position", 5)
-            win.open_language_picker(1)
+            win.devices_controller.open_language_picker(1)
             wait(0)
             const panel = item("language_picker_panel")
             compare(win.devices.language_picker_selected_row, 12)
             // Row 12 spans 730 to 785 (the title, the heading before row 2, twelve 55 px rows).
             compare(panel.scroll_y, -(34 + 36 + 12 * 55 + 55 - 520))
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             wait(0)
             compare(win.devices.language_picker_selected_row, 0)
             compare(item("language_picker_panel").scroll_y, 0)
@@ -425,17 +425,17 @@ Item {
             win.write_for_test("venue_language_options", ["a", "b"])
             if (data.mode === "slot") {
                 win.write_for_test("slot_languages_active", true)
-                win.open_language_picker_secondary(0)
+                win.devices_controller.open_language_picker_secondary(0)
             } else if (data.mode === "venue") {
                 win.write_for_test("session_mode", 2)
-                win.open_language_picker(0)
+                win.devices_controller.open_language_picker(0)
             } else {
-                win.open_language_picker(0)
+                win.devices_controller.open_language_picker(0)
             }
             verify(win.devices.language_picker_open)
             for (const name in (data.set || {}))
                 win.write_for_test(name, data.set[name])
-            win.choose_language(data.index)
+            win.devices_controller.choose_language(data.index)
             compare(calls, [])
             verify(win.devices.language_picker_open)
         }
@@ -444,23 +444,23 @@ Item {
             win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)])
             win.write_for_test("language_catalogue_mode", false)
             win.write_for_test("language_pair_index", 0)
-            win.open_language_picker(0)
-            win.choose_language(0)
+            win.devices_controller.open_language_picker(0)
+            win.devices_controller.choose_language(0)
             compare(calls, [])
             verify(!win.devices.language_picker_open)
-            win.open_language_picker(0)
-            win.choose_language(1)
+            win.devices_controller.open_language_picker(0)
+            win.devices_controller.choose_language(1)
             compare(win.devices.language_pair_index, 1)
             compare(calls, [["swap_direction", 1]])
         }
 
         function test_a_mode_change_closes_the_picker() {
             use_slots()
-            win.open_language_picker_secondary(0)
+            win.devices_controller.open_language_picker_secondary(0)
             win.write_for_test("slot_languages_active", false)
             verify(!win.devices.language_picker_open)
             win.write_for_test("language_catalogue_mode", true)
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             win.write_for_test("session_mode", 2)
             verify(!win.devices.language_picker_open)
         }
@@ -486,7 +486,7 @@ Item {
 
         function test_a_row_click_commits() {
             use_catalogue()
-            win.open_language_picker(0)
+            win.devices_controller.open_language_picker(0)
             const option = findChild(item("language_row_1"), "option")
             mouseClick(option)
             compare(calls, [["select_direction_language", 0, 1]])

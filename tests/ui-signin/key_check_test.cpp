@@ -5,7 +5,6 @@
 namespace {
 
 using vokari::ui::grapheme_count;
-using vokari::ui::KeyCheck;
 
 struct Case {
     const char* name;
@@ -25,17 +24,6 @@ TEST(KeyCheck, CountsUserPerceivedCharacters) {
         {"CR LF is one", QStringLiteral("\r\n"), 1},
     };
     for (const Case& c : cases) EXPECT_EQ(grapheme_count(c.text), c.clusters) << c.name;
-}
-
-TEST(KeyCheck, TheTrimmedKeyDecides) {
-    const KeyCheck check;
-    // Eleven letters and a space: the space was never part of the key.
-    EXPECT_FALSE(check.looks_complete(QStringLiteral("abcdefghijk ")));
-    EXPECT_FALSE(check.looks_complete(QStringLiteral("   \t\n   abcdefghijk")));
-    EXPECT_TRUE(check.looks_complete(QStringLiteral(" abcdefghijkl ")));
-    EXPECT_TRUE(check.looks_complete(QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")));
-    EXPECT_FALSE(check.looks_complete(QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")));
-    EXPECT_EQ(check.trimmed(QStringLiteral("  sk-123  \n")), QStringLiteral("sk-123"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "main_window_fixture.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/devices_controller.hpp"
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/navigation_controller.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -16,6 +17,7 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRawFont>
@@ -385,6 +387,31 @@ TEST_F(MainWindowTest, WeakHandleWorksOnlyOnTheUiThreadAndWhileTheWindowLives) {
     EXPECT_TRUE(weak.upgrade().has_value());
     window_.reset();
     EXPECT_FALSE(weak.upgrade().has_value());
+}
+
+// A group's new receiver deletes its earlier one, and with it the connections made to it; the
+// other groups' receivers stay. All of them go with the window.
+TEST_F(MainWindowTest, AHandlerGroupsNewReceiverReplacesOnlyItsOwn) {
+    const QPointer<QObject> history = handler_receiver(win(), HandlerGroup::History);
+    const QPointer<QObject> venue = handler_receiver(win(), HandlerGroup::Venue);
+    ASSERT_TRUE(history && venue);
+    EXPECT_NE(history.data(), venue.data());
+    EXPECT_EQ(history->parent(), static_cast<QObject*>(root()));
+    int heard = 0;
+    QObject::connect(&win().settings_controller(), &SettingsController::copy_requested, history.data(),
+                     [&heard](const QString&) { ++heard; });
+    emit win().settings_controller().copy_requested(QStringLiteral("a"));
+    EXPECT_EQ(heard, 1);
+
+    const QPointer<QObject> again = handler_receiver(win(), HandlerGroup::History);
+    EXPECT_TRUE(history.isNull());
+    EXPECT_TRUE(again && venue);
+    emit win().settings_controller().copy_requested(QStringLiteral("b"));
+    EXPECT_EQ(heard, 1) << "the earlier receiver's connection went with it";
+
+    window_.reset();
+    EXPECT_TRUE(again.isNull());
+    EXPECT_TRUE(venue.isNull());
 }
 
 TEST_F(MainWindowTest, ClosurePostedForAGoneWindowDoesNothing) {

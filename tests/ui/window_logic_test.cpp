@@ -355,7 +355,8 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     EXPECT_EQ(wl::escape_target(row), T::LowBalance);
 
     // The tour comes last: anything open over it closes first, and the Hi-Fi guide blocks it too.
-    wl::EscapeState tour = wl::escape_state_from({{"guide_tour_shown", true}});
+    wl::EscapeState tour;
+    tour.guide_tour_shown = true;
     EXPECT_TRUE(wl::escape_enabled(tour));
     EXPECT_EQ(wl::escape_target(tour), T::GuideTour);
     for (bool wl::EscapeState::*over : {&wl::EscapeState::language_picker_open, &wl::EscapeState::service_picker_open,
@@ -367,9 +368,11 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     tour.hifi_guide_open = true;
     EXPECT_FALSE(wl::escape_enabled(tour));
 
-    const auto from_map = wl::escape_state_from({{"sign_in_required", true}, {"device_picker_open", true}});
-    EXPECT_EQ(wl::escape_target(from_map), T::SignIn);
-    EXPECT_EQ(wl::escape_state_from({}).settings_active_row, -1);
+    wl::EscapeState sign_in;
+    sign_in.sign_in_required = true;
+    sign_in.device_picker_open = true;
+    EXPECT_EQ(wl::escape_target(sign_in), T::SignIn);
+    EXPECT_EQ(wl::EscapeState{}.settings_active_row, -1);
 }
 
 TEST(WindowLogicServices, MissingKeyNotice) {
@@ -396,12 +399,7 @@ TEST(WindowLogicVoicePicker, ContextsPickLists) {
     }
 }
 
-TEST(WindowLogicRoutes, FieldSidesAndOpenState) {
-    EXPECT_TRUE(wl::route_field_is_source(0));
-    EXPECT_TRUE(wl::route_field_is_source(-2));
-    EXPECT_FALSE(wl::route_field_is_source(-1));
-    EXPECT_FALSE(wl::route_field_is_source(3));
-
+TEST(WindowLogicRoutes, DropdownOpenState) {
     QVariantList menus(8, false);
     menus[7] = true;
     EXPECT_FALSE(wl::route_dropdown_open(false, true, true, menus));
@@ -453,12 +451,6 @@ TEST(WindowLogicSignIn, SendCodeAndWorkspaceError) {
     EXPECT_EQ(s(wl::workspace_error_text(1, true)), "Invalid workspace ID or Beijing API URL");
     EXPECT_EQ(s(wl::workspace_error_text(2, false)), "业务空间保存失败，请重新保存");
     for (int state : {0, 3, -1}) EXPECT_TRUE(wl::workspace_error_text(state, false).isEmpty());
-}
-
-TEST(WindowLogicLayers, GuideStep) {
-    EXPECT_EQ(wl::guide_step_limit(5), 1);
-    EXPECT_EQ(wl::guide_step_limit(1), 1);
-    EXPECT_EQ(wl::guide_step_limit(0), 0);
 }
 
 TEST(WindowLogicLists, ModelsAndListsReadTheSame) {

@@ -70,10 +70,4 @@ bool SearchTexts::read(const StoredCaptions& stored, std::string& out) const {
     return true;
 }
 
-std::size_t SearchTexts::memory_bytes() const {
-    std::size_t n = 0;
-    for (const auto& b : blocks_) n += b.capacity();
-    return n;
-}
-
 }  // namespace vokari::archive

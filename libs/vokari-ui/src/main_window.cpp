@@ -356,15 +356,11 @@ void MainWindow::settle_reactions() const {
     }
 }
 
-QObject* MainWindow::fresh_receiver(std::string_view group) const {
-    auto& receivers = core_->receivers();
-    auto it = receivers.find(group);
-    if (it == receivers.end()) it = receivers.emplace(std::string(group), nullptr).first;
-    delete it->second.data();
-    auto* receiver = new QObject(core_->window());
-    receiver->setObjectName(QString::fromUtf8(group.data(), qsizetype(group.size())));
-    it->second = receiver;
-    return receiver;
+QObject* MainWindow::fresh_receiver(HandlerGroup group) const {
+    QPointer<QObject>& held = core_->receivers()[std::size_t(group)];
+    delete held.data();
+    held = new QObject(core_->window());
+    return held.data();
 }
 
 QObject* MainWindow::attached(const std::type_info& kind, const std::function<QObject*()>& make) const {

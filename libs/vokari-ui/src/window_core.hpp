@@ -1,12 +1,14 @@
 #pragma once
 // The state behind the MainWindow handles: the QML engine and the window's root object. UI thread
 // only.
+#include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/window_types.hpp"
 
 #include <QJSValue>
 #include <QPointer>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,16 +117,16 @@ public:
     QQuickWindow* window() const { return window_; }
     // The window's state objects, which the facade reads and writes through their typed members.
     WindowStates& states() const { return *states_; }
-    // The program's handler receivers by group, and the window's helpers by type, all children
+    // The program's handler receivers, one a group, and the window's helpers by type, all children
     // of the window.
-    std::map<std::string, QPointer<QObject>, std::less<>>& receivers() { return receivers_; }
+    std::array<QPointer<QObject>, kHandlerGroups>& receivers() { return receivers_; }
     std::map<std::type_index, QPointer<QObject>>& attachments() { return attachments_; }
 
 private:
     std::unique_ptr<QQmlEngine> engine_;
     QQuickWindow* window_;
     WindowStates* states_;
-    std::map<std::string, QPointer<QObject>, std::less<>> receivers_;
+    std::array<QPointer<QObject>, kHandlerGroups> receivers_;
     std::map<std::type_index, QPointer<QObject>> attachments_;
 };
 

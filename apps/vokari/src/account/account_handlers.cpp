@@ -652,7 +652,7 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
     };
     // The sign-in screens' requests come through the window's account controller.
     const ui::AccountController* account = &window.account_controller();
-    QObject* receiver = ui::handler_receiver(window, "account_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Account);
     const auto hear = [account, receiver](auto signal, auto handler) {
         QObject::connect(account, signal, receiver, handler);
     };

@@ -300,7 +300,7 @@ void register_account_page_handlers(const ui::MainWindow& window, std::shared_pt
     };
     // The account page's web pages and the update's download come from the account controller.
     const ui::AccountController* account = &window.account_controller();
-    QObject* receiver = ui::handler_receiver(window, "account_page_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::AccountPages);
     QObject::connect(account, &ui::AccountController::recharge_requested, receiver, with(open_recharge));
     QObject::connect(account, &ui::AccountController::browser_reopen_requested, receiver, with(reopen_browser));
     QObject::connect(account, &ui::AccountController::usage_page_requested, receiver, with(open_usage_page));

@@ -367,7 +367,7 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     success_shown_for = ports.success_shown_for;
     ui::HistoryController* history = &window.history_controller();
     // Registering again (a fresh history) replaces the connections, each window its own.
-    QObject* receiver = ui::handler_receiver(window, "history_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::History);
     QObject::connect(history, &ui::HistoryController::minute_due, receiver, [weak, ctx, history] {
         auto w = weak.upgrade();
         if (!w || !ctx->history) return;

@@ -22,7 +22,7 @@ void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, ui::Serv
 
 void register_api_key_guide_handler(const ui::MainWindow& window, std::shared_ptr<const WebPages> pages) {
     const ui::MainWindowWeak weak = window.as_weak();
-    QObject* receiver = ui::handler_receiver(window, "api_key_guide_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::ApiKeyGuide);
     QObject::connect(&window.service_keys(), &ui::ServiceKeysController::key_guide_requested, receiver,
                      [weak, pages = std::move(pages)](ui::ServiceProvider service) {
                          if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);

@@ -189,7 +189,7 @@ void register_service_handlers(const ui::MainWindow& window, ServicePorts ports)
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
     // The service's choices come from the window's service and key controller.
     const ui::ServiceKeysController* service = &window.service_keys();
-    QObject* receiver = ui::handler_receiver(window, "service_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Service);
     QObject::connect(service, &ui::ServiceKeysController::service_mode_requested, receiver, [weak, ctx](bool managed) {
         if (auto w = weak.upgrade()) change_service_mode(*w, *ctx, managed);
     });

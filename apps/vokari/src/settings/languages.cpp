@@ -59,19 +59,6 @@ std::vector<std::int32_t> target_candidates(const std::vector<LanguagePickerRow>
     return out;
 }
 
-std::vector<float> language_row_offsets(const std::vector<LanguagePickerRow>& rows, bool english_ui) {
-    std::vector<float> out;
-    out.reserve(rows.size());
-    float y = 34;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i == 2) y += 36;  // the gap after the first two rows
-        out.push_back(y);
-        const std::string& shown = english_ui ? rows[i].name_en : rows[i].name_zh;
-        y += shown != rows[i].native_name ? 55 : 40;
-    }
-    return out;
-}
-
 std::vector<std::string> qwen_language_names(Codes codes) {
     std::vector<std::string> out;
     out.reserve(codes.size());

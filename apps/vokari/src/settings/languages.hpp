@@ -48,10 +48,6 @@ std::vector<LanguagePickerRow> language_picker_rows(api::ProviderKind kind, bool
 std::vector<std::int32_t> source_candidates(const std::vector<LanguagePickerRow>& rows);
 std::vector<std::int32_t> target_candidates(const std::vector<LanguagePickerRow>& rows);
 
-// Top offset of each row in pixels: rows whose interface name differs from the native name
-// take two lines.
-std::vector<float> language_row_offsets(const std::vector<LanguagePickerRow>& rows, bool english_ui);
-
 // Native names of a list of codes (the code itself for one outside the catalogue).
 std::vector<std::string> qwen_language_names(Codes codes);
 

@@ -64,7 +64,7 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
 
 void register_driver_install_handlers(const ui::MainWindow& window, DriverInstallPorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
-    QObject* receiver = ui::handler_receiver(window, "driver_install_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::DriverInstall);
     QObject::connect(&window.wizard_controller(), &ui::WizardController::cable_install_requested, receiver,
                      [weak, settings = ports.settings, audio = ports.audio, writer = ports.settings_writer,
                       refresh = ports.refresh_devices] {

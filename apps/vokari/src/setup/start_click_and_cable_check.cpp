@@ -419,7 +419,7 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
 
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps) {
     const ui::MainWindowWeak weak = window.as_weak();
-    QObject* receiver = ui::handler_receiver(window, "device_window_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::DeviceWindow);
     // The meeting's start comes from the window's session controller, which decided it.
     QObject::connect(&window.session_controller(), &ui::SessionController::start_requested, receiver,
                      [weak, deps] { start_clicked(weak, deps); });

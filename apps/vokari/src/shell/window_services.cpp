@@ -26,7 +26,7 @@ void copy_text(const ui::MainWindow& w, const QString& text) {
 
 void register_window_service_handlers(const ui::MainWindow& window) {
     const ui::MainWindowWeak weak = window.as_weak();
-    QObject* receiver = ui::handler_receiver(window, "window_service_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::WindowServices);
     QObject::connect(&window.settings_controller(), &ui::SettingsController::copy_requested, receiver,
                      [weak](const QString& text) {
                          if (auto w = weak.upgrade()) copy_text(*w, text);

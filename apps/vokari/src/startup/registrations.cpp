@@ -63,7 +63,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
 
     // The voice list's choices come from the window's devices controller, which wrote them first.
     const ui::DevicesController* devices = &window.devices_controller();
-    QObject* voice_choices = ui::handler_receiver(window, "voice_choice_handlers");
+    QObject* voice_choices = ui::handler_receiver(window, ui::HandlerGroup::VoiceChoices);
     // A new Qwen voice applies from the next start: both directions are stopped now.
     QObject::connect(devices, &ui::DevicesController::qwen_voice_requested, voice_choices, [weak = window.as_weak(), handles](int row) {
         auto w = weak.upgrade();
@@ -97,7 +97,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     // Leaving for venue interpretation ends a running meeting translation; going back to the
     // meeting stops the venue and closes its record. The window's session controller tells of it.
     QObject::connect(&window.session_controller(), &ui::SessionController::session_mode_entered,
-                     ui::handler_receiver(window, "session_mode_handlers"),
+                     ui::handler_receiver(window, ui::HandlerGroup::SessionMode),
                      [weak = window.as_weak(), venue = handles.venue, meeting](ui::SessionMode mode) {
                          auto w = weak.upgrade();
                          if (!w) return;

@@ -7,9 +7,8 @@ Item {
     id: root
     objectName: "LanguageSwapChip"
 
-    // The window whose languages the chip shows and whose swap callbacks it fires.
+    // The window whose languages the chip shows and whose controllers its sides and swap call.
     required property MainWindowInterface window
-    property LiveWindowActions actions: null
     // Set by a header short of room: the two sides drop their captions.
     property bool compact: false
 
@@ -90,7 +89,7 @@ Item {
         enabled_state: !root.running && (!root.venue || root.window.venue.venue_language_options.length >= 2)
         expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 0
-        onClicked: if (root.actions) root.actions.open_language_picker(0)
+        onClicked: if (root.window) root.window.devices_controller.open_language_picker(0)
     }
     Item {
         objectName: "swap_group"
@@ -169,6 +168,6 @@ Item {
         enabled_state: !root.running
         expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 1
-        onClicked: if (root.actions) root.actions.open_language_picker(1)
+        onClicked: if (root.window) root.window.devices_controller.open_language_picker(1)
     }
 }

@@ -53,8 +53,6 @@ Rectangle {
     readonly property bool signed_in: window !== null && window.account.signed_in
     readonly property string account_chip_accessible_label: signed_in ? UiText.pick("我的账号", "My account") : UiText.pick("登录", "Sign in")
 
-    readonly property LiveWindowActions actions: LiveWindowActions { window: root.window }
-
     function service_chip_clicked() {
         if (service_chip_enabled)
             service_chip_activated()
@@ -64,7 +62,8 @@ Rectangle {
             window.navigation.toggle_service_picker()
     }
     function account_chip_clicked() {
-        actions.open_account_entry()
+        if (window)
+            window.navigation.open_account_entry()
     }
 
     height: header_height
@@ -307,7 +306,7 @@ Rectangle {
 
     Component {
         id: swap_chip
-        LanguageSwapChip { window: root.window; actions: root.actions; compact: root.compact_languages }
+        LanguageSwapChip { window: root.window; compact: root.compact_languages }
     }
     Component {
         id: sides_row
@@ -317,7 +316,7 @@ Rectangle {
                        ? root.window.devices.language_picker_slot : -1
             side_selections: root.window ? root.window.devices.slot_language_indexes : []
             languages: root.window ? root.window.devices_controller.route_slot_languages : null
-            onOpen_side_picker: (side) => root.actions.open_language_picker_secondary(side)
+            onOpen_side_picker: (side) => { if (root.window) root.window.devices_controller.open_language_picker_secondary(side) }
             onSide_anchor_changed: (side, chip) => { if (root.window) root.window.anchor_items.put("route_slot_chip_" + side, chip, 36) }
         }
     }

@@ -30,11 +30,6 @@ MainWindowInterface {
         window: root
     }
 
-    // The window-wide key handler takes the keyboard back.
-    function focus_window_keys() {
-        root.navigation.focus_window_keys()
-    }
-
     Connections {
         target: root.navigation
         function onKeys_returned_to_window() { root.take_window_keys() }
@@ -59,21 +54,6 @@ MainWindowInterface {
 
     // ---- the language and device pickers
 
-    // Brings the language picker's highlight to the current choice as it opens.
-    function sync_language_picker_selection() {
-        root.devices_controller.sync_language_picker_selection()
-    }
-
-    function open_language_picker(side) { root.devices_controller.open_language_picker(side) }
-    function open_language_picker_secondary(slot) { root.devices_controller.open_language_picker_secondary(slot) }
-    function choose_language(index) { root.devices_controller.choose_language(index) }
-    function open_device_picker(capture, role) {
-        root.devices_controller.open_device_picker(capture, role)
-    }
-    function open_settings_device_picker(capture, output) {
-        root.devices_controller.open_settings_device_picker(capture, output)
-    }
-    function choose_device(index) { root.devices_controller.choose_device(index) }
     // The device pickers leave the keyboard on the window's picker keys as they open; Tab and
     // Shift+Tab from there go on to the open picker's buttons, never to the window behind it.
     function tab_into_device_picker(event) {

@@ -109,7 +109,7 @@ const QString& ServiceKeysController::key_failed_message() {
     return text;
 }
 
-bool ServiceKeysController::ready() { return account_ && session_ && service_page_ && shell_ && venue_screen_ && settings_; }
+bool ServiceKeysController::ready() { return account_ && session_ && shell_ && venue_screen_ && settings_; }
 
 bool ServiceKeysController::qwen() const { return account_->key_dialog_provider() == ServiceProvider::Qwen; }
 
@@ -176,8 +176,8 @@ void ServiceKeysController::store_key() {
         if (grapheme_count(key) < minimum_key_length) return fail(incomplete_key_message());
         service_page_->set_key_save_state(KeySaveState::KeyNotSaved);
         emit key_save_requested(account_->key_dialog_provider(), key);
-        if (!account_ || !service_page_ || service_page_->key_save_state() != KeySaveState::KeySavedToFile) {
-            if (account_ && service_page_) fail(account_->key_message_text().isEmpty() ? key_failed_message() : account_->key_message_text());
+        if (!account_ || service_page_->key_save_state() != KeySaveState::KeySavedToFile) {
+            if (account_) fail(account_->key_message_text().isEmpty() ? key_failed_message() : account_->key_message_text());
             return;
         }
     }
@@ -321,50 +321,47 @@ void ServiceKeysController::show_service_node_save_failed(ServiceNode before) {
 }
 
 void ServiceKeysController::show_workspace_refused() {
-    if (service_page_) service_page_->set_workspace_save_state(WorkspaceSaveState::Invalid);
+    service_page_->set_workspace_save_state(WorkspaceSaveState::Invalid);
 }
 
 void ServiceKeysController::show_workspace_saving() {
-    if (service_page_) service_page_->set_workspace_save_state(WorkspaceSaveState::SavePending);
+    service_page_->set_workspace_save_state(WorkspaceSaveState::SavePending);
 }
 
 void ServiceKeysController::show_workspace_save_failed() {
-    if (service_page_) service_page_->set_workspace_save_state(WorkspaceSaveState::WriteFailed);
+    service_page_->set_workspace_save_state(WorkspaceSaveState::WriteFailed);
 }
 
 void ServiceKeysController::show_workspace_saved(const QString& id, bool newest) {
-    if (!service_page_) return;
     // The id first: the state ends the screens' wait, and they read the id then.
     if (account_controller_) account_controller_->workspace_id_shown(id);
     if (newest) service_page_->set_workspace_save_state(WorkspaceSaveState::Saved);
 }
 
 void ServiceKeysController::show_key_save_refused() {
-    if (service_page_) service_page_->set_key_save_state(KeySaveState::KeySaveFailed);
+    service_page_->set_key_save_state(KeySaveState::KeySaveFailed);
 }
 
 void ServiceKeysController::show_key_saved(const KeySavedShown& saved) {
-    if (!service_page_) return;
     if (account_controller_) account_controller_->key_saved(saved);
     service_page_->set_key_save_state(saved.written ? KeySaveState::KeySavedToFile : KeySaveState::KeyForThisRunOnly);
 }
 
 void ServiceKeysController::show_key_guide_failed(const QString& error, const QString& address) {
-    if (!service_page_) return;
     service_page_->set_key_guide_address(address);
     service_page_->set_key_guide_error_text(error);
 }
 
 void ServiceKeysController::show_route_region(FoundRegion region) {
-    if (service_page_) service_page_->set_region_choice(region);
+    service_page_->set_region_choice(region);
 }
 
 void ServiceKeysController::route_measurement_started() {
-    if (service_page_) service_page_->set_region_measured(false);
+    service_page_->set_region_measured(false);
 }
 
 void ServiceKeysController::show_route_measured(bool failed) {
-    if (service_page_) service_page_->set_region_measured(failed);
+    service_page_->set_region_measured(failed);
 }
 
 // setup
@@ -382,10 +379,10 @@ void ServiceKeysController::set_settings_controller(SettingsController* controll
 void ServiceKeysController::set_venue_controller(VenueController* controller) { venue_controller_ = controller; }
 
 KeySaveState ServiceKeysController::key_save_state() const {
-    return service_page_ ? service_page_->key_save_state() : KeySaveState{};
+    return service_page_->key_save_state();
 }
 WorkspaceSaveState ServiceKeysController::workspace_save_state() const {
-    return service_page_ ? service_page_->workspace_save_state() : WorkspaceSaveState{};
+    return service_page_->workspace_save_state();
 }
 ServiceNode ServiceKeysController::service_node() const {
     return account_ ? account_->service_node_index() : ServiceNode{};

@@ -304,36 +304,6 @@ StartStopAction start_stop_action(SessionMode mode, bool audio_preparing, bool s
     return StartStopAction::Start;
 }
 
-EscapeState escape_state_from(const QVariantMap& m) {
-    EscapeState s;
-    auto flag = [&](const char* key) { return m.value(QString::fromLatin1(key)).toBool(); };
-    s.update_available = flag("update_available");
-    s.update_required = flag("update_required");
-    s.session_stopped_visible = flag("session_stopped_visible");
-    s.sign_in_dialog_open = flag("sign_in_dialog_open");
-    s.sign_in_required = flag("sign_in_required");
-    s.postpaid_voice_confirm_visible = flag("postpaid_voice_confirm_visible");
-    s.voice_training_open = flag("voice_training_open");
-    s.reference_reading_active = flag("reference_reading_active");
-    s.voice_library_open = flag("voice_library_open");
-    s.monitor_volume_dragging = flag("monitor_volume_dragging");
-    s.settings_active_row = m.contains(QStringLiteral("settings_active_row"))
-                                ? m.value(QStringLiteral("settings_active_row")).toInt()
-                                : -1;
-    s.delete_record_dialog_open = flag("delete_record_dialog_open");
-    s.low_balance = flag("low_balance");
-    s.driver_install_dialog_open = flag("driver_install_dialog_open");
-    s.list_overlay_open = flag("list_overlay_open");
-    s.device_picker_open = flag("device_picker_open");
-    s.language_picker_open = flag("language_picker_open");
-    s.service_picker_open = flag("service_picker_open");
-    s.settings_visible = flag("settings_visible");
-    s.hifi_guide_open = flag("hifi_guide_open");
-    s.route_dropdown_open = flag("route_dropdown_open");
-    s.guide_tour_shown = flag("guide_tour_shown");
-    return s;
-}
-
 bool escape_enabled(const EscapeState& s) {
     // The client update dialog is the topmost popup and the first in the order: while it is shown
     // Escape is its own, and a required update swallows the key.
@@ -385,8 +355,6 @@ bool voice_picker_doubao(int context, ServiceProvider service_provider) {
     return false;
 }
 
-
-bool route_field_is_source(int field) { return ((field % 2) + 2) % 2 == 0; }
 
 bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags) {
     if (!routes_open) return false;
@@ -443,8 +411,6 @@ QString workspace_error_text(int save_state, bool english) {
         return pick(english, "业务空间保存失败，请重新保存", "Workspace not saved. Please try again.");
     return {};
 }
-
-int guide_step_limit(int value) { return value >= 2 ? 1 : value; }
 
 bool content_overflows(double content_height, double visible_height) { return content_height > visible_height; }
 

@@ -263,7 +263,7 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
     };
     // The pickers' choices come from the window's devices controller, which wrote them first.
     const ui::DevicesController* devices = &window.devices_controller();
-    QObject* receiver = ui::handler_receiver(window, "device_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Devices);
     using D = ui::DevicesController;
     QObject::connect(devices, &D::speak_input_requested, receiver,
                      with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_speak_input(w, c, i); }));

@@ -51,7 +51,7 @@ void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& wor
 
 void register_system_sound_settings_handlers(const ui::MainWindow& window, std::shared_ptr<AudioWorkers> workers) {
     const ui::MainWindowWeak weak = window.as_weak();
-    QObject* receiver = ui::handler_receiver(window, "system_sound_settings_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::SystemSoundSettings);
     const ui::WizardController* setup = &window.wizard_controller();
     QObject::connect(setup, &ui::WizardController::microphone_privacy_settings_requested, receiver,
                      [weak, workers] {

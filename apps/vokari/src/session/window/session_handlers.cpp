@@ -345,7 +345,8 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     const ui::MainWindowWeak weak = window.as_weak();
     // The meeting's stop comes from the window's session controller, which decided it.
     QObject::connect(&window.session_controller(), &ui::SessionController::stop_requested,
-                     ui::handler_receiver(window, "session_handlers"), [weak, ctx] { stop_translation(weak, *ctx); });
+                     ui::handler_receiver(window, ui::HandlerGroup::Session),
+                     [weak, ctx] { stop_translation(weak, *ctx); });
 }
 
 }  // namespace vokari::actions

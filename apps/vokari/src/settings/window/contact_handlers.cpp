@@ -85,7 +85,7 @@ void register_contact_handlers(const ui::MainWindow& window, ContactDeps deps) {
     window.settings_controller().show_community_invite(QString::fromLatin1(kCommunityInviteLink));
 
     const ui::MainWindowWeak weak = window.as_weak();
-    QObject* receiver = ui::handler_receiver(window, "contact_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Contact);
     const ui::SettingsController* contact = &window.settings_controller();
     QObject::connect(contact, &ui::SettingsController::community_link_requested, receiver, [weak, state] {
         auto w = weak.upgrade();

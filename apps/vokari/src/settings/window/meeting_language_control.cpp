@@ -190,7 +190,7 @@ void apply_meeting_language_pickers(const ui::MainWindow& window, ProviderKind k
 std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::shared_ptr<MeetingLanguages> languages) {
     // The language pickers' choices come from the window's devices controller.
     const ui::DevicesController* devices = &window.devices_controller();
-    QObject* receiver = ui::handler_receiver(window, "meeting_language_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::MeetingLanguages);
     QObject::connect(devices, &ui::DevicesController::direction_language_requested, receiver,
                      [languages](int side, int row) { languages->select_language(side, row); });
     QObject::connect(devices, &ui::DevicesController::direction_language_confirmed, receiver,

@@ -149,7 +149,7 @@ void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
 void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     const std::shared_ptr<HandlerContext> ctx = ports.meeting;
-    QObject* receiver = ui::handler_receiver(window, "preference_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Preferences);
     QObject::connect(&window.settings_controller(), &ui::SettingsController::appearance_save_requested, receiver,
                      [weak, ctx](bool dark) {
                          if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);

@@ -263,7 +263,7 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
                                                              std::move(save)});
     // The ear monitor panel's switch and slider come from the window's devices controller.
     const ui::DevicesController* devices = &window.devices_controller();
-    QObject* receiver = ui::handler_receiver(window, "ear_monitor_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::EarMonitor);
     QObject::connect(devices, &ui::DevicesController::monitor_switch_requested, receiver,
                      [d](bool on) { switch_monitor(d, on); });
     QObject::connect(devices, &ui::DevicesController::monitor_volume_preview_requested, receiver, [d](int value) {
@@ -281,7 +281,7 @@ ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSetti
     : window_(window.as_weak()), settings_(std::move(settings)) {
     // The tour's end, by its own buttons or the window's, comes from the navigation controller.
     QObject::connect(&window.navigation(), &ui::NavigationController::setup_tips_finished,
-                     ui::handler_receiver(window, "setup_tips_handlers"),
+                     ui::handler_receiver(window, ui::HandlerGroup::SetupTips),
                      [weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;

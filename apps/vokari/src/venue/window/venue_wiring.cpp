@@ -367,7 +367,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     };
     using W = const ui::MainWindow&;
     using C = venue::VenueController&;
-    QObject* receiver = ui::handler_receiver(window, "venue_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Venue);
     // The routing panel's output edits and the catalogue's refresh come from the window's venue
     // controller.
     const ui::VenueController* screens = &window.venue_controller();

@@ -42,7 +42,7 @@ void open_library(wiring::VoiceWiring& v, bool doubao) {
 
 void register_voice_handlers(const ui::MainWindow& window, wiring::VoiceWiring* voices) {
     const auto weak = window.as_weak();
-    QObject* receiver = ui::handler_receiver(window, "voice_handlers");
+    QObject* receiver = ui::handler_receiver(window, ui::HandlerGroup::Voices);
     // A voice field's library, Qwen's or Doubao's, comes from the window's devices controller.
     QObject::connect(&window.devices_controller(), &ui::DevicesController::voice_library_requested, receiver,
                      acting(weak, voices, [](wiring::VoiceWiring& v, const ui::MainWindow&, bool qwen) {

@@ -33,8 +33,6 @@ public:
     // The folded texts of one session, each followed by kEnd, into `out` (reused between calls).
     // False when they cannot be read back.
     bool read(const StoredCaptions& stored, std::string& out) const;
-    // What the texts take of the program's own memory.
-    std::size_t memory_bytes() const;
     // What the texts take of the temporary file.
     std::size_t file_bytes() const { return size_; }
 

@@ -21,7 +21,6 @@ struct WaveFormat {
     std::uint16_t tag() const { return u16(0); }
     std::uint16_t channels() const { return u16(2); }
     std::uint32_t rate() const { return u32(4); }
-    std::uint32_t avg_bytes() const { return u32(8); }
     std::uint16_t block_align() const { return u16(12); }
     std::uint16_t bits() const { return u16(14); }
     void set_rate(std::uint32_t v) { put32(4, v); }

@@ -170,7 +170,7 @@ public:
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     Q_INVOKABLE void open_language_picker_secondary(int slot);
     // Puts the highlight on the current choice of the mode that is opening; the list then shows it.
-    Q_INVOKABLE void sync_language_picker_selection();
+    void sync_language_picker_selection();
     // Moves the language picker's highlight by `delta` rows, wrapping around; the lists' own views
     // keep the highlighted row in sight.
     Q_INVOKABLE void move_language_highlight(int delta);

@@ -13,6 +13,7 @@
 #include "vokari/ui/platform_info.hpp"
 #include "vokari/ui/window_types.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ class NavigationController;
 class VoicesController;
 class SettingsController;
 class VenueController;
+enum class HandlerGroup : std::uint8_t;
 
 namespace detail {
 class WindowCore;
@@ -105,7 +107,7 @@ public:
 
     // A new receiver for the program's handlers of `group`, which goes with the window: a later one
     // of the same group deletes it, and with it its connections, as the group's handlers are replaced.
-    QObject* fresh_receiver(std::string_view group) const;
+    QObject* fresh_receiver(HandlerGroup group) const;
     // The window's one helper of type `kind`, made by `make` on first use and owned by the window.
     QObject* attached(const std::type_info& kind, const std::function<QObject*()>& make) const;
 

@@ -235,7 +235,7 @@ private:
 
     QPointer<const AccountState> account_;
     QPointer<const SessionState> session_;
-    ServicePageState* service_page_;
+    ServicePageState* const service_page_;
     QPointer<const ShellState> shell_;
     QPointer<const VenueScreenState> venue_screen_;
     QPointer<const SettingsState> settings_;

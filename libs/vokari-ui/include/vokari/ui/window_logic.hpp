@@ -140,7 +140,6 @@ struct EscapeState {
     // The tour's card is on screen (its layer's condition holds, not merely its open flag).
     bool guide_tour_shown = false;
 };
-EscapeState escape_state_from(const QVariantMap& map);
 bool escape_enabled(const EscapeState& state);
 EscapeTarget escape_target(const EscapeState& state);
 
@@ -153,7 +152,6 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provi
 bool voice_picker_doubao(int context, ServiceProvider service_provider);
 
 // Route dropdown
-bool route_field_is_source(int field);
 bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags);
 
 // Service nodes
@@ -169,8 +167,6 @@ QString sms_send_label(int cooldown, bool english);
 QString workspace_error_text(int save_state, bool english);
 
 // Layer rules
-// A watched int of the Hi-Fi Cable guide: 2 or more falls back to 1.
-int guide_step_limit(int value);
 // A layer's scroll content is taller than its visible area (equal heights do not overflow).
 bool content_overflows(double content_height, double visible_height);
 // Entry `index` of a layer's laid-out positions. The layouts always provide it: a shorter list is
