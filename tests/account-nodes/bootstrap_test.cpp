@@ -124,7 +124,9 @@ TEST_F(Bootstrap, AStoredSignInIsLookedForAtTheServiceTheClientWillReach) {
         } else {
             ::unsetenv("VOKARI_SERVER_URL");
         }
-        if (c.stored) ASSERT_TRUE(save_token_store(*c.stored, "rt-1"));
+        if (c.stored) {
+            ASSERT_TRUE(save_token_store(*c.stored, "rt-1"));
+        }
         EXPECT_EQ(stored_sign_in_found(), c.found);
     }
     // A data folder that is a file holds no store.

@@ -68,7 +68,9 @@ TEST(CommunityQr, DecodesPngJpegAndBmpUpToTheLimit) {
     for (const auto& c : cases) {
         auto image = decode_support_image(c.bytes);
         EXPECT_EQ(static_cast<bool>(image), c.ok) << c.name << (image ? "" : ": " + account::failure_text(image.error()));
-        if (image) EXPECT_EQ(image->rgba.size(), std::size_t{image->width} * image->height * 4) << c.name;
+        if (image) {
+            EXPECT_EQ(image->rgba.size(), std::size_t{image->width} * image->height * 4) << c.name;
+        }
     }
     auto bmp = decode_support_image(bmp_file(3, 2));
     ASSERT_TRUE(bmp);
