@@ -101,8 +101,8 @@ std::optional<SessionErrorReport> session_error_report(const ProviderError& erro
     // The service-node list's failures: a reason of their own, no code the reports name.
     if (code == C::NodeDiscoveryTimeout) return SessionErrorReport{C::None, R::Timeout};
     if (code == C::NodeDiscoveryUnreachable) return SessionErrorReport{C::None, R::Network};
-    // So is a start's own check or a meeting's step that failed before reaching the service (a
-    // text error) with a code the reports do not name.
+    // A start's own check or a meeting's step that failed before reaching the service (a text
+    // error) is network trouble when the reports name none of its code.
     if (error.form == K::Text) return SessionErrorReport{C::None, R::Network};
     return SessionErrorReport{C::None, R::Protocol};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The managed meeting's failures are plain vokari::Error values. The code decides; a coded failure
-// travels to the engine with its code, in its code's name ("RTC_LEASE_CONNECT"), and the user's
-// text is made from the code, and what a log line may add is its subject. A failure the meeting only passes on (the
-// account's, the RTC owner's, the voice's words, a code the service sent) keeps its text as it
+// travels to the engine with its code, in its code's name ("RTC_LEASE_CONNECT"), the user's text
+// is made from the code, and what a log line may add is its subject. A failure the meeting only
+// passes on (the account's, the RTC owner's, the voice's words, a code the service sent) keeps its text as it
 // came in the message, beside the code it was raised with (None for a text from outside).
 #include <string>
 #include <string_view>

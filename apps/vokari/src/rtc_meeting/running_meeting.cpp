@@ -1,10 +1,9 @@
 #include "rtc_meeting/running_meeting.hpp"
 
-#include "rtc_meeting/rtc_meeting.hpp"
-
 #include <algorithm>
 #include <random>
 
+#include "rtc_meeting/rtc_meeting.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::account::rtc {
