@@ -94,8 +94,8 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
         std::optional<engine::Direction> direction;
     };
     const Case failures[] = {
-        {providers::passed_failure(ProviderError::message_error("RTC_SERVER_STOPPED: bye")), engine::kSpeak},
-        {providers::passed_failure(ProviderError::text_error("RTC_START_CANCELLED")), engine::kListen},
+        {ProviderError::message_error("RTC_SERVER_STOPPED: bye").coded(ErrorCode::RtcServerStopped), engine::kSpeak},
+        {ProviderError::text_error("RTC_START_CANCELLED").coded(ErrorCode::StartCancelled), engine::kListen},
         {ProviderError::network("provider connection timed out").coded(ErrorCode::ProviderConnectionTimeout), engine::kListen},
         {ProviderError::network("socket read failed"), std::nullopt},
     };

@@ -92,18 +92,18 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
          "我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", false, SessionErrorReport{ErrorCode::ProviderKeyRejected, R::Authentication}},
         {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").refused(ErrorCode::ProviderRefused, "quota exceeded"),
          "我听：PROVIDER_REFUSED: quota exceeded", false, SessionErrorReport{ErrorCode::None, R::Provider}},
-        // the managed meeting's failures, as they enter the engine
-        {providers::passed_failure(ProviderError::message_error("RTC_JOIN_TIMEOUT: slow")), "我听：RTC_JOIN_TIMEOUT: slow", false,
-         SessionErrorReport{ErrorCode::RtcJoinTimeout, R::Timeout}},
-        {providers::passed_failure(ProviderError::message_error("RTC_SERVER_STOPPED")), "我听：RTC_SERVER_STOPPED", false,
+        // the managed meeting's failures, as they enter the engine: their words with their codes
+        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow").coded(ErrorCode::RtcJoinTimeout), "我听：RTC_JOIN_TIMEOUT: slow",
+         false, SessionErrorReport{ErrorCode::RtcJoinTimeout, R::Timeout}},
+        {ProviderError::message_error("RTC_SERVER_STOPPED").coded(ErrorCode::RtcServerStopped), "我听：RTC_SERVER_STOPPED", false,
          SessionErrorReport{ErrorCode::RtcServerStopped, R::PeerClosed}},
-        // a refusal passed on as a text names its code once
-        {providers::passed_failure(ProviderError::message_error("PROVIDER_KEY_REJECTED: HTTP 401")),
+        // a refusal passed on in its coded words names its code once
+        {ProviderError::message_error("PROVIDER_KEY_REJECTED: HTTP 401").coded(ErrorCode::ProviderKeyRejected),
          "我听：PROVIDER_KEY_REJECTED: HTTP 401", false, SessionErrorReport{ErrorCode::None, R::Protocol}},
         // a start the stop cancelled, and the session's own stop, are no failures
-        {providers::passed_failure(ProviderError::text_error("RTC_START_CANCELLED")), "我听：RTC_START_CANCELLED", false,
+        {ProviderError::text_error("RTC_START_CANCELLED").coded(ErrorCode::StartCancelled), "我听：RTC_START_CANCELLED", false,
          std::nullopt},
-        {ProviderError::message_error("翻译已停止"), "我听：翻译已停止", false, std::nullopt},
+        {ProviderError::message_error("翻译已停止").coded(ErrorCode::SessionStopped), "我听：翻译已停止", false, std::nullopt},
     };
     for (const auto& c : cases) {
         provider = std::make_shared<test::FakeProviderState>();
@@ -146,7 +146,7 @@ TEST_F(TaskFixture, AFailureIsAFailedStartUntilItsDirectionWasReady) {
     };
     for (const auto& c : cases) {
         provider = std::make_shared<test::FakeProviderState>();
-        provider->start_result = Err(providers::passed_failure(ProviderError::message_error("RTC_INPUT_BACKPRESSURE")));
+        provider->start_result = Err(ProviderError::message_error("RTC_INPUT_BACKPRESSURE").coded(ErrorCode::RtcInputBackpressure));
         events = std::make_shared<RecordingClientEvents>();
         if (c.reached) events->advance_phase(*c.reached);
         if (c.ready) {
@@ -177,14 +177,15 @@ TEST(ConnectionFailure, BrokenLinksOnly) {
     EXPECT_FALSE(is_connection_failure(ProviderError::text_error("socket read failed")));
 }
 
-// The code comes from the failure's kind or cause, or from the code it was raised with, which a
-// text passed on by another part has read where it enters; words that merely hold a code's name
-// carry none.
+// The code comes from the failure's kind or cause, or from the code it was raised with, by its
+// producer or by the part that passed it on; words that merely hold a code's name carry none.
 TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
     const std::pair<ProviderError, ErrorCode> cases[] = {
-        {ProviderError::message_error("RTC_SPEAK_UNAVAILABLE").broken_link(), ErrorCode::RtcSpeakUnavailable},
-        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow"), ErrorCode::RtcJoinTimeout},
-        {ProviderError::message_error("NODE_DRAINING"), ErrorCode::NodeDraining},
+        {ProviderError::message_error("RTC_SPEAK_UNAVAILABLE").broken_link().coded(ErrorCode::RtcSpeakUnavailable),
+         ErrorCode::RtcSpeakUnavailable},
+        {providers::passed_message(Error(ErrorCode::RtcJoinTimeout, "RTC_JOIN_TIMEOUT: slow")), ErrorCode::RtcJoinTimeout},
+        {providers::passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING")), ErrorCode::NodeDraining},
+        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow"), ErrorCode::None},
         {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout), ErrorCode::ProviderWriteTimeout},
         {ProviderError::timeout("provider write timed out"), ErrorCode::None},
         {ProviderError::network("provider write failed").broken_link().coded(ErrorCode::ProviderWriteFailed),
@@ -199,12 +200,12 @@ TEST(FailureCode, FromKindCauseOrTheRaisedCode) {
         {ProviderError::message_error("翻译服务连接已中断"), ErrorCode::None},
         {ProviderError::sample_rate_mismatch(44100, 48000), ErrorCode::None},
     };
-    for (const auto& [error, code] : cases) EXPECT_EQ(failure_code(providers::passed_failure(error)), code) << error.to_string();
+    for (const auto& [error, code] : cases) EXPECT_EQ(failure_code(error), code) << error.to_string();
 }
 
-// Past where a failure enters nothing reads its text: a code's name in words not read on entry
-// decides nothing, and the notice's words after the code are the ones read on entry.
-TEST(FailureCode, DecidedOnlyByTheCodeAfterEntry) {
+// Nothing reads a failure's words for its code: a code's name in words passed on without their
+// code decides nothing, and the notice's words are those after the name of the code carried.
+TEST(FailureCode, DecidedOnlyByTheCarriedCode) {
     struct Case {
         const char* text;
         ErrorCode entered;
@@ -216,11 +217,12 @@ TEST(FailureCode, DecidedOnlyByTheCodeAfterEntry) {
         {"RTC_SPEAK_UNAVAILABLE: gone: twice", ErrorCode::RtcSpeakUnavailable, "gone: twice"},
         {"PROVIDER_NO_RESPONSE", ErrorCode::ProviderNoResponse, "PROVIDER_NO_RESPONSE"},
         {"rtc_join: lower case", ErrorCode::None, "rtc_join: lower case"},
+        {"NODE_DRAINING: busy", ErrorCode::None, "NODE_DRAINING: busy"},
     };
     for (const Case& c : cases) {
         const ProviderError raw = ProviderError::message_error(c.text);
         EXPECT_EQ(failure_code(raw), ErrorCode::None) << c.text;
-        const ProviderError entered = providers::passed_failure(raw);
+        const ProviderError entered = providers::passed_message(Error(c.entered, c.text));
         EXPECT_EQ(failure_code(entered), c.entered) << c.text;
         EXPECT_EQ(entered.detail(), c.detail) << c.text;
         // The words the records and the window's log keep are the ones that came in.
@@ -252,34 +254,42 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::text_error("provider setup write timed out"), report(C::None, R::Network)},
         {ProviderError::timeout("slow").coded(C::ProviderConnectionTimeout), report(C::ProviderConnectionTimeout, R::Timeout)},
         {ProviderError::timeout("socket read failed"), report(C::None, R::Network)},
-        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow"), report(C::RtcJoinTimeout, R::Timeout)},
-        {ProviderError::message_error("RTC_JOIN: failed"), report(C::RtcJoin, R::RtcSdk)},
-        {ProviderError::message_error("SESSION_REVOKED"), report(C::SessionRevoked, R::Authentication)},
-        {ProviderError::message_error("RTC_SERVER_STOPPED: bye"), report(C::RtcServerStopped, R::PeerClosed)},
-        {ProviderError::message_error("INSUFFICIENT_BALANCE: 0"), report(C::InsufficientBalance, R::Permission)},
-        {ProviderError::message_error("RTC_INPUT_BACKPRESSURE"), report(C::RtcInputBackpressure, R::Buffer)},
-        {ProviderError::message_error("RTC_ALL_DIRECTIONS_UNAVAILABLE"), report(C::RtcAllDirectionsUnavailable, R::Unknown)},
-        {ProviderError::message_error("RTC_MEDIA_CONNECT"), report(C::RtcMediaConnect, R::Network)},
-        {ProviderError::message_error("RTC_OUTPUT_DEVICE_CHANGED"), report(C::RtcOutputDeviceChanged, R::Device)},
+        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow").coded(C::RtcJoinTimeout), report(C::RtcJoinTimeout, R::Timeout)},
+        {ProviderError::message_error("RTC_JOIN: failed").coded(C::RtcJoin), report(C::RtcJoin, R::RtcSdk)},
+        {ProviderError::message_error("SESSION_REVOKED").coded(C::SessionRevoked), report(C::SessionRevoked, R::Authentication)},
+        {ProviderError::message_error("RTC_SERVER_STOPPED: bye").coded(C::RtcServerStopped), report(C::RtcServerStopped, R::PeerClosed)},
+        {ProviderError::message_error("INSUFFICIENT_BALANCE: 0").coded(C::InsufficientBalance),
+         report(C::InsufficientBalance, R::Permission)},
+        {ProviderError::message_error("RTC_INPUT_BACKPRESSURE").coded(C::RtcInputBackpressure), report(C::RtcInputBackpressure, R::Buffer)},
+        {ProviderError::message_error("RTC_ALL_DIRECTIONS_UNAVAILABLE").coded(C::RtcAllDirectionsUnavailable),
+         report(C::RtcAllDirectionsUnavailable, R::Unknown)},
+        {ProviderError::message_error("RTC_MEDIA_CONNECT").coded(C::RtcMediaConnect), report(C::RtcMediaConnect, R::Network)},
+        {ProviderError::message_error("RTC_OUTPUT_DEVICE_CHANGED").coded(C::RtcOutputDeviceChanged),
+         report(C::RtcOutputDeviceChanged, R::Device)},
+        // words that hold a code's name without it decide nothing
+        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow"), report(C::None, R::Protocol)},
         // the service-node list's failures are told by their codes; their words alone decide nothing
         {ProviderError::message_error("翻译链路配置请求超时，请稍后重试").coded(C::NodeDiscoveryTimeout), report(C::None, R::Timeout)},
         {ProviderError::message_error("翻译链路配置连接失败，请稍后重试").coded(C::NodeDiscoveryUnreachable), report(C::None, R::Network)},
         {ProviderError::message_error("翻译链路配置请求超时，请稍后重试"), report(C::None, R::Protocol)},
         {ProviderError::message_error("rtc_join: lower case"), report(C::None, R::Protocol)},
         // a code the reports do not name is a protocol failure, reported without it
-        {ProviderError::message_error("RTC_SESSION_LIMIT"), report(C::None, R::Protocol)},
-        {ProviderError::message_error("TRANSLATION_DIRECTION_ENDED"), report(C::None, R::Protocol)},
-        // the managed meeting's start failures, text errors named by their code alone
-        {ProviderError::text_error("RTC_OUTPUT_DEVICE_CHANGED"), report(C::RtcOutputDeviceChanged, R::Device)},
-        {ProviderError::text_error("RTC_CREATE_TIMEOUT"), report(C::RtcCreateTimeout, R::Timeout)},
-        {ProviderError::text_error("RTC_SESSION_LIMIT"), report(C::None, R::Protocol)},
-        {ProviderError::message_error("RTC_START_CANCELLED"), std::nullopt},
-        {ProviderError::text_error("RTC_START_CANCELLED"), std::nullopt},
-        {ProviderError::message_error("本场翻译已停止，请重试"), std::nullopt},
-        {ProviderError::message_error("翻译已停止"), std::nullopt},
-        {ProviderError::text_error("翻译已停止"), std::nullopt},
+        {ProviderError::message_error("RTC_SESSION_LIMIT").coded(C::RtcSessionLimit), report(C::None, R::Protocol)},
+        {ProviderError::message_error("TRANSLATION_DIRECTION_ENDED").coded(C::TranslationDirectionEnded), report(C::None, R::Protocol)},
+        // a start's own checks and the managed meeting's own steps, text errors: told by a code the
+        // reports name, else network trouble
+        {ProviderError::text_error("RTC_OUTPUT_DEVICE_CHANGED").coded(C::RtcOutputDeviceChanged), report(C::RtcOutputDeviceChanged, R::Device)},
+        {ProviderError::text_error("RTC_CREATE_TIMEOUT").coded(C::RtcCreateTimeout), report(C::RtcCreateTimeout, R::Timeout)},
+        {ProviderError::text_error("RTC_START_SCOPE_CHANGED").coded(C::RtcStartScopeChanged), report(C::None, R::Network)},
+        {ProviderError::text_error("qwen voice modes cannot be combined").coded(C::VoiceModesCombined), report(C::None, R::Network)},
+        {ProviderError::text_error("RTC_SESSION_LIMIT"), report(C::None, R::Network)},
+        {ProviderError::message_error("RTC_START_CANCELLED").coded(C::StartCancelled), std::nullopt},
+        {ProviderError::text_error("RTC_START_CANCELLED").coded(C::StartCancelled), std::nullopt},
+        {ProviderError::message_error("本场翻译已停止，请重试").coded(C::SessionStopped), std::nullopt},
+        {ProviderError::text_error("翻译已停止").coded(C::SessionStopped), std::nullopt},
         {ProviderError::message_error("翻译已停止").coded(C::SessionStopped), std::nullopt},
-        // a stop is known by its words only as a whole
+        // a stop is known by its code, never by its words
+        {ProviderError::message_error("翻译已停止"), report(C::None, R::Protocol)},
         {ProviderError::message_error("翻译已停止。"), report(C::None, R::Protocol)},
         {ProviderError::message_error("rtc_join: lower case").coded(C::RtcJoin), report(C::RtcJoin, R::RtcSdk)},
         // a refusal is the service's answer, not network trouble, whatever the kind of its error
@@ -290,10 +300,7 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::timeout("provider write timed out").broken_link().coded(C::ProviderWriteTimeout),
          report(C::ProviderWriteTimeout, R::Timeout)},
     };
-    // A text another part passed on has its code read where it enters.
-    for (const auto& c : cases) {
-        EXPECT_EQ(session_error_report(providers::passed_failure(c.error)), c.expected) << c.error.to_string();
-    }
+    for (const auto& c : cases) EXPECT_EQ(session_error_report(c.error), c.expected) << c.error.to_string();
 }
 
 // The code the reports name comes from the failure's kind or from the code it was raised with,
@@ -325,8 +332,10 @@ TEST(SessionErrorReport, CodeFromKindAndRaisedCode) {
         {ProviderError::message_error("provider write timed out"), ErrorCode::None},
         {ProviderError::message_error("WebSocket proxy connection timed out"), ErrorCode::None},
         {ProviderError::message_error("provider connection timed out"), ErrorCode::None},
-        {ProviderError::message_error("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::WebsocketProxyTimeout},
-        {ProviderError::text_error("MISSING_API_KEY"), ErrorCode::MissingApiKey},
+        {ProviderError::message_error("WEBSOCKET_PROXY_TIMEOUT").coded(ErrorCode::WebsocketProxyTimeout),
+         ErrorCode::WebsocketProxyTimeout},
+        {ProviderError::text_error("MISSING_API_KEY").coded(ErrorCode::MissingApiKey), ErrorCode::MissingApiKey},
+        {ProviderError::message_error("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::None},
         {ProviderError::message_error("provider session already closed"), ErrorCode::None},
         {ProviderError::sample_rate_mismatch(48000, 16000), ErrorCode::None},
         // the code a producer raised it with is told whatever its words, also after an event carried it
@@ -336,7 +345,7 @@ TEST(SessionErrorReport, CodeFromKindAndRaisedCode) {
         {providers::session_already_closed(), ErrorCode::None},
     };
     for (const Case& c : cases) {
-        const auto reported = session_error_report(providers::passed_failure(c.error));
+        const auto reported = session_error_report(c.error);
         ASSERT_TRUE(reported) << c.error.to_string();
         EXPECT_EQ(reported->code, c.code) << c.error.to_string();
     }

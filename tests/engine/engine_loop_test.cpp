@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       "我听：provider write timed out"}),
     [](const ::testing::TestParamInfo<FailedWriteCase>& info) { return std::string(info.param.name); });
 
-// A direction the meeting gave up is marked unavailable by the code its failure carries; words that
-// only end like that code are a plain broken link.
+// A direction the meeting gave up is marked unavailable by the code its failure event carries;
+// words that only end like that code, raised without it, are a plain broken link.
 struct GivenUpCase {
     const char* name;
     const char* error;
@@ -279,7 +279,7 @@ TEST_P(GivenUpDirection, IsMarkedByItsCode) {
     ASSERT_TRUE(started(1));
     {
         std::lock_guard lock(built[1].state->mutex);
-        (void)built[1].state->events->try_send(E::Error{c.error, true, {}});
+        (void)built[1].state->events->try_send(E::Error{c.error, true, {}, c.code});
     }
     ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty() || !ui->total.empty(); }));
     ASSERT_TRUE(ui->total.empty()) << ui->total[0].text;

@@ -1,4 +1,5 @@
 #include "vokari/engine/meeting_transport.hpp"
+#include "vokari/engine/session_error.hpp"
 #include "vokari/engine/venue_gate.hpp"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,8 @@ TEST(ManagedMeetingTransport, ForwardsOnlyOnceInstalled) {
     EXPECT_EQ(ManagedMeetingTransport::failure_text(unconfigured.error()), "托管翻译配置缺失");
 }
 
-// The account's refusal of a transport enters in its words, its code read from them once; a stop,
-// whose words do not name it, keeps the code it was raised with.
+// The account's refusal of a transport enters in its words, with the code it was raised with (a
+// stop's among them); the words are never read for one, and a code's name in them is written once.
 TEST(ManagedMeetingTransport, AnAccountsRefusalEntersWithItsCode) {
     class RefusingAccount final : public LocalAccount {
     public:
@@ -68,8 +69,10 @@ TEST(ManagedMeetingTransport, AnAccountsRefusalEntersWithItsCode) {
         ErrorCode entered;
     } cases[] = {
         {ErrorCode::SessionStopped, "翻译已停止", ErrorCode::SessionStopped},
-        {ErrorCode::None, "RTC_JOIN_TIMEOUT: slow", ErrorCode::RtcJoinTimeout},
         {ErrorCode::RtcJoinTimeout, "RTC_JOIN_TIMEOUT: slow", ErrorCode::RtcJoinTimeout},
+        {ErrorCode::NodeDraining, "NODE_DRAINING: busy", ErrorCode::NodeDraining},
+        // words that hold a code's name, raised without it, carry none
+        {ErrorCode::None, "RTC_JOIN_TIMEOUT: slow", ErrorCode::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
@@ -82,6 +85,7 @@ TEST(ManagedMeetingTransport, AnAccountsRefusalEntersWithItsCode) {
         ASSERT_FALSE(started);
         EXPECT_EQ(started.error().code, c.entered);
         EXPECT_EQ(started.error().to_string(), c.words);
+        EXPECT_EQ(started.error().coded_text(), c.words);
     }
 }
 
@@ -122,6 +126,41 @@ TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsRelease
     EXPECT_EQ(ManagedMeetingTransport::failure_text(created.error()), "RTC_START_ADMISSION_MISSING");
     ASSERT_TRUE(account->last);
     EXPECT_EQ(account->last->active.load(), 0);
+}
+
+// A managed start that fails before its transport exists goes on with the code it failed with:
+// the account's refusal of the meeting's admission as the account raised it.
+TEST(ManagedMeetingTransport, AFailedCreationStartsWithItsCode) {
+    class RefusingAccount final : public LocalAccount {
+    public:
+        Result<std::shared_ptr<StartAdmission>> acquire_start_admission(ProviderKind, std::string_view,
+                                                                       std::string_view) override {
+            return Err(ErrorCode::InsufficientBalance, "INSUFFICIENT_BALANCE: 余额不足");
+        }
+    };
+    using R = ClientEventReason;
+    const struct {
+        const char* name;
+        Result<TransportPtr, Error> created;
+        ErrorCode code;
+        const char* words;
+        const char* detail;
+        SessionErrorReport reported;
+    } cases[] = {
+        {"refused", ManagedMeetingTransport::create(managed_parts(std::make_shared<RefusingAccount>())),
+         ErrorCode::InsufficientBalance, "INSUFFICIENT_BALANCE: 余额不足", "余额不足", {ErrorCode::InsufficientBalance, R::Permission}},
+        {"unconfigured", ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), "meeting"),
+         ErrorCode::ManagedServiceUnconfigured, "托管翻译配置缺失", "托管翻译配置缺失", {ErrorCode::None, R::Network}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.created);
+        const providers::ProviderError failure = ManagedMeetingTransport::start_failure(c.created.error());
+        EXPECT_EQ(failure.code, c.code);
+        EXPECT_EQ(failure.to_string(), c.words);
+        EXPECT_EQ(failure.detail(), c.detail);
+        EXPECT_EQ(session_error_report(failure), c.reported);
+    }
 }
 
 struct BoundFixture : ::testing::Test {

@@ -69,36 +69,46 @@ TEST(ProviderErrorText, KindsTable) {
     EXPECT_EQ(ProviderError::protocol("c").form, ProviderError::Form::Message);
 }
 
-// The code of a passed text is read once, on entry: before that its words name nothing, and after
-// it the words the text came with are kept whole.
-TEST(SessionErrorCode, ReadFromAPassedTextOnlyOnEntry) {
+// A failure another part passes on keeps the code it was raised with and the words it came in,
+// its code's name written once; words that merely hold a code's name carry none.
+TEST(SessionErrorCode, APassedFailureKeepsItsRaisedCodeAndWords) {
+    using vokari::Error;
     using vokari::ErrorCode;
     struct Case {
         ProviderError error;
+        const char* words;
         ErrorCode code;
     };
     const Case cases[] = {
-        {ProviderError::message_error("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::WebsocketProxyTimeout},
-        {ProviderError::message_error("PROVIDER_WRITE_TIMEOUT: slow"), ErrorCode::ProviderWriteTimeout},
-        {ProviderError::message_error("TRANSLATION_DIRECTION_ENDED"), ErrorCode::TranslationDirectionEnded},
-        {ProviderError::text_error("MISSING_API_KEY"), ErrorCode::MissingApiKey},
-        // a text error names only a missing key, an ended direction or a timeout, as its whole text
-        {ProviderError::text_error("MISSING_API_KEY: x"), ErrorCode::None},
-        {ProviderError::text_error("RTC_SPEAK_UNAVAILABLE"), ErrorCode::None},
-        // a timeout's words are never read
-        {ProviderError::timeout("WEBSOCKET_PROXY_TIMEOUT"), ErrorCode::None},
+        {passed_message(Error(ErrorCode::WebsocketProxyTimeout, "WEBSOCKET_PROXY_TIMEOUT")), "WEBSOCKET_PROXY_TIMEOUT",
+         ErrorCode::WebsocketProxyTimeout},
+        {passed_message(Error(ErrorCode::ProviderWriteTimeout, "PROVIDER_WRITE_TIMEOUT: slow")), "PROVIDER_WRITE_TIMEOUT: slow",
+         ErrorCode::ProviderWriteTimeout},
+        {passed_message(Error(ErrorCode::TranslationDirectionEnded, "TRANSLATION_DIRECTION_ENDED")),
+         "TRANSLATION_DIRECTION_ENDED", ErrorCode::TranslationDirectionEnded},
+        {passed_text(Error(ErrorCode::MissingApiKey, "MISSING_API_KEY")), "MISSING_API_KEY", ErrorCode::MissingApiKey},
+        // the product's service's words lead with their code once
+        {passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING: busy")), "NODE_DRAINING: busy", ErrorCode::NodeDraining},
+        // words that hold a code's name, passed on without a code, carry none
+        {passed_text(Error(ErrorCode::None, "MISSING_API_KEY: x")), "MISSING_API_KEY: x", ErrorCode::None},
+        {passed_text(Error(ErrorCode::None, "RTC_SPEAK_UNAVAILABLE")), "RTC_SPEAK_UNAVAILABLE", ErrorCode::None},
+        {passed_message(Error(ErrorCode::None, "WEBSOCKET_PROXY_TIMEOUT")), "WEBSOCKET_PROXY_TIMEOUT", ErrorCode::None},
+        {ProviderError::timeout("WEBSOCKET_PROXY_TIMEOUT"), "WEBSOCKET_PROXY_TIMEOUT", ErrorCode::None},
+        // the code it was raised with is kept, whatever the words say
+        {passed_message(Error(ErrorCode::ProviderWriteTimeout, "MISSING_API_KEY")), "MISSING_API_KEY",
+         ErrorCode::ProviderWriteTimeout},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.error.code, ErrorCode::None) << c.error.to_string();
-        const ProviderError entered = passed_failure(c.error);
-        EXPECT_EQ(entered.code, c.code) << c.error.to_string();
-        EXPECT_EQ(entered.to_string(), c.error.to_string());
-        EXPECT_EQ(entered.coded_text(), c.error.coded_text());
+        EXPECT_EQ(c.error.code, c.code) << c.words;
+        EXPECT_EQ(c.error.to_string(), c.words);
+        EXPECT_EQ(c.error.coded_text(), c.words);
     }
-    // A code its producer raised it with is kept, whatever the words say.
-    const ProviderError coded =
-        passed_failure(ProviderError::message_error("MISSING_API_KEY").coded(vokari::ErrorCode::ProviderWriteTimeout));
-    EXPECT_EQ(coded.code, vokari::ErrorCode::ProviderWriteTimeout);
+    // Words passed on as the account writes them and words the producer codes itself read the same.
+    const ProviderError passed = passed_message(Error(ErrorCode::NodeDraining, "NODE_DRAINING: busy"));
+    const ProviderError own = ProviderError::message_error("busy").coded(ErrorCode::NodeDraining);
+    EXPECT_EQ(passed.detail(), "busy");
+    EXPECT_EQ(own.detail(), "busy");
+    EXPECT_EQ(own.coded_text(), passed.coded_text());
 }
 
 TEST(Base64, EncodeTable) {

@@ -82,7 +82,7 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(meeting_text(c.failure));
         // As the engine takes the meeting's failure in.
-        const providers::ProviderError entered = providers::passed_failure(error_text(c.failure));
+        const providers::ProviderError entered = error_text(c.failure);
         engine::RecordingClientEvents events;
         engine::report_session_error(&events, entered, api::Direction::Listen);
         if (c.reported) {

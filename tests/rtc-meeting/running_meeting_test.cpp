@@ -266,6 +266,8 @@ TEST_F(RunningMeetingTest, AFailureIsKeptLoggedAndToldToTheEngineBeforeTheStop) 
     ASSERT_TRUE(told.has_value());
     ASSERT_NE(told->get_if<providers::ProviderEvent::Error>(), nullptr);
     EXPECT_EQ(told->get_if<providers::ProviderEvent::Error>()->text, "RTC_OUTPUT_DEVICE_CHANGED");
+    // The engine is told the code beside the words: it reads nothing from them.
+    EXPECT_EQ(told->get_if<providers::ProviderEvent::Error>()->code, ErrorCode::RtcOutputDeviceChanged);
 }
 
 // What the service says while the meeting runs, one case per fresh run of the task: the

@@ -26,12 +26,6 @@ std::string new_usage_session_id() {
 namespace detail {
 namespace {
 
-// The settings' and the account's failures are texts; a code the session's reports name is read
-// from them once, here, where they enter.
-providers::ProviderError passed_text(const std::string& text) {
-    return providers::passed_failure(providers::ProviderError::text_error(text));
-}
-
 bool key_present(ProviderKind kind, const providers::ProviderKeys& keys) {
     const std::optional<std::string>* key = nullptr;
     switch (kind) {
@@ -72,7 +66,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     auto resolved = in_.settings ? in_.settings->resolve_session_voice(kind, keys)
                                  : Result<providers::ProviderSessionConfig>(providers::ProviderSessionConfig{});
     if (!resolved) {
-        start_failed(command, passed_text(resolved.error().message), true);
+        start_failed(command, providers::passed_text(resolved.error()), true);
         return;
     }
     providers::ProviderSessionConfig config = std::move(resolved).value();
@@ -83,7 +77,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         const std::string token = in_.account->valid_access_token().value_or("");
         auto url = in_.account->provider_proxy_url(defaults.route_name);
         if (!url) {
-            start_failed(command, passed_text(url.error().message), false);
+            start_failed(command, providers::passed_text(url.error()), false);
             return;
         }
         config.managed_route = providers::ManagedRoute{*url, token, std::nullopt, "meeting", d};
@@ -104,7 +98,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         if (!admission) {
             auto own = in_.account->new_start_admission("meeting", "personal");
             if (!own) {
-                start_failed(command, passed_text(own.error().message), true);
+                start_failed(command, providers::passed_text(own.error()), true);
                 return;
             }
             admission = std::move(own).value();
@@ -131,7 +125,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
             managed = ManagedMeetingTransport::create_for_scope(std::move(parts), "meeting");
         }
         if (!managed) {
-            start_failed(command, passed_text(ManagedMeetingTransport::failure_text(managed.error())), true);
+            start_failed(command, ManagedMeetingTransport::start_failure(managed.error()), true);
             return;
         }
         transport = std::move(managed).value();
@@ -140,7 +134,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     const std::shared_ptr<ClientEvents> events = admission ? admission->client_events : nullptr;
     auto identity = in_.account->signed_in_identity();
     if (!identity) {
-        start_failed(command, passed_text(identity.error().message), true);
+        start_failed(command, providers::passed_text(identity.error()), true);
         return;
     }
     AccountBoundTransport::Parts bound;

@@ -5,28 +5,14 @@
 namespace vokari::engine {
 namespace {
 
-constexpr std::string_view kStoppedWords = "翻译已停止";
-
-// The account's refusals and the managed meeting's failures come as texts, a code's name before
-// their words where they have one: the code is read once, as they enter the engine.
-ProviderError rejected(std::string text) { return providers::passed_failure(ProviderError::message_error(std::move(text))); }
-// The account's failure goes on in the words it travels in. A stop's words do not name its code:
-// the code it was raised with goes on beside them.
-ProviderError rejected(Error error) {
-    ProviderError entered = rejected(std::move(error.message));
-    if (entered.code == ErrorCode::None && error.code == ErrorCode::SessionStopped) entered.code = error.code;
-    return entered;
-}
+// The transport's own words for a start or send out of turn.
+ProviderError rejected(std::string text) { return ProviderError::message_error(std::move(text)); }
+// The account's failure goes on in the words it travels in, with the code it was raised with.
+ProviderError rejected(const Error& error) { return providers::passed_message(error); }
 
 // The engine's own word for a start or send after the stop.
 ProviderError after_stop() {
-    return ProviderError::message_error(std::string(kStoppedWords)).coded(ErrorCode::SessionStopped);
-}
-
-template <class T>
-ProviderResult<T> entered(ProviderResult<T> result) {
-    if (!result) return Err(providers::passed_failure(std::move(result).error()));
-    return result;
+    return ProviderError::message_error(std::string(providers::kStoppedText)).coded(ErrorCode::SessionStopped);
 }
 
 }  // namespace
@@ -48,7 +34,8 @@ Task<ProviderResult<SessionAudioFormat>> ProviderTransport::start_direction(Prov
 
 Result<TransportPtr, Error> ManagedMeetingTransport::create(Parts parts) {
     auto admission = parts.account->acquire_start_admission(parts.kind, "meeting", parts.node_preference);
-    if (!admission) return Err(ErrorCode::RtcStartAdmissionRefused, std::move(admission).error().message);
+    // The account's refusal goes on as it is, with its own code.
+    if (!admission) return Err(std::move(admission).error());
     if (!parts.command_admission) {
         (*admission)->active.fetch_sub(1);
         return Err(Error(ErrorCode::RtcStartAdmissionMissing));
@@ -66,8 +53,12 @@ Result<TransportPtr, Error> ManagedMeetingTransport::create_for_scope(Parts part
 
 std::string ManagedMeetingTransport::failure_text(const Error& error) {
     if (error.code == ErrorCode::ManagedServiceUnconfigured) return "托管翻译配置缺失";
-    if (error.code == ErrorCode::RtcStartAdmissionRefused) return error.message;
-    return error.kind;
+    if (error.code == ErrorCode::RtcStartAdmissionMissing) return error.kind;
+    return error.message;
+}
+
+ProviderError ManagedMeetingTransport::start_failure(const Error& error) {
+    return ProviderError::text_error(failure_text(error)).coded(error.code);
 }
 
 ManagedMeetingTransport::~ManagedMeetingTransport() {
@@ -109,24 +100,24 @@ Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::start_directio
     }
     if (inner_) inner_->stop_now();
     inner_ = std::move(transport).value();
-    co_return entered(co_await inner_->start_direction(std::move(request), std::move(events)));
+    co_return co_await inner_->start_direction(std::move(request), std::move(events));
 }
 
 Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::stop_direction(ProviderStartRequest request,
                                                                                  EventSender events) {
     if (stopped_) co_return Err(after_stop());
     if (!inner_) co_return Err(rejected("翻译尚未启动"));
-    co_return entered(co_await inner_->stop_direction(std::move(request), std::move(events)));
+    co_return co_await inner_->stop_direction(std::move(request), std::move(events));
 }
 
 ProviderStatus ManagedMeetingTransport::try_send(PcmPacket packet) {
     if (!inner_) return Err(rejected("翻译尚未启动"));
-    return entered(inner_->try_send(std::move(packet)));
+    return inner_->try_send(std::move(packet));
 }
 
 Task<ProviderStatus> ManagedMeetingTransport::send(PcmPacket packet) {
     if (!inner_) co_return Err(rejected("翻译尚未启动"));
-    co_return entered(co_await inner_->send(std::move(packet)));
+    co_return co_await inner_->send(std::move(packet));
 }
 
 bool ManagedMeetingTransport::query() { return inner_ ? inner_->query() : true; }

@@ -71,17 +71,6 @@ std::optional<ClientEventReason> reason_of(ErrorCode code) {
     return row->reason;
 }
 
-// The code a failure is reported by: the one it was raised with or read for on entry. The managed
-// meeting's start failures are text errors whose whole text is their code's name, and a message
-// may come here without having passed the entry: on entry they are read only for the codes the
-// window decides them by, so they are read here in full (a stop's words included).
-ErrorCode raised_code(const ProviderError& error) {
-    if (error.code != C::None) return error.code;
-    if (error.form == ProviderError::Form::Text) return providers::passed_failure(ProviderError::message_error(error.message)).code;
-    if (error.form == ProviderError::Form::Message) return providers::passed_failure(error).code;
-    return C::None;
-}
-
 bool is_stop(ErrorCode code) { return code == C::StartCancelled || code == C::SessionStopped; }
 
 }  // namespace
@@ -89,13 +78,14 @@ bool is_stop(ErrorCode code) { return code == C::StartCancelled || code == C::Se
 std::optional<SessionErrorReport> session_error_report(const ProviderError& error) {
     using K = ProviderError::Form;
     // What the service said of the user's key or settings is no network trouble; a refused key
-    // names its code as the window does.
-    const bool refused = providers::is_service_refusal(error.code) && !error.passed_as_text;
+    // names its code as the window does. Another part's failure passed on in its own coded words
+    // is no answer of the service's.
+    const bool refused = providers::is_service_refusal(error.code) && !error.words_name_code();
     if (refused && error.code == C::ProviderKeyRejected) return SessionErrorReport{C::ProviderKeyRejected, R::Authentication};
     if (refused) {
         return SessionErrorReport{C::None, R::Provider};
     }
-    const ErrorCode code = raised_code(error);
+    const ErrorCode code = error.code;
     if (is_stop(code)) return std::nullopt;
     if (error.form == K::SampleRateMismatch) return SessionErrorReport{C::None, R::Device};
     if (code == C::MissingApiKey) {
@@ -105,14 +95,15 @@ std::optional<SessionErrorReport> session_error_report(const ProviderError& erro
     if (std::ranges::find(providers::kReportedTimeouts, code) != providers::kReportedTimeouts.end()) {
         return SessionErrorReport{code, R::Timeout};
     }
-    // A connection that failed otherwise, or a text that names no code, is network trouble.
-    if (error.form == K::Timeout || (error.form == K::Text && code == C::None)) {
-        return SessionErrorReport{C::None, R::Network};
-    }
+    // A connection that failed otherwise is network trouble.
+    if (error.form == K::Timeout) return SessionErrorReport{C::None, R::Network};
     if (const auto reason = reason_of(code)) return SessionErrorReport{code, *reason};
     // The service-node list's failures: a reason of their own, no code the reports name.
     if (code == C::NodeDiscoveryTimeout) return SessionErrorReport{C::None, R::Timeout};
     if (code == C::NodeDiscoveryUnreachable) return SessionErrorReport{C::None, R::Network};
+    // A start's own check or a meeting's step that failed before reaching the service (a text
+    // error) is network trouble when the reports name none of its code.
+    if (error.form == K::Text) return SessionErrorReport{C::None, R::Network};
     return SessionErrorReport{C::None, R::Protocol};
 }
 

@@ -1,7 +1,5 @@
 #include "vokari/providers/provider_error.hpp"
 
-#include <algorithm>
-#include <array>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -60,42 +58,8 @@ ProviderError session_already_closed() {
         .coded(ErrorCode::SessionAlreadyClosed);
 }
 
-namespace {
-
-// The words of a session's stop, which is no failure, as they came without its code.
-constexpr std::array<std::string_view, 2> kStopWords{"翻译已停止", "本场翻译已停止，请重试"};
-
-// The codes a text error is read for: a missing key, an ended direction and the timeouts the
-// session's reports name by their code.
-bool text_error_code(ErrorCode code) {
-    if (code == ErrorCode::MissingApiKey || code == ErrorCode::TranslationDirectionEnded) return true;
-    return std::find(kReportedTimeouts.begin(), kReportedTimeouts.end(), code) != kReportedTimeouts.end();
-}
-
-}  // namespace
-
-ProviderError passed_failure(ProviderError error) {
-    using F = ProviderError::Form;
-    if (error.code != ErrorCode::None) return error;
-    const std::string_view text = error.message;
-    if (error.form == F::Text) {
-        const auto code = find_error_code(text);
-        if (code && text_error_code(*code)) error = std::move(error).coded(*code);
-        return error;
-    }
-    if (error.form != F::Message) return error;
-    // A stop passed on, or stored, in its words alone, from before it carried its code.
-    if (std::find(kStopWords.begin(), kStopWords.end(), text) != kStopWords.end()) {
-        return std::move(error).coded(ErrorCode::SessionStopped);
-    }
-    const auto colon = text.find(": ");
-    const auto code = find_error_code(text.substr(0, colon));
-    if (!code) return error;
-    error = std::move(error).coded(*code);
-    error.passed_as_text = true;
-    if (colon != std::string_view::npos) error.detail_at = static_cast<std::uint16_t>(colon + 2);
-    return error;
-}
+ProviderError passed_message(const Error& failure) { return ProviderError::message_error(failure.message).coded(failure.code); }
+ProviderError passed_text(const Error& failure) { return ProviderError::text_error(failure.message).coded(failure.code); }
 
 namespace {
 
@@ -118,20 +82,31 @@ bool code_leads_words(ErrorCode code) {
 
 }  // namespace
 
+bool ProviderError::words_name_code() const {
+    if (code == ErrorCode::None || form == Form::MissingApiKey || form == Form::SampleRateMismatch) return false;
+    const std::string_view name = error_code_name(code);
+    const std::string_view words = message;
+    if (name.empty()) return false;
+    return words == name || (words.starts_with(name) && words.substr(name.size()).starts_with(": "));
+}
+
 std::string ProviderError::coded_text() const {
     // The window tells a missing key by its code, whatever the text after it says.
     if (form == Form::MissingApiKey) return fmt::format("{}: {}", kMissingApiKeyCode, to_string());
-    // A refusal passed on as a text already has the code's name before its words.
-    if (is_service_refusal(code) && !passed_as_text) return fmt::format("{}: {}", error_code_name(code), reason.empty() ? to_string() : reason);
-    // A text passed on with its code already has the code's name before its words.
-    if (code_leads_words(code) && !passed_as_text) return fmt::format("{}: {}", error_code_name(code), to_string());
+    // Words passed on already coded keep the one name they lead with.
+    if (words_name_code()) return to_string();
+    if (is_service_refusal(code)) return fmt::format("{}: {}", error_code_name(code), reason.empty() ? to_string() : reason);
+    if (code_leads_words(code)) return fmt::format("{}: {}", error_code_name(code), to_string());
     return to_string();
 }
 
 std::string ProviderError::detail() const {
     if (form == Form::MissingApiKey) return to_string();
-    if (is_service_refusal(code) && !passed_as_text) return reason.empty() ? to_string() : reason;
-    if (passed_as_text) return message.substr(std::min<std::size_t>(detail_at, message.size()));
+    if (words_name_code()) {
+        const std::size_t name = error_code_name(code).size();
+        return message.size() == name ? message : message.substr(name + 2);
+    }
+    if (is_service_refusal(code)) return reason.empty() ? to_string() : reason;
     return to_string();
 }
 

@@ -1,20 +1,18 @@
 #pragma once
 // The managed meeting's failures are plain vokari::Error values. The code decides; a coded failure
-// travels to the engine as its code's name ("RTC_LEASE_CONNECT"), where the user's text is made
-// from it, and what a log line may add is its subject. A failure the meeting only passes on (the
-// account's, the RTC owner's, the voice's words, a code the service sent) keeps its text as it
+// travels to the engine with its code, in its code's name ("RTC_LEASE_CONNECT"), the user's text
+// is made from the code, and what a log line may add is its subject. A failure the meeting only
+// passes on (the account's, the RTC owner's, the voice's words, a code the service sent) keeps its text as it
 // came in the message, beside the code it was raised with (None for a text from outside).
 #include <string>
 #include <string_view>
 
 #include "vokari/core/error_code.hpp"
 #include "vokari/core/result.hpp"
+#include "vokari/providers/provider_error.hpp"
 #include "vokari/rtc_desktop/bridge_api.hpp"
 
 namespace vokari::account::rtc {
-
-// What a stopped start travels as, the words the engine says of every stop.
-inline constexpr std::string_view kStoppedText = "翻译已停止";
 
 // The names the meeting's own steps travel as.
 inline constexpr ErrorCodeName kMeetingStepNames[] = {
@@ -70,8 +68,7 @@ inline constexpr ErrorCodeName kMeetingStepNames[] = {
     {ErrorCode::RtcVoiceUnsupported, "RTC_VOICE_UNSUPPORTED"},
 };
 
-// The codes of the meeting's own steps. The engine's reports name none of them: it takes them in
-// by their text alone, as it always has.
+// The codes of the meeting's own steps. The engine's reports name none of them.
 constexpr bool meeting_step_code(ErrorCode code) {
     return code >= ErrorCode::RtcAccountUnavailable && code <= ErrorCode::RtcVoiceUnsupported;
 }
@@ -93,7 +90,8 @@ inline Error passed_on(const Error& failure, std::string text) { return Error(fa
 // code's name.
 inline std::string meeting_text(const Error& failure) {
     if (!failure.message.empty()) return failure.message;
-    if (failure.code == ErrorCode::SessionStopped) return std::string(kStoppedText);
+    // A stopped start travels in the words the engine says of every stop.
+    if (failure.code == ErrorCode::SessionStopped) return std::string(providers::kStoppedText);
     return std::string(meeting_code_name(failure.code));
 }
 

@@ -144,15 +144,20 @@ providers::ProviderStatus status_of(const Result<void, Error>& outcome) {
 
 // The meeting's failure as the engine takes it: its words, with the code it was raised with, so
 // that the window's text and the reports decide on the code (a refusal is no network trouble).
+// A step of the meeting's own, or words from outside that name no code, failed before reaching
+// the service: a text error, as a start's own check.
 providers::ProviderError error_text(const Error& failure) {
-    auto error = providers::ProviderError::text_error(meeting_text(failure));
-    if (meeting_step_code(failure.code)) return error;
-    if (failure.code != ErrorCode::None) return std::move(error).coded(failure.code);
+    using providers::ProviderError;
+    std::string text = meeting_text(failure);
+    if (meeting_step_code(failure.code)) return ProviderError::text_error(std::move(text)).coded(failure.code);
+    if (failure.code != ErrorCode::None) return ProviderError::message_error(std::move(text)).coded(failure.code);
     // A text from outside (the service's own code, alone or before its words) is read here, where
     // it enters.
-    const std::string_view text = error.message;
-    if (const auto code = find_error_code(text.substr(0, text.find(": ")))) return std::move(error).coded(*code);
-    return error;
+    const std::string_view words = text;
+    if (const auto code = find_error_code(words.substr(0, words.find(": ")))) {
+        return ProviderError::message_error(std::move(text)).coded(*code);
+    }
+    return ProviderError::text_error(std::move(text));
 }
 
 engine::SessionAudioFormat meeting_audio_format() {

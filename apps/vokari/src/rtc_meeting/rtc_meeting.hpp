@@ -35,7 +35,7 @@ struct RtcStartState {
     std::optional<ClientEvents> start_attempt;
 };
 
-// The engine's error value of a meeting failure: its text variant, in the text the failure travels as.
+// The engine's error value of a meeting failure, in the text the failure travels as, with its code.
 providers::ProviderError error_text(const Error& failure);
 
 // What a direction start's success carries: 10 ms packets of 16 kHz, without keep-alive.

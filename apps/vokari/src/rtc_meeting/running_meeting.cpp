@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "rtc_meeting/rtc_meeting.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::account::rtc {
@@ -328,7 +329,7 @@ Task<void> run_meeting(RunningMeeting in) {
                  " monitor_handed_frames=" + std::to_string(output.output->monitor_handed_frames()) +
                  " monitor_nonzero_handed_frames=" + std::to_string(output.output->monitor_nonzero_handed_frames()));
         if (!outcome) {
-            providers::ProviderEvent failed{providers::ProviderEvent::Error{meeting_text(outcome.error()), {}, {}}};
+            providers::ProviderEvent failed{providers::error_event(error_text(outcome.error()))};
             (void)co_await output.events.send_for(std::move(failed), kEngineNoticeLimit);
         }
     }

@@ -19,6 +19,7 @@
 #include "vokari/engine/meeting_transport.hpp"
 #include "vokari/engine/venue_gate.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "rtc_meeting/rtc_meeting.hpp"
 #include "rtc_meeting/stop_jobs.hpp"
 
 namespace vokari::venue {
@@ -157,7 +158,7 @@ Result<engine::TransportPtr, providers::ProviderError> output_transport(const Ve
                                                                          std::shared_ptr<audio::PlaybackQueue> queue) {
     if (rtc) {
         auto meeting = rtc->meeting(output.target_language, plan.source_language, std::move(queue));
-        if (!meeting) return Err(providers::ProviderError::message_error(account::rtc::meeting_text(meeting.error())));
+        if (!meeting) return Err(account::rtc::error_text(meeting.error()));
         return std::move(meeting).value();
     }
     auto built = plan.factory ? plan.factory(plan.kind, plan.keys, plan.config)

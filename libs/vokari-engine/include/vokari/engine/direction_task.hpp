@@ -34,8 +34,8 @@ inline constexpr std::size_t kNoticeChannelCapacity = 8;
 // refusal of the service.
 bool is_connection_failure(const ProviderError& error);
 
-// The code of a provider's failure: its kind or cause where they tell it, else the code it was
-// raised with (a text another part passed on has its code read where it enters: passed_failure).
+// The code of a provider's failure: the one it was raised with, by its producer or by the part
+// that passed it on.
 ErrorCode failure_code(const ProviderError& error);
 
 // The session's language codes; Gemini wants "zh-Hans" and "pt-BR" for the two-letter targets.

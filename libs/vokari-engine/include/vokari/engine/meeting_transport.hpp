@@ -86,15 +86,17 @@ public:
         bool rtc = false;
     };
 
-    // The RTC audio path: takes the account's "meeting" admission (RtcStartAdmissionRefused with
-    // the account's text); fails with RtcStartAdmissionMissing (releasing it) when the command
+    // The RTC audio path: takes the account's "meeting" admission (its refusal goes on as the
+    // account raised it); fails with RtcStartAdmissionMissing (releasing it) when the command
     // carries none.
     static Result<TransportPtr, Error> create(Parts parts);
     // Without the RTC audio path: ManagedServiceUnconfigured when no account service is configured.
     static Result<TransportPtr, Error> create_for_scope(Parts parts, std::string_view scope);
-    // A create failure as the start reports it: "托管翻译配置缺失", the account's own text, or the
-    // code's name.
+    // A create failure as the start reports it: "托管翻译配置缺失", the code's name of a missing
+    // admission, or the account's own text.
     static std::string failure_text(const Error& error);
+    // The same failure as the start reports it, with its code.
+    static providers::ProviderError start_failure(const Error& error);
 
     ~ManagedMeetingTransport() override;
 

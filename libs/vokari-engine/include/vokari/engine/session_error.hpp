@@ -17,8 +17,8 @@ struct SessionErrorReport {
 };
 
 // The code and reason of a session error, by its cause, its kind and the code it was raised with
-// (a text passed on by another part has its code read where it enters: providers::passed_failure);
-// nothing for the stops that are no failure (a start the stop cancelled, the session's own stop).
+// (never by its words); nothing for the stops that are no failure (a start the stop cancelled,
+// the session's own stop).
 std::optional<SessionErrorReport> session_error_report(const providers::ProviderError& error);
 
 // Records the failure once: translation_failed in phase runtime when the direction had recorded

@@ -88,11 +88,10 @@ inline ProviderEvent::Error error_event(const ProviderError& failure) {
     return {failure.to_string(), failure.link_broken, failure.reason, failure.code};
 }
 inline ProviderError event_failure(const ProviderEvent::Error& event) {
-    // An event raised without its code is a text another part passed on: its code is read here.
     ProviderError failure = ProviderError::message_error(event.text).coded(event.code);
     failure.link_broken = event.link_broken;
     failure.reason = event.reason;
-    return passed_failure(std::move(failure));
+    return failure;
 }
 
 // One service message as an adapter's parser classifies it.

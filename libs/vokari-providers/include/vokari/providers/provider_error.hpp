@@ -41,10 +41,6 @@ struct ProviderError : Error {
     ProviderKind provider = ProviderKind::Doubao;  // MissingApiKey
     // The HTTP status the service refused a WebSocket upgrade with; 0 for every other failure.
     std::uint16_t refused_status = 0;
-    // A text passed on with its code's name before its words (see passed_failure): the message
-    // keeps the name, and its words begin at detail_at.
-    bool passed_as_text = false;
-    std::uint16_t detail_at = 0;
 
     static ProviderError sample_rate_mismatch(std::uint32_t actual, std::uint32_t required);
     static ProviderError text_error(std::string text);
@@ -84,9 +80,13 @@ struct ProviderError : Error {
     // reason (or to_string() when it gave none); a missing key's "MISSING_API_KEY: " and
     // to_string(); otherwise to_string().
     std::string coded_text() const;
-    // The words after the code coded_text() leads with, or after the name a passed text began
-    // with; all of to_string() where neither is.
+    // The words after the code coded_text() leads with, or after the code's name the carried
+    // words already began with; all of to_string() where neither is.
     std::string detail() const;
+    // Whether the carried words already begin with the name of the code carried beside them, as
+    // another part's failure passed on in its own coded words does ("NODE_DRAINING: ..."): the
+    // code is never read from them, only not written twice.
+    bool words_name_code() const;
 
     // The code and the reason say what the text means: errors that say the same are equal.
     bool operator==(const ProviderError& o) const {
@@ -117,13 +117,14 @@ ProviderError session_already_closed();
 inline constexpr std::string_view kMissingApiKeyCode = "MISSING_API_KEY";
 inline constexpr std::string_view kDirectionEndedCode = "TRANSLATION_DIRECTION_ENDED";
 
-// A failure another part passed on as a text alone, a code's name leading it ("RTC_JOIN_TIMEOUT",
-// "RTC_JOIN_TIMEOUT: slow"), as the managed meeting's runs and the account's refusals are: its
-// code is read here, once, where it enters, and only the code decides after. A plain message takes
-// any code's name, and a session's stop in the words it came in before it had its code; a text
-// error only a code the reports name, as its whole text. A failure that already has a code, or is
-// no message or text, is returned as it is.
-ProviderError passed_failure(ProviderError error);
+// The words every stop of a session is said in; a stop is told by its code, SessionStopped.
+inline constexpr std::string_view kStoppedText = "翻译已停止";
+
+// Another part's failure (the account's, the settings', the managed meeting's) as the engine
+// takes it: its words, with the code it was raised with. A text error is a start's own check or
+// a meeting step that failed before anything reached the service; a message, a refusal on the way.
+ProviderError passed_message(const Error& failure);
+ProviderError passed_text(const Error& failure);
 
 template <class T>
 using ProviderResult = Result<T, ProviderError>;
