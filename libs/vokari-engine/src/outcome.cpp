@@ -62,7 +62,17 @@ void BillRecord::mark_ended() {
     bill_.ended_at_ms = unix_ms_now();
 }
 
-void BillRecord::set_error(std::string_view text) { bill_.error = providers::translate::redact_secrets(text); }
+void BillRecord::set_error(std::string_view text) {
+    bill_.error = providers::translate::redact_secrets(text);
+    bill_.error_code = ErrorCode::None;
+    bill_.error_detail.clear();
+}
+
+void BillRecord::set_failure(const providers::ProviderError& failure) {
+    set_error(failure.coded_text());
+    bill_.error_code = failure.code;
+    if (failure.code != ErrorCode::None) bill_.error_detail = providers::translate::redact_secrets(failure.detail());
+}
 
 void BillRecord::apply_usage(const providers::ProviderEvent::Usage& report) {
     if (!report.response_id.empty() && !seen_usage_ids_.insert(report.response_id).second) return;
