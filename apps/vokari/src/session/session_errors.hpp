@@ -12,9 +12,10 @@
 
 namespace vokari::app {
 
-// The user text of a failure message: secrets redacted, the direction prefix ("我说：" or
-// "我听：") kept, known codes replaced by fixed texts, texts already written for users kept, and
-// anything else shown as the poor-network text.
+// The user text of a coded failure text (read_coded_failure; what session records written before
+// codes were stored keep): secrets redacted, the direction prefix ("我说：" or "我听：") kept,
+// known codes replaced by fixed texts, texts already written for users kept, and anything else
+// shown as the poor-network text.
 // Whether the session the failure is said of goes on (another direction still runs): what the
 // user can do next differs.
 enum class SessionGoesOn { No, Yes };
@@ -36,6 +37,7 @@ struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
+// The same with its advice, from a coded failure text.
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 // The fixed text and advice of a failure's code, with its detail where the text names it; nothing
 // for a code without a text of its own (the poor-network text then) or no code.
