@@ -104,7 +104,8 @@ void BillRecord::apply_event(const providers::ProviderEvent& event) {
     } else if (const auto* notice = event.get_if<E::Status>()) {
         if (notice->text == "usage_unavailable") set_error("usage_unavailable");
     } else if (const auto* error = event.get_if<E::Error>()) {
-        set_error(error->text);
+        // As the session's failure would keep it, with the code it was raised with.
+        set_failure(providers::event_failure(*error));
     } else if (event.is<E::Closed>()) {
         bill_.finalized = true;
     }
