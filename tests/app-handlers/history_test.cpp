@@ -55,6 +55,15 @@ protected:
     static std::vector<std::string> session_ids() { return ids_of(w().history_controller().shown_sessions()); }
     static std::vector<std::string> recent_ids() { return ids_of(w().history_controller().shown_recent_sessions()); }
     static const std::vector<ui::ArchiveCaptionRow>& caption_rows() { return w().history_controller().shown_captions(); }
+    // A closed record of a start that failed before any caption, with the bill it left; its id.
+    std::string record_failed_start(const archive::ArchivedBill& bill) {
+        auto guard = archive::lock_history(*ctx->history);
+        EXPECT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
+        const std::string id = guard->open_session_id.value_or("");
+        if (archive::Session* open = guard->find(id)) open->bills.push_back(bill);
+        EXPECT_TRUE(guard->close_open_session());
+        return id;
+    }
     bool wait_until(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
@@ -109,17 +118,13 @@ TEST_F(History, AnotherWindowsRegistrationLeavesThisWindowsActions) {
 // The other side's caption carries the language it was spoken in, badged as the live view does; a
 // start that failed before any caption says why, in the interface language.
 TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {
-    std::string failed_id;
+    archive::ArchivedBill bill;
+    bill.id = "b1";
+    bill.direction = "speak";
+    bill.error = "PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized";  // as the engine stored it before its code
+    const std::string failed_id = record_failed_start(bill);
     {
         auto guard = archive::lock_history(*ctx->history);
-        ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
-        failed_id = *guard->open_session_id;
-        archive::ArchivedBill bill;
-        bill.id = "b1";
-        bill.direction = "speak";
-        bill.error = "PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized";  // as the engine stores it
-        guard->find(failed_id)->bills.push_back(bill);
-        ASSERT_TRUE(guard->close_open_session());
         ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
         guard->find(*guard->open_session_id)->captions.push_back({false, "Good morning", "早上好", 0});
         ids.push_back(*guard->open_session_id);
@@ -141,6 +146,56 @@ TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {
     w().history_controller().open_session(QString::fromStdString(failed_id));
     EXPECT_TRUE(text(w().history_controller().open_time_text()).ends_with(" · 未能开始：API Key 被服务拒绝，请检查服务与密钥"))
         << text(w().history_controller().open_time_text());
+}
+
+// A failed start's record keeps the failure's code beside its text and is told by the code; a
+// record written before codes were kept is read from its text and says the same. The engine's
+// notes on how a usage report ended are no failure.
+TEST_F(History, AFailedStartIsToldByItsStoredCodeAndAnOlderRecordByItsText) {
+    struct Case {
+        const char* text;
+        ErrorCode code;
+        const char* detail;
+        const char* zh;  // after " · ", nothing: no failure is told
+        const char* en;
+    };
+    const Case cases[] = {
+        {"PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", ErrorCode::ProviderKeyRejected,
+         "HTTP error: 401 Unauthorized", "未能开始：API Key 被服务拒绝，请检查服务与密钥",
+         "Did not start: The service refused the API key. Check your service and key."},
+        {"PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", ErrorCode::None, "",
+         "未能开始：API Key 被服务拒绝，请检查服务与密钥",
+         "Did not start: The service refused the API key. Check your service and key."},
+        {"MICROPHONE_UNAVAILABLE: 设备未连接 · Old Mic", ErrorCode::MicrophoneUnavailable, "设备未连接 · Old Mic",
+         "未能开始：所选麦克风不可用：设备未连接 · Old Mic", "Did not start: Selected microphone unavailable: Device disconnected · Old Mic"},
+        {"MICROPHONE_UNAVAILABLE: 设备未连接 · Old Mic", ErrorCode::None, "",
+         "未能开始：所选麦克风不可用：设备未连接 · Old Mic", "Did not start: Selected microphone unavailable: Device disconnected · Old Mic"},
+        // The stored code decides, whatever the text beside it says.
+        {"HTTP error: 402", ErrorCode::InsufficientBalance, "HTTP error: 402", "未能开始：余额不足，请充值后重试",
+         "Did not start: Insufficient balance. Recharge and try again."},
+        {"usage_confirmation_timeout", ErrorCode::None, "", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        archive::ArchivedBill bill;
+        bill.id = "b1";
+        bill.direction = "speak";
+        bill.error = c.text;
+        bill.error_code = c.code;
+        bill.error_detail = c.detail;
+        const std::string id = record_failed_start(bill);
+        for (const bool english : {false, true}) {
+            w().set_english_ui(english);
+            w().history_controller().open_session(QString::fromStdString(id));
+            const std::string shown = text(w().history_controller().open_time_text());
+            const char* why = english ? c.en : c.zh;
+            if (why) {
+                EXPECT_TRUE(shown.ends_with(std::string(" · ") + why)) << c.text << " " << int(c.code) << ": " << shown;
+            } else {
+                EXPECT_EQ(shown.find(english ? "Did not start" : "未能开始"), std::string::npos) << shown;
+            }
+        }
+    }
+    w().set_english_ui(false);
 }
 
 TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {

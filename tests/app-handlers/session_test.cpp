@@ -538,13 +538,13 @@ TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
 }
 
 TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
-    actions::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv", app::describe_session_error("我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv"));
+    actions::show_session_error(w(), "meeting:3:4", {"我听：", ErrorCode::Unauthorized, "token sk-abcdefghijklmnopqrstuv"});
     EXPECT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
     EXPECT_EQ(text(prop("session_stopped_text")), "我听：登录或使用授权已失效，请重新登录后重试");
     w().set_session_stopped_visible(false);
-    actions::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我听：RTC_JOIN_TIMEOUT: x"));
+    actions::show_session_error(w(), "meeting:3:4", {"我听：", ErrorCode::RtcJoinTimeout, "x"});
     EXPECT_FALSE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
-    actions::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x", app::describe_session_error("我说：RTC_JOIN_TIMEOUT: x"));
+    actions::show_session_error(w(), "meeting:5:4", {"我说：", ErrorCode::RtcJoinTimeout, "x"});
     EXPECT_EQ(text(prop("session_stopped_text")), "我说：网络不佳或连接暂时异常，请重试");
 }
 
@@ -553,43 +553,43 @@ TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
 TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
     enum Route { OwnKey, OwnKeyAfterLive, ManagedNeverLive, ManagedAfterLive };
     const struct {
-        const char* message;
+        app::CodedFailure failure;
         const char *zh, *en;
         Route route;
         const char* kind;
     } cases[] = {
-        {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
+        {{"我说：", ErrorCode::ProviderKeyRejected, "HTTP error: 401 Unauthorized"}, "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
          "The translation service did not accept your service settings. Check them as described below, then start again.",
          OwnKey, "service_settings"},
         // The limit is said once, in the failure's own words under the message.
-        {"我听：SESSION_LIMIT", "本场翻译已结束。", "This session has ended.", ManagedAfterLive, "session_limit"},
-        {"我说：INSUFFICIENT_BALANCE", "账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
+        {{"我听：", ErrorCode::SessionLimit, "SESSION_LIMIT"}, "本场翻译已结束。", "This session has ended.", ManagedAfterLive, "session_limit"},
+        {{"我说：", ErrorCode::InsufficientBalance, ""}, "账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
          "Your account does not allow the translation to go on. Follow the note below, then start again.",
          ManagedAfterLive, "account"},
-        {"我说：RTC_OUTPUT_DEVICE_CHANGED", "音频设备发生异常。请检查音频设备后，手动重新开始。",
+        {{"我说：", ErrorCode::RtcOutputDeviceChanged, ""}, "音频设备发生异常。请检查音频设备后，手动重新开始。",
          "An audio device stopped working. Check your audio devices, then start again.", ManagedAfterLive, "devices"},
         // One's own key that never connected: the key and service are worth a look, as the card says.
-        {"我听：RTC_JOIN_TIMEOUT: x", "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
+        {{"我听：", ErrorCode::RtcJoinTimeout, "x"}, "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
          "Vokari couldn't connect to the translation service. Check your network, service and key, then start again.",
          OwnKey, "connection"},
         // On the Vokari service no key of the user's can be at fault: the connection was lost, or
         // never made.
-        {"翻译服务连接已中断", "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
+        {{"", ErrorCode::None, "翻译服务连接已中断"}, "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
          "The connection to the translation service was lost, so translation stopped. Check your network, then start "
          "again.",
          ManagedAfterLive, "connection_lost"},
-        {"我听：RTC_JOIN_TIMEOUT: x", "无法连接到翻译服务。请检查网络后，手动重新开始。",
+        {{"我听：", ErrorCode::RtcJoinTimeout, "x"}, "无法连接到翻译服务。请检查网络后，手动重新开始。",
          "Vokari couldn't connect to the translation service. Check your network, then start again.", ManagedNeverLive,
          "no_connection"},
-        {"翻译服务连接已中断", "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
+        {{"", ErrorCode::None, "翻译服务连接已中断"}, "无法连接到翻译服务。请检查网络、服务与密钥后，手动重新开始。",
          "Vokari couldn't connect to the translation service. Check your network, service and key, then start again.",
          OwnKey, "connection"},
         // On one's own key a connection that had run was lost all the same, not "couldn't connect".
-        {"翻译服务连接已中断", "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
+        {{"", ErrorCode::None, "翻译服务连接已中断"}, "与翻译服务的连接已中断，翻译已停止。请检查网络后，手动重新开始。",
          "The connection to the translation service was lost, so translation stopped. Check your network, then start "
          "again.",
          OwnKeyAfterLive, "own_key_connection_lost"},
-        {"我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
+        {{"我听：", ErrorCode::ProviderKeyRejected, "HTTP error: 401 Unauthorized"}, "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
          "The translation service did not accept your service settings. Check them as described below, then start again.",
          OwnKeyAfterLive, "service_settings"},
     };
@@ -602,11 +602,12 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
     const bool was_managed = w().get_managed_service();
     int key = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(std::string(c.failure.prefix) + std::string(error_code_name(c.failure.code)) + ": " +
+                     std::string(c.failure.detail));
         w().set_english_ui(false);
         w().set_managed_service(c.route == ManagedNeverLive || c.route == ManagedAfterLive);
         w().set_session_started(c.route == ManagedAfterLive || c.route == OwnKeyAfterLive);
-        actions::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message, app::describe_session_error(c.message));
+        actions::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.failure);
         EXPECT_EQ(text(prop("session_stopped_advice")), c.kind);
         ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));
         EXPECT_EQ(dialog_message(), QString::fromUtf8(c.zh));
@@ -623,7 +624,7 @@ TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
 // A session ended at its duration limit says so in one wording wherever the window says it: every
 // text that names the limit holds the failure's own sentence, none another phrasing of it.
 TEST_F(StartStop, TheDurationLimitIsSaidInOneWording) {
-    actions::show_session_error(w(), "meeting:9:0", "我听：SESSION_LIMIT", app::describe_session_error("我听：SESSION_LIMIT"));
+    actions::show_session_error(w(), "meeting:9:0", {"我听：", ErrorCode::SessionLimit, "SESSION_LIMIT"});
     const auto texts_naming_the_limit = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList found;

@@ -326,6 +326,54 @@ TEST(SessionFailure, TheServicesRefusalsAreToldByTheirCodes) {
     }
 }
 
+// A session record keeps a failure's code and words beside its coded text: told by them, it reads
+// as a record written before codes were kept reads by its text; the code decides, not the text
+// beside it. A failure whose text never carried its code is told by the code, as the window told
+// it while the session ran.
+TEST(SessionFailure, AStoredFailureIsToldByItsCodeAsAnOlderRecordByItsText) {
+    using vokari::ErrorCode;
+    using vokari::app::describe_stored_failure;
+    using A = vokari::app::FailureAdvice;
+    struct Case {
+        ProviderError failure;
+        const char* shown;
+        A advice;
+    };
+    const Case cases[] = {
+        {ProviderError::missing_api_key(vokari::providers::ProviderKind::Qwen), "未配置 API Key，请检查服务与密钥",
+         A::ServiceSettings},
+        {ProviderError::message_error("HTTP error: 401 Unauthorized").refused(ErrorCode::ProviderKeyRejected),
+         "API Key 被服务拒绝，请检查服务与密钥", A::ServiceSettings},
+        {ProviderError::message_error("HTTP error: 400").refused(ErrorCode::ProviderRefused, "Model not found"),
+         "翻译服务拒绝了请求：Model not found。请检查服务设置后重试", A::ServiceSettings},
+        {ProviderError::message_error("翻译节点已停止服务，请重新开始翻译").coded(ErrorCode::NodeStopped),
+         "翻译节点已停止服务，请重新开始翻译", A::Service},
+        {ProviderError::message_error("余额不足").coded(ErrorCode::InsufficientBalance), "余额不足，请充值后重试",
+         A::Account},
+        {vokari::providers::passed_failure(ProviderError::message_error("SESSION_LIMIT")),
+         "本次翻译已达到时长上限，请重新开始", A::SessionLimit},
+        {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout),
+         "网络不佳或连接暂时异常，请重试", A::Connection},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.failure.coded_text();
+        const auto by_code = describe_stored_failure(c.failure.code, c.failure.detail(), text);
+        const auto by_text = describe_stored_failure(ErrorCode::None, "", text);
+        EXPECT_EQ(by_code.text, c.shown) << text;
+        EXPECT_EQ(by_code.advice, c.advice) << text;
+        EXPECT_EQ(by_text.text, c.shown) << text;
+        EXPECT_EQ(by_text.advice, c.advice) << text;
+    }
+    // The code decides, whatever the text beside it says, and its words are redacted.
+    EXPECT_EQ(describe_stored_failure(ErrorCode::InsufficientBalance, "", "PROVIDER_KEY_REJECTED: x").text,
+              "余额不足，请充值后重试");
+    EXPECT_EQ(describe_stored_failure(ErrorCode::MicrophoneUnavailable, "mic key=abc", "").text,
+              "所选麦克风不可用：mic key=<redacted>");
+    const ProviderError silent = ProviderError::timeout("no answer").coded(ErrorCode::ProviderNoResponse);
+    EXPECT_EQ(describe_stored_failure(silent.code, silent.detail(), silent.coded_text()).text,
+              "翻译服务长时间没有回应，请重新开始");
+}
+
 // A connection failure has no text of its own; the card tells a lost connection from one never
 // reached, on the Vokari service and on one's own key, and a venue keeps the plain kind.
 TEST(SessionFailure, AConnectionIsLostOrNeverReached) {

@@ -114,6 +114,28 @@ TEST(ArchiveWriter, BillLayoutWithAndWithoutTokens) {
     EXPECT_EQ(out.substr(out.size() - expected_bills.size()), expected_bills);
 }
 
+// A failure's bill keeps its code and the words after it beside its coded text, which older
+// programs read; it reads back whole.
+TEST(ArchiveWriter, AFailuresBillKeepsItsCodeBesideItsText) {
+    Session s = example_session();
+    s.captions.clear();
+    ArchivedBill failed{"u1", "speak", "Doubao AST 2.0", 1000, 0, 0, std::nullopt, false,
+                        "PROVIDER_REFUSED: Model not found", false};
+    failed.error_code = ErrorCode::ProviderRefused;
+    failed.error_detail = "Model not found";
+    s.bills = {failed};
+    const std::string out = s.to_json();
+    // After the text, in the bill's layout.
+    const std::string indent = ",\n      ";
+    const std::string expected = "\"error\": \"PROVIDER_REFUSED: Model not found\"" + indent +
+                                 "\"error_code\": \"PROVIDER_REFUSED\"" + indent + "\"error_detail\": \"Model not found\"" +
+                                 indent + "\"personal_api\": false\n    }\n";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+    auto back = Session::from_json(out);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(*back, s);
+}
+
 TEST(ArchiveWriter, CounterNumberForms) {
     struct Case {
         double value;
@@ -256,6 +278,32 @@ TEST(ArchiveReader, MissingOptionalKeysTakeTheirDefaults) {
     EXPECT_NE(again.find("  \"bills\": []\n"), std::string::npos);
 }
 
+// A bill's code is read beside its text; a file written before codes were kept has none, and a
+// name this program does not know is no fault: its text is read as a record without a code.
+TEST(ArchiveReader, ABillsCodeIsReadBesideItsText) {
+    struct Case {
+        std::string_view members;
+        ErrorCode code;
+        std::string_view detail;
+    };
+    const Case cases[] = {
+        {", \"error\": \"PROVIDER_KEY_REJECTED: HTTP 401\", \"error_code\": \"PROVIDER_KEY_REJECTED\", "
+         "\"error_detail\": \"HTTP 401\"",
+         ErrorCode::ProviderKeyRejected, "HTTP 401"},
+        {", \"error\": \"PROVIDER_KEY_REJECTED: HTTP 401\"", ErrorCode::None, ""},
+        {", \"error\": \"LATER_CODE: words\", \"error_code\": \"LATER_CODE\", \"error_detail\": \"words\"",
+         ErrorCode::None, "words"},
+    };
+    for (const auto& c : cases) {
+        auto s = Session::from_json(bill_file(std::string(kBill) + std::string(c.members)));
+        ASSERT_TRUE(s) << c.members << ": " << s.error().message;
+        ASSERT_EQ(s->bills.size(), 1u);
+        EXPECT_TRUE(s->bills[0].error) << c.members;
+        EXPECT_EQ(s->bills[0].error_code, c.code) << c.members;
+        EXPECT_EQ(s->bills[0].error_detail, c.detail) << c.members;
+    }
+}
+
 TEST(ArchiveReader, ConvertsOffsetsToUtc) {
     auto s = Session::from_json(minimal_file(", \"ended_at\": \"2025-03-01T16:47:10+08:00\""));
     ASSERT_TRUE(s);
@@ -342,6 +390,9 @@ TEST(ArchiveReader, RefusesFaultyFiles) {
         {"tokens as array", bill_file(std::string(kBill) + ", \"tokens\": []")},
         {"counter as text", bill_file(std::string(kBill) + ", \"tokens\": {\"input_tokens\": \"1\"}")},
         {"error as number", bill_file(std::string(kBill) + ", \"error\": 5")},
+        {"error_code as number", bill_file(std::string(kBill) + ", \"error\": \"x\", \"error_code\": 5")},
+        {"error_detail null", bill_file(std::string(kBill) + ", \"error_code\": \"PROVIDER_REFUSED\", "
+                                        "\"error_detail\": null")},
         {"top value array", "[]"},
         {"empty", ""},
         {"invalid utf-8", minimal_file(", \"x\": \"\xff\"")},

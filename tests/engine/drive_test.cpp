@@ -430,18 +430,24 @@ TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
 
 // A failure the provider's session reported as an event ends the drive with the code it was
 // raised with, so that the reports and the window are told by the code, not by its words: a
-// relay's known close reason reaches the window led by its code.
+// relay's known close reason reaches the window led by its code. The bill keeps the coded text
+// and, beside it, the code and the words after it, which the history reads.
 TEST_F(DriveFixture, AReportedFailureKeepsItsCode) {
     struct Case {
         E::Error event;
         const char* coded_text;
         bool broken_link;
+        const char* stored;  // the bill's text, secrets redacted
+        const char* words;
     };
     const Case cases[] = {
         {{"provider write timed out", true, {}, vokari::ErrorCode::ProviderWriteTimeout},
-         "provider write timed out", true},
+         "provider write timed out", true, "provider write timed out", "provider write timed out"},
         {{"翻译节点已停止服务，请重新开始翻译", false, {}, vokari::ErrorCode::NodeStopped},
-         "NODE_STOPPED: 翻译节点已停止服务，请重新开始翻译", false},
+         "NODE_STOPPED: 翻译节点已停止服务，请重新开始翻译", false, "NODE_STOPPED: 翻译节点已停止服务，请重新开始翻译",
+         "翻译节点已停止服务，请重新开始翻译"},
+        {{"HTTP error: 400", false, "bad url ?key=abc", vokari::ErrorCode::ProviderRefused},
+         "PROVIDER_REFUSED: bad url ?key=abc", false, "PROVIDER_REFUSED: bad url ?key=<redacted>", "bad url ?key=<redacted>"},
     };
     for (const auto& c : cases) {
         provider = std::make_shared<test::FakeProviderState>();
@@ -455,6 +461,10 @@ TEST_F(DriveFixture, AReportedFailureKeepsItsCode) {
         EXPECT_EQ(r.error().code, c.event.code) << c.coded_text;
         EXPECT_EQ(r.error().coded_text(), c.coded_text);
         EXPECT_EQ(is_connection_failure(r.error()), c.broken_link) << c.coded_text;
+        const auto b = bill();
+        EXPECT_EQ(b.error, c.stored);
+        EXPECT_EQ(b.error_code, c.event.code) << c.coded_text;
+        EXPECT_EQ(b.error_detail, c.words) << c.coded_text;
     }
 }
 

@@ -103,6 +103,16 @@ TEST_F(BillFixture, EndReasonsAreRedactedAndTheLatestWins) {
     EXPECT_EQ(bill.bill().error, "usage_unavailable");
     bill.apply_event(E{E::Error{"refused: Authorization: Bearer sk-123 now"}});
     EXPECT_EQ(bill.bill().error, "refused: Authorization: Bearer <redacted> now");
+    EXPECT_EQ(bill.bill().error_code, ErrorCode::None);
+    // A reported failure keeps its code and words beside its text; a note after it clears them.
+    bill.apply_event(E{E::Error{"翻译节点已停止服务 key=abc", false, {}, ErrorCode::NodeStopped}});
+    EXPECT_EQ(bill.bill().error, "NODE_STOPPED: 翻译节点已停止服务 key=<redacted>");
+    EXPECT_EQ(bill.bill().error_code, ErrorCode::NodeStopped);
+    EXPECT_EQ(bill.bill().error_detail, "翻译节点已停止服务 key=<redacted>");
+    bill.apply_event(E{E::Status{"usage_unavailable"}});
+    EXPECT_EQ(bill.bill().error_code, ErrorCode::None);
+    EXPECT_EQ(bill.bill().error_detail, "");
+    bill.apply_event(E{E::Error{"refused: Authorization: Bearer sk-123 now"}});
     bill.finish();
     EXPECT_EQ(sent().at(0).error, "refused: Authorization: Bearer <redacted> now");
 }

@@ -59,6 +59,16 @@ Read optional_text(std::optional<std::string>& out) {
     };
 }
 
+// A code a later program added is no fault of the file: it reads as none, and its text as a record
+// without a code.
+Read code_name(ErrorCode& out) {
+    return [&out](const Json& v) -> Status {
+        if (!v.is_string()) return unreadable("expected a code name, found " + json::describe(v));
+        out = find_error_code(v.get_ref<const std::string&>()).value_or(ErrorCode::None);
+        return {};
+    };
+}
+
 Read boolean(bool& out) {
     return [&out](const Json& v) -> Status {
         if (!v.is_boolean()) return unreadable("expected a boolean, found " + json::describe(v));
@@ -153,6 +163,8 @@ Status read_bill(const Json& v, ArchivedBill& b) {
                            {"tokens", false, tokens(b.tokens)},
                            {"finalized", true, boolean(b.finalized)},
                            {"error", false, optional_text(b.error)},
+                           {"error_code", false, code_name(b.error_code)},
+                           {"error_detail", false, text(b.error_detail)},
                            {"personal_api", false, boolean(b.personal_api)},
                        });
 }

@@ -147,6 +147,11 @@ void write_bill(Writer& w, const ArchivedBill& b) {
     w.bool_member("finalized", b.finalized);
     w.key("error");
     w.optional_string(b.error);
+    // Only a failure has a code: the other bills are written as before it was kept.
+    if (b.error_code != ErrorCode::None) {
+        w.text_member("error_code", error_code_name(b.error_code));
+        w.text_member("error_detail", b.error_detail);
+    }
     w.bool_member("personal_api", b.personal_api);
     w.close('}');
 }

@@ -564,7 +564,7 @@ Task<DriveResult> drive_session(DriveInputs inputs, std::string bill_id, UsageSi
     } finish_on_exit{bill};
     auto result = co_await drive_loop(inputs, &bill);
     // With its cause's code, so that the history can later say why the session failed.
-    if (!result) bill.set_error(result.error().coded_text());
+    if (!result) bill.set_failure(result.error());
     bill.finish();
     co_return result;
 }

@@ -62,7 +62,17 @@ void BillRecord::mark_ended() {
     bill_.ended_at_ms = unix_ms_now();
 }
 
-void BillRecord::set_error(std::string_view text) { bill_.error = providers::translate::redact_secrets(text); }
+void BillRecord::set_error(std::string_view text) {
+    bill_.error = providers::translate::redact_secrets(text);
+    bill_.error_code = ErrorCode::None;
+    bill_.error_detail.clear();
+}
+
+void BillRecord::set_failure(const providers::ProviderError& failure) {
+    set_error(failure.coded_text());
+    bill_.error_code = failure.code;
+    if (failure.code != ErrorCode::None) bill_.error_detail = providers::translate::redact_secrets(failure.detail());
+}
 
 void BillRecord::apply_usage(const providers::ProviderEvent::Usage& report) {
     if (!report.response_id.empty() && !seen_usage_ids_.insert(report.response_id).second) return;
@@ -94,7 +104,8 @@ void BillRecord::apply_event(const providers::ProviderEvent& event) {
     } else if (const auto* notice = event.get_if<E::Status>()) {
         if (notice->text == "usage_unavailable") set_error("usage_unavailable");
     } else if (const auto* error = event.get_if<E::Error>()) {
-        set_error(error->text);
+        // As the session's failure would keep it, with the code it was raised with.
+        set_failure(providers::event_failure(*error));
     } else if (event.is<E::Closed>()) {
         bill_.finalized = true;
     }

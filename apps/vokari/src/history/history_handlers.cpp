@@ -29,11 +29,16 @@ namespace vokari::actions {
 
 namespace {
 
-// The engine's markers on a bill say how its usage report ended, not why the session failed.
 // A caption's language badge, written as the live captions write theirs ("EN", "ZH").
 QString badge(const std::string& code) { return qs(code).toUpper(); }
 
-bool failure_text(std::string_view error) {
+// A failure's bill has its code. The engine's markers on a bill say how its usage report ended, not
+// why the session failed, and have none; a record written before codes were stored has its
+// failure's text only, told from the markers by their words.
+bool failed(const archive::ArchivedBill& bill) {
+    if (bill.error_code != ErrorCode::None) return true;
+    if (!bill.error) return false;
+    const std::string_view error = *bill.error;
     return error != "usage_stream_closed" && error != "usage_confirmation_timeout" && error != "session_interrupted";
 }
 
@@ -125,9 +130,9 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     // A start that failed before any caption leaves a record with its bill's error: say why.
     if (session->caption_count() == 0) {
         for (const auto& bill : session->bills) {
-            if (!bill.error || !failure_text(*bill.error)) continue;
-            // The record on disk keeps the failure as its coded text: read here, as it comes in.
-            const std::string why = "未能开始：" + app::session_error_message(*bill.error);
+            if (!failed(bill)) continue;
+            const std::string why =
+                "未能开始：" + app::describe_stored_failure(bill.error_code, bill.error_detail, bill.error.value_or("")).text;
             time_line += " · " + runtime_text::translate_runtime_text(why, english);
             break;
         }

@@ -182,6 +182,12 @@ SessionErrorText describe_failure(const Error& failure, SessionGoesOn goes_on) {
     return describe_coded_failure(CodedFailure{{}, failure.code, detail}, goes_on);
 }
 
+SessionErrorText describe_stored_failure(ErrorCode code, std::string_view detail, std::string_view text) {
+    if (code == C::None) return describe_session_error(text);
+    const std::string words = providers::translate::redact_secrets(detail);
+    return describe_coded_failure(CodedFailure{{}, code, words});
+}
+
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on) {
     const std::string redacted = providers::translate::redact_secrets(message);
     return describe_coded_failure(read_coded_failure(redacted), goes_on);

@@ -12,9 +12,10 @@
 
 namespace vokari::app {
 
-// The user text of a failure message: secrets redacted, the direction prefix ("我说：" or
-// "我听：") kept, known codes replaced by fixed texts, texts already written for users kept, and
-// anything else shown as the poor-network text.
+// The user text of a coded failure text (read_coded_failure; what session records written before
+// codes were stored keep): secrets redacted, the direction prefix ("我说：" or "我听：") kept,
+// known codes replaced by fixed texts, texts already written for users kept, and anything else
+// shown as the poor-network text.
 // Whether the session the failure is said of goes on (another direction still runs): what the
 // user can do next differs.
 enum class SessionGoesOn { No, Yes };
@@ -36,20 +37,22 @@ struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
+// The same with its advice, from a coded failure text.
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 // The fixed text and advice of a failure's code, with its detail where the text names it; nothing
 // for a code without a text of its own (the poor-network text then) or no code.
 std::optional<SessionErrorText> describe_session_failure(ErrorCode code, std::string_view detail = {},
                                                          SessionGoesOn goes_on = SessionGoesOn::No);
 
-// A failure as the coded texts carry it: "我说：" or "我听：", the code's name, ": " and the detail,
-// or "<name> (HTTP <status>)". Read once where such a text arrives; everything after decides on
-// the code.
+// A failure as the window tells it: the side it is said of, its code and its words.
 struct CodedFailure {
     std::string_view prefix;  // "我说：", "我听：" or empty
     ErrorCode code = ErrorCode::None;
     std::string_view detail;  // the text after the code, or the whole text when no code leads it
 };
+// Reads the code back from a coded text: "我说：" or "我听：", the code's name, ": " and the detail,
+// or "<name> (HTTP <status>)". Only session records written before the code was stored beside the
+// words need it (describe_stored_failure); the program itself carries its failures' codes.
 CodedFailure read_coded_failure(std::string_view message);
 // The user text and advice of a failure already read, or carried with its code from where it
 // happened: by its code, and by its detail only where no code of its own came with it. The detail
@@ -57,6 +60,9 @@ CodedFailure read_coded_failure(std::string_view message);
 SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoesOn goes_on = SessionGoesOn::No);
 // The same for a failure carried as an Error: its code, its message the detail (redacted here).
 SessionErrorText describe_failure(const Error& failure, SessionGoesOn goes_on = SessionGoesOn::No);
+// A failure as a session record keeps it: by the code and words stored beside its text; a record
+// with no code (written before codes were stored) by what its text says. Redacted here.
+SessionErrorText describe_stored_failure(ErrorCode code, std::string_view detail, std::string_view text);
 
 // "connection", "devices", "service_settings", "account", "service", "session_limit",
 // "unavailable", "no_answer": the window's names.

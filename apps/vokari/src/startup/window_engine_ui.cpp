@@ -95,9 +95,12 @@ void WindowEngineUi::microphone_level(engine::MicLevelUpdate update) {
 namespace {
 
 // The failure as the engine carried it: the direction it is said of, its code and its words.
+app::CodedFailure coded_failure(const engine::FailureUpdate& update) {
+    return {update.direction == engine::kSpeak ? "我说：" : "我听：", update.code, update.detail};
+}
+
 app::SessionErrorText describe_failure(const engine::FailureUpdate& update, app::SessionGoesOn goes_on) {
-    const std::string_view prefix = update.direction == engine::kSpeak ? "我说：" : "我听：";
-    return app::describe_coded_failure(app::CodedFailure{prefix, update.code, update.detail}, goes_on);
+    return app::describe_coded_failure(coded_failure(update), goes_on);
 }
 
 }  // namespace
@@ -124,10 +127,10 @@ void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::Shared
                             std::to_string(update.stamps[1].value);
     const app::SessionErrorText described = describe_failure(update, app::SessionGoesOn::No);
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
-                        [key, text = update.text, described, history](const ui::MainWindow& w) {
+                        [key, update, described, history](const ui::MainWindow& w) {
                             w.session_controller().mark_stopped();
                             ui::show_session_phase(w, ui::SessionPhase::Failed);
-                            actions::show_session_error(w, key, text, described);
+                            actions::show_session_error(w, key, coded_failure(update));
                             w.session_controller().show_failure(q(described.text));
                             if (history) refresh_history_list(w, history);
                         });

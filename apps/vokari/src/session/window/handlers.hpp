@@ -28,20 +28,23 @@ void stop_direction(const ui::MainWindowWeak& window, HandlerContext& ctx, bool 
 // sign-out: both directions stopped, inputs released, restarts disarmed, the record closed.
 void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
 
-// Shows a meeting's failure notice once per key ("meeting:{speak}:{listen}"), with the user text and
-// advice already made from the failure's code, for a meeting or a venue (whose card keeps its
-// advice's kind); the message is what the log keeps.
+// Shows a meeting's failure notice once per key ("meeting:{speak}:{listen}"), its user text and
+// advice made from the failure's code (and its words where the code's text names them), for a
+// meeting or a venue (whose card keeps its advice's kind); the log keeps the side, code and words.
+// The words must have their secrets redacted.
 enum class FailedSession { Meeting, Venue };
-void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message,
-                        const app::SessionErrorText& described, FailedSession failed = FailedSession::Meeting);
+void show_session_error(const ui::MainWindow& window, std::string_view key, const app::CodedFailure& failure,
+                        FailedSession failed = FailedSession::Meeting);
 
 // A chosen device that is not there, as the window found it: the speak side's microphone or the
 // listen side's output, and the device's label.
 struct MissingDevice {
     ErrorCode code = ErrorCode::MicrophoneUnavailable;  // or ErrorCode::VoiceOutputUnavailable
     std::string label;
-    // "MICROPHONE_UNAVAILABLE: <label>": what the record and the log keep.
+    // "MICROPHONE_UNAVAILABLE: <label>": the record's text, for programs that read no code beside it.
     std::string coded_text() const;
+    // The label with its secrets redacted: the failure's words beside its code.
+    std::string words() const;
     // The user text and advice, made from the code with the label.
     app::SessionErrorText described() const;
 };

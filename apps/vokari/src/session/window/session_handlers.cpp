@@ -109,6 +109,8 @@ void record_device_failure(archive::ArchiveHistory& history, const MissingDevice
         std::chrono::system_clock::now().time_since_epoch());
     bill.started_at_ms = bill.ended_at_ms = static_cast<std::uint64_t>(now.count());
     bill.error = missing.coded_text();
+    bill.error_code = missing.code;
+    bill.error_detail = missing.words();
     const std::string id = open->id;
     if (auto put = history.put_bill(id, std::move(bill), false); !put) {
         log::err("VOKARI_ARCHIVE bill write failed: " + put.error().message);
@@ -289,12 +291,14 @@ void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
     w.session_controller().mark_stopped();
 }
 
-void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message,
-                        const app::SessionErrorText& described, FailedSession failed) {
+void show_session_error(const ui::MainWindow& w, std::string_view key, const app::CodedFailure& failure,
+                        FailedSession failed) {
     const QString k = qs(key);
     if (w.session_controller().failure_shown(k)) return;
     w.session_controller().note_failure_shown(k);
-    log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
+    log::err(fmt::format("VOKARI_SESSION_FAILURE code={} detail={}{}", error_code_name(failure.code), failure.prefix,
+                         providers::translate::redact_secrets(failure.detail)));
+    const app::SessionErrorText described = app::describe_coded_failure(failure);
     const app::FailureContext context{failed == FailedSession::Meeting, w.account_controller().managed_service(),
                                       w.session_controller().has_started()};
     w.session_controller().show_stopped_dialog(qs(described.text), qs(app::failure_card_kind(described.advice, context)));
@@ -302,8 +306,10 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
 
 std::string MissingDevice::coded_text() const { return fmt::format("{}: {}", error_code_name(code), label); }
 
+std::string MissingDevice::words() const { return providers::translate::redact_secrets(label); }
+
 app::SessionErrorText MissingDevice::described() const {
-    return app::describe_coded_failure(app::CodedFailure{{}, code, providers::translate::redact_secrets(label)});
+    return app::describe_coded_failure(app::CodedFailure{{}, code, words()});
 }
 
 void fail_on_missing_device(const ui::MainWindow& w, const std::function<void()>& stop, std::string_view key,
@@ -313,7 +319,8 @@ void fail_on_missing_device(const ui::MainWindow& w, const std::function<void()>
     w.session_controller().mark_stopped();
     ui::show_session_phase(w, ui::SessionPhase::Failed);
     const app::SessionErrorText described = missing.described();
-    show_session_error(w, key, missing.coded_text(), described);
+    const std::string words = missing.words();
+    show_session_error(w, key, app::CodedFailure{{}, missing.code, words});
     // The failure is read and over, the missing device is not: its line outlasts the notice.
     const std::string_view notice = missing.code == ErrorCode::VoiceOutputUnavailable
                                         ? wiring::notice_keys::kMissingOutput

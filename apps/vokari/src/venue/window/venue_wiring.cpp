@@ -15,6 +15,7 @@
 #include "session/window/handlers.hpp"
 #include "service/service_handlers.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/providers/redact.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/handler_receiver.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -259,8 +260,9 @@ private:
         const std::string key = fmt::format("venue:{}", s.run);
         if (!w.session_controller().failure_shown(qs(key))) {
             // Told by the failure's code, whatever its words; the log keeps the line when it has none.
-            const std::string said = s.failure.to_string();
-            actions::show_session_error(w, key, said.empty() ? s.error_text : said, app::describe_failure(s.failure),
+            const bool wordless = s.failure.code == ErrorCode::None && s.failure.message.empty();
+            const std::string words = providers::translate::redact_secrets(wordless ? s.error_text : s.failure.message);
+            actions::show_session_error(w, key, app::CodedFailure{{}, s.failure.code, words},
                                          actions::FailedSession::Venue);
             return;
         }

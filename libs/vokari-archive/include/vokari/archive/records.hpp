@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vokari/api/records.hpp"
+#include "vokari/core/error_code.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::archive {
@@ -62,8 +63,15 @@ struct ArchivedBill {
     std::uint64_t connected_ms = 0;
     std::optional<TokenUsage> tokens;
     bool finalized = false;
+    // The failure's coded text, or one of the engine's notes on how the usage report ended; what
+    // programs that know no `error_code` read.
     std::optional<std::string> error;
     bool personal_api = false;
+    // The failure's code and its words after it, redacted; kept beside `error` and read instead of
+    // it. None for the notes and in records written before the code was kept; a name this program
+    // does not know reads as None too.
+    ErrorCode error_code = ErrorCode::None;
+    std::string error_detail = {};
 
     bool operator==(const ArchivedBill&) const = default;
 };

@@ -41,6 +41,9 @@ public:
     void mark_ended();
     // Redacted; replaces any earlier error.
     void set_error(std::string_view text);
+    // The session's failure: its coded text, and its code with its words beside it, so that the
+    // history tells the failure by its code. Redacted; replaces any earlier error.
+    void set_failure(const providers::ProviderError& failure);
     void apply_event(const providers::ProviderEvent& event);
     // The bill of a service that never reports usage is final once the session ends normally.
     void settle_without_usage() { bill_.finalized = true; }
