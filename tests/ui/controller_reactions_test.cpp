@@ -45,9 +45,12 @@ public:
 struct Groups {
     Calls calls;
     SessionState session;
-    AccountState account;
     DevicesState devices;
-    ShellState shell;
+    // The navigation, with the shell's and the dialogs' states it makes; handed the other groups
+    // and its peers once they are made.
+    NavigationController navigation;
+    ShellState& shell = navigation.shell_for_test();
+    DialogsState& dialogs = navigation.dialogs_for_test();
     VenueScreenState venue;
     // The voice pages' controller, with the states it makes.
     VoicesController voices;
@@ -56,20 +59,24 @@ struct Groups {
     // and closes the settings window, with the states it makes.
     SettingsController settings_pages;
     SettingsState& settings = settings_pages.settings_for_test();
-    DialogsState dialogs;
     // The setup's controller, with the states it makes.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
+    // The sign-in's controller, with the account's states it makes.
+    AccountController sign_in{shell, settings, venue};
+    AccountState& account = sign_in.account_for_test();
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
     }
     // The controllers whose reactions follow the groups.
     DevicesController pickers{DevicesGroups{groups()}};
-    AccountController sign_in{account, shell, settings, venue};
-    NavigationController navigation{groups(),
-                                    PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions}};
     ReadyPort ready;
     SessionController sessions{groups(), ready, PeerControllers{&pickers, &sign_in}};
+
+    Groups() {
+        navigation.set_peers(groups(),
+                             PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions});
+    }
     // Every controller's queue, as the window settles them.
     std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),
                                            &voices.reactions(), &wizard.reactions(), &navigation.reactions()};

@@ -200,7 +200,7 @@ void SessionController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
     SessionState* session = states_.session;
-    AccountState* account = states_.account;
+    const AccountState* account = states_.account;
     DevicesState* devices = states_.devices;
     const auto close_pickers = [this](std::initializer_list<Picker> shut) {
         if (peers_.devices) peers_.devices->close_pickers(shut);

@@ -1,11 +1,11 @@
-// The window's controllers, made once with the state objects they alone write: a controller that
-// makes its own hands the others a read-only view of it; the rest are still handed theirs here.
-// Each gets the peers whose overlays it shuts, by pointer.
+// The window's controllers, made once with the state objects they alone write, then linked: each
+// is handed the others' states as read-only views and the peers whose overlays it shuts, by pointer.
 #include "vokari/ui/window_states.hpp"
 
 namespace vokari::ui {
 
 void WindowStates::make_controllers() {
+    // Those that make their own states and read none at their making.
     venue_controller_ = new VenueController(this);
     venue_ = venue_controller_->venue_;
     voices_controller_ = new VoicesController(this);
@@ -15,42 +15,46 @@ void WindowStates::make_controllers() {
     contact_ = settings_controller_->contact_;
     history_controller_ = new HistoryController(this);
     history_ = history_controller_->history_;
+    navigation_ = new NavigationController(this);
+    shell_ = navigation_->shell_;
+    dialogs_ = navigation_->dialogs_;
     session_ = new SessionState(this);
-    account_ = new AccountState(this);
     devices_ = new DevicesState(this);
-    shell_ = new ShellState(this);
-    dialogs_ = new DialogsState(this);
-    account_page_ = new AccountPageState(this);
+    // Those made with the others' states to read.
+    account_controller_ = new AccountController(*shell_, *settings_, *venue_, this);
+    account_ = account_controller_->account_;
+    account_page_ = account_controller_->account_page_;
     wizard_controller_ = new WizardController(*devices_, *session_, *shell_, *settings_, *dialogs_, this);
     setup_ = wizard_controller_->setup_;
+    service_keys_ = new ServiceKeysController(*account_, *session_, *shell_, *venue_, *settings_, this);
+    service_page_ = service_keys_->service_page_;
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
     devices_controller_ = new DevicesController(DevicesGroups{shared}, this);
-    account_controller_ = new AccountController(*account_, *shell_, *settings_, *venue_, account_page_, this);
+    const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
+    session_controller_ = new SessionController(shared, peers, this);
+
+    // The links: the peers each one asks.
     devices_controller_->set_venue_controller(venue_controller_);
     devices_controller_->set_account_controller(account_controller_);
+    devices_controller_->set_voices_controller(voices_controller_);
     account_controller_->set_settings_controller(settings_controller_);
-    const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
-    service_keys_ = new ServiceKeysController(*account_, *session_, *shell_, *venue_, *settings_, this);
-    service_page_ = service_keys_->service_page_;
+    account_controller_->set_navigation(navigation_);
     service_keys_->set_devices_controller(devices_controller_);
     service_keys_->set_account_controller(account_controller_);
     service_keys_->set_settings_controller(settings_controller_);
     service_keys_->set_venue_controller(venue_controller_);
     wizard_controller_->set_devices_controller(devices_controller_);
     wizard_controller_->set_settings_controller(settings_controller_);
-    session_controller_ = new SessionController(shared, peers, this);
-    devices_controller_->set_voices_controller(voices_controller_);
+    wizard_controller_->set_navigation(navigation_);
+    session_controller_->set_navigation(navigation_);
     // The navigation shuts the setup's, the voice pages' and the session's dialogs through theirs.
     PeerControllers shutting = peers;
     shutting.wizard = wizard_controller_;
     shutting.voices = voices_controller_;
     shutting.session = session_controller_;
-    navigation_ = new NavigationController(shared, shutting, this);
+    navigation_->set_peers(shared, shutting);
     navigation_->hand_account_requests_to(*account_controller_);
-    wizard_controller_->set_navigation(navigation_);
-    session_controller_->set_navigation(navigation_);
-    account_controller_->set_navigation(navigation_);
 }
 
 }  // namespace vokari::ui
