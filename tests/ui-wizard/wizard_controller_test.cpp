@@ -23,7 +23,10 @@ namespace vokari::ui {
 namespace {
 
 struct SetupScreens {
-    DevicesState devices;
+    // The pickers' controller, which alone writes the devices' states the setup changes; the cases
+    // set them through its test seam.
+    DevicesController pickers;
+    DevicesState& devices = pickers.devices_for_test();
     SessionState session;
     // The navigation, which makes the shell's and the update dialog's states and alone writes them.
     NavigationController navigation;
@@ -36,17 +39,10 @@ struct SetupScreens {
     // The controller under test, with the setup's states it makes.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
-    // The pickers' controller, which alone writes the devices' states the setup changes.
-    DevicesController pickers{devices_only()};
     SetupScreens() {
         wizard.set_settings_controller(&settings_window);
         wizard.set_devices_controller(&pickers);
         wizard.set_navigation(&navigation);
-    }
-    DevicesGroups devices_only() {
-        DevicesGroups groups;
-        groups.devices = &devices;
-        return groups;
     }
 };
 

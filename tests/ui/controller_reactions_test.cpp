@@ -44,8 +44,13 @@ public:
 // The state groups; the reactions are made after a case has arranged its start.
 struct Groups {
     Calls calls;
-    SessionState session;
-    DevicesState devices;
+    // The session's and the pickers' controllers, with the states they make; each is linked to the
+    // other groups once all are made.
+    ReadyPort ready;
+    SessionController sessions{ready};
+    SessionState& session = sessions.session_for_test();
+    DevicesController pickers;
+    DevicesState& devices = pickers.devices_for_test();
     // The navigation, with the shell's and the dialogs' states it makes; handed the other groups
     // and its peers once they are made.
     NavigationController navigation;
@@ -68,12 +73,10 @@ struct Groups {
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
     }
-    // The controllers whose reactions follow the groups.
-    DevicesController pickers{DevicesGroups{groups()}};
-    ReadyPort ready;
-    SessionController sessions{groups(), ready, PeerControllers{&pickers, &sign_in}};
-
+    // The controllers whose reactions follow the groups, linked as the window links them.
     Groups() {
+        pickers.link_groups(DevicesGroups{groups()});
+        sessions.link_groups(groups(), PeerControllers{&pickers, &sign_in});
         navigation.set_peers(groups(),
                              PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions});
     }

@@ -46,7 +46,10 @@ struct Groups {
     SessionState& session = *states.session();
     AccountState& account = *states.account();
     SetupState& setup = *states.setup();
-    DevicesState& devices = *states.devices();
+    // The pickers' controller of the window, which makes the devices' states; the cases set them
+    // through its test seam.
+    DevicesController& pickers() { return *states.devices_controller(); }
+    DevicesState& devices = states.devices_controller()->devices_for_test();
     ShellState& shell = *states.shell();
     VenueScreenState& venue = *states.venue();
     VoicesState& voices = *states.voices();
@@ -75,10 +78,6 @@ struct Groups {
     // The voice picker's rows, `n` of each service's and the venue's voices: the overlay shows the
     // list of its kind.
     void voice_rows(int n);
-
-    DevicesGroups pointers() {
-        return {{&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs}};
-    }
 };
 
 // Every request of the controller, and of the venue's controller it hands the venue's choices to,
@@ -167,7 +166,7 @@ void run_choices(const std::vector<ChoiceCase>& cases, const std::function<void(
         prepare(g);
         c.arrange(g);
         (g.devices.*set_open)(true);
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         Requests requests(controller, g);
         (controller.*choose)(c.index);
         EXPECT_EQ(requests.heard, c.heard);
@@ -247,7 +246,7 @@ TEST(DevicesControllerTest, TheDevicePickersKeys) {
         g.devices.set_device_picker_capture(true);
         g.devices.set_device_picker_highlight(c.highlight);
         g.devices.set_device_picker_open(true);
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         Requests requests(controller, g);
         bool taken = true;
         for (int key : c.keys) taken = controller.device_key(key) && taken;
@@ -260,7 +259,7 @@ TEST(DevicesControllerTest, TheDevicePickersKeys) {
     Groups g;
     g.device_lists(0);
     g.devices.set_device_picker_highlight(0);
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     EXPECT_TRUE(controller.device_key(Qt::Key_Down));
     EXPECT_EQ(g.devices.device_picker_highlight(), 0);
 }
@@ -313,7 +312,7 @@ TEST(DevicesControllerTest, ARoleOpensItsPickerRefreshedAndTakesTheKeyboard) {
         g.venue.set_venue_speak_input_index(4);
         g.venue.set_venue_voice_output_index(4);
         if (row.arrange) row.arrange(g);
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         controller.set_venue_controller(&g.venue_controller);
         std::vector<QString> heard;
         const auto picker = [&g] {
@@ -349,7 +348,7 @@ TEST(DevicesControllerTest, TheSettingsOpeningForgetsTheLastRole) {
     g.devices.set_device_picker_role(6);
     g.device_lists(3);
     g.devices.set_speak_input_index(2);
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     Requests requests(controller, g);
     QSignalSpy keys(&controller, &DevicesController::device_keys_wanted);
     QObject::connect(&controller, &DevicesController::device_refresh_requested,
@@ -436,7 +435,7 @@ TEST(DevicesControllerTest, ALanguageRowCommitsToThePickersMode) {
 TEST(DevicesControllerTest, OpeningASideHighlightsItsChoiceAndTheSameSideCloses) {
     Groups g;
     g.devices.set_language_pair_index(LanguagePair::EnglishToChinese);
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
 
     controller.open_language_picker(1);
@@ -476,7 +475,7 @@ TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     g.devices.set_language_catalogue_mode(true);
     g.devices.set_target_language_row(12);
     g.devices.set_target_language_position(5);
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     QSignalSpy keys(&controller, &DevicesController::language_keys_wanted);
     controller.open_language_picker(1);
     EXPECT_EQ(g.devices.language_picker_selected_row(), 12);
@@ -487,7 +486,7 @@ TEST(DevicesControllerTest, OpeningHighlightsTheChoice) {
     s.devices.set_slot_languages_active(true);
     s.devices.set_slot_language_indexes({0, 0, 11, 0});
     s.devices.set_slot_input_language_rows(rows(12));
-    DevicesController route(s.pointers());
+    DevicesController& route = s.pickers();
     route.open_language_picker_secondary(2);
     EXPECT_TRUE(s.devices.language_picker_open());
     EXPECT_TRUE(s.devices.language_picker_slot_mode());
@@ -509,7 +508,7 @@ TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
     g.devices.set_device_picker_open(true);
     g.devices.set_list_overlay_open(true);
     g.account.set_region_picker_open(true);
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     controller.set_account_controller(&g.sign_in());
     controller.open_language_picker_secondary(0);
     EXPECT_TRUE(g.devices.language_picker_open());
@@ -521,7 +520,7 @@ TEST(DevicesControllerTest, ASlotPickerClosesTheOthers) {
     Groups s;
     s.devices.set_slot_languages_active(true);
     s.settings.set_settings_visible(true);
-    DevicesController over_settings(s.pointers());
+    DevicesController& over_settings = s.pickers();
     over_settings.open_language_picker_secondary(0);
     EXPECT_FALSE(s.devices.language_picker_open());
 }
@@ -550,7 +549,7 @@ TEST(DevicesControllerTest, ClosingNamedPickersLeavesTheRestOpen) {
         g.devices.set_list_overlay_open(true);
         g.account.set_service_picker_open(true);
         g.account.set_region_picker_open(true);
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         c.close(controller);
         EXPECT_EQ(g.devices.language_picker_open(), c.language);
         EXPECT_EQ(g.devices.device_picker_open(), c.device);
@@ -597,7 +596,7 @@ TEST(DevicesControllerTest, TheDeviceRowsFollowThePickersListInPlace) {
     g.shell.set_english_ui(false);
     g.devices.set_speak_input_devices({"Desk Mic", "USB Mic"});
     g.devices.set_listen_sources({"Meeting app"});
-    DevicesController c{g.pointers()};
+    DevicesController& c = g.pickers();
     LabelListModel* rows = c.device_rows();
     EXPECT_EQ(rows->shown(), QStringList{"Meeting app"});
     EXPECT_EQ(rows->roleNames().value(LabelListModel::LabelRole), QByteArrayLiteral("label"));
@@ -627,7 +626,7 @@ TEST(DevicesControllerTest, TheVoiceRowsFollowTheListOfTheirKindInPlace) {
     g.voices.set_doubao_voice_options({"Vivi", "Yunzhou", "Xiaohe"});
     g.venue.set_venue_voice_options({"Hall voice"});
     g.devices.set_list_overlay_kind(VoiceContext::InSettingsQwen);
-    DevicesController c{g.pointers()};
+    DevicesController& c = g.pickers();
     LabelListModel* rows = c.voice_rows();
     EXPECT_EQ(rows->shown(), (QStringList{"Cherry", "Ethan"}));
     follow_steps(g, {
@@ -653,7 +652,7 @@ TEST(DevicesControllerTest, ThePickersLanguageListsFollowTheirSlotAndSideInPlace
     g.venue.set_venue_language_options({"中文", "English"});
     g.venue.set_venue_target_language_options({"English", "Français", "Deutsch"});
     g.devices.set_language_picker_side(0);
-    DevicesController c{g.pointers()};
+    DevicesController& c = g.pickers();
     LabelListModel* slot = c.slot_languages();
     LabelListModel* venue = c.venue_picker_languages();
     EXPECT_EQ(slot->shown(), g.devices.slot_input_language_rows());
@@ -683,7 +682,7 @@ TEST(DevicesControllerTest, TheRouteChipsNameEachSlotsLanguageInPlace) {
     Groups g;
     g.devices.set_slot_input_language_rows({"中文", "English"});
     g.devices.set_slot_output_language_rows({"中文", "English"});
-    DevicesController c{g.pointers()};
+    DevicesController& c = g.pickers();
     LabelListModel* chips = c.route_slot_languages();
     EXPECT_EQ(chips->shown(), (QStringList{"中文", "English", "English", "中文"}));
     follow_steps(g, {
@@ -841,7 +840,7 @@ QVariantMap catalogue_row(const QString& code, int source, int target) {
 TEST(DevicesControllerTest, TheLanguageCatalogueFollowsItsRowsByCode) {
     Groups g;
     g.devices.set_language_picker_rows(QVariantList{catalogue_row("zh", 0, 0), catalogue_row("en", 1, 1), catalogue_row("es", -1, -1)});
-    DevicesController c{g.pointers()};
+    DevicesController& c = g.pickers();
     LanguageRowModel& rows = *c.language_rows();
     const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(rows.count(), 3);
@@ -914,7 +913,7 @@ TEST(DevicesControllerTest, TheSwapChip) {
         Groups g;
         c.arrange(g);
         const LanguagePair before = g.devices.language_pair_index();
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         Requests requests(controller, g);
         controller.swap_languages();
         EXPECT_EQ(requests.heard, c.heard);
@@ -984,7 +983,7 @@ TEST(DevicesControllerTest, TheVoiceListsKeys) {
         g.devices.set_list_overlay_highlight(c.highlight);
         g.devices.set_list_overlay_tab_count(4);
         g.devices.set_list_overlay_open(true);
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         Requests requests(controller, g);
         EXPECT_EQ(controller.voice_list_key(c.key, c.backward), c.taken);
         EXPECT_EQ(g.devices.list_overlay_highlight(), c.highlight_after);
@@ -1002,7 +1001,7 @@ TEST(DevicesControllerTest, TheVoiceListsHighlightWraps) {
     Groups g;
     g.voice_rows(10);
     g.devices.set_list_overlay_highlight(8);
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     controller.voice_list_key(Qt::Key_Down, false);
     EXPECT_EQ(g.devices.list_overlay_highlight(), 9);
     controller.voice_list_key(Qt::Key_Down, false);
@@ -1011,7 +1010,7 @@ TEST(DevicesControllerTest, TheVoiceListsHighlightWraps) {
     Groups empty;
     empty.voice_rows(0);
     empty.devices.set_list_overlay_highlight(3);
-    DevicesController none(empty.pointers());
+    DevicesController& none = empty.pickers();
     EXPECT_TRUE(none.voice_list_key(Qt::Key_Up, false));
     EXPECT_EQ(empty.devices.list_overlay_highlight(), 0);
 }
@@ -1023,7 +1022,7 @@ TEST(DevicesControllerTest, TheSetupCardsToggles) {
     g.account.set_service_picker_open(true);
     g.devices.set_language_picker_open(true);
     g.devices.set_device_picker_open(true);
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     controller.set_account_controller(&g.sign_in());
     controller.toggle_console_voice_list(true);
     EXPECT_FALSE(g.account.service_picker_open());
@@ -1053,7 +1052,7 @@ TEST(DevicesControllerTest, TheEarMonitorsButton) {
     for (const bool venue : {false, true}) {
         SCOPED_TRACE(venue ? "venue" : "meeting");
         Groups g;
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         controller.set_account_controller(&g.sign_in());
         g.session.set_session_mode(venue ? SessionMode::Venue : SessionMode::Meeting);
         g.devices.set_language_picker_open(true);
@@ -1081,7 +1080,7 @@ TEST(DevicesControllerTest, AnEarMonitorSaveThatFailedPutsBackWhatTheSettingsHol
     for (const bool switch_changed : {true, false}) {
         SCOPED_TRACE(switch_changed ? "the switch" : "the volume");
         Groups g;
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         controller.show_ear_monitor(true, 60);
         controller.show_ear_monitor_silenced();
         controller.show_ear_monitor_volume_heard(20);
@@ -1191,7 +1190,7 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Groups g;
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         if (c.arrange) c.arrange(g);
         Requests requests(controller, g);
         QObject::connect(&controller, &DevicesController::device_keys_wanted, [&] { requests.heard.push_back("device keys"); });
@@ -1210,7 +1209,7 @@ TEST(DevicesControllerTest, ThePickersReactOnTheNextTurn) {
 // A settings field's voice list opens with its own rows and closes whichever field asks.
 TEST(DevicesControllerTest, ASettingsFieldTogglesTheVoiceList) {
     Groups g;
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     controller.toggle_settings_voice_list(VoiceContext::InSettingsQwen);
     EXPECT_TRUE(g.devices.list_overlay_open());
     EXPECT_EQ(g.devices.list_overlay_kind(), VoiceContext::InSettingsQwen);
@@ -1225,7 +1224,7 @@ TEST(DevicesControllerTest, AVoiceLibraryOpensForItsServiceWhenIdle) {
     for (const bool qwen : {true, false}) {
         SCOPED_TRACE(qwen ? "qwen" : "doubao");
         Groups g;
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         controller.set_voices_controller(&g.voice_pages);
         std::vector<QString> heard;
         QObject::connect(&controller, &DevicesController::voice_library_requested, [&](bool asked) {
@@ -1269,7 +1268,7 @@ TEST(DevicesControllerTest, TheSettingsFieldsHandTheirChoicesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Groups g;
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         Requests requests(controller, g);
         c.act(controller);
         EXPECT_EQ(requests.heard, c.heard);
@@ -1287,7 +1286,7 @@ TEST(DevicesControllerTest, TheSpeakerSliderHandsOnAWholePercentage) {
     for (const Case c : {Case{0.4, 0}, Case{49.5, 50}, Case{72.6, 73}, Case{100.0, 100}, Case{std::nan(""), 0}}) {
         SCOPED_TRACE(c.slider);
         Groups g;
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         std::vector<int> heard;
         QObject::connect(&controller, &DevicesController::speaker_volume_requested, [&](int percent) {
             EXPECT_EQ(g.devices.speaker_volume(), percent);
@@ -1321,7 +1320,7 @@ TEST(DevicesControllerTest, TheDeviceRefreshIsAnsweredOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Groups g;
-        DevicesController controller(g.pointers());
+        DevicesController& controller = g.pickers();
         g.devices.set_audio_refreshing(true);
         g.devices.set_audio_refresh_requested(true);
         g.devices.set_audio_refresh_text(earlier);
@@ -1341,7 +1340,7 @@ TEST(DevicesControllerTest, TheDeviceRefreshIsAnsweredOnce) {
 // choices and the device refresh on the controller's own signals.
 TEST(DevicesControllerTest, TheWindowsControllerSignalsItsChoices) {
     Groups g;
-    DevicesController controller(g.pointers());
+    DevicesController& controller = g.pickers();
     QSignalSpy speak(&controller, &DevicesController::speak_input_requested);
     QSignalSpy saved(&controller, &DevicesController::saved_voice_requested);
     QSignalSpy refresh(&controller, &DevicesController::device_refresh_requested);

@@ -90,8 +90,13 @@ public:
 // A signed-in window at rest with two overlays open; the log starts once the case has set it up.
 struct Window {
     Log log;
-    SessionState session;
-    DevicesState devices;
+    RecordingPort port;
+    // The session's and the pickers' controllers, which make their states; each is linked to the
+    // other groups once all are made, and the cases set their states through their test seams.
+    SessionController controller{port};
+    SessionState& session = controller.session_for_test();
+    DevicesController pickers;
+    DevicesState& devices = pickers.devices_for_test();
     // The navigation, which makes the shell's and the dialogs' states; the cases set them through
     // its test seam. It is handed the other groups and its peers once they are all made.
     NavigationController navigation;
@@ -111,7 +116,6 @@ struct Window {
     // The setup's controller, which makes its states; the cases set them through its test seam.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
-    RecordingPort port;
     ChangeLog changes{log};
     // The sign-in's own controller, which makes the account's states and closes what the others
     // shut; the cases set those states through its test seam.
@@ -120,13 +124,12 @@ struct Window {
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs};
     }
-    // The pickers' own controller, which closes what the others shut.
-    DevicesController pickers{DevicesGroups{groups()}};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, shell, venue, settings};
-    SessionController controller{groups(), port, peers};
 
     Window() {
+        pickers.link_groups(DevicesGroups{groups()});
+        controller.link_groups(groups(), peers);
         navigation.set_peers(groups(),
                              {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller});
         // The session controller's starts, in the same log as the callbacks.

@@ -280,6 +280,53 @@ TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {
     EXPECT_EQ(shell.ui_font_family(), QStringLiteral("Noto Sans CJK SC"));
 }
 
+// The groups whose controller makes their state object: the object the window hands its QML is
+// that controller's own. A controller made alone has its own too, and keeps it when linked to
+// another window's groups.
+TEST(WindowStates, TheControllersThatMakeTheirGroupsHoldTheWindowsObjects) {
+    WindowStates states;
+    const std::set<std::string> made = {"session", "devices", "setup",   "history", "venue",        "settings",
+                                        "voices",  "contact", "account", "account_page", "shell", "dialogs",
+                                        "service_page"};
+    int seen = 0;
+    for (const json& g : table()["groups"]) {
+        const std::string name = g["name"].get<std::string>();
+        if (!made.count(name)) continue;
+        SCOPED_TRACE(name);
+        ++seen;
+        QObject* controller = states.property(g["controller"].get<std::string>().c_str()).value<QObject*>();
+        QObject* group = states.property(name.c_str()).value<QObject*>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->parent(), controller);
+    }
+    EXPECT_EQ(seen, int(made.size()));
+
+    const WindowActionStates window{states.session(), states.account(),  states.setup(),    states.devices(), states.shell(),
+                                    states.venue(),   states.voices(),   states.settings(), states.dialogs()};
+    SessionController sessions;
+    DevicesController pickers;
+    EXPECT_EQ(sessions.session().parent(), &sessions);
+    EXPECT_EQ(pickers.devices().parent(), &pickers);
+    // Unlinked, an action writes nothing, not even its own group.
+    sessions.start_or_stop();
+    EXPECT_FALSE(sessions.session().session_active());
+    EXPECT_TRUE(sessions.session().session_error_text().isEmpty());
+    pickers.open_language_picker(0);
+    EXPECT_FALSE(pickers.devices().language_picker_open());
+
+    sessions.link_groups(window, {});
+    pickers.link_groups(DevicesGroups{window});
+    EXPECT_NE(&sessions.session(), states.session());
+    EXPECT_NE(&pickers.devices(), states.devices());
+    // Linked, its actions write its own group and leave the window's alone.
+    sessions.choose_mode(SessionMode::Venue);
+    EXPECT_EQ(sessions.session().session_mode(), SessionMode::Venue);
+    EXPECT_NE(states.session()->session_mode(), SessionMode::Venue);
+    pickers.open_language_picker(0);
+    EXPECT_TRUE(pickers.devices().language_picker_open());
+    EXPECT_FALSE(states.devices()->language_picker_open());
+}
+
 TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
     WindowStates states;
     EXPECT_FALSE(states.account_controller()->derived_linked());
@@ -309,20 +356,10 @@ TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
     EXPECT_FALSE(states.account()->sign_in_required());
 }
 
-// Each group's object is made by the controller that alone writes it, and the window's QML binds
-// to that same object; a controller made on its own has its objects too, apart from any window's.
-TEST(WindowStates, TheControllerOfAGroupMakesTheObjectTheWindowHolds) {
-    // Still made by the window itself, beside their controllers.
-    const std::set<std::string> made_by_the_window = {"session", "devices"};
+// The account's and the navigation's controllers made alone have their objects too, apart from any
+// window's.
+TEST(WindowStates, TheAccountAndTheNavigationMadeAloneHoldTheirOwnObjects) {
     WindowStates states;
-    for (const json& g : table()["groups"]) {
-        const std::string name = g["name"];
-        SCOPED_TRACE(name);
-        QObject* object = states.property(name.c_str()).value<QObject*>();
-        QObject* controller = states.property(g["controller"].get<std::string>().c_str()).value<QObject*>();
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->parent(), made_by_the_window.contains(name) ? static_cast<QObject*>(&states) : controller);
-    }
     AccountController account;
     NavigationController navigation;
     const std::tuple<const char*, const QObject*, const QObject*> alone[] = {

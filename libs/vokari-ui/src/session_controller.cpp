@@ -40,33 +40,51 @@ private:
 
 }  // namespace
 
+SessionController::SessionController(QObject* parent)
+    : QObject(parent), session_(new SessionState(this)), owned_port_(std::make_unique<SessionStatePort>(session_)) {
+    port_ = owned_port_.get();
+    states_.session = session_;
+}
+
+SessionController::SessionController(WindowActionPort& port, QObject* parent)
+    : QObject(parent), session_(new SessionState(this)), port_(&port) {
+    states_.session = session_;
+}
+
 SessionController::SessionController(const WindowActionStates& states, WindowActionPort& port,
                                      const PeerControllers& peers, QObject* parent)
-    : QObject(parent), states_(states), peers_(peers), port_(&port) {
-    if (states_.complete()) follow_states();
+    : SessionController(port, parent) {
+    link_groups(states, peers);
 }
 
 SessionController::SessionController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent)
-    : QObject(parent), states_(states), peers_(peers) {
+    : SessionController(parent) {
+    link_groups(states, peers);
+}
+
+void SessionController::link_groups(const WindowActionStates& states, const PeerControllers& peers) {
+    if (following_) return;
+    states_ = states;
+    states_.session = session_;
+    peers_ = peers;
     if (!states_.complete()) return;
-    owned_port_ = std::make_unique<SessionStatePort>(states_.session);
-    port_ = owned_port_.get();
+    following_ = true;
     follow_states();
 }
 
 SessionController::~SessionController() = default;
 
-bool SessionController::bound() const { return port_ && states_.complete(); }
+bool SessionController::bound() const { return following_; }
 
 void SessionController::follow_states() {
     const auto note_day = [this] {
-        states_.session->set_session_day(QDate::currentDate().toString(Qt::ISODate));
+        session_->set_session_day(QDate::currentDate().toString(Qt::ISODate));
     };
-    connect(states_.session, &SessionState::session_error_text_changed, this, [this] {
+    connect(session_, &SessionState::session_error_text_changed, this, [this] {
         if (!writing_failure_) failure_cause_ = FailureCause::Other;
     });
-    connect(states_.session, &SessionState::session_active_changed, this, [this, note_day] {
-        if (states_.session->session_active()) note_day();
+    connect(session_, &SessionState::session_active_changed, this, [this, note_day] {
+        if (session_->session_active()) note_day();
     });
     connect(states_.venue, &VenueScreenState::venue_live_changed, this, [this, note_day] {
         if (states_.venue->venue_live()) note_day();
@@ -74,10 +92,10 @@ void SessionController::follow_states() {
     // The session button follows every state it is made from.
     for (auto changed : {&SessionState::session_mode_changed, &SessionState::live_connecting_changed,
                          &SessionState::live_routes_ready_changed, &SessionState::service_ready_changed}) {
-        connect(states_.session, changed, this, &SessionController::update_session_button);
+        connect(session_, changed, this, &SessionController::update_session_button);
     }
     for (auto changed : {&SessionState::session_busy_changed, &SessionState::current_connection_failed_changed}) {
-        connect(states_.session, changed, this, &SessionController::update_session_button);
+        connect(session_, changed, this, &SessionController::update_session_button);
     }
     for (auto changed : {&VenueScreenState::venue_key_ready_changed, &VenueScreenState::venue_own_key_start_ready_changed}) {
         connect(states_.venue, changed, this, &SessionController::update_session_button);
@@ -90,7 +108,7 @@ void SessionController::follow_states() {
 }
 
 void SessionController::update_session_button() {
-    const SessionState& session = *states_.session;
+    const SessionState& session = *session_;
     const VenueScreenState& venue = *states_.venue;
     const AccountState& account = *states_.account;
     const console_logic::SessionState now{session.session_busy(),
@@ -109,11 +127,11 @@ void SessionController::update_session_button() {
     emit session_button_changed();
 }
 
-bool SessionController::venue_mode() const { return states_.session->session_mode() == SessionMode::Venue; }
+bool SessionController::venue_mode() const { return session_->session_mode() == SessionMode::Venue; }
 
 // A start being prepared elsewhere (a cable check, the Hi-Fi setup) or the Hi-Fi guide on screen.
 bool SessionController::busy() const {
-    return states_.session->start_pending() || states_.setup->hifi_guide_open();
+    return session_->start_pending() || states_.setup->hifi_guide_open();
 }
 
 void SessionController::close_overlays() {
@@ -133,7 +151,7 @@ void SessionController::press_session_button() {
 }
 
 void SessionController::decide(bool routes_needed, bool close_pickers) {
-    SessionState* session = states_.session;
+    SessionState* session = session_;
     if (session->audio_preparing()) return stop();
     if (busy()) return;
     if (close_pickers) close_overlays();
@@ -156,14 +174,14 @@ void SessionController::decide(bool routes_needed, bool close_pickers) {
 
 void SessionController::start() {
     if (!bound()) return;
-    const bool running = venue_mode() ? states_.venue->venue_live() : states_.session->session_active();
-    if (running || states_.session->audio_preparing()) return;
+    const bool running = venue_mode() ? states_.venue->venue_live() : session_->session_active();
+    if (running || session_->audio_preparing()) return;
     start_or_stop();
 }
 
 void SessionController::stop() {
     if (!bound()) return;
-    SessionState* session = states_.session;
+    SessionState* session = session_;
     if (session->audio_preparing()) {
         cancel_audio_preparation();
         emit stop_requested();
@@ -177,20 +195,20 @@ void SessionController::stop() {
 }
 
 void SessionController::retry() {
-    if (!bound() || states_.session->start_pending()) return;
+    if (!bound() || session_->start_pending()) return;
     if (venue_mode()) {
         if (states_.venue->venue_live() && peers_.venue) peers_.venue->stop_for_retry();
-    } else if (states_.session->session_active()) {
-        states_.session->set_session_active(false);
+    } else if (session_->session_active()) {
+        session_->set_session_active(false);
         emit stop_requested();
     }
     decide(false, true);
 }
 
 void SessionController::reconnect() {
-    if (!bound() || states_.session->audio_preparing() || states_.venue->venue_live()) return;
+    if (!bound() || session_->audio_preparing() || states_.venue->venue_live()) return;
     // A failed session may still be marked active: the mark goes so that the action starts.
-    if (states_.session->session_active()) states_.session->set_session_active(false);
+    if (session_->session_active()) session_->set_session_active(false);
     decide(false, true);
 }
 
@@ -199,9 +217,9 @@ void SessionController::tell_mode_entered(SessionMode mode) { emit session_mode_
 void SessionController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
-    SessionState* session = states_.session;
+    SessionState* session = session_;
     const AccountState* account = states_.account;
-    DevicesState* devices = states_.devices;
+    const DevicesState* devices = states_.devices;
     const auto close_pickers = [this](std::initializer_list<Picker> shut) {
         if (peers_.devices) peers_.devices->close_pickers(shut);
     };
@@ -237,20 +255,20 @@ void SessionController::start_reacting() {
 }
 
 void SessionController::choose_mode(SessionMode mode) {
-    if (bound()) states_.session->set_session_mode(mode);
+    if (bound()) session_->set_session_mode(mode);
 }
 
 void SessionController::show_session_phase(SessionPhase phase) {
     if (!bound()) return;
-    states_.session->set_session_phase(phase);
-    states_.session->set_session_status_text(session_phase_text(phase, states_.shell->english_ui()));
+    session_->set_session_phase(phase);
+    session_->set_session_status_text(session_phase_text(phase, states_.shell->english_ui()));
 }
 
 void SessionController::show_notice(const QString& text) {
     if (!bound()) return;
-    const SessionPhase phase = states_.session->session_phase();
-    if (phase == SessionPhase::Connecting || session_shows_result(phase)) states_.session->set_session_phase(SessionPhase::Idle);
-    states_.session->set_session_status_text(text);
+    const SessionPhase phase = session_->session_phase();
+    if (phase == SessionPhase::Connecting || session_shows_result(phase)) session_->set_session_phase(SessionPhase::Idle);
+    session_->set_session_status_text(text);
 }
 
 void SessionController::request_start() {
@@ -259,7 +277,7 @@ void SessionController::request_start() {
 
 void SessionController::cancel_audio_preparation() {
     if (!bound()) return;
-    SessionState* session = states_.session;
+    SessionState* session = session_;
     // The program drops what a preparation brings once it no longer runs.
     if (!session->audio_preparing()) return;
     session->set_audio_preparing(false);
@@ -277,13 +295,13 @@ void SessionController::toggle_venue() {
 }
 
 void SessionController::stop_meeting() {
-    states_.session->set_session_active(false);
-    states_.session->set_session_error_text(QString());
+    session_->set_session_active(false);
+    session_->set_session_error_text(QString());
     emit stop_requested();
 }
 
 void SessionController::start_meeting() {
-    SessionState* session = states_.session;
+    SessionState* session = session_;
     const SessionPhase phase = session->session_phase();
     const QString status = session->session_status_text();
     const QString error = session->session_error_text();
@@ -310,7 +328,7 @@ void SessionController::start_meeting() {
 void SessionController::show_failure(const QString& text, FailureCause cause) {
     if (!bound()) return;
     writing_failure_ = true;
-    states_.session->set_session_error_text(text);
+    session_->set_session_error_text(text);
     writing_failure_ = false;
     failure_cause_ = text.isEmpty() ? FailureCause::Other : cause;
 }
@@ -326,11 +344,11 @@ void SessionController::correct_failure_of(FailureCause cause, const QString& te
 }
 
 void SessionController::mark_stopped() {
-    if (bound()) states_.session->set_session_active(false);
+    if (bound()) session_->set_session_active(false);
 }
 
 void SessionController::mark_running() {
-    if (bound()) states_.session->set_session_active(true);
+    if (bound()) session_->set_session_active(true);
 }
 
 void SessionController::refuse_start(const QString& why) {
@@ -339,63 +357,63 @@ void SessionController::refuse_start(const QString& why) {
 }
 
 void SessionController::hold_start() {
-    if (bound()) states_.session->set_start_pending(true);
+    if (bound()) session_->set_start_pending(true);
 }
 
 void SessionController::release_start() {
-    if (bound()) states_.session->set_start_pending(false);
+    if (bound()) session_->set_start_pending(false);
 }
 
 void SessionController::begin_audio_preparation() {
     if (!bound()) return;
-    states_.session->set_session_active(false);
-    states_.session->set_audio_preparing(true);
-    states_.session->set_start_pending(true);
+    session_->set_session_active(false);
+    session_->set_audio_preparing(true);
+    session_->set_start_pending(true);
 }
 
 void SessionController::end_audio_preparation() {
     if (!bound()) return;
-    states_.session->set_audio_preparing(false);
-    states_.session->set_start_pending(false);
+    session_->set_audio_preparing(false);
+    session_->set_start_pending(false);
 }
 
 void SessionController::reset_clock() {
     if (!bound()) return;
-    states_.session->set_session_started(false);
+    session_->set_session_started(false);
     show_elapsed(QStringLiteral("00:00"));
 }
 
 void SessionController::mark_started() {
-    if (bound()) states_.session->set_session_started(true);
+    if (bound()) session_->set_session_started(true);
 }
 
 void SessionController::show_elapsed(const QString& text) {
-    if (bound()) states_.session->set_session_elapsed_text(text);
+    if (bound()) session_->set_session_elapsed_text(text);
 }
 
 void SessionController::show_microphone_level(double level) {
-    if (bound()) states_.session->set_mic_level(level);
+    if (bound()) session_->set_mic_level(level);
 }
 
 void SessionController::show_stopped_dialog(const QString& text, const QString& advice) {
     if (!bound()) return;
-    states_.session->set_session_stopped_text(text);
-    states_.session->set_session_stopped_advice(advice);
-    states_.session->set_session_stopped_visible(true);
+    session_->set_session_stopped_text(text);
+    session_->set_session_stopped_advice(advice);
+    session_->set_session_stopped_visible(true);
 }
 
 void SessionController::clear_captions() {
     if (!bound()) return;
-    states_.session->set_caption_rows(QVariantList());
-    states_.session->set_session_title(QString());
+    session_->set_caption_rows(QVariantList());
+    session_->set_session_title(QString());
 }
 
 void SessionController::show_route(const QString& text) {
-    if (bound()) states_.session->set_route_text(text);
+    if (bound()) session_->set_route_text(text);
 }
 
 void SessionController::show_route_warning(bool warning) {
-    if (bound()) states_.session->set_route_warning(warning);
+    if (bound()) session_->set_route_warning(warning);
 }
 
 // The meeting's start as the program admits it.
@@ -417,7 +435,7 @@ void SessionController::show_own_key_required(const QString& why) {
 
 void SessionController::show_caption_times(const QStringList& times) {
     if (!bound()) return;
-    states_.session->set_caption_times(times);
+    session_->set_caption_times(times);
     QString title;
     for (const QString& time : times) {
         if (!time.isEmpty()) {
@@ -425,51 +443,41 @@ void SessionController::show_caption_times(const QStringList& times) {
             break;
         }
     }
-    states_.session->set_session_title(title);
+    session_->set_session_title(title);
 }
 
 void SessionController::show_captions_present(const CaptionRow* first) {
     if (!bound()) return;
     std::vector<CaptionRow> rows;
     if (first) rows.push_back(*first);
-    states_.session->set_caption_rows(detail::rows_to_variant(rows));
+    session_->set_caption_rows(detail::rows_to_variant(rows));
 }
 
 void SessionController::set_navigation(NavigationController* navigation) { navigation_ = navigation; }
 
 void SessionController::stopped_dialog_closed() {
-    if (bound()) states_.session->set_session_stopped_visible(false);
+    if (bound()) session_->set_session_stopped_visible(false);
 }
 
 // the program's queries
 
-bool SessionController::is_running() const { return states_.session && states_.session->session_active(); }
+bool SessionController::is_running() const { return session_->session_active(); }
 
-bool SessionController::has_started() const { return states_.session && states_.session->session_started(); }
+bool SessionController::has_started() const { return session_->session_started(); }
 
-bool SessionController::start_held() const { return states_.session && states_.session->start_pending(); }
+bool SessionController::start_held() const { return session_->start_pending(); }
 
-bool SessionController::preparing_audio() const { return states_.session && states_.session->audio_preparing(); }
+bool SessionController::preparing_audio() const { return session_->audio_preparing(); }
 
-SessionMode SessionController::mode() const {
-    return states_.session ? states_.session->session_mode() : SessionMode{};
-}
+SessionMode SessionController::mode() const { return session_->session_mode(); }
 
-SessionPhase SessionController::phase() const {
-    return states_.session ? states_.session->session_phase() : SessionPhase{};
-}
+SessionPhase SessionController::phase() const { return session_->session_phase(); }
 
-QString SessionController::error_text() const {
-    return states_.session ? states_.session->session_error_text() : QString{};
-}
-QString SessionController::status_text() const {
-    return states_.session ? states_.session->session_status_text() : QString{};
-}
-QString SessionController::route_text() const { return states_.session ? states_.session->route_text() : QString{}; }
-bool SessionController::stopped_dialog_shown() const {
-    return states_.session && states_.session->session_stopped_visible();
-}
+QString SessionController::error_text() const { return session_->session_error_text(); }
+QString SessionController::status_text() const { return session_->session_status_text(); }
+QString SessionController::route_text() const { return session_->route_text(); }
+bool SessionController::stopped_dialog_shown() const { return session_->session_stopped_visible(); }
 
-QString SessionController::elapsed_text() const { return states_.session ? states_.session->session_elapsed_text() : QString{}; }
+QString SessionController::elapsed_text() const { return session_->session_elapsed_text(); }
 
 }  // namespace vokari::ui

@@ -18,8 +18,10 @@ void WindowStates::make_controllers() {
     navigation_ = new NavigationController(this);
     shell_ = navigation_->shell_;
     dialogs_ = navigation_->dialogs_;
-    session_ = new SessionState(this);
-    devices_ = new DevicesState(this);
+    session_controller_ = new SessionController(this);
+    session_ = session_controller_->session_;
+    devices_controller_ = new DevicesController(this);
+    devices_ = devices_controller_->devices_;
     // Those made with the others' states to read.
     account_controller_ = new AccountController(*shell_, *settings_, *venue_, this);
     account_ = account_controller_->account_;
@@ -30,11 +32,11 @@ void WindowStates::make_controllers() {
     service_page_ = service_keys_->service_page_;
     const WindowActionStates shared{session_, account_, setup_,    devices_, shell_,
                                     venue_,   voices_,  settings_, dialogs_};
-    devices_controller_ = new DevicesController(DevicesGroups{shared}, this);
     const PeerControllers peers{devices_controller_, account_controller_, venue_controller_, settings_controller_};
-    session_controller_ = new SessionController(shared, peers, this);
 
-    // The links: the peers each one asks.
+    // The links: the other groups each one reads and the peers it asks.
+    devices_controller_->link_groups(DevicesGroups{shared});
+    session_controller_->link_groups(shared, peers);
     devices_controller_->set_venue_controller(venue_controller_);
     devices_controller_->set_account_controller(account_controller_);
     devices_controller_->set_voices_controller(voices_controller_);

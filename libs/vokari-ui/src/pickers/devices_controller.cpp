@@ -44,12 +44,10 @@ void follow_list(LabelListModel* model, State* state, QStringList (State::*rows)
 
 }  // namespace
 
-// Without groups it follows nothing.
-DevicesController::DevicesController(QObject* parent) : DevicesController(DevicesGroups{}, parent) {}
-
-DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent)
+// Alone it follows its own devices' lists; its actions wait for the other groups.
+DevicesController::DevicesController(QObject* parent)
     : QObject(parent),
-      groups_(groups),
+      devices_(new DevicesState(this)),
       device_rows_(new LabelListModel(this)),
       voice_rows_(new LabelListModel(this)),
       slot_languages_(new LabelListModel(this)),
@@ -58,35 +56,44 @@ DevicesController::DevicesController(const DevicesGroups& groups, QObject* paren
       output_languages_(new LabelListModel(this)),
       language_rows_(new LanguageRowModel(this)),
       route_slot_languages_(new LabelListModel(this)) {
+    groups_.devices = devices_;
     follow_lists();
     connect(this, &DevicesController::language_keys_wanted, this, [this] { focus_keys(language_keys_); });
     connect(this, &DevicesController::device_keys_wanted, this, [this] { focus_keys(device_keys_); });
     connect(this, &DevicesController::list_keys_wanted, this, [this] { focus_keys(list_keys_); });
 }
 
+DevicesController::DevicesController(const DevicesGroups& groups, QObject* parent) : DevicesController(parent) {
+    link_groups(groups);
+}
+
+void DevicesController::link_groups(const DevicesGroups& groups) {
+    groups_ = groups;
+    groups_.devices = devices_;
+}
+
 void DevicesController::follow_lists() {
-    if (DevicesState* devices = groups_.devices) {
-        follow_list(device_rows_, devices, &DevicesState::device_picker_rows, &DevicesState::device_picker_rows_changed);
-        follow_list(voice_rows_, devices, &DevicesState::list_overlay_rows, &DevicesState::list_overlay_rows_changed);
-        follow_list(slot_languages_, devices, &DevicesState::slot_language_rows, &DevicesState::slot_language_rows_changed);
-        follow_list(venue_picker_languages_, devices, &DevicesState::venue_picker_rows,
-                    &DevicesState::venue_picker_rows_changed);
-        follow_list(input_languages_, devices, &DevicesState::slot_input_language_rows,
-                    &DevicesState::slot_input_language_rows_changed);
-        follow_list(output_languages_, devices, &DevicesState::slot_output_language_rows,
-                    &DevicesState::slot_output_language_rows_changed);
-        language_rows_->show_state(devices->language_picker_rows());
-        show_route_slot_languages();
-        for (auto changed : {&DevicesState::slot_language_indexes_changed, &DevicesState::slot_input_language_rows_changed,
-                             &DevicesState::slot_output_language_rows_changed})
-            connect(devices, changed, route_slot_languages_, [this] { show_route_slot_languages(); });
-        connect(devices, &DevicesState::language_picker_rows_changed, language_rows_,
-                [this, devices] { language_rows_->show_state(devices->language_picker_rows()); });
-    }
+    DevicesState* devices = devices_;
+    follow_list(device_rows_, devices, &DevicesState::device_picker_rows, &DevicesState::device_picker_rows_changed);
+    follow_list(voice_rows_, devices, &DevicesState::list_overlay_rows, &DevicesState::list_overlay_rows_changed);
+    follow_list(slot_languages_, devices, &DevicesState::slot_language_rows, &DevicesState::slot_language_rows_changed);
+    follow_list(venue_picker_languages_, devices, &DevicesState::venue_picker_rows,
+                &DevicesState::venue_picker_rows_changed);
+    follow_list(input_languages_, devices, &DevicesState::slot_input_language_rows,
+                &DevicesState::slot_input_language_rows_changed);
+    follow_list(output_languages_, devices, &DevicesState::slot_output_language_rows,
+                &DevicesState::slot_output_language_rows_changed);
+    language_rows_->show_state(devices->language_picker_rows());
+    show_route_slot_languages();
+    for (auto changed : {&DevicesState::slot_language_indexes_changed, &DevicesState::slot_input_language_rows_changed,
+                         &DevicesState::slot_output_language_rows_changed})
+        connect(devices, changed, route_slot_languages_, [this] { show_route_slot_languages(); });
+    connect(devices, &DevicesState::language_picker_rows_changed, language_rows_,
+            [this, devices] { language_rows_->show_state(devices->language_picker_rows()); });
 }
 
 void DevicesController::show_route_slot_languages() {
-    const DevicesState& devices = *groups_.devices;
+    const DevicesState& devices = *devices_;
     const QVariantList rows = devices.slot_language_indexes();
     const QStringList inputs = devices.slot_input_language_rows();
     const QStringList outputs = devices.slot_output_language_rows();
@@ -123,21 +130,21 @@ void DevicesController::show_picker(DevicesState& devices, Picker picker, bool o
 
 void DevicesController::close_pickers(std::initializer_list<Picker> pickers) {
     if (!bound()) return;
-    for (const Picker picker : pickers) show_picker(*groups_.devices, picker, false);
+    for (const Picker picker : pickers) show_picker(*devices_, picker, false);
 }
 
 void DevicesController::close_route_menus() {
     if (!bound()) return;
     QVariantList shut;
     for (int i = 0; i < 8; ++i) shut.append(false);
-    groups_.devices->set_route_menu_open_flags(shut);
+    devices_->set_route_menu_open_flags(shut);
 }
 
 void DevicesController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
     const SettingsState* settings = groups_.settings;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     reactions_.follow<DevicesState, bool>(devices, &DevicesState::device_picker_open_changed, &DevicesState::device_picker_open, [=, this](bool now) {
             if (now) {
                 devices->set_device_picker_highlight(devices->device_picker_selected_row());
@@ -196,9 +203,9 @@ bool DevicesController::venue_mode() const { return groups_.session->session_mod
 
 void DevicesController::open_language_picker(int side) {
     if (!bound()) return;
-    SessionState* session = groups_.session;
+    const SessionState* session = groups_.session;
     const VenueScreenState* venue_screen = groups_.venue;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     const bool venue = venue_mode();
     if (!venue && devices->slot_languages_active()) return;
     if (session->session_busy()) return;
@@ -206,30 +213,30 @@ void DevicesController::open_language_picker(int side) {
     devices->set_language_picker_slot_mode(false);
     devices->set_language_picker_venue(venue);
     if (devices->language_picker_open() && devices->language_picker_side() == side) {
-        show_picker(*groups_.devices, Picker::Language, false);
+        show_picker(*devices_, Picker::Language, false);
         return;
     }
     devices->set_language_picker_side(side);
-    show_picker(*groups_.devices, Picker::Language, true);
+    show_picker(*devices_, Picker::Language, true);
     sync_language_picker_selection();
 }
 
 void DevicesController::open_language_picker_secondary(int slot) {
     if (!bound()) return;
-    SessionState* session = groups_.session;
+    const SessionState* session = groups_.session;
     const SettingsState* settings = groups_.settings;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     if (!devices->slot_languages_active() || session->session_busy() || venue_mode() || settings->settings_visible() ||
         slot > 3 || slot < 0) {
         return;
     }
     if (devices->language_picker_open() && devices->language_picker_slot_mode() &&
         static_cast<int>(devices->language_picker_slot()) == slot) {
-        show_picker(*groups_.devices, Picker::Language, false);
+        show_picker(*devices_, Picker::Language, false);
         return;
     }
-    show_picker(*groups_.devices, Picker::Device, false);
-    show_picker(*groups_.devices, Picker::VoiceList, false);
+    show_picker(*devices_, Picker::Device, false);
+    show_picker(*devices_, Picker::VoiceList, false);
     if (account_controller_) account_controller_->close_region_picker();
     devices->set_language_picker_slot_mode(true);
     devices->set_language_picker_venue(false);
@@ -237,13 +244,13 @@ void DevicesController::open_language_picker_secondary(int slot) {
     // its height: the row comes before the slot's rows.
     devices->set_language_picker_selected_row(row_at(devices->slot_language_indexes(), slot));
     devices->set_language_picker_slot(static_cast<LanguageSlot>(slot));
-    show_picker(*groups_.devices, Picker::Language, true);
+    show_picker(*devices_, Picker::Language, true);
     sync_language_picker_selection();
 }
 
 void DevicesController::move_language_highlight(int delta) {
     if (!bound()) return;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     if (devices->language_picker_slot_mode() || devices->language_picker_venue()) {
         const auto n = devices->language_picker_slot_mode() ? devices->slot_language_rows().size()
                                                             : devices->venue_picker_rows().size();
@@ -261,7 +268,7 @@ void DevicesController::move_language_highlight(int delta) {
 
 void DevicesController::sync_language_picker_selection() {
     if (!bound()) return;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     const bool side0 = devices->language_picker_side() == 0;
     if (devices->language_picker_slot_mode()) {
         devices->set_language_picker_selected_row(
@@ -284,7 +291,7 @@ void DevicesController::sync_language_picker_selection() {
 
 void DevicesController::choose_language(int index) {
     if (!bound()) return;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     const bool side0 = devices->language_picker_side() == 0;
     if (devices->language_picker_slot_mode()) {
         if (!devices->slot_languages_active() || groups_.session->session_active()) return;
@@ -309,16 +316,16 @@ void DevicesController::choose_language(int index) {
             emit direction_swap_requested(value);
         }
     }
-    show_picker(*groups_.devices, Picker::Language, false);
+    show_picker(*devices_, Picker::Language, false);
 }
 
 void DevicesController::close_language_picker() {
-    if (bound()) show_picker(*groups_.devices, Picker::Language, false);
+    if (bound()) show_picker(*devices_, Picker::Language, false);
 }
 
 void DevicesController::swap_languages() {
     if (!bound()) return;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     if (venue_mode()) {
         if (venue_controller_) venue_controller_->swap_languages();
         return;
@@ -339,7 +346,7 @@ void DevicesController::swap_languages() {
 void DevicesController::open_device_picker(bool input, int role) {
     if (!bound()) return;
     const VenueScreenState* venue_screen = groups_.venue;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     const bool venue = venue_mode();
     if (venue && venue_screen->venue_live()) return;
     // The listen source and the speaker route stay as they are while anything runs or starts.
@@ -348,7 +355,7 @@ void DevicesController::open_device_picker(bool input, int role) {
     }
     devices->set_device_picker_venue(venue);
     if (devices->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
-        show_picker(*groups_.devices, Picker::Device, false);
+        show_picker(*devices_, Picker::Device, false);
         return;
     }
     devices->set_device_picker_capture(input);
@@ -359,28 +366,28 @@ void DevicesController::open_device_picker(bool input, int role) {
         emit device_refresh_requested();
     else if (venue_controller_)
         venue_controller_->check_devices();
-    show_picker(*groups_.devices, Picker::Device, true);
+    show_picker(*devices_, Picker::Device, true);
     devices->set_device_picker_highlight(devices->device_picker_selected_row());
     emit device_keys_wanted();
 }
 
 void DevicesController::open_settings_device_picker(bool capture, bool output) {
     if (!bound()) return;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     devices->set_device_picker_venue(false);
     devices->set_device_picker_role(0);
     devices->set_device_picker_capture(capture);
     devices->set_device_picker_output_list(output);
     devices->set_device_picker_has_role(false);
     emit device_refresh_requested();
-    show_picker(*groups_.devices, Picker::Device, true);
+    show_picker(*devices_, Picker::Device, true);
     emit device_keys_wanted();
 }
 
 void DevicesController::choose_device(int index) {
     if (!bound()) return;
     const VenueScreenState* venue_screen = groups_.venue;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     const auto rows = devices->device_picker_rows().size();
     if (index < 0 || index >= rows) return;
     const bool busy = groups_.session->session_active() || venue_screen->venue_live() || groups_.session->start_pending();
@@ -407,14 +414,14 @@ void DevicesController::choose_device(int index) {
         devices->set_listen_source_index(index);
         emit listen_source_requested(index);
     }
-    show_picker(*groups_.devices, Picker::Device, false);
+    show_picker(*devices_, Picker::Device, false);
 }
 
 bool DevicesController::device_key(int key) {
     if (!bound()) return false;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     if (key == Qt::Key_Escape) {
-        show_picker(*groups_.devices, Picker::Device, false);
+        show_picker(*devices_, Picker::Device, false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->device_picker_rows().size();
         if (n > 0) {
@@ -430,13 +437,13 @@ bool DevicesController::device_key(int key) {
 }
 
 void DevicesController::close_device_picker() {
-    if (bound()) show_picker(*groups_.devices, Picker::Device, false);
+    if (bound()) show_picker(*devices_, Picker::Device, false);
 }
 
 void DevicesController::choose_list_row(int index) {
     if (!bound()) return;
     const VoicesState* voices = groups_.voices;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     if (index < 0 || index >= devices->list_overlay_rows().size()) return;
     if (devices->list_overlay_kind() == VoiceContext::VenueVoices) {
         if (!venue_controller_ || !venue_controller_->choose_setting(VenueField::VenueVoiceField, index)) return;
@@ -455,19 +462,19 @@ void DevicesController::choose_list_row(int index) {
             if (index < ids.size()) emit saved_voice_requested(doubao ? 1 : 0, ids[index]);
         }
     }
-    show_picker(*groups_.devices, Picker::VoiceList, false);
+    show_picker(*devices_, Picker::VoiceList, false);
 }
 
 bool DevicesController::voice_list_key(int key, bool backward) {
     if (!bound()) return false;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     if (key == Qt::Key_Escape) {
-        show_picker(*groups_.devices, Picker::VoiceList, false);
+        show_picker(*devices_, Picker::VoiceList, false);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const auto n = devices->list_overlay_rows().size();
         devices->set_list_overlay_highlight(n > 0 ? wrap_row(double(n), key == Qt::Key_Down ? 1 : -1, devices->list_overlay_highlight()) : 0);
     } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        show_picker(*groups_.devices, Picker::VoiceList, false);
+        show_picker(*devices_, Picker::VoiceList, false);
         devices->set_tab_backward(backward);
         devices->set_list_overlay_tab_count(saturating_increment(devices->list_overlay_tab_count()));
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
@@ -480,14 +487,14 @@ bool DevicesController::voice_list_key(int key, bool backward) {
 
 void DevicesController::toggle_console_voice_list(bool venue) {
     if (!bound()) return;
-    SessionState* session = groups_.session;
-    DevicesState* devices = groups_.devices;
+    const SessionState* session = groups_.session;
+    DevicesState* devices = devices_;
     if (session->session_busy()) return;
     if (account_controller_) account_controller_->close_service_picker();
-    show_picker(*groups_.devices, Picker::Language, false);
-    show_picker(*groups_.devices, Picker::Device, false);
-    groups_.devices->set_list_overlay_kind(venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
-    show_picker(*groups_.devices, Picker::VoiceList, !devices->list_overlay_open());
+    show_picker(*devices_, Picker::Language, false);
+    show_picker(*devices_, Picker::Device, false);
+    devices_->set_list_overlay_kind(venue ? VoiceContext::VenueVoices : VoiceContext::HostedPanel);
+    show_picker(*devices_, Picker::VoiceList, !devices->list_overlay_open());
 }
 
 void DevicesController::toggle_region_picker() {
@@ -496,32 +503,32 @@ void DevicesController::toggle_region_picker() {
 }
 
 void DevicesController::close_ear_monitor_panel() {
-    if (bound()) groups_.devices->set_ear_monitor_panel_open(false);
+    if (bound()) devices_->set_ear_monitor_panel_open(false);
 }
 
 void DevicesController::set_monitor_volume_dragging(bool dragging) {
-    if (bound()) groups_.devices->set_monitor_volume_dragging(dragging);
+    if (bound()) devices_->set_monitor_volume_dragging(dragging);
 }
 
 void DevicesController::toggle_ear_monitor_panel() {
     if (!bound() || venue_mode()) return;
-    DevicesState* devices = groups_.devices;
-    show_picker(*groups_.devices, Picker::Language, false);
+    DevicesState* devices = devices_;
+    show_picker(*devices_, Picker::Language, false);
     if (account_controller_) account_controller_->close_service_picker();
-    show_picker(*groups_.devices, Picker::Device, false);
-    show_picker(*groups_.devices, Picker::VoiceList, false);
+    show_picker(*devices_, Picker::Device, false);
+    show_picker(*devices_, Picker::VoiceList, false);
     devices->set_ear_monitor_panel_open(!devices->ear_monitor_panel_open());
 }
 
 void DevicesController::toggle_settings_voice_list(VoiceContext context) {
     if (!bound()) return;
-    groups_.devices->set_list_overlay_kind(context);
-    show_picker(*groups_.devices, Picker::VoiceList, !groups_.devices->list_overlay_open());
+    devices_->set_list_overlay_kind(context);
+    show_picker(*devices_, Picker::VoiceList, !devices_->list_overlay_open());
 }
 
 void DevicesController::open_voice_library(bool qwen) {
     if (!bound() || groups_.session->session_active()) return;
-    show_picker(*groups_.devices, Picker::VoiceList, false);
+    show_picker(*devices_, Picker::VoiceList, false);
     if (voices_controller_) voices_controller_->library_opened_for(qwen);
     emit voice_library_requested(qwen);
 }
@@ -545,7 +552,7 @@ void DevicesController::keep_monitor_volume(int percent) { emit monitor_volume_r
 void DevicesController::set_speaker_volume(double slider_value) {
     if (!bound()) return;
     const int percent = settings_logic::volume_from_slider(slider_value);
-    groups_.devices->set_speaker_volume(percent);
+    devices_->set_speaker_volume(percent);
     emit speaker_volume_requested(percent);
 }
 
@@ -553,39 +560,39 @@ void DevicesController::set_speaker_volume(double slider_value) {
 
 void DevicesController::show_ear_monitor(bool enabled, int volume) {
     if (!bound()) return;
-    groups_.devices->set_monitor_enabled(enabled);
-    groups_.devices->set_monitor_volume(volume);
+    devices_->set_monitor_enabled(enabled);
+    devices_->set_monitor_volume(volume);
 }
 
 void DevicesController::show_ear_monitor_silenced() {
-    if (bound()) groups_.devices->set_monitor_enabled(false);
+    if (bound()) devices_->set_monitor_enabled(false);
 }
 
 void DevicesController::show_ear_monitor_switched(bool on) {
     if (!bound()) return;
-    groups_.devices->set_monitor_error_text(QString());
-    groups_.devices->set_monitor_enabled(on);
+    devices_->set_monitor_error_text(QString());
+    devices_->set_monitor_enabled(on);
 }
 
 void DevicesController::show_ear_monitor_volume_kept(int percent) {
     if (!bound()) return;
-    groups_.devices->set_monitor_error_text(QString());
-    groups_.devices->set_monitor_volume(percent);
+    devices_->set_monitor_error_text(QString());
+    devices_->set_monitor_volume(percent);
 }
 
 void DevicesController::show_ear_monitor_volume_heard(int percent) {
-    if (bound()) groups_.devices->set_monitor_volume(percent);
+    if (bound()) devices_->set_monitor_volume(percent);
 }
 
 void DevicesController::show_ear_monitor_save_failed(const EarMonitorSaveFailed& failed) {
     if (!bound()) return;
-    groups_.devices->set_monitor_volume(failed.volume);
-    if (failed.switch_changed) groups_.devices->set_monitor_enabled(failed.enabled);
-    groups_.devices->set_monitor_error_text(failed.reason);
+    devices_->set_monitor_volume(failed.volume);
+    if (failed.switch_changed) devices_->set_monitor_enabled(failed.enabled);
+    devices_->set_monitor_error_text(failed.reason);
 }
 
 void DevicesController::show_meeting_language_pair(LanguagePair pair) {
-    if (bound()) groups_.devices->set_language_pair_index(pair);
+    if (bound()) devices_->set_language_pair_index(pair);
 }
 
 // The meeting's devices as the program finds and follows them. Each writes the devices group's
@@ -600,8 +607,7 @@ void show_each_route_ready(DevicesState& devices, bool speak_input, bool listen_
 }  // namespace
 
 void DevicesController::show_device_lists(const DeviceListsShown& lists) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_speak_input_devices(lists.microphones);
     devices->set_listen_sources(lists.listen_sources);
     devices->set_voice_output_devices(lists.outputs);
@@ -612,72 +618,65 @@ void DevicesController::show_device_lists(const DeviceListsShown& lists) {
 }
 
 void DevicesController::show_route_readiness(const RouteReadinessShown& readiness) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     show_each_route_ready(*devices, readiness.speak_input, readiness.listen_source, readiness.voice_output);
     devices->set_routes_ready(readiness.routes);
 }
 
 void DevicesController::keep_speak_input(int row) {
-    if (groups_.devices) groups_.devices->set_speak_input_index(row);
+    devices_->set_speak_input_index(row);
 }
 
 void DevicesController::keep_voice_output(int row) {
-    if (groups_.devices) groups_.devices->set_voice_output_index(row);
+    devices_->set_voice_output_index(row);
 }
 
 void DevicesController::keep_listen_source(int row) {
-    if (groups_.devices) groups_.devices->set_listen_source_index(row);
+    devices_->set_listen_source_index(row);
 }
 
 void DevicesController::pick_listen_source(int row) { keep_listen_source(row); }
 
 void DevicesController::show_listen_source_readiness(bool ready, bool routes_ready) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_listen_source_ready(ready);
     devices->set_routes_ready(routes_ready);
 }
 
 void DevicesController::show_listen_source_lost() {
-    if (groups_.devices) groups_.devices->set_listen_source_ready(false);
+    devices_->set_listen_source_ready(false);
 }
 
 void DevicesController::show_voice_output_switching(bool routes_ready) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_voice_output_ready(false);
     devices->set_routes_ready(routes_ready);
 }
 
 void DevicesController::show_meeting_app_hints(const QString& speak_input, const QString& listen_source) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_speak_input_label(speak_input);
     devices->set_listen_source_label(listen_source);
 }
 
 void DevicesController::show_queue_lines(const QString& virtual_cable, const QString& voice_output) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_virtual_cable_status_text(virtual_cable);
     devices->set_voice_output_status_text(voice_output);
 }
 
 void DevicesController::show_virtual_cable_found(bool found) {
-    if (groups_.devices) groups_.devices->set_virtual_cable_missing(!found);
+    devices_->set_virtual_cable_missing(!found);
 }
 
 void DevicesController::show_device_refresh_started() {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_audio_refreshing(true);
     devices->set_audio_status_text(QString());
 }
 
 void DevicesController::show_device_refresh_failed(const QString& reason) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     // No scan runs, so none answers the request that asked for one: both lines say why.
     devices->set_audio_refreshing(false);
     devices->set_audio_refresh_requested(false);
@@ -686,12 +685,12 @@ void DevicesController::show_device_refresh_failed(const QString& reason) {
 }
 
 void DevicesController::show_device_scan_ended() {
-    if (groups_.devices) groups_.devices->set_audio_refreshing(false);
+    devices_->set_audio_refreshing(false);
 }
 
 bool DevicesController::answer_device_refresh() {
-    DevicesState* devices = groups_.devices;
-    if (!devices || !devices->audio_refresh_requested()) return false;
+    DevicesState* devices = devices_;
+    if (!devices->audio_refresh_requested()) return false;
     devices->set_audio_refresh_requested(false);
     return true;
 }
@@ -700,23 +699,23 @@ bool DevicesController::answer_device_refresh() {
 
 void DevicesController::show_saved_choices(LanguagePair pair, int speaker_volume) {
     if (!bound()) return;
-    groups_.devices->set_language_pair_index(pair);
-    groups_.devices->set_speaker_volume(speaker_volume);
+    devices_->set_language_pair_index(pair);
+    devices_->set_speaker_volume(speaker_volume);
 }
 
 void DevicesController::show_meeting_bus_chosen(bool chosen) {
-    if (bound()) groups_.devices->set_meeting_bus_selected(chosen);
+    if (bound()) devices_->set_meeting_bus_selected(chosen);
 }
 
 void DevicesController::show_devices_started(const DevicesStartedShown& started) {
     if (!bound()) return;
-    groups_.devices->set_virtual_cable_missing(!started.virtual_mic_ready);
-    groups_.devices->set_routes_ready(started.routes_ready);
+    devices_->set_virtual_cable_missing(!started.virtual_mic_ready);
+    devices_->set_routes_ready(started.routes_ready);
 }
 
 void DevicesController::show_language_catalogue(const LanguageCatalogueShown& shown) {
     if (!bound()) return;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     devices->set_slot_languages_active(false);
     devices->set_language_catalogue_mode(true);
     devices->set_source_language_row(shown.source_row);
@@ -730,7 +729,7 @@ void DevicesController::show_language_catalogue(const LanguageCatalogueShown& sh
 
 void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
     if (!bound()) return;
-    DevicesState* devices = groups_.devices;
+    DevicesState* devices = devices_;
     devices->set_language_catalogue_mode(false);
     close_pickers({Picker::Language});
     devices->set_language_picker_selected_row(-1);
@@ -747,55 +746,50 @@ void DevicesController::show_language_slots(const LanguageSlotsShown& shown) {
 void DevicesController::set_voices_controller(VoicesController* controller) { voices_controller_ = controller; }
 
 void DevicesController::refresh_for_cable_check() {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_audio_refresh_requested(true);
     devices->set_audio_refresh_text(QString());
     refresh_devices();
 }
 
 void DevicesController::show_cables_detected(const CablesDetectedShown& cables) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_cables_unchecked(false);
     devices->set_virtual_driver_missing(cables.virtual_driver_missing);
     devices->set_meeting_bus_selected(cables.meeting_bus_selected);
 }
 
 void DevicesController::show_cables_unchecked() {
-    if (groups_.devices) groups_.devices->set_cables_unchecked(true);
+    devices_->set_cables_unchecked(true);
 }
 
 void DevicesController::audio_setup_started() {
-    if (groups_.devices) groups_.devices->set_audio_status_text(QString());
+    devices_->set_audio_status_text(QString());
 }
 
 void DevicesController::show_cable_install_offer(bool shown) {
-    if (groups_.devices) groups_.devices->set_driver_install_dialog_open(shown);
+    devices_->set_driver_install_dialog_open(shown);
 }
 
 void DevicesController::cable_install_started() {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_cable_installing(true);
     devices->set_driver_install_dialog_open(false);
 }
 
 void DevicesController::cable_install_ended(CableInstallEnd end) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_cable_installing(false);
     if (end != CableInstallEnd::NotStarted) devices->set_virtual_cable_missing(end != CableInstallEnd::Installed);
 }
 
 void DevicesController::show_asio_bridge_unopened() {
     // Shown in the interface language by the guide.
-    if (groups_.devices) groups_.devices->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
+    devices_->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
 }
 
 void DevicesController::settings_window_shown(bool shown) {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_monitor_volume_dragging(false);
     close_route_menus();
     devices->set_ear_monitor_panel_open(false);
@@ -809,41 +803,38 @@ void DevicesController::settings_window_shown(bool shown) {
 }
 
 void DevicesController::settings_page_changed() {
-    if (!groups_.devices) return;
     close_pickers({Picker::VoiceList});
-    groups_.devices->set_list_overlay_kind(VoiceContext::InSettings);
+    devices_->set_list_overlay_kind(VoiceContext::InSettings);
 }
 
 void DevicesController::ear_monitor_escaped() {
-    DevicesState* devices = groups_.devices;
-    if (!devices) return;
+    DevicesState* devices = devices_;
     devices->set_monitor_volume_dragging(false);
     devices->set_ear_monitor_panel_open(false);
 }
 
 bool DevicesController::listen_source_ready() const {
-    return groups_.devices && groups_.devices->listen_source_ready();
+    return devices_->listen_source_ready();
 }
-bool DevicesController::speak_input_ready() const { return groups_.devices && groups_.devices->speak_input_ready(); }
+bool DevicesController::speak_input_ready() const { return devices_->speak_input_ready(); }
 bool DevicesController::meeting_bus_selected() const {
-    return groups_.devices && groups_.devices->meeting_bus_selected();
+    return devices_->meeting_bus_selected();
 }
-bool DevicesController::audio_refreshing() const { return groups_.devices && groups_.devices->audio_refreshing(); }
-bool DevicesController::cable_installing() const { return groups_.devices && groups_.devices->cable_installing(); }
+bool DevicesController::audio_refreshing() const { return devices_->audio_refreshing(); }
+bool DevicesController::cable_installing() const { return devices_->cable_installing(); }
 bool DevicesController::virtual_cable_missing() const {
-    return groups_.devices && groups_.devices->virtual_cable_missing();
+    return devices_->virtual_cable_missing();
 }
 int DevicesController::confirm_language_row() const {
-    return groups_.devices ? groups_.devices->confirm_language_row() : 0;
+    return devices_->confirm_language_row();
 }
-bool DevicesController::monitor_enabled() const { return groups_.devices && groups_.devices->monitor_enabled(); }
-int DevicesController::monitor_volume() const { return groups_.devices ? groups_.devices->monitor_volume() : 0; }
+bool DevicesController::monitor_enabled() const { return devices_->monitor_enabled(); }
+int DevicesController::monitor_volume() const { return devices_->monitor_volume(); }
 bool DevicesController::driver_install_dialog_open() const {
-    return groups_.devices && groups_.devices->driver_install_dialog_open();
+    return devices_->driver_install_dialog_open();
 }
 std::vector<LanguagePickerItem> DevicesController::language_picker_rows() const {
-    if (!groups_.devices) return {};
-    return detail::value_from<std::vector<LanguagePickerItem>>(groups_.devices->language_picker_rows());
+    return detail::value_from<std::vector<LanguagePickerItem>>(devices_->language_picker_rows());
 }
 
 }  // namespace vokari::ui

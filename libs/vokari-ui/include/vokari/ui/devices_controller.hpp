@@ -85,7 +85,7 @@ struct LanguageSlotsShown {
     QList<double> indexes;
 };
 
-// The state groups the pickers read and write: the actions' groups.
+// The state groups the pickers read: the actions' groups.
 struct DevicesGroups : WindowActionStates {};
 
 // The virtual cables as a detection found them, with the listen source's choice of the meeting bus
@@ -135,10 +135,20 @@ class DevicesController : public QObject {
     Q_PROPERTY(vokari::ui::LanguageRowModel* language_rows READ language_rows CONSTANT FINAL)
 
 public:
-    // Without its groups: every action does nothing.
+    // It makes the devices' state object, which it alone writes. Without the other groups it reads,
+    // every action does nothing; what the program tells it is still shown.
     explicit DevicesController(QObject* parent = nullptr);
-    // The controller of the given groups; its requests are signalled.
+    // The controller reading the given groups; its requests are signalled.
     explicit DevicesController(const DevicesGroups& groups, QObject* parent = nullptr);
+    // The other groups it reads, once they are all made; the devices' group stays its own,
+    // whatever `groups` holds for it.
+    void link_groups(const DevicesGroups& groups);
+    // The devices' states, for the controllers that read them.
+    const DevicesState& devices() const { return *devices_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set the devices' states as the program's news would have left them.
+    DevicesState& devices_for_test() const { return *devices_; }
+#endif
     // The venue's controller, which takes the venue's choices of these pickers; set once, by the
     // window that holds them both. Without it the venue's choices are refused.
     void set_venue_controller(VenueController* venue);
@@ -374,7 +384,11 @@ private:
     bool bound() const;
     bool venue_mode() const;
 
+    // The window hands its QML the object the pickers bind to.
+    friend class WindowStates;
+
     DevicesGroups groups_;
+    DevicesState* devices_;
     QPointer<QQuickItem> language_keys_;
     QPointer<QQuickItem> device_keys_;
     QPointer<QQuickItem> list_keys_;

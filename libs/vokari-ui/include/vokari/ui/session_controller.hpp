@@ -3,8 +3,9 @@
 // the meeting or the venue, stops it, cancels an audio preparation or asks for sign-in or a key
 // first. The screens call it and decide nothing themselves.
 //
-// The window's C++ makes one, `session_controller`, with its state groups and peers (WindowStates);
-// the screens reach it through their window and the program through MainWindow::session_controller().
+// The window's C++ makes one, `session_controller`, which makes the session's state object and then
+// reads the window's other groups and peers (WindowStates); the screens reach it through their
+// window and the program through MainWindow::session_controller().
 //
 // States are written before the callback or signal that follows them, so a handler reads the
 // window as the controller left it; a start the handler refuses at once puts back what the screen
@@ -54,12 +55,26 @@ class SessionController : public QObject {
     Q_PROPERTY(vokari::ui::SessionButton session_button READ session_button NOTIFY session_button_changed FINAL)
 
 public:
-    // On states that lack a group, every action does nothing.
+    // It makes the session's state object, which it alone writes; its start reads that group's
+    // derived values, or `port`'s. Until the other groups it reads are linked, every action does
+    // nothing.
+    explicit SessionController(QObject* parent = nullptr);
+    explicit SessionController(WindowActionPort& port, QObject* parent = nullptr);
+    // Made and linked at once: on states that lack a group, every action does nothing.
     SessionController(const WindowActionStates& states, WindowActionPort& port, const PeerControllers& peers,
                       QObject* parent = nullptr);
-    // On the window's groups, its start reading their derived values.
     SessionController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent = nullptr);
     ~SessionController() override;
+
+    // The other groups it reads and the peers it shuts, once they are all made; the session's
+    // group stays its own, whatever `states` holds for it. The first complete link holds.
+    void link_groups(const WindowActionStates& states, const PeerControllers& peers);
+    // The session's states, for the controllers that read them.
+    const SessionState& session() const { return *session_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set the session's states as the program's news would have left them.
+    SessionState& session_for_test() const { return *session_; }
+#endif
 
     DevicesController* devices_controller() const { return peers_.devices; }
     void set_devices_controller(DevicesController* controller) { peers_.devices = controller; }
@@ -208,11 +223,17 @@ private:
     void stop_meeting();
     void start_meeting();
 
+    // The window hands its QML the object the session's screens bind to.
+    friend class WindowStates;
+
+    SessionState* session_;
     WindowActionStates states_;
     PeerControllers peers_;
     QPointer<NavigationController> navigation_;
     std::unique_ptr<WindowActionPort> owned_port_;
     WindowActionPort* port_ = nullptr;
+    // Linked to every group it reads, and following them.
+    bool following_ = false;
     QString shown_failure_;
     SessionButton session_button_;
     // The cause of the line on screen, while it is the one show_failure wrote.

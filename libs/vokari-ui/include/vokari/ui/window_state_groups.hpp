@@ -37,12 +37,14 @@ struct PeerControllers {
 
 // The state groups the controllers read and write.
 struct WindowActionStates {
-    SessionState* session = nullptr;
+    // Read only: the session's controller alone writes it.
+    const SessionState* session = nullptr;
     // Read only: the account's controller alone writes it.
     const AccountState* account = nullptr;
     // Read only: the setup's controller alone writes it.
     const SetupState* setup = nullptr;
-    DevicesState* devices = nullptr;
+    // Read only: the pickers' controller alone writes it.
+    const DevicesState* devices = nullptr;
     // Read only, as the dialogs below: the navigation alone writes them.
     const ShellState* shell = nullptr;
     // Read only: the venue's controller alone writes it.
