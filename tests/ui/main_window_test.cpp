@@ -296,11 +296,17 @@ TEST_F(MainWindowTest, TheControllersAreTheWindowsOwnMembersMadeWithItsStates) {
         {"navigation", &win().navigation()},                 {"history_controller", &win().history_controller()},
         {"devices_controller", &win().devices_controller()}, {"voices_controller", &win().voices_controller()},
         {"settings_controller", &win().settings_controller()}, {"venue_controller", &win().venue_controller()}};
+    // Owned by the window's states, not by a QML item; the session's and the devices' state objects
+    // by their own controllers.
+    QObject* states = win().session_controller().parent();
+    ASSERT_NE(states, nullptr);
+    EXPECT_TRUE(states->inherits("vokari::ui::WindowStates"));
+    EXPECT_EQ(win().state_holder("session_active")->parent(), &win().session_controller());
+    EXPECT_EQ(win().state_holder("device_picker_open")->parent(), &win().devices_controller());
     for (const auto& [name, controller] : members) {
         SCOPED_TRACE(name);
         EXPECT_EQ(root()->property(name).value<QObject*>(), controller);
-        // Owned with the state objects, not by a QML item.
-        EXPECT_EQ(controller->parent(), win().state_holder("session_active")->parent());
+        EXPECT_EQ(controller->parent(), states);
     }
     const std::vector<std::pair<void (NavigationController::*)(), void (AccountController::*)()>> handed{
         {&NavigationController::sign_in_cancelled, &AccountController::sign_in_cancel_requested},
