@@ -35,7 +35,7 @@ struct PeerControllers {
     SessionController* session = nullptr;
 };
 
-// The state groups the controllers read and write.
+// The state groups the controllers read, as constants: each group has one writer, its own controller.
 struct WindowActionStates {
     // Read only: the session's controller alone writes it.
     const SessionState* session = nullptr;
