@@ -30,15 +30,18 @@ namespace vokari::ui {
 namespace {
 
 struct SignInScreens {
-    AccountState account;
-    ShellState shell;
+    // The navigation, which makes the shell's states the sign-in reads.
+    NavigationController navigation;
+    ShellState& shell = navigation.shell_for_test();
     // The settings window's own controller, which the sign-in's opens it through, with the states
     // it makes.
     SettingsController settings_window;
     SettingsState& settings = settings_window.settings_for_test();
     VenueScreenState venue;
-    AccountPageState page;
-    AccountController actions{account, shell, settings, venue, &page};
+    // The controller under test, with the account's and the account page's states it makes.
+    AccountController actions{shell, settings, venue};
+    AccountState& account = actions.account_for_test();
+    AccountPageState& page = actions.account_page_for_test();
     SignInScreens() { actions.set_settings_controller(&settings_window); }
 };
 
@@ -216,11 +219,10 @@ TEST(AccountControllerTest, TheLanguageSwitchKeepsTheLanguageItSwitchedTo) {
     SetupState setup;
     DevicesState devices;
     VoicesState voices;
-    DialogsState dialogs;
-    NavigationController navigation{
-        WindowActionStates{&session, &s.account, &setup, &devices, &s.shell, &s.venue, &voices, &s.settings, &dialogs},
-        PeerControllers{}};
-    s.actions.set_navigation(&navigation);
+    s.navigation.set_peers(WindowActionStates{&session, &s.account, &setup, &devices, &s.shell, &s.venue, &voices,
+                                              &s.settings, &s.navigation.dialogs()},
+                           PeerControllers{});
+    s.actions.set_navigation(&s.navigation);
     s.shell.set_english_ui(false);
     QSignalSpy kept(&s.actions, &AccountController::ui_language_requested);
     s.actions.toggle_language();

@@ -28,26 +28,21 @@ struct SetupScreens {
     DevicesController pickers;
     DevicesState& devices = pickers.devices_for_test();
     SessionState session;
-    ShellState shell;
+    // The navigation, which makes the shell's and the update dialog's states and alone writes them.
+    NavigationController navigation;
+    ShellState& shell = navigation.shell_for_test();
+    DialogsState& dialogs = navigation.dialogs_for_test();
     // The settings window's own controller, which the wizard closes it through, with the states it
     // makes.
     SettingsController settings_window;
     SettingsState& settings = settings_window.settings_for_test();
-    DialogsState dialogs;
     // The controller under test, with the setup's states it makes.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
-    // The navigation, which alone writes the update dialog's states.
-    NavigationController navigation{dialogs_only(), {}};
     SetupScreens() {
         wizard.set_settings_controller(&settings_window);
         wizard.set_devices_controller(&pickers);
         wizard.set_navigation(&navigation);
-    }
-    WindowActionStates dialogs_only() {
-        WindowActionStates groups;
-        groups.dialogs = &dialogs;
-        return groups;
     }
 };
 

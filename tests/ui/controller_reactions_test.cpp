@@ -51,8 +51,11 @@ struct Groups {
     SessionState& session = sessions.session_for_test();
     DevicesController pickers;
     DevicesState& devices = pickers.devices_for_test();
-    AccountState account;
-    ShellState shell;
+    // The navigation, with the shell's and the dialogs' states it makes; handed the other groups
+    // and its peers once they are made.
+    NavigationController navigation;
+    ShellState& shell = navigation.shell_for_test();
+    DialogsState& dialogs = navigation.dialogs_for_test();
     VenueScreenState venue;
     // The voice pages' controller, with the states it makes.
     VoicesController voices;
@@ -61,20 +64,21 @@ struct Groups {
     // and closes the settings window, with the states it makes.
     SettingsController settings_pages;
     SettingsState& settings = settings_pages.settings_for_test();
-    DialogsState dialogs;
     // The setup's controller, with the states it makes.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
+    // The sign-in's controller, with the account's states it makes.
+    AccountController sign_in{shell, settings, venue};
+    AccountState& account = sign_in.account_for_test();
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voice_pages, &settings, &dialogs};
     }
-    // The controllers whose reactions follow the groups.
-    AccountController sign_in{account, shell, settings, venue};
-    NavigationController navigation{groups(),
-                                    PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions}};
+    // The controllers whose reactions follow the groups, linked as the window links them.
     Groups() {
         pickers.link_groups(DevicesGroups{groups()});
         sessions.link_groups(groups(), PeerControllers{&pickers, &sign_in});
+        navigation.set_peers(groups(),
+                             PeerControllers{&pickers, &sign_in, nullptr, &settings_pages, &wizard, &voices, &sessions});
     }
     // Every controller's queue, as the window settles them.
     std::vector<DeferredReactions*> queues{&sign_in.reactions(), &pickers.reactions(), &sessions.reactions(),

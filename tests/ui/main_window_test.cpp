@@ -322,6 +322,16 @@ TEST_F(MainWindowTest, TheControllersAreTheWindowsOwnMembersMadeWithItsStates) {
         QObject::disconnect(connection);
         EXPECT_EQ(heard_count, 1);
     }
+    // The objects the screens bind the account's, the account page's, the shell's and the dialogs'
+    // states to are the ones their controllers make and alone write.
+    const std::vector<std::pair<const char*, QObject*>> made_by{
+        {"signed_in", &win().account_controller()}, {"account_syncing", &win().account_controller()},
+        {"english_ui", &win().navigation()},        {"update_available", &win().navigation()}};
+    for (const auto& [state, controller] : made_by) {
+        SCOPED_TRACE(state);
+        ASSERT_NE(win().state_holder(state), nullptr);
+        EXPECT_EQ(win().state_holder(state)->parent(), controller);
+    }
 }
 
 // A watch of typed state names follows each through its state object: inside the write, or once

@@ -97,8 +97,11 @@ struct Window {
     SessionState& session = controller.session_for_test();
     DevicesController pickers;
     DevicesState& devices = pickers.devices_for_test();
-    AccountState account;
-    ShellState shell;
+    // The navigation, which makes the shell's and the dialogs' states; the cases set them through
+    // its test seam. It is handed the other groups and its peers once they are all made.
+    NavigationController navigation;
+    ShellState& shell = navigation.shell_for_test();
+    DialogsState& dialogs = navigation.dialogs_for_test();
     // The venue's controller makes the venue's states; the cases set them through its test seam.
     VenueController venue_screens;
     VenueScreenState& venue = venue_screens.venue_for_test();
@@ -110,24 +113,25 @@ struct Window {
     // settings window; the cases set those states through its test seam.
     SettingsController settings_window;
     SettingsState& settings = settings_window.settings_for_test();
-    DialogsState dialogs;
     // The setup's controller, which makes its states; the cases set them through its test seam.
     WizardController wizard{devices, session, shell, settings, dialogs};
     SetupState& setup = wizard.setup_for_test();
     ChangeLog changes{log};
+    // The sign-in's own controller, which makes the account's states and closes what the others
+    // shut; the cases set those states through its test seam.
+    AccountController sign_in{shell, settings, venue};
+    AccountState& account = sign_in.account_for_test();
     WindowActionStates groups() {
         return {&session, &account, &setup, &devices, &shell, &venue, &voices, &settings, &dialogs};
     }
-    // The sign-in's own controller, which closes what the others shut.
-    AccountController sign_in{account, shell, settings, venue};
     PeerControllers peers{&pickers, &sign_in, &venue_screens, &settings_window};
     ServiceKeysController keys{account, session, shell, venue, settings};
-    NavigationController navigation{groups(),
-                                    {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller}};
 
     Window() {
         pickers.link_groups(DevicesGroups{groups()});
         controller.link_groups(groups(), peers);
+        navigation.set_peers(groups(),
+                             {&pickers, &sign_in, &venue_screens, &settings_window, &wizard, &voice_pages, &controller});
         // The session controller's starts, in the same log as the callbacks.
         QObject::connect(&controller, &SessionController::start_requested, &changes, [this] {
             log.push_back("start_clicked");
@@ -1165,7 +1169,12 @@ TEST(Controllers, ControllersWithoutTheirStateGroupsLeaveEverythingAlone) {
         WizardController wizard;
         DevicesController pickers{DevicesGroups{lacking}};
         SessionController(lacking, {}).start_or_stop();
-        NavigationController navigation{lacking, {}};
+        // The navigation's own shell and dialogs states are always there.
+        WindowActionStates others = lacking;
+        others.shell = nullptr;
+        others.dialogs = nullptr;
+        NavigationController navigation;
+        navigation.set_peers(others, {});
         navigation.escape(true);
         navigation.open_account_entry();
         navigation.toggle_service_picker();

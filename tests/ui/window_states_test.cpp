@@ -33,6 +33,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vokari::ui {
@@ -284,8 +285,9 @@ TEST(WindowStates, ABoundStartFollowsItsStateUntilItIsWritten) {
 // another window's groups.
 TEST(WindowStates, TheControllersThatMakeTheirGroupsHoldTheWindowsObjects) {
     WindowStates states;
-    const std::set<std::string> made = {"session", "devices", "setup",   "history", "venue",
-                                        "settings", "voices",  "contact", "service_page"};
+    const std::set<std::string> made = {"session", "devices", "setup",   "history", "venue",        "settings",
+                                        "voices",  "contact", "account", "account_page", "shell", "dialogs",
+                                        "service_page"};
     int seen = 0;
     for (const json& g : table()["groups"]) {
         const std::string name = g["name"].get<std::string>();
@@ -354,6 +356,25 @@ TEST(WindowStates, TheDerivedStatesFollowTheObjectsMadeHereOnceLinked) {
     EXPECT_FALSE(states.account()->sign_in_required());
 }
 
+// The account's and the navigation's controllers made alone have their objects too, apart from any
+// window's.
+TEST(WindowStates, TheAccountAndTheNavigationMadeAloneHoldTheirOwnObjects) {
+    WindowStates states;
+    AccountController account;
+    NavigationController navigation;
+    const std::tuple<const char*, const QObject*, const QObject*> alone[] = {
+        {"account", &account, &account.account()},
+        {"account_page", &account, &account.account_page()},
+        {"shell", &navigation, &navigation.shell()},
+        {"dialogs", &navigation, &navigation.dialogs()},
+    };
+    for (const auto& [group, controller, object] : alone) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(object->parent(), controller);
+        EXPECT_NE(object, states.property(group).value<QObject*>());
+    }
+}
+
 // One object per group of the table and the controllers, linked as the window links them (the text
 // bridge aside).
 class LinkedStates {
@@ -365,6 +386,8 @@ public:
     }
     // Links after the inputs are written, so the derived states are computed once from them.
     void link(RuntimeTextBridge* texts = nullptr) { states_.link(texts); }
+    // The controllers that alone write their groups' states.
+    WindowStates& window() { return states_; }
     QObject& holder(const std::string& name) const { return *groups_.at(entry(name)["group"]); }
     // The history controller's line, the one input that is no state.
     static bool controller_input(const std::string& name) { return name == "history_controller.status_text"; }
@@ -495,10 +518,8 @@ TEST(ControllerDerivedStates, ThePhoneLineShowsTheServiceTextWithoutItsCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         LinkedStates states;
-        AccountController account(static_cast<AccountState&>(states.holder("phone_login_message")),
-                                  static_cast<ShellState&>(states.holder("english_ui")),
-                                  static_cast<SettingsState&>(states.holder("settings_visible")),
-                                  static_cast<VenueScreenState&>(states.holder("venue_live")));
+        // The account's own controller, which makes the states read back below.
+        AccountController& account = *states.window().account_controller();
         const char* words = c.words ? c.words : c.message;
         if (c.service)
             account.show_phone_refusal(QString::fromUtf8(c.message), QString::fromUtf8(words), c.step);

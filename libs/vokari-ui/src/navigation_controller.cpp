@@ -24,10 +24,21 @@
 #include <algorithm>
 
 namespace vokari::ui {
-NavigationController::NavigationController(const WindowActionStates& states, const PeerControllers& peers,
-                                           QObject* parent)
-    : QObject(parent), states_(states), peers_(peers) {
-    if (states_.complete()) follow_states();
+NavigationController::NavigationController(QObject* parent)
+    : QObject(parent), shell_(new ShellState(this)), dialogs_(new DialogsState(this)) {
+    states_.shell = shell_;
+    states_.dialogs = dialogs_;
+}
+
+void NavigationController::set_peers(const WindowActionStates& states, const PeerControllers& peers) {
+    Q_ASSERT(!states.shell || states.shell == shell_);
+    Q_ASSERT(!states.dialogs || states.dialogs == dialogs_);
+    const bool followed = states_.complete();
+    states_ = states;
+    states_.shell = shell_;
+    states_.dialogs = dialogs_;
+    peers_ = peers;
+    if (!followed && states_.complete()) follow_states();
 }
 
 NavigationController::~NavigationController() = default;
@@ -46,7 +57,7 @@ bool NavigationController::bound() const { return states_.complete(); }
 void NavigationController::start_reacting() {
     if (reacting_ || !bound()) return;
     reacting_ = true;
-    AccountState* account = states_.account;
+    const AccountState* account = states_.account;
     const SettingsState* settings = states_.settings;
     const auto pickers = [this](const auto& shut) {
         if (peers_.devices) shut(*peers_.devices);
@@ -232,8 +243,8 @@ void NavigationController::escape(bool tour_shown) { close(escape_target(tour_sh
 
 void NavigationController::close(EscapeTarget target) {
     if (!bound()) return;
-    DialogsState* dialogs = states_.dialogs;
-    AccountState* account = states_.account;
+    DialogsState* dialogs = dialogs_;
+    const AccountState* account = states_.account;
     switch (target) {
         case EscapeTarget::Nothing:
         // Only its buttons close the install prompt; Escape goes no further than it, as with a
@@ -314,7 +325,7 @@ void NavigationController::show_meeting_app_example(bool shown) {
 }
 
 void NavigationController::ask_delete_record() {
-    if (bound()) states_.dialogs->set_delete_record_dialog_open(true);
+    if (bound()) dialogs_->set_delete_record_dialog_open(true);
 }
 
 void NavigationController::next_setup_tip() {
@@ -336,7 +347,7 @@ void NavigationController::offer_setup_tips() {
 
 void NavigationController::show_update_notice(const UpdateNoticeShown& notice) {
     if (!bound()) return;
-    DialogsState& d = *states_.dialogs;
+    DialogsState& d = *dialogs_;
     d.set_update_title(notice.title);
     d.set_update_release_text(notice.release_text);
     d.set_update_notes(notice.notes);
@@ -355,44 +366,44 @@ void NavigationController::show_update_notice(const UpdateNoticeShown& notice) {
 
 void NavigationController::withdraw_update_notice() {
     if (!bound()) return;
-    states_.dialogs->set_update_available(false);
-    states_.dialogs->set_update_required(false);
-    states_.dialogs->set_update_version(QString());
-    states_.dialogs->set_update_page_url(QString());
+    dialogs_->set_update_available(false);
+    dialogs_->set_update_required(false);
+    dialogs_->set_update_version(QString());
+    dialogs_->set_update_page_url(QString());
 }
 
 void NavigationController::show_update_download_failed(const QString& text) {
-    if (bound()) states_.dialogs->set_update_error_text(text);
+    if (bound()) dialogs_->set_update_error_text(text);
 }
 
 void NavigationController::update_page_opened() {
     if (!bound()) return;
-    states_.dialogs->set_update_error_text(QString());
+    dialogs_->set_update_error_text(QString());
     // A required update stays up until the client is replaced.
-    if (!states_.dialogs->update_required()) states_.dialogs->set_update_available(false);
+    if (!states_.dialogs->update_required()) dialogs_->set_update_available(false);
 }
 
 // start-up
 
 void NavigationController::language_toggled() {
-    if (bound()) states_.shell->set_english_ui(!states_.shell->english_ui());
+    if (bound()) shell_->set_english_ui(!states_.shell->english_ui());
 }
 
 void NavigationController::show_first_states(const FirstStatesShown& first) {
     if (!bound()) return;
-    states_.shell->set_english_ui(first.english);
+    shell_->set_english_ui(first.english);
     if (peers_.wizard) peers_.wizard->show_first_run_wizard(first.first_run_wizard_open);
     if (peers_.account) peers_.account->show_start_up_states_loaded();
 }
 
 void NavigationController::show_release(const QString& version) {
-    if (bound()) states_.shell->set_app_version(version);
+    if (bound()) shell_->set_app_version(version);
 }
 
 void NavigationController::show_platform(const PlatformShown& platform) {
     if (!bound()) return;
-    states_.shell->set_windows_platform(platform.windows_flow);
-    states_.shell->set_linux_platform(platform.on_linux);
+    shell_->set_windows_platform(platform.windows_flow);
+    shell_->set_linux_platform(platform.on_linux);
 }
 
 void NavigationController::show_settings_path(const QString& path) {
@@ -400,7 +411,7 @@ void NavigationController::show_settings_path(const QString& path) {
 }
 
 void NavigationController::show_interface_font(const QString& family) {
-    if (bound()) states_.shell->set_ui_font_family(family);
+    if (bound()) shell_->set_ui_font_family(family);
 }
 
 void NavigationController::show_settings_file_reset(const QString& note) {
@@ -410,11 +421,11 @@ void NavigationController::show_settings_file_reset(const QString& note) {
 // The client update's dialog as the setup's and the session's controllers tell it.
 
 void NavigationController::update_notice_closed() {
-    if (states_.dialogs) states_.dialogs->set_update_available(false);
+    dialogs_->set_update_available(false);
 }
 
 void NavigationController::show_update_required_for_start() {
-    if (states_.dialogs) states_.dialogs->set_update_available(true);
+    dialogs_->set_update_available(true);
 }
 
 bool NavigationController::english_ui() const { return states_.shell && states_.shell->english_ui(); }

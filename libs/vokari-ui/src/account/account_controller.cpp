@@ -15,18 +15,18 @@
 
 namespace vokari::ui {
 
-AccountController::AccountController(QObject* parent) : QObject(parent) {}
+AccountController::AccountController(QObject* parent)
+    : QObject(parent), account_(new AccountState(this)), account_page_(new AccountPageState(this)) {}
 
-AccountController::AccountController(AccountState& account, ShellState& shell, const SettingsState& settings,
-                                     const VenueScreenState& venue, AccountPageState* account_page, QObject* parent)
-    : QObject(parent),
-      account_(&account),
-      shell_(&shell),
-      settings_(&settings),
-      venue_screen_(&venue),
-      account_page_(account_page) {}
+AccountController::AccountController(const ShellState& shell, const SettingsState& settings,
+                                     const VenueScreenState& venue, QObject* parent)
+    : AccountController(parent) {
+    shell_ = &shell;
+    settings_ = &settings;
+    venue_screen_ = &venue;
+}
 
-bool AccountController::ready() { return account_ && shell_ && settings_ && venue_screen_; }
+bool AccountController::ready() { return shell_ && settings_ && venue_screen_; }
 
 void AccountController::edit_country_code(const QString& text) {
     if (ready()) account_->set_phone_country_code(text);
@@ -223,14 +223,12 @@ void AccountController::start_reacting() {
 
 // The account as the program tells it.
 
-bool AccountController::page_ready() { return ready() && account_page_; }
-
 void AccountController::show_account_page() {
     if (settings_window_) settings_window_->open_at(SettingsPage::AccountPage);
 }
 
 void AccountController::show_signed_in(const SignedInShown& shown) {
-    if (!page_ready()) return;
+    if (!ready()) return;
     account_->set_signed_in(true);
     account_->set_account_name(shown.name);
     account_->set_account_detail_text(shown.detail);
@@ -247,7 +245,7 @@ void AccountController::show_signed_in(const SignedInShown& shown) {
 }
 
 void AccountController::show_signed_out() {
-    if (!page_ready()) return;
+    if (!ready()) return;
     account_->set_signed_in(false);
     account_->set_low_balance(false);
     account_page_->set_balance_insufficient(false);
@@ -296,20 +294,20 @@ void AccountController::show_sign_in_restore_failed(const QString& notice) {
 }
 
 void AccountController::google_sign_in_started(const QString& notice) {
-    if (!page_ready()) return;
+    if (!ready()) return;
     account_->set_google_sign_in_pending(true);
     show_notice(notice);
     show_google_page(QString());
 }
 
 void AccountController::google_sign_in_ended() {
-    if (!page_ready()) return;
+    if (!ready()) return;
     account_->set_google_sign_in_pending(false);
     show_google_page(QString());
 }
 
 void AccountController::google_link_started(const QString& notice) {
-    if (!page_ready()) return;
+    if (!ready()) return;
     account_->set_google_bind_pending(true);
     show_account_page();
     open_link_dialog(SignInMethod::LinkGoogle);
@@ -322,13 +320,13 @@ void AccountController::google_link_ended() {
 }
 
 void AccountController::show_google_page(const QString& unopened) {
-    if (page_ready()) account_page_->set_google_page_link(unopened);
+    if (ready()) account_page_->set_google_page_link(unopened);
 }
 
 void AccountController::sign_in_cancelled() { show_google_page(QString()); }
 
 void AccountController::links_cancelled() {
-    if (!page_ready()) return;
+    if (!ready()) return;
     google_link_ended();
     phone_login_ended();
     show_google_page(QString());
@@ -373,7 +371,7 @@ void AccountController::phone_link_opened() {
 }
 
 void AccountController::signing_out() {
-    if (!page_ready()) return;
+    if (!ready()) return;
     google_link_ended();
     phone_login_ended();
     close_sign_in_dialog();
@@ -390,12 +388,12 @@ void AccountController::show_sign_out_failed(const QString& notice) {
 
 void AccountController::account_sync_started(const QString& progress) {
     if (!ready()) return;
-    if (account_page_) account_page_->set_account_syncing(true);
+    account_page_->set_account_syncing(true);
     show_notice(progress);
 }
 
 void AccountController::account_sync_ended() {
-    if (page_ready()) account_page_->set_account_syncing(false);
+    if (ready()) account_page_->set_account_syncing(false);
 }
 
 void AccountController::show_profile_check_failed(const QString& notice, bool own_key) {
@@ -405,19 +403,19 @@ void AccountController::show_profile_check_failed(const QString& notice, bool ow
 }
 
 void AccountController::recharge_link_requested() {
-    if (page_ready()) account_page_->set_recharge_link_pending(true);
+    if (ready()) account_page_->set_recharge_link_pending(true);
 }
 
 void AccountController::recharge_link_answered() {
-    if (page_ready()) account_page_->set_recharge_link_pending(false);
+    if (ready()) account_page_->set_recharge_link_pending(false);
 }
 
 void AccountController::withdraw_recharge_link() {
-    if (page_ready()) account_page_->set_recharge_link(QString());
+    if (ready()) account_page_->set_recharge_link(QString());
 }
 
 void AccountController::show_recharge_page_unopened(const QString& url, const QString& notice, bool afresh) {
-    if (!page_ready()) return;
+    if (!ready()) return;
     if (afresh) withdraw_recharge_link();
     account_page_->set_recharge_link(url);
     // The reason stays at the page's foot, as account notices do, until another notice replaces it.
@@ -425,14 +423,14 @@ void AccountController::show_recharge_page_unopened(const QString& url, const QS
 }
 
 void AccountController::show_usage_page_unopened(const QString& address) {
-    if (!page_ready()) return;
+    if (!ready()) return;
     // A panel made afresh, so that it comes into view.
     account_page_->set_usage_page_link(QString());
     if (!address.isEmpty()) account_page_->set_usage_page_link(address);
 }
 
 void AccountController::show_reopened_page(bool usage_page, const QString& unopened) {
-    if (!page_ready()) return;
+    if (!ready()) return;
     if (usage_page)
         account_page_->set_usage_page_link(unopened);
     else
@@ -442,7 +440,7 @@ void AccountController::show_reopened_page(bool usage_page, const QString& unope
 // The program's once-a-second timer.
 
 void AccountController::sms_cooldown_second_passed() {
-    if (account_ && account_->sms_cooldown() > 0) account_->set_sms_cooldown(account_->sms_cooldown() - 1);
+    if (account_->sms_cooldown() > 0) account_->set_sms_cooldown(account_->sms_cooldown() - 1);
 }
 
 // start-up
@@ -615,27 +613,27 @@ void AccountController::key_saved(const KeySavedShown& saved) {
 
 // the program's queries
 
-bool AccountController::is_signed_in() const { return account_ && account_->signed_in(); }
+bool AccountController::is_signed_in() const { return account_->signed_in(); }
 
-bool AccountController::managed_service() const { return account_ && account_->managed_service(); }
+bool AccountController::managed_service() const { return account_->managed_service(); }
 
 ServiceProvider AccountController::service_provider() const {
     return account_ ? account_->service_provider() : ServiceProvider{};
 }
 
 QString AccountController::shown_notice() const { return account_ ? account_->account_notice() : QString{}; }
-bool AccountController::google_bind_pending() const { return account_ && account_->google_bind_pending(); }
-bool AccountController::google_sign_in_pending() const { return account_ && account_->google_sign_in_pending(); }
+bool AccountController::google_bind_pending() const { return account_->google_bind_pending(); }
+bool AccountController::google_sign_in_pending() const { return account_->google_sign_in_pending(); }
 QString AccountController::typed_country_code() const { return account_ ? account_->phone_country_code() : QString{}; }
 QString AccountController::typed_phone_number() const { return account_ ? account_->phone_number() : QString{}; }
 QString AccountController::typed_sms_code() const { return account_ ? account_->sms_code() : QString{}; }
-bool AccountController::phone_login_busy() const { return account_ && account_->phone_login_busy(); }
-bool AccountController::restoring_sign_in() const { return account_ && account_->restoring_sign_in(); }
-bool AccountController::sms_sign_in_available() const { return account_ && account_->sms_sign_in_available(); }
+bool AccountController::phone_login_busy() const { return account_->phone_login_busy(); }
+bool AccountController::restoring_sign_in() const { return account_->restoring_sign_in(); }
+bool AccountController::sms_sign_in_available() const { return account_->sms_sign_in_available(); }
 int AccountController::sms_cooldown_seconds() const { return account_ ? account_->sms_cooldown() : 0; }
 bool AccountController::recharge_link_pending() const {
-    return account_page_ && account_page_->recharge_link_pending();
+    return account_page_->recharge_link_pending();
 }
-bool AccountController::sign_in_dialog_open() const { return account_ && account_->sign_in_dialog_open(); }
+bool AccountController::sign_in_dialog_open() const { return account_->sign_in_dialog_open(); }
 
 }  // namespace vokari::ui

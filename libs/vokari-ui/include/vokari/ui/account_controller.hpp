@@ -61,12 +61,19 @@ class AccountController : public QObject {
     // hears its requests through its signals (MainWindow::account_controller).
 
 public:
-    // Without the states: nothing is written; the requests are only signalled.
+    // It makes the account's and the account page's state objects, which it alone writes. Without
+    // the groups it reads: nothing is written; the requests are only signalled.
     explicit AccountController(QObject* parent = nullptr);
-    // Without `account_page` the account page's own states (its links, its balance warning) are
-    // left alone.
-    AccountController(AccountState& account, ShellState& shell, const SettingsState& settings, const VenueScreenState& venue,
-                      AccountPageState* account_page = nullptr, QObject* parent = nullptr);
+    AccountController(const ShellState& shell, const SettingsState& settings, const VenueScreenState& venue,
+                      QObject* parent = nullptr);
+    // The account's and the account page's states, for the controllers that read them.
+    const AccountState& account() const { return *account_; }
+    const AccountPageState& account_page() const { return *account_page_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set these states as the program's news would have left them.
+    AccountState& account_for_test() const { return *account_; }
+    AccountPageState& account_page_for_test() const { return *account_page_; }
+#endif
     // The service picker's key scope, registering itself once as it is made: the keyboard goes there
     // when this controller asks for it.
     Q_INVOKABLE void service_picker_keys_ready(QQuickItem* keys);
@@ -327,16 +334,18 @@ private:
     void show_dialog(bool open);
     void show_phone_line(PhoneLoginStep step, const QString& text, const QString& words);
     bool ready();
-    bool page_ready();
     void show_account_page();
 
-    QPointer<AccountState> account_;
-    QPointer<ShellState> shell_;
+    // The window hands its QML the objects the account's screens bind to.
+    friend class WindowStates;
+
+    AccountState* account_;
+    QPointer<const ShellState> shell_;
     QPointer<const SettingsState> settings_;
     QPointer<SettingsController> settings_window_;
     NavigationController* navigation_ = nullptr;
     QPointer<const VenueScreenState> venue_screen_;
-    QPointer<AccountPageState> account_page_;
+    AccountPageState* account_page_;
     DeferredReactions reactions_;
     bool reacting_ = false;
     // The condition the shown notice tells; empty for any other notice.

@@ -6,8 +6,9 @@
 // account sync, the sign-in options); the setup tips' end the program hears here, by
 // setup_tips_finished.
 //
-// The window's C++ makes one, `navigation`, with its state groups and peers (WindowStates); the
-// screens reach it through their window and the program through MainWindow::navigation().
+// It makes the shell's and the dialogs' state objects and alone writes them; the window's C++ makes
+// one, `navigation`, and then hands it the other groups and its peers (WindowStates); the screens
+// reach it through their window and the program through MainWindow::navigation().
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/account_controller.hpp"
 #include "vokari/ui/deferred_reactions.hpp"
@@ -52,7 +53,7 @@ struct PlatformShown {
 class NavigationController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The window's C++ makes it with the window's state objects; QML only reaches it.
+    // The window's C++ makes it and hands it the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
     // The tour's card is on screen (its layer's condition, which the window's items know).
     Q_PROPERTY(bool tour_shown READ tour_shown WRITE set_tour_shown NOTIFY tour_shown_changed)
@@ -68,9 +69,22 @@ class NavigationController : public QObject {
     Q_PROPERTY(vokari::ui::AccountController* account_controller READ account_controller WRITE set_account_controller FINAL)
 
 public:
-    // On states that lack a group, every action does nothing.
-    NavigationController(const WindowActionStates& states, const PeerControllers& peers, QObject* parent = nullptr);
+    // With its own shell and dialogs states and none of the others': until set_peers hands it a
+    // complete set, every action does nothing.
+    explicit NavigationController(QObject* parent = nullptr);
     ~NavigationController() override;
+
+    // The other groups it reads and the peers whose overlays it shuts; `states`' shell and dialogs are
+    // its own or none. From here it follows the states, once they are all there. Once.
+    void set_peers(const WindowActionStates& states, const PeerControllers& peers);
+    // The shell's and the dialogs' states, for the controllers that read them.
+    const ShellState& shell() const { return *shell_; }
+    const DialogsState& dialogs() const { return *dialogs_; }
+#ifdef VOKARI_TEST_SEAMS
+    // The tests' way to set these states as the program's news would have left them.
+    ShellState& shell_for_test() const { return *shell_; }
+    DialogsState& dialogs_for_test() const { return *dialogs_; }
+#endif
 
     // The account's requests of the settings and the sign-in reach the program through `account`.
     void hand_account_requests_to(AccountController& account);
@@ -190,7 +204,12 @@ private:
     // The window's overlays as Escape sees them, the tour as last set.
     window_logic::EscapeState escape_state() const;
 
+    // The window hands its QML the objects the screens bind to.
+    friend class WindowStates;
+
     QPointer<QQuickItem> main_keys_;
+    ShellState* shell_;
+    DialogsState* dialogs_;
     WindowActionStates states_;
     PeerControllers peers_;
     bool tour_shown_ = false;

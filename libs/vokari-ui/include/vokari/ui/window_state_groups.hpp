@@ -35,23 +35,25 @@ struct PeerControllers {
     SessionController* session = nullptr;
 };
 
-// The state groups the controllers read and write.
+// The state groups the controllers read, as constants: each group has one writer, its own controller.
 struct WindowActionStates {
     // Read only: the session's controller alone writes it.
     const SessionState* session = nullptr;
-    AccountState* account = nullptr;
+    // Read only: the account's controller alone writes it.
+    const AccountState* account = nullptr;
     // Read only: the setup's controller alone writes it.
     const SetupState* setup = nullptr;
     // Read only: the pickers' controller alone writes it.
     const DevicesState* devices = nullptr;
-    ShellState* shell = nullptr;
+    // Read only, as the dialogs below: the navigation alone writes them.
+    const ShellState* shell = nullptr;
     // Read only: the venue's controller alone writes it.
     const VenueScreenState* venue = nullptr;
     // Read only: the voice pages' controller alone writes it.
     const VoicesState* voices = nullptr;
     // Read only: the settings pages' controller alone writes it.
     const SettingsState* settings = nullptr;
-    DialogsState* dialogs = nullptr;
+    const DialogsState* dialogs = nullptr;
 
     // Every group is there: an action on fewer touches nothing.
     bool complete() const {
