@@ -1,9 +1,9 @@
 #pragma once
 // Failures are returned values: Result<T, E> holds either a value or an error.
-#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -52,13 +52,13 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
-// What a log line or a test's message shows of a failure: its to_string(). The error's type is
-// deduced (Error or a kind of it), never converted to, so that a plain string streamed does not
-// reach here by Error's converting constructor.
-template <class Stream, class E>
-    requires std::derived_from<E, Error> && requires(Stream& out, const std::string& text) { out << text; }
-Stream& operator<<(Stream& out, const E& error) {
-    out << static_cast<const Error&>(error).to_string();
+// What a log line or a test's message shows of a failure: its to_string(). The text goes out as a
+// string_view, which Error cannot be made from, so this stays out of streaming the text itself.
+template <class Stream>
+    requires requires(Stream& out, std::string_view text) { out << text; }
+Stream& operator<<(Stream& out, const Error& error) {
+    const std::string text = error.to_string();
+    out << std::string_view(text);
     return out;
 }
 
