@@ -74,12 +74,14 @@ std::optional<ClientEventReason> reason_of(ErrorCode code) {
 // The code a failure is reported by: the one it was raised with or read for on entry. The managed
 // meeting's start failures are text errors whose whole text is their code's name, and a message
 // may come here without having passed the entry: on entry they are read only for the codes the
-// window decides them by, so they are read here in full (a stop's words included).
+// window decides them by, so they are read here in full (a stop's words included). A name of the
+// meeting's own steps reads as no code: the reports name none of them.
 ErrorCode raised_code(const ProviderError& error) {
     if (error.code != C::None) return error.code;
-    if (error.form == ProviderError::Form::Text) return providers::passed_failure(ProviderError::message_error(error.message)).code;
-    if (error.form == ProviderError::Form::Message) return providers::passed_failure(error).code;
-    return C::None;
+    ErrorCode read = C::None;
+    if (error.form == ProviderError::Form::Text) read = providers::passed_failure(ProviderError::message_error(error.message)).code;
+    if (error.form == ProviderError::Form::Message) read = providers::passed_failure(error).code;
+    return meeting_step_code(read) ? C::None : read;
 }
 
 bool is_stop(ErrorCode code) { return code == C::StartCancelled || code == C::SessionStopped; }
