@@ -350,7 +350,7 @@ TEST(SessionFailure, AStoredFailureIsToldByItsCodeAsAnOlderRecordByItsText) {
          "翻译节点已停止服务，请重新开始翻译", A::Service},
         {ProviderError::message_error("余额不足").coded(ErrorCode::InsufficientBalance), "余额不足，请充值后重试",
          A::Account},
-        {vokari::providers::passed_failure(ProviderError::message_error("SESSION_LIMIT")),
+        {ProviderError::message_error("SESSION_LIMIT").coded(ErrorCode::SessionLimit),
          "本次翻译已达到时长上限，请重新开始", A::SessionLimit},
         {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout),
          "网络不佳或连接暂时异常，请重试", A::Connection},

@@ -1,6 +1,8 @@
 #include "vokari/engine/client_lease.hpp"
 
 #include <limits>
+#include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,12 @@ api::Identity identity() {
     id.runtime_instance_id = "runtime-1";
     id.client_instance_id = "client-1";
     return id;
+}
+
+// What a lease call answered: None when it took the frame, else the code of its refusal.
+template <class T>
+ErrorCode code_of(const Result<T>& answer) {
+    return answer ? ErrorCode::None : answer.error().code;
 }
 
 api::Scope scope(std::uint64_t epoch) { return api::Scope{identity(), epoch}; }
@@ -42,41 +50,40 @@ struct LeaseFixture : ::testing::Test {
         ASSERT_TRUE(t);
         ticket = *t;
     }
-    LeaseCode bind(MonoTime at, std::uint64_t remaining_ms = 5000) {
-        return lease.renew(at, ticket.lease_id, ticket.ticket_number, bound(5, remaining_ms));
+    ErrorCode bind(MonoTime at, std::uint64_t remaining_ms = 5000) {
+        return code_of(lease.renew(at, ticket.lease_id, ticket.ticket_number, bound(5, remaining_ms)));
     }
-    LeaseCode admit(MonoTime at, std::uint64_t seq) {
-        auto r = lease.admit_request_id(at, ticket.lease_id, ticket.ticket_number, challenge(5, seq));
-        return r ? LeaseCode::Ok : r.error();
+    ErrorCode admit(MonoTime at, std::uint64_t seq) {
+        return code_of(lease.admit_request_id(at, ticket.lease_id, ticket.ticket_number, challenge(5, seq)));
     }
-    LeaseCode extend(MonoTime at, std::uint64_t seq, std::uint64_t remaining_ms = 5000) {
-        return lease.extend_for_request(at, ticket.lease_id, ticket.ticket_number, renewed(5, seq, remaining_ms));
+    ErrorCode extend(MonoTime at, std::uint64_t seq, std::uint64_t remaining_ms = 5000) {
+        return code_of(lease.extend_for_request(at, ticket.lease_id, ticket.ticket_number, renewed(5, seq, remaining_ms)));
     }
     // Bound, one renewal applied and activated.
     void publish(MonoTime at) {
-        ASSERT_EQ(bind(at), LeaseCode::Ok);
-        ASSERT_EQ(admit(at, 1), LeaseCode::Ok);
-        ASSERT_EQ(extend(at, 1), LeaseCode::Ok);
+        ASSERT_EQ(bind(at), ErrorCode::None);
+        ASSERT_EQ(admit(at, 1), ErrorCode::None);
+        ASSERT_EQ(extend(at, 1), ErrorCode::None);
         auto token = lease.observe_watermark(at);
         ASSERT_TRUE(token);
-        ASSERT_EQ(lease.activate(at, *token), LeaseCode::Ok);
+        ASSERT_EQ(code_of(lease.activate(at, *token)), ErrorCode::None);
     }
     bool current(MonoTime at) { return snapshot(*lease.validity(), at).record != nullptr; }
 };
 
 TEST_F(LeaseFixture, NewLeaseIsNotCurrentUntilActivatedAfterARenewal) {
     EXPECT_FALSE(current(t0 + 1s));
-    ASSERT_EQ(bind(t0 + 1s), LeaseCode::Ok);
+    ASSERT_EQ(bind(t0 + 1s), ErrorCode::None);
     auto early = lease.observe_watermark(t0 + 1s);
     ASSERT_FALSE(early);
-    EXPECT_EQ(early.error(), LeaseCode::NotReady);
-    EXPECT_EQ(lease.activate(t0 + 1s, LeaseToken{ticket.lease_id, ticket.ticket_number, lease.generation()}),
-              LeaseCode::NotReady);
-    ASSERT_EQ(admit(t0 + 1s, 1), LeaseCode::Ok);
-    ASSERT_EQ(extend(t0 + 1s, 1), LeaseCode::Ok);
+    EXPECT_EQ(early.error().code, ErrorCode::LeaseNotReady);
+    EXPECT_EQ(code_of(lease.activate(t0 + 1s, LeaseToken{ticket.lease_id, ticket.ticket_number, lease.generation()})),
+              ErrorCode::LeaseNotReady);
+    ASSERT_EQ(admit(t0 + 1s, 1), ErrorCode::None);
+    ASSERT_EQ(extend(t0 + 1s, 1), ErrorCode::None);
     auto token = lease.observe_watermark(t0 + 1s);
     ASSERT_TRUE(token);
-    EXPECT_EQ(lease.activate(t0 + 1s, *token), LeaseCode::Ok);
+    EXPECT_EQ(code_of(lease.activate(t0 + 1s, *token)), ErrorCode::None);
     EXPECT_TRUE(current(t0 + 2s));
     // The renewal ran from the challenge's arrival: 1 s + 5 s.
     EXPECT_FALSE(current(t0 + 6s));
@@ -86,43 +93,53 @@ TEST_F(LeaseFixture, BoundFramesAreCheckedInOrder) {
     struct Case {
         const char* name;
         api::ServerFrame frame;
-        LeaseCode expected;
+        ErrorCode expected;
     };
     api::Identity other = identity();
     other.client_instance_id = "someone-else";
     const Case cases[] = {
-        {"6000 ms is the longest lease", bound(5, 6000), LeaseCode::Ok},
-        {"6001 ms is refused", bound(5, 6001), LeaseCode::FrameRefused},
-        {"protocol version 2", bound(5, 1000, api::ControlPhase::Active, 2), LeaseCode::FrameRefused},
-        {"epoch equal to the ticket's", bound(4, 1000), LeaseCode::FrameRefused},
+        {"6000 ms is the longest lease", bound(5, 6000), ErrorCode::None},
+        {"6001 ms is refused", bound(5, 6001), ErrorCode::LeaseFrameRefused},
+        {"protocol version 2", bound(5, 1000, api::ControlPhase::Active, 2), ErrorCode::LeaseFrameRefused},
+        {"epoch equal to the ticket's", bound(4, 1000), ErrorCode::LeaseFrameRefused},
         {"another identity", api::ServerFrame{api::ServerFrame::Bound{1, api::Scope{other, 5}, api::ControlPhase::Active, 1000}},
-         LeaseCode::ScopeMismatch},
-        {"a challenge frame", challenge(5, 1), LeaseCode::FrameRefused},
+         ErrorCode::LeaseScopeMismatch},
+        {"a challenge frame", challenge(5, 1), ErrorCode::LeaseFrameRefused},
     };
     for (const auto& c : cases) {
         ClientLease fresh(identity(), t0);
         auto t = fresh.issue_ticket(t0, 4);
         ASSERT_TRUE(t);
-        EXPECT_EQ(fresh.renew(t0 + 1s, t->lease_id, t->ticket_number, c.frame), c.expected) << c.name;
+        EXPECT_EQ(code_of(fresh.renew(t0 + 1s, t->lease_id, t->ticket_number, c.frame)), c.expected) << c.name;
     }
-    EXPECT_EQ(lease.renew(t0, ticket.lease_id, ticket.ticket_number + 1, bound(5, 1000)), LeaseCode::NoSuchTicket);
-    ASSERT_EQ(bind(t0), LeaseCode::Ok);
-    EXPECT_EQ(bind(t0), LeaseCode::FrameRefused) << "a second bound frame for a bound ticket";
+    EXPECT_EQ(code_of(lease.renew(t0, ticket.lease_id, ticket.ticket_number + 1, bound(5, 1000))), ErrorCode::LeaseNoSuchTicket);
+    ASSERT_EQ(bind(t0), ErrorCode::None);
+    EXPECT_EQ(bind(t0), ErrorCode::LeaseFrameRefused) << "a second bound frame for a bound ticket";
+}
+
+TEST(LeaseRefusals, EachHasANameOfItsOwn) {
+    std::set<std::string_view> names;
+    for (auto n = static_cast<int>(ErrorCode::LeaseEnded); n <= static_cast<int>(ErrorCode::LeaseOverflow); ++n) {
+        const auto name = error_code_name(static_cast<ErrorCode>(n));
+        EXPECT_TRUE(name.starts_with("LEASE_")) << n;
+        EXPECT_TRUE(names.insert(name).second) << name;
+    }
+    EXPECT_EQ(names.size(), 10u);
 }
 
 TEST_F(LeaseFixture, BindingNeverExtendsTheLease) {
-    ASSERT_EQ(bind(t0 + 3s, 5000), LeaseCode::Ok);
+    ASSERT_EQ(bind(t0 + 3s, 5000), ErrorCode::None);
     EXPECT_EQ(lease.deadline(), t0 + 5s);
-    EXPECT_EQ(lease.match_bound_ticket(t0 + 4s, ticket.lease_id, ticket.ticket_number, scope(5)), LeaseCode::Ok);
-    EXPECT_EQ(lease.match_bound_ticket(t0 + 5s, ticket.lease_id, ticket.ticket_number, scope(5)), LeaseCode::Ended);
+    EXPECT_EQ(code_of(lease.match_bound_ticket(t0 + 4s, ticket.lease_id, ticket.ticket_number, scope(5))), ErrorCode::None);
+    EXPECT_EQ(code_of(lease.match_bound_ticket(t0 + 5s, ticket.lease_id, ticket.ticket_number, scope(5))), ErrorCode::LeaseEnded);
     EXPECT_TRUE(lease.revoked());
 }
 
 TEST_F(LeaseFixture, ChallengesAreAdmittedInOrderAndRepeatsAreAnsweredAgain) {
-    ASSERT_EQ(bind(t0), LeaseCode::Ok);
-    EXPECT_EQ(admit(t0, 5), LeaseCode::Ok);
-    EXPECT_EQ(admit(t0, 6), LeaseCode::Ok);
-    EXPECT_EQ(admit(t0, 7), LeaseCode::Ok);
+    ASSERT_EQ(bind(t0), ErrorCode::None);
+    EXPECT_EQ(admit(t0, 5), ErrorCode::None);
+    EXPECT_EQ(admit(t0, 6), ErrorCode::None);
+    EXPECT_EQ(admit(t0, 7), ErrorCode::None);
     auto again = lease.admit_request_id(t0, ticket.lease_id, ticket.ticket_number, challenge(5, 6));
     ASSERT_TRUE(again);
     const auto& renew = std::get<api::ControlOperation::Renew>(again->operation.value);
@@ -130,48 +147,48 @@ TEST_F(LeaseFixture, ChallengesAreAdmittedInOrderAndRepeatsAreAnsweredAgain) {
     EXPECT_TRUE(renew.intent);
     EXPECT_TRUE(renew.foreground);
     EXPECT_EQ(again->scope, scope(5));
-    EXPECT_EQ(admit(t0, 4), LeaseCode::StaleChallenge);
-    EXPECT_EQ(lease.admit_request_id(t0, ticket.lease_id, ticket.ticket_number, challenge(6, 8)).error(),
-              LeaseCode::ScopeMismatch);
+    EXPECT_EQ(admit(t0, 4), ErrorCode::LeaseStaleChallenge);
+    EXPECT_EQ(lease.admit_request_id(t0, ticket.lease_id, ticket.ticket_number, challenge(6, 8)).error().code,
+              ErrorCode::LeaseScopeMismatch);
 }
 
 TEST_F(LeaseFixture, AtMostEightChallengesUntilTheOldestIsSixSecondsOld) {
-    ASSERT_EQ(bind(t0, 6000), LeaseCode::Ok);
+    ASSERT_EQ(bind(t0, 6000), ErrorCode::None);
     for (std::uint64_t seq = 1; seq <= 8; ++seq) {
-        ASSERT_EQ(admit(t0 + std::chrono::milliseconds(100 * seq), seq), LeaseCode::Ok) << seq;
+        ASSERT_EQ(admit(t0 + std::chrono::milliseconds(100 * seq), seq), ErrorCode::None) << seq;
     }
     // Keep the lease alive past 6 s with a renewal of the last challenge.
-    ASSERT_EQ(extend(t0 + 900ms, 8, 6000), LeaseCode::Ok);
-    EXPECT_EQ(admit(t0 + 1s, 9), LeaseCode::TooManyChallenges);
-    EXPECT_EQ(admit(t0 + 6100ms - 1ns, 9), LeaseCode::TooManyChallenges);
-    EXPECT_EQ(admit(t0 + 6100ms, 9), LeaseCode::Ok) << "challenge 1 arrived at 100 ms and is pruned at 6.1 s";
+    ASSERT_EQ(extend(t0 + 900ms, 8, 6000), ErrorCode::None);
+    EXPECT_EQ(admit(t0 + 1s, 9), ErrorCode::LeaseTooManyChallenges);
+    EXPECT_EQ(admit(t0 + 6100ms - 1ns, 9), ErrorCode::LeaseTooManyChallenges);
+    EXPECT_EQ(admit(t0 + 6100ms, 9), ErrorCode::None) << "challenge 1 arrived at 100 ms and is pruned at 6.1 s";
 }
 
 TEST_F(LeaseFixture, RenewalsOfUnknownOrOlderChallenges) {
-    ASSERT_EQ(bind(t0), LeaseCode::Ok);
-    EXPECT_EQ(extend(t0, 1), LeaseCode::ChallengeNotOutstanding);
-    ASSERT_EQ(admit(t0 + 100ms, 3), LeaseCode::Ok);
-    ASSERT_EQ(admit(t0 + 200ms, 5), LeaseCode::Ok);
-    ASSERT_EQ(extend(t0 + 300ms, 5, 4000), LeaseCode::Ok);
+    ASSERT_EQ(bind(t0), ErrorCode::None);
+    EXPECT_EQ(extend(t0, 1), ErrorCode::LeaseChallengeNotOutstanding);
+    ASSERT_EQ(admit(t0 + 100ms, 3), ErrorCode::None);
+    ASSERT_EQ(admit(t0 + 200ms, 5), ErrorCode::None);
+    ASSERT_EQ(extend(t0 + 300ms, 5, 4000), ErrorCode::None);
     EXPECT_EQ(lease.deadline(), t0 + 4200ms);
-    EXPECT_EQ(extend(t0 + 400ms, 3, 6000), LeaseCode::Ok);
+    EXPECT_EQ(extend(t0 + 400ms, 3, 6000), ErrorCode::None);
     EXPECT_EQ(lease.deadline(), t0 + 4200ms) << "a late renewal changes nothing";
     // The same challenge again never moves its deadline later.
-    EXPECT_EQ(extend(t0 + 500ms, 5, 6000), LeaseCode::Ok);
+    EXPECT_EQ(extend(t0 + 500ms, 5, 6000), ErrorCode::None);
     EXPECT_EQ(lease.deadline(), t0 + 4200ms);
-    EXPECT_EQ(lease.extend_for_request(t0 + 600ms, ticket.lease_id, ticket.ticket_number, renewed(5, 5, 6001)),
-              LeaseCode::FrameRefused);
+    EXPECT_EQ(code_of(lease.extend_for_request(t0 + 600ms, ticket.lease_id, ticket.ticket_number, renewed(5, 5, 6001))),
+              ErrorCode::LeaseFrameRefused);
 }
 
 TEST_F(LeaseFixture, AClockGoingBackwardsRevokesForGood) {
     publish(t0 + 1s);
     ASSERT_TRUE(current(t0 + 2s));
-    EXPECT_EQ(lease.match_bound_ticket(t0 + 2s, ticket.lease_id, ticket.ticket_number, scope(5)), LeaseCode::Ok);
-    EXPECT_EQ(lease.match_bound_ticket(t0 + 1500ms, ticket.lease_id, ticket.ticket_number, scope(5)),
-              LeaseCode::ClockBehind);
+    EXPECT_EQ(code_of(lease.match_bound_ticket(t0 + 2s, ticket.lease_id, ticket.ticket_number, scope(5))), ErrorCode::None);
+    EXPECT_EQ(code_of(lease.match_bound_ticket(t0 + 1500ms, ticket.lease_id, ticket.ticket_number, scope(5))),
+              ErrorCode::LeaseClockBehind);
     EXPECT_TRUE(lease.revoked());
     EXPECT_FALSE(current(t0 + 2s));
-    EXPECT_EQ(lease.match_bound_ticket(t0 + 3s, ticket.lease_id, ticket.ticket_number, scope(5)), LeaseCode::Ended);
+    EXPECT_EQ(code_of(lease.match_bound_ticket(t0 + 3s, ticket.lease_id, ticket.ticket_number, scope(5))), ErrorCode::LeaseEnded);
     EXPECT_FALSE(lease.issue_ticket(t0 + 3s, 5));
 }
 
@@ -186,11 +203,11 @@ TEST_F(LeaseFixture, QueryStatusesThatReportAStopRevoke) {
     ASSERT_TRUE(epoch);
     EXPECT_EQ(**epoch, 9u);
     status.identity.run.generation = 4;
-    EXPECT_EQ(lease.check_query_ticket(t0, status).error(), LeaseCode::ScopeMismatch);
+    EXPECT_EQ(lease.check_query_ticket(t0, status).error().code, ErrorCode::LeaseScopeMismatch);
     EXPECT_FALSE(lease.revoked());
     status.identity = identity();
     status.stop_applied = true;
-    EXPECT_EQ(lease.check_query_ticket(t0, status).error(), LeaseCode::Ended);
+    EXPECT_EQ(lease.check_query_ticket(t0, status).error().code, ErrorCode::LeaseEnded);
     EXPECT_TRUE(lease.revoked());
 }
 
@@ -201,21 +218,21 @@ TEST_F(LeaseFixture, AStoppedPhaseRevokesAndOtherPhasesUnpublish) {
     auto second = lease.issue_ticket(t0 + 1s, 5);
     ASSERT_TRUE(second);
     EXPECT_FALSE(current(t0 + 1s));
-    EXPECT_EQ(lease.renew(t0 + 1s, second->lease_id, second->ticket_number, bound(6, 5000, api::ControlPhase::Stopped)),
-              LeaseCode::Ended);
+    EXPECT_EQ(code_of(lease.renew(t0 + 1s, second->lease_id, second->ticket_number, bound(6, 5000, api::ControlPhase::Stopped))),
+              ErrorCode::LeaseEnded);
     EXPECT_TRUE(lease.revoked());
 }
 
 TEST_F(LeaseFixture, ReissueKeepsThePublishedGeneration) {
-    EXPECT_EQ(lease.reissue_ticket_if_current(t0, 5).error(), LeaseCode::NotReady) << "never activated";
+    EXPECT_EQ(lease.reissue_ticket_if_current(t0, 5).error().code, ErrorCode::LeaseNotReady) << "never activated";
     publish(t0);
     const auto gen = lease.generation();
     auto again = lease.reissue_ticket_if_current(t0 + 1s, 5);
     ASSERT_TRUE(again);
     EXPECT_EQ(lease.generation(), gen);
     EXPECT_TRUE(current(t0 + 2s));
-    EXPECT_EQ(lease.release_ticket(t0 + 2s, again->lease_id, again->ticket_number + 1), LeaseCode::NoSuchTicket);
-    EXPECT_EQ(lease.release_ticket(t0 + 2s, again->lease_id, again->ticket_number), LeaseCode::Ok);
+    EXPECT_EQ(code_of(lease.release_ticket(t0 + 2s, again->lease_id, again->ticket_number + 1)), ErrorCode::LeaseNoSuchTicket);
+    EXPECT_EQ(code_of(lease.release_ticket(t0 + 2s, again->lease_id, again->ticket_number)), ErrorCode::None);
     EXPECT_FALSE(current(t0 + 2s));
 }
 
@@ -228,8 +245,8 @@ TEST_F(LeaseFixture, ReadersSeeShorteningAndRepublicationAsNotCovered) {
     ASSERT_TRUE(guard);
     EXPECT_TRUE(ClientLease::is_current(*validity, t0 + 1s, begin.record, begin.gen));
     // A renewal that shortens the deadline happens during the read.
-    ASSERT_EQ(admit(t0 + 1s, 2), LeaseCode::Ok);
-    ASSERT_EQ(extend(t0 + 1s, 2, 2000), LeaseCode::Ok);
+    ASSERT_EQ(admit(t0 + 1s, 2), ErrorCode::None);
+    ASSERT_EQ(extend(t0 + 1s, 2, 2000), ErrorCode::None);
     EXPECT_TRUE(ClientLease::is_current(*validity, t0 + 2s, begin.record, begin.gen));
     EXPECT_FALSE(ClientLease::is_current(*validity, t0 + 3s, begin.record, begin.gen)) << "past the shorter deadline";
     EXPECT_TRUE(guard->is_current(t0 + 2s));

@@ -165,7 +165,7 @@ TEST_F(ControlChannelTest, BindsRenewsAndServesTheStop) {
     auto done = start();
     ASSERT_TRUE(wait_state(kControlRenewed));
     auto reply = stop("stop-1");
-    ASSERT_TRUE(reply.has_value()) << error_code_name(reply.error());
+    ASSERT_TRUE(reply.has_value()) << error_code_name(reply.error().code);
     EXPECT_EQ(reply->stop_id, "stop-1");
     ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(state->load(), kControlEnded);
@@ -222,7 +222,7 @@ TEST_F(ControlChannelTest, AnEpochMismatchIsRecoveredOverANewConnection) {
         const auto now = std::chrono::steady_clock::now();
         auto token = guard->observe_watermark(now);
         ASSERT_TRUE(token.has_value());
-        ASSERT_EQ(guard->activate(now, *token), engine::rtc::LeaseCode::Ok);
+        ASSERT_TRUE(guard->activate(now, *token));
     }
     auto first = service.server.wait_connection(1s);
     ASSERT_TRUE(first);

@@ -93,14 +93,16 @@ TEST(MeetingFailureText, EachKindTravelsAsItsText) {
         {meeting_error(ErrorCode::SessionStopped, "released").error, "翻译已停止"},
     };
     for (const auto& c : cases) EXPECT_EQ(meeting_text(c.error), c.text);
-    // A stop does not travel as its code's name; each of the meeting's own steps has a name of its own.
+    // A stop does not travel as its code's name; each of the meeting's own steps has a name of its own,
+    // which the shared table reads back.
     EXPECT_NE(meeting_text(Error(ErrorCode::SessionStopped)), error_code_name(ErrorCode::SessionStopped));
     std::set<std::string_view> names;
     for (auto n = static_cast<int>(ErrorCode::RtcAccountUnavailable); n <= static_cast<int>(ErrorCode::RtcVoiceUnsupported); ++n) {
         const auto code = static_cast<ErrorCode>(n);
         EXPECT_TRUE(meeting_step_code(code)) << n;
-        const auto name = meeting_code_name(code);
+        const auto name = error_code_name(code);
         EXPECT_TRUE(name.starts_with("RTC_")) << n;
+        EXPECT_EQ(find_error_code(name), code) << name;
         EXPECT_TRUE(names.insert(name).second) << name;
     }
     EXPECT_EQ(names.size(), 50u);

@@ -77,10 +77,10 @@ TEST_F(CreationQueryTest, AnswersAreCheckedBeforeTheyAreBelieved) {
         auto result = run(query_creation(client.base(), query, token, client.http().options(),
                                          std::chrono::steady_clock::now() + 30s));
         if (c.expected.empty()) {
-            EXPECT_TRUE(result.has_value()) << (result ? "" : error_code_name(result.error()));
+            EXPECT_TRUE(result.has_value()) << (result ? "" : error_code_name(result.error().code));
         } else {
             ASSERT_FALSE(result.has_value());
-            EXPECT_EQ(error_code_name(result.error()), c.expected);
+            EXPECT_EQ(error_code_name(result.error().code), c.expected);
         }
     }
     // The query went out on a client of its own: none of the account client's default headers.
@@ -94,18 +94,18 @@ TEST_F(CreationQueryTest, RequestsThatCannotBeSentAreRefusedBeforeSending) {
     const auto query = query_for(speak_request());
     const auto later = std::chrono::steady_clock::now() + 30s;
     auto empty_token = run(query_creation(client.base(), query, "", client.http().options(), later));
-    EXPECT_EQ(error_code_name(empty_token.error()), "CONTROL_QUERY_AUTH");
+    EXPECT_EQ(error_code_name(empty_token.error().code), "CONTROL_QUERY_AUTH");
     auto long_token = run(query_creation(client.base(), query, std::string(4097, 't'), client.http().options(), later));
-    EXPECT_EQ(error_code_name(long_token.error()), "CONTROL_QUERY_AUTH");
+    EXPECT_EQ(error_code_name(long_token.error().code), "CONTROL_QUERY_AUTH");
     auto past = run(query_creation(client.base(), query, token, client.http().options(),
                                    std::chrono::steady_clock::now() - 1ms));
-    EXPECT_EQ(error_code_name(past.error()), "CONTROL_QUERY_TIMEOUT");
+    EXPECT_EQ(error_code_name(past.error().code), "CONTROL_QUERY_TIMEOUT");
     auto old = query;
     old.protocol_version = 2;
-    EXPECT_EQ(error_code_name(run(query_creation(client.base(), old, token, client.http().options(), later)).error()),
+    EXPECT_EQ(error_code_name(run(query_creation(client.base(), old, token, client.http().options(), later)).error().code),
               "CONTROL_QUERY_VERSION");
     auto plain = *parse_url("http://relay.example.com:8080/");
-    EXPECT_EQ(error_code_name(run(query_creation(plain, query, token, client.http().options(), later)).error()),
+    EXPECT_EQ(error_code_name(run(query_creation(plain, query, token, client.http().options(), later)).error().code),
               "CONTROL_QUERY_ENDPOINT");
     EXPECT_TRUE(peer.requests_to(kQueryPath).empty());
 }
@@ -130,7 +130,7 @@ TEST_F(CreationQueryTest, TheEndpointRuleAndTheQueryAddress) {
         auto checked = check_query_endpoint(c.url);
         EXPECT_EQ(checked.has_value(), c.accepted) << c.url;
         if (!c.accepted) {
-            EXPECT_EQ(error_code_name(checked.error()), "CONTROL_QUERY_ENDPOINT") << c.url;
+            EXPECT_EQ(error_code_name(checked.error().code), "CONTROL_QUERY_ENDPOINT") << c.url;
         }
     }
     struct Derived {
@@ -150,7 +150,7 @@ TEST_F(CreationQueryTest, TheEndpointRuleAndTheQueryAddress) {
             EXPECT_EQ(*derived, d.query);
         } else {
             ASSERT_FALSE(derived.has_value()) << d.control;
-            EXPECT_EQ(error_code_name(derived.error()), "CONTROL_ENDPOINT");
+            EXPECT_EQ(error_code_name(derived.error().code), "CONTROL_ENDPOINT");
         }
     }
     // ws on a host that is not local derives an http address the rule refuses.

@@ -34,19 +34,17 @@ inline LeaseTicket make_lease_current(const ControlLink& lease, const api::Ident
     }
     const api::Scope scope{run, 5};
     using Frame = api::ServerFrame;
-    EXPECT_EQ(guard->renew(now, ticket->lease_id, ticket->ticket_number,
-                           Frame{Frame::Bound{1, scope, api::ControlPhase::Active, kValidMs}}),
-              engine::rtc::LeaseCode::Ok);
+    EXPECT_TRUE(guard->renew(now, ticket->lease_id, ticket->ticket_number,
+                             Frame{Frame::Bound{1, scope, api::ControlPhase::Active, kValidMs}}));
     EXPECT_TRUE(guard->admit_request_id(now, ticket->lease_id, ticket->ticket_number, Frame{Frame::Challenge{scope, 1}}));
-    EXPECT_EQ(guard->extend_for_request(now, ticket->lease_id, ticket->ticket_number,
-                                        Frame{Frame::Renewed{scope, 1, kValidMs}}),
-              engine::rtc::LeaseCode::Ok);
+    EXPECT_TRUE(guard->extend_for_request(now, ticket->lease_id, ticket->ticket_number,
+                                          Frame{Frame::Renewed{scope, 1, kValidMs}}));
     auto token = guard->observe_watermark(now);
     if (!token) {
         ADD_FAILURE() << "no watermark";
         return {};
     }
-    EXPECT_EQ(guard->activate(now, *token), engine::rtc::LeaseCode::Ok);
+    EXPECT_TRUE(guard->activate(now, *token));
     return {ticket->lease_id, ticket->ticket_number};
 }
 
@@ -76,12 +74,13 @@ private:
             const auto now = std::chrono::steady_clock::now();
             auto admitted =
                 guard->admit_request_id(now, ticket_.lease_id, ticket_.ticket_number, Frame{Frame::Challenge{scope_, seq}});
-            const auto code = admitted ? guard->extend_for_request(now, ticket_.lease_id, ticket_.ticket_number,
-                                                                   Frame{Frame::Renewed{scope_, seq, kValidMs}})
-                                       : admitted.error();
-            if (code != engine::rtc::LeaseCode::Ok) {
+            const Status renewed = admitted ? guard->extend_for_request(now, ticket_.lease_id, ticket_.ticket_number,
+                                                                        Frame{Frame::Renewed{scope_, seq, kValidMs}})
+                                            : Status(Err(admitted.error()));
+            if (!renewed) {
                 // A test may end the lease on purpose; the code tells a lapse apart when one fails.
-                std::fprintf(stderr, "lease renewal %llu refused: %d\n", static_cast<unsigned long long>(seq), int(code));
+                std::fprintf(stderr, "lease renewal %llu refused: %s\n", static_cast<unsigned long long>(seq),
+                             renewed.error().kind.c_str());
                 return;
             }
         }

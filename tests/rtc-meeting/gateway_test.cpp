@@ -289,7 +289,7 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
         const auto now = std::chrono::steady_clock::now();
         auto current = guard->observe_watermark(now);
         ASSERT_TRUE(current.has_value());
-        ASSERT_EQ(guard->activate(now, *current), engine::rtc::LeaseCode::Ok);
+        ASSERT_TRUE(guard->activate(now, *current));
     }
     const std::string control_run = created.identity.run.run_id;
     const auto mismatch = api::to_text(api::ServerFrame{api::ServerFrame::Error{"CONTROL_EPOCH_MISMATCH"}}.to_json());

@@ -17,7 +17,7 @@ TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsT
         auto replaced = replace_token(cell, token);
         EXPECT_EQ(replaced.has_value(), taken) << token.size();
         if (!taken) {
-            EXPECT_EQ(error_code_name(replaced.error()), "CONTROL_CREDENTIAL");
+            EXPECT_EQ(error_code_name(replaced.error().code), "CONTROL_CREDENTIAL");
         }
         EXPECT_EQ(*cell->lock(), taken ? token : "old");
     }

@@ -13,7 +13,6 @@ namespace {
 
 namespace asio = boost::asio;
 using SteadyClock = std::chrono::steady_clock;
-using engine::rtc::LeaseCode;
 using providers::WsItem;
 
 constexpr auto kControlWriteLimit = std::chrono::seconds(1);
@@ -107,7 +106,7 @@ struct Channel {
         if (std::holds_alternative<api::ServerFrame::Bound>(frame.value)) {
             auto code = with_lease([&](auto& lease) { return lease.renew(now, id, ticket, frame); });
             if (!code) co_return ErrorCode::ControlState;
-            if (*code != LeaseCode::Ok) co_return ErrorCode::ControlBound;
+            if (!*code) co_return ErrorCode::ControlBound;
             in.state->store(kControlBound);
             co_return std::nullopt;
         }
@@ -121,7 +120,7 @@ struct Channel {
         if (std::holds_alternative<api::ServerFrame::Renewed>(frame.value)) {
             auto code = with_lease([&](auto& lease) { return lease.extend_for_request(now, id, ticket, frame); });
             if (!code) co_return ErrorCode::ControlState;
-            if (*code != LeaseCode::Ok) co_return ErrorCode::ControlRenew;
+            if (!*code) co_return ErrorCode::ControlRenew;
             in.state->store(kControlRenewed);
             co_return std::nullopt;
         }

@@ -31,7 +31,7 @@ inline constexpr std::uint8_t kControlRenewed = 2;
 inline constexpr std::uint8_t kControlEnded = 3;
 
 // The service's status for the stop, or why the channel could not get it.
-using StopReply = Result<api::StopStatus, ErrorCode>;
+using StopReply = Result<api::StopStatus>;
 
 // A meeting's stop, handed to the channel to send on its connection.
 struct StopHandover {

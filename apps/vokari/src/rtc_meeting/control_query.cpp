@@ -31,7 +31,7 @@ bool is_loopback_host(std::string_view host) {
     return address.to_v6() == boost::asio::ip::address_v6::loopback();
 }
 
-Result<std::string, ErrorCode> query_url_from_control_url(std::string_view control_url) {
+Result<std::string> query_url_from_control_url(std::string_view control_url) {
     auto url = parse_url(control_url);
     constexpr std::string_view kControl = "/control";
     if (!url || url->path.size() <= 7 || !url->path.ends_with(kControl)) return Err(ErrorCode::ControlEndpoint);
@@ -43,7 +43,7 @@ Result<std::string, ErrorCode> query_url_from_control_url(std::string_view contr
     return again->serialize();
 }
 
-Result<Url, ErrorCode> check_query_endpoint(std::string_view text) {
+Result<Url> check_query_endpoint(std::string_view text) {
     auto url = parse_url(text);
     if (!url || url->host.empty()) return Err(ErrorCode::ControlQueryEndpoint);
     const bool secure = url->scheme == "https";

@@ -17,7 +17,7 @@
 
 namespace vokari::account::rtc {
 
-using KindResult = Result<std::string, ErrorCode>;  // the answer body, or why there is none
+using KindResult = Result<std::string>;  // the answer body, or why there is none
 
 inline constexpr std::size_t kQueryBodyLimit = 8192;
 inline constexpr std::size_t kQueryTokenLimit = 4096;
@@ -30,11 +30,11 @@ bool is_loopback_host(std::string_view host);
 
 // The run's query address from its control address: ".../control" becomes ".../query", wss
 // becomes https and anything else http. Fails with "CONTROL_ENDPOINT".
-Result<std::string, ErrorCode> query_url_from_control_url(std::string_view control_url);
+Result<std::string> query_url_from_control_url(std::string_view control_url);
 
 // The endpoint rule: https, or http on a loopback host; no user, password, query or fragment.
 // Fails with "CONTROL_QUERY_ENDPOINT".
-Result<Url, ErrorCode> check_query_endpoint(std::string_view url);
+Result<Url> check_query_endpoint(std::string_view url);
 
 // Checks the token ("CONTROL_QUERY_AUTH") and the body ("CONTROL_QUERY_REQUEST"), then posts it
 // under `query_deadline` and returns the 200 answer's body. `base` gives the trust settings of

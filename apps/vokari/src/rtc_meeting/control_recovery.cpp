@@ -11,7 +11,6 @@ namespace {
 
 namespace asio = boost::asio;
 using SteadyClock = std::chrono::steady_clock;
-using engine::rtc::LeaseCode;
 
 constexpr auto kRunQueryLimit = std::chrono::seconds(2);
 constexpr auto kConnectLimit = std::chrono::seconds(1);
@@ -24,7 +23,7 @@ std::optional<std::string> read_token(const TokenCell& cell) {
     return *guard;
 }
 
-Task<Result<std::uint64_t, ErrorCode>> query_epoch(const RecoveryInputs& in, const std::string& token) {
+Task<Result<std::uint64_t>> query_epoch(const RecoveryInputs& in, const std::string& token) {
     auto query_text = query_url_from_control_url(in.control_url);
     if (!query_text) co_return Err(query_text.error());
     auto url = check_query_endpoint(*query_text);
@@ -49,7 +48,7 @@ Task<Result<std::uint64_t, ErrorCode>> query_epoch(const RecoveryInputs& in, con
 
 }  // namespace
 
-Task<Result<RecoveredControl, ErrorCode>> recover_control(RecoveryInputs in) {
+Task<Result<RecoveredControl>> recover_control(RecoveryInputs in) {
     using namespace asio::experimental::awaitable_operators;
     auto token = read_token(in.token);
     if (!token) co_return Err(ErrorCode::ControlState);

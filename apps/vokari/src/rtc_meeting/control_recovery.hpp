@@ -26,6 +26,6 @@ struct RecoveryInputs {
 };
 
 // The new connection and ticket, or the code of what stopped it.
-Task<Result<RecoveredControl, ErrorCode>> recover_control(RecoveryInputs inputs);
+Task<Result<RecoveredControl>> recover_control(RecoveryInputs inputs);
 
 }  // namespace vokari::account::rtc

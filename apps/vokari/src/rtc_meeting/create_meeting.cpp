@@ -60,7 +60,7 @@ Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std:
         if (!created) co_return retryable_creation(ErrorCode::RtcCreateFrame);
         co_return std::move(*created);
     }
-    std::string code(meeting_code_name(ErrorCode::RtcCreateRejected));
+    std::string code(error_code_name(ErrorCode::RtcCreateRejected));
     if (auto error = ServerError::deserialize(response.body); error && is_service_code(error->code)) code = error->code;
     const bool server_side = response.status >= 500 && response.status <= 599;
     const bool again = server_side && !is_final_creation_code(code);

@@ -35,8 +35,8 @@ Task<Recovery> recover_creation(const CreationInputs& inputs, const Url& node, I
     auto status = co_await query_creation(node, query, inputs.access_token, client_options, attempt_deadline);
     if (!status) {
         // The answers another query would only repeat end the creation; the rest may be retried.
-        if (!creation_query_may_change(status.error())) {
-            co_return Recovery{RecoveryStep::Fail, Error(status.error())};
+        if (!creation_query_may_change(status.error().code)) {
+            co_return Recovery{RecoveryStep::Fail, std::move(status).error()};
         }
         co_return Recovery{};
     }

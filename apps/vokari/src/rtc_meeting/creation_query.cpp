@@ -51,7 +51,7 @@ bool creation_query_may_change(ErrorCode failure) {
     }
 }
 
-Task<Result<api::CreationStatus, ErrorCode>> query_creation(const Url& base, const api::CreationQuery& query,
+Task<Result<api::CreationStatus>> query_creation(const Url& base, const api::CreationQuery& query,
                                                               const std::string& access_token,
                                                               const HttpClientOptions& client_base,
                                                               Instant attempt_deadline) {
@@ -87,7 +87,7 @@ Task<void> poll_creation(PendingCreation pending) {
         const Instant attempt_deadline = std::min(SteadyClock::now() + kCreationQueryLimit, deadline);
         auto status = co_await query_creation(pending.base, pending.query, pending.access_token, query_base,
                                               attempt_deadline);
-        if (!status && !creation_query_may_change(status.error())) break;
+        if (!status && !creation_query_may_change(status.error().code)) break;
         if (status && status->run) {
             if (!join_path(pending.base, "/v1/rtc/runs/" + status->run->identity.run.run_id + "/stop")) break;
             const bool stopped = co_await stop_found_run(pending, *status->run, deadline);

@@ -27,7 +27,7 @@ struct PendingCreation {
 
 // One creation query under `attempt_deadline` (cut to 5 s): the service's status, or the code of
 // its failure (the exchange's own, or ControlQueryVersion, ControlQueryScope, ControlQueryState).
-Task<Result<api::CreationStatus, ErrorCode>> query_creation(const Url& base, const api::CreationQuery& query,
+Task<Result<api::CreationStatus>> query_creation(const Url& base, const api::CreationQuery& query,
                                                               const std::string& access_token,
                                                               const HttpClientOptions& client_base,
                                                               Instant attempt_deadline);

@@ -171,7 +171,7 @@ Task<Result<void, Error>> prepare_media(std::shared_ptr<MeetingShared> meeting, 
     if (!ticket) co_return meeting_error(ErrorCode::RtcReadyTicket);
     {
         auto lease = link->lock();
-        if (lease.poisoned() || lease->activate(SteadyClock::now(), *ticket) != engine::rtc::LeaseCode::Ok)
+        if (lease.poisoned() || !lease->activate(SteadyClock::now(), *ticket))
             co_return meeting_error(ErrorCode::RtcReadyRevoked);
     }
 

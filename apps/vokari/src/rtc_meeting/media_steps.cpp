@@ -195,7 +195,7 @@ Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::ve
 
 void log_native_operation(ErrorCode operation, const Error& cause) {
     log::err("VOKARI_RTC_NATIVE_OPERATION unix_ms=" + std::to_string(unix_ms()) + " operation=" +
-             std::string(meeting_code_name(operation)) + " cause=" + rtc_desktop::reply_text(cause));
+             std::string(error_code_name(operation)) + " cause=" + rtc_desktop::reply_text(cause));
 }
 
 Task<StepResult> leave_direction(std::vector<DirectionOutput>& outputs, const MediaSteps& steps, unsigned direction) {

@@ -302,7 +302,7 @@ private:
 
 }  // namespace
 
-Result<void, ErrorCode> replace_token(const TokenCell& cell, const std::string& token) {
+Result<void> replace_token(const TokenCell& cell, const std::string& token) {
     if (token.empty() || token.size() > kLargestToken || token.find_first_of("\r\n") != std::string::npos)
         return Err(ErrorCode::ControlCredential);
     auto held = cell->lock();

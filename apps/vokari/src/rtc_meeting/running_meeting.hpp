@@ -43,6 +43,6 @@ Task<void> run_meeting(RunningMeeting inputs);
 
 // A token the control channel may carry: 1 to 16384 bytes without line breaks, else
 // ControlCredential; ControlState when its cell is unusable.
-Result<void, ErrorCode> replace_token(const TokenCell& cell, const std::string& token);
+Result<void> replace_token(const TokenCell& cell, const std::string& token);
 
 }  // namespace vokari::account::rtc

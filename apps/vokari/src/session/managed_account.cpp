@@ -26,7 +26,11 @@ Error coded_failure(const Error& failure) { return Error(failure.code, coded_fai
 // A meeting's failure in the words it travels as; its name is its kind where it has one.
 // The engine knows no code of the meeting's own steps: those travel by their name alone.
 Error meeting_failure(const Error& failure) {
-    if (rtc::meeting_step_code(failure.code)) return Error(std::string(rtc::meeting_code_name(failure.code)), rtc::meeting_text(failure));
+    if (rtc::meeting_step_code(failure.code)) {
+        Error named(ErrorCode::None, rtc::meeting_text(failure));
+        named.kind = error_code_name(failure.code);
+        return named;
+    }
     return Error(failure.code, rtc::meeting_text(failure));
 }
 

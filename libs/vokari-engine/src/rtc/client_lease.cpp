@@ -109,29 +109,29 @@ void ClientLease::bump_generation() {
     advance_published_gen();
 }
 
-LeaseCode ClientLease::prologue(MonoTime now) {
+Status ClientLease::prologue(MonoTime now) {
     if (now < observed_) {
         invalidate();
-        return LeaseCode::ClockBehind;
+        return Err(ErrorCode::LeaseClockBehind);
     }
     observed_ = now;
     if (now >= deadline_) {
         invalidate();
-        return LeaseCode::Ended;
+        return Err(ErrorCode::LeaseEnded);
     }
-    if (revoked_) return LeaseCode::Ended;
-    return LeaseCode::Ok;
+    if (revoked_) return Err(ErrorCode::LeaseEnded);
+    return {};
 }
 
-LeaseCode ClientLease::set_deadline(MonoTime d) {
-    if (d < validity_->base) return LeaseCode::ClockBehind;
+Status ClientLease::set_deadline(MonoTime d) {
+    if (d < validity_->base) return Err(ErrorCode::LeaseClockBehind);
     const auto offset = std::chrono::duration_cast<std::chrono::nanoseconds>(d - validity_->base).count();
     const auto value = static_cast<std::uint64_t>(offset);
     if (d < deadline_) {
         const std::uint64_t s = validity_->seq.load();
         if (s > kMax - 3) {
             invalidate();
-            return LeaseCode::Overflow;
+            return Err(ErrorCode::LeaseOverflow);
         }
         validity_->seq.store(s + 1);
         validity_->deadline_ns.store(value);
@@ -140,7 +140,7 @@ LeaseCode ClientLease::set_deadline(MonoTime d) {
         validity_->deadline_ns.store(value);
     }
     deadline_ = d;
-    return LeaseCode::Ok;
+    return {};
 }
 
 bool ClientLease::holds_ticket(std::uint64_t lease_id, std::uint64_t ticket_number) const {
@@ -154,8 +154,8 @@ void ClientLease::drop_ticket() {
 }
 
 LeaseResult<ReadyTicket> ClientLease::issue(MonoTime now, std::uint64_t control_epoch, bool keep) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return Err(p);
-    if (ticket_counter_ == kMax || control_epoch == kMax) return Err(LeaseCode::Overflow);
+    if (auto p = prologue(now); !p) return Err(std::move(p).error());
+    if (ticket_counter_ == kMax || control_epoch == kMax) return Err(ErrorCode::LeaseOverflow);
     ++ticket_counter_;
     if (!keep) bump_generation();
     drop_ticket();
@@ -174,31 +174,31 @@ LeaseResult<ReadyTicket> ClientLease::issue_ticket(MonoTime now, std::uint64_t c
 }
 
 LeaseResult<ReadyTicket> ClientLease::reissue_ticket_if_current(MonoTime now, std::uint64_t control_epoch) {
-    if (!snapshot(*validity_, now).record) return Err(LeaseCode::NotReady);
+    if (!snapshot(*validity_, now).record) return Err(ErrorCode::LeaseNotReady);
     return issue(now, control_epoch, true);
 }
 
-LeaseCode ClientLease::release_ticket(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return p;
-    if (!holds_ticket(lease_id, ticket_number)) return LeaseCode::NoSuchTicket;
+Status ClientLease::release_ticket(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number) {
+    if (auto p = prologue(now); !p) return p;
+    if (!holds_ticket(lease_id, ticket_number)) return Err(ErrorCode::LeaseNoSuchTicket);
     drop_ticket();
     bump_generation();
-    return LeaseCode::Ok;
+    return {};
 }
 
-LeaseCode ClientLease::renew(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
-                             const api::ServerFrame& frame) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return p;
+Status ClientLease::renew(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
+                          const api::ServerFrame& frame) {
+    if (auto p = prologue(now); !p) return p;
     const auto* bound = std::get_if<api::ServerFrame::Bound>(&frame.value);
-    if (!bound || bound->protocol_version != 1 || bound->remaining_ms >= 6001) return LeaseCode::FrameRefused;
-    if (!(bound->scope.identity == identity_)) return LeaseCode::ScopeMismatch;
-    if (!holds_ticket(lease_id, ticket_number)) return LeaseCode::NoSuchTicket;
-    if (ticket_ != TicketState::Issued) return LeaseCode::FrameRefused;
-    if (bound->scope.control_epoch != ticket_epoch_ + 1) return LeaseCode::FrameRefused;
+    if (!bound || bound->protocol_version != 1 || bound->remaining_ms >= 6001) return Err(ErrorCode::LeaseFrameRefused);
+    if (!(bound->scope.identity == identity_)) return Err(ErrorCode::LeaseScopeMismatch);
+    if (!holds_ticket(lease_id, ticket_number)) return Err(ErrorCode::LeaseNoSuchTicket);
+    if (ticket_ != TicketState::Issued) return Err(ErrorCode::LeaseFrameRefused);
+    if (bound->scope.control_epoch != ticket_epoch_ + 1) return Err(ErrorCode::LeaseFrameRefused);
     const MonoTime candidate = issue_time_ + millis(bound->remaining_ms);
     bound_scope_ = bound->scope;
     ticket_ = TicketState::Bound;
-    if (auto r = set_deadline(std::min(candidate, deadline_)); r != LeaseCode::Ok) return r;
+    if (auto r = set_deadline(std::min(candidate, deadline_)); !r) return r;
     if (bound->phase != api::ControlPhase::Active) {
         bump_generation();
         if (bound->phase == api::ControlPhase::Stopped) invalidate();
@@ -209,18 +209,18 @@ LeaseCode ClientLease::renew(MonoTime now, std::uint64_t lease_id, std::uint64_t
 LeaseResult<api::ControlOperationRequest> ClientLease::admit_request_id(MonoTime now, std::uint64_t lease_id,
                                                                         std::uint64_t ticket_number,
                                                                         const api::ServerFrame& frame) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return Err(p);
+    if (auto p = prologue(now); !p) return Err(std::move(p).error());
     const auto* challenge = std::get_if<api::ServerFrame::Challenge>(&frame.value);
-    if (!challenge) return Err(LeaseCode::FrameRefused);
-    if (!holds_ticket(lease_id, ticket_number)) return Err(LeaseCode::NoSuchTicket);
+    if (!challenge) return Err(ErrorCode::LeaseFrameRefused);
+    if (!holds_ticket(lease_id, ticket_number)) return Err(ErrorCode::LeaseNoSuchTicket);
     if (ticket_ != TicketState::Bound || !bound_scope_ || !(challenge->scope == *bound_scope_)) {
-        return Err(LeaseCode::ScopeMismatch);
+        return Err(ErrorCode::LeaseScopeMismatch);
     }
     std::erase_if(challenges_, [&](const auto& entry) { return entry.second.received_at + kChallengeLifetime <= now; });
     const std::uint64_t seq = challenge->challenge_seq;
     if (!challenges_.contains(seq)) {
-        if (seq <= last_admitted_challenge_) return Err(LeaseCode::StaleChallenge);
-        if (challenges_.size() >= kMaxChallenges) return Err(LeaseCode::TooManyChallenges);
+        if (seq <= last_admitted_challenge_) return Err(ErrorCode::LeaseStaleChallenge);
+        if (challenges_.size() >= kMaxChallenges) return Err(ErrorCode::LeaseTooManyChallenges);
         challenges_.emplace(seq, Challenge{std::nullopt, now});
         last_admitted_challenge_ = seq;
     }
@@ -231,63 +231,63 @@ LeaseResult<api::ControlOperationRequest> ClientLease::admit_request_id(MonoTime
     return request;
 }
 
-LeaseCode ClientLease::extend_for_request(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
-                                          const api::ServerFrame& frame) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return p;
+Status ClientLease::extend_for_request(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
+                                       const api::ServerFrame& frame) {
+    if (auto p = prologue(now); !p) return p;
     const auto* renewed = std::get_if<api::ServerFrame::Renewed>(&frame.value);
-    if (!renewed || renewed->remaining_ms > 6000) return LeaseCode::FrameRefused;
-    if (!holds_ticket(lease_id, ticket_number)) return LeaseCode::NoSuchTicket;
+    if (!renewed || renewed->remaining_ms > 6000) return Err(ErrorCode::LeaseFrameRefused);
+    if (!holds_ticket(lease_id, ticket_number)) return Err(ErrorCode::LeaseNoSuchTicket);
     if (ticket_ != TicketState::Bound || !bound_scope_ || !(renewed->scope == *bound_scope_)) {
-        return LeaseCode::ScopeMismatch;
+        return Err(ErrorCode::LeaseScopeMismatch);
     }
     auto entry = challenges_.find(renewed->challenge_seq);
-    if (entry == challenges_.end()) return LeaseCode::ChallengeNotOutstanding;
+    if (entry == challenges_.end()) return Err(ErrorCode::LeaseChallengeNotOutstanding);
     // A late renewal of an older challenge changes nothing.
-    if (renewed->challenge_seq < last_renewed_challenge_) return LeaseCode::Ok;
+    if (renewed->challenge_seq < last_renewed_challenge_) return {};
     MonoTime deadline = entry->second.received_at + millis(renewed->remaining_ms);
     if (entry->second.renewal_deadline) deadline = std::min(deadline, *entry->second.renewal_deadline);
     entry->second.renewal_deadline = deadline;
     last_renewed_challenge_ = renewed->challenge_seq;
     renewed_ = true;
-    if (auto r = set_deadline(deadline); r != LeaseCode::Ok) return r;
+    if (auto r = set_deadline(deadline); !r) return r;
     return plain_check(now);
 }
 
-LeaseCode ClientLease::match_bound_ticket(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
-                                          const api::Scope& scope) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return p;
-    if (!holds_ticket(lease_id, ticket_number)) return LeaseCode::NoSuchTicket;
-    if (ticket_ != TicketState::Bound || !bound_scope_ || !(scope == *bound_scope_)) return LeaseCode::ScopeMismatch;
-    return LeaseCode::Ok;
+Status ClientLease::match_bound_ticket(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
+                                       const api::Scope& scope) {
+    if (auto p = prologue(now); !p) return p;
+    if (!holds_ticket(lease_id, ticket_number)) return Err(ErrorCode::LeaseNoSuchTicket);
+    if (ticket_ != TicketState::Bound || !bound_scope_ || !(scope == *bound_scope_)) return Err(ErrorCode::LeaseScopeMismatch);
+    return {};
 }
 
 LeaseResult<std::optional<std::uint64_t>> ClientLease::check_query_ticket(MonoTime now, const api::QueryStatus& status) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return Err(p);
-    if (!(status.identity == identity_)) return Err(LeaseCode::ScopeMismatch);
+    if (auto p = prologue(now); !p) return Err(std::move(p).error());
+    if (!(status.identity == identity_)) return Err(ErrorCode::LeaseScopeMismatch);
     if (status.stop_recorded || status.stop_applied || status.usage_finalized ||
         (status.local_control && status.local_control->phase == api::ControlPhase::Stopped)) {
         invalidate();
-        return Err(LeaseCode::Ended);
+        return Err(ErrorCode::LeaseEnded);
     }
     if (!status.local_control) return std::optional<std::uint64_t>{};
     return std::optional<std::uint64_t>{status.local_control->control_epoch};
 }
 
 LeaseResult<LeaseToken> ClientLease::observe_watermark(MonoTime now) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return Err(p);
-    if (ticket_ != TicketState::Bound || !renewed_) return Err(LeaseCode::NotReady);
+    if (auto p = prologue(now); !p) return Err(std::move(p).error());
+    if (ticket_ != TicketState::Bound || !renewed_) return Err(ErrorCode::LeaseNotReady);
     return LeaseToken{lease_id_, ticket_number_, generation_};
 }
 
-LeaseCode ClientLease::activate(MonoTime now, const LeaseToken& token) {
-    if (auto p = prologue(now); p != LeaseCode::Ok) return p;
+Status ClientLease::activate(MonoTime now, const LeaseToken& token) {
+    if (auto p = prologue(now); !p) return p;
     if (ticket_ != TicketState::Bound || !renewed_ || token.generation != generation_ || token.lease_id != lease_id_ ||
         token.ticket_number != ticket_number_) {
-        return LeaseCode::NotReady;
+        return Err(ErrorCode::LeaseNotReady);
     }
     const std::uint64_t g = validity_->gen.load();
     if ((g & 1) == 0) validity_->gen.store(g | 1);
-    return LeaseCode::Ok;
+    return {};
 }
 
 api::StopRequest ClientLease::revoke(std::string stop_id) {

@@ -81,13 +81,6 @@ bool ip_literal(const std::string& host) {
     return !ec;
 }
 
-// What became of the attempt before a reply head arrived.
-enum class Stage : std::uint8_t { Connecting, Sent };
-
-struct Failure {
-    Stage stage = Stage::Connecting;
-};
-
 using Stream = asio::ssl::stream<tcp::socket>;
 
 }  // namespace
@@ -173,7 +166,10 @@ Result<nlohmann::json, Error> read_reply(unsigned status, std::string_view body,
 
 namespace {
 
-asio::awaitable<Result<Stream, Failure>> open_stream(std::shared_ptr<HttpClient::Impl> impl, EnrollmentUrl url) {
+// A request that failed before it left: the service cannot have done anything.
+Error not_sent() { return failure::request_failed(false, false); }
+
+asio::awaitable<Result<Stream>> open_stream(std::shared_ptr<HttpClient::Impl> impl, EnrollmentUrl url) {
     auto ex = co_await asio::this_coro::executor;
     std::string connect_host = url.host;
     std::uint16_t connect_port = url.port;
@@ -198,17 +194,17 @@ asio::awaitable<Result<Stream, Failure>> open_stream(std::shared_ptr<HttpClient:
         const std::string authority =
             (url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host) + ":" + std::to_string(url.port);
         auto tunnel = co_await ws_proxy::connect_via_http_proxy(*proxy, authority, 0);
-        if (!tunnel) co_return Err(Failure{});
+        if (!tunnel) co_return Err(not_sent());
         socket.emplace(std::move(*tunnel));
     } else if (proxy) {
-        co_return Err(Failure{});  // only an HTTP CONNECT proxy can carry the request
+        co_return Err(not_sent());  // only an HTTP CONNECT proxy can carry the request
     } else {
         tcp::resolver resolver(ex);
         auto [rec, endpoints] = co_await resolver.async_resolve(connect_host, std::to_string(connect_port), kTuple);
-        if (rec) co_return Err(Failure{});
+        if (rec) co_return Err(not_sent());
         socket.emplace(ex);
         auto [cec, ep] = co_await asio::async_connect(*socket, endpoints, kTuple);
-        if (cec) co_return Err(Failure{});
+        if (cec) co_return Err(not_sent());
     }
     Stream stream(std::move(*socket), impl->tls.context()->ssl);
     SSL* ssl = stream.native_handle();
@@ -219,7 +215,7 @@ asio::awaitable<Result<Stream, Failure>> open_stream(std::shared_ptr<HttpClient:
         SSL_set1_host(ssl, url.host.c_str());
     }
     auto [hec] = co_await stream.async_handshake(asio::ssl::stream_base::client, kTuple);
-    if (hec) co_return Err(Failure{});
+    if (hec) co_return Err(not_sent());
     co_return std::move(stream);
 }
 
@@ -229,15 +225,16 @@ struct ReplyHead {
     std::string body;
 };
 
-asio::awaitable<Result<ReplyHead, Failure>> talk_http(Stream& stream, const http::request<http::string_body>& req) {
+// A request that failed once written: a policy request's result is then unknown.
+asio::awaitable<Result<ReplyHead>> talk_http(Stream& stream, const http::request<http::string_body>& req, bool policy) {
     auto [wec, written] = co_await http::async_write(stream, req, kTuple);
-    if (wec) co_return Err(Failure{Stage::Sent});
+    if (wec) co_return Err(failure::request_failed(false, policy));
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.header_limit(kReplyHeaderLimit);
     parser.body_limit(boost::none);
     auto [hec, hn] = co_await http::async_read_header(stream, buffer, parser, kTuple);
-    if (hec) co_return Err(Failure{Stage::Sent});
+    if (hec) co_return Err(failure::request_failed(false, policy));
     ReplyHead head;
     head.status = parser.get().result_int();
     if (auto declared = parser.content_length(); declared && *declared > kReplyCap) co_return head;
@@ -280,15 +277,15 @@ asio::awaitable<Result<nlohmann::json, Error>> HttpClient::send_json(JsonRequest
     auto opened = co_await (std::move(opening) || connect_timer.async_wait(asio::use_awaitable));
     if (opened.index() == 1) co_return Err(failure::request_failed(true, false));
     auto stream = std::move(std::get<0>(opened));
-    if (!stream) co_return Err(failure::request_failed(false, false));
+    if (!stream) co_return Err(std::move(stream).error());
 
     const auto left = overall - (std::chrono::steady_clock::now() - started);
     asio::steady_timer overall_timer(ex, left);
-    auto talking = talk_http(*stream, req);
+    auto talking = talk_http(*stream, req, policy);
     auto answered = co_await (std::move(talking) || overall_timer.async_wait(asio::use_awaitable));
     if (answered.index() == 1) co_return Err(failure::request_failed(true, policy));
     auto head = std::move(std::get<0>(answered));
-    if (!head) co_return Err(failure::request_failed(false, policy));
+    if (!head) co_return Err(std::move(head).error());
     if (!head->body_ok) {
         const bool client_error = head->status >= 400 && head->status <= 499;
         co_return Err(failure::invalid_response(policy && !client_error));

@@ -391,8 +391,7 @@ enum class ErrorCode : std::uint16_t {
     VoiceEnrollmentResponseInvalidResultUnknown,
     // (end of the voice service requests whose result is unknown)
     // the managed meeting's own steps: its account and lease, control channel, creation, media
-    // preparation, directions and run. Their names are the meeting's (rtc_meeting/meeting_error.hpp),
-    // not in the table below: a text that names one reads as no code here, as it always has.
+    // preparation, directions and run
     RtcAccountUnavailable,
     RtcAppIdMismatch,
     RtcBufferScope,
@@ -469,7 +468,28 @@ enum class ErrorCode : std::uint16_t {
     ElevatedLaunchNoProcess,
     ElevatedLaunchTimedOut,
     // (end of reference recordings, their preview and elevated launches)
+    // the managed meeting's control lease: ended (expired or revoked), a clock reading earlier
+    // than one already seen, a ticket it does not hold, a scope or frame it refuses, a renewal of
+    // no outstanding challenge, an older challenge or one too many, not yet renewed, a counter
+    // at its end
+    LeaseEnded,
+    LeaseClockBehind,
+    LeaseNoSuchTicket,
+    LeaseScopeMismatch,
+    LeaseFrameRefused,
+    LeaseChallengeNotOutstanding,
+    LeaseStaleChallenge,
+    LeaseTooManyChallenges,
+    LeaseNotReady,
+    LeaseOverflow,
+    // (end of the managed meeting's control lease)
 };
+
+// The managed meeting's own steps. They travel to the engine by their names alone, and its
+// reports name none of them.
+constexpr bool meeting_step_code(ErrorCode code) {
+    return code >= ErrorCode::RtcAccountUnavailable && code <= ErrorCode::RtcVoiceUnsupported;
+}
 
 struct ErrorCodeName {
     ErrorCode code;
@@ -767,6 +787,58 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::VoiceEnrollmentRejectedResultUnknown, "VOICE_ENROLLMENT_REJECTED_RESULT_UNKNOWN"},
     {ErrorCode::VoiceEnrollmentResponseInvalidResultUnknown, "VOICE_ENROLLMENT_RESPONSE_INVALID_RESULT_UNKNOWN"},
     // (end of the voice service requests whose result is unknown)
+    // the managed meeting's own steps
+    {ErrorCode::RtcAccountUnavailable, "RTC_ACCOUNT_UNAVAILABLE"},
+    {ErrorCode::RtcAppIdMismatch, "RTC_APP_ID_MISMATCH"},
+    {ErrorCode::RtcBufferScope, "RTC_BUFFER_SCOPE"},
+    {ErrorCode::RtcControlCredential, "RTC_CONTROL_CREDENTIAL"},
+    {ErrorCode::RtcControlEncoding, "RTC_CONTROL_ENCODING"},
+    {ErrorCode::RtcControlFrame, "RTC_CONTROL_FRAME"},
+    {ErrorCode::RtcControlState, "RTC_CONTROL_STATE"},
+    {ErrorCode::RtcControlWrite, "RTC_CONTROL_WRITE"},
+    {ErrorCode::RtcCreateFailed, "RTC_CREATE_FAILED"},
+    {ErrorCode::RtcCreateFrame, "RTC_CREATE_FRAME"},
+    {ErrorCode::RtcCreateNotInitial, "RTC_CREATE_NOT_INITIAL"},
+    {ErrorCode::RtcCreateRead, "RTC_CREATE_READ"},
+    {ErrorCode::RtcCreateRejected, "RTC_CREATE_REJECTED"},
+    {ErrorCode::RtcCreateScope, "RTC_CREATE_SCOPE"},
+    {ErrorCode::RtcCreateSize, "RTC_CREATE_SIZE"},
+    {ErrorCode::RtcDirectionAlreadyStarted, "RTC_DIRECTION_ALREADY_STARTED"},
+    {ErrorCode::RtcDirectionNotReady, "RTC_DIRECTION_NOT_READY"},
+    {ErrorCode::RtcDirectionScope, "RTC_DIRECTION_SCOPE"},
+    {ErrorCode::RtcEndpoint, "RTC_ENDPOINT"},
+    {ErrorCode::RtcEventClosed, "RTC_EVENT_CLOSED"},
+    {ErrorCode::RtcEventGap, "RTC_EVENT_GAP"},
+    {ErrorCode::RtcHeartbeatScope, "RTC_HEARTBEAT_SCOPE"},
+    {ErrorCode::RtcInputScope, "RTC_INPUT_SCOPE"},
+    {ErrorCode::RtcJoinFailed, "RTC_JOIN_FAILED"},
+    {ErrorCode::RtcLeaseClosed, "RTC_LEASE_CLOSED"},
+    {ErrorCode::RtcLeaseConnect, "RTC_LEASE_CONNECT"},
+    {ErrorCode::RtcLeaseExpired, "RTC_LEASE_EXPIRED"},
+    {ErrorCode::RtcLeaseState, "RTC_LEASE_STATE"},
+    {ErrorCode::RtcLeaseTimeout, "RTC_LEASE_TIMEOUT"},
+    {ErrorCode::RtcNotReady, "RTC_NOT_READY"},
+    {ErrorCode::RtcPersonalVoiceRequiresLocalApi, "RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API"},
+    {ErrorCode::RtcPreparationFailed, "RTC_PREPARATION_FAILED"},
+    {ErrorCode::RtcPreparationMedia, "RTC_PREPARATION_MEDIA"},
+    {ErrorCode::RtcPreparationRevoked, "RTC_PREPARATION_REVOKED"},
+    {ErrorCode::RtcPreparationStopped, "RTC_PREPARATION_STOPPED"},
+    {ErrorCode::RtcPreviousStopTimeout, "RTC_PREVIOUS_STOP_TIMEOUT"},
+    {ErrorCode::RtcPriceUnavailable, "RTC_PRICE_UNAVAILABLE"},
+    {ErrorCode::RtcPrime, "RTC_PRIME"},
+    {ErrorCode::RtcProviderUnsupported, "RTC_PROVIDER_UNSUPPORTED"},
+    {ErrorCode::RtcReadyRevoked, "RTC_READY_REVOKED"},
+    {ErrorCode::RtcReadyTicket, "RTC_READY_TICKET"},
+    {ErrorCode::RtcRenewScope, "RTC_RENEW_SCOPE"},
+    {ErrorCode::RtcRunEnded, "RTC_RUN_ENDED"},
+    {ErrorCode::RtcSourceLanguage, "RTC_SOURCE_LANGUAGE"},
+    {ErrorCode::RtcStartScopeChanged, "RTC_START_SCOPE_CHANGED"},
+    {ErrorCode::RtcState, "RTC_STATE"},
+    {ErrorCode::RtcStatusScope, "RTC_STATUS_SCOPE"},
+    {ErrorCode::RtcStatusUnnegotiated, "RTC_STATUS_UNNEGOTIATED"},
+    {ErrorCode::RtcVenueSessionId, "RTC_VENUE_SESSION_ID"},
+    {ErrorCode::RtcVoiceUnsupported, "RTC_VOICE_UNSUPPORTED"},
+    // (end of the managed meeting's own steps)
     // reference recordings, their preview and elevated launches
     {ErrorCode::ReferenceUnreadable, "REFERENCE_UNREADABLE"},
     {ErrorCode::ReferenceTooLarge, "REFERENCE_TOO_LARGE"},
@@ -792,6 +864,18 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::ElevatedLaunchNoProcess, "ELEVATED_LAUNCH_NO_PROCESS"},
     {ErrorCode::ElevatedLaunchTimedOut, "ELEVATED_LAUNCH_TIMED_OUT"},
     // (end of reference recordings, their preview and elevated launches)
+    // the managed meeting's control lease
+    {ErrorCode::LeaseEnded, "LEASE_ENDED"},
+    {ErrorCode::LeaseClockBehind, "LEASE_CLOCK_BEHIND"},
+    {ErrorCode::LeaseNoSuchTicket, "LEASE_NO_SUCH_TICKET"},
+    {ErrorCode::LeaseScopeMismatch, "LEASE_SCOPE_MISMATCH"},
+    {ErrorCode::LeaseFrameRefused, "LEASE_FRAME_REFUSED"},
+    {ErrorCode::LeaseChallengeNotOutstanding, "LEASE_CHALLENGE_NOT_OUTSTANDING"},
+    {ErrorCode::LeaseStaleChallenge, "LEASE_STALE_CHALLENGE"},
+    {ErrorCode::LeaseTooManyChallenges, "LEASE_TOO_MANY_CHALLENGES"},
+    {ErrorCode::LeaseNotReady, "LEASE_NOT_READY"},
+    {ErrorCode::LeaseOverflow, "LEASE_OVERFLOW"},
+    // (end of the managed meeting's control lease)
 };
 
 // The name a code is written as; empty for None.

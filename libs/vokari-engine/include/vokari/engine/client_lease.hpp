@@ -23,23 +23,9 @@ namespace vokari::engine::rtc {
 
 using MonoTime = std::chrono::steady_clock::time_point;
 
-// One-byte results; the same code always means the same thing.
-enum class LeaseCode : std::uint8_t {
-    Ended = 0,                    // expired or revoked (this call may have revoked it)
-    ClockBehind = 1,              // the reading is earlier than one already seen, or a deadline before the base
-    NoSuchTicket = 2,
-    ScopeMismatch = 3,
-    FrameRefused = 4,
-    ChallengeNotOutstanding = 5,
-    StaleChallenge = 6,
-    TooManyChallenges = 7,
-    NotReady = 8,
-    Overflow = 9,
-    Ok = 255,
-};
-
+// A refusal carries one of the Lease* codes; the same code always means the same thing.
 template <class T>
-using LeaseResult = Result<T, LeaseCode>;
+using LeaseResult = Result<T>;
 
 // The published validity. Readers take it without a lock: `seq` is odd while the deadline is
 // being shortened, `gen` odd while the lease is published as current.
@@ -103,23 +89,23 @@ public:
 
     LeaseResult<ReadyTicket> issue_ticket(MonoTime now, std::uint64_t control_epoch);
     LeaseResult<ReadyTicket> reissue_ticket_if_current(MonoTime now, std::uint64_t control_epoch);
-    LeaseCode release_ticket(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number);
+    Status release_ticket(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number);
     // Applies a "bound" frame.
-    LeaseCode renew(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number, const api::ServerFrame& frame);
+    Status renew(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number, const api::ServerFrame& frame);
     // Applies a "challenge" frame; the renew request to send back.
     LeaseResult<api::ControlOperationRequest> admit_request_id(MonoTime now, std::uint64_t lease_id,
                                                                std::uint64_t ticket_number,
                                                                const api::ServerFrame& frame);
     // Applies a "renewed" frame.
-    LeaseCode extend_for_request(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
-                                 const api::ServerFrame& frame);
-    LeaseCode match_bound_ticket(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
-                                 const api::Scope& scope);
+    Status extend_for_request(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
+                              const api::ServerFrame& frame);
+    Status match_bound_ticket(MonoTime now, std::uint64_t lease_id, std::uint64_t ticket_number,
+                              const api::Scope& scope);
     // The local control epoch of a query status, when it has one.
     LeaseResult<std::optional<std::uint64_t>> check_query_ticket(MonoTime now, const api::QueryStatus& status);
     LeaseResult<LeaseToken> observe_watermark(MonoTime now);
     // Publishes the lease as current.
-    LeaseCode activate(MonoTime now, const LeaseToken& token);
+    Status activate(MonoTime now, const LeaseToken& token);
     // Revokes; the stop request's parts.
     api::StopRequest revoke(std::string stop_id);
     void invalidate();
@@ -149,11 +135,11 @@ private:
         MonoTime received_at;
     };
 
-    LeaseCode prologue(MonoTime now);
-    LeaseCode plain_check(MonoTime now) { return prologue(now); }
+    Status prologue(MonoTime now);
+    Status plain_check(MonoTime now) { return prologue(now); }
     void advance_published_gen();
     void bump_generation();
-    LeaseCode set_deadline(MonoTime d);
+    Status set_deadline(MonoTime d);
     LeaseResult<ReadyTicket> issue(MonoTime now, std::uint64_t control_epoch, bool keep);
     bool holds_ticket(std::uint64_t lease_id, std::uint64_t ticket_number) const;
     void drop_ticket();
