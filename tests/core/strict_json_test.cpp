@@ -70,7 +70,7 @@ TEST(StrictJsonParse, MalformedTextIsASyntaxErrorAtItsPosition) {
     for (const auto& c : cases) {
         auto r = parse_strict(c.text);
         ASSERT_FALSE(r) << c.text;
-        EXPECT_EQ(r.error().kind, JsonErrorKind::Syntax) << c.text << ": " << r.error().to_string();
+        EXPECT_EQ(r.error().code, ErrorCode::JsonSyntax) << c.text << ": " << r.error().to_string();
         EXPECT_EQ(r.error().line, c.line) << c.text << ": " << r.error().to_string();
         EXPECT_EQ(r.error().column, c.column) << c.text << ": " << r.error().to_string();
     }
@@ -86,7 +86,7 @@ TEST(StrictJsonParse, DepthCountsOpenContainers) {
     EXPECT_EQ(parse_outcome("7", {.max_depth = 0}), "ok");
     EXPECT_EQ(parse_outcome("[]", {.max_depth = 0}), "recursion limit exceeded at line 1 column 1");
     // A hostile depth fails fast instead of exhausting the stack.
-    EXPECT_EQ(parse_strict(std::string(1'000'000, '[')).error().kind, JsonErrorKind::Depth);
+    EXPECT_EQ(parse_strict(std::string(1'000'000, '[')).error().code, ErrorCode::JsonDepth);
 }
 
 TEST(StrictJsonParse, KeepsOrderAndNumberKinds) {
@@ -338,23 +338,23 @@ TEST(StrictJsonRecord, NestedRecordsRefuseUnknownMembersToo) {
 // Which kind of refusal a record's read ends in, for callers that tell them apart; the words stay
 // the message.
 TEST(StrictJsonRecord, RefusalsCarryTheirKind) {
-    const std::pair<const char*, JsonErrorKind> cases[] = {
-        {R"({"run_id":"a"})", JsonErrorKind::MissingField},
-        {R"({"run_id":"a","generation":1,"x":2})", JsonErrorKind::UnknownField},
-        {R"({"run_id":5,"generation":1})", JsonErrorKind::InvalidType},
-        {R"({"run_id":"a","generation":0})", JsonErrorKind::InvalidValue},
-        {R"(["a"])", JsonErrorKind::InvalidLength},
-        {R"("a")", JsonErrorKind::InvalidType},
+    const std::pair<const char*, ErrorCode> cases[] = {
+        {R"({"run_id":"a"})", ErrorCode::JsonMissingField},
+        {R"({"run_id":"a","generation":1,"x":2})", ErrorCode::JsonUnknownField},
+        {R"({"run_id":5,"generation":1})", ErrorCode::JsonInvalidType},
+        {R"({"run_id":"a","generation":0})", ErrorCode::JsonInvalidValue},
+        {R"(["a"])", ErrorCode::JsonInvalidLength},
+        {R"("a")", ErrorCode::JsonInvalidType},
     };
     for (const auto& [text, kind] : cases) {
         auto r = read_run(parse_strict(text).value());
         ASSERT_FALSE(r) << text;
-        EXPECT_EQ(r.error().kind, kind) << text << ": " << r.error().to_string();
+        EXPECT_EQ(r.error().code, kind) << text << ": " << r.error().to_string();
     }
-    EXPECT_EQ(find_variant("a", {"x"}).error().kind, JsonErrorKind::UnknownVariant);
-    EXPECT_EQ(read_enum(Json("b"), {"a"}, "enum E").error().kind, JsonErrorKind::UnknownVariant);
-    EXPECT_EQ(custom_error("reversed sample range").kind, JsonErrorKind::Data);
-    EXPECT_EQ(duplicate_field("a").kind, JsonErrorKind::Duplicate);
+    EXPECT_EQ(find_variant("a", {"x"}).error().code, ErrorCode::JsonUnknownVariant);
+    EXPECT_EQ(read_enum(Json("b"), {"a"}, "enum E").error().code, ErrorCode::JsonUnknownVariant);
+    EXPECT_EQ(custom_error("reversed sample range").code, ErrorCode::JsonData);
+    EXPECT_EQ(duplicate_field("a").code, ErrorCode::JsonDuplicate);
 }
 
 TEST(StrictJsonRecord, FieldListsInUnknownFieldErrors) {

@@ -9,8 +9,8 @@ namespace vokari::json {
 
 namespace {
 
-JsonError data_error(std::string message, JsonErrorKind kind = JsonErrorKind::Data) {
-    return JsonError{kind, std::move(message), 0, 0};
+JsonError data_error(std::string message, ErrorCode why = ErrorCode::JsonData) {
+    return JsonError(why, std::move(message));
 }
 
 std::string tick(std::string_view name) {
@@ -67,38 +67,38 @@ std::string describe(const Json& v) {
 }
 
 JsonError invalid_type(const Json& value, std::string_view expected) {
-    return data_error("invalid type: " + describe(value) + ", expected " + std::string(expected), JsonErrorKind::InvalidType);
+    return data_error("invalid type: " + describe(value) + ", expected " + std::string(expected), ErrorCode::JsonInvalidType);
 }
 
 JsonError invalid_value(const Json& value, std::string_view expected) {
-    return data_error("invalid value: " + describe(value) + ", expected " + std::string(expected), JsonErrorKind::InvalidValue);
+    return data_error("invalid value: " + describe(value) + ", expected " + std::string(expected), ErrorCode::JsonInvalidValue);
 }
 
 JsonError invalid_length(std::size_t length, std::string_view expected) {
     return data_error("invalid length " + std::to_string(length) + ", expected " + std::string(expected),
-                      JsonErrorKind::InvalidLength);
+                      ErrorCode::JsonInvalidLength);
 }
 
 JsonError missing_field(std::string_view name) {
-    return data_error("missing field " + tick(name), JsonErrorKind::MissingField);
+    return data_error("missing field " + tick(name), ErrorCode::JsonMissingField);
 }
 
 JsonError duplicate_field(std::string_view name) {
-    return data_error("duplicate field " + tick(name), JsonErrorKind::Duplicate);
+    return data_error("duplicate field " + tick(name), ErrorCode::JsonDuplicate);
 }
 
 JsonError unknown_field(std::string_view name, std::span<const std::string_view> fields) {
     if (fields.empty()) {
-        return data_error("unknown field " + tick(name) + ", there are no fields", JsonErrorKind::UnknownField);
+        return data_error("unknown field " + tick(name) + ", there are no fields", ErrorCode::JsonUnknownField);
     }
-    return data_error("unknown field " + tick(name) + ", expected " + one_of(fields), JsonErrorKind::UnknownField);
+    return data_error("unknown field " + tick(name) + ", expected " + one_of(fields), ErrorCode::JsonUnknownField);
 }
 
 JsonError unknown_variant(std::string_view name, std::span<const std::string_view> variants) {
     if (variants.empty()) {
-        return data_error("unknown variant " + tick(name) + ", there are no variants", JsonErrorKind::UnknownVariant);
+        return data_error("unknown variant " + tick(name) + ", there are no variants", ErrorCode::JsonUnknownVariant);
     }
-    return data_error("unknown variant " + tick(name) + ", expected " + one_of(variants), JsonErrorKind::UnknownVariant);
+    return data_error("unknown variant " + tick(name) + ", expected " + one_of(variants), ErrorCode::JsonUnknownVariant);
 }
 
 JsonError custom_error(std::string message) { return data_error(std::move(message)); }

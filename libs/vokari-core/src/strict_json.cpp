@@ -58,7 +58,7 @@ public:
     bool number_unsigned(number_unsigned_t v) override { return put(Json(v), true); }
     bool number_float(number_float_t v, const string_t&) override { return put(Json(v), true); }
     bool string(string_t& v) override { return put(Json(std::move(v)), false); }
-    bool binary(binary_t&) override { return fault(JsonErrorKind::Syntax, "unexpected binary value", offset()); }
+    bool binary(binary_t&) override { return fault(ErrorCode::JsonSyntax, "unexpected binary value", offset()); }
 
     bool start_object(std::size_t) override { return open(Json::object()); }
     bool start_array(std::size_t) override { return open(Json::array()); }
@@ -69,7 +69,7 @@ public:
         auto& seen = keys_.back();
         if (!seen.insert(k).second) {
             if (keep_last_object_ != stack_.back()) {
-                return fault(JsonErrorKind::Duplicate, "duplicate field `" + short_text(k) + "`", offset());
+                return fault(ErrorCode::JsonDuplicate, "duplicate field `" + short_text(k) + "`", offset());
             }
             stack_.back()->get_ptr<Json::object_t*>()->erase(k);
         }
@@ -82,15 +82,15 @@ public:
             // The value is whole: whatever the lexer tripped over lies after it.
             std::size_t at = root_end_;
             while (at < text_.size() && is_ws(text_[at])) ++at;
-            return fault(JsonErrorKind::Trailing, "trailing characters", at);
+            return fault(ErrorCode::JsonTrailing, "trailing characters", at);
         }
         // The lexer counts the end of input as one more character read.
         if (position > text_.size()) {
             const bool in_string = std::string_view(ex.what()).find("missing closing quote") != std::string_view::npos;
             const char* what = in_string ? "EOF while parsing a string" : "EOF while parsing a value";
-            return fault(JsonErrorKind::Eof, what, text_.size());
+            return fault(ErrorCode::JsonEof, what, text_.size());
         }
-        return fault(JsonErrorKind::Syntax, syntax_message(ex.what()), position == 0 ? 0 : position - 1);
+        return fault(ErrorCode::JsonSyntax, syntax_message(ex.what()), position == 0 ? 0 : position - 1);
     }
 
     std::optional<JsonError> error;
@@ -99,14 +99,9 @@ public:
 private:
     std::size_t offset() const { return last ? static_cast<std::size_t>(last - text_.data()) : 0; }
 
-    bool fault(JsonErrorKind kind, std::string message, std::size_t at) {
-        JsonError e;
-        e.kind = kind;
-        e.message = std::move(message);
+    bool fault(ErrorCode why, std::string message, std::size_t at) {
         auto [line, column] = line_column(text_, at);
-        e.line = line;
-        e.column = column;
-        error = std::move(e);
+        error = JsonError(why, std::move(message), line, column);
         return false;
     }
 
@@ -136,7 +131,7 @@ private:
 
     bool open(Json&& container) {
         if (stack_.size() + 1 > max_depth_) {
-            return fault(JsonErrorKind::Depth, "recursion limit exceeded", offset());
+            return fault(ErrorCode::JsonDepth, "recursion limit exceeded", offset());
         }
         const bool object = container.is_object();
         const bool keep_last = object && !keep_last_.empty() && stack_.size() == 1 && stack_.back()->is_object() &&
@@ -183,7 +178,7 @@ std::string JsonError::to_string() const {
 JsonResult<Json> parse_strict(std::string_view text, const ParseOptions& options) {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     if (text.starts_with(bom) && !options.allow_bom) {
-        return Err(JsonError{JsonErrorKind::Bom, "byte order mark not allowed", 1, 1});
+        return Err(JsonError{ErrorCode::JsonBom, "byte order mark not allowed", 1, 1});
     }
     Builder builder(text, options.max_depth, options.keep_last_duplicates_in);
     TrackingIterator first(text.data(), &builder.last);
@@ -191,13 +186,13 @@ JsonResult<Json> parse_strict(std::string_view text, const ParseOptions& options
     const bool ok = Json::sax_parse(first, end, &builder, nlohmann::detail::input_format_t::json, true, false);
     if (!ok || builder.error) {
         if (builder.error) return Err(std::move(*builder.error));
-        return Err(JsonError{JsonErrorKind::Syntax, "invalid JSON", 1, 0});
+        return Err(JsonError{ErrorCode::JsonSyntax, "invalid JSON", 1, 0});
     }
     // nlohmann's lexer takes a NUL byte for the end of input; a whole value followed by one
     // must not hide whatever comes after it.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         auto [line, column] = line_column(text, nul);
-        return Err(JsonError{JsonErrorKind::Trailing, "trailing characters", line, column});
+        return Err(JsonError{ErrorCode::JsonTrailing, "trailing characters", line, column});
     }
     return std::move(builder.root);
 }

@@ -483,6 +483,24 @@ enum class ErrorCode : std::uint16_t {
     LeaseNotReady,
     LeaseOverflow,
     // (end of the managed meeting's control lease)
+    // the JSON reader: malformed text, a text ended inside a value, text after the value, a member
+    // named twice, nesting over the limit, a byte order mark, a value of another type, out of its
+    // range or set, of the wrong length, a field absent or unknown, an unknown variant, or the
+    // reader's own reason
+    JsonSyntax,
+    JsonEof,
+    JsonTrailing,
+    JsonDuplicate,
+    JsonDepth,
+    JsonBom,
+    JsonInvalidType,
+    JsonInvalidValue,
+    JsonInvalidLength,
+    JsonMissingField,
+    JsonUnknownField,
+    JsonUnknownVariant,
+    JsonData,
+    // (end of the JSON reader)
 };
 
 // The managed meeting's own steps. They travel to the engine by their names alone, and its
@@ -876,6 +894,21 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::LeaseNotReady, "LEASE_NOT_READY"},
     {ErrorCode::LeaseOverflow, "LEASE_OVERFLOW"},
     // (end of the managed meeting's control lease)
+    // the JSON reader
+    {ErrorCode::JsonSyntax, "JSON_SYNTAX"},
+    {ErrorCode::JsonEof, "JSON_EOF"},
+    {ErrorCode::JsonTrailing, "JSON_TRAILING"},
+    {ErrorCode::JsonDuplicate, "JSON_DUPLICATE"},
+    {ErrorCode::JsonDepth, "JSON_DEPTH"},
+    {ErrorCode::JsonBom, "JSON_BOM"},
+    {ErrorCode::JsonInvalidType, "JSON_INVALID_TYPE"},
+    {ErrorCode::JsonInvalidValue, "JSON_INVALID_VALUE"},
+    {ErrorCode::JsonInvalidLength, "JSON_INVALID_LENGTH"},
+    {ErrorCode::JsonMissingField, "JSON_MISSING_FIELD"},
+    {ErrorCode::JsonUnknownField, "JSON_UNKNOWN_FIELD"},
+    {ErrorCode::JsonUnknownVariant, "JSON_UNKNOWN_VARIANT"},
+    {ErrorCode::JsonData, "JSON_DATA"},
+    // (end of the JSON reader)
 };
 
 // The name a code is written as; empty for None.

@@ -25,32 +25,22 @@ namespace vokari::json {
 // Keeps member order, and the integer / unsigned / float kind of every number.
 using Json = nlohmann::ordered_json;
 
-enum class JsonErrorKind {
-    Syntax,     // malformed text, invalid UTF-8
-    Eof,        // the text ended inside a value (or was empty)
-    Trailing,   // something other than whitespace after the value
-    Duplicate,  // a member name given twice in one object (or a record's field twice)
-    Depth,      // nesting over the limit
-    Bom,        // a byte order mark where none is allowed
-    // A well-formed value that a reader refused: of another type, out of its range or set, an
-    // array of the wrong length, a required field absent, a field or variant it does not know,
-    // or (Data) the reader's own reason.
-    InvalidType,
-    InvalidValue,
-    InvalidLength,
-    MissingField,
-    UnknownField,
-    UnknownVariant,
-    Data,
-};
-
-struct JsonError {
-    JsonErrorKind kind = JsonErrorKind::Data;
-    std::string message;
+// A JSON text or value refused: a kind of Error whose code says why, one of ErrorCode's Json*
+// values (JsonSyntax: malformed text, invalid UTF-8; JsonEof: the text ended inside a value or was
+// empty; JsonTrailing: something other than whitespace after the value; JsonDuplicate: a member
+// name given twice in one object, or a record's field twice; JsonDepth: nesting over the limit;
+// JsonBom: a byte order mark where none is allowed; for a well-formed value that a reader refused,
+// JsonInvalidType, JsonInvalidValue, JsonInvalidLength, JsonMissingField, JsonUnknownField,
+// JsonUnknownVariant, or JsonData for the reader's own reason), and where in the text it stopped.
+struct JsonError : Error {
     // 1-based line; the column counts bytes of that line up to and including the offending
     // byte (0 for empty input). Both are 0 for errors found in an already parsed value.
     std::size_t line = 0;
     std::size_t column = 0;
+
+    JsonError() : Error(ErrorCode::JsonData) {}
+    JsonError(ErrorCode why, std::string message_, std::size_t line_ = 0, std::size_t column_ = 0)
+        : Error(why, std::move(message_)), line(line_), column(column_) {}
 
     // "<message> at line L column C", or the message alone when there is no position.
     std::string to_string() const;
