@@ -31,9 +31,26 @@ if [ "${#programs[@]}" -eq 0 ]; then
   exit 1
 fi
 failed=()
+run_under_wine() {
+  local exe=$1 log
+  log=$(mktemp)
+  if (cd "$(dirname "$exe")" && "$wine" "$exe" --gtest_color=no) >"$log" 2>&1; then
+    cat "$log"; rm -f "$log"; return 0
+  fi
+  cat "$log"
+  # A program that never reached its first test did not start under a busy wineserver: once more.
+  if ! grep -q '^\[==========\] Running' "$log"; then
+    rm -f "$log"
+    echo "--- $(basename "$exe") did not start under wine; once more"
+    (cd "$(dirname "$exe")" && "$wine" "$exe" --gtest_color=no)
+    return
+  fi
+  rm -f "$log"
+  return 1
+}
 for exe in "${programs[@]}"; do
   echo "=== $(basename "$exe") under wine"
-  if ! (cd "$(dirname "$exe")" && "$wine" "$exe" --gtest_color=no); then
+  if ! run_under_wine "$exe"; then
     failed+=("$(basename "$exe")")
   fi
 done

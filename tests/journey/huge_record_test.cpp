@@ -59,6 +59,8 @@ TEST_F(HugeRecord, TheHistoryOpensBoundedAndSaysWhatIsLeftOut) {
 
     EXPECT_EQ(screen->click("ArchiveSessionItem"), "");
     ASSERT_TRUE(wait_for([&] { return screen->shows_text(kFirstShown); }, 60s)) << screen->dump();
+    // The notice can be shown before the list has laid out its first rows.
+    EXPECT_TRUE(screen->wait_shown("ArchiveCaptionEntry", 60s)) << screen->dump();
     EXPECT_GE(screen->shown_count("ArchiveCaptionEntry"), 1u) << screen->dump();
     screen->shot("long-record");
     // The window still takes the user's clicks.
