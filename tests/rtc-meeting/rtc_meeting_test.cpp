@@ -104,6 +104,25 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
     }
 }
 
+// A direction the meeting marked unavailable is a lost link however the engine meets it: its
+// notice and a send refused for it both let the other direction go on. Other failures end both.
+TEST(RtcMeetingFailure, AnUnavailableDirectionIsALostLinkAlsoWhenASendFindsIt) {
+    const std::pair<Error, bool> cases[] = {
+        {Error(ErrorCode::RtcSpeakUnavailable), true},
+        {Error(ErrorCode::RtcListenUnavailable), true},
+        {Error(ErrorCode::RtcInputRevoked), false},
+        {Error(ErrorCode::RtcStartScopeChanged), false},
+        {passed_on(Error(ErrorCode::InsufficientBalance, "balance too low"), "balance too low"), false},
+    };
+    for (const auto& [failure, lost_link] : cases) {
+        SCOPED_TRACE(meeting_text(failure));
+        EXPECT_EQ(engine::is_connection_failure(error_text(failure)), lost_link);
+    }
+    // As its notice reaches the engine.
+    const providers::ProviderEvent::Error notice{"RTC_SPEAK_UNAVAILABLE", true, {}, ErrorCode::RtcSpeakUnavailable};
+    EXPECT_TRUE(engine::is_connection_failure(providers::event_failure(notice)));
+}
+
 // Another part's failure that the meeting passes on keeps the code it was raised with: the
 // session and the service know it by that code, whatever words it travels in.
 TEST(RtcMeetingFailure, APassedFailureIsToldByTheCodeItWasRaisedWith) {

@@ -150,7 +150,14 @@ providers::ProviderError error_text(const Error& failure) {
     using providers::ProviderError;
     std::string text = meeting_text(failure);
     if (meeting_step_code(failure.code)) return ProviderError::text_error(std::move(text)).coded(failure.code);
-    if (failure.code != ErrorCode::None) return ProviderError::message_error(std::move(text)).coded(failure.code);
+    if (failure.code != ErrorCode::None) {
+        ProviderError entered = ProviderError::message_error(std::move(text)).coded(failure.code);
+        // A direction the meeting marked unavailable lost its link, whichever path finds it first
+        // (its notice or a send): the other direction goes on.
+        entered.link_broken =
+            failure.code == ErrorCode::RtcSpeakUnavailable || failure.code == ErrorCode::RtcListenUnavailable;
+        return entered;
+    }
     // A text from outside (the service's own code, alone or before its words) is read here, where
     // it enters.
     const std::string_view words = text;
