@@ -174,6 +174,9 @@ TEST_F(History, AFailedStartIsToldByItsStoredCodeAndAnOlderRecordByItsText) {
         {"HTTP error: 402", ErrorCode::InsufficientBalance, "HTTP error: 402", "未能开始：余额不足，请充值后重试",
          "Did not start: Insufficient balance. Recharge and try again."},
         {"usage_confirmation_timeout", ErrorCode::None, "", nullptr, nullptr},
+        {"usage_unavailable", ErrorCode::None, "", nullptr, nullptr},
+        {"usage_snapshot_regressed", ErrorCode::None, "", nullptr, nullptr},
+        {"session_interrupted", ErrorCode::None, "", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         archive::ArchivedBill bill;

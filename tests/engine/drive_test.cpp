@@ -152,7 +152,7 @@ TEST_F(DriveFixture, EventsReachTheirSinksAndAFinishedProviderEndsTheSession) {
     ASSERT_TRUE(started());
     send(E::Audio{providers::make_pcm({0x01, 0x00, 0xff, 0x7f, 0x09}), 24000, 1});
     send(E::Transcript{"hello", true, providers::TranscriptStage::Final});
-    send(E::Status{"goAway"});
+    send(E::Status{E::Status::Notice::GoingAway});
     send(E::Usage{test::total_usage(42), "u", true});
     send(E::Closed{});
     auto r = finish();
@@ -364,7 +364,7 @@ TEST(DriveEventAction, GeminiRenewsOnceOtherProvidersNever) {
     };
     const E error{E::Error{"boom"}};
     const E finished{E::Closed{}};
-    const E goaway{E::Status{"goAway"}};
+    const E goaway{E::Status{E::Status::Notice::GoingAway}};
     const Case cases[] = {
         {"gemini error then error", ProviderKind::Gemini, {error, error}, {EventAction::Reconnect, EventAction::Fail}},
         {"gemini goAway then finished", ProviderKind::Gemini, {goaway, finished},

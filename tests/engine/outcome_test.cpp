@@ -97,9 +97,9 @@ TEST_F(BillFixture, UsageReportsAreCheckedDeduplicatedAndNeverRegress) {
 }
 
 TEST_F(BillFixture, EndReasonsAreRedactedAndTheLatestWins) {
-    bill.apply_event(E{E::Status{"goAway"}});
+    bill.apply_event(E{E::Status{E::Status::Notice::GoingAway}});
     EXPECT_FALSE(bill.bill().error);
-    bill.apply_event(E{E::Status{"usage_unavailable"}});
+    bill.apply_event(E{E::Status{E::Status::Notice::UsageUnavailable}});
     EXPECT_EQ(bill.bill().error, "usage_unavailable");
     bill.apply_event(E{E::Error{"refused: Authorization: Bearer sk-123 now"}});
     EXPECT_EQ(bill.bill().error, "refused: Authorization: Bearer <redacted> now");
@@ -109,7 +109,7 @@ TEST_F(BillFixture, EndReasonsAreRedactedAndTheLatestWins) {
     EXPECT_EQ(bill.bill().error, "NODE_STOPPED: 翻译节点已停止服务 key=<redacted>");
     EXPECT_EQ(bill.bill().error_code, ErrorCode::NodeStopped);
     EXPECT_EQ(bill.bill().error_detail, "翻译节点已停止服务 key=<redacted>");
-    bill.apply_event(E{E::Status{"usage_unavailable"}});
+    bill.apply_event(E{E::Status{E::Status::Notice::UsageUnavailable}});
     EXPECT_EQ(bill.bill().error_code, ErrorCode::None);
     EXPECT_EQ(bill.bill().error_detail, "");
     bill.apply_event(E{E::Error{"refused: Authorization: Bearer sk-123 now"}});

@@ -62,9 +62,9 @@ TEST(GeminiProtocol, ServerMessagesTable) {
     const auto delta = [](std::string text, bool output) { return SM::Transcript{std::move(text), output, TranscriptStage::Delta}; };
     struct Case { std::string text; Out want; };
     const Case cases[] = {
-        {R"({"goAway":{"timeLeft":"5s"},"serverContent":{"inputTranscription":{"text":"x"}}})", {SM::Status{"goAway"}}},
+        {R"({"goAway":{"timeLeft":"5s"},"serverContent":{"inputTranscription":{"text":"x"}}})", {SM::Status{SM::Status::Notice::GoingAway}}},
         {"goAway without quotes", {}},
-        {R"(not json "goAway")", {SM::Status{"goAway"}}},
+        {R"(not json "goAway")", {SM::Status{SM::Status::Notice::GoingAway}}},
         {R"({"serverContent":{"inputTranscription":{"text":"in"},"outputTranscription":{"text":"out"}}})",
          {delta("in", false), delta("out", true)}},
         {R"({"serverContent":{"inputTranscription":{"text":""},"outputTranscription":{"text":"out"}}})", {delta("out", true)}},

@@ -65,7 +65,7 @@ TEST_F(GeminiSession, FullSession) {
     ASSERT_EQ(audio.size(), 1u);
     EXPECT_EQ(audio[0].sample_rate, 24000u);
     EXPECT_EQ(audio[0].pcm->size(), 4800u);
-    EXPECT_EQ(EventLog::of_kind<ProviderEvent::Status>(events)[0].text, "goAway");
+    EXPECT_EQ(EventLog::of_kind<ProviderEvent::Status>(events)[0].notice, ProviderEvent::Status::Notice::GoingAway);
     EXPECT_TRUE(EventLog::of_kind<ProviderEvent::Usage>(events).empty());
 
     // Closing sends nothing more; the reader drains and ends without an event.

@@ -154,10 +154,10 @@ TEST(QwenReader, EventsTable) {
         {"not json", SM::Ignore{}},
         {R"({"type":"response.done","response":{"id":"r1","usage":{"total_tokens":5}}})",
          SM::Usage{TokenUsage{5, {}, {}, {}, {}, {}, {}, {}}, "r1", false}},
-        {R"({"type":"response.done","response":{"usage":{"total_tokens":5}}})", SM::Status{"usage_unavailable"}},
-        {R"({"type":"response.done","response":{"id":"","usage":{"total_tokens":5}}})", SM::Status{"usage_unavailable"}},
-        {R"({"type":"response.done","response":{"id":"r2","usage":{"input_tokens":5}}})", SM::Status{"usage_unavailable"}},
-        {R"({"type":"response.done","response":{"id":"r3"}})", SM::Status{"usage_unavailable"}},
+        {R"({"type":"response.done","response":{"usage":{"total_tokens":5}}})", SM::Status{SM::Status::Notice::UsageUnavailable}},
+        {R"({"type":"response.done","response":{"id":"","usage":{"total_tokens":5}}})", SM::Status{SM::Status::Notice::UsageUnavailable}},
+        {R"({"type":"response.done","response":{"id":"r2","usage":{"input_tokens":5}}})", SM::Status{SM::Status::Notice::UsageUnavailable}},
+        {R"({"type":"response.done","response":{"id":"r3"}})", SM::Status{SM::Status::Notice::UsageUnavailable}},
     };
     for (const auto& c : cases) EXPECT_EQ(read_server_event(c.text), c.want) << c.text;
 }

@@ -127,7 +127,7 @@ Task<void> stop_changed(StopSignal stop) { (void)co_await stop.changed(); }
 EventStep event_action(InputConverter& c, const ProviderEvent& event) {
     const bool gemini = c.provider_kind == ProviderKind::Gemini;
     if (const auto* notice = event.get_if<ProviderEvent::Status>()) {
-        if (notice->text == "goAway") c.goaway_seen = true;
+        if (notice->notice == ProviderEvent::Status::Notice::GoingAway) c.goaway_seen = true;
         return {};
     }
     if (const auto* error = event.get_if<ProviderEvent::Error>()) {
@@ -526,11 +526,11 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             for (;;) {
                 auto [polled, event] = co_await events.rx.receive_until(deadline);
                 if (polled == Poll::Closed) {
-                    bill->set_error("usage_stream_closed");
+                    bill->set_error(archive::kUsageStreamClosed);
                     break;
                 }
                 if (polled == Poll::Empty) {
-                    bill->set_error("usage_confirmation_timeout");
+                    bill->set_error(archive::kUsageConfirmationTimeout);
                     break;
                 }
                 bill->apply_event(*event);

@@ -78,7 +78,7 @@ void BillRecord::apply_usage(const providers::ProviderEvent::Usage& report) {
     if (!report.response_id.empty() && !seen_usage_ids_.insert(report.response_id).second) return;
     const api::TokenUsage usage = to_api_usage(report.usage);
     if (!valid_report(usage)) {
-        set_error("usage_unavailable");
+        set_error(archive::kUsageUnavailable);
         return;
     }
     if (!report.snapshot) {
@@ -90,7 +90,7 @@ void BillRecord::apply_usage(const providers::ProviderEvent::Usage& report) {
         const auto held = bill_.tokens->total();
         const auto incoming = usage.total();
         if (held && incoming && *incoming < *held) {
-            set_error("usage_snapshot_regressed");
+            set_error(archive::kUsageSnapshotRegressed);
             return;
         }
     }
@@ -102,7 +102,7 @@ void BillRecord::apply_event(const providers::ProviderEvent& event) {
     if (const auto* usage = event.get_if<E::Usage>()) {
         apply_usage(*usage);
     } else if (const auto* notice = event.get_if<E::Status>()) {
-        if (notice->text == "usage_unavailable") set_error("usage_unavailable");
+        if (notice->notice == E::Status::Notice::UsageUnavailable) set_error(archive::kUsageUnavailable);
     } else if (const auto* error = event.get_if<E::Error>()) {
         // As the session's failure would keep it, with the code it was raised with.
         set_failure(providers::event_failure(*error));
@@ -114,7 +114,7 @@ void BillRecord::apply_event(const providers::ProviderEvent& event) {
 void BillRecord::finish() {
     mark_ended();
     if (sent_) return;
-    if (!bill_.finalized && !bill_.error) bill_.error = "session_interrupted";
+    if (!bill_.finalized && !bill_.error) bill_.error = std::string(archive::kSessionInterrupted);
     UsageRecord copy = bill_;
     (void)usage_sink_.try_send(copy);
     sent_ = true;

@@ -38,8 +38,7 @@ QString badge(const std::string& code) { return qs(code).toUpper(); }
 bool failed(const archive::ArchivedBill& bill) {
     if (bill.error_code != ErrorCode::None) return true;
     if (!bill.error) return false;
-    const std::string_view error = *bill.error;
-    return error != "usage_stream_closed" && error != "usage_confirmation_timeout" && error != "session_interrupted";
+    return !archive::is_usage_note(*bill.error);
 }
 
 

@@ -138,7 +138,7 @@ Outcome read_message(wire::ByteView message, std::uint64_t& odd_chunks, wire::Au
     switch (*code) {
         case wire::kUsageReport: {
             auto counters = wire::parse_translation_response(message);
-            if (!counters) return {ProviderEvent::Status{"usage_unavailable"}};
+            if (!counters) return {ProviderEvent::Status{ProviderEvent::Status::Notice::UsageUnavailable}};
             TokenUsage u;
             u.input_tokens = counters->input_tokens;
             u.output_tokens = counters->output_tokens;

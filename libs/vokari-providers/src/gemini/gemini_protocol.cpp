@@ -72,7 +72,7 @@ std::vector<ServerMessage> read_server_message(std::string_view text, CaptionTur
     std::vector<ServerMessage> out;
     // Looked for in the raw text first: the notice wins over anything else in the message.
     if (text.find("\"goAway\"") != std::string_view::npos) {
-        out.emplace_back(ServerMessage::Status{"goAway"});
+        out.emplace_back(ServerMessage::Status{ServerMessage::Status::Notice::GoingAway});
         return out;
     }
     auto message = detail::parse_json(text);

@@ -198,7 +198,7 @@ ServerMessage read_server_event(std::string_view text) {
     if (type == "conversation.item.input_audio_transcription.completed") return transcript("transcript", false, true);
     if (type == "response.done") {
         if (auto usage = usage_of(*message)) return *usage;
-        return ServerMessage::Status{"usage_unavailable"};
+        return ServerMessage::Status{ServerMessage::Status::Notice::UsageUnavailable};
     }
     if (type == "session.finished") return ServerMessage::Finished{};
     if (type == "error") return ServerMessage::Error{std::string(text), {}, {}};

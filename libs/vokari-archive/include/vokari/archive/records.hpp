@@ -76,6 +76,19 @@ struct ArchivedBill {
     bool operator==(const ArchivedBill&) const = default;
 };
 
+// The engine's notes on how a bill's usage report ended, written in its `error` where no failure
+// is: words of the file's own, which no failure's text is.
+inline constexpr std::string_view kUsageStreamClosed = "usage_stream_closed";
+inline constexpr std::string_view kUsageConfirmationTimeout = "usage_confirmation_timeout";
+inline constexpr std::string_view kUsageUnavailable = "usage_unavailable";
+inline constexpr std::string_view kUsageSnapshotRegressed = "usage_snapshot_regressed";
+inline constexpr std::string_view kSessionInterrupted = "session_interrupted";
+
+constexpr bool is_usage_note(std::string_view error) {
+    return error == kUsageStreamClosed || error == kUsageConfirmationTimeout || error == kUsageUnavailable ||
+           error == kUsageSnapshotRegressed || error == kSessionInterrupted;
+}
+
 class SearchTexts;
 
 // What a session read from its file holds in captions while they stay in the file (history.hpp):

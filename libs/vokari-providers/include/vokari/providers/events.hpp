@@ -44,9 +44,11 @@ struct ProviderEvent {
         TranscriptStage stage = TranscriptStage::Delta;
         bool operator==(const Transcript&) const = default;
     };
-    // "goAway" or "usage_unavailable".
+    // A service's notice that is neither a caption nor a failure: it is about to close the session
+    // (Gemini's goAway), or a turn came without the usage it is billed by.
     struct Status {
-        std::string text;
+        enum class Notice : std::uint8_t { GoingAway, UsageUnavailable };
+        Notice notice = Notice::GoingAway;
         bool operator==(const Status&) const = default;
     };
     struct Error {
