@@ -158,7 +158,9 @@ TEST_F(History, AFailedStartIsToldByItsStoredCodeAndAnOlderRecordByItsText) {
         const char* detail;
         const char* zh;  // after " · ", nothing: no failure is told
         const char* en;
+        archive::UsageNote note = archive::UsageNote::None;
     };
+    using N = archive::UsageNote;
     const Case cases[] = {
         {"PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", ErrorCode::ProviderKeyRejected,
          "HTTP error: 401 Unauthorized", "未能开始：API Key 被服务拒绝，请检查服务与密钥",
@@ -173,10 +175,16 @@ TEST_F(History, AFailedStartIsToldByItsStoredCodeAndAnOlderRecordByItsText) {
         // The stored code decides, whatever the text beside it says.
         {"HTTP error: 402", ErrorCode::InsufficientBalance, "HTTP error: 402", "未能开始：余额不足，请充值后重试",
          "Did not start: Insufficient balance. Recharge and try again."},
-        {"usage_confirmation_timeout", ErrorCode::None, "", nullptr, nullptr},
-        {"usage_unavailable", ErrorCode::None, "", nullptr, nullptr},
-        {"usage_snapshot_regressed", ErrorCode::None, "", nullptr, nullptr},
-        {"session_interrupted", ErrorCode::None, "", nullptr, nullptr},
+        {"usage_confirmation_timeout", ErrorCode::None, "", nullptr, nullptr, N::ConfirmationTimeout},
+        {"usage_unavailable", ErrorCode::None, "", nullptr, nullptr, N::Unavailable},
+        {"usage_snapshot_regressed", ErrorCode::None, "", nullptr, nullptr, N::SnapshotRegressed},
+        {"session_interrupted", ErrorCode::None, "", nullptr, nullptr, N::SessionInterrupted},
+        {"usage_stream_closed", ErrorCode::None, "", nullptr, nullptr, N::StreamClosed},
+        // a later program's note is no failure either, whatever its words
+        {"usage_report_rerouted", ErrorCode::None, "", nullptr, nullptr, N::Other},
+        // the note decides, not the words: an uncoded failure that happens to say a note's name
+        {"usage_unavailable", ErrorCode::None, "", "未能开始：网络不佳或连接暂时异常，请重试",
+         "Did not start: Network conditions are poor or the connection was interrupted. Please try again."},
     };
     for (const auto& c : cases) {
         archive::ArchivedBill bill;
@@ -185,6 +193,7 @@ TEST_F(History, AFailedStartIsToldByItsStoredCodeAndAnOlderRecordByItsText) {
         bill.error = c.text;
         bill.error_code = c.code;
         bill.error_detail = c.detail;
+        bill.usage_note = c.note;
         const std::string id = record_failed_start(bill);
         for (const bool english : {false, true}) {
             w().set_english_ui(english);

@@ -7,8 +7,13 @@
 
 namespace {
 
-using vokari::app::session_error_message;
 using vokari::providers::ProviderError;
+
+// What the window shows of a coded failure text.
+std::string session_error_message(std::string_view message,
+                                  vokari::app::SessionGoesOn goes_on = vokari::app::SessionGoesOn::No) {
+    return vokari::app::describe_session_error(message, goes_on).text;
+}
 
 // What the stopped dialog asks the user to check comes with the text, from the same code or
 // phrase: a refused key, the account or a limit is never the network.
@@ -47,7 +52,6 @@ TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
     for (const auto& [message, advice] : cases) {
         const auto described = describe_session_error(message);
         EXPECT_EQ(described.advice, advice) << message;
-        EXPECT_EQ(described.text, session_error_message(message)) << message;
     }
 }
 

@@ -176,7 +176,7 @@ TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会话已开始"));
 
     engine::FailureUpdate failure;
-    failure.text = "PROVIDER_WRITE_TIMEOUT";
+    failure.code = ErrorCode::ProviderWriteTimeout;
     failure.stamps = {engine::GenerationStamp{counter, 5}, engine::GenerationStamp{audio::make_generation_cell(0), 0}};
     ui_side.total_failure(failure, nullptr);
     run_posts(w());

@@ -120,7 +120,6 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     add_session();
     auto speak = audio::make_generation_cell(3), listen = audio::make_generation_cell(5);
     engine::FailureUpdate failure;
-    failure.text = "PROVIDER_WRITE_TIMEOUT";
     failure.code = ErrorCode::ProviderWriteTimeout;
     failure.stamps = {engine::GenerationStamp{speak, 3}, engine::GenerationStamp{listen, 5}};
     ui_side.total_failure(failure, history);
@@ -161,7 +160,6 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
 TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
     auto speak = audio::make_generation_cell(3), listen = audio::make_generation_cell(5);
     engine::FailureUpdate failure;
-    failure.text = "我说：PROVIDER_NO_RESPONSE";
     failure.code = ErrorCode::ProviderNoResponse;
     failure.direction = engine::kSpeak;
     failure.stamps = {engine::GenerationStamp{speak, 3}, engine::GenerationStamp{listen, 5}};
@@ -174,7 +172,6 @@ TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
     EXPECT_TRUE(w().get_session_active());
     EXPECT_EQ(prop("session_error_text").toString(), QStringLiteral("我说：翻译服务长时间没有回应，可停止后重新开始"));
 
-    failure.text = "我听：PROVIDER_NO_RESPONSE";
     failure.direction = engine::kListen;
     ui_side.total_failure(failure, nullptr);
     run_posts();
@@ -188,8 +185,7 @@ TEST_F(SessionResultsTest, ASilentServiceAsksWhatTheSessionsStateAllows) {
 // the side that ended the session.
 TEST_F(SessionResultsTest, ASessionsEndNamesTheSideThatEndedItEverywhere) {
     const auto cells = std::array{audio::make_generation_cell(3), audio::make_generation_cell(5)};
-    engine::FailureUpdate failure{"我说：RTC_SPEAK_UNAVAILABLE",
-                                  {engine::GenerationStamp{cells[0], 3}, engine::GenerationStamp{cells[1], 5}},
+    engine::FailureUpdate failure{{engine::GenerationStamp{cells[0], 3}, engine::GenerationStamp{cells[1], 5}},
                                   engine::kSpeak, true, ErrorCode::RtcSpeakUnavailable, {}};
     ui_side.set_direction_stop([](bool) {});
     ui_side.partial_failure(failure);
@@ -197,7 +193,6 @@ TEST_F(SessionResultsTest, ASessionsEndNamesTheSideThatEndedItEverywhere) {
     EXPECT_TRUE(w().get_session_active());
     EXPECT_TRUE(prop("session_error_text").toString().isEmpty());
 
-    failure.text = "我听：SESSION_LIMIT";
     failure.code = ErrorCode::SessionLimit;
     failure.direction = engine::kListen;
     failure.rtc_unavailable = false;
@@ -232,7 +227,6 @@ TEST_F(SessionResultsTest, AFailureIsShownByTheCodeItCameWith) {
         SCOPED_TRACE(c.detail);
         auto speak = audio::make_generation_cell(++generation), listen = audio::make_generation_cell(generation);
         engine::FailureUpdate failure;
-        failure.text = std::string("我听：") + c.detail;  // what the record keeps; the window does not read it
         failure.direction = engine::kListen;
         failure.code = c.code;
         failure.detail = c.detail;

@@ -136,6 +136,53 @@ TEST(ArchiveWriter, AFailuresBillKeepsItsCodeBesideItsText) {
     EXPECT_EQ(*back, s);
 }
 
+// A usage note is kept by its name beside the `error` older programs read, and read by it; a bill
+// written before it was kept has the note's name as its error and reads as that note. Only a note
+// this program knows no name of, from a later one, reads as another note.
+TEST(ArchiveWriter, AUsageNoteIsKeptBesideTheErrorAndReadFromOlderRecords) {
+    const auto bill_json = [](std::string_view fields) {
+        return std::string(R"({"mode": "meeting", "id": "s1", "started_at": "2025-03-01T08:00:00Z", "ended_at": null,)"
+                           R"( "provider": "p", "direction": "d", "captions": [], "bills": [{"id": "b", "direction": "speak",)"
+                           R"( "model": "m", "started_at_ms": 0, "ended_at_ms": 0, "connected_ms": 0, "tokens": null,)"
+                           R"( "finalized": false)") +
+               std::string(fields) + "}]}";
+    };
+    struct Case {
+        const char* name;
+        std::string fields;
+        UsageNote note;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"note kept", R"(, "error": "usage_unavailable", "usage_note": "usage_unavailable")", UsageNote::Unavailable, false},
+        {"older record's note", R"(, "error": "session_interrupted")", UsageNote::SessionInterrupted, false},
+        {"later program's note", R"(, "error": "usage_rerouted", "usage_note": "usage_rerouted")", UsageNote::Other, false},
+        {"older record's failure", R"(, "error": "socket read failed")", UsageNote::None, true},
+        {"coded failure", R"(, "error": "usage_unavailable", "error_code": "PROVIDER_REFUSED", "error_detail": "x")",
+         UsageNote::None, true},
+        {"nothing", R"(, "error": null)", UsageNote::None, false},
+    };
+    for (const Case& c : cases) {
+        auto read = Session::from_json(bill_json(c.fields));
+        ASSERT_TRUE(read) << c.name << ": " << read.error().message;
+        EXPECT_EQ(read->bills[0].usage_note, c.note) << c.name;
+        EXPECT_EQ(read->bills[0].failed(), c.failed) << c.name;
+    }
+    EXPECT_FALSE(Session::from_json(bill_json(R"(, "error": null, "usage_note": 3)"))) << "a note is a name";
+
+    Session s = example_session();
+    ArchivedBill noted{"u1", "listen", "Qwen", 0, 0, 0, std::nullopt, false, "usage_stream_closed", false};
+    noted.usage_note = UsageNote::StreamClosed;
+    s.bills = {noted};
+    const std::string out = s.to_json();
+    EXPECT_NE(out.find("\"error\": \"usage_stream_closed\",\n      \"usage_note\": \"usage_stream_closed\",\n"),
+              std::string::npos)
+        << out;
+    auto back = Session::from_json(out);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(*back, s);
+}
+
 TEST(ArchiveWriter, CounterNumberForms) {
     struct Case {
         double value;

@@ -172,9 +172,9 @@ public:
         changed_.notify_all();
     }
     void microphone_level(MicLevelUpdate) override {}
-    void partial_failure(FailureUpdate update) override { failure("partial", update.text); }
+    void partial_failure(FailureUpdate update) override { failure("partial", failure_text(update)); }
     void total_failure(FailureUpdate update, archive::SharedHistory) override {
-        failure("total", update.text);
+        failure("total", failure_text(update));
         std::lock_guard lock(mutex_);
         total_failure_ = true;
     }
@@ -216,6 +216,10 @@ public:
     }
 
 private:
+    static std::string failure_text(const FailureUpdate& update) {
+        return std::string(api::to_string(update.direction)) + " " + std::string(error_code_name(update.code)) + ": " +
+               update.detail;
+    }
     void failure(const char* kind, const std::string& text) {
         std::cerr << "VOKARI_E2E failure kind=" << kind << " text=" << text << std::endl;
         std::lock_guard lock(mutex_);

@@ -57,11 +57,10 @@ TEST_F(TaskFixture, AProviderThatEndsTheDirectionIsAnUnexpectedDisconnect) {
     (void)rt.run(task.join());
     auto notice = notices.second.try_receive();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->text, "我说：TRANSLATION_DIRECTION_ENDED");
     EXPECT_EQ(notice->code, ErrorCode::TranslationDirectionEnded);
+    EXPECT_EQ(notice->direction, kSpeak);
     EXPECT_TRUE(notice->connection_failure);
     EXPECT_EQ(notice->generation, 9u);
-    EXPECT_EQ(session_error_message(*notice), "本方向翻译服务已结束，可停止后重新开始");
     ASSERT_EQ(events->events().size(), 1u);
     EXPECT_EQ(events->events()[0], (RecordingClientEvents::Event{ClientEventKind::UnexpectedDisconnect, ClientEventPhase::Runtime,
                                                                  ClientEventReason::PeerClosed, ErrorCode::None, kSpeak}));
@@ -71,39 +70,39 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
     using R = ClientEventReason;
     struct Case {
         ProviderError error;
-        const char* text;
+        const char* detail;  // the words the window is given beside the code, redacted
         bool connection_failure;
         std::optional<SessionErrorReport> reported;  // none: no event, the start was stopped
     };
     const Case cases[] = {
         {ProviderError::timeout("provider write timed out").coded(ErrorCode::ProviderWriteTimeout),
-         "我听：provider write timed out", true, SessionErrorReport{ErrorCode::ProviderWriteTimeout, R::Timeout}},
+         "provider write timed out", true, SessionErrorReport{ErrorCode::ProviderWriteTimeout, R::Timeout}},
         // the same words without their code report none
-        {ProviderError::timeout("provider write timed out"), "我听：provider write timed out", true,
+        {ProviderError::timeout("provider write timed out"), "provider write timed out", true,
          SessionErrorReport{ErrorCode::None, R::Network}},
-        {ProviderError::missing_api_key(ProviderKind::Qwen), "我听：MISSING_API_KEY: missing api key for QwenLiveTranslate", false,
+        {ProviderError::missing_api_key(ProviderKind::Qwen), "missing api key for QwenLiveTranslate", false,
          SessionErrorReport{ErrorCode::MissingApiKey, R::Authentication}},
-        {ProviderError::message_error("refused Authorization: Bearer tok-1 x"), "我听：refused Authorization: Bearer <redacted> x",
+        {ProviderError::message_error("refused Authorization: Bearer tok-1 x"), "refused Authorization: Bearer <redacted> x",
          false, SessionErrorReport{ErrorCode::None, R::Protocol}},
-        {ProviderError::sample_rate_mismatch(24000, 16000), "我听：sample rate 24000 != 16000", false,
+        {ProviderError::sample_rate_mismatch(24000, 16000), "sample rate 24000 != 16000", false,
          SessionErrorReport{ErrorCode::None, R::Device}},
         // a refusal carries its code to the window and is no broken link, whatever its kind
         {ProviderError::timeout("HTTP error: 401 Unauthorized").refused(ErrorCode::ProviderKeyRejected),
-         "我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", false, SessionErrorReport{ErrorCode::ProviderKeyRejected, R::Authentication}},
+         "HTTP error: 401 Unauthorized", false, SessionErrorReport{ErrorCode::ProviderKeyRejected, R::Authentication}},
         {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").refused(ErrorCode::ProviderRefused, "quota exceeded"),
-         "我听：PROVIDER_REFUSED: quota exceeded", false, SessionErrorReport{ErrorCode::None, R::Provider}},
+         "quota exceeded", false, SessionErrorReport{ErrorCode::None, R::Provider}},
         // the managed meeting's failures, as they enter the engine: their words with their codes
-        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow").coded(ErrorCode::RtcJoinTimeout), "我听：RTC_JOIN_TIMEOUT: slow",
+        {ProviderError::message_error("RTC_JOIN_TIMEOUT: slow").coded(ErrorCode::RtcJoinTimeout), "slow",
          false, SessionErrorReport{ErrorCode::RtcJoinTimeout, R::Timeout}},
-        {ProviderError::message_error("RTC_SERVER_STOPPED").coded(ErrorCode::RtcServerStopped), "我听：RTC_SERVER_STOPPED", false,
+        {ProviderError::message_error("RTC_SERVER_STOPPED").coded(ErrorCode::RtcServerStopped), "RTC_SERVER_STOPPED", false,
          SessionErrorReport{ErrorCode::RtcServerStopped, R::PeerClosed}},
         // a refusal passed on in its coded words names its code once
         {ProviderError::message_error("PROVIDER_KEY_REJECTED: HTTP 401").coded(ErrorCode::ProviderKeyRejected),
-         "我听：PROVIDER_KEY_REJECTED: HTTP 401", false, SessionErrorReport{ErrorCode::None, R::Protocol}},
+         "HTTP 401", false, SessionErrorReport{ErrorCode::None, R::Protocol}},
         // a start the stop cancelled, and the session's own stop, are no failures
-        {ProviderError::text_error("RTC_START_CANCELLED").coded(ErrorCode::StartCancelled), "我听：RTC_START_CANCELLED", false,
+        {ProviderError::text_error("RTC_START_CANCELLED").coded(ErrorCode::StartCancelled), "RTC_START_CANCELLED", false,
          std::nullopt},
-        {ProviderError::message_error("翻译已停止").coded(ErrorCode::SessionStopped), "我听：翻译已停止", false, std::nullopt},
+        {ProviderError::message_error("翻译已停止").coded(ErrorCode::SessionStopped), "翻译已停止", false, std::nullopt},
     };
     for (const auto& c : cases) {
         provider = std::make_shared<test::FakeProviderState>();
@@ -112,18 +111,19 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
         capture = make_channel<CaptureInput>(8);
         (void)rt.run(start(kListen).join());
         auto notice = notices.second.try_receive();
-        ASSERT_TRUE(notice) << c.text;
-        EXPECT_EQ(notice->text, c.text);
-        EXPECT_EQ(notice->connection_failure, c.connection_failure) << c.text;
+        ASSERT_TRUE(notice) << c.detail;
+        EXPECT_EQ(notice->detail, c.detail);
+        EXPECT_EQ(notice->code, c.error.code) << c.detail;
+        EXPECT_EQ(notice->connection_failure, c.connection_failure) << c.detail;
         EXPECT_EQ(notice->direction, kListen);
         if (!c.reported) {
-            EXPECT_TRUE(events->events().empty()) << c.text;
+            EXPECT_TRUE(events->events().empty()) << c.detail;
             continue;
         }
-        ASSERT_EQ(events->events().size(), 1u) << c.text;
+        ASSERT_EQ(events->events().size(), 1u) << c.detail;
         EXPECT_EQ(events->events()[0], (RecordingClientEvents::Event{ClientEventKind::StartFailed, ClientEventPhase::Admission,
                                                                      c.reported->reason, c.reported->code, kListen}))
-            << c.text;
+            << c.detail;
     }
 }
 

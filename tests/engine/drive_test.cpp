@@ -329,6 +329,7 @@ TEST_F(DriveFixture, UsageIsAwaitedAfterAStopUntilItsDeadline) {
     const auto b = bill();
     EXPECT_EQ(b.tokens->total_tokens, 7.0);
     EXPECT_EQ(b.error, "usage_confirmation_timeout");
+    EXPECT_EQ(b.usage_note, archive::UsageNote::ConfirmationTimeout);
 }
 
 // Gemini and OpenAI never report usage: a stop ends at once, and the bill is final without an error.
@@ -352,7 +353,9 @@ TEST_F(DriveFixture, UsageWaitEndsWhenTheStreamCloses) {
     ASSERT_TRUE(started());
     stop.send(true);
     ASSERT_TRUE(finish());
-    EXPECT_EQ(bill().error, "usage_stream_closed");
+    const auto b = bill();
+    EXPECT_EQ(b.error, "usage_stream_closed");
+    EXPECT_EQ(b.usage_note, archive::UsageNote::StreamClosed);
 }
 
 TEST(DriveEventAction, GeminiRenewsOnceOtherProvidersNever) {

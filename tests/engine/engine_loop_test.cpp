@@ -199,7 +199,7 @@ TEST_F(EngineRig, ABrokenListenConnectionLeavesSpeakRunning) {
     }
     ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty(); }));
     EXPECT_EQ(ui->partial[0].direction, kListen);
-    EXPECT_EQ(ui->partial[0].text, "我听：翻译服务连接已中断");
+    EXPECT_EQ(ui->partial[0].detail, "翻译服务连接已中断");
     EXPECT_EQ(counters[0]->load(), 1u);
     EXPECT_EQ(counters[1]->load(), 2u);
     EXPECT_TRUE(ui->total.empty());
@@ -217,7 +217,7 @@ TEST_F(EngineRig, ABrokenListenConnectionLeavesSpeakRunning) {
 struct FailedWriteCase {
     const char* name;
     std::optional<std::string> queued_cause;
-    std::string text;
+    std::string detail;
 };
 
 struct FailedWrite : EngineRig, ::testing::WithParamInterface<FailedWriteCase> {};
@@ -239,9 +239,9 @@ TEST_P(FailedWrite, LeavesTheOtherDirectionRunning) {
     }
     // The listen side's next packet (its keep-alive silence) meets the closed session.
     ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty() || !ui->total.empty(); }));
-    ASSERT_TRUE(ui->total.empty()) << ui->total[0].text;
+    ASSERT_TRUE(ui->total.empty()) << error_code_name(ui->total[0].code) << " " << ui->total[0].detail;
     EXPECT_EQ(ui->partial[0].direction, kListen);
-    EXPECT_EQ(ui->partial[0].text, c.text);
+    EXPECT_EQ(ui->partial[0].detail, c.detail);
     EXPECT_EQ(counters[1]->load(), listen_generation + 1);
     EXPECT_EQ(counters[0]->load(), 1u);
     {
@@ -253,9 +253,9 @@ TEST_P(FailedWrite, LeavesTheOtherDirectionRunning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedWrite,
-    ::testing::Values(FailedWriteCase{"ClosedSessionAlone", std::nullopt, "我听：provider session already closed"},
+    ::testing::Values(FailedWriteCase{"ClosedSessionAlone", std::nullopt, "provider session already closed"},
                       FailedWriteCase{"WritersCauseQueued", std::string("provider write timed out"),
-                                      "我听：provider write timed out"}),
+                                      "provider write timed out"}),
     [](const ::testing::TestParamInfo<FailedWriteCase>& info) { return std::string(info.param.name); });
 
 // A direction the meeting gave up is marked unavailable by the code its failure event carries;
@@ -282,9 +282,8 @@ TEST_P(GivenUpDirection, IsMarkedByItsCode) {
         (void)built[1].state->events->try_send(E::Error{c.error, true, {}, c.code});
     }
     ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty() || !ui->total.empty(); }));
-    ASSERT_TRUE(ui->total.empty()) << ui->total[0].text;
+    ASSERT_TRUE(ui->total.empty()) << error_code_name(ui->total[0].code) << " " << ui->total[0].detail;
     EXPECT_EQ(ui->partial[0].direction, kListen);
-    EXPECT_EQ(ui->partial[0].text, std::string("我听：") + c.error);
     EXPECT_EQ(ui->partial[0].rtc_unavailable, c.unavailable);
     // The window takes the code with the failure, and the words after it.
     EXPECT_EQ(ui->partial[0].code, c.code);
@@ -310,7 +309,8 @@ TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
     prepare = [](test::FakeProviderState& s) { s.start_result = Err(ProviderError::missing_api_key(ProviderKind::Doubao)); };
     start(kSpeak, ProviderKind::Doubao);
     ASSERT_TRUE(rt.run_until([&] { return !ui->total.empty(); }));
-    EXPECT_EQ(ui->total[0].text, "我说：MISSING_API_KEY: missing api key for DoubaoAst");
+    EXPECT_EQ(ui->total[0].code, ErrorCode::MissingApiKey);
+    EXPECT_EQ(ui->total[0].detail, "missing api key for DoubaoAst");
     EXPECT_EQ(ui->total[0].direction, kSpeak);
     EXPECT_EQ(ui->total[0].code, ErrorCode::MissingApiKey);
     EXPECT_EQ(ui->total[0].detail, "missing api key for DoubaoAst");

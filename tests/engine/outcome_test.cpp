@@ -40,6 +40,7 @@ TEST_F(BillFixture, ASilentProviderLeavesAnInterruptedBillWithoutTokens) {
     EXPECT_EQ(bills[0].model, "gpt-realtime-translate");
     EXPECT_FALSE(bills[0].tokens);
     EXPECT_EQ(bills[0].error, "session_interrupted");
+    EXPECT_EQ(bills[0].usage_note, archive::UsageNote::SessionInterrupted);
     EXPECT_EQ(bills[0].connected_ms, 0u) << "never connected";
     EXPECT_GE(bills[0].ended_at_ms, bills[0].started_at_ms);
 }
@@ -66,6 +67,7 @@ TEST_F(BillFixture, UsageReportsAreCheckedDeduplicatedAndNeverRegress) {
     bill.apply_event(usage(100, "s2", true));
     EXPECT_EQ(bill.bill().tokens->total_tokens, 120.0);
     EXPECT_EQ(bill.bill().error, "usage_snapshot_regressed");
+    EXPECT_EQ(bill.bill().usage_note, archive::UsageNote::SnapshotRegressed);
 
     struct Case {
         const char* name;
@@ -87,6 +89,7 @@ TEST_F(BillFixture, UsageReportsAreCheckedDeduplicatedAndNeverRegress) {
         fresh.apply_event(usage(7));
         fresh.apply_event(E{E::Usage{c.report, {}, true}});
         EXPECT_EQ(fresh.bill().error, "usage_unavailable") << c.name;
+        EXPECT_EQ(fresh.bill().usage_note, archive::UsageNote::Unavailable) << c.name;
         EXPECT_EQ(fresh.bill().tokens->total_tokens, 7.0) << c.name;
     }
     providers::TokenUsage zero;
@@ -104,6 +107,9 @@ TEST_F(BillFixture, EndReasonsAreRedactedAndTheLatestWins) {
     bill.apply_event(E{E::Error{"refused: Authorization: Bearer sk-123 now"}});
     EXPECT_EQ(bill.bill().error, "refused: Authorization: Bearer <redacted> now");
     EXPECT_EQ(bill.bill().error_code, ErrorCode::None);
+    // The failure is no note any more, though it carries no code.
+    EXPECT_EQ(bill.bill().usage_note, archive::UsageNote::None);
+    EXPECT_TRUE(bill.bill().failed());
     // A reported failure keeps its code and words beside its text; a note after it clears them.
     bill.apply_event(E{E::Error{"翻译节点已停止服务 key=abc", false, {}, ErrorCode::NodeStopped}});
     EXPECT_EQ(bill.bill().error, "NODE_STOPPED: 翻译节点已停止服务 key=<redacted>");

@@ -94,7 +94,7 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
             EXPECT_TRUE(events.events().empty());
         }
         // A stop shows nothing of its own: its text is the engine's word for a stop.
-        EXPECT_EQ(c.reported ? app::session_error_message(meeting_text(c.failure)) : meeting_text(c.failure), c.shown);
+        EXPECT_EQ(c.reported ? app::describe_session_error(meeting_text(c.failure)).text : meeting_text(c.failure), c.shown);
         // The window shows what the engine carries: the code the failure was raised with, and its words.
         if (c.reported) {
             const auto shown = app::describe_coded_failure(

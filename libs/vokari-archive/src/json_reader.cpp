@@ -69,6 +69,16 @@ Read code_name(ErrorCode& out) {
     };
 }
 
+// A note a later program added is still a note, not a failure.
+Read note_name(UsageNote& out) {
+    return [&out](const Json& v) -> Status {
+        if (!v.is_string()) return unreadable("expected a note name, found " + json::describe(v));
+        const UsageNote note = usage_note_named(v.get_ref<const std::string&>());
+        out = note == UsageNote::None ? UsageNote::Other : note;
+        return {};
+    };
+}
+
 Read boolean(bool& out) {
     return [&out](const Json& v) -> Status {
         if (!v.is_boolean()) return unreadable("expected a boolean, found " + json::describe(v));
@@ -152,7 +162,7 @@ Status read_caption(const Json& v, Caption& c) {
 }
 
 Status read_bill(const Json& v, ArchivedBill& b) {
-    return read_object(v, "bill",
+    VOKARI_TRY_STATUS(read_object(v, "bill",
                        {
                            {"id", true, text(b.id)},
                            {"direction", true, text(b.direction)},
@@ -165,8 +175,14 @@ Status read_bill(const Json& v, ArchivedBill& b) {
                            {"error", false, optional_text(b.error)},
                            {"error_code", false, code_name(b.error_code)},
                            {"error_detail", false, text(b.error_detail)},
+                           {"usage_note", false, note_name(b.usage_note)},
                            {"personal_api", false, boolean(b.personal_api)},
-                       });
+                       }));
+    // Records written before the note was kept apart have it as their `error`'s words.
+    if (b.usage_note == UsageNote::None && b.error_code == ErrorCode::None && b.error) {
+        b.usage_note = usage_note_named(*b.error);
+    }
+    return {};
 }
 
 template <class T>

@@ -147,6 +147,7 @@ void write_bill(Writer& w, const ArchivedBill& b) {
     w.bool_member("finalized", b.finalized);
     w.key("error");
     w.optional_string(b.error);
+    if (const std::string_view note = usage_note_name(b.usage_note); !note.empty()) w.text_member("usage_note", note);
     // Only a failure has a code: the other bills are written as before it was kept.
     if (b.error_code != ErrorCode::None) {
         w.text_member("error_code", error_code_name(b.error_code));

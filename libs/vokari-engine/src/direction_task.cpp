@@ -1,15 +1,9 @@
 #include "vokari/engine/direction_task.hpp"
 
-
 #include "vokari/providers/redact.hpp"
 
 namespace vokari::engine {
 namespace {
-
-constexpr std::string_view kSpeakPrefix = "我说：";
-constexpr std::string_view kListenPrefix = "我听：";
-constexpr std::string_view kDirectionEnded = providers::kDirectionEndedCode;
-
 
 std::string long_target(std::string_view code) {
     if (code == "zh") return "zh-Hans";
@@ -17,7 +11,7 @@ std::string long_target(std::string_view code) {
     return std::string(code);
 }
 
-Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view prefix) {
+Task<drive::DriveResult> direction_task(DirectionTaskInputs in) {
     StopSignal own_stop = in.stop;
     auto [placeholder_tx, placeholder_rx] = providers::make_event_channel(1);
     drive::DriveInputs drive_in;
@@ -36,9 +30,8 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
     if (!result) {
         const ProviderError& error = result.error();
         if (!own_stop.borrow() && in.client_events) report_session_error(in.client_events.get(), error, in.direction);
-        const std::string coded = providers::translate::redact_secrets(error.coded_text());
-        DirectionNotice notice{std::string(prefix) + coded, in.generation, in.direction, is_connection_failure(error),
-                               failure_code(error), providers::translate::redact_secrets(error.detail())};
+        DirectionNotice notice{in.generation, in.direction, is_connection_failure(error), failure_code(error),
+                               providers::translate::redact_secrets(error.detail())};
         (void)co_await in.notices.send(std::move(notice));
         co_return result;
     }
@@ -47,8 +40,7 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
         in.client_events->record(ClientEventKind::UnexpectedDisconnect, ClientEventPhase::Runtime,
                                  ClientEventReason::PeerClosed, ErrorCode::None, in.direction);
     }
-    DirectionNotice notice{std::string(prefix) + std::string(kDirectionEnded), in.generation, in.direction, true,
-                           ErrorCode::TranslationDirectionEnded};
+    DirectionNotice notice{in.generation, in.direction, true, ErrorCode::TranslationDirectionEnded};
     (void)co_await in.notices.send(std::move(notice));
     co_return result;
 }
@@ -74,18 +66,14 @@ providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Dire
     return request;
 }
 
-std::string session_error_message(const DirectionNotice& notice) {
-    if (notice.code == ErrorCode::TranslationDirectionEnded) return "本方向翻译服务已结束，可停止后重新开始";
-    const std::string_view prefix = notice.direction == kListen ? kListenPrefix : kSpeakPrefix;
-    return notice.text.substr(std::min(prefix.size(), notice.text.size()));
-}
-
 Task<drive::DriveResult> speak_direction_task(DirectionTaskInputs inputs) {
-    return direction_task(std::move(inputs), kSpeakPrefix);
+    inputs.direction = kSpeak;
+    return direction_task(std::move(inputs));
 }
 
 Task<drive::DriveResult> listen_direction_task(DirectionTaskInputs inputs) {
-    return direction_task(std::move(inputs), kListenPrefix);
+    inputs.direction = kListen;
+    return direction_task(std::move(inputs));
 }
 
 }  // namespace vokari::engine

@@ -526,11 +526,11 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             for (;;) {
                 auto [polled, event] = co_await events.rx.receive_until(deadline);
                 if (polled == Poll::Closed) {
-                    bill->set_error(archive::kUsageStreamClosed);
+                    bill->set_note(archive::UsageNote::StreamClosed);
                     break;
                 }
                 if (polled == Poll::Empty) {
-                    bill->set_error(archive::kUsageConfirmationTimeout);
+                    bill->set_note(archive::UsageNote::ConfirmationTimeout);
                     break;
                 }
                 bill->apply_event(*event);

@@ -270,7 +270,7 @@ void EngineLoop::total_failure(const DirectionNotice& notice) {
         }
     }
     if (in_.ui) {
-        in_.ui->total_failure(FailureUpdate{notice.text, stamps, failed, false, notice.code, notice.detail}, in_.history);
+        in_.ui->total_failure(FailureUpdate{stamps, failed, false, notice.code, notice.detail}, in_.history);
     }
 }
 
@@ -293,7 +293,7 @@ void EngineLoop::partial_failure(const DirectionNotice& notice) {
         record = DirectionStatusRecord{Clock::now(), taken, false, StatusKind::Unavailable, 0, 0};
     }
     if (in_.ui) {
-        in_.ui->partial_failure(FailureUpdate{notice.text, stamps, d, unavailable, code, notice.detail});
+        in_.ui->partial_failure(FailureUpdate{stamps, d, unavailable, code, notice.detail});
     }
 }
 

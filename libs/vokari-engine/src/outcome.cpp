@@ -62,14 +62,17 @@ void BillRecord::mark_ended() {
     bill_.ended_at_ms = unix_ms_now();
 }
 
-void BillRecord::set_error(std::string_view text) {
-    bill_.error = providers::translate::redact_secrets(text);
+void BillRecord::set_note(archive::UsageNote note) {
+    bill_.error = std::string(archive::usage_note_name(note));
+    bill_.usage_note = note;
     bill_.error_code = ErrorCode::None;
     bill_.error_detail.clear();
 }
 
 void BillRecord::set_failure(const providers::ProviderError& failure) {
-    set_error(failure.coded_text());
+    bill_.error = providers::translate::redact_secrets(failure.coded_text());
+    bill_.usage_note = archive::UsageNote::None;
+    bill_.error_detail.clear();
     bill_.error_code = failure.code;
     if (failure.code != ErrorCode::None) bill_.error_detail = providers::translate::redact_secrets(failure.detail());
 }
@@ -78,7 +81,7 @@ void BillRecord::apply_usage(const providers::ProviderEvent::Usage& report) {
     if (!report.response_id.empty() && !seen_usage_ids_.insert(report.response_id).second) return;
     const api::TokenUsage usage = to_api_usage(report.usage);
     if (!valid_report(usage)) {
-        set_error(archive::kUsageUnavailable);
+        set_note(archive::UsageNote::Unavailable);
         return;
     }
     if (!report.snapshot) {
@@ -90,7 +93,7 @@ void BillRecord::apply_usage(const providers::ProviderEvent::Usage& report) {
         const auto held = bill_.tokens->total();
         const auto incoming = usage.total();
         if (held && incoming && *incoming < *held) {
-            set_error(archive::kUsageSnapshotRegressed);
+            set_note(archive::UsageNote::SnapshotRegressed);
             return;
         }
     }
@@ -102,7 +105,7 @@ void BillRecord::apply_event(const providers::ProviderEvent& event) {
     if (const auto* usage = event.get_if<E::Usage>()) {
         apply_usage(*usage);
     } else if (const auto* notice = event.get_if<E::Status>()) {
-        if (notice->notice == E::Status::Notice::UsageUnavailable) set_error(archive::kUsageUnavailable);
+        if (notice->notice == E::Status::Notice::UsageUnavailable) set_note(archive::UsageNote::Unavailable);
     } else if (const auto* error = event.get_if<E::Error>()) {
         // As the session's failure would keep it, with the code it was raised with.
         set_failure(providers::event_failure(*error));
@@ -114,7 +117,7 @@ void BillRecord::apply_event(const providers::ProviderEvent& event) {
 void BillRecord::finish() {
     mark_ended();
     if (sent_) return;
-    if (!bill_.finalized && !bill_.error) bill_.error = std::string(archive::kSessionInterrupted);
+    if (!bill_.finalized && !bill_.error) set_note(archive::UsageNote::SessionInterrupted);
     UsageRecord copy = bill_;
     (void)usage_sink_.try_send(copy);
     sent_ = true;

@@ -32,16 +32,6 @@ namespace {
 // A caption's language badge, written as the live captions write theirs ("EN", "ZH").
 QString badge(const std::string& code) { return qs(code).toUpper(); }
 
-// A failure's bill has its code. The engine's markers on a bill say how its usage report ended, not
-// why the session failed, and have none; a record written before codes were stored has its
-// failure's text only, told from the markers by their words.
-bool failed(const archive::ArchivedBill& bill) {
-    if (bill.error_code != ErrorCode::None) return true;
-    if (!bill.error) return false;
-    return !archive::is_usage_note(*bill.error);
-}
-
-
 std::vector<ui::SessionListRow> to_window(const std::vector<archive::SessionListRow>& rows) {
     std::vector<ui::SessionListRow> out;
     out.reserve(rows.size());
@@ -129,7 +119,7 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     // A start that failed before any caption leaves a record with its bill's error: say why.
     if (session->caption_count() == 0) {
         for (const auto& bill : session->bills) {
-            if (!failed(bill)) continue;
+            if (!bill.failed()) continue;
             const std::string why =
                 "未能开始：" + app::describe_stored_failure(bill.error_code, bill.error_detail, bill.error.value_or("")).text;
             time_line += " · " + runtime_text::translate_runtime_text(why, english);

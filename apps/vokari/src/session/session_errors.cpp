@@ -210,10 +210,6 @@ SessionErrorText describe_coded_failure(const CodedFailure& failure, SessionGoes
     return {prefix + std::string(kNetworkText), Advice::Connection};
 }
 
-std::string session_error_message(std::string_view message, SessionGoesOn goes_on) {
-    return describe_session_error(message, goes_on).text;
-}
-
 std::string_view advice_name(FailureAdvice advice) {
     switch (advice) {
         case Advice::Connection: return "connection";

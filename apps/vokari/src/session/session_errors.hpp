@@ -12,14 +12,9 @@
 
 namespace vokari::app {
 
-// The user text of a coded failure text (read_coded_failure; what session records written before
-// codes were stored keep): secrets redacted, the direction prefix ("我说：" or "我听：") kept,
-// known codes replaced by fixed texts, texts already written for users kept, and anything else
-// shown as the poor-network text.
 // Whether the session the failure is said of goes on (another direction still runs): what the
 // user can do next differs.
 enum class SessionGoesOn { No, Yes };
-std::string session_error_message(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 
 // What the user is asked to look at for a failure, beside its text: the same code or phrase that
 // picks the text picks it.
@@ -37,7 +32,10 @@ struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
-// The same with its advice, from a coded failure text.
+// The user text and advice of a coded failure text (read_coded_failure; what session records
+// written before codes were stored keep): secrets redacted, the direction prefix ("我说：" or
+// "我听：") kept, known codes replaced by fixed texts, texts already written for users kept, and
+// anything else shown as the poor-network text.
 SessionErrorText describe_session_error(std::string_view message, SessionGoesOn goes_on = SessionGoesOn::No);
 // The fixed text and advice of a failure's code, with its detail where the text names it; nothing
 // for a code without a text of its own (the poor-network text then) or no code.

@@ -53,6 +53,41 @@ struct Caption {
     bool operator==(const Caption&) const = default;
 };
 
+// The engine's notes on how a bill's usage report ended, where no failure is.
+enum class UsageNote : std::uint8_t {
+    None,
+    StreamClosed,         // the provider's events ended before its report
+    ConfirmationTimeout,  // no report came in time after the session
+    Unavailable,          // the provider said it has none, or sent one that cannot be counted
+    SnapshotRegressed,    // a running total went down
+    SessionInterrupted,   // the session ended before the provider closed it
+    Other,                // a note of a later program
+};
+
+// The name a note is written by in a bill's `usage_note`, and in its `error` for programs that know
+// no `usage_note`. Empty for None and Other.
+constexpr std::string_view usage_note_name(UsageNote note) {
+    switch (note) {
+        case UsageNote::StreamClosed: return "usage_stream_closed";
+        case UsageNote::ConfirmationTimeout: return "usage_confirmation_timeout";
+        case UsageNote::Unavailable: return "usage_unavailable";
+        case UsageNote::SnapshotRegressed: return "usage_snapshot_regressed";
+        case UsageNote::SessionInterrupted: return "session_interrupted";
+        case UsageNote::None:
+        case UsageNote::Other: break;
+    }
+    return {};
+}
+
+// The note a name stands for; None for a name that is no note's.
+constexpr UsageNote usage_note_named(std::string_view name) {
+    for (const UsageNote note : {UsageNote::StreamClosed, UsageNote::ConfirmationTimeout, UsageNote::Unavailable,
+                                 UsageNote::SnapshotRegressed, UsageNote::SessionInterrupted}) {
+        if (name == usage_note_name(note)) return note;
+    }
+    return UsageNote::None;
+}
+
 // The usage record of one provider connection (the engine fills all but `personal_api`).
 struct ArchivedBill {
     std::string id;
@@ -63,8 +98,8 @@ struct ArchivedBill {
     std::uint64_t connected_ms = 0;
     std::optional<TokenUsage> tokens;
     bool finalized = false;
-    // The failure's coded text, or one of the engine's notes on how the usage report ended; what
-    // programs that know no `error_code` read.
+    // The failure's coded text, or the usage note's name; what programs that know no `error_code`
+    // or `usage_note` read.
     std::optional<std::string> error;
     bool personal_api = false;
     // The failure's code and its words after it, redacted; kept beside `error` and read instead of
@@ -72,22 +107,14 @@ struct ArchivedBill {
     // does not know reads as None too.
     ErrorCode error_code = ErrorCode::None;
     std::string error_detail = {};
+    // How the usage report ended where no failure is; read instead of `error` for it.
+    UsageNote usage_note = UsageNote::None;
+
+    // Whether the bill tells of a failure rather than of how its usage report ended.
+    bool failed() const { return error_code != ErrorCode::None || (error && usage_note == UsageNote::None); }
 
     bool operator==(const ArchivedBill&) const = default;
 };
-
-// The engine's notes on how a bill's usage report ended, written in its `error` where no failure
-// is: words of the file's own, which no failure's text is.
-inline constexpr std::string_view kUsageStreamClosed = "usage_stream_closed";
-inline constexpr std::string_view kUsageConfirmationTimeout = "usage_confirmation_timeout";
-inline constexpr std::string_view kUsageUnavailable = "usage_unavailable";
-inline constexpr std::string_view kUsageSnapshotRegressed = "usage_snapshot_regressed";
-inline constexpr std::string_view kSessionInterrupted = "session_interrupted";
-
-constexpr bool is_usage_note(std::string_view error) {
-    return error == kUsageStreamClosed || error == kUsageConfirmationTimeout || error == kUsageUnavailable ||
-           error == kUsageSnapshotRegressed || error == kSessionInterrupted;
-}
 
 class SearchTexts;
 

@@ -17,11 +17,10 @@
 namespace vokari::engine {
 
 struct DirectionNotice {
-    std::string text;  // begins with "我说：" or "我听："
     std::uint64_t generation = 0;
     Direction direction = kSpeak;
     bool connection_failure = false;
-    // What the loop and the window decide on; the text is for the user's eyes.
+    // What the loop and the window decide on; the window makes the user's text from it.
     ErrorCode code = ErrorCode::None;
     // The failure's words after its code (all of them when none leads), secrets redacted.
     std::string detail;
@@ -41,10 +40,6 @@ ErrorCode failure_code(const ProviderError& error);
 // The session's language codes; Gemini wants "zh-Hans" and "pt-BR" for the two-letter targets.
 providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Direction direction,
                                                          const api::LanguageDirection& setting);
-
-// The user's text of a notice: its coded text without the direction's prefix, an ended direction
-// explained.
-std::string session_error_message(const DirectionNotice& notice);
 
 struct DirectionTaskInputs {
     api::LanguageDirection setting;

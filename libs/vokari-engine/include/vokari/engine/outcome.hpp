@@ -39,8 +39,8 @@ public:
     void mark_connected();
     // Only the first call acts.
     void mark_ended();
-    // Redacted; replaces any earlier error.
-    void set_error(std::string_view text);
+    // How the usage report ended; replaces any earlier error.
+    void set_note(archive::UsageNote note);
     // The session's failure: its coded text, and its code with its words beside it, so that the
     // history tells the failure by its code. Redacted; replaces any earlier error.
     void set_failure(const providers::ProviderError& failure);

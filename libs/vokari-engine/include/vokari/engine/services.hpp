@@ -239,7 +239,6 @@ struct MicLevelUpdate {
     GenerationStamp stamp;
 };
 struct FailureUpdate {
-    std::string text;  // the coded text, as records keep it: "我说：" or "我听：", the code, its words
     std::array<GenerationStamp, 2> stamps;
     Direction direction = kSpeak;  // the failed direction
     bool rtc_unavailable = false;

@@ -115,7 +115,6 @@ inline constexpr std::string_view kSessionAlreadyClosed = "provider session alre
 ProviderError session_already_closed();
 
 inline constexpr std::string_view kMissingApiKeyCode = "MISSING_API_KEY";
-inline constexpr std::string_view kDirectionEndedCode = "TRANSLATION_DIRECTION_ENDED";
 
 // The words every stop of a session is said in; a stop is told by its code, SessionStopped.
 inline constexpr std::string_view kStoppedText = "翻译已停止";
