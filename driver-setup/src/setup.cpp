@@ -7,7 +7,7 @@
 
 namespace vokari::driver_setup {
 
-Error failure(std::string text) { return Error(kFailureKind, std::move(text)); }
+Error failure(std::string text) { return Error(ErrorCode::DriverSetup, std::move(text)); }
 
 BundleFile& BundleFile::operator=(BundleFile&& o) noexcept {
     if (this != &o) {
@@ -94,7 +94,7 @@ int setup_main(const std::vector<std::string>& args) {
     const auto outcome = install_cable_driver(args);
     if (!outcome) {
         report_failure_line("VOKARI_DRIVER_SETUP " + outcome.error().message);
-        return outcome.error().kind == kRefusedKind ? kExitRefused : kExitFailed;
+        return outcome.error().code == ErrorCode::DriverSetupRefused ? kExitRefused : kExitFailed;
     }
     return outcome->restart_required ? kExitRestart : kExitDone;
 }

@@ -37,7 +37,7 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
     };
 
     Settings s;
-    steps.detect = [] { return Result<cables::CableDetection, Error>(Err(Error("DEVICES", "device tree unavailable"))); };
+    steps.detect = [] { return Result<cables::CableDetection, Error>(Err(Error(ErrorCode::Devices, "device tree unavailable"))); };
     EXPECT_EQ(failure_text(actions::refresh_cable_detection(s, steps)), std::optional<std::string>("device tree unavailable"));
     steps.detect = [] { return Result<cables::CableDetection, Error>(detection(cables::CableState::Kind::NotReady)); };
     EXPECT_EQ(failure_text(actions::refresh_cable_detection(s, steps)), std::optional<std::string>(actions::kHifiCableNotReady));
@@ -53,7 +53,7 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
     EXPECT_EQ(saved, 1);
 
     steps.apply_routes = [](Settings&, const cables::CableDetection&) -> Status {
-        return Err(Error("ROUTES", "route registry refused"));
+        return Err(Error(ErrorCode::CableRoutes, "route registry refused"));
     };
     EXPECT_EQ(failure_text(actions::refresh_cable_detection(s, steps)), std::optional<std::string>("route registry refused"));
     EXPECT_EQ(saved, 1);

@@ -83,7 +83,7 @@ TEST_F(Devices, OutputChoiceWaitsForTheFollower) {
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在切换译声播放设备"));
     EXPECT_EQ(workers.saves.back().listen_output, "uid:hp");
 
-    workers.output_error = Err(std::string("AUDIO_OUTPUT_PREFERENCE"), std::string("invalid listen output preference"));
+    workers.output_error = Err(ErrorCode::Devices, std::string("invalid listen output preference"));
     emit w().devices_controller().voice_output_requested(0);
     EXPECT_EQ(text(prop("session_error_text")), "invalid listen output preference");
     emit w().devices_controller().voice_output_requested(0);
@@ -245,7 +245,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     EXPECT_TRUE(ctx->audio->listen_source_ready);
 
     ctx->cable_redetection = std::make_shared<RedetectionOf>(
-        [](const SharedSettings&) -> actions::CommandStatus { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string("not ready")); });
+        [](const SharedSettings&) -> actions::CommandStatus { return Err(ErrorCode::HifiCableNotReady, std::string("not ready")); });
     emit w().devices_controller().meeting_bus_source_requested();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "not ready");

@@ -172,7 +172,7 @@ TEST(Labels, DeviceFaultLines) {
     Error gone(ErrorCode::DeviceMissing, "selected physical output unavailable: headset_b");
     EXPECT_EQ(Fault::of(gone), failed) << "no id, no device to name";
     EXPECT_EQ(Fault::of(std::move(gone).about("headset_b")), Fault::missing("headset_b"));
-    EXPECT_EQ(Fault::of(Error("AUDIO_STREAM", "cubeb stream start: Error").about("headset_b")), failed);
+    EXPECT_EQ(Fault::of(Error(ErrorCode::AudioStream, "cubeb stream start: Error").about("headset_b")), failed);
     // Every line the window shows has its English: nothing of the Chinese is left in it.
     for (const auto& c : cases) {
         if (std::string_view(c.line) == "声音服务中还没有虚拟线缆") continue;
@@ -263,7 +263,7 @@ TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
     EXPECT_EQ(text(prop("key_guide_address")), "") << "no address to copy for a page never opened";
     stand_ins->base = "https://vokari.example";
-    stand_ins->browser_error = Err(std::string("BROWSER_UNAVAILABLE"), std::string("no browser found"));
+    stand_ins->browser_error = Err(ErrorCode::BrowserUnavailable, std::string("no browser found"));
     emit w().service_keys().key_guide_requested(ServiceProvider::Gemini);
     EXPECT_EQ(text(prop("key_guide_error_text")), "no browser found");
 }

@@ -20,7 +20,7 @@ protected:
         store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
         store->file = std::make_shared<CredentialsFileOf>([this](const Credentials& c) -> actions::CommandStatus {
             saved.push_back(c);
-            if (save_error) return Err(std::string("CREDENTIALS_WRITE"), *save_error);
+            if (save_error) return Err(ErrorCode::CredentialsWrite, *save_error);
             return {};
         });
         key_store = store;

@@ -32,7 +32,7 @@ struct FakeDevices {
         };
         s.default_capture = [] { return std::optional<std::string>("mic-1"); };
         s.processes = [this]() -> Result<std::vector<devices::ListenSource>, Error> {
-            if (processes_fail) return Err(Error("host", "audio host exited with status 3"));
+            if (processes_fail) return Err(Error(ErrorCode::Devices, "audio host exited with status 3"));
             return std::vector{devices::ListenSource::system()};
         };
         s.outputs = [] { return Result<std::vector<devices::DeviceEntry>, Error>(std::vector<devices::DeviceEntry>{}); };
@@ -92,7 +92,7 @@ TEST(AudioCatalog, AFailedCableScanKeepsItsCode) {
     };
     for (const Case& c : {Case{Error(ErrorCode::SoundServerUnreachable, cables::kSoundServerUnreachable),
                                ErrorCode::SoundServerUnreachable, cables::kSoundServerUnreachable},
-                          Case{Error("CABLE_DETECT", "cubeb enumerate: Error"), ErrorCode::None,
+                          Case{Error(ErrorCode::CableDetect, "cubeb enumerate: Error"), ErrorCode::CableDetect,
                                "无法读取音频设备列表（cubeb enumerate: Error）"}}) {
         SCOPED_TRACE(c.failure.to_string());
         FakeDevices fake;

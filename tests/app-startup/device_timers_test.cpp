@@ -106,7 +106,7 @@ wiring::CatalogSources fake_devices(bool processes_fail) {
     };
     s.default_capture = [] { return std::optional<std::string>("mic-1"); };
     s.processes = [processes_fail]() -> Result<std::vector<devices::ListenSource>, Error> {
-        if (processes_fail) return Err(Error("host", "audio host exited with status 3"));
+        if (processes_fail) return Err(Error(ErrorCode::Devices, "audio host exited with status 3"));
         return std::vector<devices::ListenSource>{};
     };
     s.outputs = [] { return Result<std::vector<devices::DeviceEntry>, Error>(std::vector<devices::DeviceEntry>{}); };
@@ -258,7 +258,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
     auto [tx, rx] = async::make_channel<audio::CaptureBlock>(4);
     auto follower = devices::MicrophoneFollower::spawn(
         tx, [](const std::string& key, devices::MicrophoneCaptureConsumer) -> Result<audio::AudioStream, Error> {
-            return Err(Error("test", "no device " + key));
+            return Err(Error(ErrorCode::Devices, "no device " + key));
         });
     ASSERT_TRUE(follower);
     auto d = deps();
@@ -677,7 +677,7 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
         auto started = wiring::ListenSourceControl::start(c.chosen, [](auto) {
             wiring::SourceCapture capture;
             capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> {
-                return Err(Error("capture", "device busy"));
+                return Err(Error(ErrorCode::Devices, "device busy"));
             };
             return capture;
         });
@@ -752,9 +752,9 @@ TEST_F(DeviceTimersTest, AListenSourceFailureIsToldByItsCode) {
         QString line;
     };
     const Case cases[] = {
-        {Error("VIRTUAL_CABLES_REQUIRED", "two cables needed"),
+        {Error(ErrorCode::VirtualCablesRequired, "two cables needed"),
          QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")},
-        {Error("capture", "Windows virtual audio requires two separate cables"),
+        {Error(ErrorCode::Devices, "Windows virtual audio requires two separate cables"),
          QStringLiteral("对方音频来源不可用：音频设备出错（Windows virtual audio requires two separate cables）")},
     };
     for (const auto& c : cases) {

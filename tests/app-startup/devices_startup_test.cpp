@@ -50,7 +50,7 @@ TEST_F(DevicesStartup, TheVirtualMicrophonePlaysIntoTheSpeakCableOfTheRoutesInEf
         bool opened;
     } cases[] = {
         {"cables detected", [] { return cables::detect_virtual_cables(); }, std::nullopt, true},
-        {"detection fails", [] { return Result<cables::CableDetection, Error>(Err(Error("test", "no device tree"))); },
+        {"detection fails", [] { return Result<cables::CableDetection, Error>(Err(Error(ErrorCode::CableDetect, "no device tree"))); },
          std::string("no device tree"), false},
     };
     for (const auto& c : cases) {
@@ -94,7 +94,7 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
         in.settings.mic_source = c.saved;
         in.microphone_channel = tx;
         in.list_processes = [] {
-            return Result<std::vector<devices::ListenSource>, Error>(Err(Error("host", "audio host missing")));
+            return Result<std::vector<devices::ListenSource>, Error>(Err(Error(ErrorCode::Devices, "audio host missing")));
         };
         in.listen_capture = [](audio::GenerationCell) {
             wiring::SourceCapture capture;

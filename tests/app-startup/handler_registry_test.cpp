@@ -52,7 +52,7 @@ public:
         return std::nullopt;
     }
     actions::CommandStatus open(const std::string&) const override {
-        return Err(std::string("BROWSER_UNAVAILABLE"), std::string("none"));
+        return Err(ErrorCode::BrowserUnavailable, std::string("none"));
     }
     mutable int asked = 0;
 };
@@ -84,7 +84,7 @@ struct StartupParts {
         auto devices = std::make_shared<wiring::device_window::DeviceWindowDeps>();
         devices->settings = settings;
         devices->commands = &session.commands;
-        devices->detect = [] { return Result<cables::CableDetection, Error>(Err("test", "no cable scan here")); };
+        devices->detect = [] { return Result<cables::CableDetection, Error>(Err(ErrorCode::CableDetect, "no cable scan here")); };
         h.device_window = devices;
         h.monitor = session.monitor;
         voices = wiring::wire_voices(window, {settings, std::make_shared<engine::Shared<providers::ProviderKeys>>(), nullptr});

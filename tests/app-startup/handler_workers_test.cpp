@@ -135,7 +135,7 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
                 return audio::AudioStream(audio::AudioDevice{"desk", "Desk mic"}, nullptr, 1, std::nullopt, nullptr,
                                           48'000, 1, nullptr);
             }
-            return Err(Error("test", "speak input unavailable: " + key.substr(4)));
+            return Err(Error(ErrorCode::Devices, "speak input unavailable: " + key.substr(4)));
         });
     ASSERT_TRUE(follower) << follower.error().message;
     bool active = false;

@@ -33,7 +33,7 @@ struct Recorder {
             }
             std::lock_guard lock(mutex);
             applied.push_back(generation);
-            if (source.kind == ListenSource::Kind::App) return Err(Error("capture", "no such application"));
+            if (source.kind == ListenSource::Kind::App) return Err(Error(ErrorCode::Devices, "no such application"));
             return source.kind != ListenSource::Kind::Off;
         };
         c.ended = [e = ended, p = passes] {

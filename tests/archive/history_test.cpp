@@ -198,7 +198,7 @@ TEST_F(HistoryTest, LoadFailsWhenTheFolderCannotBeMade) {
     write_file(folder(), "a file where the folder belongs");
     auto h = ArchiveHistory::load(folder());
     ASSERT_FALSE(h);
-    EXPECT_EQ(h.error().kind, kIoKind);
+    EXPECT_EQ(h.error().code, ErrorCode::ArchiveIo);
     EXPECT_NE(h.error().message.find("(os error "), std::string::npos) << h.error().message;
 }
 
@@ -279,7 +279,7 @@ TEST_F(HistoryTest, FailedSavesKeepTheOldFileAndTheSessionOpen) {
     clock_->advance(3000ms);
     const auto sync = h.sync_captions({{"a", "b", true}});
     ASSERT_FALSE(sync);
-    EXPECT_EQ(sync.error().kind, kIoKind);
+    EXPECT_EQ(sync.error().code, ErrorCode::ArchiveIo);
     EXPECT_FALSE(h.close_open_session());
     EXPECT_EQ(file_of(id), on_disk);
     EXPECT_EQ(h.open_session_id, id);
@@ -413,13 +413,13 @@ TEST_F(HistoryTest, DeleteRefusesTheOpenSessionAndUnknownIds) {
 
     auto open = delete_session(h, id);
     ASSERT_FALSE(open);
-    EXPECT_EQ(open.error().kind, kPermissionDeniedKind);
+    EXPECT_EQ(open.error().code, ErrorCode::ArchivePermissionDenied);
     EXPECT_EQ(open.error().message, "不能删除进行中的会话");
 
     for (std::string_view unknown : {"nope", "../sessions/x", ""}) {
         auto missing = delete_session(h, unknown);
         ASSERT_FALSE(missing);
-        EXPECT_EQ(missing.error().kind, kNotFoundKind);
+        EXPECT_EQ(missing.error().code, ErrorCode::ArchiveNotFound);
         EXPECT_EQ(missing.error().message, "会话不存在");
     }
     EXPECT_TRUE(fs::exists(folder() / (id + ".json")));
@@ -447,7 +447,7 @@ TEST_F(HistoryTest, DeleteKeepsTheSessionWhenTheFileCannotBeRemoved) {
 
     auto r = delete_session(h, id);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, kIoKind);
+    EXPECT_EQ(r.error().code, ErrorCode::ArchiveIo);
     EXPECT_EQ(h.sessions.size(), 1u);
 }
 

@@ -120,7 +120,7 @@ TEST_F(SrtExportTest, UnknownSessionWritesNothing) {
     for (std::string_view id : {"nope", "../../etc/passwd", ""}) {
         auto r = session_to_srt(h, id, downloads_);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().kind, kNotFoundKind);
+        EXPECT_EQ(r.error().code, ErrorCode::ArchiveNotFound);
         EXPECT_EQ(r.error().message, "会话不存在");
     }
     EXPECT_FALSE(fs::exists(downloads_));
@@ -140,7 +140,7 @@ TEST_F(SrtExportTest, AFailedExportLeavesNoPartialFile) {
 
     auto r = session_to_srt(h, id, downloads_);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, kIoKind);
+    EXPECT_EQ(r.error().code, ErrorCode::ArchiveIo);
     EXPECT_EQ(read_file(target), first_text) << "the earlier export stays whole";
     fs::remove_all(blocked_temp);
 
@@ -150,7 +150,7 @@ TEST_F(SrtExportTest, AFailedExportLeavesNoPartialFile) {
     fs::create_directories(taken / "x");
     auto refused = session_to_srt(h, id, other);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind, kIoKind);
+    EXPECT_EQ(refused.error().code, ErrorCode::ArchiveIo);
     EXPECT_TRUE(fs::is_directory(taken / "x"));
     EXPECT_FALSE(fs::exists(other / ("Vokari-" + id + ".srt.tmp")));
 
@@ -158,7 +158,7 @@ TEST_F(SrtExportTest, AFailedExportLeavesNoPartialFile) {
     testing::write_file(home_.root() / "file", "x");
     auto blocked = session_to_srt(h, id, home_.root() / "file");
     ASSERT_FALSE(blocked);
-    EXPECT_EQ(blocked.error().kind, kIoKind);
+    EXPECT_EQ(blocked.error().code, ErrorCode::ArchiveIo);
 }
 
 }  // namespace

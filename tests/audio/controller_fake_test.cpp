@@ -125,14 +125,16 @@ TEST_F(FakeController, FailuresCarryTheirKindAndCubebCode) {
         // A device asked for by its id and not there says so by its own code.
         {"no match", {{"a", "A"}}, DeviceSelection::id("b"), CUBEB_OK, CUBEB_OK, "DEVICE_MISSING", {},
          ErrorCode::DeviceMissing},
-        {"no match by name", {{"a", "A"}}, DeviceSelection::name("B"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnavailable, {}},
-        {"ambiguous", {{"a", "S"}, {"b", "S"}}, DeviceSelection::name("S"), CUBEB_OK, CUBEB_OK,
-         error_kind::kDeviceAmbiguous, {}},
-        {"bad rate", {{"a", "A", 2, 7999}}, DeviceSelection::id("a"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnusable, {}},
-        {"enumerate", {{"a", "A"}}, DeviceSelection::id("a"), CUBEB_ERROR_NOT_SUPPORTED, CUBEB_OK, error_kind::kEnumerate,
-         CUBEB_ERROR_NOT_SUPPORTED},
-        {"stream init", {{"a", "A"}}, DeviceSelection::id("a"), CUBEB_OK, CUBEB_ERROR_DEVICE_UNAVAILABLE,
-         error_kind::kStream, CUBEB_ERROR_DEVICE_UNAVAILABLE},
+        {"no match by name", {{"a", "A"}}, DeviceSelection::name("B"), CUBEB_OK, CUBEB_OK, "AUDIO_DEVICE_UNAVAILABLE", {},
+         ErrorCode::AudioDeviceUnavailable},
+        {"ambiguous", {{"a", "S"}, {"b", "S"}}, DeviceSelection::name("S"), CUBEB_OK, CUBEB_OK, "AUDIO_DEVICE_AMBIGUOUS", {},
+         ErrorCode::AudioDeviceAmbiguous},
+        {"bad rate", {{"a", "A", 2, 7999}}, DeviceSelection::id("a"), CUBEB_OK, CUBEB_OK, "AUDIO_DEVICE_UNUSABLE", {},
+         ErrorCode::AudioDeviceUnusable},
+        {"enumerate", {{"a", "A"}}, DeviceSelection::id("a"), CUBEB_ERROR_NOT_SUPPORTED, CUBEB_OK, "AUDIO_ENUMERATE",
+         CUBEB_ERROR_NOT_SUPPORTED, ErrorCode::AudioEnumerate},
+        {"stream init", {{"a", "A"}}, DeviceSelection::id("a"), CUBEB_OK, CUBEB_ERROR_DEVICE_UNAVAILABLE, "AUDIO_STREAM",
+         CUBEB_ERROR_DEVICE_UNAVAILABLE, ErrorCode::AudioStream},
     };
     AudioController controller = start();
     for (const Case& c : cases) {

@@ -76,7 +76,7 @@ TEST_F(Follower, ARepeatedFailureIsPublishedOnce) {
     auto follower = VirtualMicFollower::spawn(
         [&](const std::shared_ptr<PlaybackQueue>&) -> Result<OpenedOutput, Error> {
             ++attempts;
-            return Err(error_kind::kDeviceUnavailable, "Windows Speak cable is not configured");
+            return Err(ErrorCode::AudioDeviceUnavailable, "Windows Speak cable is not configured");
         },
         queue, std::chrono::milliseconds(10));
     ASSERT_TRUE(follower.has_value());

@@ -109,21 +109,21 @@ TEST_F(DriverSetup, StatesThatNeedNoInstallation) {
 
 // Detection that fails before or after the installer ran: its own reason, as it came.
 TEST_F(DriverSetup, AFailedDetectionGivesItsReason) {
-    options.detect = [] { return Result<CableDetection, Error>(Err(Error("CABLES", "sound server unreachable"))); };
+    options.detect = [] { return Result<CableDetection, Error>(Err(Error(ErrorCode::CableDetect, "sound server unreachable"))); };
     auto before = launch_driver_setup(settings, options);
     ASSERT_FALSE(before.has_value());
-    EXPECT_EQ(before.error(), Error("CABLES", "sound server unreachable"));
+    EXPECT_EQ(before.error(), Error(ErrorCode::CableDetect, "sound server unreachable"));
     EXPECT_EQ(runs(), 0);
 
     exit_with(0);
     int calls = 0;
     options.detect = [&]() -> Result<CableDetection, Error> {
         if (calls++ == 0) return with_vbcable(CableState::of(Kind::NotInstalled));
-        return Err(Error("CABLES", "sound server gone"));
+        return Err(Error(ErrorCode::CableDetect, "sound server gone"));
     };
     auto after = launch_driver_setup(settings, options);
     ASSERT_FALSE(after.has_value());
-    EXPECT_EQ(after.error(), Error("CABLES", "sound server gone"));
+    EXPECT_EQ(after.error(), Error(ErrorCode::CableDetect, "sound server gone"));
     EXPECT_EQ(runs(), 1);
 }
 
@@ -247,7 +247,7 @@ TEST(DriverSetupTexts, EachFailureSaysWhatIsTrueOnItsPlatform) {
          "虚拟设备已加入声音服务，但端点尚未就绪；请重新检测，或重启声音服务后打开 Vokari",
          "The virtual devices were added to the sound server, but their endpoints are not ready yet; detect again, or "
          "restart the sound server, then open Vokari"},
-        {Error("CABLES", "sound server unreachable"), "sound server unreachable", "sound server unreachable",
+        {Error(ErrorCode::CableDetect, "sound server unreachable"), "sound server unreachable", "sound server unreachable",
          "sound server unreachable", "sound server unreachable"},
     };
     const auto english = [](const std::string& zh) { return runtime_text::translate_runtime_text(zh, true); };

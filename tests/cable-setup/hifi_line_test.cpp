@@ -93,9 +93,9 @@ TEST(HifiLineTest, FailuresReadInTheInterfaceLanguageAndTheDesktopsWords) {
                   "Hi-Fi Cable endpoints are not ready; detect again after installing it."},
              Case{cable_fault_error(CableFault::HifiEndpointsNotReady), false, D::Linux,
                   "Hi-Fi Cable 的设备尚未就绪；请安装后重新检测。"},
-             Case{Error(cables::error_kind::kDetect, "device tree unavailable"), false, D::Linux, "device tree unavailable"},
+             Case{Error(ErrorCode::CableDetect, "device tree unavailable"), false, D::Linux, "device tree unavailable"},
              // The text decides nothing: a fault's words without its code are shown as they came,
-             Case{Error(cables::error_kind::kCheck, busy), false, D::Linux, busy},
+             Case{Error(ErrorCode::CableCheck, busy), false, D::Linux, busy},
              // and another area's code is not a fault of the check.
              Case{Error(ErrorCode::DeviceMissing, "configured Output endpoint vb-out is unavailable"),
                   false, D::Windows, "configured Output endpoint vb-out is unavailable"},

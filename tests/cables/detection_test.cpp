@@ -86,7 +86,7 @@ TEST(CableDetection, ListingAttempts) {
     {
         Fixture f;
         auto d = detect_virtual_cables(f.tree, []() -> Result<std::vector<AudioDevice>, Error> {
-            return Err("AUDIO_ENUMERATE", "cubeb enumerate: failed");
+            return Err(ErrorCode::AudioEnumerate, "cubeb enumerate: failed");
         });
         ASSERT_FALSE(d.has_value());
         EXPECT_EQ(d.error().message, "cubeb enumerate: failed");

@@ -16,8 +16,8 @@ constexpr auto kChannelWait = 30s;  // an upper bound only
 
 TEST(Channel, DeliversInOrderThenReportsClosed) {
     auto [tx, rx] = make_channel<std::unique_ptr<int>>();
-    EXPECT_EQ(rx.try_recv().error(), RecvError::Empty);
-    EXPECT_EQ(rx.recv_for(1ms).error(), RecvError::Timeout);
+    EXPECT_EQ(rx.try_recv().error().code, ErrorCode::ChannelEmpty);
+    EXPECT_EQ(rx.recv_for(1ms).error().code, ErrorCode::ChannelTimeout);
     EXPECT_TRUE(tx.send(std::make_unique<int>(1)));
     EXPECT_TRUE(tx.send(std::make_unique<int>(2)));
     EXPECT_EQ(rx.size(), 2u);
@@ -30,8 +30,8 @@ TEST(Channel, DeliversInOrderThenReportsClosed) {
     EXPECT_EQ(**rx.recv_for(kChannelWait), 2);
     EXPECT_EQ(**rx.recv(), 3);
     EXPECT_EQ(rx.recv(), std::nullopt);
-    EXPECT_EQ(rx.try_recv().error(), RecvError::Closed);
-    EXPECT_EQ(rx.recv_for(kChannelWait).error(), RecvError::Closed);
+    EXPECT_EQ(rx.try_recv().error().code, ErrorCode::ChannelClosed);
+    EXPECT_EQ(rx.recv_for(kChannelWait).error().code, ErrorCode::ChannelClosed);
 }
 
 TEST(Channel, ReceiverCloseAndDropRefuseSends) {
@@ -42,7 +42,7 @@ TEST(Channel, ReceiverCloseAndDropRefuseSends) {
     EXPECT_TRUE(tx2.is_closed());
     EXPECT_FALSE(tx2.send(2));
     EXPECT_EQ(*rx.try_recv(), 1);
-    EXPECT_EQ(rx.try_recv().error(), RecvError::Closed);
+    EXPECT_EQ(rx.try_recv().error().code, ErrorCode::ChannelClosed);
 
     auto [tx3, rx3] = make_channel<std::shared_ptr<int>>();
     auto value = std::make_shared<int>(5);
@@ -77,7 +77,7 @@ TEST(Channel, ManyProducersOneConsumer) {
 
 TEST(Channel, ABlockedReceiverWakesWhenTheLastSenderGoes) {
     auto [tx, rx] = make_channel<int>();
-    std::thread t([&rx] { EXPECT_EQ(rx.recv_until(std::chrono::steady_clock::now() + kChannelWait).error(), RecvError::Closed); });
+    std::thread t([&rx] { EXPECT_EQ(rx.recv_until(std::chrono::steady_clock::now() + kChannelWait).error().code, ErrorCode::ChannelClosed); });
     { auto drop = std::move(tx); }
     t.join();
 }

@@ -190,7 +190,7 @@ TEST(MicrophoneFollowerOrder, AnOutdatedOpenIsNeverPublished) {
     MicrophoneOpener slow = [&](const std::string& selection, MicrophoneCaptureConsumer) -> Result<AudioStream, Error> {
         opens.fetch_add(1);
         if (selection == "uid:first") std::lock_guard hold(gate);
-        return Err("T", "failed " + selection);
+        return Err(ErrorCode::Devices, "failed " + selection);
     };
     auto [tx, rx] = async::make_channel<audio::CaptureBlock>(8);
     auto follower = MicrophoneFollower::spawn(tx, slow);
@@ -332,7 +332,7 @@ TEST_F(SoundServer, MeetingBusFollowerReportsLossAndRecovery) {
         for (const auto& d : *capture) {
             if (d.id == name + ".monitor") return ListenCableEndpoints{d, d};
         }
-        return Err("T", "Hi-Fi Cable endpoints not found");
+        return Err(ErrorCode::Devices, "Hi-Fi Cable endpoints not found");
     };
     install_cable_lookup(lookup);
     auto wake = std::make_shared<std::atomic<std::uint64_t>>(0);

@@ -60,11 +60,11 @@ TEST(VenueDeviceFailures, AreToldByTheCodeTheyCarry) {
         std::string text;  // what the run's record and log keep: the code, and the words after it
     };
     const std::vector<Case> cases = {
-        {Error("VENUE_SPEAKER_UNAVAILABLE", "selected venue speaker is unavailable"),
+        {Error(ErrorCode::VenueSpeakerUnavailable, "selected venue speaker is unavailable"),
          ErrorCode::VenueSpeakerUnavailable, "VENUE_SPEAKER_UNAVAILABLE: selected venue speaker is unavailable"},
-        {Error("VENUE_MICROPHONE_UNAVAILABLE", "所选会场麦克风不可用，请重新选择"),
+        {Error(ErrorCode::VenueMicrophoneUnavailable, "所选会场麦克风不可用，请重新选择"),
          ErrorCode::VenueMicrophoneUnavailable, "VENUE_MICROPHONE_UNAVAILABLE: 所选会场麦克风不可用，请重新选择"},
-        {Error("VENUE_SPEAKERS_SHARED", "each venue output requires a different physical speaker"),
+        {Error(ErrorCode::VenueSpeakersShared, "each venue output requires a different physical speaker"),
          ErrorCode::VenueSpeakersShared, "VENUE_SPEAKERS_SHARED: each venue output requires a different physical speaker"},
         // the SDK owner's bare codes are told as they are, with no words
         {rtc_owner_failure(ErrorCode::RtcOwnerClosed), ErrorCode::RtcOwnerClosed, "RTC_OWNER_CLOSED"},
@@ -76,11 +76,11 @@ TEST(VenueDeviceFailures, AreToldByTheCodeTheyCarry) {
         {rtc_owner_failure(Error(ErrorCode::RtcRendererAttach, "queue closed"), "queue closed"),
          ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: queue closed"},
         // the words of a code decide nothing without the code
-        {Error("RTC", "RTC_OWNER_CLOSED"), ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
-        {Error("AUDIO_STREAM", "cubeb stream could not be opened"), ErrorCode::AudioDeviceFailed,
+        {Error(ErrorCode::Rtc, "RTC_OWNER_CLOSED"), ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
+        {Error(ErrorCode::AudioStream, "cubeb stream could not be opened"), ErrorCode::AudioDeviceFailed,
          "AUDIO_DEVICE_FAILED: cubeb stream could not be opened"},
-        {Error("DEVICES", "RTC_OWNER_CLOSED"), ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
-        {Error("DEVICES", "session superseded"), ErrorCode::AudioDeviceFailed,
+        {Error(ErrorCode::Devices, "RTC_OWNER_CLOSED"), ErrorCode::AudioDeviceFailed, "AUDIO_DEVICE_FAILED: RTC_OWNER_CLOSED"},
+        {Error(ErrorCode::Devices, "session superseded"), ErrorCode::AudioDeviceFailed,
          "AUDIO_DEVICE_FAILED: session superseded"},
     };
     for (const auto& c : cases) {

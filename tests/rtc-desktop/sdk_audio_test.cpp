@@ -202,7 +202,7 @@ TEST(SdkDeviceMode, AVenueTakesTheDevicesAndGivesThemBack) {
     ASSERT_TRUE(owner->call(sdk_command::restore_venue_hardware()).has_value());
     auto restored = owner->call<std::string>([](RtcBridgeState& s) -> Reply<std::string> {
         auto guard = s.render->lock();
-        if (!guard->has_value()) return vokari::Err(std::string("no render state"));
+        if (!guard->has_value()) return vokari::Err(ErrorCode::RtcRenderState, "no render state");
         return s.playout_device.value_or("");
     });
     ASSERT_TRUE(restored.has_value()) << reply_text(restored.error());

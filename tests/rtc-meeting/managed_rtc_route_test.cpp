@@ -51,7 +51,7 @@ protected:
 TEST_F(ManagedRtcRouteTest, WithoutAnOwnerOrAnInstallationNoMeetingIsMade) {
     RtcInstallationAccess installation;
     // The owner is not reached before a direction starts; none is running here.
-    installation.owner = []() -> Result<rtc_desktop::RtcOwner, Error> { return Err(Error("RTC_NO_OWNER")); };
+    installation.owner = []() -> Result<rtc_desktop::RtcOwner, Error> { return Err(Error(ErrorCode::Rtc, "RTC_NO_OWNER")); };
     ManagedAccount without_owner{client_, std::make_shared<RtcInstallationAccess>(installation)};
     auto first = std::make_shared<engine::StartAdmission>();
     auto refused = account::testing::run(without_owner.create_managed_transport(request(engine::kSpeak, first)));

@@ -305,8 +305,8 @@ TEST(SettingsSaveOutcome, AFailureKeepsItsKindAndTextAndPutsTheFieldBack) {
         {"a bare text", [](const Settings&) { return Result<void, std::string>(Err(std::string("disk full"))); },
          "SETTINGS_WRITE: disk full", 3},
         {"an error of its own kind",
-         [](const Settings&) -> Result<void, Error> { return Err(std::string("DATA_FOLDER_READ_ONLY"), std::string("read-only")); },
-         "DATA_FOLDER_READ_ONLY: read-only", 3},
+         [](const Settings&) -> Result<void, Error> { return Err(ErrorCode::CredentialsWrite, "read-only"); },
+         "CREDENTIALS_WRITE: read-only", 3},
         // a file the system would not write: the settings not written, in the system's words
         {"a file's failure", [](const Settings&) -> Status { return Err(app_paths::os_failure(28)); },
          "SETTINGS_WRITE: " + platform::os_error_text(28), 3},

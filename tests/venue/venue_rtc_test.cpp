@@ -93,7 +93,7 @@ protected:
                                     std::uint8_t, std::optional<account::ClientEvents> attempt)
                    -> Result<VenueServiceRoute, Error> {
             auto hold = account::acquire_start_admission(client_, kind, "venue", 0, true);
-            if (!hold) return Err(account::failure_text(hold.error()));
+            if (!hold) return Err(hold.error());
             ++choices_;
             VenueServiceRoute route;
             route.rtc = std::make_shared<VenueRtcRoute>(VenueRtcRoute::Parts{

@@ -271,7 +271,7 @@ Result<VenueInstall, Error> failing_own_key_venue(const ui::MainWindow& window, 
     if (!installed) return installed;
     register_venue_handlers(window, installed->controller);
     if (!wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; })) {
-        return Err(std::string("VENUE"), std::string("the venue's devices never came"));
+        return Err(ErrorCode::Devices, std::string("the venue's devices never came"));
     }
     window.set_session_mode(ui::SessionMode::Venue);
     settle();

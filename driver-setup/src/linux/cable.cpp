@@ -55,7 +55,7 @@ struct Snapshot {
 };
 
 Result<std::unique_ptr<pulse::Connection>, Error> connect(pulse::Clock::time_point deadline) {
-    return pulse::Connection::open("vokari-driver-setup", deadline, "the sound server did not answer", kFailureKind);
+    return pulse::Connection::open("vokari-driver-setup", deadline, "the sound server did not answer", ErrorCode::DriverSetup);
 }
 
 Result<Snapshot, Error> snapshot(pulse::Connection& c, pulse::Clock::time_point deadline) {
@@ -130,7 +130,7 @@ Error load_failure(const pulse::Connection& c, const std::string& what) {
     const int code = pa_context_errno(c.context());
     const bool refused = !c.failed() && (code == PA_ERR_MODINITFAILED || code == PA_ERR_ACCESS ||
                                          code == PA_ERR_NOTSUPPORTED || code == PA_ERR_NOTIMPLEMENTED);
-    return refused ? Error(kRefusedKind, what + ": " + c.error_text()) : failure(what + ": " + c.error_text());
+    return refused ? Error(ErrorCode::DriverSetupRefused, what + ": " + c.error_text()) : failure(what + ": " + c.error_text());
 }
 
 // The cable's capture end: a remap source on the monitor of the sink `master`.

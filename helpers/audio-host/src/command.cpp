@@ -10,7 +10,7 @@
 
 namespace vokari::audio_host {
 
-Error failure(std::string text) { return Error(kFailureKind, std::move(text)); }
+Error failure(std::string text) { return Error(ErrorCode::AudioHost, std::move(text)); }
 
 std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);

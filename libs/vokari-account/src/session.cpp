@@ -186,7 +186,9 @@ bool decided_at_home(ErrorCode code) {
 }  // namespace
 
 std::string coded_failure_text(const Error& failure) {
-    const std::string_view name = decided_at_home(failure.code) ? std::string_view() : error_code_name(failure.code);
+    // A part's own step is told by its words alone.
+    const bool uncoded = decided_at_home(failure.code) || step_code(failure.code);
+    const std::string_view name = uncoded ? std::string_view() : error_code_name(failure.code);
     std::string text = failure_text(failure);
     if (name.empty() || text == name || text.starts_with(std::string(name) + ": ")) return text;
     return std::string(name) + ": " + text;

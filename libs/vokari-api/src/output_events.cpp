@@ -99,7 +99,7 @@ Json OutputEventPage::to_json() const {
 }
 
 Status OutputEventPage::validate() const {
-    const auto refuse = [] { return Status(Err(Error(std::string(kInvalidOutputEventPage)))); };
+    const auto refuse = [] { return Status(Err(Error(ErrorCode::InvalidOutputEventPage))); };
     for (const OutputEvent& event : events) {
         const auto* caption = std::get_if<OutputControl::Caption>(&event.control.value);
         if (caption != nullptr && caption->caption.text.size() > kMaxCaptionBytes) return refuse();
@@ -173,7 +173,7 @@ Json InputSubmissionBatch::to_json() const {
 }
 
 Status InputSubmissionBatch::validate() const {
-    const auto refuse = [] { return Status(Err(Error(std::string(kInvalidInputSubmissionBatch)))); };
+    const auto refuse = [] { return Status(Err(Error(ErrorCode::InvalidInputSubmissionBatch))); };
     if (through < after_sequence) return refuse();
     if (entries.size() > kMaxBatchEntries) return refuse();
     if (entries.empty()) return {};

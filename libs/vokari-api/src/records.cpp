@@ -266,7 +266,7 @@ Result<std::string> to_text(const Json& value) {
     try {
         return value.dump();
     } catch (const Json::type_error& e) {
-        return Err("API_ENCODING", e.what());
+        return Err(ErrorCode::ApiEncoding, e.what());
     }
 }
 

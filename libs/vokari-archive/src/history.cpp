@@ -412,7 +412,7 @@ Status begin_venue_session(ArchiveHistory& history, std::string_view provider, s
 
 Status delete_session(ArchiveHistory& history, std::string_view id) {
     if (history.open_session_id && *history.open_session_id == id) {
-        return Err(Error(std::string(kPermissionDeniedKind), std::string(kDeleteOpenSessionText)));
+        return Err(Error(ErrorCode::ArchivePermissionDenied, std::string(kDeleteOpenSessionText)));
     }
     const auto i = index_of(history.sessions, id);
     // The path is made from the listed session's own id, never from the caller's text.

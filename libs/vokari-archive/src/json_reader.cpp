@@ -11,7 +11,7 @@ namespace {
 
 using json::Json;
 
-Unexpected<Error> unreadable(std::string message) { return Err("ARCHIVE_UNREADABLE", std::move(message)); }
+Unexpected<Error> unreadable(std::string message) { return Err(ErrorCode::ArchiveUnreadable, std::move(message)); }
 
 using Read = std::function<Status(const Json&)>;
 

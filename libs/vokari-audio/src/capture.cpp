@@ -119,7 +119,7 @@ namespace capture {
 Result<std::pair<CaptureWriter, CaptureReader>, Error> capture_channel(std::uint16_t channels, std::uint32_t rate,
                                                                        std::size_t capacity, ClientLease lease) {
     if (channels == 0 || channels > 1024 || rate == 0 || capacity == 0) {
-        return Err(error_kind::kFormat, "invalid capture format or capacity");
+        return Err(ErrorCode::AudioFormat, "invalid capture format or capacity");
     }
     auto ring = std::make_shared<detail::ChunkRing>(capacity);
     CaptureWriter writer;

@@ -57,19 +57,19 @@ Result<std::vector<float>, Error> AudioClock::drain() {
     if (!input_rate || !resampler) return tail;
     const unsigned __int128 product = static_cast<unsigned __int128>(input_frames) * output_rate_;
     const unsigned __int128 quotient = product / *input_rate;
-    if (quotient > std::numeric_limits<std::uint64_t>::max()) return Err(error_kind::kFormat, "finite output duration overflow");
+    if (quotient > std::numeric_limits<std::uint64_t>::max()) return Err(ErrorCode::AudioFormat, "finite output duration overflow");
     const auto expected = static_cast<std::uint64_t>(quotient);
     if (output_frames >= expected) return tail;
     const std::uint64_t owed = expected - output_frames;
     const std::size_t block = resampler->block_frames();
-    if (pending.size() >= block) return Err(error_kind::kFormat, "pending resampler input exceeds a partial block");
+    if (pending.size() >= block) return Err(ErrorCode::AudioFormat, "pending resampler input exceeds a partial block");
     pending.resize(block, 0.0f);
     std::vector<float> produced;
     while (tail.size() < owed) {
         produced.clear();
         auto r = resampler->process_into(pending, produced);
         if (!r) return Err(std::move(r).error());
-        if (produced.empty()) return Err(error_kind::kFormat, "resampler made no progress while draining");
+        if (produced.empty()) return Err(ErrorCode::AudioFormat, "resampler made no progress while draining");
         const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(produced.size(), owed - tail.size()));
         tail.insert(tail.end(), produced.begin(), produced.begin() + static_cast<std::ptrdiff_t>(take));
         std::fill(pending.begin(), pending.end(), 0.0f);

@@ -41,14 +41,14 @@ void run_controller(RequestReceiver& requests, RequestSender own_requests, Reply
     if (const std::int32_t hr = enter_audio_apartment(); hr < 0) {
         char text[16];
         std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(hr));
-        startup.send(Err(error_kind::kControllerStart, std::string("COM MTA initialization failed: ") + text));
+        startup.send(Err(ErrorCode::AudioControllerStart, std::string("COM MTA initialization failed: ") + text));
         return;
     }
     ControllerState state;
     state.api = functions;
     state.requests.emplace(std::move(own_requests));
     if (const int r = state.api.init(&state.context, "Vokari", kBackendName); r != CUBEB_OK) {
-        startup.send(Err(error_kind::kControllerStart, r, std::string("cubeb context: ") + cubeb_error_name(r)));
+        startup.send(Err(ErrorCode::AudioControllerStart, r, std::string("cubeb context: ") + cubeb_error_name(r)));
         leave_audio_apartment();
         return;
     }
@@ -76,7 +76,7 @@ void run_controller(RequestReceiver& requests, RequestSender own_requests, Reply
             std::unique_ptr<Operation> op = std::move(got).value();
             if (!op) break;  // the shutdown message
             op->run(state);
-        } else if (got.error() == RecvError::Closed) {
+        } else if (got.error().code == ErrorCode::ChannelClosed) {
             break;
         }
         if (watch_devices && !state.streams.empty() &&
@@ -116,7 +116,7 @@ Result<AudioController, Error> start_controller(const CubebFunctions& functions)
     std::optional<Startup> answer = startup.wait();
     if (!answer) {
         thread->detach();
-        return Err(error_kind::kControllerClosed, "audio control thread exited");
+        return Err(ErrorCode::AudioControllerClosed, "audio control thread exited");
     }
     if (!*answer) {
         thread->join();
@@ -184,7 +184,7 @@ Result<AudioController, Error> AudioController::shared() {
     // Asked outside the lock: it is a question to the sound server.
     const auto server_run = platform::sound_server_run();
     auto guard = registry->lock();
-    if (guard.poisoned()) return Err(error_kind::kControllerClosed, "audio controller registry poisoned");
+    if (guard.poisoned()) return Err(ErrorCode::AudioControllerClosed, "audio controller registry poisoned");
     auto& held = guard->controller;
     // A controller whose thread has ended is replaced rather than answering "closed" forever.
     if (held && held->inner()->requests.is_closed()) held.reset();
@@ -210,7 +210,7 @@ Result<std::vector<AudioDevice>, Error> AudioController::list_devices(DeviceDire
             const int r = state.api.enumerate_devices(
                 state.context, direction == DeviceDirection::Input ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
                 &collection);
-            if (r != CUBEB_OK) return Err(error_kind::kEnumerate, r, std::string("cubeb enumerate: ") + detail::cubeb_error_name(r));
+            if (r != CUBEB_OK) return Err(ErrorCode::AudioEnumerate, r, std::string("cubeb enumerate: ") + detail::cubeb_error_name(r));
             Result<std::vector<AudioDevice>, Error> out = std::vector<AudioDevice>{};
             for (std::size_t i = 0; i < collection.count; ++i) {
                 const cubeb_device_info& info = collection.device[i];
@@ -246,12 +246,12 @@ Result<AudioStream, Error> AudioController::request_output(DeviceSelection selec
 }
 
 Result<std::uint32_t, Error> AudioController::output_latency(const AudioStream& stream) {
-    if (!stream.controller()) return Err(error_kind::kStream, "native output latency unavailable");
+    if (!stream.controller()) return Err(ErrorCode::AudioStream, "native output latency unavailable");
     const std::uint64_t id = stream.id();
     return stream.controller()->inner_->call<std::uint32_t>(
         [id](ControllerState& state) -> Result<std::uint32_t, Error> {
             auto it = state.streams.find(id);
-            if (it == state.streams.end()) return Err(error_kind::kStreamClosed, "audio stream closed");
+            if (it == state.streams.end()) return Err(ErrorCode::AudioStreamClosed, "audio stream closed");
             return it->second->output_latency();
         });
 }

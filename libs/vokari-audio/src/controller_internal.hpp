@@ -133,15 +133,15 @@ template <class R, class F>
 Result<R, Error> ControllerInner::call(F fn) {
     if (std::this_thread::get_id() == thread_id) {
         if (ControllerState* state = running_state()) return fn(*state);
-        return Err(error_kind::kControllerClosed, "audio controller closed");
+        return Err(ErrorCode::AudioControllerClosed, "audio controller closed");
     }
     Reply<Result<R, Error>> reply;
     auto op = [fn = std::move(fn), tx = reply.sender()](ControllerState& state) mutable { tx.send(fn(state)); };
     if (!requests.send(std::make_unique<OperationOf<decltype(op)>>(std::move(op)))) {
-        return Err(error_kind::kControllerClosed, "audio controller closed");
+        return Err(ErrorCode::AudioControllerClosed, "audio controller closed");
     }
     std::optional<Result<R, Error>> answer = reply.wait();
-    if (!answer) return Err(error_kind::kControllerClosed, "audio controller exited during operation");
+    if (!answer) return Err(ErrorCode::AudioControllerClosed, "audio controller exited during operation");
     return std::move(*answer);
 }
 

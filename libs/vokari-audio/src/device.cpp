@@ -16,8 +16,8 @@ std::string DeviceSelection::describe() const {
 namespace detail {
 
 Result<AudioDevice, Error> convert_device(const cubeb_device_info& info, DeviceDirection direction) {
-    if (info.device_id == nullptr || info.device_id[0] == '\0') return Err(error_kind::kDeviceUnusable, "device has no stable identifier");
-    if (info.max_channels > 65535) return Err(error_kind::kDeviceUnusable, "invalid channel count");
+    if (info.device_id == nullptr || info.device_id[0] == '\0') return Err(ErrorCode::AudioDeviceUnusable, "device has no stable identifier");
+    if (info.max_channels > 65535) return Err(ErrorCode::AudioDeviceUnusable, "invalid channel count");
     AudioDevice device;
     device.id = utf8::replace_invalid(info.device_id);
     device.name = info.friendly_name ? utf8::replace_invalid(info.friendly_name) : std::string();

@@ -394,12 +394,12 @@ Result<void, Error> PlaybackQueue::attach_renderer(std::uint64_t generation,
     std::shared_ptr<PlaybackRenderer> replaced_telemetry;
     {
         auto rg = locked_->renderer.lock();
-        if (rg.poisoned()) return Err(error_kind::kPlayback, "playback renderer unavailable");
-        if ((generation & 1) != 0 || generation != this->generation()) return Err(error_kind::kPlayback, "stale playback renderer");
-        if (rg->renderer && rg->generation == generation) return Err(error_kind::kPlayback, "playback renderer already attached");
+        if (rg.poisoned()) return Err(ErrorCode::AudioPlayback, "playback renderer unavailable");
+        if ((generation & 1) != 0 || generation != this->generation()) return Err(ErrorCode::AudioPlayback, "stale playback renderer");
+        if (rg->renderer && rg->generation == generation) return Err(ErrorCode::AudioPlayback, "playback renderer already attached");
         {
             auto tg = locked_->telemetry.lock();
-            if (tg.poisoned()) return Err(error_kind::kPlayback, "playback telemetry unavailable");
+            if (tg.poisoned()) return Err(ErrorCode::AudioPlayback, "playback telemetry unavailable");
             replaced_telemetry = std::move(tg->renderer);
             tg->renderer = renderer;
             tg->generation = generation;

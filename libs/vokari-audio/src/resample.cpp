@@ -358,7 +358,7 @@ Resampler::~Resampler() = default;
 Result<Resampler, Error> Resampler::create(std::uint32_t input_rate, std::uint32_t output_rate,
                                            std::uint32_t channels) {
     if (input_rate == 0 || output_rate == 0 || channels == 0) {
-        return Err(error_kind::kFormat, std::string("invalid resampler rates ") + std::to_string(input_rate) + " Hz -> " +
+        return Err(ErrorCode::AudioFormat, std::string("invalid resampler rates ") + std::to_string(input_rate) + " Hz -> " +
                    std::to_string(output_rate) + " Hz with " + std::to_string(channels) + " channels");
     }
     auto s = std::make_unique<State>();
@@ -538,7 +538,7 @@ Result<std::size_t, Error> Resampler::process_into(std::span<const float> block,
     State& s = *state_;
     const std::size_t ch = s.channels;
     if (block.size() != s.block * ch) {
-        return Err(error_kind::kFormat, "expected " + std::to_string(s.block) + " frames x " + std::to_string(ch) + " channels, got " +
+        return Err(ErrorCode::AudioFormat, "expected " + std::to_string(s.block) + " frames x " + std::to_string(ch) + " channels, got " +
                    std::to_string(block.size()) + " samples");
     }
     const std::size_t stride = s.stride();

@@ -186,11 +186,11 @@ Result<std::unique_ptr<ControlledStream>, Error> create_stream(ControllerState& 
     cb->channels = n;
     cb->diagnostics = diagnostics_requested();
     if (device.direction == DeviceDirection::Output) {
-        if (!queue) return Err(error_kind::kStream, "output queue missing");
+        if (!queue) return Err(ErrorCode::AudioStream, "output queue missing");
         cb->output.emplace(OutputSide{queue, monitor ? MonitorMixer(monitor, rate) : MonitorMixer(),
                                       monitor ? monitor->queue() : nullptr});
     } else {
-        if (!worker) return Err(error_kind::kStream, "capture writer missing");
+        if (!worker) return Err(ErrorCode::AudioStream, "capture writer missing");
         cb->input.emplace(worker->take_writer());
         cb->running = worker->running();
     }
@@ -203,7 +203,7 @@ Result<std::unique_ptr<ControlledStream>, Error> create_stream(ControllerState& 
                                         output ? nullptr : &params, output ? devid : nullptr, output ? &params : nullptr,
                                         latency, data_callback, state_callback, cb.get());
     if (r != CUBEB_OK) {
-        return Err(error_kind::kStream, r, "cubeb stream " + device.name + " at " + std::to_string(rate) + " Hz / " + std::to_string(n) +
+        return Err(ErrorCode::AudioStream, r, "cubeb stream " + device.name + " at " + std::to_string(rate) + " Hz / " + std::to_string(n) +
                    " channels: " + cubeb_error_name(r));
     }
     auto stream = std::make_unique<ControlledStream>();
@@ -235,7 +235,7 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
     const int r = state.api.enumerate_devices(
         state.context, request.direction == DeviceDirection::Input ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
         &collection);
-    if (r != CUBEB_OK) return Err(error_kind::kEnumerate, r, std::string("cubeb enumerate: ") + cubeb_error_name(r));
+    if (r != CUBEB_OK) return Err(ErrorCode::AudioEnumerate, r, std::string("cubeb enumerate: ") + cubeb_error_name(r));
     CollectionGuard collection_guard(state, collection);
 
     std::vector<std::pair<AudioDevice, cubeb_devid>> candidates;
@@ -257,23 +257,23 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
         if (request.selection.kind == DeviceSelection::Kind::Id) {
             return Err(Error(ErrorCode::DeviceMissing, std::move(text)).about(request.selection.text));
         }
-        return Err(error_kind::kDeviceUnavailable, std::move(text));
+        return Err(ErrorCode::AudioDeviceUnavailable, std::move(text));
     }
     if (matches > 1) {
-        return Err(error_kind::kDeviceAmbiguous, "ambiguous device selection: " + request.selection.describe() + "; choose a stable device id");
+        return Err(ErrorCode::AudioDeviceAmbiguous, "ambiguous device selection: " + request.selection.describe() + "; choose a stable device id");
     }
-    if (chosen->second == nullptr) return Err(error_kind::kDeviceUnusable, "explicit device resolved to default-device sentinel");
+    if (chosen->second == nullptr) return Err(ErrorCode::AudioDeviceUnusable, "explicit device resolved to default-device sentinel");
 
     AudioDevice device = chosen->first;
     std::uint32_t rate = device.rate;
     if (rate == 0) {
         std::uint32_t preferred = 0;
         if (const int pr = state.api.get_preferred_sample_rate(state.context, &preferred); pr != CUBEB_OK) {
-            return Err(error_kind::kDeviceUnusable, pr, std::string("device client rate unavailable: ") + cubeb_error_name(pr));
+            return Err(ErrorCode::AudioDeviceUnusable, pr, std::string("device client rate unavailable: ") + cubeb_error_name(pr));
         }
         rate = preferred;
     }
-    if (rate < 8000 || rate > 768000) return Err(error_kind::kDeviceUnusable, "unsupported device rate " + std::to_string(rate));
+    if (rate < 8000 || rate > 768000) return Err(ErrorCode::AudioDeviceUnusable, "unsupported device rate " + std::to_string(rate));
     device.rate = rate;
 
     auto status = std::make_shared<StreamStatus>();
@@ -285,7 +285,7 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
     }
     const std::uint16_t n = device.channels;
     if (!supported_channel_count(n)) {
-        return Err(error_kind::kDeviceUnusable, "unsupported client channel count " + std::to_string(n) + "; refusing to reinterpret audio");
+        return Err(ErrorCode::AudioDeviceUnusable, "unsupported client channel count " + std::to_string(n) + "; refusing to reinterpret audio");
     }
     std::shared_ptr<CaptureStats> capture_stats = worker ? worker->stats() : nullptr;
     auto created = create_stream(state, device, chosen->second, rate, status, std::move(worker), request.queue,
@@ -299,7 +299,7 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
     if (auto started = stream->start(); !started) return Err(std::move(started).error());
 
     if (request.monitor) request.monitor->set_running(true);
-    if (state.last_id == std::numeric_limits<std::uint64_t>::max()) return Err(error_kind::kStream, "audio stream id exhausted");
+    if (state.last_id == std::numeric_limits<std::uint64_t>::max()) return Err(ErrorCode::AudioStream, "audio stream id exhausted");
     const std::uint64_t id = ++state.last_id;
     const char* backend = state.api.get_backend_id(state.context);
     log_line(std::string("VOKARI_AUDIO_OPEN backend=") + (backend ? backend : "") + " id=" + device.id +
@@ -366,8 +366,8 @@ ControlledStream::~ControlledStream() {
 }
 
 Result<void, Error> ControlledStream::start() {
-    if (!stream) return Err(error_kind::kStreamClosed, "stream closed");
-    if (const int r = api->stream_start(stream); r != CUBEB_OK) return Err(error_kind::kStream, r, std::string("cubeb start: ") + cubeb_error_name(r));
+    if (!stream) return Err(ErrorCode::AudioStreamClosed, "stream closed");
+    if (const int r = api->stream_start(stream); r != CUBEB_OK) return Err(ErrorCode::AudioStream, r, std::string("cubeb start: ") + cubeb_error_name(r));
     return {};
 }
 
@@ -420,9 +420,9 @@ void ControlledStream::resume() {
 }
 
 Result<std::uint32_t, Error> ControlledStream::output_latency() {
-    if (!stream) return Err(error_kind::kStreamClosed, "stream closed");
+    if (!stream) return Err(ErrorCode::AudioStreamClosed, "stream closed");
     std::uint32_t frames = 0;
-    if (api->stream_get_latency(stream, &frames) != CUBEB_OK) return Err(error_kind::kStream, "output latency unavailable");
+    if (api->stream_get_latency(stream, &frames) != CUBEB_OK) return Err(ErrorCode::AudioStream, "output latency unavailable");
     return frames;
 }
 

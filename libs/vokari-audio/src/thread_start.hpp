@@ -22,7 +22,7 @@ Result<std::thread, Error> start_thread(std::string name, F body) {
         auto failure_line = [name](const std::string& text) { log::err("audio thread " + name + " failed: " + text); };
         return spawn_guarded(std::move(name), [shared] { (*shared)(); }, std::move(failure_line));
     } catch (const std::system_error& e) {
-        return Err(error_kind::kThreadStart, e.code().value(), platform::os_error_text(e.code().value()));
+        return Err(ErrorCode::AudioThreadStart, e.code().value(), platform::os_error_text(e.code().value()));
     }
 }
 

@@ -89,7 +89,7 @@ Result<VirtualMicFollower, Error> VirtualMicFollower::spawn(SpeakCableOpener ope
     if (!latch->signalled) {
         lock.unlock();
         thread->join();
-        return Err(error_kind::kThreadStart, "virtual microphone monitor exited during initialization");
+        return Err(ErrorCode::AudioThreadStart, "virtual microphone monitor exited during initialization");
     }
     return VirtualMicFollower(std::move(status), std::move(stop), std::move(thread).value());
 }

@@ -95,11 +95,11 @@ Result<CableDetection, Error> detect_virtual_cables(platform::DeviceTree& tree, 
     for (int attempt = 0; attempt < 3 && !ids; ++attempt) {
         DeviceIdList got = tree.present_device_ids();
         if (got.outcome == DeviceIdList::Outcome::SizeFailed) {
-            return Err(error_kind::kDetect, "Cannot enumerate Windows audio driver identities");
+            return Err(ErrorCode::CableDetect, "Cannot enumerate Windows audio driver identities");
         }
         if (got.outcome == DeviceIdList::Outcome::Ok) ids = std::move(got.ids);
     }
-    if (!ids) return Err(error_kind::kDetect, "Audio devices changed during detection; refresh again");
+    if (!ids) return Err(ErrorCode::CableDetect, "Audio devices changed during detection; refresh again");
 
     std::vector<CableDevice> devices;
     for (const auto& id : *ids) {

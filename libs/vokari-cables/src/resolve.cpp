@@ -60,7 +60,7 @@ Result<AudioDevice, Error> find_configured_endpoint(const Endpoints& list, std::
     for (const auto& e : list) {
         if (e.id != id || e.direction != direction) continue;
         if (found) {
-            return Err(error_kind::kResolve,
+            return Err(ErrorCode::CableResolve,
                        fmt::format("configured {} endpoint {} is ambiguous", direction_word(direction), id));
         }
         found = &e;
@@ -154,7 +154,7 @@ Result<std::optional<std::string>, Error> find_vbcable_endpoint_by_name(const En
     std::optional<std::string> found;
     for (const auto& e : list) {
         if (!matches_vbcable_name(e, direction)) continue;
-        if (found) return Err(error_kind::kResolve, "Multiple VB-CABLE endpoints match; reconnect the intended cable");
+        if (found) return Err(ErrorCode::CableResolve, "Multiple VB-CABLE endpoints match; reconnect the intended cable");
         found = e.id;
     }
     return found;

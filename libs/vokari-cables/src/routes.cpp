@@ -71,11 +71,11 @@ Result<void, Error> validate_routes(const CableRoutes& r) {
     const bool speak_complete = complete(r.speak_render_id, r.speak_capture_id);
     const bool listen_complete = complete(r.listen_render_id, r.listen_capture_id);
     if (!speak_complete && !listen_complete) {
-        return Err(error_kind::kRoutes, "at least one complete Windows virtual cable pair is required");
+        return Err(ErrorCode::CableRoutes, "at least one complete Windows virtual cable pair is required");
     }
     if ((speak_complete && half(r.listen_render_id, r.listen_capture_id)) ||
         (listen_complete && half(r.speak_render_id, r.speak_capture_id))) {
-        return Err(error_kind::kRoutes, "Windows virtual cable render/capture IDs must be configured in pairs");
+        return Err(ErrorCode::CableRoutes, "Windows virtual cable render/capture IDs must be configured in pairs");
     }
     const std::array<std::pair<const char*, const std::string*>, 4> fields{{
         {"speak_render_id", &r.speak_render_id},
@@ -87,12 +87,12 @@ Result<void, Error> validate_routes(const CableRoutes& r) {
         const std::string& id = *fields[i].second;
         if (id.empty()) continue;
         if (has_outer_space(id)) {
-            return Err(error_kind::kRoutes, std::string("Windows virtual audio route ") + fields[i].first +
+            return Err(ErrorCode::CableRoutes, std::string("Windows virtual audio route ") + fields[i].first +
                                                 " is malformed");
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (*fields[j].second == id) {
-                return Err(error_kind::kRoutes, "Windows virtual audio endpoint " + id +
+                return Err(ErrorCode::CableRoutes, "Windows virtual audio endpoint " + id +
                                                     " is reused; Speak and Listen require separate cables");
             }
         }
@@ -103,7 +103,7 @@ Result<void, Error> validate_routes(const CableRoutes& r) {
 Result<void, Error> publish_routes(CableRoutes routes) {
     Registry& reg = registry();
     std::unique_lock lock(reg.lock);
-    if (reg.poisoned) return Err(error_kind::kRoutes, kPoisoned);
+    if (reg.poisoned) return Err(ErrorCode::CableRoutes, kPoisoned);
     try {
         reg.routes.reset();
         if (routes.all_empty()) return {};
@@ -114,15 +114,15 @@ Result<void, Error> publish_routes(CableRoutes routes) {
     } catch (...) {
         // A holder that failed half-way leaves the registry unusable, as a reader must not trust it.
         reg.poisoned = true;
-        return Err(error_kind::kRoutes, kPoisoned);
+        return Err(ErrorCode::CableRoutes, kPoisoned);
     }
 }
 
 Result<CableRoutes, Error> current_routes() {
     Registry& reg = registry();
     std::shared_lock lock(reg.lock);
-    if (reg.poisoned) return Err(error_kind::kRoutes, kPoisoned);
-    if (!reg.routes) return Err(error_kind::kRoutes, kNoRoutes);
+    if (reg.poisoned) return Err(ErrorCode::CableRoutes, kPoisoned);
+    if (!reg.routes) return Err(ErrorCode::CableRoutes, kNoRoutes);
     return *reg.routes;
 }
 

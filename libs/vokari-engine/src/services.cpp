@@ -127,7 +127,7 @@ Task<Result<NodeChoice>> LocalAccount::select_node(ProviderKind, std::string, st
 }
 
 Task<Result<std::unique_ptr<MeetingTransport>>> LocalAccount::create_managed_transport(ManagedRequest request) {
-    if (request.node.rtc) co_return Err(Error(std::string("RTC_STATE"), "RTC_STATE"));
+    if (request.node.rtc) co_return Err(Error(ErrorCode::RtcState, "RTC_STATE"));
     // The relay address and bearer token were set by the direction start.
     if (!request.config.managed_route) co_return Err(ErrorCode::ManagedRouteMissing, "托管翻译配置缺失");
     auto provider = providers::runtime::build_provider(request.kind, request.keys, request.config);

@@ -100,7 +100,7 @@ Status ensure_application() {
         static char* argv[] = {name, nullptr};
         app = new QGuiApplication(argc, argv);
     }
-    if (!qobject_cast<QGuiApplication*>(app)) return Err("UI_BACKEND", "the application object is not a GUI one");
+    if (!qobject_cast<QGuiApplication*>(app)) return Err(ErrorCode::UiBackend, "the application object is not a GUI one");
     // Closures posted before the back end existed keep their order ahead of later ones: posting
     // queues under the same lock.
     std::lock_guard lock(post_state().mutex);
@@ -144,9 +144,9 @@ void follow_with_globals(const detail::WindowCore& core) {
 Status register_typeface() {
     for (const char* face : {":/vokari/fonts/InterDisplay-Regular.otf", ":/vokari/fonts/InterDisplay-Medium.otf"}) {
         QFile file(QString::fromLatin1(face));
-        if (!file.open(QIODevice::ReadOnly)) return Err("UI_FONT", std::string("missing face ") + face);
+        if (!file.open(QIODevice::ReadOnly)) return Err(ErrorCode::UiFont, std::string("missing face ") + face);
         if (QFontDatabase::addApplicationFontFromData(file.readAll()) < 0) {
-            return Err("UI_FONT", std::string("the renderer refused ") + face);
+            return Err(ErrorCode::UiFont, std::string("the renderer refused ") + face);
         }
     }
     return {};
@@ -205,13 +205,13 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     std::optional<InterfaceWindow::LinkLater> link_later(std::in_place);
     QObject* object = component.beginCreate(engine->rootContext());
     link_later.reset();
-    if (!object) return Err("UI_WINDOW", component.errorString().toStdString());
+    if (!object) return Err(ErrorCode::UiWindow, component.errorString().toStdString());
     // The window's C++ has made its state objects, with their starts, before QML set any state.
     auto* window = qobject_cast<InterfaceWindow*>(object);
     if (!window) {
         component.completeCreate();
         delete object;
-        return Err("UI_WINDOW", "the main window component is not the interface's window");
+        return Err(ErrorCode::UiWindow, "the main window component is not the interface's window");
     }
 
     auto core = std::make_shared<detail::WindowCore>(std::move(engine), window);
@@ -282,7 +282,7 @@ Status MainWindow::run() const {
     QQuickWindow* w = core_->window();
     fit_to_screen();
     w->show();
-    if (!w->handle()) return Err("UI_SHOW", "the platform window could not be made");
+    if (!w->handle()) return Err(ErrorCode::UiShow, "the platform window could not be made");
     QGuiApplication::exec();
     {
         std::lock_guard lock(post_state().mutex);

@@ -125,7 +125,7 @@ Result<AudioDevice, Error> resolve_physical_output(const std::string& preference
         for (const auto& d : devices) {
             if (d.is_default) return d;
         }
-        if (devices.empty()) return Err(kDevicesError, "no physical output available");
+        if (devices.empty()) return Err(ErrorCode::Devices, "no physical output available");
         return devices.front();
     }
     if (preference.size() > 4 && preference.starts_with("uid:")) {
@@ -135,7 +135,7 @@ Result<AudioDevice, Error> resolve_physical_output(const std::string& preference
         }
         return Err(Error(ErrorCode::DeviceMissing, "selected physical output unavailable: " + id).about(id));
     }
-    return Err(kDevicesError, "invalid listen output preference");
+    return Err(ErrorCode::Devices, "invalid listen output preference");
 }
 
 std::optional<std::string> default_physical_output() {
@@ -175,7 +175,7 @@ Result<AudioStream, Error> open_speak_input(const std::string& preference, Micro
         const std::string wanted = preference.substr(4);
         bool found = false;
         for (const auto& d : devices) found = found || d.id == wanted;
-        if (!found) return Err(kDevicesError, "speak input unavailable: " + wanted);
+        if (!found) return Err(ErrorCode::Devices, "speak input unavailable: " + wanted);
         id = wanted;
     } else {
         std::size_t matches = 0;
@@ -185,7 +185,7 @@ Result<AudioStream, Error> open_speak_input(const std::string& preference, Micro
                 id = d.id;
             }
         }
-        if (matches != 1) return Err(kDevicesError, "speak input unavailable or ambiguous: " + preference);
+        if (matches != 1) return Err(ErrorCode::Devices, "speak input unavailable or ambiguous: " + preference);
     }
     const auto selection = audio::DeviceSelection::id(id);
     if (auto owner = audio_backend::rebuild_rtc_audio_if_idle()) {
@@ -202,10 +202,10 @@ Result<AudioStream, Error> open_speak_input(const std::string& preference, Micro
 namespace audio_backend {
 
 Result<void, Error> init_rtc_audio(std::shared_ptr<RtcAudioOwner> owner) {
-    if (controller_used().load()) return Err(kDevicesError, "audio backend already initialized");
+    if (controller_used().load()) return Err(ErrorCode::Devices, "audio backend already initialized");
     RtcSlot& slot = rtc_slot();
     std::lock_guard lock(slot.mutex);
-    if (slot.filled) return Err(kDevicesError, "RTC audio already initialized");
+    if (slot.filled) return Err(ErrorCode::Devices, "RTC audio already initialized");
     slot.owner = std::move(owner);
     slot.filled = true;
     rtc_filled().store(true);

@@ -41,7 +41,7 @@ CableLookup registered_cables() {
         auto routes = cables::current_routes();
         if (!routes) return Err(std::move(routes).error());
         // Without a configured capture id the lists are not even taken.
-        if (routes->listen_capture_id.empty()) return Err(kDevicesError, std::string(kHifiNotReady));
+        if (routes->listen_capture_id.empty()) return Err(ErrorCode::Devices, std::string(kHifiNotReady));
         auto capture = list_endpoints(true);
         if (!capture) return Err(std::move(capture).error());
         auto render = list_endpoints(false);

@@ -53,14 +53,14 @@ Result<std::thread, Error> start_follower(const std::string& name, const std::st
             },
             [label](const std::string& text) { log::err(label + " exited: " + text); });
     } catch (const std::system_error& e) {
-        return Err(kDevicesError, label + ": " + e.what());
+        return Err(ErrorCode::Devices, label + ": " + e.what());
     }
     std::unique_lock lock(state->mutex);
     state->changed.wait(lock, [&] { return state->done; });
     if (!state->signalled) {
         lock.unlock();
         thread.detach();
-        return Err(kDevicesError, label + " exited during initialization");
+        return Err(ErrorCode::Devices, label + " exited during initialization");
     }
     return thread;
 }

@@ -214,7 +214,7 @@ Result<bool, Error> ListenSourceControl::start_source(std::uint64_t generation, 
     launch.program = audio_host_;
     launch.args = {"--target", target, "--exclude-pids", std::to_string(own_pid_)};
     if (source.kind == ListenSource::Kind::Process) {
-        if (!source.start_time) return Err(kDevicesError, "Windows process identity is missing; refresh the list");
+        if (!source.start_time) return Err(ErrorCode::Devices, "Windows process identity is missing; refresh the list");
         launch.args.insert(launch.args.end(),
                          {"--expected-exe", source.exe, "--expected-start", std::to_string(*source.start_time)});
     }
@@ -239,9 +239,9 @@ Result<bool, Error> ListenSourceControl::start_source(std::uint64_t generation, 
     if (!ended) {
         (void)child->kill();
         (void)child->wait();
-        return Err(kDevicesError, "capture helper startup wait: " + ended.error().message);
+        return Err(ErrorCode::Devices, "capture helper startup wait: " + ended.error().message);
     }
-    if (*ended) return Err(kDevicesError, "capture helper exited during startup: " + (*ended)->describe());
+    if (*ended) return Err(ErrorCode::Devices, "capture helper exited during startup: " + (*ended)->describe());
     child_.emplace(std::move(child).value());
     return true;
 }

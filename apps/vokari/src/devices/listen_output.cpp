@@ -101,7 +101,7 @@ void ListenOutputState::publish(OutputStatus record) {
 namespace audio_devices {
 Result<void, Error> validate_listen_output_preference(const std::string& preference) {
     if (preference == "default" || (preference.size() > 4 && preference.starts_with("uid:"))) return {};
-    return Err(kDevicesError, "invalid listen output preference");
+    return Err(ErrorCode::Devices, "invalid listen output preference");
 }
 }  // namespace audio_devices
 

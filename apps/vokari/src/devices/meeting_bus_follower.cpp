@@ -25,7 +25,7 @@ Result<AudioStream, Error> open_attempt(const BusThread& t, std::uint64_t attemp
     auto cable = cable_lookup().resolve_listen_cable();
     if (!cable) return Err(std::move(cable).error());
     if (cable->render.rate != cable->capture.rate) {
-        return Err(kDevicesError,
+        return Err(ErrorCode::Devices,
                    "Receive cable sample rates differ; set both ends to stereo 48 kHz or select system/app capture");
     }
     auto controller = shared_controller();

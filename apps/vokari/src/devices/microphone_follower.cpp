@@ -62,7 +62,7 @@ void follow_microphone(MicThread t, ReadySignal ready) {
         auto next = t.commands.recv_for(t.period);
         if (next) {
             take(std::move(next).value());
-        } else if (next.error() == RecvError::Closed) {
+        } else if (next.error().code == ErrorCode::ChannelClosed) {
             break;
         }
     }
@@ -133,7 +133,7 @@ Result<std::uint64_t, Error> MicrophoneFollower::send_command(std::optional<std:
     log::err("VOKARI_MIC_SELECT selection=" + std::to_string(id) + " selected=" + debug_option(selection));
     state_->changed.tell();
     if (!commands_ || !commands_->send(MicrophoneCommand{std::move(selection), id})) {
-        return Err(kDevicesError, "microphone monitor closed");
+        return Err(ErrorCode::Devices, "microphone monitor closed");
     }
     control_->parker.unpark();
     return id;

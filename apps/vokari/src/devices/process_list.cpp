@@ -43,7 +43,7 @@ json::JsonResult<ProcessRow> read_row(const Json& value) {
     return row;
 }
 
-Error list_error(std::string text) { return Error(kDevicesError, std::move(text)); }
+Error list_error(std::string text) { return Error(ErrorCode::Devices, std::move(text)); }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// The error kind of the device code and the texts more than one file of it uses.
+// The texts more than one file of the device code uses; its own failures carry ErrorCode::Devices.
 #include <string>
 #include <string_view>
 
@@ -7,16 +7,12 @@
 
 namespace vokari::devices {
 
-inline constexpr const char* kDevicesError = "DEVICES";
-// The kind of a failure the RTC SDK's owner answered with; its message is the SDK's own text.
-inline constexpr const char* kRtcError = "RTC";
-
-// The SDK owner's failure as the device code passes it on: under kRtcError, in `text` (the words
-// the owner's reply is written in), with its native number, and with its code where the code
-// alone tells it (no words of another part came with it).
+// The SDK owner's failure as the device code passes it on: in `text` (the words the owner's reply
+// is written in), with its native number, and with its code where the code alone tells it (no
+// words of another part came with it); otherwise as ErrorCode::Rtc, the owner's failure in words.
 inline Error rtc_owner_failure(const Error& owner, std::string text) {
-    Error out(kRtcError, std::move(text));
-    if (owner.message.empty()) out.code = owner.code;
+    const bool code_alone = owner.message.empty() && owner.code != ErrorCode::None;
+    Error out(code_alone ? owner.code : ErrorCode::Rtc, std::move(text));
     out.number = owner.number;
     return out;
 }

@@ -10,15 +10,6 @@ namespace vokari::devices {
 
 namespace {
 
-// The check's findings are told by their codes, which their errors' kinds name.
-std::string code_kind(ErrorCode code) { return std::string(error_code_name(code)); }
-
-// The SDK's owner answers with its own codes ("RTC_OWNER_CLOSED") or with a code and a number
-// ("RTC_IO:-3"); only a code without a number is one the run tells as it is.
-bool told_by_sdk_code(const Error& error) {
-    return error.kind == kRtcError && error.code != ErrorCode::None && !error.number;
-}
-
 Result<std::vector<AudioStream>, Error> open_speakers_on(const audio::AudioController& controller,
                                                          std::vector<VenueOutput>& outputs, const VenueRunGuard& guard,
                                                          const std::shared_ptr<RtcAudioOwner>& owner) {
@@ -40,7 +31,7 @@ Result<std::vector<AudioStream>, Error> open_speakers_on(const audio::AudioContr
 
 Result<void, Error> VenueRunGuard::check() const {
     const bool moved_on = generation && generation->load() != run_generation;
-    if (moved_on || (stop && stop->load())) return Err(kDevicesError, "session superseded");
+    if (moved_on || (stop && stop->load())) return Err(ErrorCode::Devices, "session superseded");
     return {};
 }
 
@@ -53,16 +44,16 @@ Result<void, Error> validate_devices(const std::string& input, const std::vector
     for (const auto& d : *inputs) {
         found = found || (input.starts_with("uid:") ? d.id == input.substr(4) : d.name == input);
     }
-    if (!found) return Err(code_kind(ErrorCode::VenueMicrophoneUnavailable), std::string(kVenueMicrophoneMissing));
+    if (!found) return Err(ErrorCode::VenueMicrophoneUnavailable, std::string(kVenueMicrophoneMissing));
     auto speakers = list_output_devices();
     if (!speakers) return Err(std::move(speakers).error());
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         bool listed = false;
         for (const auto& d : *speakers) listed = listed || d.id == outputs[i].speaker_id;
-        if (!listed) return Err(code_kind(ErrorCode::VenueSpeakerUnavailable), "selected venue speaker is unavailable");
+        if (!listed) return Err(ErrorCode::VenueSpeakerUnavailable, "selected venue speaker is unavailable");
         for (std::size_t j = 0; j < i; ++j) {
             if (outputs[j].speaker_id == outputs[i].speaker_id) {
-                return Err(code_kind(ErrorCode::VenueSpeakersShared),
+                return Err(ErrorCode::VenueSpeakersShared,
                            "each venue output requires a different physical speaker");
             }
         }
@@ -89,7 +80,7 @@ Result<VenueStreams, Error> open_devices(VenueDeviceRequest request) {
                                ? audio::DeviceSelection::id(request.input.substr(4))
                                : audio::DeviceSelection::name(request.input);
     std::shared_ptr<RtcAudioOwner> owner;
-    Result<AudioStream, Error> capture = Err(kDevicesError, "");
+    Result<AudioStream, Error> capture = Err(ErrorCode::Devices, "");
     if (request.rtc_mode) {
         auto got = request.rtc_owner ? request.rtc_owner() : Result<std::shared_ptr<RtcAudioOwner>, Error>(
                                                                  Err(rtc_owner_failure(ErrorCode::RtcOwnerClosed)));
@@ -109,10 +100,14 @@ Result<VenueStreams, Error> open_devices(VenueDeviceRequest request) {
 }  // namespace venue_session
 
 Error venue_device_failure(const Error& error) {
-    if (told_by_sdk_code(error)) return Error(error.code);
-    // The owner's code with the SDK's number is no finding of the check's: a device failure.
-    const ErrorCode found = error.kind == kRtcError ? ErrorCode::None : error.code;
-    return Error(found == ErrorCode::None ? ErrorCode::AudioDeviceFailed : found, error.message);
+    // A code with the SDK's number ("RTC_IO:-3"), or one that only names the part that failed, is
+    // no finding of the check's: a device failure.
+    if (error.code == ErrorCode::None || step_code(error.code) || error.number) {
+        return Error(ErrorCode::AudioDeviceFailed, error.message);
+    }
+    // The SDK owner's own codes come with their names for words ("RTC_OWNER_CLOSED"): told as they are.
+    if (error.message == error_code_name(error.code)) return Error(error.code);
+    return Error(error.code, error.message);
 }
 
 }  // namespace vokari::devices

@@ -150,7 +150,7 @@ providers::ProviderError error_text(const Error& failure) {
     using providers::ProviderError;
     std::string text = meeting_text(failure);
     if (meeting_step_code(failure.code)) return ProviderError::text_error(std::move(text)).coded(failure.code);
-    if (failure.code != ErrorCode::None) {
+    if (failure.code != ErrorCode::None && !step_code(failure.code)) {
         ProviderError entered = ProviderError::message_error(std::move(text)).coded(failure.code);
         // A direction the meeting marked unavailable lost its link, whichever path finds it first
         // (its notice or a send): the other direction goes on.

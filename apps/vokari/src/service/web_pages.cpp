@@ -33,7 +33,7 @@ public:
 
     actions::CommandStatus open(const std::string& address) const override {
         if (!may_open_web_address(address, service_base()))
-            return Err(std::string("SERVICE_PAGE_INVALID"), std::string(kInvalidServicePage));
+            return Err(ErrorCode::ServicePageInvalid, std::string(kInvalidServicePage));
         open_in_browser(window_, address, [on_failure = on_failure_, address](const ui::MainWindow& w, const std::string& error) {
             if (on_failure) on_failure(w, error, address);
         });

@@ -66,7 +66,7 @@ CommandStatus SystemCableRedetection::redetect(const SharedSettings& settings) {
     if (!refreshed || !submitted) return refreshed;
     if (auto saved = outcome.get(); !saved) return saved;
     auto published = audio_setup::publish_audio_routes(std::move(routes));
-    if (!published) return Err(std::string("CABLE_ROUTES_NOT_PUBLISHED"), published.error().message);
+    if (!published) return Err(ErrorCode::CableRoutesNotPublished, published.error().message);
     return {};
 }
 

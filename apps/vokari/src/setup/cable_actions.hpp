@@ -12,7 +12,7 @@
 namespace vokari::actions {
 
 inline constexpr std::string_view kHifiCableNotReady = "Hi-Fi Cable is not ready. Detect again and follow the setup guide.";
-inline Unexpected<Error> hifi_cable_not_ready() { return Err(std::string("HIFI_CABLE_NOT_READY"), std::string(kHifiCableNotReady)); }
+inline Unexpected<Error> hifi_cable_not_ready() { return Err(ErrorCode::HifiCableNotReady, std::string(kHifiCableNotReady)); }
 
 struct CableSteps {
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };

@@ -35,10 +35,10 @@ inline constexpr std::string_view kNoMicrophoneWorker = "麦克风工作线程�
 inline constexpr std::string_view kNoListenOutputWorker = "译声输出工作线程不可用";
 inline constexpr std::string_view kNoBrowser = "无法打开系统浏览器";
 inline Unexpected<Error> no_microphone_worker() {
-    return Err(std::string("MICROPHONE_WORKER_MISSING"), std::string(kNoMicrophoneWorker));
+    return Err(ErrorCode::MicrophoneWorkerMissing, std::string(kNoMicrophoneWorker));
 }
 inline Unexpected<Error> no_listen_output_worker() {
-    return Err(std::string("LISTEN_OUTPUT_WORKER_MISSING"), std::string(kNoListenOutputWorker));
+    return Err(ErrorCode::ListenOutputWorkerMissing, std::string(kNoListenOutputWorker));
 }
 
 // The signed-in account as last read: its profile decides the start admission.
@@ -129,7 +129,7 @@ public:
 class NoWebPages final : public WebPages {
 public:
     std::optional<std::string> service_base() const override { return std::nullopt; }
-    CommandStatus open(const std::string&) const override { return Err(std::string("BROWSER_UNAVAILABLE"), std::string(kNoBrowser)); }
+    CommandStatus open(const std::string&) const override { return Err(ErrorCode::BrowserUnavailable, std::string(kNoBrowser)); }
 };
 
 // Checks, resolves and saves the meeting languages before a start.

@@ -23,7 +23,7 @@ Result<std::unique_ptr<EngineRuntime>> EngineRuntime::start(engine::SessionAssem
             [](const std::string& text) { log::err("VOKARI_ENGINE loop failed: " + text); });
         thread.detach();
     } catch (const std::system_error& e) {
-        return Err("THREAD_SPAWN", std::string("failed to spawn thread: ") + e.what());
+        return Err(ErrorCode::ThreadSpawn, std::string("failed to spawn thread: ") + e.what());
     }
     return runtime;
 }

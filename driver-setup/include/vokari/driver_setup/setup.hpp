@@ -15,15 +15,14 @@
 
 namespace vokari::driver_setup {
 
-inline constexpr const char* kFailureKind = "DRIVER_SETUP";
+// The set-up's failure (ErrorCode::DriverSetup) in these words.
 Error failure(std::string text);
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRestart = cables::kDriverSetupRestartExitCode;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitRefused = cables::kDriverSetupRefusedExitCode;
-// The kind of a failure that is the sound server's refusal to load a module.
-inline constexpr const char* kRefusedKind = "DRIVER_SETUP_REFUSED";
+// The sound server's refusal to load a module fails with ErrorCode::DriverSetupRefused.
 
 struct Outcome {
     bool restart_required = false;

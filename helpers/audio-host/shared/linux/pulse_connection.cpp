@@ -6,8 +6,8 @@
 namespace vokari::small_programs::pulse {
 
 Result<std::unique_ptr<Connection>, Error> Connection::open(const char* client_name, Clock::time_point deadline,
-                                                            const std::string& timeout_text, const char* error_kind) {
-    const auto failure = [error_kind](std::string text) { return Error(error_kind, std::move(text)); };
+                                                            const std::string& timeout_text, ErrorCode error_code) {
+    const auto failure = [error_code](std::string text) { return Error(error_code, std::move(text)); };
     std::unique_ptr<Connection> c(new Connection());
     c->loop_ = pa_mainloop_new();
     if (c->loop_ == nullptr) return Err(failure("sound server: main loop could not be created"));

@@ -385,7 +385,7 @@ Result<std::unique_ptr<CaptureClient>, Error> open_capture_client(const CaptureR
     const auto deadline = pulse::Clock::now() + kActivationLimit;
     VOKARI_TRY(auto connection,
                pulse::Connection::open("vokari-audio-host", deadline, "process-loopback activation timed out",
-                                               kFailureKind));
+                                               ErrorCode::AudioHost));
     auto capture = std::make_unique<PulseCapture>(std::move(connection), request);
     VOKARI_TRY_STATUS(capture->activate(deadline));
     return std::unique_ptr<CaptureClient>(std::move(capture));

@@ -12,7 +12,7 @@ namespace pulse = small_programs::pulse;
 Result<std::vector<std::uint32_t>, Error> listed_pids() {
     const auto deadline = pulse::Clock::now() + kActivationLimit;
     VOKARI_TRY(auto connection, pulse::Connection::open("vokari-audio-host", deadline,
-                                                        "enumerate playback streams: the sound server did not answer", kFailureKind));
+                                                        "enumerate playback streams: the sound server did not answer", ErrorCode::AudioHost));
     std::set<std::uint32_t> pids;
     auto* op = pa_context_get_sink_input_info_list(
         connection->context(),

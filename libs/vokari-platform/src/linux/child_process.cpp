@@ -20,9 +20,7 @@ namespace vokari::platform {
 
 namespace {
 
-constexpr const char* kKind = "PLATFORM_CHILD";
-
-Error os_error(int code) { return Error(kKind, code, os_error_text(code)); }
+Error os_error(int code) { return Error(ErrorCode::PlatformChild, code, os_error_text(code)); }
 
 ExitStatus from_wait_status(int status) {
     ExitStatus out;

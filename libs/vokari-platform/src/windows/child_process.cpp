@@ -11,9 +11,7 @@ namespace vokari::platform {
 
 namespace {
 
-constexpr const char* kKind = "PLATFORM_CHILD";
-
-Error os_error(DWORD code) { return Error(kKind, static_cast<std::int64_t>(code), os_error_text(static_cast<int>(code))); }
+Error os_error(DWORD code) { return Error(ErrorCode::PlatformChild, static_cast<std::int64_t>(code), os_error_text(static_cast<int>(code))); }
 Error last_error() { return os_error(GetLastError()); }
 
 HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }

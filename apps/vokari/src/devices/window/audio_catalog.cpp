@@ -69,7 +69,7 @@ Result<std::shared_ptr<AudioCatalog>, Error> AudioCatalog::spawn(CatalogSources 
         // Never joined: a scan in progress must not hold up the exit.
         thread.detach();
     } catch (const std::system_error& e) {
-        return Err(Error("thread", std::string("audio catalog worker: ") + e.what()));
+        return Err(Error(ErrorCode::ThreadSpawn, std::string("audio catalog worker: ") + e.what()));
     }
     return catalog;
 }

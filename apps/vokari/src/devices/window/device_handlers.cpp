@@ -137,10 +137,10 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
         auto r = ctx.source_control->request(restart ? choice : ListenSource::off());
         if (!r) {
             ctx.listen_restart.pending = false;
-            requested = Err(std::string("LISTEN_SOURCE_NOT_TAKEN"), r.error().message);
+            requested = Err(ErrorCode::ListenSourceNotTaken, r.error().message);
         }
     } else {
-        requested = Err(std::string("LISTEN_SOURCE_WORKER_MISSING"), std::string(kNoSourceWorker));
+        requested = Err(ErrorCode::ListenSourceWorkerMissing, std::string(kNoSourceWorker));
         ctx.listen_restart.pending = false;
     }
     audio.listen_source_index = index;
@@ -215,12 +215,12 @@ void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<Handl
         spawn_guarded(
             "vokari-cable-detect",
             [finish, detection = ctx->cable_redetection, settings = ctx->settings] { finish(detection->redetect(settings)); },
-            [finish](const std::string& text) { finish(Err(std::string("CABLE_DETECTION_FAILED"), text)); })
+            [finish](const std::string& text) { finish(Err(ErrorCode::CableDetectionFailed, text)); })
             .detach();
     } catch (const std::exception& e) {
         ctx->cable_detection_running = false;
         w.session_controller().release_start();
-        take_detected_meeting_bus(w, *ctx, Err(std::string("CABLE_DETECTION_FAILED"), std::string(e.what())));
+        take_detected_meeting_bus(w, *ctx, Err(ErrorCode::CableDetectionFailed, std::string(e.what())));
     }
 }
 

@@ -94,7 +94,7 @@ public:
     actions::CommandStatus follow_listen_output(std::string preference) override {
         if (!output_.has_value()) return actions::no_listen_output_worker();
         auto output = output_->lock();
-        if (!output) return Err(std::string("LISTEN_OUTPUT_WORKER_CLOSED"), std::string("listen output worker closed"));
+        if (!output) return Err(ErrorCode::ListenOutputWorkerClosed, std::string("listen output worker closed"));
         auto set = output->set_preference(std::move(preference));
         if (!set) return Err(std::move(set).error());
         return {};
@@ -134,7 +134,7 @@ std::function<actions::CommandStatus(std::optional<std::string>)> microphone_com
     if (!follower) return nullptr;
     return [weak = std::weak_ptr(follower)](std::optional<std::string> key) -> actions::CommandStatus {
         auto f = weak.lock();
-        if (!f) return Err(std::string("MICROPHONE_MONITOR_CLOSED"), std::string("microphone monitor closed"));
+        if (!f) return Err(ErrorCode::MicrophoneMonitorClosed, std::string("microphone monitor closed"));
         auto sent = f->send_command(std::move(key));
         if (!sent) return Err(std::move(sent).error());
         return {};

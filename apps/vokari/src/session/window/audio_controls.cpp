@@ -31,7 +31,7 @@ CommandStatus SystemSettingsFile::save(const Settings& settings) {
 
 CommandStatus SystemCredentialsFile::save(const Credentials& credentials) {
     auto r = vokari::credentials::save_credentials(credentials);
-    if (!r) return Err(std::string("CREDENTIALS_WRITE"), r.error().message);
+    if (!r) return Err(ErrorCode::CredentialsWrite, r.error().message);
     return {};
 }
 

@@ -11,8 +11,7 @@
 
 namespace vokari::audio_host {
 
-// Every failure of the host carries this kind; its message is the text of the error event.
-inline constexpr const char* kFailureKind = "AUDIO_HOST";
+// Every failure of the host carries ErrorCode::AudioHost; its message is the text of the error event.
 Error failure(std::string text);
 
 struct CaptureRequest {

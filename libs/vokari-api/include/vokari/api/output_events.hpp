@@ -10,8 +10,6 @@
 
 namespace vokari::api {
 
-inline constexpr std::string_view kInvalidOutputEventPage = "INVALID_OUTPUT_EVENT_PAGE";
-inline constexpr std::string_view kInvalidInputSubmissionBatch = "INVALID_INPUT_SUBMISSION_BATCH";
 inline constexpr std::size_t kMaxPageEvents = 128;
 inline constexpr std::size_t kMaxCaptionBytes = 16384;
 inline constexpr std::size_t kMaxBatchEntries = 256;
@@ -62,7 +60,7 @@ struct OutputEventPage {
 
     static JsonResult<OutputEventPage> from_json(const Json& value);
     Json to_json() const;
-    // Error kind kInvalidOutputEventPage when the page is not well formed.
+    // ErrorCode::InvalidOutputEventPage when the page is not well formed.
     Status validate() const;
     bool operator==(const OutputEventPage&) const = default;
 };
@@ -95,7 +93,7 @@ struct InputSubmissionBatch {
 
     static JsonResult<InputSubmissionBatch> from_json(const Json& value);
     Json to_json() const;
-    // Error kind kInvalidInputSubmissionBatch when the batch is not well formed.
+    // ErrorCode::InvalidInputSubmissionBatch when the batch is not well formed.
     Status validate() const;
     bool operator==(const InputSubmissionBatch&) const = default;
 };

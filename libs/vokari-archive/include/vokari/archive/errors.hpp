@@ -1,6 +1,7 @@
 #pragma once
 // The archive's failures. `Error::message` holds the text shown to the user and written after
-// the archive's log prefixes: the system's own message for file-system failures.
+// the archive's log prefixes: the system's own message for file-system failures. Its codes are
+// ArchiveNotFound, ArchivePermissionDenied and ArchiveIo.
 #include <string_view>
 #include <system_error>
 
@@ -8,10 +9,6 @@
 #include "vokari/core/result.hpp"
 
 namespace vokari::archive {
-
-inline constexpr std::string_view kNotFoundKind = "ARCHIVE_NOT_FOUND";
-inline constexpr std::string_view kPermissionDeniedKind = "ARCHIVE_PERMISSION_DENIED";
-inline constexpr std::string_view kIoKind = "ARCHIVE_IO";
 
 inline constexpr std::string_view kSessionNotFoundText = "会话不存在";
 inline constexpr std::string_view kDeleteOpenSessionText = "不能删除进行中的会话";

@@ -1,27 +1,12 @@
 #pragma once
-// The audio library's failure kinds. The message is the text a log reader sees; a caller that
-// must tell failures apart compares the kind (and the libcubeb code, when one is carried).
+// The audio library's failures carry its own codes (ErrorCode::AudioStream and the rest). The
+// message is the text a log reader sees; a caller that must tell failures apart compares the code
+// (and the libcubeb code in the number, when one is carried).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "vokari/core/result.hpp"
-
-namespace vokari::audio::error_kind {
-
-inline constexpr const char* kControllerClosed = "AUDIO_CONTROLLER_CLOSED";  // the controller thread is gone
-inline constexpr const char* kControllerStart = "AUDIO_CONTROLLER_START";    // context or COM set-up failed
-inline constexpr const char* kThreadStart = "AUDIO_THREAD_START";
-inline constexpr const char* kEnumerate = "AUDIO_ENUMERATE";            // carries the libcubeb code
-inline constexpr const char* kDeviceUnusable = "AUDIO_DEVICE_UNUSABLE";  // no id, bad rate or channel count
-inline constexpr const char* kDeviceUnavailable = "AUDIO_DEVICE_UNAVAILABLE";
-inline constexpr const char* kDeviceAmbiguous = "AUDIO_DEVICE_AMBIGUOUS";
-inline constexpr const char* kStream = "AUDIO_STREAM";                  // open, start or query of a stream
-inline constexpr const char* kStreamClosed = "AUDIO_STREAM_CLOSED";
-inline constexpr const char* kFormat = "AUDIO_FORMAT";                  // capture format, resampler rates or blocks
-inline constexpr const char* kPlayback = "AUDIO_PLAYBACK";
-
-}  // namespace vokari::audio::error_kind
 
 namespace vokari::audio {
 

@@ -501,12 +501,79 @@ enum class ErrorCode : std::uint16_t {
     JsonUnknownVariant,
     JsonData,
     // (end of the JSON reader)
+    // a part's own step that failed, told by its words: the window's start-up
+    UiBackend,
+    UiFont,
+    UiWindow,
+    UiShow,
+    // the product's service's records: a page or batch not well formed, a record not encoded
+    InvalidOutputEventPage,
+    InvalidInputSubmissionBatch,
+    ApiEncoding,
+    // the session archive: no such session, one it may not change, the disk, a record it cannot read
+    ArchiveNotFound,
+    ArchivePermissionDenied,
+    ArchiveIo,
+    ArchiveUnreadable,
+    // a child process of the platform's (the system's number)
+    PlatformChild,
+    // the audio library: its controller, devices, streams (a libcubeb code the number), formats, playback
+    AudioControllerClosed,
+    AudioControllerStart,
+    AudioThreadStart,
+    AudioEnumerate,
+    AudioDeviceUnusable,
+    AudioDeviceUnavailable,
+    AudioDeviceAmbiguous,
+    AudioStream,
+    AudioStreamClosed,
+    AudioFormat,
+    AudioPlayback,
+    // the cables: routes, detection, resolving, the check, the Hi-Fi format, the installer's launch
+    CableRoutes,
+    CableDetect,
+    CableResolve,
+    CableCheck,
+    CableFormat,
+    CableInstall,
+    // the program's own steps: a thread, the device code, the RTC SDK's owner in its words, the workers behind the window, the browser, stored credentials, a service page, the Hi-Fi Cable
+    ThreadSpawn,
+    Devices,
+    Rtc,
+    MicrophoneWorkerMissing,
+    ListenOutputWorkerMissing,
+    ListenOutputWorkerClosed,
+    MicrophoneMonitorClosed,
+    ListenSourceNotTaken,
+    ListenSourceWorkerMissing,
+    BrowserUnavailable,
+    CredentialsWrite,
+    ServicePageInvalid,
+    HifiCableNotReady,
+    CableRoutesNotPublished,
+    CableDetectionFailed,
+    // the helper programs: the audio host, the cable driver's set-up, and the sound server's
+    // refusal of the set-up
+    AudioHost,
+    DriverSetup,
+    DriverSetupRefused,
+    // (end of the parts' own steps)
+    // a channel's receive: nothing queued yet, none by the deadline, nothing more to come
+    ChannelEmpty,
+    ChannelTimeout,
+    ChannelClosed,
 };
 
 // The managed meeting's own steps. They travel to the engine by their names alone, and its
 // reports name none of them.
 constexpr bool meeting_step_code(ErrorCode code) {
     return code >= ErrorCode::RtcAccountUnavailable && code <= ErrorCode::RtcVoiceUnsupported;
+}
+
+// A part's own steps: they name where a failure happened, and its words tell what it was. Whoever
+// tells failures by a code of their own takes these as telling none.
+constexpr bool step_code(ErrorCode code) {
+    return code >= ErrorCode::UiBackend && code <= ErrorCode::DriverSetupRefused;
 }
 
 struct ErrorCodeName {
@@ -909,6 +976,59 @@ inline constexpr ErrorCodeName kErrorCodeNames[] = {
     {ErrorCode::JsonUnknownVariant, "JSON_UNKNOWN_VARIANT"},
     {ErrorCode::JsonData, "JSON_DATA"},
     // (end of the JSON reader)
+    // the parts' own steps
+    {ErrorCode::UiBackend, "UI_BACKEND"},
+    {ErrorCode::UiFont, "UI_FONT"},
+    {ErrorCode::UiWindow, "UI_WINDOW"},
+    {ErrorCode::UiShow, "UI_SHOW"},
+    {ErrorCode::InvalidOutputEventPage, "INVALID_OUTPUT_EVENT_PAGE"},
+    {ErrorCode::InvalidInputSubmissionBatch, "INVALID_INPUT_SUBMISSION_BATCH"},
+    {ErrorCode::ApiEncoding, "API_ENCODING"},
+    {ErrorCode::ArchiveNotFound, "ARCHIVE_NOT_FOUND"},
+    {ErrorCode::ArchivePermissionDenied, "ARCHIVE_PERMISSION_DENIED"},
+    {ErrorCode::ArchiveIo, "ARCHIVE_IO"},
+    {ErrorCode::ArchiveUnreadable, "ARCHIVE_UNREADABLE"},
+    {ErrorCode::PlatformChild, "PLATFORM_CHILD"},
+    {ErrorCode::AudioControllerClosed, "AUDIO_CONTROLLER_CLOSED"},
+    {ErrorCode::AudioControllerStart, "AUDIO_CONTROLLER_START"},
+    {ErrorCode::AudioThreadStart, "AUDIO_THREAD_START"},
+    {ErrorCode::AudioEnumerate, "AUDIO_ENUMERATE"},
+    {ErrorCode::AudioDeviceUnusable, "AUDIO_DEVICE_UNUSABLE"},
+    {ErrorCode::AudioDeviceUnavailable, "AUDIO_DEVICE_UNAVAILABLE"},
+    {ErrorCode::AudioDeviceAmbiguous, "AUDIO_DEVICE_AMBIGUOUS"},
+    {ErrorCode::AudioStream, "AUDIO_STREAM"},
+    {ErrorCode::AudioStreamClosed, "AUDIO_STREAM_CLOSED"},
+    {ErrorCode::AudioFormat, "AUDIO_FORMAT"},
+    {ErrorCode::AudioPlayback, "AUDIO_PLAYBACK"},
+    {ErrorCode::CableRoutes, "CABLE_ROUTES"},
+    {ErrorCode::CableDetect, "CABLE_DETECT"},
+    {ErrorCode::CableResolve, "CABLE_RESOLVE"},
+    {ErrorCode::CableCheck, "CABLE_CHECK"},
+    {ErrorCode::CableFormat, "CABLE_FORMAT"},
+    {ErrorCode::CableInstall, "CABLE_INSTALL"},
+    {ErrorCode::ThreadSpawn, "THREAD_SPAWN"},
+    {ErrorCode::Devices, "DEVICES"},
+    {ErrorCode::Rtc, "RTC"},
+    {ErrorCode::MicrophoneWorkerMissing, "MICROPHONE_WORKER_MISSING"},
+    {ErrorCode::ListenOutputWorkerMissing, "LISTEN_OUTPUT_WORKER_MISSING"},
+    {ErrorCode::ListenOutputWorkerClosed, "LISTEN_OUTPUT_WORKER_CLOSED"},
+    {ErrorCode::MicrophoneMonitorClosed, "MICROPHONE_MONITOR_CLOSED"},
+    {ErrorCode::ListenSourceNotTaken, "LISTEN_SOURCE_NOT_TAKEN"},
+    {ErrorCode::ListenSourceWorkerMissing, "LISTEN_SOURCE_WORKER_MISSING"},
+    {ErrorCode::BrowserUnavailable, "BROWSER_UNAVAILABLE"},
+    {ErrorCode::CredentialsWrite, "CREDENTIALS_WRITE"},
+    {ErrorCode::ServicePageInvalid, "SERVICE_PAGE_INVALID"},
+    {ErrorCode::HifiCableNotReady, "HIFI_CABLE_NOT_READY"},
+    {ErrorCode::CableRoutesNotPublished, "CABLE_ROUTES_NOT_PUBLISHED"},
+    {ErrorCode::CableDetectionFailed, "CABLE_DETECTION_FAILED"},
+    {ErrorCode::AudioHost, "AUDIO_HOST"},
+    {ErrorCode::DriverSetup, "DRIVER_SETUP"},
+    {ErrorCode::DriverSetupRefused, "DRIVER_SETUP_REFUSED"},
+    // (end of the parts' own steps)
+    // a channel's receive
+    {ErrorCode::ChannelEmpty, "CHANNEL_EMPTY"},
+    {ErrorCode::ChannelTimeout, "CHANNEL_TIMEOUT"},
+    {ErrorCode::ChannelClosed, "CHANNEL_CLOSED"},
 };
 
 // The name a code is written as; empty for None.

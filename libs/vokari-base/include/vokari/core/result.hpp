@@ -12,10 +12,9 @@
 
 namespace vokari {
 
-// A failure's code, which is what callers decide on, and its kind: the code's name ("RTC_JOIN"), or
-// an upper-case name with an area prefix where no code is made for it. Beside them an optional
-// number the failure came with (an errno, an HTTP status) and a short English message. User texts
-// are made from the code near the UI.
+// A failure's code, which is what callers decide on, and its kind: the code's name ("RTC_JOIN"), as
+// logs and stored records write it. Beside them an optional number the failure came with (an errno,
+// an HTTP status) and a short English message. User texts are made from the code near the UI.
 struct Error {
     std::string kind;
     std::optional<std::int64_t> number;
@@ -25,11 +24,6 @@ struct Error {
     ErrorCode code = ErrorCode::None;
 
     Error() = default;
-    Error(std::string kind_, std::string message_ = {})
-        : kind(std::move(kind_)), message(std::move(message_)), code(find_error_code(kind).value_or(ErrorCode::None)) {}
-    Error(std::string kind_, std::int64_t number_, std::string message_)
-        : kind(std::move(kind_)), number(number_), message(std::move(message_)),
-          code(find_error_code(kind).value_or(ErrorCode::None)) {}
     Error(ErrorCode code_, std::string message_ = {})
         : kind(error_code_name(code_)), message(std::move(message_)), code(code_) {}
     Error(ErrorCode code_, std::int64_t number_, std::string message_)
@@ -70,12 +64,6 @@ struct Unexpected {
 template <class E>
 Unexpected<std::decay_t<E>> Err(E&& e) {
     return Unexpected<std::decay_t<E>>{std::forward<E>(e)};
-}
-inline Unexpected<Error> Err(std::string kind, std::string message) {
-    return Unexpected<Error>{Error(std::move(kind), std::move(message))};
-}
-inline Unexpected<Error> Err(std::string kind, std::int64_t number, std::string message) {
-    return Unexpected<Error>{Error(std::move(kind), number, std::move(message))};
 }
 inline Unexpected<Error> Err(ErrorCode code, std::string message) {
     return Unexpected<Error>{Error(code, std::move(message))};

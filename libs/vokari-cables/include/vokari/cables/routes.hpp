@@ -14,15 +14,6 @@ class DeviceTree;
 
 namespace vokari::cables {
 
-namespace error_kind {
-inline constexpr const char* kRoutes = "CABLE_ROUTES";        // registry and validation
-inline constexpr const char* kDetect = "CABLE_DETECT";        // enumeration during detection
-inline constexpr const char* kResolve = "CABLE_RESOLVE";      // routes to present endpoints
-inline constexpr const char* kCheck = "CABLE_CHECK";          // signal and isolation check
-inline constexpr const char* kFormat = "CABLE_FORMAT";        // Hi-Fi Cable format
-inline constexpr const char* kInstall = "CABLE_INSTALL";      // driver installer launch
-}  // namespace error_kind
-
 // Field for field the settings' windows_audio record; an empty id means not configured.
 struct CableRoutes {
     std::string speak_render_id;

@@ -1,7 +1,8 @@
 #pragma once
 // An unbounded multi-producer, single-consumer channel. Senders are copied freely; the channel
 // closes when the last sender goes or the receiver closes it. Values sent before the close are
-// still received; after that the receiver reports Closed.
+// still received; after that the receiver reports ChannelClosed. A receive that gets nothing fails
+// with its code alone (ChannelEmpty, ChannelTimeout, ChannelClosed): no words, so nothing allocates.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -15,12 +16,6 @@
 #include "vokari/core/result.hpp"
 
 namespace vokari {
-
-enum class RecvError {
-    Empty,    // try_recv: nothing queued yet
-    Timeout,  // the deadline passed with nothing queued
-    Closed,   // nothing queued and nothing more can come
-};
 
 namespace channel_detail {
 template <class T>
@@ -114,21 +109,21 @@ public:
         if (!r) return std::nullopt;
         return std::move(r).value();
     }
-    Result<T, RecvError> try_recv() {
+    Result<T> try_recv() {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         if (!shared_->queue.empty()) return pop();
-        return Err(closed() ? RecvError::Closed : RecvError::Empty);
+        return Err(Error(closed() ? ErrorCode::ChannelClosed : ErrorCode::ChannelEmpty));
     }
     template <class Clock, class Duration>
-    Result<T, RecvError> recv_until(const std::chrono::time_point<Clock, Duration>& deadline) {
+    Result<T> recv_until(const std::chrono::time_point<Clock, Duration>& deadline) {
         std::unique_lock<std::mutex> lock(shared_->mutex);
         auto ready = [&] { return !shared_->queue.empty() || closed(); };
-        if (!wait_until_deadline(shared_->ready, lock, deadline, ready)) return Err(RecvError::Timeout);
+        if (!wait_until_deadline(shared_->ready, lock, deadline, ready)) return Err(Error(ErrorCode::ChannelTimeout));
         if (!shared_->queue.empty()) return pop();
-        return Err(RecvError::Closed);
+        return Err(Error(ErrorCode::ChannelClosed));
     }
     template <class Rep, class Period>
-    Result<T, RecvError> recv_for(const std::chrono::duration<Rep, Period>& timeout) {
+    Result<T> recv_for(const std::chrono::duration<Rep, Period>& timeout) {
         return recv_until(std::chrono::steady_clock::now() + timeout);
     }
 

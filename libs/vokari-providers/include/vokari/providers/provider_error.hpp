@@ -53,8 +53,9 @@ struct ProviderError : Error {
     static ProviderError network(std::string text) { return timeout(std::move(text)); }
 
     ProviderError coded(ErrorCode what) && {
-        code = what;
-        kind = std::string(error_code_name(what));
+        // A part's own step (step_code) is no code a session is told by: its words go on alone.
+        code = step_code(what) ? ErrorCode::None : what;
+        kind = std::string(error_code_name(code));
         return std::move(*this);
     }
 

@@ -18,9 +18,10 @@ using Clock = std::chrono::steady_clock;
 
 class Connection {
 public:
-    // Connected and ready by `deadline`; `timeout_text` is the failure when it is not.
+    // Connected and ready by `deadline`; `timeout_text` is the failure when it is not. Failures carry
+    // `error_code`.
     static Result<std::unique_ptr<Connection>, Error> open(const char* client_name, Clock::time_point deadline,
-                                                           const std::string& timeout_text, const char* error_kind);
+                                                           const std::string& timeout_text, ErrorCode error_code);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection();
