@@ -270,6 +270,42 @@ TEST_F(RunningMeetingTest, AFailureIsKeptLoggedAndToldToTheEngineBeforeTheStop) 
     EXPECT_EQ(told->get_if<providers::ProviderEvent::Error>()->code, ErrorCode::RtcOutputDeviceChanged);
 }
 
+// The user's stop while captions wait for a full engine queue, and the control channel closes
+// under it: the run ends as stopped, with its summary, and no failure reaches the engine.
+TEST_F(RunningMeetingTest, AStopEndsTheRunWhileACaptionWaitsForTheEngineAndTheControlChannelCloses) {
+    auto [engine_sender, engine] = async::make_channel<providers::ProviderEvent>(1);
+    engine_events_ = engine_sender;
+    engine_sender.reset();
+    auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection);
+    auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
+    auto done = asio::co_spawn(io_, run_meeting(inputs(std::move(input), std::move(events))), asio::use_future);
+    engine_events_.reset();
+
+    for (const char* words : {"one", "two", "three"}) {
+        api::OutputCaption caption;
+        caption.source_id = "source-1";
+        caption.segment_id = words;
+        caption.side = api::CaptionSide::Translation;
+        caption.phase = api::CaptionPhase::Final;
+        caption.text = words;
+        ASSERT_EQ(events_sender.try_send(api::Server{api::Server::Control{
+                      api::Direction::Speak, api::OutputControl{api::OutputControl::Caption{caption}}}}),
+                  async::TrySend::Sent);
+    }
+    // The first caption taken, the second fills the queue and the third waits for room.
+    ASSERT_TRUE(eventually([&] { return engine.try_receive().has_value(); }));
+
+    meeting_->closed->store(true);
+    events_sender.reset();
+    ASSERT_EQ(done.wait_for(30s), std::future_status::ready) << "the run waits for the engine after the stop";
+    done.get();
+    EXPECT_EQ(stops_.load(), 1);
+    EXPECT_TRUE(lines("VOKARI_RTC_FAILURE").empty()) << ::testing::PrintToString(lines("VOKARI_RTC_FAILURE"));
+    EXPECT_FALSE(meeting_->failure.get().has_value());
+    EXPECT_EQ(lines("VOKARI_RTC_SUMMARY").size(), 1u);
+    while (auto told = engine.try_receive()) EXPECT_EQ(told->get_if<providers::ProviderEvent::Error>(), nullptr);
+}
+
 // What the service says while the meeting runs, one case per fresh run of the task: the
 // outcome that ends it, or none when the run goes on.
 TEST_F(RunningMeetingTest, ServiceMessagesTable) {

@@ -30,10 +30,22 @@ public:
           steps_{in.owner, directions_of(*in.meeting), in.meeting->closed, in.meeting->unavailable, &in.meeting->run,
                  in.slots, false, [] { return true; }} {}
 
+    // After the user's stop, whatever the stop itself closes (the control channel, the input, the
+    // bridge's slots) ends the run as stopped, not as a failure or a lost direction.
     Task<Outcome> run() {
+        auto outcome = co_await run_until_end();
+        if (!outcome && stopping()) co_return Outcome{};
+        co_return outcome;
+    }
+
+private:
+    bool stopping() const { return in_.meeting->closed->load(); }
+
+    Task<Outcome> run_until_end() {
         const Instant start = SteadyClock::now();
         Instant next_tick = start;
         auto waker = async::Waker::make(co_await boost::asio::this_coro::executor);
+        waker_ = waker;
         in_.input.set_waker(waker);
         in_.meeting_events.set_waker(waker);
         std::minstd_rand pick(std::random_device{}());
@@ -73,7 +85,6 @@ public:
         }
     }
 
-private:
     static std::vector<api::Direction> directions_of(const MeetingShared& meeting) {
         std::vector<api::Direction> out;
         for (const auto& d : meeting.directions) out.push_back(d.direction);
@@ -124,6 +135,7 @@ private:
             for (int taken = 0; taken < kBlocksPerTick; ++taken) {
                 auto block = co_await rtc_desktop::receive(in_.owner, in_.slots[direction]);
                 if (!block) {
+                    if (stopping()) co_return Outcome{};
                     log_native_operation(ErrorCode::RtcReceive, block.error());
                     receive_failed = true;
                     break;
@@ -169,7 +181,15 @@ private:
                                                   : caption.phase == api::CaptionPhase::Snapshot ? providers::TranscriptStage::Partial
                                                                                                  : providers::TranscriptStage::Delta};
         providers::ProviderEvent event{std::move(text)};
-        if (!co_await output.events.send(std::move(event))) co_return meeting_error(ErrorCode::RtcEventClosed);
+        // A full engine queue holds the caption back, never the user's stop (which wakes nothing
+        // here, so the wait looks at it every tick).
+        for (;;) {
+            if (stopping()) co_return Outcome{};
+            const auto sent = output.events.try_send(event);
+            if (sent == async::TrySend::Sent) break;
+            if (sent == async::TrySend::Closed) co_return meeting_error(ErrorCode::RtcEventClosed);
+            (void)co_await waker_->wait_until(SteadyClock::now() + kTick);
+        }
         co_return std::nullopt;
     }
 
@@ -268,6 +288,7 @@ private:
         auto taken = co_await rtc_desktop::send(in_.owner, in_.slots[direction], std::move(samples), 16000,
                                                 stamps_[direction], std::move(still_valid));
         if (!taken) {
+            if (stopping()) co_return Outcome{};
             log_native_operation(ErrorCode::RtcSend, taken.error());
             if (auto left = co_await leave_direction(in_.outputs, steps_, direction); !left) co_return Outcome(Err(std::move(left).error()));
             if (in_.outputs.empty()) co_return meeting_error(ErrorCode::RtcAllDirectionsUnavailable);
@@ -298,6 +319,7 @@ private:
     std::array<std::uint64_t, 2> unsubmitted_{0, 0};
     std::array<bool, 2> recovering_{false, false};
     Instant next_token_push_ = SteadyClock::now();
+    async::WakerPtr waker_;
 };
 
 }  // namespace
