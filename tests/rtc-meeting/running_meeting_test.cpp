@@ -25,6 +25,7 @@ TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsT
 
 #ifdef VOKARI_RTC_MEDIA_TESTS
 
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -123,6 +124,24 @@ protected:
                           bearer_, control_token_, std::nullopt, [this] { ++stops_; }};
         in.outputs.push_back(std::move(speak));
         return in;
+    }
+
+    // A run whose captions and failures go to an engine queue of `capacity` that only the test
+    // holds the other end of.
+    struct RunWithEngine {
+        providers::EventReceiver engine;
+        async::Sender<InputEntry> input;
+        async::Sender<MeetingEvent> events;
+        std::future<void> done;
+    };
+    RunWithEngine run_with_engine(std::size_t capacity) {
+        auto [engine_sender, engine] = async::make_channel<providers::ProviderEvent>(capacity);
+        engine_events_ = std::move(engine_sender);
+        auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection);
+        auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
+        auto done = asio::co_spawn(io_, run_meeting(inputs(std::move(input), std::move(events))), asio::use_future);
+        engine_events_.reset();
+        return {std::move(engine), std::move(input_sender), std::move(events_sender), std::move(done)};
     }
 
     // The stamp of the next block the gateway hears from the meeting, the set-up's silent
@@ -246,13 +265,7 @@ TEST_F(RunningMeetingTest, AnOutageWritesOneRecoveringAndOneRecoveredLineAndTheS
 }
 
 TEST_F(RunningMeetingTest, AFailureIsKeptLoggedAndToldToTheEngineBeforeTheStop) {
-    auto [engine_sender, engine] = async::make_channel<providers::ProviderEvent>(4);
-    engine_events_ = engine_sender;
-    engine_sender.reset();
-    auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection);
-    auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
-    auto done = asio::co_spawn(io_, run_meeting(inputs(std::move(input), std::move(events))), asio::use_future);
-    engine_events_.reset();
+    auto [engine, input_sender, events_sender, done] = run_with_engine(4);
 
     queue_->set_output_format(44100, 2);  // the output device changed under the attached output
     ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
@@ -273,13 +286,7 @@ TEST_F(RunningMeetingTest, AFailureIsKeptLoggedAndToldToTheEngineBeforeTheStop) 
 // The user's stop while captions wait for a full engine queue, and the control channel closes
 // under it: the run ends as stopped, with its summary, and no failure reaches the engine.
 TEST_F(RunningMeetingTest, AStopEndsTheRunWhileACaptionWaitsForTheEngineAndTheControlChannelCloses) {
-    auto [engine_sender, engine] = async::make_channel<providers::ProviderEvent>(1);
-    engine_events_ = engine_sender;
-    engine_sender.reset();
-    auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection);
-    auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
-    auto done = asio::co_spawn(io_, run_meeting(inputs(std::move(input), std::move(events))), asio::use_future);
-    engine_events_.reset();
+    auto [engine, input_sender, events_sender, done] = run_with_engine(1);
 
     for (const char* words : {"one", "two", "three"}) {
         api::OutputCaption caption;
