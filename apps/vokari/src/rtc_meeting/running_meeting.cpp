@@ -188,7 +188,8 @@ private:
             const auto sent = output.events.try_send(event);
             if (sent == async::TrySend::Sent) break;
             if (sent == async::TrySend::Closed) co_return meeting_error(ErrorCode::RtcEventClosed);
-            (void)co_await waker_->wait_until(SteadyClock::now() + kTick);
+            const Instant recheck = SteadyClock::now() + kTick;
+            (void)co_await waker_->wait_until(recheck);
         }
         co_return std::nullopt;
     }
