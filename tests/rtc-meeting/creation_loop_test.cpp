@@ -57,11 +57,14 @@ TEST_F(CreationLoopTest, TwoUnavailableAnswersThenTheSameRequestSucceeds) {
 TEST_F(CreationLoopTest, ARefusalIsNotRetried) {
     peer.script(std::string(kCreatePath), ScriptedAnswer{403, {}, R"({"code":"ACCOUNT_BLOCKED","message":"no"})"});
     peer.script(std::string(kCreatePath), ScriptedAnswer{503, {}, R"({"code":"NODE_DRAINING","message":"no"})"});
-    for (const char* expected : {"ACCOUNT_BLOCKED (HTTP 403)", "NODE_DRAINING (HTTP 503)"}) {
+    // A code only the service knows travels in its words; one of ours is raised as ours.
+    const std::pair<ErrorCode, const char*> refusals[] = {{ErrorCode::None, "ACCOUNT_BLOCKED (HTTP 403)"},
+                                                          {ErrorCode::NodeDraining, "NODE_DRAINING"}};
+    for (const auto& [code, expected] : refusals) {
         const auto before = peer.requests_to(kCreatePath).size();
         auto created = create(inputs(std::string("create-") + expected[0]));
         ASSERT_FALSE(created.has_value());
-        EXPECT_EQ(created.error().code, ErrorCode::None);
+        EXPECT_EQ(created.error().code, code);
         EXPECT_EQ(meeting_text(created.error()), expected);
         EXPECT_FALSE(progress.pending);
         EXPECT_EQ(peer.requests_to(kCreatePath).size(), before + 1);

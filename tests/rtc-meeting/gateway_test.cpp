@@ -441,7 +441,7 @@ TEST_F(RtcNodeTest, ANodeThatRefusesCreationsRefusesEachWithItsCodeAndRunsKeepTh
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto outcome = run(create_meeting(endpoint, client.http(), token, request, deadline));
             ASSERT_TRUE(std::holds_alternative<CreateFailure>(outcome)) << code;
-            EXPECT_EQ(std::get<CreateFailure>(outcome), (CreateFailure{passed_on(std::string(code) + " (HTTP 503)"), false}));
+            EXPECT_EQ(std::get<CreateFailure>(outcome), (CreateFailure{Error(*find_error_code(code)).about("HTTP 503"), false}));
         }
         EXPECT_TRUE(refusing.runs().empty()) << code;
     }

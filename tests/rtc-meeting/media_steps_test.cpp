@@ -165,8 +165,10 @@ TEST_F(MediaStepsTest, TheEventDrainTakesSixteenAndAcceptsOnlyPreparing) {
 
 TEST(ServiceFailure, OnlyAShortUpperCaseCodeBecomesTheError) {
     const std::string longest(64, 'A');
-    // The service's own code is passed on; anything else is the preparation's own failure.
-    EXPECT_EQ(service_failure("SESSION_LIMIT").code, ErrorCode::None);
+    // The service's own code is passed on, as our code of its name where we have one; anything
+    // else is the preparation's own failure.
+    EXPECT_EQ(service_failure("SESSION_LIMIT").code, ErrorCode::SessionLimit);
+    EXPECT_EQ(service_failure("E_42").code, ErrorCode::None);
     EXPECT_EQ(service_failure("Session").code, ErrorCode::RtcPreparationFailed);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"SESSION_LIMIT", "SESSION_LIMIT"}, {"E_42", "E_42"},          {longest, longest},

@@ -66,7 +66,7 @@ Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std:
     const bool again = server_side && !is_final_creation_code(code);
     const std::string status = std::to_string(response.status);
     log::err("VOKARI_RTC_CREATE http_status=" + status + " code=" + code);
-    co_return CreateFailure{passed_on(code + " (HTTP " + status + ")"), again};
+    co_return CreateFailure{service_refusal(code, "HTTP " + status), again};
 }
 
 Task<ExchangeEnd> ended_exchange(Url endpoint, const HttpClient& http, std::string access_token,

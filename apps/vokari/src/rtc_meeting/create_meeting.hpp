@@ -17,7 +17,8 @@
 namespace vokari::account::rtc {
 
 struct CreateFailure {
-    // Ours by its code, or the service's refusal passed on as "<code> (HTTP <status>)".
+    // Ours by its code, the service's refusal by our code of the same name (its subject the HTTP
+    // status), or a code only the service knows passed on as "<code> (HTTP <status>)".
     Error error;
     bool retryable = false;
     bool operator==(const CreateFailure&) const = default;

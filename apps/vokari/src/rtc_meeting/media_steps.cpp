@@ -53,7 +53,7 @@ Task<StepResult> drain_slot(const MediaSteps& steps, api::Direction direction) {
 
 Error service_failure(std::string_view code, ErrorCode otherwise) {
     api::Server::Error error{std::string(code)};
-    return error.is_well_formed_code() ? passed_on(error.code) : Error(otherwise);
+    return error.is_well_formed_code() ? service_refusal(error.code) : Error(otherwise);
 }
 
 Task<StepResult> guarded_step(Instant deadline, ErrorCode timeout_code, StepCheck check, Task<StepResult> step) {

@@ -19,6 +19,15 @@ using vokari::meeting_step_code;
 // Another part's failure, passed on in its own words; with the code it was raised with.
 inline Error passed_on(std::string text) { return Error(ErrorCode::None, std::move(text)); }
 inline Error passed_on(const Error& failure, std::string text) { return Error(failure.code, std::move(text)); }
+// The service's refusal: raised with our code of the same name where we have one ("NODE_CAPACITY"),
+// so that it is told as that refusal and never as network trouble, with `status` ("HTTP 503") as
+// its subject; a code only the service knows is passed on in its words, the status after it.
+inline Error service_refusal(std::string_view service_code, std::string status = {}) {
+    if (const auto ours = find_error_code(service_code)) return Error(*ours).about(std::move(status));
+    std::string words(service_code);
+    if (!status.empty()) words += " (" + status + ")";
+    return passed_on(std::move(words));
+}
 
 // What a meeting failure travels as: a passed failure's own text, the words for a stop, or the
 // code's name.
