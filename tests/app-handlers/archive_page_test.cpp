@@ -284,6 +284,25 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolderWhileIts
     w().set_english_ui(false);
 }
 
+// An export asked for while the opened record's rows are still being read keeps its line and its
+// offer when the rows come: the rows clear only a note of their own.
+TEST_F(ArchivePageOnWindow, AnExportBeforeTheRowsCameKeepsItsLineWhenTheyCome) {
+    success_shown_for = std::chrono::hours(1);
+    load(1, 1);
+    ASSERT_EQ(list_rows().size(), 1u);
+    const QString id = list_rows()[0].id;
+    w().history_controller().open_session(id);
+    w().history_controller().export_session(id);
+    ASSERT_TRUE(wait_until([&] {
+        QQuickItem* list = find("ArchiveCaptionList");
+        return list != nullptr && count_in(list, QStringLiteral("ArchiveCaptionEntry")) == 2;
+    }));
+    const auto file = folder / "Downloads" / ("Vokari-" + text(id) + ".srt");
+    EXPECT_EQ(text(w().history_controller().status_text()), "已导出到 " + file.string());
+    EXPECT_EQ(text(w().history_controller().exported_file()), file.string());
+    EXPECT_TRUE(find("open_folder_button")->isVisible());
+}
+
 TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThreadWaiting) {
     load(1000, 5);
     ASSERT_EQ(list_rows().size(), 1000u);

@@ -301,9 +301,7 @@ TEST(SettingsSaveOutcome, AFailureKeepsItsKindAndTextAndPutsTheFieldBack) {
         std::uint32_t volume_after;
     };
     const Case cases[] = {
-        {"written", [](const Settings&) { return Result<void, std::string>(); }, "written", 9},
-        {"a bare text", [](const Settings&) { return Result<void, std::string>(Err(std::string("disk full"))); },
-         "SETTINGS_WRITE: disk full", 3},
+        {"written", [](const Settings&) { return Result<void>(); }, "written", 9},
         {"an error of its own kind",
          [](const Settings&) -> Result<void, Error> { return Err(ErrorCode::CredentialsWrite, "read-only"); },
          "CREDENTIALS_WRITE: read-only", 3},

@@ -36,9 +36,9 @@ struct Fixture {
         VoiceCreationController::Deps deps;
         deps.settings = settings;
         deps.keys = [k = keys] { return *k; };
-        deps.save = [this](const Settings& s) -> Result<void, std::string> {
+        deps.save = [this](const Settings& s) -> Result<void> {
             ++saves;
-            if (fail_saves) return Err(std::string("disk full"));
+            if (fail_saves) return Err(ErrorCode::IoOther, "disk full");
             saved = s;
             return {};
         };

@@ -153,7 +153,7 @@ TEST(EnrollmentStep, DoubaoResultReplacesTheSlotsSavedVoice) {
     s.voice_creations.push_back(receipt);
     s.doubao_clones = {SavedDoubaoVoice{"Host voice", DoubaoClonedVoice{slot, "S_old", DoubaoVoiceState::Ready, 5, std::nullopt}, true}};
     auto settings = make_shared_settings(s);
-    const SaveSettings save = [](const Settings&) -> Result<void, std::string> { return {}; };
+    const SaveSettings save = [](const Settings&) -> Result<void> { return {}; };
 
     DoubaoVoiceStatus ready;
     ready.slot = slot;

@@ -26,8 +26,8 @@ struct Fixture {
         VoiceLibraryController::Deps deps;
         deps.settings = settings;
         deps.keys = [this] { return keys; };
-        deps.save = [this](const Settings& s) -> Result<void, std::string> {
-            if (fail_saves) return Err(std::string("read-only"));
+        deps.save = [this](const Settings& s) -> Result<void> {
+            if (fail_saves) return Err(ErrorCode::IoOther, "read-only");
             saved = s;
             return {};
         };
@@ -85,7 +85,7 @@ TEST(SavedVoices, ApprovalIsAskedAgainWhenTheSlotsSpeakerChanges) {
     status.speaker_id = "S_new";
     status.state = DoubaoVoiceState::Ready;
     status.model_type = 5;
-    auto code = apply_doubao_query(f.settings, status, [](const Settings&) -> Result<void, std::string> { return {}; });
+    auto code = apply_doubao_query(f.settings, status, [](const Settings&) -> Result<void> { return {}; });
     EXPECT_EQ(std::get<int>(code), 1);
     const auto live = f.live();
     ASSERT_EQ(live.doubao_clones.size(), 1u);
@@ -189,9 +189,9 @@ TEST(SavedVoices, DoubaoOptionChoice) {
     auto settings = make_shared_settings(s);
     int writes = 0;
     bool fail = false;
-    const SaveSettings save = [&](const Settings&) -> Result<void, std::string> {
+    const SaveSettings save = [&](const Settings&) -> Result<void> {
         ++writes;
-        if (fail) return Err(std::string("read-only"));
+        if (fail) return Err(ErrorCode::IoOther, "read-only");
         return {};
     };
     EXPECT_FALSE(choose_doubao_option(settings, 3, false, save)) << "no option 3, not even a refresh";
@@ -313,7 +313,7 @@ TEST(SavedVoices, SessionAcceptsTheVoiceItsWorkspaceAddressNames) {
 // A saved voice chosen from the window's voice list is the one the next session speaks with,
 // whichever Qwen voice was chosen before it (the real-time clone among them).
 TEST(SavedVoices, SavedQwenVoiceChosenInTheVoiceListIsTheSessionsVoice) {
-    const auto ok = [](const Settings&) -> Result<void, std::string> { return {}; };
+    const auto ok = [](const Settings&) -> Result<void> { return {}; };
     for (const bool realtime_before : {true, false}) {
         SCOPED_TRACE(realtime_before ? "after the real-time clone" : "after a system voice");
         Settings s;

@@ -103,7 +103,7 @@ struct VoicePagesFixture : ::testing::Test {
         window->window()->show();
         settings = make_shared_settings(std::move(initial));
         VoiceWiringDeps deps{settings, keys, std::move(microphone), nullptr, {}};
-        deps.save = [this](const Settings& s) -> Result<void, std::string> {
+        deps.save = [this](const Settings& s) -> Result<void> {
             saved = s;
             return {};
         };

@@ -60,6 +60,8 @@ std::optional<std::string> slot_error(const DoubaoVoiceSlot& slot) {
 
 }  // namespace
 
+std::optional<std::string> voice_enrollment::doubao::invalid_slot(const DoubaoVoiceSlot& slot) { return slot_error(slot); }
+
 std::optional<std::string> voice_enrollment::qwen::validate_cloned_voice(const QwenClonedVoice& voice,
                                                                           std::string_view workspace_id,
                                                                           QwenRegion region) {

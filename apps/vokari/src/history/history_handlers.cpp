@@ -176,12 +176,15 @@ DetailRows build_detail_rows(const archive::Session& session) {
 void show_detail_rows(const ui::MainWindow& w, DetailRows& detail) {
     ui::HistoryController& history = w.history_controller();
     history.show_captions(std::move(detail.rows));
+    using Kind = ui::HistoryController::StatusKind;
     if (detail.more_rows) {
-        history.show_status(qs(fmt::format("这条记录很长，只显示前 {} 条字幕；导出可得到全部内容", kShownCaptions)));
+        history.show_status(qs(fmt::format("这条记录很长，只显示前 {} 条字幕；导出可得到全部内容", kShownCaptions)),
+                            Kind::RecordNote);
     } else if (detail.cut_text) {
-        history.show_status(QStringLiteral("这条记录中有过长的字幕，已截断显示；导出可得到全部内容"));
+        history.show_status(QStringLiteral("这条记录中有过长的字幕，已截断显示；导出可得到全部内容"), Kind::RecordNote);
     } else {
-        history.clear_status();
+        // The rows come after the record opened: a line said since (an export) stays.
+        history.clear_status_of(Kind::RecordNote);
     }
 }
 
@@ -307,19 +310,10 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
                                   runtime_text::translate_runtime_text(written.error().message, english)));
         return;
     }
-    const QString line = qs((english ? "Exported to " : "已导出到 ") + written.value().string());
-    show_archive_status(w, line);
-    ui::HistoryController* history = &w.history_controller();
-    history->set_exported_file(qs(written.value().string()));
     // The offer of the folder says what the success text says: it goes with it, whatever
     // replaces or clears the text.
-    auto watch = std::make_shared<QMetaObject::Connection>();
-    *watch = QObject::connect(history, &ui::HistoryController::status_text_changed, history,
-                              [history, watch, line, file = history->exported_file()] {
-                                  if (history->status_text() == line) return;
-                                  QObject::disconnect(*watch);
-                                  if (history->exported_file() == file) history->set_exported_file(QString());
-                              });
+    w.history_controller().show_export(qs((english ? "Exported to " : "已导出到 ") + written.value().string()),
+                                       qs(written.value().string()), success_shown_for);
 }
 
 namespace {

@@ -29,7 +29,7 @@ public:
 
     SettingsSave() = default;
     SettingsSave(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): no saver, as for std::function
-    // A queued save (snapshot, then), or a plain one returning Result<void, Error | std::string>.
+    // A queued save (snapshot, then), or a plain one returning Result<void>.
     template <class F>
         requires(!std::same_as<std::remove_cvref_t<F>, SettingsSave> &&
                  (std::is_invocable_v<F&, const Settings&, Then> || std::is_invocable_v<F&, const Settings&>))
@@ -66,7 +66,6 @@ private:
             default: return error;
         }
     }
-    static Error failure_of(const std::string& text) { return settings_not_written(text).error; }
 
     Queued queued_;
     std::function<Outcome(const Settings&)> written_at_once_;

@@ -71,12 +71,12 @@ boost::asio::awaitable<void> run_job(EnrollmentJob job, TransportOptions transpo
 
 bool is_doubao(const CreationTarget& t) { return std::holds_alternative<CreationTarget::Doubao>(t.value); }
 
-// Algorithm "form target": the target the form names, or the page code of its fault.
-Result<CreationTarget, std::uint32_t> form_target(const VoiceCreationPage& page, const Settings& s,
-                                                  const providers::ProviderKeys& keys) {
+// The target the form names, or why it names none: VoiceScopeInvalid (the Qwen workspace or scope),
+// VoicePreferredNameInvalid or VoiceSlotInvalid.
+Result<CreationTarget> form_target(const VoiceCreationPage& page, const Settings& s, const providers::ProviderKeys& keys) {
     CreationTarget target;
     if (!page.provider_doubao) {
-        if (!page.qwen_workspace_valid) return Err(kCodeWorkspace);
+        if (!page.qwen_workspace_valid) return Err(ErrorCode::VoiceScopeInvalid);
         target.value = CreationTarget::Qwen{current_qwen_scope(s, keys), trimmed(page.form.name)};
     } else {
         const std::string id = trimmed(page.form.name);
@@ -85,14 +85,17 @@ Result<CreationTarget, std::uint32_t> form_target(const VoiceCreationPage& page,
         else slot.value = DoubaoVoiceSlot::Postpaid{id};
         target.value = CreationTarget::Doubao{std::move(slot)};
     }
-    if (const auto fault = target_fault(target)) {
-        switch (*fault) {
-            case TargetFault::QwenPreferredName: return Err(kCodeQwenPrefix);
-            case TargetFault::QwenScope: return Err(kCodeWorkspace);
-            case TargetFault::DoubaoSlot: return Err(kCodeDoubaoSlot);
-        }
-    }
+    if (auto valid = validate_target(target); !valid) return Err(std::move(valid).error());
     return target;
+}
+
+// The form's page code for a target it cannot name.
+std::uint32_t form_fault_step(const Error& fault) {
+    switch (fault.code) {
+        case ErrorCode::VoicePreferredNameInvalid: return kCodeQwenPrefix;
+        case ErrorCode::VoiceSlotInvalid: return kCodeDoubaoSlot;
+        default: return kCodeWorkspace;
+    }
 }
 
 void show_code(VoiceCreationPage& page, std::uint32_t code, std::string message = {}) {
@@ -279,7 +282,7 @@ void VoiceCreationController::train_voice(VoiceCreationPage& page) {
         return show_code(page, kCodeDisplayName);
     }
     auto target = form_target(page, *live, keys);
-    if (!target) return show_code(page, target.error());
+    if (!target) return show_code(page, form_fault_step(target.error()));
     bool open = false, training = false;
     for (const auto& r : live->voice_creations) {
         if (!is_open_for(r, *target)) continue;
@@ -426,7 +429,7 @@ void VoiceCreationController::poll(VoiceCreationPage* page) {
         return;
     }
     if (!page->open) return;
-    Result<CreationTarget, std::uint32_t> shown = Err(std::uint32_t{0});
+    Result<CreationTarget> shown = Err(ErrorCode::VoiceScopeInvalid);
     {
         auto live = deps_.settings->lock();
         shown = form_target(*page, *live, keys);

@@ -32,11 +32,7 @@ std::optional<std::uint64_t> non_negative(const nlohmann::json& value) {
 }  // namespace
 
 Result<void, Error> validate_slot(const DoubaoVoiceSlot& slot) {
-    // The clone check's first step is exactly the slot rule; an unready dummy never reaches step 2.
-    DoubaoClonedVoice probe{slot, "", DoubaoVoiceState::NotFound, 0, std::nullopt};
-    if (auto e = voice_enrollment::doubao::clone_speaker(probe); e && *e == "invalid doubao clone slot id") {
-        return Err(failure::invalid(std::move(*e)));
-    }
+    if (auto e = voice_enrollment::doubao::invalid_slot(slot)) return Err(failure::invalid(std::move(*e)));
     return {};
 }
 

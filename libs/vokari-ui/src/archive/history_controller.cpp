@@ -107,6 +107,8 @@ const std::vector<ArchiveCaptionRow>& HistoryController::shown_captions() const 
 void HistoryController::clear_captions() { show_captions({}); }
 
 void HistoryController::show_status(const QString& text, StatusKind kind) {
+    ++status_serial_;
+    if (kind != StatusKind::Export) set_exported_file(QString());
     status_kind_ = kind;
     if (text == status_text_) return;
     status_text_ = text;
@@ -115,11 +117,16 @@ void HistoryController::show_status(const QString& text, StatusKind kind) {
 
 void HistoryController::clear_status() { show_status(QString()); }
 
-void HistoryController::show_status_for(const QString& text, std::chrono::milliseconds shown_for) {
-    show_status(text);
-    QTimer::singleShot(shown_for, this, [this, text] {
-        if (status_text_ == text) clear_status();
+void HistoryController::show_status_for(const QString& text, std::chrono::milliseconds shown_for, StatusKind kind) {
+    show_status(text, kind);
+    QTimer::singleShot(shown_for, this, [this, shown = status_serial_] {
+        if (status_serial_ == shown) clear_status();
     });
+}
+
+void HistoryController::show_export(const QString& line, const QString& file, std::chrono::milliseconds shown_for) {
+    show_status_for(line, shown_for, StatusKind::Export);
+    set_exported_file(file);
 }
 
 void HistoryController::clear_status_of(StatusKind kind) {

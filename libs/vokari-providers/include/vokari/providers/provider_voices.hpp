@@ -65,6 +65,8 @@ std::optional<std::string> validate_cloned_voice(const QwenClonedVoice& voice, s
 }  // namespace voice_enrollment::qwen
 
 namespace voice_enrollment::doubao {
+// Nothing when the slot's id follows the service's rule for its kind, else the text to show.
+std::optional<std::string> invalid_slot(const DoubaoVoiceSlot& slot);
 // Nothing when the clone can speak in a translation session, else the text to show.
 std::optional<std::string> clone_speaker(const DoubaoClonedVoice& clone);
 // The start request of a session that speaks with the clone.

@@ -112,12 +112,15 @@ public:
     void show_captions(std::vector<ArchiveCaptionRow> rows);
     const std::vector<ArchiveCaptionRow>& shown_captions() const;
     void clear_captions();
-    // What the status line tells of: a line that names a cause goes when its cause does.
-    enum class StatusKind { Other, RecordsUnavailable };
+    // What the status line tells of: a line that names a cause goes when its cause does; an
+    // export's line carries the offer of its folder, which goes when another line takes its place.
+    enum class StatusKind { Other, RecordsUnavailable, RecordNote, Export };
     void show_status(const QString& text, StatusKind kind = StatusKind::Other);
     void clear_status();
-    // Shows `text` for `shown_for`, then clears it unless another line took its place.
-    void show_status_for(const QString& text, std::chrono::milliseconds shown_for);
+    // Shows `text` for `shown_for`, then clears it unless another line was shown since.
+    void show_status_for(const QString& text, std::chrono::milliseconds shown_for, StatusKind kind = StatusKind::Other);
+    // An export's line for `shown_for`, with the offer to open the folder of `file` while it shows.
+    void show_export(const QString& line, const QString& file, std::chrono::milliseconds shown_for);
     // The cause of a `kind` line is gone: that line goes, any other stays.
     void clear_status_of(StatusKind kind);
 
@@ -173,6 +176,7 @@ private:
     bool open_pair_en_zh_ = false;
     QString status_text_;
     StatusKind status_kind_ = StatusKind::Other;
+    std::uint64_t status_serial_ = 0;  // counts the lines shown, so a timed one clears only itself
     QTimer* minutes_;
 
 #include "vokari/ui/history_controller_derived.inc"
