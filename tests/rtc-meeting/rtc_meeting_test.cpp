@@ -75,12 +75,11 @@ TEST(RtcMeetingFailure, EachRefusedStartReachesTheUserAsTheSessionsText) {
         // a text that names no code of the reports' is network trouble
         {Error(ErrorCode::RtcStartScopeChanged), report(ErrorCode::None, R::Network), kNetwork},
         {Error(ErrorCode::ControlStopTimeout), report(ErrorCode::None, R::Protocol), kNetwork},
-        {passed_on("SESSION_LIMIT"), report(ErrorCode::None, R::Protocol), "本次翻译已达到时长上限，请重新开始"},
         // The node's refusal of the meeting's creation is the node's, never the network's.
         {service_refusal("NODE_CAPACITY", "HTTP 503"), report(ErrorCode::None, R::Protocol),
          "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
         {service_refusal("SESSION_LIMIT"), report(ErrorCode::None, R::Protocol), "本次翻译已达到时长上限，请重新开始"},
-        {passed_on("SESSION_REVOKED"), report(ErrorCode::SessionRevoked, R::Authentication),
+        {service_refusal("SESSION_REVOKED"), report(ErrorCode::SessionRevoked, R::Authentication),
          "登录或使用授权已失效，请重新登录后重试"},
     };
     for (const auto& c : cases) {

@@ -144,8 +144,8 @@ providers::ProviderStatus status_of(const Result<void, Error>& outcome) {
 
 // The meeting's failure as the engine takes it: its words, with the code it was raised with, so
 // that the window's text and the reports decide on the code (a refusal is no network trouble).
-// A step of the meeting's own, or words from outside that name no code, failed before reaching
-// the service: a text error, as a start's own check.
+// A step of the meeting's own, or words from outside with no code, failed before reaching the
+// service: a text error, as a start's own check.
 providers::ProviderError error_text(const Error& failure) {
     using providers::ProviderError;
     std::string text = meeting_text(failure);
@@ -158,12 +158,7 @@ providers::ProviderError error_text(const Error& failure) {
             failure.code == ErrorCode::RtcSpeakUnavailable || failure.code == ErrorCode::RtcListenUnavailable;
         return entered;
     }
-    // A text from outside (the service's own code, alone or before its words) is read here, where
-    // it enters.
-    const std::string_view words = text;
-    if (const auto code = find_error_code(words.substr(0, words.find(": ")))) {
-        return ProviderError::message_error(std::move(text)).coded(*code);
-    }
+    // Words from outside with no code of ours: what they say decides nothing.
     return ProviderError::text_error(std::move(text));
 }
 
