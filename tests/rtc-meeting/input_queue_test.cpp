@@ -193,7 +193,7 @@ TEST(RtcVoiceTest, VoicesAManagedMeetingCanAskFor) {
         const char* name;
         api::ProviderKind provider;
         providers::ProviderSessionConfig voices;
-        Result<Voice, std::string> expected;
+        Result<Voice> expected;
     };
     providers::ProviderSessionConfig qwen_unset;
     providers::ProviderSessionConfig qwen_custom;
@@ -213,14 +213,14 @@ TEST(RtcVoiceTest, VoicesAManagedMeetingCanAskFor) {
     doubao_saved.doubao_saved_voice.emplace();
     const std::vector<Case> cases{
         {"qwen unset is Tina", api::ProviderKind::Qwen, qwen_unset, Voice{Voice::Qwen{"Tina"}}},
-        {"qwen not built in", api::ProviderKind::Qwen, qwen_custom, Err(std::string("RTC_VOICE_UNSUPPORTED"))},
+        {"qwen not built in", api::ProviderKind::Qwen, qwen_custom, Err(Error(ErrorCode::RtcVoiceUnsupported))},
         {"qwen real-time clone ignores the voice", api::ProviderKind::Qwen, qwen_clone, Voice{Voice::Qwen{}}},
-        {"qwen saved clone", api::ProviderKind::Qwen, qwen_saved, Err(std::string("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API"))},
+        {"qwen saved clone", api::ProviderKind::Qwen, qwen_saved, Err(Error(ErrorCode::RtcPersonalVoiceRequiresLocalApi))},
         {"doubao named", api::ProviderKind::Doubao, doubao_named, Voice{Voice::Doubao{"zh_female_vv_uranus_bigtts", true}}},
-        {"doubao other", api::ProviderKind::Doubao, doubao_other, Err(std::string("RTC_VOICE_UNSUPPORTED"))},
+        {"doubao other", api::ProviderKind::Doubao, doubao_other, Err(Error(ErrorCode::RtcVoiceUnsupported))},
         {"doubao empty speaks in the input's voice", api::ProviderKind::Doubao, doubao_empty, Voice{Voice::Doubao{std::nullopt, true}}},
-        {"doubao saved clone", api::ProviderKind::Doubao, doubao_saved, Err(std::string("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API"))},
-        {"openai", api::ProviderKind::OpenAI, qwen_unset, Err(std::string("RTC_PROVIDER_UNSUPPORTED"))},
+        {"doubao saved clone", api::ProviderKind::Doubao, doubao_saved, Err(Error(ErrorCode::RtcPersonalVoiceRequiresLocalApi))},
+        {"openai", api::ProviderKind::OpenAI, qwen_unset, Err(Error(ErrorCode::RtcProviderUnsupported))},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -229,7 +229,8 @@ TEST(RtcVoiceTest, VoicesAManagedMeetingCanAskFor) {
         if (got) {
             EXPECT_EQ(*got, *test.expected);
         } else {
-            EXPECT_EQ(meeting_text(got.error()), test.expected.error());
+            EXPECT_EQ(got.error().code, test.expected.error().code);
+            EXPECT_EQ(meeting_text(got.error()), meeting_text(test.expected.error()));
         }
     }
 }
