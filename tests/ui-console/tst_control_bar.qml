@@ -485,11 +485,19 @@ Item {
             keyClick(Qt.Key_Shift)
             compare(ring.visible, true)
             // The chips' rectangles are where the picker opens.
+            mouseClick(findChild(mic, "chip_pointer"))
+            compare(win.device_picker_opener, mic)
             const p = mic.mapToItem(null, 0, 0)
-            const anchor = win.anchor_items.rect("controls_mic_chip")
+            const anchor = picker_anchor()
             compare(anchor.x, p.x)
             compare(anchor.height, 40)
             compare(anchor.width, mic.width)
+        }
+        // Where the open device picker takes its opener to be.
+        function picker_anchor() {
+            const picker = findChild(win.contentItem, "CaptureSourcePicker")
+            verify(picker)
+            return picker.anchor
         }
 
         // A host that moves the bar after it was laid out (as the workspace does when it first
@@ -502,8 +510,8 @@ Item {
             host.y = 11
             mouseClick(findChild(mic, "chip_pointer"))
             compare(win.devices.device_picker_open, true)
-            compare(win.anchor_items.rect("controls_mic_chip").x, mic.mapToItem(null, 0, 0).x)
-            compare(win.anchor_items.rect("controls_mic_chip").y, mic.mapToItem(null, 0, 0).y)
+            compare(picker_anchor().x, mic.mapToItem(null, 0, 0).x)
+            compare(picker_anchor().y, mic.mapToItem(null, 0, 0).y)
         }
 
         function test_chips_are_disabled_while_a_venue_runs() {
@@ -518,11 +526,12 @@ Item {
 
         function test_chip_anchor_follows_a_resize() {
             const mic = item("mic_chip")
+            mouseClick(findChild(mic, "chip_pointer"))
             bar.width = 600
-            compare(win.anchor_items.rect("controls_mic_chip").width, mic.width)
+            compare(picker_anchor().width, mic.width)
             verify(mic.width < 210, "the chips give way")
             compare(mic.width, item("speaker_chip").width)
-            compare(win.anchor_items.rect("controls_mic_chip").x, mic.mapToItem(null, 0, 0).x)
+            compare(picker_anchor().x, mic.mapToItem(null, 0, 0).x)
         }
 
         function test_level_meter_follows_the_session() {

@@ -279,19 +279,21 @@ Item {
             compare(chips.map(chip => chip.language_name), ["中文", "English", "English", "中文"])
         }
 
-        function test_side_chips_report_anchors_and_open_by_side() {
+        function test_side_chips_open_by_side_under_their_chips() {
             win.write_for_test("slot_languages_active", true)
             win.write_for_test("slot_input_language_rows", ["中文", "English"])
             win.write_for_test("slot_output_language_rows", ["中文", "English"])
             wait(0)
-            for (let side = 0; side < 4; ++side)
-                verify(win.anchor_items.rect("route_slot_chip_" + side).width > 0)
             const row = findChild(win.contentItem, "LanguageSidesRow")
+            for (let side = 0; side < 4; ++side)
+                verify(row.chip(side).width > 0)
             row.open_side_picker(2)
             verify(win.devices.language_picker_open)
             verify(win.devices.language_picker_slot_mode)
             compare(win.devices.language_picker_slot, 2)
             compare(row.open_side, 2)
+            // The picker opens under the side's chip: the row hands itself in as it opens it.
+            compare(win.language_picker_opener, row)
             row.open_side_picker(2)
             verify(!win.devices.language_picker_open)
             compare(row.open_side, -1)

@@ -13,10 +13,30 @@ Item {
         id: window_component
         MainWindow { width: 1280; height: 880 }
     }
-    // An opener at a known place in the window.
+    // An opener at a known place in the window, with the hotspot its selector carries.
     Component {
         id: opener_component
-        Item {}
+        Item {
+            id: opener
+            property MainWindowInterface host: null
+            property int role: 0
+            property bool capture: false
+            DeviceChipHotspot { window: opener.host; role: opener.role; capture: opener.capture }
+        }
+    }
+    // A row whose width a layout sets, with an opener at its right end.
+    Component {
+        id: row_component
+        Item {
+            property alias opener: end_opener
+            height: 32
+            Item {
+                id: end_opener
+                anchors.right: parent.right
+                width: 200
+                height: 32
+            }
+        }
     }
 
     TestCase {
@@ -53,18 +73,27 @@ Item {
         function picker(name) {
             return findChild(win.contentItem, name)
         }
-        function place(name, x, y, w, h) {
-            const opener = createTemporaryObject(opener_component, win.contentItem, { x: x, y: y, width: w, height: h })
-            win.anchor_items.put(name, opener, -1)
-            return opener
+        function place(role, x, y, w, h) {
+            return createTemporaryObject(opener_component, win.contentItem,
+                                         { host: win, role: role, capture: role === 1 || role === 3, x: x, y: y, width: w, height: h })
         }
+        // The six selectors' openers, by role.
         function publish_all() {
-            place("console_mic_chip", 300, 200, 120, 32)
-            place("console_speaker_chip", 440, 200, 120, 32)
-            place("controls_mic_chip", 500, 800, 100, 40)
-            place("controls_speaker_chip", 620, 800, 100, 40)
-            place("incoming_audio_chip", 700, 500, 200, 32)
-            place("meeting_speaker_chip", 900, 600, 200, 32)
+            return [null,
+                    place(1, 300, 200, 120, 32),
+                    place(2, 440, 200, 120, 32),
+                    place(3, 500, 800, 100, 40),
+                    place(4, 620, 800, 100, 40),
+                    place(5, 700, 500, 200, 32),
+                    place(6, 900, 600, 200, 32)]
+        }
+        // An opening as a selector makes it: the selector hands itself in, then asks.
+        function open_at(opener, capture, role) {
+            win.device_picker_opener = opener
+            win.devices_controller.open_device_picker(capture, role)
+        }
+        function hotspot(opener) {
+            return findChild(opener, "device_hotspot_" + opener.role)
         }
 
         // Anchors of the roles: below the console chips, the live controls' chips 50 px up from
@@ -80,8 +109,8 @@ Item {
             ]
         }
         function test_placement_by_role(data) {
-            publish_all()
-            win.devices_controller.open_device_picker(data.capture, data.role)
+            const openers = publish_all()
+            open_at(openers[data.role], data.capture, data.role)
             const p = picker("CaptureSourcePicker")
             verify(p)
             compare(p.anchor_x, data.ax)
@@ -96,18 +125,17 @@ Item {
             compare(findChild(p, "list").count, data.rows)
         }
 
-        // The open picker follows its opener as the opener tells it moved; with its opener gone
-        // the picker stands at the default place, not at the window's corner.
+        // The open picker follows its opener as it moves; with its opener gone the picker stands
+        // at the default place, not at the window's corner.
         function test_picker_follows_its_opener() {
             // The meeting speaker's row is not on this window's console: the test's opener stands alone.
-            const opener = place("meeting_speaker_chip", 900, 600, 200, 32)
-            win.devices_controller.open_device_picker(false, 6)
+            const opener = place(6, 900, 600, 200, 32)
+            open_at(opener, false, 6)
             const p = picker("CaptureSourcePicker")
             const panel = findChild(p, "panel")
             compare(panel.y + panel.height, 594)
             opener.x = 700
             opener.y = 500
-            win.anchor_items.put("meeting_speaker_chip", opener, -1)
             compare(p.anchor_x, 700)
             compare(panel.y + panel.height, 494)
             opener.destroy()
@@ -115,10 +143,32 @@ Item {
             compare(p.anchor_y, 250)
         }
 
+        // A layout that gives the opener's row another width moves the opener, and the open picker
+        // with it, though nothing tells the opener itself; so does a move of the row's own holder.
+        function test_picker_follows_a_layout_that_moves_its_opener() {
+            const holder = createTemporaryObject(opener_component, win.contentItem, { x: 100, y: 300 })
+            const row = createTemporaryObject(row_component, holder, { width: 700 })
+            open_at(row.opener, true, 1)
+            const p = picker("CaptureSourcePicker")
+            const panel = findChild(p, "panel")
+            compare(p.anchor_x, 600)
+            compare(panel.x, 600)
+            compare(panel.y, 300 + 32 + 6)
+            row.width = 500
+            compare(p.anchor_x, 400)
+            compare(panel.x, 400)
+            holder.y = 100
+            compare(panel.y, 100 + 32 + 6)
+            // Too close to the right edge, the panel stays 10 px inside the window.
+            row.width = 1100
+            compare(p.anchor_x, 1000)
+            compare(panel.x, 1280 - 344)
+        }
+
         // The picker's list holds a 40 px row per device, and grows as a device comes.
         function test_the_list_follows_the_devices() {
-            publish_all()
-            win.devices_controller.open_device_picker(true, 1)
+            const openers = publish_all()
+            open_at(openers[1], true, 1)
             const list = findChild(picker("CaptureSourcePicker"), "list")
             tryCompare(list, "content_height", 3 * 40)
             compare(list.scroll_offset, 0)
@@ -175,8 +225,7 @@ Item {
         }
         function test_panel_x_clamps(data) {
             win.width = data.ww
-            place("console_mic_chip", data.ax, 100, 50, 30)
-            win.devices_controller.open_device_picker(true, 1)
+            open_at(place(1, data.ax, 100, 50, 30), true, 1)
             compare(findChild(picker("CaptureSourcePicker"), "panel").x, data.x)
         }
 
@@ -215,31 +264,36 @@ Item {
         }
 
         function test_hotspot_switches_and_toggles() {
-            publish_all()
-            win.devices_controller.open_device_picker(true, 1)
+            const openers = publish_all()
+            open_at(openers[1], true, 1)
             const p = picker("CaptureSourcePicker")
-            mouseClick(findChild(p, "device_hotspot_2"))
+            mouseClick(hotspot(openers[2]))
             verify(win.devices.device_picker_open)
             compare(win.devices.device_picker_role, 2)
             compare(picker("CaptureSourcePicker"), p)
-            mouseClick(findChild(p, "device_hotspot_2"))
+            // The picker now opens at the selector whose hotspot was clicked.
+            compare(p.anchor_x, 440)
+            mouseClick(hotspot(openers[2]))
             verify(!win.devices.device_picker_open)
         }
 
         function test_hotspots_by_condition() {
-            publish_all()
-            win.devices_controller.open_device_picker(false, 4)
-            const p = picker("CaptureSourcePicker")
-            verify(findChild(p, "device_hotspot_1"))
-            verify(!findChild(p, "device_hotspot_6"))
-            verify(!findChild(p, "device_hotspot_5"))
+            const openers = publish_all()
+            open_at(openers[4], false, 4)
+            verify(hotspot(openers[1]))
+            verify(!hotspot(openers[6]))
+            verify(!hotspot(openers[5]))
             win.write_for_test("windows_platform", true)
-            verify(findChild(p, "device_hotspot_6"))
-            verify(findChild(p, "device_hotspot_5"))
+            verify(hotspot(openers[6]))
+            verify(hotspot(openers[5]))
             win.write_for_test("session_active", true)
             wait(0)  // the hotspots that went are deleted on the next turn
-            verify(!findChild(p, "device_hotspot_1"))
-            verify(findChild(p, "device_hotspot_3"))
+            verify(!hotspot(openers[1]))
+            verify(hotspot(openers[3]))
+            // None stands over a selector once the picker has closed.
+            win.devices_controller.close_device_picker()
+            wait(0)
+            verify(!hotspot(openers[3]))
         }
 
         function test_backdrop_closes() {

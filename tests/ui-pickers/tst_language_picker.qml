@@ -73,13 +73,22 @@ Item {
         function chip_left(side, item) {
             return item.mapFromItem(chip(side), 0, 0).x
         }
+        // Openings as the header's chips make them: the chips' holder hands itself in, then asks.
+        function open_side(side) {
+            win.language_picker_opener = findChild(win.contentItem, "LanguageSwapChip")
+            win.devices_controller.open_language_picker(side)
+        }
+        function open_slot(slot) {
+            win.language_picker_opener = findChild(win.contentItem, "LanguageSidesRow")
+            win.devices_controller.open_language_picker_secondary(slot)
+        }
         function key(k, modifiers) {
             keyClick(k, modifiers === undefined ? Qt.NoModifier : modifiers)
         }
 
         function test_direction_panel_geometry() {
             use_catalogue()
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             verify(overlay())
             const panel = item("language_picker_panel")
             verify(panel)
@@ -96,7 +105,7 @@ Item {
             compare(panel.content_inset, 6)
             compare(panel.list_width, 258)
             // Target side: the panel moves under the target chip.
-            win.devices_controller.open_language_picker(1)
+            open_side(1)
             const target = item("language_picker_panel")
             verify(chip_left(1, target.parent) > chip_left(0, target.parent))
             compare(target.x, chip_left(1, target.parent))
@@ -109,7 +118,7 @@ Item {
             const before = chip(0).mapToItem(null, 0, 0).x
             win.write_for_test("service_provider", 3)
             tryVerify(() => chip(0).mapToItem(null, 0, 0).x !== before)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             const panel = item("language_picker_panel")
             compare(panel.x, chip_left(0, panel.parent))
         }
@@ -119,7 +128,7 @@ Item {
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
             win.write_for_test("language_picker_rows", rows)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             const panel = item("language_picker_panel")
             compare(panel.panel_height, 580)
             verify(panel.content_overflows)
@@ -132,7 +141,7 @@ Item {
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
             win.write_for_test("language_picker_rows", rows)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             const list = findChild(item("language_picker_panel"), "list")
             list.contentY = 300
             const kept = item("language_row_5")
@@ -150,7 +159,7 @@ Item {
 
         function test_rows_follow_the_offsets() {
             use_catalogue()
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             const content = item("content")
             const offsets = [34, 74, 165]
             for (let i = 0; i < 3; ++i) {
@@ -175,7 +184,7 @@ Item {
         function test_titles(data) {
             win.write_for_test("venue_language_options", ["中文", "English"])
             win.write_for_test("session_mode", data.venue ? 2 : 0)
-            win.devices_controller.open_language_picker(data.side)
+            open_side(data.side)
             compare(item("title").text, data.zh)
             win.write_for_test("english_ui", true)
             compare(item("title").text, data.en)
@@ -183,7 +192,7 @@ Item {
 
         function test_model_note_follows_the_service_of_the_mode() {
             win.write_for_test("service_provider", 0)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             verify(item("model_note_loader").item)
             win.write_for_test("service_provider", 1)
             verify(!item("model_note_loader").item)
@@ -191,7 +200,7 @@ Item {
             win.write_for_test("venue_language_options", ["a", "b"])
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_service_provider", 0)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             verify(item("model_note_loader").item)
         }
 
@@ -211,7 +220,7 @@ Item {
             ]
         }
         function test_backdrop_click(data) {
-            win.devices_controller.open_language_picker(data.from === undefined ? 1 : data.from)
+            open_side(data.from === undefined ? 1 : data.from)
             const backdrop = findChild(overlay().dialog_popup.contentItem, "backdrop")
             const dx = data.dx === "width" ? chip(data.chip).width : data.dx
             overlay().dismiss(chip_left(data.chip, backdrop) + dx, data.y)
@@ -221,24 +230,26 @@ Item {
         }
 
         function test_second_click_on_the_open_side_closes() {
-            win.devices_controller.open_language_picker(0)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
+            open_side(0)
             verify(!win.devices.language_picker_open)
             win.write_for_test("session_active", true)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             verify(!win.devices.language_picker_open)
         }
 
         // A route slot's chip in the header, in the window's coordinates.
         function slot_chip(slot) {
-            return win.anchor_items.rect("route_slot_chip_" + slot)
+            const chip = findChild(win.contentItem, "LanguageSidesRow").chip(slot)
+            const p = chip.mapToItem(null, 0, 0)
+            return Qt.rect(p.x, p.y, chip.width, chip.height)
         }
 
-        // Each slot's touch area lies on that slot's chip in the header; one with no chip shrinks
-        // to nothing at the left limit.
+        // Each slot's touch area lies on that slot's chip in the header; one with no chip (opened
+        // from no header) shrinks to nothing at the left limit.
         function test_slot_hotspots() {
             use_slots()
-            win.devices_controller.open_language_picker_secondary(0)
+            open_slot(0)
             for (let slot = 0; slot < 4; ++slot) {
                 const chip = slot_chip(slot)
                 verify(chip.width > 0, "slot " + slot)
@@ -248,7 +259,7 @@ Item {
                 compare(spot.x, Math.max(chip.x, 252), "slot " + slot)
                 compare(spot.x + spot.width, Math.min(chip.x + chip.width, win.width), "slot " + slot)
             }
-            win.anchor_items.put("route_slot_chip_3", null, 36)
+            win.language_picker_opener = null
             compare(item("slot_hotspot_3").x, 252)
             compare(item("slot_hotspot_3").width, 0)
         }
@@ -268,10 +279,12 @@ Item {
             win.height = data.wh
             // The platform tells the new height with its next events.
             tryCompare(win, "height", data.wh)
-            if (!data.chip)
-                win.anchor_items.put("route_slot_chip_0", null, 36)
-            win.devices_controller.open_language_picker_secondary(0)
-            const chip = slot_chip(0)
+            // Without a chip: opened from no header.
+            if (data.chip)
+                open_slot(0)
+            else
+                win.devices_controller.open_language_picker_secondary(0)
+            const chip = data.chip ? slot_chip(0) : Qt.rect(0, 0, 0, 0)
             const list = item("slot_language_list")
             const top = data.chip ? chip.y + 36 : 18
             verify(!data.chip || chip.x > 260)
@@ -282,23 +295,23 @@ Item {
 
         function test_slot_list_rows_by_parity() {
             use_slots()
-            win.devices_controller.open_language_picker_secondary(1)
+            open_slot(1)
             compare(findChild(item("slot_language_list"), "list").count, 29)
             // Row 20 of slot 1 opens as the last visible row of the 406 px view.
             compare(win.devices.language_picker_selected_row, 20)
             compare(findChild(item("slot_language_list"), "list").scroll_offset, -434)
             // Another slot shows its row from the top: row 3 is in view there.
-            win.devices_controller.open_language_picker_secondary(2)
+            open_slot(2)
             compare(findChild(item("slot_language_list"), "list").count, 60)
             compare(win.devices.language_picker_selected_row, 3)
             compare(findChild(item("slot_language_list"), "list").scroll_offset, 0)
-            win.devices_controller.open_language_picker_secondary(2)
+            open_slot(2)
             verify(!win.devices.language_picker_open)
         }
 
         function test_slot_keys() {
             use_slots()
-            win.devices_controller.open_language_picker_secondary(0)
+            open_slot(0)
             wait(0)
             key(Qt.Key_Up)
             const list = findChild(item("slot_language_list"), "list")
@@ -319,7 +332,7 @@ Item {
 
         function test_escape_closes() {
             use_catalogue()
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             wait(0)
             key(Qt.Key_Escape)
             verify(!win.devices.language_picker_open)
@@ -327,7 +340,7 @@ Item {
 
         function test_catalogue_keys_skip_rows_of_no_pair() {
             use_catalogue()
-            win.devices_controller.open_language_picker(1)
+            open_side(1)
             wait(0)
             compare(win.devices.language_picker_selected_row, 1)
             key(Qt.Key_Down)
@@ -345,7 +358,7 @@ Item {
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_language_options", options)
             win.write_for_test("venue_language_index", 15)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             wait(0)
             const panel = item("language_picker_panel")
             compare(win.devices.language_picker_selected_row, 15)
@@ -369,7 +382,7 @@ Item {
             win.write_for_test("session_mode", 2)
             win.write_for_test("venue_language_options", options)
             win.write_for_test("venue_language_index", 11)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             wait(0)
             const panel = item("language_picker_panel")
             // Row 11 spans 440 to 480.
@@ -393,13 +406,13 @@ Item {
             win.write_for_test("source_language_row", 0)
             win.write_for_test("target_language_row", 12)
             win.write_for_test("target_language_position", 5)
-            win.devices_controller.open_language_picker(1)
+            open_side(1)
             wait(0)
             const panel = item("language_picker_panel")
             compare(win.devices.language_picker_selected_row, 12)
             // Row 12 spans 730 to 785 (the title, the heading before row 2, twelve 55 px rows).
             compare(panel.scroll_y, -(34 + 36 + 12 * 55 + 55 - 520))
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             wait(0)
             compare(win.devices.language_picker_selected_row, 0)
             compare(item("language_picker_panel").scroll_y, 0)
@@ -425,12 +438,12 @@ Item {
             win.write_for_test("venue_language_options", ["a", "b"])
             if (data.mode === "slot") {
                 win.write_for_test("slot_languages_active", true)
-                win.devices_controller.open_language_picker_secondary(0)
+                open_slot(0)
             } else if (data.mode === "venue") {
                 win.write_for_test("session_mode", 2)
-                win.devices_controller.open_language_picker(0)
+                open_side(0)
             } else {
-                win.devices_controller.open_language_picker(0)
+                open_side(0)
             }
             verify(win.devices.language_picker_open)
             for (const name in (data.set || {}))
@@ -444,11 +457,11 @@ Item {
             win.write_for_test("language_picker_rows", [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)])
             win.write_for_test("language_catalogue_mode", false)
             win.write_for_test("language_pair_index", 0)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             win.devices_controller.choose_language(0)
             compare(calls, [])
             verify(!win.devices.language_picker_open)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             win.devices_controller.choose_language(1)
             compare(win.devices.language_pair_index, 1)
             compare(calls, [["swap_direction", 1]])
@@ -456,11 +469,11 @@ Item {
 
         function test_a_mode_change_closes_the_picker() {
             use_slots()
-            win.devices_controller.open_language_picker_secondary(0)
+            open_slot(0)
             win.write_for_test("slot_languages_active", false)
             verify(!win.devices.language_picker_open)
             win.write_for_test("language_catalogue_mode", true)
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             win.write_for_test("session_mode", 2)
             verify(!win.devices.language_picker_open)
         }
@@ -486,7 +499,7 @@ Item {
 
         function test_a_row_click_commits() {
             use_catalogue()
-            win.devices_controller.open_language_picker(0)
+            open_side(0)
             const option = findChild(item("language_row_1"), "option")
             mouseClick(option)
             compare(calls, [["select_direction_language", 0, 1]])

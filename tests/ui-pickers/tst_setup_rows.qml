@@ -117,10 +117,11 @@ Item {
             compare(row.x, -8)
             compare(row.y, 9.5)
             // The anchor is the row in the window; the picker opens 6 px above it.
-            compare(win.anchor_items.rect("meeting_speaker_chip").y, 309.5)
             mouseClick(row)
             verify(win.devices.device_picker_open)
             compare(win.devices.device_picker_role, 6)
+            compare(win.device_picker_opener, row)
+            compare(findChild(win.contentItem, "CaptureSourcePicker").anchor.y, 309.5)
             compare(findChild(win.contentItem, "CaptureSourcePicker").anchor_y, 303.5)
             // The keyboard goes to the open picker.
             verify(findChild(win.contentItem, "device_picker_keys").activeFocus)

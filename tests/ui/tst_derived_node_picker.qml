@@ -60,7 +60,7 @@ Item {
 
         function place_opener(r) {
             const opener = createTemporaryObject(opener_component, host.contentItem, { x: r.x, y: r.y, width: r.width, height: r.height })
-            host.anchor_items.put("node_picker_opener", opener, -1)
+            host.node_picker_opener = opener
         }
 
         function make() {
@@ -92,6 +92,20 @@ Item {
             compare(c.y, data.y)
             compare(c.width, 250)
             compare(c.height, 132)
+        }
+
+        // The open card stays below its opener as a layout moves the item that holds the opener.
+        function test_card_follows_its_opener_as_its_holder_moves() {
+            const holder = createTemporaryObject(opener_component, host.contentItem, { width: 600, height: 400 })
+            const opener = createTemporaryObject(opener_component, holder, { x: 40, y: 60, width: 120, height: 30 })
+            host.node_picker_opener = opener
+            const c = card(make())
+            compare(c.x, 40)
+            compare(c.y, 94)
+            holder.x = 100
+            holder.y = 20
+            compare(c.x, 140)
+            compare(c.y, 114)
         }
 
         function test_without_window_the_card_sits_at_10() {

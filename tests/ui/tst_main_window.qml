@@ -133,8 +133,7 @@ Item {
             win.requestActivate()
             tryVerify(() => win.active)
             const open = () => {
-                win.anchor_items.put("node_picker_opener", createTemporaryObject(opener_component, win.contentItem,
-                                                                                 { x: 500, y: 46, width: 80, height: 30 }), -1)
+                win.node_picker_opener = createTemporaryObject(opener_component, win.contentItem, { x: 500, y: 46, width: 80, height: 30 })
                 win.write_for_test("region_picker_open", true)
                 tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "card")
             }

@@ -67,7 +67,7 @@ Rectangle {
             y: 120
             width: 150
             height: 32
-            Component.onCompleted: host_window.anchor_items.put("node_picker_opener", node_chip, -1)
+            Component.onCompleted: host_window.node_picker_opener = node_chip
             radius: Theme.radius_small
             color: Theme.input_background
             border.color: Theme.border

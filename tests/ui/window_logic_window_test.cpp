@@ -549,10 +549,7 @@ TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     QQuickItem opener(root()->contentItem());
     opener.setPosition({500, 346});
     opener.setSize({80, 30});
-    auto* anchors = root()->property("anchor_items").value<QObject*>();
-    ASSERT_NE(anchors, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(anchors, "put", Q_ARG(QString, QStringLiteral("node_picker_opener")),
-                                          Q_ARG(QQuickItem*, &opener), Q_ARG(double, -1)));
+    ASSERT_TRUE(root()->setProperty("node_picker_opener", QVariant::fromValue(&opener)));
     screen_sets("region_picker_open", true);
     settle();
     QQuickItem* card = child(layer(1), "card");

@@ -93,6 +93,13 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    // Where overlays find the items they open from: positions stay among the window's items.",
         "    readonly property AnchorItems anchor_items: AnchorItems {}",
         "",
+        "    // The controls the pickers opened from, handed in by the control as it opens its picker (the",
+        "    // language picker's: the header's language pair or route sides). Only the window's items",
+        "    // read them: a picker opens at its control.",
+        "    property Item device_picker_opener: null",
+        "    property Item node_picker_opener: null",
+        "    property Item language_picker_opener: null",
+        "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
     for prop in table.properties:

@@ -76,19 +76,16 @@ Rectangle {
             window.session_controller.press_session_button()
     }
 
-    function open_picker(input, role) {
-        if (window)
-            window.devices_controller.open_device_picker(input, role)
+    // The device picker opens at the chip that asks for it.
+    function open_picker(input, role, chip) {
+        if (!window)
+            return
+        window.device_picker_opener = chip
+        window.devices_controller.open_device_picker(input, role)
     }
-    // The pickers, the ear-monitor panel and the tour open beside these; their boxes are 40 and 42 px.
-    function register_chip(name, item) {
-        if (window)
-            window.anchor_items.put(name, item, 40)
-    }
-    // Ancestors' moves are not seen by the items themselves.
+    // The ear-monitor panel and the tour open beside its button, whose box is 42 px; ancestors'
+    // moves are not seen by the button itself.
     function report_anchors() {
-        mic_chip.report_anchor()
-        speaker_chip.report_anchor()
         if (ear_loader.item)
             (ear_loader.item as EarMonitorButton).report_anchor()
     }
@@ -155,8 +152,8 @@ Rectangle {
                 muted: root.window ? root.window.session.microphone_off : false
                 focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
-                onClicked: root.open_picker(true, 3)
-                onAnchor_changed: root.register_chip("controls_mic_chip", mic_chip)
+                onClicked: root.open_picker(true, 3, mic_chip)
+                DeviceChipHotspot { window: root.window; role: 3; capture: true }
             }
         }
 
@@ -187,8 +184,8 @@ Rectangle {
                                         && root.window.devices.device_picker_role === 4 : false
                 focus_return: root.window ? !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 4 : false
-                onClicked: root.open_picker(false, 4)
-                onAnchor_changed: root.register_chip("controls_speaker_chip", speaker_chip)
+                onClicked: root.open_picker(false, 4, speaker_chip)
+                DeviceChipHotspot { window: root.window; role: 4; capture: false }
             }
         }
 

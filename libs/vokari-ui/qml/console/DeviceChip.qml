@@ -1,8 +1,8 @@
 import QtQuick
 import Vokari.Ui
 
-// A device role and the device chosen for it; opens the device picker. Reports its window
-// rectangle so the picker can open at it, and takes the keyboard back when the picker closes.
+// A device role and the device chosen for it; opens the device picker, which opens at it, and
+// takes the keyboard back when the picker closes.
 Rectangle {
     id: root
 
@@ -19,12 +19,9 @@ Rectangle {
     property bool focus_visible: false
 
     signal clicked()
-    signal anchor_changed(real x, real y, real width, real height)
 
     readonly property bool has_meter: icon === "mic"
     readonly property real column_width: width - 46 - (has_meter ? 31 : 0)
-    // The window position; its changes are noticed through this binding.
-    readonly property point window_position: mapToItem(null, 0, 0)
 
     height: 40
     radius: 14
@@ -35,22 +32,10 @@ Rectangle {
     Accessible.onPressAction: activate()
 
     function activate() {
-        // The binding below misses an ancestor's move: the picker opens where the chip is now.
-        if (enabled) {
-            report_anchor()
+        if (enabled)
             clicked()
-        }
     }
 
-    function report_anchor() {
-        const p = mapToItem(null, 0, 0)
-        anchor_changed(p.x, p.y, width, 40)
-    }
-
-    Component.onCompleted: report_anchor()
-    onWindow_positionChanged: report_anchor()
-    onWidthChanged: report_anchor()
-    onHeightChanged: report_anchor()
     onFocus_returnChanged: {
         if (focus_return)
             keys.forceActiveFocus(Qt.OtherFocusReason)

@@ -41,9 +41,12 @@ Rectangle {
         const cells = [[18, 18, 18, 0], [112, 112, 112, 0], [0, 0, -1, 1], ...action, [18, 18, 18, 0]]
         return ConsoleLogic.lay_out_row(row_width, 16, 16, 12, cells)
     }
-    function picker(input, role) {
-        if (window)
-            window.devices_controller.open_device_picker(input, role)
+    // The device picker opens at the row that asks for it.
+    function picker(input, role, row) {
+        if (!window)
+            return
+        window.device_picker_opener = row
+        window.devices_controller.open_device_picker(input, role)
     }
     // The service card's answers: the key dialog, the billing mode, the missing key's way to a key.
     function request_start() {
@@ -116,8 +119,8 @@ Rectangle {
                                                           root.window.session.active_speak_input_index) : ""
                 detail: root.window && root.window.session.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
                 focus_requested: root.focus_request(1)
-                onClicked: root.picker(true, 1)
-                onAnchor_changed: root.register_row("console_mic_chip", microphone_picker)
+                onClicked: root.picker(true, 1, microphone_picker)
+                DeviceChipHotspot { window: root.window; role: 1; capture: true }
             }
             Item {
                 x: microphone_row.cells[6]
@@ -158,8 +161,8 @@ Rectangle {
                 label: root.window ? WindowLogic.row_text(root.window.session.active_voice_output_devices,
                                                           root.window.session.active_voice_output_index) : ""
                 focus_requested: root.focus_request(2)
-                onClicked: root.picker(false, 2)
-                onAnchor_changed: root.register_row("console_speaker_chip", speaker_picker)
+                onClicked: root.picker(false, 2, speaker_picker)
+                DeviceChipHotspot { window: root.window; role: 2; capture: false }
             }
             HostedPanel {
                 id: hint_loader
@@ -204,11 +207,13 @@ Rectangle {
                 active: root.window ? root.window.account.region_picker_open : false
                 label: root.window ? ConsoleLogic.route_label(root.window.account.managed_service, root.window.account.service_node_label,
                                                               root.window.shell.english_ui) : ""
+                // The node picker opens below the row.
                 onClicked: {
-                    if (root.window)
-                        root.window.devices_controller.toggle_region_picker()
+                    if (!root.window)
+                        return
+                    root.window.node_picker_opener = route_picker
+                    root.window.devices_controller.toggle_region_picker()
                 }
-                onAnchor_changed: root.register_row("node_picker_opener", route_picker)
             }
             HostedAudioSetupRow {
                 id: voice_picker_row

@@ -2,7 +2,7 @@ import QtQuick
 import Vokari.Ui
 
 // One end of a route: a title and the side's language in a compact dropdown; an arrow before the
-// hearing sides and a divider before side 2. Reports where its button is in the window.
+// hearing sides and a divider before side 2.
 Row {
     id: root
     objectName: "LanguageSideChip"
@@ -19,21 +19,11 @@ Row {
                                   : side_int === 3 ? UiText.pick("我听", "I hear") : ""
     // The side's language as the row's list names it.
     property string language_name: ""
-    readonly property point button_position: {
-        const dummy = x + side_button.x + side_button.width + (row ? row.x + row.y : 0) + (row && row.parent ? row.parent.x + row.parent.y : 0)
-        return side_button.mapToItem(null, 0, 0)
-    }
-
-    function report_anchor() {
-        if (row)
-            row.side_anchor_changed(side_int, side_button)
-    }
+    // The chip the slot picker opens under.
+    readonly property Item button: side_button
 
     spacing: 2
     height: 36
-
-    Component.onCompleted: report_anchor()
-    onButton_positionChanged: report_anchor()
 
     Loader {
         active: Math.abs(root.side - 2) < 1e-6
@@ -56,7 +46,6 @@ Row {
         padding: 2
         align_start: true
         width: preferred_width
-        onWidthChanged: root.report_anchor()
         onClicked: if (root.row) root.row.open_side_picker(root.side_int)
     }
 }

@@ -13,8 +13,12 @@ Rectangle {
     property LabelListModel languages: null
 
     signal open_side_picker(int side)
-    // A side's chip was made or may have moved: the slot picker opens under it.
-    signal side_anchor_changed(int side, Item chip)
+
+    // A side's chip, which the slot picker opens under; null while the row has none for it.
+    function chip(side: int): Item {
+        const side_chip = side >= 0 && side < chips.count ? chips.itemAt(side) as LanguageSideChip : null
+        return side_chip ? side_chip.button : null
+    }
 
     width: sides.width
     height: 36
@@ -25,6 +29,7 @@ Rectangle {
         objectName: "sides_layout"
         height: 36
         Repeater {
+            id: chips
             model: root.languages
             delegate: LanguageSideChip {
                 required property int index

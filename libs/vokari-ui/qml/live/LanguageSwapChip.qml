@@ -39,19 +39,17 @@ Item {
     width: self_chip_width + 2 + 36 + 2 + other_chip_width
     height: 36
 
-    // The language picker opens under the chip of its side and knows the chips by name: they
-    // register again whenever they may have moved.
-    function register_chips() {
+    // The sides' chips: the language picker opens under the chip of its side, and a click on the
+    // other chip re-targets it.
+    readonly property Item source_chip: self_button
+    readonly property Item target_chip: other_button
+
+    function open_picker(side) {
         if (!window)
             return
-        window.anchor_items.put("source_language_chip", self_button, 36)
-        window.anchor_items.put("target_language_chip", other_button, 36)
+        window.language_picker_opener = root
+        window.devices_controller.open_language_picker(side)
     }
-    onWindowChanged: register_chips()
-    onXChanged: register_chips()
-    onSelf_chip_widthChanged: register_chips()
-    onOther_chip_widthChanged: register_chips()
-    Component.onCompleted: register_chips()
 
     // The chips measured at their own widths, held outside the item tree: hidden copies in the
     // scene would be walked by the software renderer at every frame.
@@ -89,7 +87,7 @@ Item {
         enabled_state: !root.running && (!root.venue || root.window.venue.venue_language_options.length >= 2)
         expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 0
-        onClicked: if (root.window) root.window.devices_controller.open_language_picker(0)
+        onClicked: root.open_picker(0)
     }
     Item {
         objectName: "swap_group"
@@ -168,6 +166,6 @@ Item {
         enabled_state: !root.running
         expanded: root.window !== null && root.window.devices.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 1
-        onClicked: if (root.window) root.window.devices_controller.open_language_picker(1)
+        onClicked: root.open_picker(1)
     }
 }

@@ -311,13 +311,18 @@ Rectangle {
     Component {
         id: sides_row
         LanguageSidesRow {
+            id: sides
             sides_enabled: !root.running
             open_side: root.window && root.window.devices.language_picker_open && root.window.devices.language_picker_slot_mode
                        ? root.window.devices.language_picker_slot : -1
             side_selections: root.window ? root.window.devices.slot_language_indexes : []
             languages: root.window ? root.window.devices_controller.route_slot_languages : null
-            onOpen_side_picker: (side) => { if (root.window) root.window.devices_controller.open_language_picker_secondary(side) }
-            onSide_anchor_changed: (side, chip) => { if (root.window) root.window.anchor_items.put("route_slot_chip_" + side, chip, 36) }
+            onOpen_side_picker: (side) => {
+                if (!root.window)
+                    return
+                root.window.language_picker_opener = sides
+                root.window.devices_controller.open_language_picker_secondary(side)
+            }
         }
     }
 }

@@ -4,7 +4,8 @@ import Vokari.Ui
 
 // The device picker of the live screens' six selectors: a 334 px panel at the selector that
 // opened it (roles 3 to 6 grow upward from it), with the role's title, a refresh button, the
-// device list and a note. The selectors stay clickable through hotspots above the backdrop.
+// device list and a note. The selectors stay clickable through their hotspots, which stand above
+// the backdrop (DeviceChipHotspot).
 // Its popup stands above the wizard's layer and below the output picker's; it takes no keyboard
 // focus (the window's keys move the highlight) and leaves the window's shortcuts acting. Tab
 // reaches its refresh button and stays there; the arrows still move the highlight then.
@@ -22,13 +23,11 @@ ModalPopup {
     readonly property int row_count: rows ? rows.count : 0
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
-    // The chip or row that opened the picker, by role (none for other roles).
-    readonly property var anchor_names: ["", "console_mic_chip", "console_speaker_chip", "controls_mic_chip",
-                                         "controls_speaker_chip", "incoming_audio_chip", "meeting_speaker_chip"]
-    readonly property string anchor_name: role >= 1 && role <= 6 ? anchor_names[role] : ""
-    // A role whose opener is not there opens at the default place, not at the window's corner.
-    readonly property int anchored_role: w && anchor_name !== "" && w.anchor_items.has(anchor_name) ? role : 0
-    readonly property rect anchor: w && anchored_role !== 0 ? w.anchor_items.rect(anchor_name) : Qt.rect(0, 0, 0, 0)
+    // The chip or row that opened the picker, where it is now. A role whose opener is not there
+    // opens at the default place, not at the window's corner.
+    readonly property OpenerItem opener: OpenerItem { item: root.w ? root.w.device_picker_opener : null }
+    readonly property int anchored_role: opener.item && role >= 1 && role <= 6 ? role : 0
+    readonly property rect anchor: anchored_role !== 0 ? opener.rect : Qt.rect(0, 0, 0, 0)
     readonly property real anchor_x: WindowLogic.device_picker_x(anchored_role, anchor)
     readonly property real anchor_y: WindowLogic.device_picker_y(anchored_role, anchor, 250)
     readonly property real note_height: note.preferred_height
@@ -39,12 +38,6 @@ ModalPopup {
     readonly property real button_width: english ? 96 : 78
     readonly property real title_width: english ? 194 : 212
     readonly property bool refresh_focused: refresh.focused
-
-    // Conditions of the selectors' hotspots.
-    readonly property bool live_view: w ? (w.session.session_mode === WindowEnums.Meeting || w.session.session_mode === WindowEnums.Venue) : false
-    readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.session.live_caption_rows) === 0 && !w.session.session_busy
-    readonly property bool incoming_selectable: !!w && w.shell.windows_platform && w.session.session_mode !== WindowEnums.Venue
-                                                && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
 
     readonly property string title_text: role === WindowEnums.SpeakerRouteRole
         ? (english ? "Meeting speaker" : "会议扬声器")
@@ -83,59 +76,10 @@ ModalPopup {
         function onSession_modeChanged() { root.w.devices_controller.close_device_picker() }
     }
 
-    // A selector's hotspot opens the picker for its role, or closes it on the role already open.
-    function open_device_picker(capture, role) {
-        if (w)
-            w.devices_controller.open_device_picker(capture, role)
-    }
-
     MouseArea {
         objectName: "backdrop"
         anchors.fill: parent
         onClicked: if (root.w) root.w.devices_controller.close_device_picker()
-    }
-
-    Loader {
-        active: root.console_idle
-        sourceComponent: DeviceChipHotspot {
-            role: 1; capture: true; rect: root.w.anchor_items.rect("console_mic_chip")
-            onClicked: root.open_device_picker(capture, role)
-        }
-    }
-    Loader {
-        active: root.console_idle
-        sourceComponent: DeviceChipHotspot {
-            role: 2; capture: false; rect: root.w.anchor_items.rect("console_speaker_chip")
-            onClicked: root.open_device_picker(capture, role)
-        }
-    }
-    Loader {
-        active: root.console_idle && root.w.shell.windows_platform && root.w.session.session_mode !== WindowEnums.Venue
-        sourceComponent: DeviceChipHotspot {
-            role: 6; capture: false; rect: root.w.anchor_items.rect("meeting_speaker_chip")
-            onClicked: root.open_device_picker(capture, role)
-        }
-    }
-    Loader {
-        active: root.console_idle && root.incoming_selectable
-        sourceComponent: DeviceChipHotspot {
-            role: 5; capture: false; rect: root.w.anchor_items.rect("incoming_audio_chip")
-            onClicked: root.open_device_picker(capture, role)
-        }
-    }
-    Loader {
-        active: root.live_view
-        sourceComponent: DeviceChipHotspot {
-            role: 3; capture: true; rect: root.w.anchor_items.rect("controls_mic_chip")
-            onClicked: root.open_device_picker(capture, role)
-        }
-    }
-    Loader {
-        active: root.live_view
-        sourceComponent: DeviceChipHotspot {
-            role: 4; capture: false; rect: root.w.anchor_items.rect("controls_speaker_chip")
-            onClicked: root.open_device_picker(capture, role)
-        }
     }
 
     BoxShadow {

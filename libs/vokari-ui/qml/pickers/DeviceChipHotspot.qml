@@ -1,20 +1,55 @@
 import QtQuick
+import QtQuick.Controls.Basic as Toolkit
+import Vokari.Ui
 
 // A transparent touch area exactly over one device selector of the live screens while the
 // capture-source picker is open: a click opens the picker for that selector's role (or closes it
-// on the role already open), through its host. A selector that is not registered in the window
-// catches nothing.
-MouseArea {
+// on the role already open). A popup parented to its selector, so it stands in the window's overlay
+// above the picker's backdrop (and below the output picker) and follows the selector as it moves.
+Toolkit.Popup {
     id: root
 
+    required property MainWindowInterface window
+    readonly property MainWindowInterface w: window
     property int role: 0
     property bool capture: false
-    // The selector's rectangle in the window: x, y, width, height.
-    property var rect: null
 
-    objectName: "device_hotspot_" + role
-    x: rect ? rect.x : 0
-    y: rect ? rect.y : 0
-    width: rect ? rect.width : 0
-    height: rect ? rect.height : 0
+    // The conditions under which the open picker leaves each selector clickable.
+    readonly property bool live_view: !!w && (w.session.session_mode === WindowEnums.Meeting || w.session.session_mode === WindowEnums.Venue)
+    readonly property bool console_idle: live_view && WindowLogic.list_count(w.session.live_caption_rows) === 0 && !w.session.session_busy
+    readonly property bool incoming_selectable: !!w && w.shell.windows_platform && w.session.session_mode !== WindowEnums.Venue
+                                                && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
+    readonly property bool picker_open: !!w && w.devices.device_picker_open && w.devices.device_picker_has_role
+    readonly property bool shown: picker_open
+        && (role === 1 || role === 2 ? console_idle
+            : role === 6 ? console_idle && w.shell.windows_platform && w.session.session_mode !== WindowEnums.Venue
+            : role === 5 ? console_idle && incoming_selectable
+            : live_view)
+
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    background: null
+    modal: false
+    dim: false
+    focus: false
+    closePolicy: Toolkit.Popup.NoAutoClose
+    // Above the capture-source picker's popup, below the output picker's.
+    z: 8.5
+    visible: shown
+
+    contentItem: Loader {
+        active: root.shown
+        sourceComponent: MouseArea {
+            objectName: "device_hotspot_" + root.role
+            onClicked: {
+                if (!root.w)
+                    return
+                root.w.device_picker_opener = root.parent
+                root.w.devices_controller.open_device_picker(root.capture, root.role)
+            }
+        }
+    }
 }

@@ -20,9 +20,17 @@ ModalPopup {
     takes_focus: false
     holds_window_shortcuts: false
 
-    // A route slot's chip in the overlay's coordinates; empty while the header has none.
-    function slot_chip(slot: int): rect {
-        const chip = w ? w.anchor_items.rect("route_slot_chip_" + slot) : Qt.rect(0, 0, 0, 0)
+    // The header's chips it opened from: the language pair (direction) or the route's sides (slot).
+    readonly property Item opener: w ? w.language_picker_opener : null
+    readonly property LanguageSwapChip pair: opener as LanguageSwapChip
+    readonly property LanguageSidesRow sides: opener as LanguageSidesRow
+
+    // A route slot's chip, null while the header has none.
+    function slot_chip_item(slot: int): Item {
+        return sides ? sides.chip(slot) : null
+    }
+    // A chip's window rectangle in the overlay's coordinates.
+    function in_overlay(chip: rect): rect {
         const p = backdrop.mapFromItem(null, chip.x, chip.y)
         return Qt.rect(p.x, p.y, chip.width, chip.height)
     }
@@ -30,11 +38,11 @@ ModalPopup {
     function dismiss(x, y) {
         if (!w)
             return
-        if (!slot_mode) {
-            const names = ["source_language_chip", "target_language_chip"]
-            for (let side = 0; side < names.length; ++side) {
-                const chip = w.anchor_items.rect(names[side])
-                const left = backdrop.mapFromItem(null, chip.x, chip.y).x
+        if (!slot_mode && pair) {
+            const chips = [pair.source_chip, pair.target_chip]
+            for (let side = 0; side < chips.length; ++side) {
+                const chip = chips[side]
+                const left = backdrop.mapFromItem(chip, 0, 0).x
                 if (chip.width > 0 && PickerMath.on_header_chip(x, y, left, chip.width)) {
                     w.devices_controller.open_language_picker(side)
                     return
@@ -66,8 +74,10 @@ ModalPopup {
         // One over each of the four route slots' chips.
         model: root.slot_mode ? 4 : 0
         SlotChipHotspot {
+            id: spot
             required property int index
-            chip: root.slot_chip(index)
+            readonly property OpenerItem place: OpenerItem { item: root.slot_chip_item(spot.index) }
+            chip: root.in_overlay(place.rect)
             window_width: root.Window.width
             value: index
             onChosen: (slot) => { if (root.w) root.w.devices_controller.open_language_picker_secondary(slot) }
@@ -78,9 +88,12 @@ ModalPopup {
         objectName: "slot_list_loader"
         active: root.slot_mode
         sourceComponent: SlotLanguageList {
+            readonly property OpenerItem place: OpenerItem {
+                item: root.slot_chip_item(root.devices ? root.devices.language_picker_slot : 0)
+            }
             devices: root.devices
             rows: root.w ? root.w.devices_controller.slot_languages : null
-            chip: root.slot_chip(root.devices ? root.devices.language_picker_slot : 0)
+            chip: root.in_overlay(place.rect)
             window_width: root.Window.width
             window_height: root.Window.height
             onChosen: (index) => { if (root.w) root.w.devices_controller.choose_language(index) }
@@ -90,6 +103,6 @@ ModalPopup {
     Loader {
         objectName: "panel_loader"
         active: !root.slot_mode
-        sourceComponent: LanguagePickerPanel { window: root.w }
+        sourceComponent: LanguagePickerPanel { window: root.w; pair: root.pair }
     }
 }

@@ -84,9 +84,10 @@ Item {
     }
 
     objectName: "language_picker_panel"
-    // Under the edited side's chip, wherever the header has put it.
-    readonly property rect chip: w ? w.anchor_items.rect(side === 0 ? "source_language_chip" : "target_language_chip")
-                                   : Qt.rect(0, 0, 0, 0)
+    // Under the edited side's chip of the header's language pair, wherever the header has put it.
+    property LanguageSwapChip pair: null
+    readonly property OpenerItem chip_place: OpenerItem { item: root.pair ? (root.side === 0 ? root.pair.source_chip : root.pair.target_chip) : null }
+    readonly property rect chip: chip_place.rect
     x: parent ? parent.mapFromItem(null, chip.x, chip.y).x : chip.x
     y: 50
     width: 260

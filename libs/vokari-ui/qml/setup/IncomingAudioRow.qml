@@ -16,12 +16,6 @@ Item {
 
     objectName: "IncomingAudioRow"
 
-    // The device picker opens at the row: registered once the window is known and on each move.
-    function register_row() {
-        if (window)
-            window.anchor_items.put("incoming_audio_chip", row, 32)
-    }
-    onWindowChanged: register_row()
     x: 1
     width: Math.min(page_width, 760) - 66
     height: 51
@@ -74,9 +68,13 @@ Item {
             expanded: !!root.window && root.window.devices.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
             focus_request: !!root.window && !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
-            onClicked: if (root.window) root.window.devices_controller.open_device_picker(false, 5)
-            onGeometry_changed: root.register_row()
-            Component.onCompleted: start_up()
+            onClicked: {
+                if (!root.window)
+                    return
+                root.window.device_picker_opener = row
+                root.window.devices_controller.open_device_picker(false, 5)
+            }
+            DeviceChipHotspot { window: root.window; role: 5; capture: false }
         }
     }
 

@@ -3,10 +3,10 @@ import Vokari.Ui
 
 // The console's meeting-speaker line (Windows, personal translation): "Hi-Fi Cable" while the
 // meeting bus is the listen source, else the headphones route; opens the device picker for the
-// meeting speaker (role 6), anchored where the row last reported itself. While the chosen meeting
-// bus cannot be reached (its cable gone, or no sound server answering) the line names the meeting
-// speaker as the window does for the meeting app's settings ("Device disconnected · …"): nothing
-// captures the meeting from the headphones meanwhile.
+// meeting speaker (role 6), which opens at the row. While the chosen meeting bus cannot be reached
+// (its cable gone, or no sound server answering) the line names the meeting speaker as the window
+// does for the meeting app's settings ("Device disconnected · …"): nothing captures the meeting
+// from the headphones meanwhile.
 Item {
     id: root
 
@@ -16,12 +16,6 @@ Item {
 
     objectName: "MeetingSpeakerRow"
 
-    // The device picker opens at the row: registered once the window is known and on each move.
-    function register_row() {
-        if (window)
-            window.anchor_items.put("meeting_speaker_chip", row, 32)
-    }
-    onWindowChanged: register_row()
     implicitHeight: 51
     height: 51
 
@@ -40,8 +34,12 @@ Item {
         // The picker it opened hands the focus back once it closes, as the setup card's rows do.
         focus_request: !!root.window && !root.window.settings.settings_visible && !root.window.devices.device_picker_open
                        && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
-        onClicked: if (root.window) root.window.devices_controller.open_device_picker(false, 6)
-        onGeometry_changed: root.register_row()
-        Component.onCompleted: start_up()
+        onClicked: {
+            if (!root.window)
+                return
+            root.window.device_picker_opener = row
+            root.window.devices_controller.open_device_picker(false, 6)
+        }
+        DeviceChipHotspot { window: root.window; role: 6; capture: false }
     }
 }

@@ -17,7 +17,8 @@ ModalPopup {
     readonly property real card_width: 250
     readonly property real card_height: 132
     // The row that opened it, where it is now.
-    readonly property rect anchor_rect: window ? window.anchor_items.rect("node_picker_opener") : Qt.rect(0, 0, 0, 0)
+    readonly property OpenerItem opener: OpenerItem { item: root.window ? root.window.node_picker_opener : null }
+    readonly property rect anchor_rect: opener.rect
     readonly property LabelListModel rows: window ? window.service_keys.node_rows : null
 
     stacking: 1

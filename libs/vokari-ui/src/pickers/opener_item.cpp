@@ -1,0 +1,46 @@
+#include "vokari/ui/opener_item.hpp"
+
+namespace vokari::ui {
+
+void OpenerItem::set_item(QQuickItem* item) {
+    if (item_ == item) {
+        measure();
+        return;
+    }
+    item_ = item;
+    watch();
+    emit item_changed();
+    measure();
+}
+
+// An item knows nothing of its holders' moves: each holder up to the window's root is watched,
+// and the chain again whenever one of them is put elsewhere.
+void OpenerItem::watch() {
+    for (const auto& c : watches_) disconnect(c);
+    watches_.clear();
+    if (!item_) return;
+    watches_.push_back(connect(item_, &QObject::destroyed, this, [this] {
+        watch();
+        emit item_changed();
+        measure();
+    }));
+    watches_.push_back(connect(item_, &QQuickItem::widthChanged, this, &OpenerItem::measure));
+    watches_.push_back(connect(item_, &QQuickItem::heightChanged, this, &OpenerItem::measure));
+    for (QQuickItem* p = item_; p; p = p->parentItem()) {
+        watches_.push_back(connect(p, &QQuickItem::xChanged, this, &OpenerItem::measure));
+        watches_.push_back(connect(p, &QQuickItem::yChanged, this, &OpenerItem::measure));
+        watches_.push_back(connect(p, &QQuickItem::parentChanged, this, [this] {
+            watch();
+            measure();
+        }));
+    }
+}
+
+void OpenerItem::measure() {
+    const QRectF next = item_ ? item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height())) : QRectF();
+    if (next == rect_) return;
+    rect_ = next;
+    emit rect_changed();
+}
+
+}  // namespace vokari::ui
