@@ -93,6 +93,15 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    // Where overlays find the items they open from: positions stay among the window's items.",
         "    readonly property AnchorItems anchor_items: AnchorItems {}",
         "",
+        "    // The controls the tour, the ear-monitor card and the voice list stand beside, handed in by",
+        "    // the screens that show them. View-only: each overlay reads its control's place in the",
+        "    // window itself, and no state object or controller sees them.",
+        "    property Item devices_card_item: null",
+        "    property Item meeting_audio_row_item: null",
+        "    property Item ear_monitor_button_item: null",
+        "    property Item hosted_voice_chip_item: null",
+        "    property Item settings_voice_field_item: null",
+        "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
     for prop in table.properties:

@@ -80,7 +80,7 @@ Rectangle {
         if (window)
             window.devices_controller.open_device_picker(input, role)
     }
-    // The pickers, the ear-monitor panel and the tour open beside these; their boxes are 40 and 42 px.
+    // The pickers open beside these; their boxes are 40 px.
     function register_chip(name, item) {
         if (window)
             window.anchor_items.put(name, item, 40)
@@ -89,8 +89,6 @@ Rectangle {
     function report_anchors() {
         mic_chip.report_anchor()
         speaker_chip.report_anchor()
-        if (ear_loader.item)
-            (ear_loader.item as EarMonitorButton).report_anchor()
     }
     onXChanged: report_anchors()
     onYChanged: report_anchors()
@@ -202,8 +200,14 @@ Rectangle {
                 objectName: "ear_monitor_button"
                 devices: root.devices
                 onClicked: if (root.window) root.window.devices_controller.toggle_ear_monitor_panel()
-                onAnchor_changed: if (root.window) root.window.anchor_items.put("ear_monitor_button", ear_loader.item, 42)
             }
+        }
+        // The ear-monitor card and the tour's last step stand beside the pill.
+        Binding {
+            target: root.window
+            when: root.window !== null
+            property: "ear_monitor_button_item"
+            value: ear_loader.item
         }
 
         Item {
