@@ -80,7 +80,7 @@ Item {
         }
         function place_button(x, y, w, h) {
             const button = createTemporaryObject(button_stand_in, win.contentItem, { x: x, y: y, width: w, height: h })
-            win.anchor_items.put("ear_monitor_button", button, h)
+            win.ear_monitor_button_item = button
         }
         function card() {
             return findChild(panel, "monitor_card")
@@ -109,30 +109,24 @@ Item {
             compare(c.y, 16)
         }
 
-        // The card is where the window finds it, and follows when the panel moves it.
-        function test_the_panel_registers_its_card() {
+        // The window's own card stands over the button the window is handed, and follows it.
+        function test_the_window_card_follows_its_button() {
             // The window's own layer is the panel here: the test's second one goes first.
             panel.destroy()
             panel = null
             const layer = findChild(win.contentItem, "EarMonitorPanel")
             verify(layer)
             const c = findChild(layer, "monitor_card")
-            const centre = () => {
+            const corner = () => {
                 const p = c.mapToItem(null, 0, 0)
-                return [p.x + c.width / 2, p.y + c.height / 2]
+                return [p.x + c.width, p.y + c.height]
             }
-            const registered = () => {
-                const r = win.anchor_items.rect("ear_monitor_card")
-                return [r.x + r.width / 2, r.y + r.height / 2]
-            }
-            tryVerify(() => registered()[0] > 0 && Math.abs(registered()[0] - centre()[0]) < 1e-3)
-            fuzzyCompare(registered()[1], centre()[1], 1e-3)
-            const before = registered()
+            tryVerify(() => corner()[0] === 360 && corner()[1] === 488, 5000, JSON.stringify(corner()))
+            // The window's edge holds the card 16 px in.
             place_button(200, 400, 60, 42)
-            tryVerify(() => registered()[0] !== before[0] && Math.abs(registered()[0] - centre()[0]) < 1e-3)
-            fuzzyCompare(registered()[1], centre()[1], 1e-3)
+            tryVerify(() => corner()[0] === 16 + c.width && corner()[1] === 388, 5000, JSON.stringify(corner()))
             win.write_for_test("ear_monitor_panel_open", false)
-            tryVerify(() => !win.anchor_items.has("ear_monitor_card"))
+            tryVerify(() => !findChild(win.contentItem, "EarMonitorPanel"))
         }
 
         function test_a_failed_switch_ends_in_the_state_in_force() {
@@ -274,9 +268,8 @@ Item {
             mouseClick(findChild(ear, "monitor_touch"))
             compare(win.devices.ear_monitor_panel_open, true)
             compare(win.devices.language_picker_open, false)
-            const p = ear.mapToItem(null, 0, 0)
-            compare(win.anchor_items.rect("ear_monitor_button").x, p.x)
-            compare(win.anchor_items.rect("ear_monitor_button").height, 42)
+            compare(win.ear_monitor_button_item, ear)
+            compare(ear.height, 42)
             // In venue interpretation an activation changes nothing.
             win.write_for_test("ear_monitor_panel_open", false)
             win.write_for_test("session_mode", 2)

@@ -424,10 +424,11 @@ Item {
             const view = findChild(page, "console_view")
             waitForRendering(page)
             verify(view.contentHeight > 400)
-            const card_y = win.anchor_items.rect("devices_card").y
+            const card_y = () => win.devices_card_item.mapToItem(null, 0, 0).y
+            const before = card_y()
             mouseWheel(view, 500, 150, 0, -120)
             compare(view.contentY, 48)
-            compare(win.anchor_items.rect("devices_card").y, card_y - 48)
+            compare(card_y(), before - 48)
             mouseWheel(view, 500, 150, 0, 240)
             compare(view.contentY, 0)
         }
@@ -450,12 +451,9 @@ Item {
         function test_devices_card_rectangle_is_published() {
             waitForRendering(page)
             const card = findChild(page, "SessionSetupCard")
-            const p = card.mapToItem(null, 0, 0)
-            const r = win.anchor_items.rect("devices_card")
-            compare(r.x, p.x)
-            compare(r.y, p.y)
-            compare(r.width, 696)
-            compare(r.height, 211)
+            compare(win.devices_card_item, card)
+            compare(card.width, 696)
+            compare(card.height, 211)
         }
 
         // At the window's smallest width (980 px less the 252 px sidebar) the meeting-speaker row

@@ -269,22 +269,24 @@ Item {
         function test_pricing_positions_follow_the_figures() {
             set_state({ signed_in: true, managed_service: true, speak_input_ready: true, price_summary_text: "9.0" })
             const strip = panel("PricingPanel")
-            const value = findChild(strip, "duration_value")
-            const figure = (name) => win.anchor_items.rect(name)
-            tryVerify(() => figure("pricing_value_2").x > 0)
-            const at = value.mapToItem(null, 0, 0)
-            compare(figure("pricing_value_2").x, at.x)
-            compare(figure("pricing_value_2").x + figure("pricing_value_2").width, at.x + value.width)
-            compare(figure("pricing_value_2").y + figure("pricing_value_2").height / 2, at.y + 25.5)
-            const balance_title = findChild(strip, "balance_title")
-            compare(figure("pricing_label_0").x, balance_title.mapToItem(null, 0, 0).x)
-            compare(figure("pricing_label_0").y + figure("pricing_label_0").height / 2, balance_title.mapToItem(null, 0, 0).y + 25.5)
+            // A figure's rectangle in the window.
+            const figure = (name) => {
+                const item = findChild(strip, name)
+                const p = item.mapToItem(null, 0, 0)
+                return Qt.rect(p.x, p.y, item.width, item.height)
+            }
+            tryVerify(() => figure("duration_value").x > 0)
+            const at = strip.mapToItem(null, 0, 0)
+            // The figures stand on the strip's middle line.
+            compare(figure("duration_value").y + figure("duration_value").height / 2, at.y + 25.5)
+            compare(figure("balance_title").y + figure("balance_title").height / 2, at.y + 25.5)
+            verify(figure("balance_title").x + figure("balance_title").width <= figure("balance_value").x)
             // A longer price moves the time group right by as much as the price grew.
             const rate = findChild(strip, "rate_value")
-            const before = figure("pricing_value_2").x, rate_before = rate.width
+            const before = figure("duration_value").x, rate_before = rate.width
             win.write_for_test("price_model_text", "$12345.678")
-            tryVerify(() => figure("pricing_value_2").x !== before)
-            compare(figure("pricing_value_2").x - before, rate.width - rate_before)
+            tryVerify(() => figure("duration_value").x !== before)
+            compare(figure("duration_value").x - before, rate.width - rate_before)
         }
 
         function test_pricing_strip_shows_service_texts_plainly() {

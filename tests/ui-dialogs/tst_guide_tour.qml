@@ -44,9 +44,9 @@ Item {
             win.navigation.offer_setup_tips()
             verify(tour())
         }
+        // The rectangle in the window of the control the tour's card stands beside at `step`.
         function anchor(step) {
-            return step === 0 ? win.anchor_items.rect("devices_card") : step === 1 ? win.anchor_items.rect("setup_tips_target")
-                                                                       : win.anchor_items.rect("ear_monitor_button")
+            return tour() && tour().step === step ? tour().target : null
         }
 
         // The card takes the keyboard, with neither button focused, and Tab stays on its buttons,

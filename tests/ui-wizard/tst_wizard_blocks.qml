@@ -253,13 +253,13 @@ Item {
             compare(find("system_audio_card").badge_text, "无需授权")
         }
 
-        function test_hifi_offer_publishes_its_rectangle_as_entry_one_data() {
+        function test_hifi_offer_button_box_data() {
             return [
                 { tag: "wide", window: 1252, width: 536 },
                 { tag: "narrow", window: 372, width: 80 },
             ]
         }
-        function test_hifi_offer_publishes_its_rectangle_as_entry_one(data) {
+        function test_hifi_offer_button_box(data) {
             win.height = 3000
             win.width = data.window
             tryCompare(find("SetupWizard"), "width", data.window)
@@ -267,14 +267,14 @@ Item {
             go(2)
             const offer = find("HifiCableOffer")
             verify(offer)
-            compare(find("guide_button", offer).width, data.width)
-            const entry = () => win.anchor_items.rect("hifi_guide_entry_1")
-            tryVerify(() => entry().width === data.width)
+            const button = find("guide_button", offer)
+            compare(button.width, data.width)
+            // The guide's opener from entry 1: the button on the offer's left edge, below its text.
             const p = Layout.laid_out(this, offer).mapToItem(null, 0, 0)
-            tryVerify(() => entry().x === p.x)
-            compare(entry().y, p.y)
-            compare(entry().height, 36)
-            verify(!win.anchor_items.has("hifi_guide_entry_0"))
+            const at = () => button.mapToItem(null, 0, 0)
+            tryVerify(() => at().x === p.x)
+            compare(at().y, p.y + find("description", offer).preferred_height + 12)
+            compare(button.height, 36)
             mouseClick(find("guide_button", offer))
             compare(win.setup.hifi_guide_open, true)
         }

@@ -6,6 +6,7 @@
 #include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/contact_state.hpp"
+#include "vokari/ui/derived_rules.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/history_controller.hpp"
@@ -553,11 +554,6 @@ TEST(ControllerDerivedStates, TheRulesTheWindowBoundInQml) {
     const QVariant rows = QStringList{QStringLiteral("caption")};
     const QVariant none = QVariantList{};
     const RuleCase cases[] = {
-        {"the cable setup waits on Windows for the cable", {{"windows_platform", true}, {"hifi_cable_ready", false}, {"meeting_bus_selected", true}}, "cable_setup_pending", true},
-        {"and for the meeting bus", {{"windows_platform", true}, {"hifi_cable_ready", true}, {"meeting_bus_selected", false}}, "cable_setup_pending", true},
-        {"not once both are there", {{"windows_platform", true}, {"hifi_cable_ready", true}, {"meeting_bus_selected", true}}, "cable_setup_pending", false},
-        {"never in venue mode", {{"windows_platform", true}, {"session_mode", mode(SessionMode::Venue)}}, "cable_setup_pending", false},
-        {"never off Windows", {{"windows_platform", false}}, "cable_setup_pending", false},
         {"sign-in is asked once the stored state is loaded", {{"startup_state_loaded", true}, {"signed_in", false}}, "sign_in_required", true},
         {"not before", {{"startup_state_loaded", false}, {"signed_in", false}}, "sign_in_required", false},
         {"nor when signed in", {{"startup_state_loaded", true}, {"signed_in", true}}, "sign_in_required", false},
@@ -597,6 +593,31 @@ TEST(ControllerDerivedStates, TheRulesTheWindowBoundInQml) {
         } else {
             EXPECT_EQ(got.toList(), c.expected.toList());
         }
+    }
+}
+
+// The Windows cable set-up's rule, which no screen reads yet: taken on its own, with the window's
+// first values for the inputs a case leaves out (no cable, no meeting bus, the meeting).
+TEST(ControllerDerivedStates, TheCableSetUpWaitsOnWindowsForTheCableAndTheBus) {
+    struct Case {
+        const char* what;
+        bool windows_platform;
+        SessionMode mode;
+        bool hifi_cable_ready;
+        bool meeting_bus_selected;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"the cable setup waits on Windows for the cable", true, SessionMode::Meeting, false, true, true},
+        {"and for the meeting bus", true, SessionMode::Meeting, true, false, true},
+        {"not once both are there", true, SessionMode::Meeting, true, true, false},
+        {"never in venue mode", true, SessionMode::Venue, false, false, false},
+        {"never off Windows", false, SessionMode::Meeting, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(derived_rules::cable_setup_pending(c.windows_platform, c.mode, c.hifi_cable_ready, c.meeting_bus_selected),
+                  c.pending);
     }
 }
 

@@ -83,15 +83,6 @@ Rectangle {
         window.device_picker_opener = chip
         window.devices_controller.open_device_picker(input, role)
     }
-    // The ear-monitor panel and the tour open beside its button, whose box is 42 px; ancestors'
-    // moves are not seen by the button itself.
-    function report_anchors() {
-        if (ear_loader.item)
-            (ear_loader.item as EarMonitorButton).report_anchor()
-    }
-    onXChanged: report_anchors()
-    onYChanged: report_anchors()
-    onBar_layoutChanged: report_anchors()
 
     // The session text's natural width in the label's font.
     Text {
@@ -199,8 +190,14 @@ Rectangle {
                 objectName: "ear_monitor_button"
                 devices: root.devices
                 onClicked: if (root.window) root.window.devices_controller.toggle_ear_monitor_panel()
-                onAnchor_changed: if (root.window) root.window.anchor_items.put("ear_monitor_button", ear_loader.item, 42)
             }
+        }
+        // The ear-monitor card and the tour's last step stand beside the pill.
+        Binding {
+            target: root.window
+            when: root.window !== null
+            property: "ear_monitor_button_item"
+            value: ear_loader.item
         }
 
         Item {

@@ -15,31 +15,12 @@ Item {
     property bool keyboard_focused: false
     readonly property color foreground: monitor_enabled ? (Theme.accent_text)
                                                         : (Theme.text_muted)
-    readonly property point window_position: mapToItem(null, 0, 0)
 
     signal clicked()
-    signal anchor_changed(real x, real y, real width, real height)
 
     implicitWidth: label.implicitWidth + 44
     width: implicitWidth
     height: 42
-
-    function report_anchor() {
-        const p = mapToItem(null, 0, 0)
-        anchor_changed(p.x, p.y, width, 42)
-    }
-
-    Component.onCompleted: report_anchor()
-    onWindow_positionChanged: report_anchor()
-    onWidthChanged: report_anchor()
-    onHeightChanged: report_anchor()
-    // The binding above misses the moves of the hosts; the tour and the panel need the pill where
-    // it is drawn.
-    WindowPlacement {
-        target: root
-        report_height: 42
-        onMoved: (x, y, width, height) => root.anchor_changed(x, y, width, height)
-    }
 
     Rectangle {
         id: pill

@@ -10,7 +10,7 @@ ModalPopup {
 
     required property MainWindowInterface window
 
-    readonly property rect anchor: window ? window.anchor_items.rect("ear_monitor_button") : Qt.rect(0, 0, 0, 0)
+    readonly property rect anchor: button_place.place
     readonly property real card_width: ConsoleLogic.ear_card_width(width)
     readonly property real card_height: monitor_card.implicitHeight
     readonly property real card_x: ConsoleLogic.ear_card_x(width, card_width, anchor.x, anchor.width)
@@ -38,20 +38,10 @@ ModalPopup {
     }
     Component.onDestruction: save_unsaved()
 
-    // The card registers where overlays that point at it find it, at creation and whenever it
-    // moves or changes size.
-    readonly property rect card_place: Qt.rect(card_x, card_y, card_width, card_height)
-    function register_card() {
-        if (window)
-            window.anchor_items.put("ear_monitor_card", monitor_card, -1)
-    }
-    onCard_placeChanged: if (rules.installed) register_card()
-    EarMonitorRules {
-        id: rules
-        objectName: "panel_rules"
-        anchor: Qt.point(root.anchor.x, root.anchor.y)
-        placement_length: root.card_height
-        onPlacement_update: root.register_card()
+    // The button's place in the window, followed as the window and the control bar move it.
+    WindowPlacement {
+        id: button_place
+        target: root.window ? root.window.ear_monitor_button_item : null
     }
     Connections {
         target: root.window ? root.window.devices : null

@@ -30,25 +30,12 @@ Item {
     readonly property real content_height: column.height + 44
     readonly property bool content_exceeds_view: content_height > height
     readonly property bool content_overflows: height < content_height
-    readonly property point devices_card_position: {
-        // Read for the dependency: the card moves with the scroll offset and the column.
-        const moved = view.contentY + column.y + setup_card.y + column_x
-        return setup_card.mapToItem(null, 0, 0)
-    }
 
     function scroll_to_top() {
         view.contentY = 0
     }
     function scroll_to_bottom() {
         view.contentY = Math.max(0, view.contentHeight - view.height)
-    }
-    function publish_devices_card() {
-        if (!window)
-            return
-        // The tour's first step points at the microphone and speaker rows.
-        window.anchor_items.put("devices_card", setup_card, -1)
-        // The guided tour's meeting-audio step points at the row with the meeting app's set-up.
-        window.anchor_items.put("setup_tips_target", note_row, -1)
     }
 
     onSetup_tips_openChanged: if (window && window.setup.setup_tips_open) scroll_to_top()
@@ -68,17 +55,19 @@ Item {
         if (voice && voice.row_item && voice.row_item.enabled)
             voice.row_item.forceActiveFocus(Qt.OtherFocusReason)
     }
-    onDevices_card_positionChanged: publish_devices_card()
-    onContent_widthChanged: publish_devices_card()
-    Component.onCompleted: publish_devices_card()
-    // The binding above misses the moves of the console's hosts (a notice above the page).
-    WindowPlacement {
-        target: setup_card
-        onMoved: root.publish_devices_card()
+    // The tour's first step points at the microphone and speaker rows, its meeting-audio step at
+    // the row with the meeting app's set-up; the tour follows them where the page moves them.
+    Binding {
+        target: root.window
+        when: root.window !== null
+        property: "devices_card_item"
+        value: setup_card
     }
-    WindowPlacement {
-        target: note_row
-        onMoved: root.publish_devices_card()
+    Binding {
+        target: root.window
+        when: root.window !== null
+        property: "meeting_audio_row_item"
+        value: note_row
     }
 
     Flickable {
@@ -90,7 +79,6 @@ Item {
         contentHeight: root.content_height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        onContentYChanged: root.publish_devices_card()
         // A notch moves the console one step, as the window's other pages do.
         WheelStep { view: view }
 

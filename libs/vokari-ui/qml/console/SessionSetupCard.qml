@@ -61,11 +61,6 @@ Rectangle {
         if (window)
             window.service_keys.configure_api_key()
     }
-    // The pickers open beside these rows.
-    function register_row(name, row) {
-        if (window)
-            window.anchor_items.put(name, row, 32)
-    }
     function focus_request(role) {
         const w = window
         return w ? !w.settings.settings_visible && !w.devices.device_picker_open && w.devices.device_picker_has_role && w.devices.device_picker_role === role
@@ -228,7 +223,13 @@ Rectangle {
                     if (root.window && root.voice_row_usable)
                         root.window.devices_controller.toggle_console_voice_list(root.venue)
                 }
-                onAnchor_changed: root.register_row("hosted_voice_chip", voice_picker_row)
+            }
+            // The console's voice list drops from this row.
+            Binding {
+                target: root.window
+                when: root.window !== null
+                property: "hosted_voice_chip_item"
+                value: voice_picker_row
             }
             HostedPanel {
                 active: root.show_set_key
@@ -303,7 +304,6 @@ Rectangle {
             sourceComponent: PricingPanel {
                 account: root.account
                 session: root.session
-                anchor_items: root.window ? root.window.anchor_items : null
             }
             width: root.row_width
             height: active ? 51 : 0

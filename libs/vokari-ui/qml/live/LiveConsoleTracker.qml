@@ -1,43 +1,25 @@
 import QtQuick
 import Vokari.Ui
 
-// The live console's start step: keeps its overflow flags and the setup coach's target up to date,
-// scrolls it as the coach moves and passes on focus requests. It works on whatever the console
-// offers of `scroll_area` (a Flickable), `coach_target`, `focus_element` and `console_focused`.
+// The live console's start step: scrolls it as the coach moves and passes on focus requests. It
+// works on whatever the console offers of `scroll_area` (a Flickable), `focus_element` and
+// `console_focused`.
 QtObject {
     id: root
 
-    // The tour's step, the console's focus requests and the session's cable setup, and where the
-    // tour finds its target; null before a host hands them in.
-    property AnchorItems anchor_items: null
+    // The tour's step and the console's focus requests; null before a host hands them in.
     required property SetupState setup
     required property HistoryState history
-    required property SessionState session
-    property real body_height: 0
     property var console_item: null
 
     readonly property var area: console_item && console_item.scroll_area ? console_item.scroll_area : null
     readonly property real content_height: area ? area.contentHeight : 0
-    readonly property real content_width: area ? area.contentWidth : 0
     readonly property real visible_height: area ? area.height : 0
     readonly property bool tips_open: setup ? setup.setup_tips_open : false
     readonly property int tips_step: setup ? setup.setup_tip_index : 0
     readonly property int focus_request: history ? history.console_focus_request : 0
-    readonly property real target_width: Math.min(content_width, 760) - 64
-    readonly property point target_position: {
-        const t = console_item && console_item.coach_target ? console_item.coach_target : null
-        const dummy = content_width + (area ? area.contentY : 0) + body_height
-        return t ? t.mapToItem(null, 0, 0) : Qt.point(0, 0)
-    }
     property bool started: false
 
-    function update_coach_target() {
-        // Without a coach target of its own the console publishes the tour's anchor itself.
-        if (!anchor_items || !session || !console_item || !console_item.coach_target)
-            return
-        anchor_items.put_sized("setup_tips_target", console_item.coach_target, target_width,
-                               session.cable_setup_pending ? 158 : 106)
-    }
     function set_offset(y) {
         if (area)
             area.contentY = y
@@ -48,7 +30,6 @@ QtObject {
         console_item = item
         if (item && typeof item.start === "function")
             item.start()
-        update_coach_target()
         started = true
     }
 
@@ -62,6 +43,4 @@ QtObject {
         if (started && console_item && console_item.console_focused && console_item.focus_element)
             console_item.focus_element.forceActiveFocus(Qt.OtherFocusReason)
     }
-    onTarget_positionChanged: if (started) update_coach_target()
-    onTarget_widthChanged: if (started) update_coach_target()
 }

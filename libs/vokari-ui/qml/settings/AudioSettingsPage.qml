@@ -281,10 +281,10 @@ SettingsPageFrame {
         voices: root.window ? root.window.voices : null
         devices: root.window ? root.window.devices : null
         session: root.window ? root.window.session : null
-        anchor_items: root.window ? root.window.anchor_items : null
         devices_controller: root.window ? root.window.devices_controller : null
         onFocus_after: root.focus_qwen_clone_card()
         onRefocus_requested: root.refocus_requested()
+        onList_opening: (field) => { if (root.window) root.window.settings_voice_field_item = field }
     }
 
     CloneVoiceRow {

@@ -67,12 +67,6 @@ ColumnLayout {
             text: root.window && root.window.setup.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
                                                                 : (root.english ? "Setup guide" : "查看配置引导")
             onClicked: if (root.window) root.window.wizard_controller.open_hifi_guide()
-            // Entry 2 of the guide's openers.
-            WindowPlacement {
-                target: guide_button
-                report_height: 30
-                onMoved: SetupFunctions.register_guide_entry(root.window, 2, guide_button, -1, 30)
-            }
         }
         Button {
             objectName: "CableDetectButton"

@@ -94,7 +94,7 @@ SettingsPageFrame {
             return
         const field = voice_slot.item as DeviceChoiceRow
         if (field && !window.devices.list_overlay_open)
-            window.anchor_items.put("settings_voice_field", field.box, -1)
+            window.settings_voice_field_item = field.box
         window.devices_controller.toggle_settings_voice_list(WindowEnums.InSettings)
     }
 

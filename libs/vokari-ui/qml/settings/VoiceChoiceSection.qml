@@ -8,14 +8,15 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The voices and the overlay's state, the devices' list kind, the running session and where
-    // the list overlay finds the field it drops from; each null before a host hands it in.
+    // The voices and the overlay's state, the devices' list kind and the running session; each
+    // null before a host hands it in.
     required property VoicesState voices
     required property DevicesState devices
     required property SessionState session
-    required property AnchorItems anchor_items
     required property DevicesController devices_controller
     signal refocus_requested()
+    // A field is about to open the list, which drops from `field`.
+    signal list_opening(Item field)
 
     readonly property bool open: voices && devices ? devices.list_overlay_open && devices.list_overlay_kind > 0 : false
     readonly property bool doubao_list: devices ? devices.list_overlay_kind === WindowEnums.InSettingsDoubao : false
@@ -38,11 +39,10 @@ Item {
     }
     // Opens the field's list, or closes the overlay whichever field asks.
     function toggle_list(is_doubao) {
-        if (!voices || !devices || !anchor_items || !devices_controller)
+        if (!voices || !devices || !devices_controller)
             return
-        // The list drops from the field that opens it.
         if (!devices.list_overlay_open)
-            anchor_items.put("settings_voice_field", (is_doubao ? doubao_field : qwen_field).box, -1)
+            list_opening((is_doubao ? doubao_field : qwen_field).box)
         devices_controller.toggle_settings_voice_list(is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen)
     }
 

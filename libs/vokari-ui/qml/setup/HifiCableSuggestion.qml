@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Vokari.Ui
 
-// The console's suggestion to install the optional Hi-Fi Cable: opens the cable guide at entry 3
-// and keeps entry 3 of the guide's highlight targets on its own rectangle. Never dimmed.
+// The console's suggestion to install the optional Hi-Fi Cable: opens the cable guide at entry 3.
+// Never dimmed.
 Button {
     id: root
 
@@ -25,11 +25,4 @@ Button {
     text: UiText.english ? "For a better experience, install Hi-Fi Cable (optional)"
                             : "为了更好的体验，建议安装 Hi-Fi Cable（可跳过）"
     onClicked: if (window) window.wizard_controller.open_hifi_guide()
-
-    WindowPlacement {
-        target: root
-        report_height: 36
-        Component.onCompleted: check()
-        onMoved: SetupFunctions.register_guide_entry(root.window, 3, root, -1, 36)
-    }
 }

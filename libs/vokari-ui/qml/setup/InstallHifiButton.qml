@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Vokari.Ui
 
 // "安装 Hi-Fi" in the incoming-audio line while the Hi-Fi Cable is absent: opens the cable guide
-// at entry 4 and keeps entry 4 of the guide's highlight targets on its own rectangle.
+// at entry 4.
 Button {
     id: root
 
@@ -20,11 +20,4 @@ Button {
     text: UiText.english ? "Install Hi-Fi" : "安装 Hi-Fi"
     font_size: 13
     onClicked: if (window) window.wizard_controller.open_hifi_guide()
-
-    WindowPlacement {
-        target: root
-        report_height: 51
-        Component.onCompleted: check()
-        onMoved: SetupFunctions.register_guide_entry(root.window, 4, root, -1, 51)
-    }
 }

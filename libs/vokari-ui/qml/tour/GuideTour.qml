@@ -16,8 +16,9 @@ ModalPopup {
     required property MainWindowInterface window
 
     readonly property int step: window.setup.setup_tip_index
-    readonly property var target: step === 0 ? window.anchor_items.rect("devices_card")
-                                             : step === 1 ? window.anchor_items.rect("setup_tips_target") : window.anchor_items.rect("ear_monitor_button")
+    readonly property Item target_item: step === 0 ? window.devices_card_item
+                                                   : step === 1 ? window.meeting_audio_row_item : window.ear_monitor_button_item
+    readonly property var target: target_place.place
     readonly property real target_x: target ? target.x : 0
     readonly property real target_y: target ? target.y : 0
     readonly property real target_height: target ? target.height : 0
@@ -46,6 +47,12 @@ ModalPopup {
     }
     function advance() {
         window.navigation.next_setup_tip()
+    }
+
+    // The control's place in the window, followed as the window and the console move it.
+    WindowPlacement {
+        id: target_place
+        target: root.target_item
     }
 
     BoxShadow {

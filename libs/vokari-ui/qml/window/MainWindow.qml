@@ -210,9 +210,10 @@ MainWindowInterface {
             // It drops from the settings' voice field or the console's voice chip that opened it;
             // opened elsewhere it is centred.
             sourceComponent: ListOverlay {
+                id: voice_list
                 readonly property int kind: root.devices.list_overlay_kind
                 readonly property bool hosted: kind >= WindowEnums.HostedPanel
-                readonly property rect voice_anchor: root.anchor_items.rect(hosted ? "hosted_voice_chip" : "settings_voice_field")
+                readonly property rect voice_anchor: voice_opener.place
                 readonly property int page: root.settings.settings_page
                 rows: root.devices_controller.voice_rows
                 current: root.devices.list_overlay_selected
@@ -226,6 +227,12 @@ MainWindowInterface {
                 anchor: anchored ? voice_anchor : Qt.rect(0, 0, 0, 0)
                 onChosen: (index) => root.devices_controller.choose_list_row(index)
                 onDismissed: root.navigation.close(WindowEnums.VoicePicker)
+                // The chip's box is its 32 px row, without the focus ring.
+                WindowPlacement {
+                    id: voice_opener
+                    target: voice_list.hosted ? root.hosted_voice_chip_item : root.settings_voice_field_item
+                    report_height: voice_list.hosted ? 32 : -1
+                }
             }
         }
         WindowLayer {

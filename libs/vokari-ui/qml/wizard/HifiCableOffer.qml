@@ -1,8 +1,7 @@
 import QtQuick
 import Vokari.Ui
 
-// Recommends the optional Hi-Fi Cable and opens its guide at entry 1; keeps entry 1 of the
-// guide's highlight targets on its button's rectangle while it exists.
+// Recommends the optional Hi-Fi Cable and opens its guide at entry 1.
 Item {
     id: root
 
@@ -39,12 +38,5 @@ Item {
         font_size: 14
         text: root.english ? "Hi-Fi Cable installation guide" : "Hi-Fi Cable 安装引导"
         onClicked: if (root.w) root.w.wizard_controller.open_hifi_guide()
-    }
-
-    WindowPlacement {
-        target: root
-        report_height: 36
-        Component.onCompleted: check()
-        onMoved: SetupFunctions.register_guide_entry(root.w, 1, root, root.button_width, 36)
     }
 }
