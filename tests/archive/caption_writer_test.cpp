@@ -180,7 +180,7 @@ struct BatchRun {
 };
 BatchRun mixed_run(const std::string& id, std::atomic<int>& listed) {
     auto batch = [&](std::string session, std::vector<std::pair<std::size_t, std::string>> rows, std::size_t count) {
-        CaptionBatch b{std::move(session), {}, count, [&listed] { ++listed; }};
+        CaptionBatch b{std::move(session), {}, count, [&listed] { ++listed; }, false};
         for (auto& [row, text] : rows) b.changes.push_back({row, {text, "t-" + text, row % 2 == 0, {}}});
         return b;
     };
@@ -224,6 +224,33 @@ TEST_F(CaptionWriterTest, TheEnginesBatchesReachTheFileWholeAndInOrder) {
     EXPECT_EQ(originals(saved->captions), run.originals);
     EXPECT_EQ(saved->captions[1].translation, "t-b1");
     EXPECT_EQ(r.writer->writes(), 1u) << "the run is written once";
+}
+
+// The venue's batches come through the same inbox: a venue session takes them and no engine
+// batch, a meeting's session the engine's and no venue batch.
+TEST_F(CaptionWriterTest, EachSessionTakesOnlyTheBatchesOfItsKind) {
+    for (const bool venue : {true, false}) {
+        SCOPED_TRACE(venue ? "a venue session" : "a meeting's session");
+        Running r{load(clock_.clock()), nullptr, {}};
+        r.writer = CaptionWriter::start(r.history);
+        ASSERT_TRUE(r.writer);
+        {
+            auto guard = lock_history(*r.history);
+            ASSERT_TRUE(venue ? begin_venue_session(*guard, "Qwen", "zh", "en")
+                              : begin_meeting_session(*guard, "p", "d", "zh", "en"));
+            r.id = guard->open_session_id.value_or("");
+        }
+        const auto inbox = lock_history(*r.history)->caption_inbox;
+        CaptionBatch from_venue{r.id, {{0, {"venue", "t-venue", true, {}}}}, 1, {}, true};
+        CaptionBatch from_engine{r.id, {{0, {"engine", "t-engine", true, {}}}}, 1, {}, false};
+        ASSERT_TRUE(inbox->post(venue ? from_engine : from_venue));
+        ASSERT_TRUE(inbox->post(venue ? from_venue : from_engine));
+        EXPECT_EQ(captions_after(2s, r), 1u);
+        const auto saved = on_disk(r.id);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(originals(saved->captions), std::vector<std::string>{venue ? "venue" : "engine"});
+        r.writer->stop(std::chrono::steady_clock::now() + 30s);
+    }
 }
 
 // A stop closes the session before the writer has looked: what waited is in the file the close

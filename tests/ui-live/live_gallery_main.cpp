@@ -8,6 +8,7 @@
 #include "vokari/ui/history_controller.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/venue_controller.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -131,11 +132,12 @@ int main(int argc, char** argv) {
                  w.set_venue_session_title(english ? QStringLiteral("Keynote") : QStringLiteral("主题演讲"));
                  w.set_venue_speak_language_code(QStringLiteral("EN"));
                  w.set_venue_listen_language_code(QStringLiteral("ZH"));
-                 w.set_venue_caption_text_lines({QStringLiteral("14:00:05"), QStringLiteral("14:00:17")});
-                 w.set_venue_caption_rows({
-                     {QStringLiteral("Welcome to the annual developer conference."), QStringLiteral("欢迎来到年度开发者大会。"), false},
-                     {QStringLiteral("Today we will talk about real-time translation."), QString(), false},
-                 });
+                 w.venue_controller().apply_captions(vokari::ui::CaptionChanges{
+                     {{0, QStringLiteral("Welcome to the annual developer conference."), QStringLiteral("欢迎来到年度开发者大会。"),
+                       QStringLiteral("14:00:05"), false, true, {}},
+                      {1, QStringLiteral("Today we will talk about real-time translation."), QString(), QStringLiteral("14:00:17"),
+                       false, true, {}}},
+                     2, 1});
              }},
             {QStringLiteral("history"), [&w] {
                  idle(w);

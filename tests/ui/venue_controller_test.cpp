@@ -8,6 +8,7 @@
 
 #include "../ui-support/model_changes.hpp"
 #include "label_list_model.hpp"
+#include "live/caption_list_model.hpp"
 #include "venue_output_model.hpp"
 
 #include <QAbstractItemModelTester>
@@ -284,7 +285,8 @@ TEST(VenueControllerTest, TheVenuesStartAndStopAreHandedOn) {
 }
 
 // The program's news of its venue lands in the venue's states, each show the states it names;
-// the captions only when they are handed in, and a run that is not live closes the session view.
+// the captions only when a caption's change is handed in, and a run that is not live closes the
+// session view.
 TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
     VenueScreens g;
     VenueController& c = g.controller;
@@ -298,11 +300,9 @@ TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
     run.session_title = "Interpreting";
     run.status_message = "on air";
     run.key_ready = true;
-    VenueCaptionsShown captions;
-    captions.rows = {{"你好", "Hello", false}};
-    captions.times = {"10:00"};
-    captions.languages = {"en"};
-    c.show_run(run, &captions);
+    const CaptionChanges captions{{{0, "你好", "Hello", "10:00", false, true, "en"}}, 1, 1};
+    c.show_run(run);
+    c.apply_captions(captions);
     EXPECT_EQ(g.venue.venue_state(), VenueState::VenueLive);
     EXPECT_TRUE(g.venue.venue_live());
     EXPECT_EQ(g.venue.venue_elapsed_text(), "01:05");
@@ -312,20 +312,26 @@ TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
     EXPECT_TRUE(g.venue.venue_key_ready());
     EXPECT_FALSE(g.venue.venue_own_key_start_ready());
     EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1);
-    EXPECT_EQ(g.venue.venue_caption_text_lines(), QStringList{"10:00"});
-    EXPECT_EQ(g.venue.venue_caption_languages(), QStringList{"en"});
+    ASSERT_EQ(c.shown_captions().size(), 1u);
+    EXPECT_EQ(c.shown_captions()[0].time, "10:00");
+    EXPECT_EQ(c.shown_captions()[0].language, "en");
     EXPECT_EQ(captions_told.count(), 1);
 
     // The clock moves on without a caption: the rows stay as they were.
     run.elapsed_text = "01:06";
-    c.show_run(run, nullptr);
+    c.show_run(run);
     EXPECT_EQ(g.venue.venue_elapsed_text(), "01:06");
+    c.show_run_clock("01:07", 0.25);
+    EXPECT_EQ(g.venue.venue_elapsed_text(), "01:07");
+    EXPECT_DOUBLE_EQ(g.venue.venue_mic_level(), 0.25);
     EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1);
+    EXPECT_EQ(c.shown_captions().size(), 1u);
     EXPECT_EQ(captions_told.count(), 1);
 
     c.show_session_opened("zh", "en");
     EXPECT_TRUE(g.venue.venue_session_active());
     EXPECT_TRUE(g.venue.venue_caption_rows().toList().isEmpty());
+    EXPECT_TRUE(c.shown_captions().empty());
     EXPECT_EQ(g.venue.venue_speak_language_code(), "zh");
     EXPECT_EQ(g.venue.venue_listen_language_code(), "en");
 
@@ -379,7 +385,8 @@ TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
     // Another controller writes only the states it made, and nothing fails.
     const QString shown_error = g.venue.venue_error_text();
     VenueController bare;
-    bare.show_run(run, &captions);
+    bare.show_run(run);
+    bare.apply_captions(captions);
     bare.show_choices(choices);
     bare.show_session_opened("zh", "en");
     bare.show_run_state(VenueState::VenueIdle, false);
@@ -387,6 +394,60 @@ TEST(VenueControllerTest, WhatTheProgramShowsLandsInTheVenuesStates) {
     EXPECT_EQ(bare.venue_outputs()->rowCount(), 1);
     EXPECT_EQ(bare.venue().venue_error_text(), QStringLiteral("no key"));
     EXPECT_EQ(g.venue.venue_error_text(), shown_error);
+}
+
+// The venue's caption list as the window binds it: the venue's feed, shown while the venue's
+// caption rows say there are any. Each caption's change is one row in place, inserted or changed,
+// never the list again; a new run clears the rows, and its first caption is one row inserted.
+TEST(VenueControllerTest, EachVenueCaptionChangesOneRowOfTheListInPlace) {
+    VenueScreens g;
+    VenueController& c = g.controller;
+    CaptionListModel list;
+    list.set_feed(c.venue_captions());
+    list.set_rows(g.venue.venue_caption_rows());
+    QObject::connect(&g.venue, &VenueScreenState::venue_caption_rows_changed, &list,
+                     [&] { list.set_rows(g.venue.venue_caption_rows()); });
+    const QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto role = [&](int row, CaptionListModel::Role r) { return list.data(list.index(row), r); };
+
+    const struct {
+        const char* name;
+        CaptionChanges changes;
+        int inserted, changed, rows;
+        int row;  // the row to read after the step
+        QString translation, time, language;
+    } steps[] = {
+        {"the first speech", {{{0, "你好", "", "10:00:01", true, true, "en"}}, 1, 1}, 1, 0, 1, 0, "", "10:00:01", "en"},
+        {"its translation", {{{0, "你好", "Hello", "10:00:01", true, false, "en"}}, 1, 1}, 0, 1, 1, 0, "Hello", "10:00:01", "en"},
+        {"output 2's row", {{{1, "你好", "こんにちは", "10:00:02", true, true, "ja"}}, 2, 1}, 1, 0, 2, 1, "こんにちは", "10:00:02", "ja"},
+        {"the first row goes on", {{{0, "你好。", "Hello.", "10:00:01", true, false, "en"}}, 2, 1}, 0, 1, 2, 0, "Hello.", "10:00:01", "en"},
+        {"a new run's first speech", {{{0, "早上好", "", "11:00:00", true, true, "en"}}, 1, 2}, 1, 0, 1, 0, "", "11:00:00", "en"},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(step.name);
+        // A new run tells its start with no rows before its first caption.
+        if (i + 1 == std::size(steps)) {
+            const ModelChanges cleared(&list);
+            c.apply_captions(CaptionChanges{{}, 0, 2});
+            EXPECT_EQ(list.rowCount(), 0) << "the run before's rows are gone";
+            EXPECT_TRUE(c.shown_captions().empty());
+            EXPECT_TRUE(g.venue.venue_caption_rows().toList().isEmpty());
+            EXPECT_EQ(cleared.changed_rows(), 0);
+        }
+        const ModelChanges told(&list);
+        c.apply_captions(step.changes);
+        EXPECT_EQ(told.inserted_rows(), step.inserted);
+        EXPECT_EQ(told.changed_rows(), step.changed);
+        EXPECT_EQ(told.removed_rows(), 0);
+        EXPECT_EQ(told.resets(), 0);
+        ASSERT_EQ(list.rowCount(), step.rows);
+        EXPECT_EQ(role(step.row, CaptionListModel::TranslationRole).toString(), step.translation);
+        EXPECT_EQ(role(step.row, CaptionListModel::TimeRole).toString(), step.time);
+        EXPECT_TRUE(role(step.row, CaptionListModel::TimedRole).toBool());
+        EXPECT_EQ(role(step.row, CaptionListModel::LanguageRole).toString(), step.language);
+        EXPECT_EQ(g.venue.venue_caption_rows().toList().size(), 1) << "the states keep only that there are rows";
+    }
 }
 
 }  // namespace

@@ -53,10 +53,23 @@ protected:
 
     using ReportingAccount = test::ReportingAccount;
 
+    // What each caption did to the run's rows, as the window hears it, in order.
+    struct Heard {
+        std::mutex mutex;
+        std::vector<std::pair<engine::chat::RowChanges, std::uint64_t>> changes;
+    };
+
     std::shared_ptr<VenueController> controller(VenueParts& parts, const peers::QwenPeer& peer,
-                                                std::shared_ptr<engine::AccountServices> account = nullptr) {
+                                                std::shared_ptr<engine::AccountServices> account = nullptr,
+                                                std::shared_ptr<Heard> heard = nullptr) {
         parts.set_venue(two_languages());
         auto deps = parts.deps();
+        if (heard) {
+            deps.captions = [heard](engine::chat::RowChanges changes, std::uint64_t run) {
+                std::lock_guard lock(heard->mutex);
+                heard->changes.emplace_back(std::move(changes), run);
+            };
+        }
         test::on_fake_qwen(deps, peer.url(), "venue-test-key");
         if (account) deps.account = std::move(account);
         auto created = VenueController::create(std::move(deps));
@@ -74,7 +87,8 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     script.answer_in_session_languages = true;
     peers::QwenPeer peer(script);
     VenueParts parts;
-    auto c = controller(parts, peer);
+    auto heard = std::make_shared<Heard>();
+    auto c = controller(parts, peer, nullptr, heard);
 
     test::TwoSpeakers speakers;
     auto& speaker_a = speakers.a;
@@ -114,6 +128,34 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     for (const auto& caption : record->captions) translated += caption.translation.ends_with("Hello") ? 1 : 0;
     EXPECT_EQ(translated, 2u) << "one caption per output";
     EXPECT_TRUE(std::filesystem::exists(parts.folder.path / "sessions" / (*s.record_id + ".json")));
+
+    // The window heard the run start with no rows, then one changed row per caption; played in
+    // order they make the record's rows, row for row, each with its output's language.
+    std::lock_guard lock(heard->mutex);
+    ASSERT_FALSE(heard->changes.empty());
+    EXPECT_TRUE(heard->changes.front().first.rows.empty());
+    EXPECT_EQ(heard->changes.front().first.row_count, 0u);
+    std::vector<engine::chat::ChatRow> rows;
+    std::size_t captions = 0;
+    for (const auto& o : s.outputs) captions += o.captions;
+    EXPECT_EQ(heard->changes.size(), captions + 1) << "one change per caption";
+    for (const auto& [changes, run] : heard->changes) {
+        EXPECT_EQ(run, s.run);
+        if (&changes == &heard->changes.front().first) continue;
+        ASSERT_EQ(changes.rows.size(), 1u);
+        const auto& change = changes.rows[0];
+        EXPECT_EQ(change.added, change.row == rows.size());
+        if (change.added) rows.push_back(change.value);
+        ASSERT_LT(change.row, rows.size());
+        rows[change.row] = change.value;
+        EXPECT_EQ(changes.row_count, rows.size());
+    }
+    ASSERT_EQ(rows.size(), record->captions.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].original, record->captions[i].original);
+        EXPECT_EQ(rows[i].translation, record->captions[i].translation);
+        EXPECT_EQ(rows[i].language, rows[i].translation.starts_with("[ja]") ? "ja" : "en") << rows[i].translation;
+    }
 }
 
 TEST_F(VenueRun, RunsEndInTheirStates) {

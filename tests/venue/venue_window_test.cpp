@@ -484,9 +484,16 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
     emit window.venue_controller().venue_start_requested();
 
-    // Both outputs' captions: two rows each.
-    const auto rows = [&] { return shown(window, "venue_caption_rows").toList().size(); };
-    ASSERT_TRUE(wait_for([&] { return rows() >= 4; })) << rows() << " rows; " << installed->controller->snapshot().error_text;
+    // Both outputs' captions: two rows each, each translated. The rows come one caption at a
+    // time, a row's speech before its translation.
+    const auto rows = [&] { return window.venue_controller().shown_captions().size(); };
+    const auto translated = [&] {
+        const auto captions = window.venue_controller().shown_captions();
+        return captions.size() >= 4 && std::all_of(captions.begin(), captions.end(), [](const auto& c) {
+                   return !c.row.translation.isEmpty();
+               });
+    };
+    ASSERT_TRUE(wait_for(translated)) << rows() << " rows; " << installed->controller->snapshot().error_text;
     std::vector<QQuickItem*> blocks;
     ASSERT_TRUE(wait_for([&] {
         blocks = all_items(window.window()->contentItem(), QStringLiteral("CaptionBlock"));
@@ -494,10 +501,11 @@ TEST(VenueWindow, EveryCaptionOfATwoOutputRunShowsItsOwnTimeAndLanguage) {
     })) << blocks.size() << " captions shown";
     // The list makes entries only for the rows in view; the times of all rows are checked too.
     const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
-    const QStringList times = shown(window, "venue_caption_text_lines").toStringList();
-    EXPECT_EQ(times.size(), rows()) << "one time per caption row";
-    for (const QString& time : times) EXPECT_TRUE(clock.match(time).hasMatch()) << time.toStdString();
-    EXPECT_EQ(shown(window, "venue_caption_languages").toStringList().size(), rows()) << "one language per caption row";
+    const auto captions = window.venue_controller().shown_captions();
+    for (const auto& caption : captions) {
+        EXPECT_TRUE(clock.match(caption.time).hasMatch()) << "one time per caption row: " << caption.time.toStdString();
+        EXPECT_FALSE(caption.language.isEmpty()) << "one language per caption row";
+    }
     for (QQuickItem* block : blocks) {
         const QString time = block->property("time_text").toString();
         EXPECT_TRUE(clock.match(time).hasMatch()) << time.toStdString() << " above "

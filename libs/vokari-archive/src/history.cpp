@@ -305,7 +305,7 @@ std::vector<std::function<void()>> ArchiveHistory::apply_caption_inbox() {
         if (!target) break;
         const Session& session = sessions[target->index];
         // A venue session's captions are the venue controller's, not the engine's.
-        if (session.mode == "venue") break;
+        if ((session.mode == "venue") != batch.venue) continue;
         // A session without captions or bills is left out of the lists until it has one.
         const bool was_listed = !session.captions.empty() || !session.bills.empty();
         for (const CaptionRowChange& change : batch.changes) put_caption(*target, change.row, change.value);

@@ -335,11 +335,9 @@ void EngineLoop::on_caption(RelayedCaption event) {
     append_chat_caption(transcript_, d, setting, event.caption, local_time_text(), archive::MonoTime::clock::now());
     chat::RowChanges changes = transcript_.changes();
     if (in_.history && transcript_id_) {
-        archive::CaptionBatch batch{*transcript_id_, {}, changes.row_count, {}};
+        archive::CaptionBatch batch{*transcript_id_, {}, changes.row_count, {}, false};
         batch.changes.reserve(changes.rows.size());
-        for (const chat::RowChange& c : changes.rows) {
-            batch.changes.push_back({c.row, {c.value.original, c.value.translation, c.value.mine, c.value.spoken_at}});
-        }
+        for (const chat::RowChange& c : changes.rows) batch.changes.push_back(chat::archive_change(c));
         if (in_.ui) batch.on_listed = [ui = in_.ui, history = in_.history] { ui->session_listed(history); };
         // The caption writer applies it off this loop; without one it is applied here.
         if (!inbox || !inbox->post(batch)) apply_to_archive(std::move(batch));

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "session/window/handlers.hpp"
+#include "shell/caption_changes.hpp"
 #include "session/direction_status.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/ui/session_controller.hpp"
@@ -72,14 +73,7 @@ void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp s
 }
 
 void WindowEngineUi::captions(engine::CaptionsUpdate update) {
-    auto changes = std::make_shared<ui::CaptionChanges>();
-    changes->row_count = update.changes.row_count;
-    changes->session = update.transcript;
-    changes->rows.reserve(update.changes.rows.size());
-    for (const auto& c : update.changes.rows) {
-        changes->rows.push_back(ui::CaptionChange{c.row, q(c.value.original), q(c.value.translation), q(c.value.time),
-                                                  c.value.mine, c.added});
-    }
+    auto changes = std::make_shared<ui::CaptionChanges>(window_caption_changes(update.changes, update.transcript));
     // Not held back by a direction's later generation: the engine took the caption, so the rows
     // after it build on it. A session the window has ended drops its late changes itself.
     post_session_update(window_, {}, [changes](const ui::MainWindow& w) { w.apply_caption_changes(*changes); });

@@ -139,21 +139,6 @@ void VenueController::refresh_catalog() {
 
 std::uint64_t VenueController::catalog_serial() const { return catalog_ ? catalog_->serial() : 0; }
 
-std::vector<archive::CaptionRow> VenueController::caption_rows() const {
-    std::lock_guard lock(mutex_);
-    return rows_;
-}
-
-std::vector<std::string> VenueController::caption_times() const {
-    std::lock_guard lock(mutex_);
-    return row_times_;
-}
-
-std::vector<std::string> VenueController::caption_languages() const {
-    std::lock_guard lock(mutex_);
-    return row_languages_;
-}
-
 void VenueController::notify() const {
     if (deps_.changed) deps_.changed();
 }
@@ -358,9 +343,9 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.failure = Error();
         missing_input_held_ = false;
         rows_.clear();
-        row_times_.clear();
-        row_languages_.clear();
         open_rows_.assign(outputs.size(), std::nullopt);
+        // The run starts with no rows: the window drops the rows of the run before.
+        if (deps_.captions) deps_.captions(engine::chat::RowChanges{}, run);
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
         if (!planned) {
             state_.failure = Error(planned.error().code, plan_failure_text(planned.error()));
@@ -392,14 +377,23 @@ std::optional<StartRefusal> VenueController::start(bool english) {
                                  attempt] { return choice(kind, voices, node, attempt); };
     }
     if (deps_.history) {
-        auto guard = archive::lock_history(*deps_.history);
-        const std::string label = fmt::format("{} · {}", kProviderLabels[static_cast<std::size_t>(provider)],
-                                              personal ? "个人 API" : "Vokari 服务");
-        if (auto begun = archive::begin_venue_session(*guard, label, venue.source_language, venue.target_language); !begun) {
-            log::err("VOKARI_ARCHIVE venue begin failed: " + begun.error().message);
+        std::optional<std::string> record;
+        std::shared_ptr<archive::CaptionInbox> inbox;
+        {
+            auto guard = archive::lock_history(*deps_.history);
+            const std::string label = fmt::format("{} · {}", kProviderLabels[static_cast<std::size_t>(provider)],
+                                                  personal ? "个人 API" : "Vokari 服务");
+            if (auto begun = archive::begin_venue_session(*guard, label, venue.source_language, venue.target_language);
+                !begun) {
+                log::err("VOKARI_ARCHIVE venue begin failed: " + begun.error().message);
+            }
+            record = guard->open_session_id;
+            inbox = guard->caption_inbox;
         }
+        // A caption takes this lock and then the history's, never the other way round.
         std::lock_guard lock(mutex_);
-        state_.record_id = guard->open_session_id;
+        state_.record_id = std::move(record);
+        caption_inbox_ = std::move(inbox);
     }
 
     std::weak_ptr<VenueController> weak = weak_from_this();
@@ -517,16 +511,14 @@ Result<void, Error> VenueController::finish_on_exit() {
 void VenueController::close_archive() {
     if (!deps_.history) return;
     std::optional<std::string> record;
-    std::vector<archive::CaptionRow> rows;
     {
         std::lock_guard lock(mutex_);
         record = state_.record_id;
-        rows = rows_;
     }
     auto guard = archive::lock_history(*deps_.history);
-    // A meeting started since owns the open session now.
+    // A meeting started since owns the open session now. The run's rows are in it already, or
+    // wait in the inbox, which the close applies first.
     if (!record || guard->open_session_id != record) return;
-    (void)guard->sync_captions(rows);
     if (auto closed = guard->close_open_session(); !closed) {
         log::err("VOKARI_ARCHIVE venue close failed: " + closed.error().message);
     }
@@ -534,33 +526,37 @@ void VenueController::close_archive() {
 
 void VenueController::on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation,
                                  bool final) {
-    std::optional<std::string> record;
-    std::vector<archive::CaptionRow> rows;
-    {
-        std::lock_guard lock(mutex_);
-        if (state_.run != run || output >= open_rows_.size() || output >= state_.outputs.size()) return;
-        auto& open = open_rows_[output];
-        if (!open || (!translation && !rows_[*open].translation.empty())) {
-            rows_.push_back({});
-            rows_.back().mine = true;
-            row_times_.push_back(engine::local_time_text());
-            row_languages_.push_back(state_.outputs[output].target_language);
-            open = rows_.size() - 1;
-        }
-        (translation ? rows_[*open].translation : rows_[*open].original) = text;
-        // A final translation closes the row: the next speech starts a new one.
-        if (translation && final) open.reset();
-        auto& status = state_.outputs[output];
-        (translation ? status.last_translation : status.last_source) = text;
-        ++status.captions;
-        record = state_.record_id;
-        rows = rows_;
+    // Under the lock the rows change and their delta goes out, so that the window and the record
+    // take each run's changes in the order they were made, whichever output made them.
+    std::lock_guard lock(mutex_);
+    if (state_.run != run || output >= open_rows_.size() || output >= state_.outputs.size()) return;
+    auto& open = open_rows_[output];
+    const bool added = !open || (!translation && !rows_[*open].translation.empty());
+    if (added) {
+        engine::chat::ChatRow row;
+        row.mine = true;
+        row.time = engine::local_time_text();
+        row.language = state_.outputs[output].target_language;
+        rows_.push_back(std::move(row));
+        open = rows_.size() - 1;
     }
-    if (deps_.history && record) {
-        auto guard = archive::lock_history(*deps_.history);
-        if (guard->open_session_id == record) (void)guard->sync_captions(rows);
+    const std::size_t at = *open;
+    (translation ? rows_[at].translation : rows_[at].original) = text;
+    // A final translation closes the row: the next speech starts a new one.
+    if (translation && final) open.reset();
+    auto& status = state_.outputs[output];
+    (translation ? status.last_translation : status.last_source) = text;
+    ++status.captions;
+    const engine::chat::RowChange change{at, rows_[at], added};
+    if (deps_.captions) deps_.captions(engine::chat::RowChanges{{change}, rows_.size()}, run);
+    if (!deps_.history || !state_.record_id) return;
+    // The caption writer applies the row off this thread; without one it is applied here.
+    archive::CaptionBatch batch{*state_.record_id, {engine::chat::archive_change(change)}, rows_.size(), {}, true};
+    if (caption_inbox_ && caption_inbox_->post(batch)) return;
+    auto guard = archive::lock_history(*deps_.history);
+    if (guard->open_session_id == state_.record_id) {
+        (void)guard->apply_caption_changes(batch.changes, batch.row_count);
     }
-    notify();
 }
 
 void VenueController::on_output_live(std::uint64_t run, std::size_t output) {

@@ -19,6 +19,7 @@
 #include "vokari/account/admission.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/core/app_paths.hpp"
+#include "vokari/engine/chat.hpp"
 #include "vokari/engine/services.hpp"
 
 namespace vokari::venue {
@@ -51,6 +52,10 @@ struct VenueDeps {
     std::function<void(providers::ProviderSessionConfig&)> adjust_config;
     // Told (from any thread) that the state changed; the window refreshes on its timer anyway.
     std::function<void()> changed;
+    // Told, from the run's thread and in order, what one caption did to run `run`'s rows; a run's
+    // start tells it with no rows, which clears the rows of the run before. It must not call back
+    // into the controller.
+    std::function<void(engine::chat::RowChanges changes, std::uint64_t run)> captions;
 };
 
 struct StartRefusal {
@@ -97,13 +102,6 @@ public:
     // Exchanges the venue's speech and target languages; false when nothing changed.
     bool swap_languages(bool english);
 
-    // The venue's captions, oldest first.
-    std::vector<archive::CaptionRow> caption_rows() const;
-    // When each of them first appeared, as "%H:%M:%S", in the same order.
-    std::vector<std::string> caption_times() const;
-    // The language each of them was translated into (its output's), in the same order.
-    std::vector<std::string> caption_languages() const;
-
 private:
     explicit VenueController(VenueDeps deps);
     void save_venue(const VenueSettings& venue);
@@ -129,9 +127,11 @@ private:
 
     mutable std::mutex mutex_;
     VenueSnapshot state_;
-    std::vector<archive::CaptionRow> rows_;
-    std::vector<std::string> row_times_;  // one per row of rows_
-    std::vector<std::string> row_languages_;  // one per row of rows_
+    // The run's captions, oldest first, each with when it first appeared ("%H:%M:%S") and the
+    // language its output translates into.
+    std::vector<engine::chat::ChatRow> rows_;
+    // Where the caption writer takes the run's rows off the run's thread (empty: no archive).
+    std::shared_ptr<archive::CaptionInbox> caption_inbox_;
     std::vector<std::optional<std::size_t>> open_rows_;  // per output: its caption row in progress
     std::shared_ptr<engine::StartAdmission> admission_;
     std::unique_ptr<VenueSession> session_;

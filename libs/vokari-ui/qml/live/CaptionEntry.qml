@@ -15,6 +15,9 @@ Item {
     // The row's own time when the list has it; otherwise the stream's times say it.
     property string row_time: ""
     property bool row_timed: false
+    // The language of the row's own translation where it has one: a venue's outputs translate
+    // into languages of their own.
+    property string row_language: ""
 
     readonly property bool first: Math.abs(row_index) < 1e-6
     readonly property bool last: stream !== null && Math.abs(row_index - (stream.rows.count - 1)) < 1e-6
@@ -31,7 +34,6 @@ Item {
     readonly property string own_code: {
         if (!stream)
             return "ZH"
-        const row_language = row_index < stream.row_languages.length ? String(stream.row_languages[row_index]) : ""
         if (row_language !== "")
             return row_language
         if (stream.listen_language_code !== "")

@@ -26,12 +26,11 @@ Item {
     readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode
     readonly property string speak_language_code: venue ? (window ? window.venue.venue_speak_language_code : "") : pair_code(0)
     readonly property string listen_language_code: venue ? (window ? window.venue.venue_listen_language_code : "") : pair_code(1)
-    // A venue's outputs translate into languages of their own: each row's, by its index.
-    readonly property var row_languages: venue && window ? window.venue.venue_caption_languages : []
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
     readonly property string session_title: window ? window.session.active_session_title : ""
     readonly property string session_day: window ? window.session.session_day : ""
-    readonly property var row_times: window ? window.session.active_session_rows : []
+    // The times of rows that come without their own: a venue's rows always carry theirs.
+    readonly property var row_times: !venue && window ? window.session.caption_times : []
     readonly property real list_width: width
     readonly property real stream_height: height
     readonly property bool windows_platform: PlatformInfo.windows_platform
@@ -161,7 +160,8 @@ Item {
     CaptionListModel {
         id: caption_model
         rows: root.window ? root.window.session.live_caption_rows : []
-        feed: root.venue ? null : CaptionFeed
+        // The venue's rows come as changes of its own feed, as the meeting's do of the window's.
+        feed: root.venue ? (root.window ? root.window.venue_controller.venue_captions : null) : CaptionFeed
         onRowsAboutToBeRemoved: (parent, first, last) => root.note_place(first, last)
         onRows_changed: {
             root.keep_place()
@@ -210,6 +210,7 @@ Item {
             required property bool mine
             required property string time
             required property bool timed
+            required property string language
             stream: root
             row_index: index
             row_original: original
@@ -217,6 +218,7 @@ Item {
             row_mine: mine
             row_time: time
             row_timed: timed
+            row_language: language
         }
         // Only the reader's moves decide whether the view is at the bottom: the list's own layout
         // passes shift its estimated origin and height without anyone scrolling.

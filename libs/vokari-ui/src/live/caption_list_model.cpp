@@ -74,13 +74,13 @@ bool LiveRows::apply(const CaptionChanges& changes, LiveRowsObserver& observer) 
         base = 0;
     }
     for (const CaptionChange& change : changes.rows) {
-        LiveCaption caption{change.original, change.translation, change.mine};
+        LiveCaption caption{change.original, change.translation, change.mine, change.language};
         if (change.added) {
             if (change.row != end()) start_over(change.row);
             // The oldest row goes before the new one comes: a list view told of a row added past
             // the limit and then of the first one gone makes the new row's item at the old count,
             // past the end, where it stays empty and the view stops following.
-            if (rows.size() >= kLimit) {
+            if (rows.size() >= limit) {
                 observer.about_to_remove(0, 0);
                 rows.erase(rows.begin());
                 times.removeFirst();
@@ -164,16 +164,34 @@ void CaptionListModel::take_source() {
     const bool mirror = feed_shown();
     if (mirror == mirroring_ && !mirror) return;
     const int before = count();
-    beginResetModel();
-    mirroring_ = mirror;
-    if (mirror) {
-        mirror_ = feed_->rows();
+    const auto take = [&] {
+        mirroring_ = mirror;
+        if (mirror) {
+            mirror_ = feed_->rows();
+        } else {
+            mirror_ = LiveRows{};
+            rows_ = snapshot_;
+        }
+    };
+    const int after = static_cast<int>(mirror ? feed_->rows().rows.size() : snapshot_.size());
+    // Rows that come to an empty list, or all go, come and go as rows: the list's first caption
+    // does not rebuild it.
+    if (before == 0 && after > 0) {
+        beginInsertRows({}, 0, after - 1);
+        take();
+        endInsertRows();
+    } else if (after == 0 && before > 0) {
+        beginRemoveRows({}, 0, before - 1);
+        take();
+        endRemoveRows();
+    } else if (after == 0) {
+        take();
     } else {
-        mirror_ = LiveRows{};
-        rows_ = snapshot_;
+        beginResetModel();
+        take();
+        endResetModel();
+        ++resets_;
     }
-    endResetModel();
-    ++resets_;
     emit rows_changed();
     if (count() != before) emit count_changed();
 }
@@ -191,12 +209,13 @@ QVariant CaptionListModel::data(const QModelIndex& index, int role) const {
     case MineRole: return row.mine;
     case TimeRole: return mirroring_ ? mirror_.times.value(index.row()) : QString();
     case TimedRole: return mirroring_;
+    case LanguageRole: return row.language;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> CaptionListModel::roleNames() const {
-    return {{OriginalRole, "original"}, {TranslationRole, "translation"}, {MineRole, "mine"}, {TimeRole, "time"}, {TimedRole, "timed"}};
+    return {{OriginalRole, "original"}, {TranslationRole, "translation"}, {MineRole, "mine"}, {TimeRole, "time"}, {TimedRole, "timed"}, {LanguageRole, "language"}};
 }
 
 void CaptionListModel::set_rows(const QVariant& rows) {

@@ -24,6 +24,7 @@ struct LiveCaption {
     QString original;
     QString translation;
     bool mine = false;
+    QString language;  // empty: the session's pair says it
     bool operator==(const LiveCaption&) const = default;
 };
 
@@ -55,9 +56,10 @@ protected:
     ~LiveRowsObserver() = default;
 };
 
-// The last rows of a session, at most `kLimit`: `base` is the session's number of the first.
+// The last rows of a session, at most `limit`: `base` is the session's number of the first.
 struct LiveRows {
     static constexpr std::size_t kLimit = 200;
+    std::size_t limit = kLimit;
     std::size_t base = 0;
     std::vector<LiveCaption> rows;
     QStringList times;
@@ -71,14 +73,17 @@ struct LiveRows {
 };
 
 // The running meeting's captions, one per QML engine: the program applies each caption's changes
-// here and every caption list bound to it follows.
+// here and every caption list bound to it follows. The venue holds a feed of its own, which keeps
+// every row of its run.
 class CaptionFeed : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    explicit CaptionFeed(QObject* parent = nullptr) : QObject(parent) {}
+    explicit CaptionFeed(QObject* parent = nullptr, std::size_t limit = LiveRows::kLimit) : QObject(parent) {
+        rows_.limit = limit;
+    }
     // The engine's feed (made on first use).
     static CaptionFeed* of(QQmlEngine* engine);
 
@@ -106,7 +111,7 @@ class CaptionListModel : public QAbstractListModel, private LiveRowsObserver {
 public:
     // A row's time comes with it while the list shows the feed (`timed`), so that a new row does
     // not send every row shown back to the whole list of times; a snapshot's rows have none.
-    enum Role { OriginalRole = Qt::UserRole + 1, TranslationRole, MineRole, TimeRole, TimedRole };
+    enum Role { OriginalRole = Qt::UserRole + 1, TranslationRole, MineRole, TimeRole, TimedRole, LanguageRole };
 
     explicit CaptionListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 

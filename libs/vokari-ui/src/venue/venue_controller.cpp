@@ -2,8 +2,11 @@
 
 #include "vokari/ui/venue_state.hpp"
 #include "label_list_model.hpp"
+#include "live/caption_list_model.hpp"
 #include "venue_output_model.hpp"
 #include "window_core.hpp"
+
+#include <limits>
 
 namespace vokari::ui {
 
@@ -13,7 +16,8 @@ VenueController::VenueController(QObject* parent)
     : QObject(parent),
       venue_(new VenueScreenState(this)),
       venue_outputs_(new VenueOutputModel(this)),
-      venue_target_languages_(new LabelListModel(this)) {
+      venue_target_languages_(new LabelListModel(this)),
+      venue_captions_(new CaptionFeed(this, std::numeric_limits<std::size_t>::max())) {
     venue_outputs_->show_state(venue_->venue_voice_rows());
     connect(venue_, &VenueScreenState::venue_voice_rows_changed, venue_outputs_,
             [this] { venue_outputs_->show_state(venue_->venue_voice_rows()); });
@@ -53,7 +57,7 @@ void VenueController::stop_for_retry() {
 
 // Each show writes its states in the order the program always wrote them: a reaction to one may
 // read the ones before it.
-void VenueController::show_run(const VenueRunShown& run, const VenueCaptionsShown* captions) {
+void VenueController::show_run(const VenueRunShown& run) {
     VenueScreenState& v = *venue_;
     v.set_venue_state(run.state);
     v.set_venue_live(run.live);
@@ -62,13 +66,35 @@ void VenueController::show_run(const VenueRunShown& run, const VenueCaptionsShow
     v.set_venue_error_text(run.error_text);
     v.set_venue_session_title(run.session_title);
     v.set_venue_status_message(run.status_message);
-    if (captions) {
-        v.set_venue_caption_text_lines(captions->times);
-        v.set_venue_caption_languages(captions->languages);
-        v.set_venue_caption_rows(rows_to_variant(captions->rows));
-    }
     v.set_venue_own_key_start_ready(run.own_key_start_ready);
     v.set_venue_key_ready(run.key_ready);
+}
+
+void VenueController::show_run_clock(const QString& elapsed_text, double mic_level) {
+    venue_->set_venue_elapsed_text(elapsed_text);
+    venue_->set_venue_mic_level(mic_level);
+}
+
+// The rows live in the feed; of them the venue's states keep only the first, which says whether
+// there are any.
+void VenueController::apply_captions(const CaptionChanges& changes) {
+    const bool was_empty = venue_captions_->empty();
+    (void)venue_captions_->apply(changes);
+    if (venue_captions_->empty() == was_empty) return;
+    const LiveRows& rows = venue_captions_->rows();
+    std::vector<CaptionRow> first;
+    if (!rows.rows.empty()) first.push_back({rows.rows[0].original, rows.rows[0].translation, rows.rows[0].mine});
+    venue_->set_venue_caption_rows(rows_to_variant(first));
+}
+
+std::vector<VenueCaptionShown> VenueController::shown_captions() const {
+    std::vector<VenueCaptionShown> out;
+    const LiveRows& rows = venue_captions_->rows();
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+        const LiveCaption& r = rows.rows[i];
+        out.push_back({{r.original, r.translation, r.mine}, rows.times.value(static_cast<qsizetype>(i)), r.language});
+    }
+    return out;
 }
 
 void VenueController::show_choices(const VenueChoicesShown& c) {
@@ -99,7 +125,7 @@ void VenueController::show_choices(const VenueChoicesShown& c) {
 
 void VenueController::show_session_opened(const QString& speak_language_code, const QString& listen_language_code) {
     venue_->set_venue_session_active(true);
-    venue_->set_venue_caption_rows(rows_to_variant(std::vector<CaptionRow>{}));
+    apply_captions(CaptionChanges{{}, 0, 0});
     venue_->set_venue_speak_language_code(speak_language_code);
     venue_->set_venue_listen_language_code(listen_language_code);
 }

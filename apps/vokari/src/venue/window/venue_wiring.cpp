@@ -13,6 +13,7 @@
 #include "vokari/account/admission.hpp"
 #include "account/account_link.hpp"
 #include "session/window/handlers.hpp"
+#include "shell/caption_changes.hpp"
 #include "service/service_handlers.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
@@ -75,20 +76,13 @@ std::string state_text(VenueState state, bool english) {
     return {};
 }
 
-// Changes whenever the captions do: a new run or one more caption update.
-std::uint64_t caption_mark(const venue::VenueSnapshot& s) {
-    std::uint64_t mark = s.run << 32;
-    for (const auto& o : s.outputs) mark += o.captions;
-    return mark;
-}
-
 // The window's venue state is the controller's, value for value.
 static_assert(static_cast<int>(ui::VenueState::VenueConnecting) == static_cast<int>(venue::VenueState::Connecting));
 static_assert(static_cast<int>(ui::VenueState::VenueLivePartial) == static_cast<int>(venue::VenueState::LivePartial));
 static_assert(static_cast<int>(ui::VenueState::VenueFailed) == static_cast<int>(venue::VenueState::Failed));
 
-// What the status timer rewrites: the run's state, texts and level, and the captions when asked.
-void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, bool with_captions = true) {
+// The run's state, texts and level as the venue panel shows them; its captions go row by row.
+void write_run_state(const ui::MainWindow& w, const venue::VenueController& c) {
     const auto s = c.snapshot();
     const bool english = w.navigation().english_ui();
     const bool live = venue::is_live(s.state);
@@ -103,21 +97,13 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
     // A failed run's error stays shown while "Start again" takes the next run.
     run.own_key_start_ready = !live && w.account_controller().is_signed_in();
     run.key_ready = c.key_ready();
-    if (!with_captions) return w.venue_controller().show_run(run, nullptr);
-    ui::VenueCaptionsShown captions;
-    for (const auto& r : c.caption_rows()) captions.rows.push_back({qs(r.original), qs(r.translation), r.mine});
-    // Each caption's time line is its own row's time, whichever output it came from; a row added
-    // since the rows were read waits for the next refresh.
-    for (const auto& t : c.caption_times()) {
-        if (static_cast<std::size_t>(captions.times.size()) == captions.rows.size()) break;
-        captions.times << qs(t);
-    }
-    // Each row's badge names its own output's language: output 2's need not be output 1's.
-    for (const auto& code : c.caption_languages()) {
-        if (static_cast<std::size_t>(captions.languages.size()) == captions.rows.size()) break;
-        captions.languages << qs(code);
-    }
-    w.venue_controller().show_run(run, &captions);
+    w.venue_controller().show_run(run);
+}
+
+// The clock and the level, which move without a word from the run.
+void write_run_clock(const ui::MainWindow& w, const venue::VenueController& c) {
+    const auto s = c.snapshot();
+    w.venue_controller().show_run_clock(qs(elapsed_text(s)), venue::is_live(s.state) ? s.mic_level : 0.0);
 }
 
 }  // namespace
@@ -171,8 +157,9 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
     write_run_state(w, c);
 }
 
-// The controller's changes come from its own threads as one post per turn; a run's level, clock
-// and captions, which change without a word, are read every 150 ms while it goes on.
+// The controller's changes come from its own threads as one post per turn; a run's level and
+// clock, which change without a word, are read every 150 ms while it goes on. Its captions come
+// as their own posts, one per caption (install_venue).
 class VenueStatus {
 public:
     struct Changes {
@@ -227,10 +214,7 @@ public:
             seen_ = now;
             write_venue_window(*w, *c);
         } else {
-            // The caption list is rebuilt only when a caption came in.
-            const auto mark = caption_mark(c->snapshot());
-            write_run_state(*w, *c, mark != captions_);
-            captions_ = mark;
+            write_run_clock(*w, *c);
         }
         settle_failure(*w, *c);
         // The session view closes when the run stops or fails; its record, closed by then, joins
@@ -268,7 +252,7 @@ private:
         }
         if (w.session_controller().stopped_dialog_shown()) return;
         c.acknowledge_failure(s.run);
-        write_run_state(w, c, false);
+        write_run_state(w, c);
     }
 
     std::shared_ptr<Changes> changes_;
@@ -276,7 +260,6 @@ private:
     std::weak_ptr<venue::VenueController> controller_;
     archive::SharedHistory history_;  // may be empty: no archive
     std::uint64_t seen_ = 0;
-    std::uint64_t captions_ = ~std::uint64_t{0};
     bool was_live_ = false;
     QTimer timer_;
     std::unique_ptr<ui::StateWatch> window_inputs_;
@@ -286,6 +269,13 @@ Result<VenueInstall, Error> install_venue(const ui::MainWindow& window, venue::V
     auto changes = std::make_shared<VenueStatus::Changes>();
     auto status = std::make_shared<VenueStatus>(changes);
     deps.changed = [changes, weak = std::weak_ptr(status)] { VenueStatus::changed(changes, weak); };
+    // Each caption's change of the rows reaches the window's list as it is, in the order it came.
+    deps.captions = [weak = window.as_weak()](engine::chat::RowChanges rows, std::uint64_t run) {
+        auto changes = std::make_shared<ui::CaptionChanges>(window_caption_changes(rows, run));
+        (void)ui::post_to_ui([weak, changes] {
+            if (auto w = weak.upgrade()) w->venue_controller().apply_captions(*changes);
+        });
+    };
     archive::SharedHistory history = deps.history;
     auto created = venue::VenueController::create(std::move(deps));
     if (!created) return Err(std::move(created).error());

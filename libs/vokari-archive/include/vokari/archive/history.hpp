@@ -45,19 +45,21 @@ struct CaptionRowChange {
 // Caption updates are written at most this often while a session runs.
 inline constexpr std::chrono::seconds kCaptionSaveInterval{2};
 
-// The rows one caption changed in a session, as the engine hands them on.
+// The rows one caption changed in a session, as the engine or the venue hands them on.
 struct CaptionBatch {
     std::string session_id;  // a batch for a session that is no longer open is dropped
     std::vector<CaptionRowChange> changes;
     std::size_t row_count = 0;
     // Runs, outside the history's lock, when this batch gave the session its first caption.
     std::function<void()> on_listed;
+    // The venue's rows: only a venue session takes them, and a venue session takes no others.
+    bool venue = false;
 };
 
-// The engine's caption batches waiting for the caption writer (caption_writer.hpp), which
-// applies them to the history in the order they came. Posting takes only the inbox's own lock:
-// the engine loop never waits for the history or the disk. A close of the open session applies
-// what still waits first, so a stop loses none of it.
+// The engine's and the venue's caption batches waiting for the caption writer (caption_writer.hpp),
+// which applies them to the history in the order they came. Posting takes only the inbox's own
+// lock: the engine loop and the venue's run never wait for the history or the disk. A close of
+// the open session applies what still waits first, so a stop loses none of it.
 class CaptionInbox {
 public:
     // False, the batch given back untouched, when no writer takes batches: the caller applies it.

@@ -60,6 +60,8 @@ struct ChatRow {
     bool source_spaced = true;
     bool target_spaced = true;
     std::optional<archive::MonoTime> spoken_at;
+    // The language the row was translated into where rows differ in it (a venue's outputs).
+    std::string language;
     bool operator==(const ChatRow&) const = default;
 };
 
@@ -77,6 +79,11 @@ struct RowChanges {
     std::vector<RowChange> rows;
     std::size_t row_count = 0;
 };
+
+// The row a change left, as the archive keeps it.
+inline archive::CaptionRowChange archive_change(const RowChange& change) {
+    return {change.row, {change.value.original, change.value.translation, change.value.mine, change.value.spoken_at}};
+}
 
 enum class RowMode : std::uint8_t { Full = 0, Live = 1 };
 inline constexpr std::size_t kLiveRows = 200;

@@ -1,7 +1,7 @@
 #pragma once
 // What one caption of a running session changed in its rows, as the window receives it: the
-// window keeps the last 200 rows and changes them in place instead of taking the whole
-// transcript again.
+// window keeps the meeting's last 200 rows (the venue's all) and changes them in place instead of
+// taking the whole transcript again.
 #include <QString>
 
 #include <cstddef>
@@ -18,6 +18,9 @@ struct CaptionChange {
     QString time;
     bool mine = false;
     bool added = false;  // a row after those sent before; at or before them it starts a new session
+    // The language the row was translated into, where rows differ in it (a venue's outputs); empty
+    // where the session's pair says it.
+    QString language;
 };
 
 struct CaptionChanges {

@@ -5,6 +5,7 @@
 //
 // Each window holds one (the window's `venue_controller`); the program reaches it through
 // MainWindow::venue_controller.
+#include "vokari/ui/caption_changes.hpp"
 #include "vokari/ui/derived_inputs.hpp"
 #include "vokari/ui/window_types.hpp"
 
@@ -17,6 +18,7 @@
 
 namespace vokari::ui {
 
+class CaptionFeed;
 class LabelListModel;
 class VenueOutputModel;
 class VenueScreenState;
@@ -35,11 +37,12 @@ struct VenueRunShown {
     bool key_ready = false;
 };
 
-// The run's captions: each row with its time line and the language of the output it came from.
-struct VenueCaptionsShown {
-    std::vector<CaptionRow> rows;
-    QStringList times;
-    QStringList languages;
+// One caption row of the run as its list shows it, with its time line and the language of the
+// output it came from.
+struct VenueCaptionShown {
+    CaptionRow row;
+    QString time;
+    QString language;
 };
 
 // One list of the venue's choices and the row chosen in it (-1 for none).
@@ -71,11 +74,14 @@ class VenueController : public QObject {
     // The window's C++ makes it with the window's state objects; QML only reaches it.
     QML_UNCREATABLE("made by the window with its state objects")
     Q_MOC_INCLUDE("label_list_model.hpp")
+    Q_MOC_INCLUDE("live/caption_list_model.hpp")
     Q_MOC_INCLUDE("venue_output_model.hpp")
     // The venue's additional outputs as the routing panel lists them, and the target languages an
     // output may take, following the venue's state.
     Q_PROPERTY(vokari::ui::VenueOutputModel* venue_outputs READ venue_outputs CONSTANT FINAL)
     Q_PROPERTY(vokari::ui::LabelListModel* venue_target_languages READ venue_target_languages CONSTANT FINAL)
+    // The run's captions, every row of it, changed in place one caption at a time.
+    Q_PROPERTY(vokari::ui::CaptionFeed* venue_captions READ venue_captions CONSTANT FINAL)
 
 public:
     // It makes the venue's state object, which it alone writes.
@@ -89,6 +95,7 @@ public:
 
     VenueOutputModel* venue_outputs() const { return venue_outputs_; }
     LabelListModel* venue_target_languages() const { return venue_target_languages_; }
+    CaptionFeed* venue_captions() const { return venue_captions_; }
 
     // The venue's input picker's refresh button: the venue's device catalogue scanned again.
     Q_INVOKABLE void refresh_venue_catalog();
@@ -107,11 +114,16 @@ public:
     void stop();
     void stop_for_retry();
 
-    // What the program shows of its venue, each the venue group's states it names: the run (with
-    // its captions when they changed), the settings' choices, a session view opened on a run that
-    // started (its captions emptied, its badges' languages set), the view closed, the run's state
-    // alone, and an error that came before any run.
-    void show_run(const vokari::ui::VenueRunShown& run, const vokari::ui::VenueCaptionsShown* captions);
+    // What the program shows of its venue, each the venue group's states it names: the run, its
+    // clock and level alone (they move without a word from the run), what one caption event did
+    // to the run's rows (a run of its own clears the rows of the one before), the settings'
+    // choices, a session view opened on a run that started (its captions emptied, its badges'
+    // languages set), the view closed, the run's state alone, and an error that came before any run.
+    void show_run(const vokari::ui::VenueRunShown& run);
+    void show_run_clock(const QString& elapsed_text, double mic_level);
+    void apply_captions(const vokari::ui::CaptionChanges& changes);
+    // The run's caption rows as the venue's list holds them, oldest first.
+    std::vector<VenueCaptionShown> shown_captions() const;
     void show_choices(const vokari::ui::VenueChoicesShown& choices);
     void show_session_opened(const QString& speak_language_code, const QString& listen_language_code);
     void show_session_closed();
@@ -161,6 +173,7 @@ private:
     VenueScreenState* venue_;
     VenueOutputModel* venue_outputs_;
     LabelListModel* venue_target_languages_;
+    CaptionFeed* venue_captions_;
 
 #include "vokari/ui/venue_controller_derived.inc"
 };
